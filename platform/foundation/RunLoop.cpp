@@ -1,0 +1,220 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<RunLoop>& mainSlot() {
+    static std::unique_ptr<RunLoop> loop;
+    return loop;
+}
+}  // namespace
+
+RunLoop& RunLoop::main() {
+    auto& slot = mainSlot();
+    if (!slot) slot = std::make_unique<RunLoop>(false);
+    return *slot;
+}
+
+void RunLoop::reset(bool virtualClock) { mainSlot() = std::make_unique<RunLoop>(virtualClock); }
+
+RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {}
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+RunLoop::TaskId RunLoop::schedule(double delay, Task task) {
+    if (delay < 0) delay = 0;
+    TaskId id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        double when = clock_.now() + delay;
+        scheduled_.emplace(Key{when, id}, std::move(task));
+        whenById_[id] = when;
+    }
+    wake_.notify_all();
+    return id;
+}
+
+void RunLoop::cancel(TaskId id) {
+    std::lock_guard lock(mutex_);
+    auto it = whenById_.find(id);
+    if (it == whenById_.end()) return;
+    scheduled_.erase(Key{it->second, id});
+    whenById_.erase(it);
+}
+
+void RunLoop::performAndWait(const Task& task) {
+    if (isMainThread()) {
+        task();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    bool done = false;
+    post([&] {
+        task();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneCv.notify_all();
+    });
+    std::unique_lock lock(doneMutex);
+    doneCv.wait(lock, [&] { return done; });
+}
+
+int RunLoop::drainPosted() {
+    int ran = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (posted_.empty()) return ran;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+        ++ran;
+    }
+}
+
+bool RunLoop::runOneDue(double upTo) {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (scheduled_.empty()) return false;
+        auto it = scheduled_.begin();
+        if (it->first.when > upTo) return false;
+        if (clock_.isVirtual() && it->first.when > clock_.now()) clock_.setNow(it->first.when);
+        task = std::move(it->second);
+        whenById_.erase(it->first.id);
+        scheduled_.erase(it);
+    }
+    task();
+    return true;
+}
+
+int RunLoop::runPending() {
+    int ran = drainPosted();
+    while (runOneDue(clock_.now())) {
+        ++ran;
+        ran += drainPosted();
+    }
+    return ran;
+}
+
+void RunLoop::advance(double seconds) {
+    if (!clock_.isVirtual()) {
+        double end = clock_.now() + seconds;
+        while (clock_.now() < end) {
+            runPending();
+            waitForWork(end - clock_.now());
+        }
+        runPending();
+        return;
+    }
+    double target = clock_.now() + seconds;
+    drainPosted();
+    while (runOneDue(target)) drainPosted();
+    if (clock_.now() < target) clock_.setNow(target);
+    drainPosted();
+}
+
+void RunLoop::waitForWork(double realSeconds) {
+    if (realSeconds <= 0) return;
+    std::unique_lock lock(mutex_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    if (!clock_.isVirtual() && !scheduled_.empty()) {
+        double untilDue = scheduled_.begin()->first.when - clock_.now();
+        auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(untilDue > 0 ? untilDue : 0);
+        if (due < deadline) deadline = due;
+    }
+    wake_.wait_until(lock, deadline, [&] { return !posted_.empty() || stopped_; });
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        runPending();
+        if (condition()) return true;
+        auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        waitForWork(left < 0.05 ? left : 0.05);
+    }
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
+    }
+    for (;;) {
+        runPending();
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_) return;
+        }
+        waitForWork(0.25);
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+std::size_t RunLoop::scheduledCount() const {
+    std::lock_guard lock(mutex_);
+    return scheduled_.size();
+}
+
+// Timer
+
+Timer::Timer(double interval, bool repeats, std::function<void()> action)
+    : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
+
+std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, std::function<void()> action) {
+    std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(action)));
+    timer->arm();
+    return timer;
+}
+
+void Timer::arm() {
+    auto self = shared_from_this();
+    // A repeating timer with no interval would spin the loop; use a small floor as the platform does.
+    double delay = repeats_ && interval_ <= 0 ? 0.0001 : interval_;
+    pending_ = RunLoop::main().schedule(delay, [self] {
+        self->pending_ = 0;
+        if (!self->valid_) return;
+        self->fire();
+        if (self->valid_ && self->repeats_) self->arm();
+    });
+}
+
+void Timer::fire() {
+    if (!valid_) return;
+    auto action = action_;  // the action may invalidate the timer
+    if (!repeats_) valid_ = false;
+    if (action) action();
+    if (!repeats_) action_ = nullptr;
+}
+
+void Timer::invalidate() {
+    valid_ = false;
+    if (pending_) {
+        RunLoop::main().cancel(pending_);
+        pending_ = 0;
+    }
+    action_ = nullptr;
+}
+
+}  // namespace platform
