@@ -9,6 +9,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
                                              const std::string& cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles) {
     auto alert = std::shared_ptr<AlertView>(new AlertView(title, message));
+    alert->attachBox();
     alert->delegate_ = std::move(delegate);
     if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
     for (const auto& t : otherButtonTitles) alert->addButtonWithTitle(t);
