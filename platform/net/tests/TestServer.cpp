@@ -88,29 +88,14 @@ TestServer::TestServer() {
 
     server_.Get("/file", [this](const Request& req, Response& res) {
         record(req);
-        const std::string& body = fileBody();
-        long long from = -1;
-        if (std::sscanf(req.get_header_value("Range").c_str(), "bytes=%lld-", &from) == 1 && from >= 0) {
-            if (from >= static_cast<long long>(body.size())) {
-                res.status = 416;
-                return;
-            }
-            res.status = 206;
-            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) +
-                                                "/" + std::to_string(body.size()));
-            res.set_content(body.substr(static_cast<size_t>(from)), "application/octet-stream");
-            return;
-        }
-        res.set_content(body, "application/octet-stream");
+        // The library answers a Range header itself: 206 with Content-Range, or 416 past the end.
+        res.set_content(fileBody(), "application/octet-stream");
     });
     server_.Get("/file-norange", [this](const Request& req, Response& res) {
         record(req);
-        // A provider keeps the library from answering the Range itself.
-        res.set_content_provider(fileBody().size(), "application/octet-stream",
-                                 [](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     sink.write(fileBody().data() + offset, length);
-                                     return true;
-                                 });
+        // Plays a server without Range support: the library must not answer the Range either.
+        const_cast<Request&>(req).ranges.clear();
+        res.set_content(fileBody(), "application/octet-stream");
     });
 
     server_.Get("/error500", [this](const Request& req, Response& res) {
@@ -125,6 +110,8 @@ TestServer::TestServer() {
 
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is ignored before the accept loop runs, so wait for it.
+    while (!server_.is_running()) std::this_thread::yield();
 }
 
 TestServer::~TestServer() {
