@@ -49,6 +49,8 @@ struct ResumeCase {
     bool answeredRange;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
 class DownloadResumeTest : public DownloadQueueTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(DownloadResumeTest, ResultEqualsTheWholeFile) {
