@@ -145,7 +145,7 @@ TEST_F(DownloadQueueTest, QueueRunsAtMostTheSetNumberAndCancelKeepsTheTemporaryF
 }
 
 TEST_F(DownloadQueueTest, OfflineFailsWithoutTouchingTheTemporaryFile) {
-    NetworkStatus::setOnlineProvider([] { return false; });
+    OnlineStatus::setOnlineProvider([] { return false; });
     std::filesystem::create_directories(std::filesystem::path(temporary()).parent_path());
     writeFile(temporary(), "half");
     queue->add("42", server.url("/file"), destination(), temporary(), receiver);
