@@ -7,6 +7,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title, std::
                                                  const std::string& destructiveButtonTitle,
                                                  const std::vector<std::string>& otherButtonTitles) {
     auto sheet = std::shared_ptr<ActionSheet>(new ActionSheet(title));
+    sheet->attachBox();
     sheet->delegate_ = std::move(delegate);
     if (!destructiveButtonTitle.empty()) {
         sheet->destructiveIndex_ = sheet->addButtonWithTitle(destructiveButtonTitle);

@@ -9,6 +9,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
                                              const std::string& cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles) {
     auto alert = std::shared_ptr<AlertView>(new AlertView(title, message));
+    alert->attachBox();
     alert->delegate_ = std::move(delegate);
     if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
     for (const auto& t : otherButtonTitles) alert->addButtonWithTitle(t);
@@ -22,6 +23,11 @@ AlertView::AlertView(const std::string& title, const std::string& message)
     messageLabel_->setTextAlignment(TextAlignment::Center);
     box()->addSubview(messageLabel_);
     setMessage(message);
+}
+
+int AlertView::firstOtherButtonIndex() const {
+    int first = cancelButtonIndex() >= 0 ? 1 : 0;
+    return first < numberOfButtons() ? first : -1;
 }
 
 void AlertView::setMessage(const std::string& message) {

@@ -10,7 +10,6 @@ ButtonPanel::ButtonPanel(const std::string& title)
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     box_->setBackgroundColor(Color::white().withAlpha(0.95f));
     box_->layer()->setCornerRadius(8);
-    addSubview(box_);
     titleLabel_->setFont(Font::boldSystemFontOfSize(17));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setNumberOfLines(0);
@@ -23,6 +22,10 @@ void ButtonPanel::setTitle(const std::string& title) {
     titleLabel_->setText(title);
     titleLabel_->setHidden(title.empty());
     setNeedsLayout();
+}
+
+void ButtonPanel::attachBox() {
+    if (!box_->superview()) addSubview(box_);
 }
 
 int ButtonPanel::addButtonWithTitle(const std::string& title) {

@@ -35,6 +35,8 @@ public:
 
 protected:
     explicit ButtonPanel(const std::string& title);
+    // Factories call this once the panel is held by a shared_ptr.
+    void attachBox();
     virtual void willPresent() {}
     virtual void didPresent() {}
     virtual void clicked(int index) {}

@@ -63,6 +63,8 @@ public:
     virtual void touchesMoved(const TouchSet& touches, const Event& event) {}
     virtual void touchesEnded(const TouchSet& touches, const Event& event);
     virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+    // A single tap on a superview leaves a tap on a control to the control.
+    virtual bool yieldsToControls() const { return false; }
     // Back to Possible, forgetting touches; called when a gesture is over.
     virtual void reset();
     // Whether it has recognised (Began, Changed or Ended) and so owns its touches.

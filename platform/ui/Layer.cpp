@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/LayerAnimation.h"
+
 namespace platform {
 
 std::shared_ptr<Layer> Layer::create(const Rect& frame) { return std::shared_ptr<Layer>(new Layer(frame)); }
@@ -26,7 +28,10 @@ void Layer::removeFromSuperlayer() {
 }
 
 void Layer::addAnimation(const std::shared_ptr<LayerAnimation>& animation, const std::string& key) {
-    if (animation) animations_[key] = animation;
+    if (!animation) return;
+    removeAnimationForKey(key);
+    animations_[key] = animation;
+    animation->attach(shared_from_this(), key);
 }
 
 std::shared_ptr<LayerAnimation> Layer::animationForKey(const std::string& key) const {
@@ -34,9 +39,19 @@ std::shared_ptr<LayerAnimation> Layer::animationForKey(const std::string& key) c
     return it == animations_.end() ? nullptr : it->second;
 }
 
-void Layer::removeAnimationForKey(const std::string& key) { animations_.erase(key); }
+void Layer::removeAnimationForKey(const std::string& key) {
+    auto it = animations_.find(key);
+    if (it == animations_.end()) return;
+    auto animation = it->second;
+    animations_.erase(it);
+    animation->detach();
+}
 
-void Layer::removeAllAnimations() { animations_.clear(); }
+void Layer::removeAllAnimations() {
+    auto all = std::move(animations_);
+    animations_.clear();
+    for (auto& [key, animation] : all) animation->detach();
+}
 
 std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;

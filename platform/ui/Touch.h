@@ -8,6 +8,7 @@
 namespace platform {
 
 class View;
+class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
@@ -20,6 +21,9 @@ struct Touch {
     double timestamp = 0;
     std::weak_ptr<View> view;    // the view hit at touch-down
     std::weak_ptr<View> window;  // the root the touch happened in
+    // Set by the dispatcher: who watches this touch, and whether the view lost it to a gesture.
+    std::vector<std::weak_ptr<GestureRecognizer>> gestureRecognizers;
+    bool cancelledForView = false;
 
     // Location in the coordinates of view (nullptr: the window's).
     Point locationInView(const std::shared_ptr<const View>& view) const;
