@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/tests/TestWindow.h"
 
 using namespace platform;
 
@@ -95,7 +97,7 @@ class TableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::reset(true);
-        root = View::create({0, 0, 320, 480});
+        root = uitest::TestWindow::make({0, 0, 320, 480});
         table = TableView::initWithFrame({0, 40, 320, 440});
         root->addSubview(table);
         source = std::make_shared<Source>();
@@ -103,29 +105,18 @@ protected:
         table->setDelegate(source);
     }
 
-    // One finger: down at the first point, through the others, up at the last (root coordinates).
+    // One finger through the window's touch dispatch: down at the first point, through the others,
+    // up at the last.
     void touch(const std::vector<Point>& path) {
-        auto hit = root->hitTest(path.front());
-        ASSERT_TRUE(hit);
-        auto t = std::make_shared<Touch>();
-        t->locationInWindow = t->previousLocationInWindow = path.front();
-        t->view = hit;
-        t->window = root;
-        Event e{{t}, 0};
-        hit->touchesBegan({t}, e);
+        auto t = TouchDispatcher::makeTouch(path.front());
+        root->send(t, TouchPhase::Began);
         for (std::size_t i = 1; i < path.size(); ++i) {
-            t->previousLocationInWindow = t->locationInWindow;
-            t->locationInWindow = path[i];
-            t->phase = TouchPhase::Moved;
-            hit->touchesMoved({t}, e);
+            TouchDispatcher::moveTouch(t, path[i]);
+            root->send(t, TouchPhase::Moved);
         }
-        t->phase = TouchPhase::Ended;
-        hit->touchesEnded({t}, e);
+        root->send(t, TouchPhase::Ended);
     }
-    void tap(const std::shared_ptr<View>& view) {
-        auto c = view->convertPointToView(view->bounds().center(), root);
-        touch({c});
-    }
+    void tap(const std::shared_ptr<View>& view) { root->tapAt(uitest::TestWindow::centreOf(view)); }
     std::vector<std::string> cellTexts() const {
         std::vector<std::string> out;
         for (auto& v : table->subviews())
@@ -133,7 +124,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<View> root;
+    std::shared_ptr<uitest::TestWindow> root;
     std::shared_ptr<TableView> table;
     std::shared_ptr<Source> source;
 };
@@ -389,4 +380,19 @@ TEST_F(TableViewTest, BadDataSourceAnswersDoNotBreakTheTable) {
     table->reloadData();
     EXPECT_EQ(table->numberOfSections(), 0);
     EXPECT_TRUE(table->visibleCells().empty());
+}
+
+TEST_F(TableViewTest, LoadsOnItsOwnWhenShownOrGivenANewDataSource) {
+    auto fresh = TableView::initWithFrame({0, 0, 320, 200});
+    fresh->setDataSource(source);
+    EXPECT_TRUE(fresh->visibleCells().empty());  // nothing asked before it is shown
+    root->addSubview(fresh);
+    EXPECT_EQ(fresh->visibleCells().size(), 5u);
+    // A new data source on a shown table loads at the next turn of the loop.
+    auto other = std::make_shared<Source>();
+    other->rows = {2};
+    fresh->setDataSource(other);
+    RunLoop::main().runPending();
+    EXPECT_EQ(fresh->visibleCells().size(), 2u);
+    EXPECT_EQ(fresh->contentSize().height, 88);
 }
