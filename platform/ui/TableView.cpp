@@ -258,6 +258,7 @@ void TableView::retireAllCells() {
 
 void TableView::visibleBoundsDidChange() {
     if (!loaded_) return;
+    if (contentSize().width != bounds().width()) setContentSize({bounds().width(), layout_.contentHeight()});
     layoutFixedViews();
     layoutCells();
 }
