@@ -25,6 +25,11 @@ AlertView::AlertView(const std::string& title, const std::string& message)
     setMessage(message);
 }
 
+int AlertView::firstOtherButtonIndex() const {
+    int first = cancelButtonIndex() >= 0 ? 1 : 0;
+    return first < numberOfButtons() ? first : -1;
+}
+
 void AlertView::setMessage(const std::string& message) {
     message_ = message;
     messageLabel_->setText(message);

@@ -29,7 +29,8 @@ public:
     void setMessage(const std::string& message);
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }
-    int firstOtherButtonIndex() const { return numberOfButtons() > (cancelButtonIndex() >= 0 ? 1 : 0) ? (cancelButtonIndex() >= 0 ? 1 : 0) : -1; }
+    // The first button after the cancel one; -1 if there is none.
+    int firstOtherButtonIndex() const;
     // Over the presentation host (the key window).
     bool show() { return showIn(nullptr); }
 
