@@ -60,7 +60,11 @@ Point ScrollView::clampedContentOffset(Point offset) const {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     if (animated) {
-        if (offset == contentOffset()) return;
+        if (offset == contentOffset()) {
+            stopAnimation();  // already there: an earlier move is superseded, nothing to animate
+            decelerating_ = false;
+            return;
+        }
         startAnimation(ScrollAnimation::Kind::Scroll, offset, kScrollAnimationDuration);
         return;
     }
