@@ -214,7 +214,6 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
     bool visible = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     bool topChanged = newTop != oldTop;
     if (topChanged) {
-        if (visible && oldTop) oldTop->beginAppearanceTransition(false, animated);
         if (isViewLoaded() && newTop) {
             auto v = view();
             auto tv = newTop->view();
@@ -222,6 +221,7 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
             tv->setFrame(contentFrame());
             if (tv->superview() != v) v->insertSubviewBelowSubview(tv, bar_);
         }
+        if (visible && oldTop) oldTop->beginAppearanceTransition(false, animated);
         if (visible && newTop) newTop->beginAppearanceTransition(true, animated);
         refreshBars();  // items may have changed in the will-appear callbacks
         if (auto d = delegate(); d && newTop) d->willShowViewController(*this, *newTop, animated);

@@ -121,13 +121,15 @@ void TabBarController::select(int index, bool fromUser) {
     selected_ = index;
     if (tabBar_) tabBar_->setSelectedItem(newSel->tabBarItem());
     bool visible = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
-    if (visible && oldSel) oldSel->beginAppearanceTransition(false, false);
     if (isViewLoaded()) {
-        if (oldSel && oldSel->isViewLoaded() && oldSel->view()->superview() == view()) oldSel->view()->removeFromSuperview();
         newSel->view()->setFrame(contentFrame());
+        newSel->view()->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         view()->insertSubviewBelowSubview(newSel->view(), tabBar_);
     }
+    if (visible && oldSel) oldSel->beginAppearanceTransition(false, false);
     if (visible) newSel->beginAppearanceTransition(true, false);
+    if (isViewLoaded() && oldSel && oldSel->isViewLoaded() && oldSel->view()->superview() == view())
+        oldSel->view()->removeFromSuperview();
     updateBottomBar();
     if (visible && oldSel) oldSel->endAppearanceTransition();
     if (visible) newSel->endAppearanceTransition();

@@ -25,6 +25,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     auto self = sharedWindow();
     bool shown = !isHidden();
     auto old = root_;
+    if (controller) controller->view();  // the new screen loads before the old one hears of the change
     if (old) {
         if (shown) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded() && old->view()->superview() == self) old->view()->removeFromSuperview();
