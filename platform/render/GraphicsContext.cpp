@@ -239,7 +239,13 @@ void GraphicsContext::drawLine(const TextLine& line, float x, float top, const F
 void GraphicsContext::drawLines(const std::vector<TextLine>& lines, const Rect& rect, const Font& font,
                                 TextAlignment alignment, float lineSpacing) {
     float top = rect.y();
+    Rect visible = clipBoundingBox();
     for (const auto& line : lines) {
+        if (top > visible.maxY()) break;
+        if (top + font.lineHeight() < visible.minY()) {
+            top += font.lineHeight() + lineSpacing;
+            continue;
+        }
         float x = rect.x();
         if (alignment == TextAlignment::Center)
             x += (rect.width() - line.width) / 2;
@@ -313,6 +319,21 @@ void GraphicsContext::drawImage(const std::shared_ptr<const Image>& image, const
             paintImageCell(surface, scale,
                            Rect(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]),
                            Rect(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]));
+    cairo_surface_destroy(surface);
+}
+
+void GraphicsContext::fillImageMask(const std::shared_ptr<const Image>& image, const Rect& rect) {
+    if (!image || rect.isEmpty() || !finite(rect)) return;
+    cairo_surface_t* surface = ImageSurfaceCache::surfaceFor(image);
+    if (!surface) return;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr_);
+    setSource(state_.back().fill);
+    cairo_translate(cr_, rect.x(), rect.y());
+    cairo_scale(cr_, rect.width() / float(image->pixelWidth()), rect.height() / float(image->pixelHeight()));
+    cairo_mask_surface(cr_, surface, 0, 0);
+    cairo_restore(cr_);
     cairo_surface_destroy(surface);
 }
 

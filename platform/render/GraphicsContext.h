@@ -84,6 +84,8 @@ public:
     void drawImage(const std::shared_ptr<const Image>& image, const Rect& rect);
     // The picture placed in rect by a view content mode (fit, fill, centre, edges...).
     void drawImage(const std::shared_ptr<const Image>& image, const Rect& rect, ContentMode mode);
+    // Fills rect with the fill colour wherever the picture is opaque (a tint or a pressed shade).
+    void fillImageMask(const std::shared_ptr<const Image>& image, const Rect& rect);
     // Where an image of imageSize goes in rect for a content mode.
     static Rect rectForContentMode(Size imageSize, const Rect& rect, ContentMode mode);
 

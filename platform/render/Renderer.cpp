@@ -12,10 +12,6 @@ namespace platform {
 
 namespace {
 
-Color backgroundOf(const View& view) {
-    Color c = view.backgroundColor();
-    return c.isClear() ? view.layer()->backgroundColor() : c;
-}
 
 bool shadowed(const Layer& layer) { return layer.shadowOpacity() > 0 && !layer.shadowColor().isClear(); }
 
@@ -30,8 +26,9 @@ float shadowReach(const Layer& layer) {
 void Renderer::drawLayerBody(GraphicsContext& ctx, const View& view, const Rect& local) {
     const Layer& layer = *view.layer();
     float radius = layer.cornerRadius();
-    Color background = backgroundOf(view);
-    if (shadowed(layer) && (!background.isClear() || layer.contents())) {
+    Color background = view.backgroundColor();
+    Color layerBackground = layer.backgroundColor();
+    if (shadowed(layer) && (!background.isClear() || !layerBackground.isClear() || layer.contents())) {
         // A soft-edged shadow: a few widening, fading copies of the shape.
         Color shadow = layer.shadowColor();
         Size off = layer.shadowOffset();
@@ -46,6 +43,11 @@ void Renderer::drawLayerBody(GraphicsContext& ctx, const View& view, const Rect&
     }
     if (!background.isClear()) {
         ctx.setFillColor(background);
+        ctx.fillRoundedRect(local, radius);
+    }
+    // The layer's own colour goes over the view's (a lit table cell's selection colour).
+    if (!layerBackground.isClear()) {
+        ctx.setFillColor(layerBackground);
         ctx.fillRoundedRect(local, radius);
     }
     if (auto contents = layer.contents()) {
