@@ -13,6 +13,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 using namespace platform;
 using rendertest::near;
@@ -212,6 +213,20 @@ TEST_F(RendererTest, TextFieldsShowPlaceholderTextOrSecureDots) {
     EXPECT_GT(dots, 50);
     field->setSecureTextEntry(false);
     EXPECT_NE(darkPixels(draw(2), {10, 10, 180, 30}, 2), dots);
+}
+
+TEST_F(RendererTest, TextViewsDrawTheirLinesBelowTheInset) {
+    auto text = TextView::create({0, 0, 200, 200});
+    text->setText("摘要：目的 探讨急性心肌梗死患者早期再灌注治疗的效果。方法 回顾性分析患者资料。");
+    text->setFont(Font::systemFontOfSize(14));
+    text->setTextContainerInset({40, 10, 8, 10});
+    root->addSubview(text);
+    Surface s = draw(2);
+    EXPECT_EQ(darkPixels(s, {0, 0, 200, 40}, 2), 0);
+    int lines = text->layoutLines(200).size();
+    ASSERT_GE(lines, 2);
+    EXPECT_GT(darkPixels(s, {10, 40, 180, 14 * 1.193f}, 2), 100);
+    EXPECT_GT(darkPixels(s, {10, 40 + 14 * 1.193f, 180, 14 * 1.193f}, 2), 50);
 }
 
 TEST_F(RendererTest, SwitchShowsItsState) {
