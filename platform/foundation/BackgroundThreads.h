@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Detached background threads that are counted, so tests (and an orderly shutdown) can wait for them.
+// A task that throws ends its thread quietly.
+class BackgroundThreads {
+public:
+    static void detachThread(std::string name, std::function<void()> task);
+    static std::size_t running();
+    // Waits up to timeoutSeconds of real time for every thread to end. On the main thread the main loop
+    // keeps running meanwhile, so threads that post to it or perform-and-wait on it can finish.
+    static bool waitAll(double timeoutSeconds = 10.0);
+};
+
+inline void detachThread(std::string name, std::function<void()> task) {
+    BackgroundThreads::detachThread(std::move(name), std::move(task));
+}
+
+}  // namespace platform

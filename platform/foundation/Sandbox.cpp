@@ -1,0 +1,209 @@
+#include "platform/foundation/Sandbox.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex rootMutex;
+std::string rootPath;
+std::atomic<bool> failBeforeRename{false};
+
+std::string defaultRoot() {
+    if (const char* env = std::getenv("PAPERLARK_SANDBOX"); env && *env) return env;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/paperlark";
+}
+
+std::string folder(const std::string& relative) {
+    std::string path = Sandbox::root() + "/" + relative;
+    Sandbox::ensureDirectory(path);
+    return path;
+}
+
+// FNV-1a: stable across runs and builds, enough to keep shortened names apart.
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// Cuts text to at most bytes without splitting a UTF-8 sequence.
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Sandbox::setRoot(const std::string& path) {
+    std::lock_guard lock(rootMutex);
+    rootPath = path;
+}
+
+std::string Sandbox::root() {
+    std::string path;
+    {
+        std::lock_guard lock(rootMutex);
+        if (rootPath.empty()) rootPath = defaultRoot();
+        path = rootPath;
+    }
+    ensureDirectory(path);
+    return path;
+}
+
+std::string Sandbox::documents() { return folder("Documents"); }
+std::string Sandbox::library() { return folder("Library"); }
+std::string Sandbox::caches() { return folder("Library/Caches"); }
+std::string Sandbox::applicationSupport() { return folder("Library/Application Support"); }
+std::string Sandbox::preferences() { return folder("Library/Preferences"); }
+std::string Sandbox::tmp() { return folder("tmp"); }
+
+std::string Sandbox::safeFileName(const std::string& name) {
+    std::string safe;
+    safe.reserve(name.size());
+    bool leading = true;
+    for (char c : name) {
+        if (c == '/' || c == '\\' || c == '\0' || (leading && c == '.')) {
+            safe += '_';
+        } else {
+            safe += c;
+            leading = false;
+        }
+    }
+    if (safe.empty()) return "_";
+    if (safe.size() <= maxFileNameBytes) return safe;
+
+    char hash[20];
+    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(fnv1a(name)));
+    std::string extension;
+    if (auto dot = safe.rfind('.'); dot != std::string::npos && safe.size() - dot <= 16) {
+        extension = safe.substr(dot);
+    }
+    return utf8Prefix(safe, maxFileNameBytes - extension.size() - std::string(hash).size()) + hash + extension;
+}
+
+bool Sandbox::ensureDirectory(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::path p(path);
+    // Make each missing level ourselves so new folders get 0700 rather than the umask default.
+    fs::path built;
+    for (const auto& part : p) {
+        built /= part;
+        if (fs::is_directory(built, ec)) continue;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(path, ec);
+}
+
+bool Sandbox::removePath(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !ec;
+}
+
+bool Sandbox::fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+std::uint64_t Sandbox::folderSize(const std::string& path) {
+    std::error_code ec;
+    std::uint64_t total = 0;
+    fs::recursive_directory_iterator it(path, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) {
+            auto size = it->file_size(sizeError);
+            if (!sizeError) total += size;
+        }
+    }
+    return total;
+}
+
+std::optional<std::string> Sandbox::readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
+    fs::path target(path);
+    fs::path parent = target.parent_path();
+    if (!parent.empty() && !ensureDirectory(parent.string())) return false;
+
+    std::string temp = path + ".tmp.XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && failBeforeRename.load()) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void Sandbox::setFailBeforeRenameForTesting(bool fail) { failBeforeRename.store(fail); }
+
+}  // namespace platform

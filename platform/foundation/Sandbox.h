@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// The application's private file area: Documents, Library (Caches, Application Support, Preferences)
+// and tmp under one root folder. Folders are made when first asked for. Also the file helpers the rest
+// of the code uses, so that every write of user data is atomic and owner-only.
+class Sandbox {
+public:
+    // The root; tests give each test its own. Without setRoot: $PAPERLARK_SANDBOX, else
+    // ~/.local/share/paperlark.
+    static void setRoot(const std::string& path);
+    static std::string root();
+
+    static std::string documents();
+    static std::string library();
+    static std::string caches();              // Library/Caches
+    static std::string applicationSupport();  // Library/Application Support
+    static std::string preferences();         // Library/Preferences
+    static std::string tmp();
+
+    // A name that is safe as one entry of one folder: no "/", "\\" or NUL, no leading dots (so never
+    // "." or ".."), at most maxFileNameBytes bytes (longer names keep their start and extension and
+    // gain a hash of the whole name, so distinct long names stay distinct), "_" for an empty name.
+    static constexpr std::size_t maxFileNameBytes = 200;
+    static std::string safeFileName(const std::string& name);
+
+    static bool ensureDirectory(const std::string& path);  // with parents, 0700 for new folders
+    static bool removePath(const std::string& path);       // recursive; a missing path is fine
+    static bool fileExists(const std::string& path);
+    static std::optional<std::uint64_t> fileSize(const std::string& path);
+    static std::uint64_t folderSize(const std::string& path);  // regular files below it, 0 if missing
+    static std::optional<std::string> readFile(const std::string& path);
+    // Writes a temporary file in the same folder, flushes it to disk and renames it over path, so
+    // path holds either the old or the new content. The parent folder is made if needed.
+    static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600);
+
+    // Tests: makes writeFileAtomic fail just before its rename, as a crash there would.
+    static void setFailBeforeRenameForTesting(bool fail);
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults;
+    return defaults;
+}
+
+void UserDefaults::reset() {
+    auto& defaults = standard();
+    std::lock_guard lock(defaults.mutex_);
+    defaults.values_.reset();
+    defaults.dirty_ = false;
+}
+
+std::string UserDefaults::path() {
+    return Sandbox::preferences() + "/" + Sandbox::safeFileName(Bundle::main().bundleIdentifier() + ".plist");
+}
+
+json& UserDefaults::values() {
+    if (!values_) values_ = PropertyList::readObject(path());
+    return *values_;
+}
+
+bool UserDefaults::save() {
+    dirty_ = !PropertyList::write(path(), values());
+    return !dirty_;
+}
+
+json UserDefaults::get(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto& all = values();
+    auto it = all.find(key);
+    return it == all.end() ? json() : *it;
+}
+
+bool UserDefaults::contains(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return values().contains(key);
+}
+
+std::string UserDefaults::string(const std::string& key) {
+    json value = get(key);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+bool UserDefaults::boolean(const std::string& key) {
+    json value = get(key);
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    return false;
+}
+
+std::int64_t UserDefaults::integer(const std::string& key) {
+    json value = get(key);
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_float()) return static_cast<std::int64_t>(value.get<double>());
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    return 0;
+}
+
+json UserDefaults::dictionary() {
+    std::lock_guard lock(mutex_);
+    return values();
+}
+
+void UserDefaults::set(const std::string& key, const json& value) {
+    if (value.is_null()) {
+        remove(key);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    values()[key] = PropertyList::withoutNulls(value);
+    save();
+}
+
+void UserDefaults::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (values().erase(key) > 0) save();
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    return dirty_ ? save() : true;
+}
+
+}  // namespace platform

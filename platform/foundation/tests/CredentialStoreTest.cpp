@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/TempSandbox.h"
+
+using platform::CredentialStore;
+using platform::Sandbox;
+
+class CredentialStoreTest : public ::testing::Test {
+protected:
+    TempSandbox sandbox;
+    CredentialStore& store() { return CredentialStore::shared(); }
+};
+
+TEST_F(CredentialStoreTest, RoundTripInAnOwnerOnlyFile) {
+    ASSERT_TRUE(store().set("paperlark", "sessionKey", "key-with-中文&<>\"'"));
+    ASSERT_TRUE(store().set("paperlark", "other", "2"));
+    ASSERT_TRUE(store().set("usercenter", "sessionKey", "3"));
+    EXPECT_EQ(store().get("paperlark", "sessionKey"), "key-with-中文&<>\"'");
+    EXPECT_EQ(store().get("usercenter", "sessionKey"), "3");
+    EXPECT_FALSE(store().get("paperlark", "missing").has_value());
+    EXPECT_FALSE(store().get("missing", "sessionKey").has_value());
+
+    struct stat st {};
+    ASSERT_EQ(::stat(store().path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(store().path().starts_with(Sandbox::library() + "/"));
+}
+
+TEST_F(CredentialStoreTest, RemoveDeletesOnlyThatItem) {
+    store().set("s", "a", "1");
+    store().set("s", "b", "2");
+    EXPECT_TRUE(store().remove("s", "a"));
+    EXPECT_TRUE(store().remove("s", "a"));  // absent is fine
+    EXPECT_FALSE(store().get("s", "a").has_value());
+    EXPECT_EQ(store().get("s", "b"), "2");
+}
+
+TEST_F(CredentialStoreTest, DamagedFileReadsAsEmptyAndCanBeWrittenAgain) {
+    ASSERT_TRUE(Sandbox::writeFileAtomic(store().path(), std::string("\x00\x01garbage", 9)));
+    EXPECT_FALSE(store().get("s", "a").has_value());
+    EXPECT_TRUE(store().set("s", "a", "1"));
+    EXPECT_EQ(store().get("s", "a"), "1");
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/TempSandbox.h"
+
+using platform::Sandbox;
+
+namespace {
+
+bool validUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(SandboxSafeFileName, ShortNames) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"paper.pdf", "paper.pdf"},
+        {"../x", "___x"},
+        {"a/b", "a_b"},
+        {"a\\b", "a_b"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "__"},
+        {"..\\..\\etc", "______etc"},
+        {".hidden", "_hidden"},
+        {"a..b", "a..b"},
+        {std::string("a\0b", 3), "a_b"},
+        {"心血管 文献.pdf", "心血管 文献.pdf"},
+        {"100%2Fx", "100%2Fx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Sandbox::safeFileName(c.in), c.out);
+    }
+}
+
+TEST(SandboxSafeFileName, LongNamesAreBoundedDistinctAndKeepTheirExtension) {
+    std::string stem(300, 'a');
+    std::string one = Sandbox::safeFileName(stem + "1.pdf");
+    std::string two = Sandbox::safeFileName(stem + "2.pdf");
+    EXPECT_LE(one.size(), Sandbox::maxFileNameBytes);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(one.ends_with(".pdf"));
+    EXPECT_EQ(one, Sandbox::safeFileName(stem + "1.pdf"));  // stable
+
+    std::string chinese;
+    for (int i = 0; i < 100; ++i) chinese += "医";  // 300 bytes
+    std::string shortened = Sandbox::safeFileName(chinese);
+    EXPECT_LE(shortened.size(), Sandbox::maxFileNameBytes);
+    EXPECT_TRUE(validUtf8(shortened));
+    EXPECT_TRUE(shortened.starts_with("医医医"));
+
+    EXPECT_EQ(Sandbox::safeFileName(std::string(200, 'b')), std::string(200, 'b'));
+    EXPECT_EQ(Sandbox::safeFileName(std::string(201, 'b')).size(), Sandbox::maxFileNameBytes);
+}
+
+TEST(SandboxFolders, LiveUnderTheRootAndAreMadeOnDemand) {
+    TempSandbox sandbox;
+    EXPECT_EQ(Sandbox::root(), sandbox.path());
+    EXPECT_EQ(Sandbox::documents(), sandbox.path() + "/Documents");
+    EXPECT_EQ(Sandbox::caches(), sandbox.path() + "/Library/Caches");
+    EXPECT_EQ(Sandbox::applicationSupport(), sandbox.path() + "/Library/Application Support");
+    EXPECT_EQ(Sandbox::tmp(), sandbox.path() + "/tmp");
+    for (const auto& folder : {Sandbox::documents(), Sandbox::caches(), Sandbox::applicationSupport(), Sandbox::tmp()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    }
+}
+
+TEST(SandboxFiles, WriteReadSizesAndRemove) {
+    TempSandbox sandbox;
+    std::string folder = Sandbox::caches() + "/pictures/deep";
+    ASSERT_TRUE(Sandbox::writeFileAtomic(folder + "/a.png", "12345"));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(Sandbox::caches() + "/pictures/b.png", "123", 0644));
+    EXPECT_EQ(Sandbox::readFile(folder + "/a.png"), "12345");
+    EXPECT_EQ(Sandbox::fileSize(folder + "/a.png"), 5u);
+    EXPECT_FALSE(Sandbox::fileSize(folder + "/missing").has_value());
+    EXPECT_FALSE(Sandbox::readFile(folder + "/missing").has_value());
+    EXPECT_EQ(Sandbox::folderSize(Sandbox::caches() + "/pictures"), 8u);
+    EXPECT_EQ(Sandbox::folderSize(Sandbox::caches() + "/none"), 0u);
+
+    struct stat st {};
+    ASSERT_EQ(::stat((Sandbox::caches() + "/pictures/b.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));
+    EXPECT_FALSE(Sandbox::fileExists(folder));
+    EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));  // already gone is fine
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SerialQueue.h"
+
+using platform::SerialQueue;
+
+namespace {
+
+TEST(SerialQueueTest, RunsTasksInOrderOffTheCallingThread) {
+    SerialQueue queue("db");
+    std::vector<int> order;
+    std::thread::id worker;
+    for (int i = 0; i < 100; ++i)
+        queue.async([&, i] {
+            order.push_back(i);
+            worker = std::this_thread::get_id();
+        });
+    queue.waitIdle();
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_FALSE(queue.isCurrent());
+}
+
+TEST(SerialQueueTest, NestedSyncDoesNotDeadlock) {
+    SerialQueue a("a");
+    SerialQueue b("b");
+    std::vector<std::string> steps;
+    a.sync([&] {
+        steps.push_back("a");
+        EXPECT_TRUE(a.isCurrent());
+        a.sync([&] { steps.push_back("a-inline"); });
+        b.sync([&] {
+            steps.push_back("b");
+            a.sync([&] { steps.push_back("a-again"); });  // a is held further up this call chain
+        });
+    });
+    a.async([&] { a.sync([&] { steps.push_back("async-then-sync"); }); });
+    a.waitIdle();
+    EXPECT_EQ(steps, (std::vector<std::string>{"a", "a-inline", "b", "a-again", "async-then-sync"}));
+}
+
+TEST(SerialQueueTest, SyncWaitsForQueuedWorkAndSurvivesThrowingTasks) {
+    SerialQueue queue("q");
+    std::atomic<int> done{0};
+    for (int i = 0; i < 10; ++i) queue.async([&] { ++done; });
+    queue.async([] { throw 1; });
+    int seen = -1;
+    queue.sync([&] { seen = done.load(); });
+    EXPECT_EQ(seen, 10);
+    queue.sync([] { throw 2; });
+    queue.async([&] { ++done; });
+    queue.waitIdle();
+    EXPECT_EQ(done.load(), 11);
+}
+
+TEST(SerialQueueTest, DestroyingFinishesQueuedTasks) {
+    std::atomic<int> done{0};
+    {
+        SerialQueue queue("short");
+        for (int i = 0; i < 20; ++i) queue.async([&] { ++done; });
+    }
+    EXPECT_EQ(done.load(), 20);
+}
+
+TEST(SerialQueueTest, LastOwnerReleasedFromInsideATask) {
+    std::atomic<bool> ran{false};
+    auto queue = std::make_shared<SerialQueue>("self");
+    queue->async([&ran, keep = queue]() mutable {
+        keep.reset();
+        ran = true;
+    });
+    queue.reset();  // the task now holds the last reference
+    platform::RunLoop::reset(true);
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return ran.load(); }));
+}
+
+TEST(BackgroundThreadsTest, WaitAllKeepsTheMainLoopRunning) {
+    platform::RunLoop::reset(true);
+    std::atomic<int> finished{0};
+    int mainSide = 0;
+    for (int i = 0; i < 4; ++i)
+        platform::detachThread("worker", [&] {
+            // Needs the main loop to run while the test waits.
+            platform::RunLoop::main().performAndWait([&] { ++mainSide; });
+            ++finished;
+        });
+    platform::detachThread("thrower", [] { throw 3; });
+    EXPECT_TRUE(platform::BackgroundThreads::waitAll(30));
+    EXPECT_EQ(platform::BackgroundThreads::running(), 0u);
+    EXPECT_EQ(finished.load(), 4);
+    EXPECT_EQ(mainSide, 4);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sql/SqlValue.h"
+#include "platform/sql/Statement.h"
+
+struct sqlite3;
+
+namespace platform {
+
+// One SQLite connection. Values are bound, never pasted into SQL text. Failures come back as
+// false / empty results with lastError(); nothing throws. Not for use from two threads at once:
+// share a connection through DatabaseQueue.
+class Database {
+public:
+    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // A file made by ReadWriteCreate is owner-only (0600).
+    bool open(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // One statement; invalid (see lastError) when it does not compile or more SQL follows it.
+    Statement prepare(const std::string& sql);
+    // Runs one statement with values bound to its parameters 1..n.
+    bool execute(const std::string& sql, const SqlValues& values = {});
+    // Runs several statements that take no values (schemas, shipped SQL text).
+    bool executeScript(const std::string& sql);
+    // Every row as an object, column name -> value; a NULL column is "" so every key is present.
+    // Empty on failure too: check lastError() / failed().
+    std::vector<nlohmann::json> query(const std::string& sql, const SqlValues& values = {});
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+    // Runs fn in a transaction (a savepoint when one is already open): kept when fn returns true,
+    // rolled back when it returns false or throws.
+    bool transaction(const std::function<bool(Database&)>& fn);
+
+    std::int64_t lastInsertRowId() const;
+    int changes() const;
+    bool tableExists(const std::string& table);
+    std::vector<std::string> columns(const std::string& table);
+
+    const std::string& lastError() const { return lastError_; }
+    bool failed() const { return !lastError_.empty(); }
+
+private:
+    bool fail(const std::string& message);
+    bool failFromDb();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::string lastError_;
+};
+
+}  // namespace platform
