@@ -1,0 +1,185 @@
+#include "stand-in/Catalog.h"
+
+#include "stand-in/SampleMedia.h"
+#include "stand-in/SampleText.h"
+
+#include <array>
+#include <cstdio>
+
+namespace standin {
+namespace {
+
+using nlohmann::json;
+
+std::string id(long long value) { return std::to_string(value); }
+
+// A stable 32-hex-digit uid derived from the item id (FNV-1a, twice with different offsets).
+std::string uidFor(long long itemId) {
+    auto hash = [&](unsigned long long basis) {
+        unsigned long long h = basis;
+        for (char c : std::to_string(itemId)) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ULL;
+        }
+        return h;
+    };
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx%016llx", hash(14695981039346656037ULL), hash(0x9e3779b97f4a7c15ULL));
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned seed) {
+    auto catalog = std::shared_ptr<Catalog>(new Catalog());
+    SampleText text(seed);
+    auto file = [&](const std::string& relative) { return baseUrl + "/" + relative; };
+
+    const auto& specialtyNames = SampleText::specialtyNames();
+    for (size_t i = 0; i < specialtyNames.size(); ++i) {
+        catalog->specialties_.push_back({{"itemID", id(kFirstSpecialtyId + static_cast<long long>(i))},
+                                         {"itemName", specialtyNames[i]}});
+    }
+
+    const auto& journalNames = SampleText::journalNames();
+    for (size_t i = 0; i < journalNames.size(); ++i) {
+        const std::string journalId = id(kFirstJournalId + static_cast<long long>(i));
+        catalog->journals_.push_back({{"itemID", journalId},
+                                      {"itemName", journalNames[i]},
+                                      {"picUrl", file(SampleMedia::coverPath(journalId))},
+                                      {"specialtyID", catalog->specialties_[i % specialtyNames.size()]["itemID"]},
+                                      {"isSubscibe", 0},
+                                      {"updateNum", static_cast<int>(text.pick(6))},
+                                      {"time", text.date(static_cast<int>(i))}});
+    }
+
+    long long attachmentId = kFirstAttachmentId;
+    for (int i = 0; i < kArticleCount; ++i) {
+        const long long itemId = kFirstArticleId + i;
+        const json& journal = catalog->journals_[text.pick(catalog->journals_.size())];
+        const std::string journalName = journal["itemName"];
+        const std::string date = text.date(i);
+        const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];
+
+        json attachList = json::array();
+        const size_t pictures = text.pick(3);
+        for (size_t p = 0; p < pictures; ++p) {
+            const bool photo = text.pick(3) == 0;
+            const int n = 1 + static_cast<int>(text.pick(photo ? SampleMedia::kPhotos : SampleMedia::kFigures));
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "image"},
+                                  {"attachname", "图" + std::to_string(p + 1)},
+                                  {"attachpath", file(photo ? SampleMedia::photoPath(n) : SampleMedia::figurePath(n))}});
+            ++attachmentId;
+        }
+        if (i % 5 != 4) {  // most articles have a full text
+            const int n = 1 + i % SampleMedia::kFullTexts;
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "pdf"},
+                                  {"attachname", "全文.pdf"},
+                                  {"attachpath", file(SampleMedia::fullTextPath(n))}});
+            ++attachmentId;
+        }
+        if (i % 9 == 0) {
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "url"},
+                                  {"attachname", "相关链接"},
+                                  {"attachpath", file(SampleMedia::bannerPagePath(1 + i % SampleMedia::kBanners))}});
+            ++attachmentId;
+        }
+        std::string picUrl;
+        for (const auto& attach : attachList) {
+            if (attach["attachtype"] == "image") {
+                picUrl = attach["attachpath"];
+                break;
+            }
+        }
+
+        char reference[96];
+        std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(), date.substr(0, 4).c_str(),
+                      80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
+        const std::string fullLink = file(SampleMedia::articlePagePath()) + "?itemID=" + id(itemId);
+        catalog->articles_.push_back({
+            {"itemID", id(itemId)},
+            {"itemUID", uidFor(itemId)},
+            {"itemName", text.chineseTitle()},
+            {"englishName", text.englishTitle()},
+            {"author", text.authors()},
+            {"itemGroupName", journalName},
+            {"journalID", journal["itemID"]},
+            {"showDate", date},
+            {"descriptionType", descriptionType},
+            {"descriptionchn", descriptionType == 3 || descriptionType == 0 ? "" : text.chineseAbstract()},
+            {"description", descriptionType == 2 || descriptionType == 0 ? "" : text.englishAbstract()},
+            {"abschnSource", journalName + "编辑部"},
+            {"literaturereference", reference},
+            {"fullLink", fullLink},
+            {"url", fullLink},
+            {"mapUrl", file(SampleMedia::mapPagePath()) + "?itemID=" + id(itemId)},
+            {"picUrl", picUrl},
+            {"commentNum", std::to_string(text.pick(30))},
+            {"userCollectNum", static_cast<int>(text.pick(200))},
+            {"localStatus", text.pick(2) == 1},
+            {"localTime", date + " 08:30"},
+            {"userInfoSource", SampleText::specialtyNames()[text.pick(SampleText::specialtyNames().size())] + "医生"},
+            {"attachList", attachList},
+        });
+    }
+
+    const auto& collectionNames = SampleText::collectionNames();
+    for (size_t i = 0; i < collectionNames.size(); ++i) {
+        catalog->collections_.push_back({{"itemID", id(kFirstCollectionId + static_cast<long long>(i))},
+                                         {"itemName", collectionNames[i]},
+                                         {"description", "精选" + collectionNames[i] + "相关的近期文献。"},
+                                         {"picUrl", file(SampleMedia::figurePath(1 + static_cast<int>(i) % SampleMedia::kFigures))},
+                                         {"readNum", static_cast<int>(100 + text.pick(900))},
+                                         {"isNew", i < 2 ? 1 : 0},
+                                         {"showDate", text.date(static_cast<int>(i) * 5)}});
+    }
+
+    static const char* const kinds[] = {"URL", "journal", "URL_INNER", "ArchiveListViewController"};
+    for (int i = 0; i < SampleMedia::kBanners; ++i) {
+        const std::string bannerId = id(kFirstBannerId + i);
+        std::string link = file(SampleMedia::bannerPagePath(i + 1));
+        if (i % 4 == 1) link = catalog->journals_[0]["itemID"];
+        if (i % 4 == 3) link = catalog->collections_[0]["itemID"];
+        catalog->banners_.push_back({{"itemID", bannerId},
+                                     {"itemName", "编辑推荐 " + std::to_string(i + 1)},
+                                     {"itemGroupName", bannerId},
+                                     {"itemObject", kinds[i % 4]},
+                                     {"fullLink", link},
+                                     {"picUrl", file(SampleMedia::bannerPicturePath(i + 1))}});
+    }
+    return catalog;
+}
+
+nlohmann::json Catalog::attachment(const std::string& attachId) const {
+    for (const auto& article : articles_) {
+        for (const auto& attach : article["attachList"]) {
+            if (attach.value("id", "") == attachId) return attach;
+        }
+    }
+    return nullptr;
+}
+
+bool Catalog::writeFiles(const std::filesystem::path& dataFolder) const {
+    std::vector<std::pair<std::string, std::string>> covers;
+    for (const auto& journal : journals_) covers.emplace_back(journal["itemID"], journal["itemName"]);
+    return SampleMedia::write(dataFolder, covers);
+}
+
+nlohmann::json Catalog::page(const nlohmann::json& list, long long pageIndex, long long pageSize) {
+    json out = json::array();
+    if (!list.is_array() || pageIndex < 0 || pageSize <= 0) return out;
+    const auto size = static_cast<long long>(list.size());
+    if (pageIndex > size / pageSize) return out;
+    for (long long i = pageIndex * pageSize; i < size && i < (pageIndex + 1) * pageSize; ++i) {
+        out.push_back(list[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
+}  // namespace standin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The sample data the servlets read: journals, articles, collections, banners and specialties as the
+// services' item dictionaries. Built by a deterministic generator: the same seed gives the same ids
+// and texts. Ids come from separate ranges so no two kinds share one.
+class Catalog {
+public:
+    static constexpr long long kFirstJournalId = 1001;
+    static constexpr long long kFirstCollectionId = 5001;
+    static constexpr long long kFirstBannerId = 9001;
+    static constexpr long long kFirstArticleId = 100001;
+    static constexpr long long kFirstAttachmentId = 500001;
+    static constexpr long long kFirstSpecialtyId = 301;
+    static constexpr int kArticleCount = 240;
+
+    // `baseUrl` ("http://127.0.0.1:PORT") prefixes every file address in the items.
+    static std::shared_ptr<Catalog> generate(const std::string& baseUrl, unsigned seed = 2013);
+
+    const nlohmann::json& journals() const { return journals_; }
+    const nlohmann::json& articles() const { return articles_; }  // newest first
+    const nlohmann::json& collections() const { return collections_; }
+    const nlohmann::json& banners() const { return banners_; }
+    const nlohmann::json& specialties() const { return specialties_; }
+
+    // The attachment dictionary with that id, or null.
+    nlohmann::json attachment(const std::string& attachId) const;
+
+    // Draws the pictures, PDFs and pages the items refer to into `dataFolder` (missing ones only).
+    bool writeFiles(const std::filesystem::path& dataFolder) const;
+
+    // One page of a list: pageIndex from 0; a page past the end is empty.
+    static nlohmann::json page(const nlohmann::json& list, long long pageIndex, long long pageSize);
+
+private:
+    Catalog() = default;
+
+    nlohmann::json journals_ = nlohmann::json::array();
+    nlohmann::json articles_ = nlohmann::json::array();
+    nlohmann::json collections_ = nlohmann::json::array();
+    nlohmann::json banners_ = nlohmann::json::array();
+    nlohmann::json specialties_ = nlohmann::json::array();
+};
+
+}  // namespace standin

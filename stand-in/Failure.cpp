@@ -1,0 +1,15 @@
+#include "stand-in/Failure.h"
+
+namespace standin {
+
+std::optional<Failure::Kind> Failure::kindNamed(const std::string& name) {
+    if (name == "delay") return Kind::Delay;
+    if (name == "hang") return Kind::Hang;
+    if (name == "drop") return Kind::Drop;
+    if (name == "nonjson") return Kind::NonJson;
+    if (name == "500") return Kind::ServerError;
+    if (name == "refuse") return Kind::Refuse;
+    return std::nullopt;
+}
+
+}  // namespace standin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace standin {
+
+// A failure the stand-in plays instead of (or before) the normal answer of one method or file.
+struct Failure {
+    enum class Kind {
+        Delay,        // wait `seconds` of real time, then answer normally
+        Hang,         // wait until released (or the server stops), then answer normally
+        Drop,         // close the connection without any reply
+        NonJson,      // answer 200 with a body that is not JSON
+        ServerError,  // answer HTTP 500
+        Refuse,       // answer the envelope with result false and `reason`
+    };
+    Kind kind = Kind::Refuse;
+    double seconds = 0;
+    std::string reason;
+
+    static Failure delay(double seconds) { return {Kind::Delay, seconds, {}}; }
+    static Failure hang() { return {Kind::Hang, 0, {}}; }
+    static Failure drop() { return {Kind::Drop, 0, {}}; }
+    static Failure nonJson() { return {Kind::NonJson, 0, {}}; }
+    static Failure serverError() { return {Kind::ServerError, 0, {}}; }
+    static Failure refuse(const std::string& reason) { return {Kind::Refuse, 0, reason}; }
+
+    // Names used on the command line and by the control servlet: "delay", "hang", "drop", "nonjson",
+    // "500", "refuse".
+    static std::optional<Kind> kindNamed(const std::string& name);
+};
+
+}  // namespace standin

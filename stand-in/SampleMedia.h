@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+// The pictures, PDFs and pages of the sample catalog, drawn into the data folder with cairo and
+// pango. Names are fixed so the catalog can refer to them before anything is drawn.
+namespace SampleMedia {
+
+constexpr int kFigures = 6;   // "files/pictures/figure-N.png"
+constexpr int kPhotos = 4;    // "files/pictures/photo-N.jpg"
+constexpr int kBanners = 4;   // "files/banners/banner-N.png" and "files/pages/banner-N.html"
+constexpr int kFullTexts = 3; // "files/pdf/fulltext-N.pdf"
+
+std::string figurePath(int n);
+std::string photoPath(int n);
+std::string bannerPicturePath(int n);
+std::string bannerPagePath(int n);
+std::string fullTextPath(int n);
+std::string articlePagePath();  // "files/pages/article.html", one page for every article
+std::string mapPagePath();      // "files/pages/map.html"
+std::string coverPath(const std::string& journalId);  // "files/covers/journal-ID.png"
+
+// Draws every file that is missing (existing files are kept: the drawing is deterministic).
+// Journal covers are drawn for the ids and names given. Returns false when a file could not be written.
+bool write(const std::filesystem::path& dataFolder,
+           const std::vector<std::pair<std::string, std::string>>& journals);
+
+}  // namespace SampleMedia
+}  // namespace standin

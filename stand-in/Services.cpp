@@ -1,0 +1,25 @@
+#include "stand-in/Services.h"
+
+#include "stand-in/servlets/ControlServlet.h"
+#include "stand-in/servlets/LiteratureServlet.h"
+
+namespace standin {
+
+void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
+    ControlServlet::install(server);
+    LiteratureServlet::install(server, catalog);
+}
+
+Services Services::start(const std::filesystem::path& dataFolder, int port) {
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    auto server = Server::create(dataFolder);
+    if (server->start(port) <= 0) return {};
+    // The addresses in the items carry the port, so the catalog is made once it is known.
+    auto catalog = Catalog::generate(server->baseUrl());
+    catalog->writeFiles(dataFolder);
+    install(*server, catalog);
+    return {server, catalog};
+}
+
+}  // namespace standin

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "stand-in/Catalog.h"
+#include "stand-in/Server.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace standin {
+
+// The whole stand-in: a started server with every servlet installed, the sample catalog and its
+// files in the data folder.
+struct Services {
+    std::shared_ptr<Server> server;
+    std::shared_ptr<const Catalog> catalog;
+
+    // Registers every servlet on `server`, reading `catalog`.
+    static void install(Server& server, const std::shared_ptr<const Catalog>& catalog);
+
+    // Starts on 127.0.0.1:port (0 = a free port), generates the catalog and draws its files.
+    // `server` is null when the port cannot be opened.
+    static Services start(const std::filesystem::path& dataFolder, int port = 0);
+};
+
+}  // namespace standin

@@ -1,0 +1,74 @@
+#include "stand-in/servlets/ControlServlet.h"
+
+#include "stand-in/servlets/Paths.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace standin {
+namespace {
+
+std::optional<Failure> failureFrom(const std::string& mode, const std::string& argument) {
+    const auto kind = Failure::kindNamed(mode);
+    if (!kind) return std::nullopt;
+    Failure failure{*kind, 0, {}};
+    if (*kind == Failure::Kind::Delay) {
+        char* end = nullptr;
+        failure.seconds = std::strtod(argument.c_str(), &end);
+        if (argument.empty() || *end != '\0' || !(failure.seconds >= 0)) return std::nullopt;
+    }
+    if (*kind == Failure::Kind::Refuse) failure.reason = argument;
+    return failure;
+}
+
+}  // namespace
+
+void ControlServlet::install(Server& server) {
+    const std::string path = paths::kControl;
+    // The server owns these handlers, so it outlives every call of them.
+    Server* self = &server;
+    server.handle(path, "setFailure", [self](const Request& request) {
+        const auto failure = failureFrom(request.param("mode"), request.param(
+            request.param("mode") == "delay" ? "seconds" : "reason"));
+        const std::string target = request.param("targetPath");
+        if (!failure || target.empty() || target.front() != '/') return Reply::failure("参数错误");
+        self->setFailure(target, request.param("targetM"), *failure);
+        return Reply::success(nullptr);
+    });
+    server.handle(path, "clearFailures", [self](const Request&) {
+        self->clearFailures();
+        return Reply::success(nullptr);
+    });
+    server.handle(path, "release", [self](const Request&) {
+        self->releaseHung();
+        return Reply::success(nullptr);
+    });
+    server.handle(path, "ignoreRange", [self](const Request& request) {
+        self->setIgnoreRange(request.param("value") == "1");
+        return Reply::success(nullptr);
+    });
+    server.handle(path, "clearLog", [self](const Request&) {
+        self->clearLog();
+        return Reply::success(nullptr);
+    });
+}
+
+bool ControlServlet::applySpec(Server& server, const std::string& spec) {
+    const auto equals = spec.find('=');
+    if (equals == std::string::npos) return false;
+    std::string target = spec.substr(0, equals);
+    const std::string action = spec.substr(equals + 1);
+    std::string m;
+    if (const auto hash = target.find('#'); hash != std::string::npos) {
+        m = target.substr(hash + 1);
+        target.resize(hash);
+    }
+    if (target.empty() || target.front() != '/') return false;
+    const auto colon = action.find(':');
+    const auto failure = failureFrom(action.substr(0, colon), colon == std::string::npos ? "" : action.substr(colon + 1));
+    if (!failure) return false;
+    server.setFailure(target, m, *failure);
+    return true;
+}
+
+}  // namespace standin
