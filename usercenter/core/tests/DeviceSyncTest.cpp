@@ -8,7 +8,7 @@
 using namespace paperlark;
 using platform::Json;
 
-class DeviceSyncTest : public testing::UserCenterTest {
+class DeviceSyncTest : public uctest::UserCenterTest {
 protected:
     // Answers registrations with a fixed body instead of the seeded service.
     void answerWith(const std::string& body) {

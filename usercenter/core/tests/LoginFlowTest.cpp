@@ -5,11 +5,11 @@
 #include "UserCenterFixture.h"
 
 using namespace paperlark;
-using paperlark::testing::CallLog;
+using paperlark::uctest::CallLog;
 using platform::Json;
 using standin::UserAccounts;
 
-class LoginFlowTest : public testing::UserCenterTest {
+class LoginFlowTest : public uctest::UserCenterTest {
 protected:
     void login(const std::string& account) {
         log = std::make_shared<CallLog>();

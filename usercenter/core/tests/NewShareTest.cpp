@@ -11,7 +11,7 @@ using namespace paperlark;
 using platform::Json;
 using platform::PropertyList;
 
-class NewShareTest : public testing::UserCenterTest {
+class NewShareTest : public uctest::UserCenterTest {
 protected:
     static void writeRecord(const Json& record) { ASSERT_TRUE(PropertyList::write(UserRecord::path(), record)); }
     static Json record() { return PropertyList::readObject(UserRecord::path()); }

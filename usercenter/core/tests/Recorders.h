@@ -6,7 +6,7 @@
 
 #include "usercenter/core/NUserDataService.h"
 
-namespace paperlark::testing {
+namespace paperlark::uctest {
 
 inline std::string show(const OptionalText& text) { return text ? *text : "nil"; }
 
@@ -55,4 +55,4 @@ public:
     }
 };
 
-}  // namespace paperlark::testing
+}  // namespace paperlark::uctest

@@ -6,7 +6,7 @@ using namespace paperlark;
 using platform::Json;
 using standin::UserAccounts;
 
-class SSORequestTest : public testing::UserCenterTest {
+class SSORequestTest : public uctest::UserCenterTest {
 protected:
     void SetUp() override {
         UserCenterTest::SetUp();

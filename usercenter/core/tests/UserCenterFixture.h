@@ -22,7 +22,7 @@
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/ProtectedKeys.h"
 
-namespace paperlark::testing {
+namespace paperlark::uctest {
 
 // A fresh sandbox, the virtual clock and the user service stand-in on a free loopback port.
 class UserCenterTest : public ::testing::Test {
@@ -76,4 +76,4 @@ protected:
     const std::string deviceServlet = standin::paths::kUser;
 };
 
-}  // namespace paperlark::testing
+}  // namespace paperlark::uctest

@@ -6,11 +6,11 @@
 #include "UserCenterFixture.h"
 
 using namespace paperlark;
-using paperlark::testing::CallLog;
+using paperlark::uctest::CallLog;
 using platform::Json;
 using standin::UserAccounts;
 
-class UserDataServiceTest : public testing::UserCenterTest {
+class UserDataServiceTest : public uctest::UserCenterTest {
 protected:
     void SetUp() override {
         UserCenterTest::SetUp();
