@@ -9,4 +9,8 @@ namespace paperlark {
 // (screen layouts, the reference database "userInfo.db", the empty statistics database).
 std::optional<std::string> myLibraryResourcesBundle();
 
+// A file of the user centre's resources: from its resource folder when there is one, else from the
+// application's resources, where the build puts the shipped databases.
+std::optional<std::string> userCenterResource(const std::string& fileName);
+
 }  // namespace paperlark

@@ -182,13 +182,13 @@ void NewShare::copyUserDB() {
         const auto old = UserRecord::text(UserRecord::read(), "OldVersion");
         if (old && !old->empty() && *old == version) return;
     }
-    const auto bundle = myLibraryResourcesBundle();
-    if (!bundle) return;
+    const auto source = userCenterResource("userInfo.db");
+    if (!source) return;
     // Copy beside the target and rename, so a failed copy never leaves half a database behind.
     const std::string temporary = target + ".tmp";
     std::error_code error;
     fs::remove(temporary, error);
-    if (!fs::copy_file(fs::path(*bundle) / "userInfo.db", temporary, error) || error) {
+    if (!fs::copy_file(*source, temporary, error) || error) {
         fs::remove(temporary, error);
         return;
     }

@@ -215,3 +215,10 @@ TEST_F(CopyUserDBTest, FailedCopyKeepsTheOldDatabaseAndVersion) {
     EXPECT_EQ(record()["OldVersion"], "1.5.0");
     EXPECT_FALSE(std::filesystem::exists(NewShare::userDatabasePath() + ".tmp"));
 }
+
+TEST_F(CopyUserDBTest, WithoutTheResourceFolderTheApplicationsResourceServes) {
+    std::filesystem::remove_all(resources + "/QDVUserResource.bundle");
+    std::ofstream(resources + "/userInfo.db") << "reference at the root";
+    NewShare::copyUserDB();
+    EXPECT_EQ(installed(), "reference at the root");
+}
