@@ -22,6 +22,9 @@ public:
 
     static std::string getURLWithData(const platform::Json& params);
 
+    // True until the request has ended (always false when nothing was sent).
+    bool isRunning() const { return connection_ && !connection_->isFinished(); }
+
     static std::string path();
     // The offered account as the server sent it (with its enciphered `sessionKey`); null when none.
     static platform::Json account();

@@ -14,19 +14,8 @@ protected:
     }
     // Runs the asking request to its end.
     void ask() {
-        const auto before = requestCount(userServlet, "GetSSOSessionKey");
         auto request = SSORequest::initSSORequestwithDelegate({});
-        request.reset();  // it keeps itself alive until its reply
-        ASSERT_TRUE(waitFor([&] { return requestCount(userServlet, "GetSSOSessionKey") > before; }));
-        probe();
-    }
-    // A round trip after the request: its reply has been handled when this ends.
-    void probe() {
-        bool done = false;
-        auto connection = platform::URLConnection::sendAsynchronous(
-            platform::URLRequest::requestWithURL(server->baseUrl() + "/nothing"),
-            [&](const platform::URLResponse&, const std::string&, const std::optional<platform::NetError>&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(waitFor([&] { return !request->isRunning(); }));
         platform::RunLoop::main().runPending();
     }
 };
@@ -45,7 +34,6 @@ TEST_F(SSORequestTest, OfferedAccountIsKeptWithItsKeyProtected) {
     ASSERT_TRUE(account["sessionKey"].is_string());
     Json expected = accounts->account(UserAccounts::kDoctorId);
     expected = platform::PropertyList::withoutNulls(expected);
-    account.at("sessionKey");
     Json withoutKey = account;
     withoutKey.erase("sessionKey");
     EXPECT_EQ(withoutKey, expected);
@@ -78,9 +66,9 @@ TEST_F(SSORequestTest, NoNetworkOrTransportErrorLeavesTheFile) {
 TEST_F(SSORequestTest, CancellingRequestChangesNoFile) {
     accounts->offerSingleSignOn(UserAccounts::kStudentId);
     ask();
-    SSORequest::initCancelSSORequestwithDelegate({});
-    ASSERT_TRUE(waitFor([&] { return requestCount(userServlet, "DelSSOSessionKey") == 1; }));
-    probe();
+    auto cancel = SSORequest::initCancelSSORequestwithDelegate({});
+    ASSERT_TRUE(waitFor([&] { return !cancel->isRunning(); }));
+    EXPECT_EQ(requestCount(userServlet, "DelSSOSessionKey"), 1u);
     EXPECT_TRUE(NewShare::isCanSSO());
     EXPECT_FALSE(accounts->singleSignOn());
     const auto request = server->requestsFor(userServlet, "DelSSOSessionKey")[0];
