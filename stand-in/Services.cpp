@@ -1,13 +1,17 @@
 #include "stand-in/Services.h"
 
 #include "stand-in/servlets/ControlServlet.h"
+#include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
+#include "stand-in/servlets/StatisticsServlet.h"
 
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
+    StatisticsServlet::install(server);
+    FileUpdateServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
