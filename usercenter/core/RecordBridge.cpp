@@ -71,7 +71,13 @@ std::string RecordBridge::userDatabasePath() { return platform::Sandbox::documen
 void RecordBridge::copyUserDB() {
     namespace fs = std::filesystem;
     const std::string target = userDatabasePath();
-    if (platform::Sandbox::fileExists(target)) return;
+    const std::string version = platform::Bundle::main().shortVersion();
+    std::lock_guard guard(recordLock());
+    // Copied again when the record is missing or was written by another installed version.
+    if (platform::Sandbox::fileExists(target) && platform::Sandbox::fileExists(recordPath()) &&
+        recordText(readRecord(), "OldVersion") == version) {
+        return;
+    }
     const auto bundle = resourceBundle();
     if (!bundle) return;
     platform::Sandbox::ensureDirectory(platform::Sandbox::documents());
@@ -83,7 +89,11 @@ void RecordBridge::copyUserDB() {
         return;
     }
     fs::rename(temporary, target, error);
-    if (error) fs::remove(temporary, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return;
+    }
+    updateRecord("OldVersion", version);
 }
 
 std::optional<std::string> RecordBridge::resourceBundle() {

@@ -1,4 +1,5 @@
 // The statistics store half of UBaseQueueDao.
+#include <cmath>
 #include <cstdio>
 
 #include "usercenter/core/TextRows.h"
@@ -151,7 +152,9 @@ std::optional<Rows> UBaseQueueDao::getStatisticsJumpPageView() {
     for (auto& row : *rows) {
         const std::string count = row["count"].get<std::string>();
         const std::string all = row["AllCount"].get<std::string>();
-        row["probability"] = formatFloat(numberOf(count) / numberOf(all) * 100.0) + "%";
+        const double share = numberOf(count) / numberOf(all) * 100.0;
+        // 0 of 0: "nan" whatever sign the division left on it.
+        row["probability"] = (std::isnan(share) ? std::string("nan") : formatFloat(share)) + "%";
         row.erase("AllCount");
     }
     return rows;
