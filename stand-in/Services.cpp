@@ -1,8 +1,10 @@
 #include "stand-in/Services.h"
 
 #include "stand-in/servlets/ControlServlet.h"
+#include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/UserServlet.h"
+#include "stand-in/servlets/StatisticsServlet.h"
 
 namespace standin {
 
@@ -10,6 +12,8 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     UserServlet::install(server);
+    StatisticsServlet::install(server);
+    FileUpdateServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

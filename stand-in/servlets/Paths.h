@@ -11,6 +11,7 @@ inline constexpr const char* kReview = "/ReviewService/ReviewDataServlet";
 inline constexpr const char* kMessagePush = "/MessageService/MessagePushServlet";
 inline constexpr const char* kMessageBaidu = "/MessageService/MessageBaiduServlet";
 inline constexpr const char* kStatistics = "/Api/What.do";
+inline constexpr const char* kFileUpdate = "/QDVFileUpdateServlet/FileUpdateServlet";
 // The stand-in's own control endpoint (failure modes from outside the process).
 inline constexpr const char* kControl = "/standin/control";
 
