@@ -63,6 +63,10 @@ void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::borde
     cairo_close_path(cr);
 }
 
+bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
 bool hasRadius(const litehtml::border_radiuses& r) {
     return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_left_x > 0 || r.bottom_right_x > 0;
 }
@@ -92,7 +96,7 @@ litehtml::uint_ptr WebContainer::create_font(const litehtml::tchar_t* faceName, 
     pango_font_description_set_family(desc, families.c_str());
     pango_font_description_set_absolute_size(desc, double(std::max(size, 1)) * PANGO_SCALE);
     pango_font_description_set_weight(desc, PangoWeight(std::clamp(weight, 100, 1000)));
-    pango_font_description_set_style(desc, italic == litehtml::font_style_italic ? PANGO_STYLE_ITALIC
+    pango_font_description_set_style(desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC
                                                                                  : PANGO_STYLE_NORMAL);
     PangoFontMetrics* metrics =
         pango_context_get_metrics(TextMetrics::pangoContext(), desc, pango_language_from_string("zh-cn"));
@@ -265,8 +269,8 @@ void WebContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     const auto& t = borders.top;
     const auto& r = borders.right;
     const auto& b = borders.bottom;
-    bool uniform = l.width == t.width && t.width == r.width && r.width == b.width && l.color == t.color &&
-                   t.color == r.color && r.color == b.color && visible(l) && visible(t) && visible(r) && visible(b);
+    bool uniform = l.width == t.width && t.width == r.width && r.width == b.width && sameColor(l.color, t.color) &&
+                   sameColor(t.color, r.color) && sameColor(r.color, b.color) && visible(l) && visible(t) && visible(r) && visible(b);
     const auto& p = draw_pos;
     if (uniform && hasRadius(borders.radius)) {
         // A rounded frame: the outer shape less the inner one.
