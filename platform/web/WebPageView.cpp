@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/render/GraphicsContext.h"
 #include "platform/web/WebDocument.h"
 
 namespace platform {
@@ -32,7 +33,11 @@ void WebPageView::drawPage(cairo_t* cr, const Rect& rect) const {
     cairo_restore(cr);
 }
 
-void WebPageView::drawRect(GraphicsContext& context, const Rect& rect) {}
+void WebPageView::drawRect(GraphicsContext& context, const Rect& rect) {
+    context.save();
+    drawPage(context.cairo(), rect);
+    context.restore();
+}
 
 void WebPageView::touchesBegan(const TouchSet& touches, const Event& event) {
     tapPossible_ = touches.size() == 1;

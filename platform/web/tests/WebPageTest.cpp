@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include "WebTestSupport.h"
+#include "platform/render/Renderer.h"
 #include "platform/web/WebDocument.h"
 #include "platform/web/WebPageView.h"
 #include "platform/web/WebURL.h"
@@ -121,4 +122,15 @@ TEST(WebDocumentTest, BrokenInputNeverBreaksThePage) {
         cairo_destroy(cr);
         cairo_surface_destroy(s);
     }
+}
+
+TEST_F(WebViewTest, TheRendererDrawsThePageAtItsScrollOffset) {
+    ASSERT_TRUE(load("/colored"));
+    Surface top = renderView(*web, {320, 480}, 2);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top.pixelAt(20, 20).hex(), "#00FF00");
+    EXPECT_EQ(top.pixelAt(400, 40).hex(), "#FF0000");
+    web->scrollView()->setContentOffset({0, 40});
+    Surface scrolled = renderView(*web, {320, 480}, 2);
+    EXPECT_EQ(scrolled.pixelAt(20, 40).hex(), "#FF0000");
 }
