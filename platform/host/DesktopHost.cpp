@@ -20,19 +20,24 @@ namespace {
 std::atomic<bool> stopRequested{false};
 std::atomic<int> frames{0};
 
-// Owns SDL's video part and the window objects for one run.
+// SDL's video part starts once and stays for the process: shutting it down unloads the display
+// libraries, and runs after the first would pay for loading them again.
+bool videoReady() {
+    static const bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return ready;
+}
+
+// The window objects of one run.
 class Session {
 public:
     ~Session() {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open(const DesktopHostOptions& options) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        started_ = true;
+        if (!videoReady()) return false;
         width_ = int(options.screenSize.width * options.scale);
         height_ = int(options.screenSize.height * options.scale);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
@@ -62,7 +67,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    bool started_ = false;
 };
 
 // Feeds one SDL event to the window; returns whether it may have changed the screen.
@@ -107,11 +111,7 @@ bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard&
 
 }  // namespace
 
-bool DesktopHost::displayAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
+bool DesktopHost::displayAvailable() { return videoReady(); }
 
 void DesktopHost::stop() { stopRequested = true; }
 
