@@ -332,7 +332,11 @@ void GraphicsContext::fillImageMask(const std::shared_ptr<const Image>& image, c
     setSource(state_.back().fill);
     cairo_translate(cr_, rect.x(), rect.y());
     cairo_scale(cr_, rect.width() / float(image->pixelWidth()), rect.height() / float(image->pixelHeight()));
-    cairo_mask_surface(cr_, surface, 0, 0);
+    // Padded edges: a scaled mask does not fade out at the picture's border.
+    cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+    cairo_mask(cr_, mask);
+    cairo_pattern_destroy(mask);
     cairo_restore(cr_);
     cairo_surface_destroy(surface);
 }

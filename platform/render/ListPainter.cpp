@@ -87,6 +87,7 @@ void ListPainter::paintPicker(GraphicsContext& ctx, const PickerView& picker) {
     ctx.fillRect(b);
     if (components <= 0) return;
     auto delegate = picker.delegate();
+    // The delegate's questions take a mutable picker; answering them does not change it.
     // Widths from the delegate where given; the rest share the room left.
     std::vector<float> widths(std::size_t(components), 0);
     float fixed = 0;

@@ -78,11 +78,11 @@ void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
     }
     Rect room = b.inset(inset, 0);
     if (auto left = field.leftView(); left && !left->isHidden()) {
-        float edge = left->frame().maxX() + b.x();
+        float edge = left->frame().maxX();
         room = Rect(std::max(room.x(), edge), room.y(), room.maxX() - std::max(room.x(), edge), room.height());
     }
     if (auto right = field.rightView(); right && !right->isHidden())
-        room.size.width = std::max(0.f, std::min(room.maxX(), right->frame().minX() + b.x()) - room.x());
+        room.size.width = std::max(0.f, std::min(room.maxX(), right->frame().minX()) - room.x());
     if (room.isEmpty()) return;
 
     const Font& font = field.font();

@@ -46,6 +46,16 @@ protected:
             }
         return n;
     }
+    // Pixels in a rect (points) that are nearly white and opaque.
+    static int whitePixels(const platform::Surface& s, const platform::Rect& r, float scale = 1) {
+        int n = 0;
+        for (int y = int(r.minY() * scale); y < int(r.maxY() * scale); ++y)
+            for (int x = int(r.minX() * scale); x < int(r.maxX() * scale); ++x) {
+                auto c = s.pixelAt(x, y);
+                if (c.a > 0.9f && c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++n;
+            }
+        return n;
+    }
     static std::filesystem::path tempDir() {
         auto dir = std::filesystem::temp_directory_path() /
                    ("paperlark-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
