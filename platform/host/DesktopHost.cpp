@@ -11,6 +11,7 @@
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -117,8 +118,10 @@ void DesktopHost::stop() { stopRequested = true; }
 
 int DesktopHost::framesDrawn() { return frames; }
 
-bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOptions& options) {
-    if (!window || options.scale <= 0) return false;
+bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOptions& given) {
+    if (!window || given.scale <= 0) return false;
+    DesktopHostOptions options = given;
+    if (options.screenSize.width <= 0 || options.screenSize.height <= 0) options.screenSize = Screen::main().bounds().size;
     Session session;
     if (!session.open(options)) {
         Log::line(std::string("desktop host: no window: ") + SDL_GetError());

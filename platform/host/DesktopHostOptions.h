@@ -10,8 +10,8 @@ namespace platform {
 // How the desktop window looks and how long it runs.
 struct DesktopHostOptions {
     std::string title = "Paperlark";
-    // The phone screen in points, and pixels per point (1 or 2).
-    Size screenSize{320, 568};
+    // The phone screen in points (empty: the main screen's bounds), and desktop pixels per point (1 or 2).
+    Size screenSize;
     float scale = 1;
     // Stop by itself after this many seconds of real time; 0 runs until the window is closed.
     double maxSeconds = 0;

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/render/SampleScreen.h"
+#include "platform/ui/Screen.h"
 
 int main(int argc, char** argv) {
     platform::DesktopHostOptions options;
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--seconds") == 0) options.maxSeconds = std::atof(argv[i + 1]);
     }
     platform::RunLoop::reset(false);
-    auto screen = platform::SampleScreen::make(options.screenSize);
+    auto screen = platform::SampleScreen::make(platform::Screen::main().bounds().size);
     if (!platform::DesktopHost::run(screen, options)) {
         std::fprintf(stderr, "no display: the sample screen needs a desktop (try xvfb-run)\n");
         return 1;
