@@ -16,6 +16,8 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     double timeoutSeconds = 60.0;
     CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
+    // The address of the page this request belongs to; web views fill it in for the pages they load.
+    std::string mainDocumentURL;
 
     static URLRequest requestWithURL(std::string url, double timeoutSeconds = 60.0);
     // A POST whose body is the given form text ("a=1&b=2", already encoded).

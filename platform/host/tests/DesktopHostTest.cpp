@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "HostTestWindow.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/render/SampleScreen.h"
+
+using namespace platform;
+
+namespace {
+
+// A virtual display for the test when none is set: Xvfb started by this process (and stopped by
+// its id), or nothing when Xvfb is not installed.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            ready_ = true;
+            return;
+        }
+        if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1200x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 20000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        ready_ = true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+void pushClick(Point p, float scale) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(p.x * scale);
+    e.button.y = int(p.y * scale);
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+}
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.ready()) GTEST_SKIP() << "no display and no Xvfb";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        RunLoop::reset(false);
+    }
+    static inline VirtualDisplay display;
+};
+
+}  // namespace
+
+TEST_F(DesktopHostTest, AClickTapsAButtonAndTypingFillsTheField) {
+    auto window = HostTestWindow::make();
+    DesktopHostOptions options;
+    options.scale = 2;
+    options.maxSeconds = 20;
+    int step = 0;
+    options.afterFrame = [&] {
+        if (step == 0) {
+            pushClick(window->button->center(), options.scale);
+            pushClick(window->field->center(), options.scale);
+            pushText("心");
+            step = 1;
+        } else if (window->taps == 1 && window->field->text() == "心") {
+            DesktopHost::stop();
+        }
+    };
+    ASSERT_TRUE(DesktopHost::run(window, options));
+    EXPECT_EQ(window->taps, 1);
+    EXPECT_EQ(window->field->text(), "心");
+    EXPECT_GE(DesktopHost::framesDrawn(), 2);
+}
+
+TEST_F(DesktopHostTest, TheSampleScreenRunsUntilItsTimeIsUp) {
+    auto screen = SampleScreen::make();
+    DesktopHostOptions options;
+    options.maxSeconds = 0.3;
+    ASSERT_TRUE(DesktopHost::run(screen, options));
+    EXPECT_GE(DesktopHost::framesDrawn(), 1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace litehtml {
+class document;
+}
+
+namespace platform {
+
+class WebContainer;
+class WebImages;
+
+// One parsed page: litehtml's document with its container and pictures. Coordinates are the
+// page's own (1 CSS pixel = 1 point, origin at the top left of the page). Main thread only.
+class WebDocument {
+public:
+    // onImagesChanged runs (on the main loop) when a picture of the page arrived.
+    static std::unique_ptr<WebDocument> create(const std::string& html, const std::string& baseURL,
+                                               std::function<void()> onImagesChanged);
+    ~WebDocument();
+    WebDocument(const WebDocument&) = delete;
+    WebDocument& operator=(const WebDocument&) = delete;
+
+    // Lays the page out for a viewport; returns the content size (at least the viewport's width).
+    Size layout(Size viewport);
+    Size contentSize() const { return contentSize_; }
+    // Draws the part clip (page coordinates) with the page's origin at origin in cr's space.
+    void draw(cairo_t* cr, Point origin, const Rect& clip) const;
+
+    const std::string& baseURL() const;
+    // The <title> text.
+    std::string title() const;
+    // The page's words, whitespace collapsed (for tests and dumps).
+    std::string text() const;
+    // The absolute address of the link under point, "" when none.
+    std::string linkAt(Point point) const;
+    // The absolute address of the first link whose words are text (whitespace collapsed), "" when none.
+    std::string linkWithText(const std::string& text) const;
+    // Every link's words, in page order.
+    std::vector<std::string> linkTexts() const;
+    std::size_t loadedImageCount() const;
+
+private:
+    WebDocument() = default;
+    std::string hrefOf(const void* element) const;
+
+    std::shared_ptr<WebImages> images_;
+    std::unique_ptr<WebContainer> container_;
+    std::shared_ptr<litehtml::document> document_;
+    Size contentSize_;
+};
+
+}  // namespace platform

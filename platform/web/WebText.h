@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Turning a fetched body into the UTF-8 HTML a page is made from.
+namespace WebText {
+
+// The charset named by a Content-Type value, or by a <meta> near the start of html; "" if none.
+std::string charset(const std::string& contentType, const std::string& body);
+// body as UTF-8 HTML: converted from its charset, plain text and pictures wrapped in a page.
+std::string pageHTML(const std::string& body, const std::string& contentType, const std::string& url);
+// text with &, <, > and quotes escaped.
+std::string escape(const std::string& text);
+
+}  // namespace WebText
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <vector>
+
+#include "WebTestSupport.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/web/WebDocument.h"
+#include "platform/web/WebPageView.h"
+
+using namespace platform;
+
+TEST_F(WebViewTest, ALoadIsAskedForThenStartsAndFinishesOnLaterLoopTurns) {
+    std::string url = server.url("/page1");
+    web->loadRequest(URLRequest::requestWithURL(url, 15));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"should " + url + " " + url + " other"}));
+    EXPECT_TRUE(web->isLoading());
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"should " + url + " " + url + " other", "start", "finish"}));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->request().url, url);
+    EXPECT_EQ(web->pageTitle(), "第一页");
+    EXPECT_NE(web->pageText().find("你好，医生"), std::string::npos);
+    EXPECT_EQ(web->linkTexts(), (std::vector<std::string>{"下一页", "桥", "本页"}));
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_FALSE(web->canGoForward());
+}
+
+TEST_F(WebViewTest, ScriptsNeverRun) {
+    ASSERT_TRUE(load("/page1"));
+    EXPECT_EQ(web->pageTitle(), "第一页");
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), "");
+}
+
+TEST_F(WebViewTest, ARefusedLoadFetchesNothingAndSaysNothingMore) {
+    delegate->refuse = "page1";
+    web->loadRequest(URLRequest::requestWithURL(server.url("/page1")));
+    RunLoop::main().runPending();
+    EXPECT_TRUE(TransferThreads::waitUntilIdle(20));
+    RunLoop::main().runPending();
+    EXPECT_EQ(delegate->events.size(), 1u);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(server.hits("/page1"), 0);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string url;  // "@" stands for the test server's address
+    bool offline;
+    int code;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WebViewFailureTest : public WebViewTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WebViewFailureTest, FailsWithTheCode) {
+    const auto& c = GetParam();
+    std::string url = c.url;
+    if (url.rfind("@", 0) == 0) url = server.url(url.substr(1));
+    if (c.offline) OnlineStatus::setOnlineProvider([] { return false; });
+    web->loadRequest(URLRequest::requestWithURL(url, 15));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(delegate->errors[0].code, c.code);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->document(), nullptr);
+    EXPECT_FALSE(web->canGoBack());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WebViewFailureTest,
+    ::testing::Values(FailureCase{"Offline", "@/page1", true, -1009},
+                      FailureCase{"BridgeAddress", "objc://feedback,1", false, WebView::kCannotShowURL},
+                      FailureCase{"FileAddress", "file:///etc/passwd", false, WebView::kCannotShowURL},
+                      FailureCase{"NoScheme", "page1", false, WebView::kCannotShowURL},
+                      FailureCase{"DeadServer", "http://127.0.0.1:1/page1", false, NetError::CannotConnectToHost}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebViewTest, AnAddressItCannotShowIsStillPutToTheDelegateFirst) {
+    web->loadRequest(URLRequest::requestWithURL("objc://qdv,example.com"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should objc://qdv,example.com objc://qdv,example.com other", "fail 101"}));
+    EXPECT_EQ(delegate->errors[0].domain, WebView::kErrorDomain);
+}
+
+TEST_F(WebViewTest, StopLoadingDropsTheLoadSilently) {
+    web->loadRequest(URLRequest::requestWithURL(server.url("/slow")));
+    RunLoop::main().runPending();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.hits("/slow") == 1; }, 20));
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    server.releaseSlow();
+    EXPECT_TRUE(TransferThreads::waitUntilIdle(20));
+    RunLoop::main().runPending();
+    EXPECT_EQ(delegate->events.back(), "start");
+    EXPECT_EQ(web->document(), nullptr);
+}
+
+TEST_F(WebViewTest, ANewLoadReplacesARunningOne) {
+    web->loadRequest(URLRequest::requestWithURL(server.url("/slow")));
+    web->loadRequest(URLRequest::requestWithURL(server.url("/page2")));
+    ASSERT_TRUE(waitForLoad());
+    server.releaseSlow();
+    EXPECT_TRUE(TransferThreads::waitUntilIdle(20));
+    RunLoop::main().runPending();
+    EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finish"), 1);
+    EXPECT_EQ(web->pageTitle(), "第二页");
+    EXPECT_FALSE(web->canGoBack());
+}
+
+TEST_F(WebViewTest, ADestroyedViewHearsNothingAndLeavesNoTask) {
+    web->loadRequest(URLRequest::requestWithURL(server.url("/page1")));
+    web.reset();
+    EXPECT_TRUE(TransferThreads::waitUntilIdle(20));
+    RunLoop::main().runPending();
+    EXPECT_EQ(delegate->events.size(), 1u);
+}
+
+TEST_F(WebViewTest, ARedirectedPageResolvesLinksAgainstItsFinalAddress) {
+    ASSERT_TRUE(load("/redirect"));
+    EXPECT_EQ(web->pageTitle(), "第二页");
+    delegate->events.clear();
+    ASSERT_TRUE(web->followLinkWithText("再下一页"));
+    std::string next = server.url("/dir/page3?x=1");
+    EXPECT_EQ(delegate->events.front(), "should " + next + " " + next + " link");
+}
+
+TEST_F(WebViewTest, ATapOnALinkGoesThroughTheDelegateCheck) {
+    auto window = View::create({0, 0, 320, 480});
+    window->addSubview(web);
+    ASSERT_TRUE(load("/page1"));
+    delegate->events.clear();
+    delegate->refuse = "page2";
+    auto touch = TouchDispatcher::makeTouch({40, 50});
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Began, 0);
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Ended, 0.1);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"should " + server.url("/page2") + " " +
+                                                          server.url("/page2") + " link"}));
+
+    // A drag over the same link is a scroll, not a tap.
+    delegate->events.clear();
+    touch = TouchDispatcher::makeTouch({40, 90});
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Began, 0);
+    TouchDispatcher::moveTouch(touch, {40, 20});
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Moved, 0.1);
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Ended, 0.2);
+    EXPECT_TRUE(delegate->events.empty());
+    // Far below the page's words there is no link.
+    EXPECT_EQ(web->pageView()->linkAt({40, 400}), "");
+}
+
+TEST_F(WebViewTest, ALinkToAPlaceOnThePageLoadsNothing) {
+    ASSERT_TRUE(load("/page1"));
+    delegate->events.clear();
+    ASSERT_TRUE(web->followLinkWithText("本页"));
+    RunLoop::main().runPending();
+    EXPECT_EQ(delegate->events.size(), 1u);
+    EXPECT_EQ(server.hits("/page1"), 1);
+    EXPECT_FALSE(web->followLinkWithText("没有这个链接"));
+}
+
+TEST_F(WebViewTest, LoadHTMLStringShowsThePageAndResolvesLinksAgainstTheBase) {
+    web->loadHTMLString("<html><head><title>本地</title></head><body><a href='page2'>去</a></body></html>",
+                        server.url("/"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(web->pageTitle(), "本地");
+    delegate->events.clear();
+    ASSERT_TRUE(web->followLinkWithText("去"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(web->pageTitle(), "第二页");
+    ASSERT_TRUE(web->canGoBack());
+    web->goBack();
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(web->pageTitle(), "本地");
+}
+
+TEST_F(WebViewTest, BodiesBecomeUtf8Pages) {
+    ASSERT_TRUE(load("/gbk"));
+    EXPECT_EQ(web->pageText(), "中文");
+    ASSERT_TRUE(load("/plain"));
+    EXPECT_EQ(web->pageText(), "a < b & 中文");
+    ASSERT_TRUE(load("/pic.png"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->document()->loadedImageCount() == 1; }, 20));
+}
