@@ -1,13 +1,19 @@
 #include "stand-in/Services.h"
 
 #include "stand-in/servlets/ControlServlet.h"
+#include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
+#include "stand-in/servlets/MessageServlet.h"
+#include "stand-in/servlets/SpecialtyServlet.h"
 
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
+    LiteratureListServlet::install(server, catalog);
+    SpecialtyServlet::install(server, catalog);
+    MessageServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
