@@ -52,7 +52,8 @@ TEST_F(SyncConnectionTest, StoredReplyComesFirstInsideCreationThenTheNetworkRepl
     EXPECT_EQ(received[0].param("sessionKey"), "K1234567890");
     EXPECT_EQ(request->cacheKey(), "m=GetLiteratureListByUserFav");
     EXPECT_TRUE(platform::UserDefaults::standard().contains("m=GetLiteratureListByUserFav"));
-    for (const auto& [key, value] : platform::UserDefaults::standard().dictionary().items())
+    const Json defaults = platform::UserDefaults::standard().dictionary();
+    for (const auto& [key, value] : defaults.items())
         EXPECT_EQ(key.find("K1234567890"), std::string::npos) << key;
 }
 
