@@ -41,6 +41,19 @@ void BM_ListReplyPath(benchmark::State& state) {
 }
 BENCHMARK(BM_ListReplyPath)->Unit(benchmark::kMillisecond);
 
+// The same page without the files: what the reply path costs before the disk.
+void BM_ListReplyParseAndSlim(benchmark::State& state) {
+    const std::string body = pageBody();
+    for (auto _ : state) {
+        const auto reply = paperlark::RequestForm::parseReply(body);
+        auto slim = platform::Json::array();
+        for (const auto& item : platform::jsonArray(reply, "obj")) slim.push_back(paperlark::ListReplyStore::slimmed(item));
+        benchmark::DoNotOptimize(slim);
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_ListReplyParseAndSlim)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
