@@ -5,6 +5,7 @@
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
+#include "stand-in/servlets/UserServlet.h"
 
 namespace standin {
 
@@ -14,6 +15,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     LiteratureListServlet::install(server, catalog);
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
+    UserServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
