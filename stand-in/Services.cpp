@@ -2,7 +2,10 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
+#include "stand-in/servlets/MessageServlet.h"
+#include "stand-in/servlets/SpecialtyServlet.h"
 #include "stand-in/servlets/UserServlet.h"
 #include "stand-in/servlets/StatisticsServlet.h"
 
@@ -11,6 +14,9 @@ namespace standin {
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
+    LiteratureListServlet::install(server, catalog);
+    SpecialtyServlet::install(server, catalog);
+    MessageServlet::install(server);
     UserServlet::install(server);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);

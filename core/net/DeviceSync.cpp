@@ -1,0 +1,107 @@
+#include "core/net/DeviceSync.h"
+
+#include "core/net/RequestForm.h"
+#include "core/net/ServletAddress.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "usercenter/core/QDVAESCrypt.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+std::string DeviceSync::deviceDescription() {
+    const Json token = platform::UserDefaults::standard().get("device-token");
+    return platform::formatPlaceholders("%@,Paperlark_%@_ios%@,%@",
+                                        {platform::Device::current().identifierForVendor(),
+                                         platform::Bundle::main().shortVersion(),
+                                         platform::Device::current().systemVersion(),
+                                         platform::formatObject(token.is_null() ? nullptr : &token)});
+}
+
+std::string DeviceSync::encodeToPercentEscapeString(std::string_view text) { return platform::percentEscape(text); }
+
+std::string DeviceSync::getURL() {
+    const auto sealed = QDVAESCrypt::qdvencrypt(deviceDescription(), platform::Settings::shared().cipherPassword());
+    if (!sealed || sealed->empty()) return {};
+    return platform::formatPlaceholders("%@?m=DeviceRegister&deviceInfo=%@&version=%@",
+                                        {ServletAddress::device(), encodeToPercentEscapeString(*sealed), kVersion});
+}
+
+Json DeviceSync::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
+
+platform::URLRequest DeviceSync::request(const std::string& url) {
+    return RequestForm::request(url, "POST", kTimeoutSeconds);
+}
+
+std::shared_ptr<DeviceSync> DeviceSync::initWithNotification() {
+    std::shared_ptr<DeviceSync> sync(new DeviceSync());
+    const std::string url = getURL();
+    if (url.empty()) return sync;
+    // Sent once and forgotten: the connection keeps itself alive and nobody reads the reply.
+    platform::URLConnection::start(request(url), {});
+    return sync;
+}
+
+std::shared_ptr<DeviceSync> DeviceSync::initWithParams(const Json&, std::weak_ptr<SyncProtocolDelegate> delegate) {
+    std::shared_ptr<DeviceSync> sync(new DeviceSync());
+    sync->delegate_ = std::move(delegate);
+    sync->connect();
+    return sync;
+}
+
+std::shared_ptr<DeviceSync> DeviceSync::initWithSynParams(const Json&, std::weak_ptr<SyncProtocolDelegate> delegate) {
+    std::shared_ptr<DeviceSync> sync(new DeviceSync());
+    sync->delegate_ = std::move(delegate);
+    sync->synConnect();
+    return sync;
+}
+
+void DeviceSync::connect() {
+    const std::string url = getURL();
+    if (url.empty()) return;
+    const auto result = platform::URLConnection::sendSynchronous(request(url));
+    if (result.error) {
+        if (auto target = delegate_.lock()) target->didFailWithError(*result.error);
+        return;
+    }
+    // The servlet's answer carries nothing the host uses.
+    resultsDataFromJson(result.body);
+}
+
+void DeviceSync::synConnect() {
+    const std::string url = getURL();
+    if (url.empty()) return;
+    self_ = shared_from_this();
+    connection_ = platform::URLConnection::start(request(url), std::weak_ptr<platform::URLConnectionDelegate>(self_));
+}
+
+void DeviceSync::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
+                                          const std::string& data) {
+    if (connection == connection_) body_ += data;
+}
+
+void DeviceSync::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
+    if (connection != connection_) return;
+    platform::log("==connectionDidFinishLoading==");
+    resultsDataFromJson(body_);
+    finish();
+}
+
+void DeviceSync::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
+                                            const platform::NetError&) {
+    if (connection != connection_) return;
+    finish();
+}
+
+void DeviceSync::finish() {
+    if (connection_) connection_->cancel();
+    connection_.reset();
+    self_.reset();
+}
+
+}  // namespace paperlark

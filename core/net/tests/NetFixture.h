@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tests/AppFixture.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "stand-in/Services.h"
+#include "stand-in/servlets/Paths.h"
+
+namespace paperlark::testing {
+
+// The application delegate of AppTest plus one stand-in service for the whole test program (drawing
+// its sample files once); failures and the request log are cleared before each test.
+class NetTest : public AppTest {
+protected:
+    static void SetUpTestSuite() {
+        if (services().server) return;
+        char pattern[] = "/tmp/paperlark-core-net-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        services() = standin::Services::start(pattern);
+    }
+
+    static standin::Services& services() {
+        static standin::Services instance;
+        return instance;
+    }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(services().server);
+        server = services().server;
+        server->clearFailures();
+        server->clearLog();
+        platform::Settings::shared().reset();
+        platform::Settings::shared().setServiceBase(server->baseUrl());
+    }
+
+    void TearDown() override {
+        server->releaseHung();
+        platform::Settings::shared().reset();
+        AppTest::TearDown();
+    }
+
+    void setOffline(bool offline) {
+        platform::Reachability::shared().setStatus(offline ? platform::NetworkStatus::NotReachable
+                                                           : platform::NetworkStatus::ViaWiFi);
+    }
+    // Runs the main loop until condition holds (replies arrive from the transfer threads).
+    static bool waitFor(const std::function<bool()>& condition) {
+        return platform::RunLoop::main().runUntil(condition, 20.0);
+    }
+    std::vector<standin::Request> requestsFor(const std::string& path, const std::string& m) const {
+        return server->requestsFor(path, m);
+    }
+    const nlohmann::json& articles() const { return services().catalog->articles(); }
+
+    std::shared_ptr<standin::Server> server;
+    const std::string literature = standin::paths::kLiterature;
+};
+
+}  // namespace paperlark::testing

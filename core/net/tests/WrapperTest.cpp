@@ -1,0 +1,109 @@
+#include "core/net/tests/NetFixture.h"
+#include "core/net/tests/Recorders.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class WrapperTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        for (const char* method : {"Search", "SearchPubMed", "RemoveKeyword", "SubmitUserFavData"}) {
+            server->handle(literature, method, [method](const standin::Request& request) {
+                return standin::Reply::success({{"m", method}, {"keyword", request.param("keyword")}});
+            });
+        }
+        recorder = std::make_shared<WrapperRecorder>();
+    }
+    bool finish(const std::shared_ptr<SyncConnection>& request) {
+        return waitFor([&] { return !request->isRunning(); });
+    }
+    // Leaves a stored reply for params.
+    void store(const Json& params) {
+        auto warm = std::make_shared<WrapperRecorder>();
+        auto search = SearchService::initWithParams(params, warm);
+        ASSERT_TRUE(finish(search->request()));
+    }
+
+    std::shared_ptr<WrapperRecorder> recorder;
+};
+
+TEST_F(WrapperTest, DeleteHandsBackTheRowPositionAndNeverAStoredReply) {
+    const Json params = {{"m", "RemoveKeyword"}, {"keyword", "asthma"}, {"sessionKey", "K1"}};
+    store(params);
+    auto service = DeleteService::initWithParams(params, recorder);
+    service->setIndex(std::pair<int, int>{0, 3});
+    EXPECT_TRUE(recorder->events.empty());  // the stored reply is not reported
+    ASSERT_TRUE(finish(service->request()));
+    ASSERT_EQ(recorder->names(), (std::vector<std::string>{"deleteSuccess"}));
+    EXPECT_EQ(recorder->events[0].value["obj"]["keyword"], "asthma");
+    const auto index = std::any_cast<std::pair<int, int>>(recorder->events[0].index);
+    EXPECT_EQ(index, (std::pair<int, int>{0, 3}));
+}
+
+TEST_F(WrapperTest, SetNeverReportsAStoredReply) {
+    const Json params = {{"m", "SubmitUserFavData"}, {"uid", "abc"}, {"sessionKey", "K1"}};
+    store(params);
+    auto service = SetService::initWithParams(params, recorder);
+    EXPECT_TRUE(recorder->events.empty());
+    ASSERT_TRUE(finish(service->request()));
+    EXPECT_EQ(recorder->names(), (std::vector<std::string>{"setSuccess"}));
+}
+
+TEST_F(WrapperTest, RepeatedSearchHandsOverTheEarlierReplyUnlessItIsAPlainSearch) {
+    struct Case {
+        const char* method;
+        std::vector<std::string> second;
+    };
+    for (const Case& c : {Case{"SearchPubMed", {"searchCache", "searchSuccess"}}, Case{"Search", {"searchSuccess"}}}) {
+        const Json params = {{"m", c.method}, {"keyword", "stroke"}, {"sessionKey", "K1"}};
+        store(params);
+        auto again = std::make_shared<WrapperRecorder>();
+        auto service = SearchService::initWithParams(params, again);
+        ASSERT_TRUE(finish(service->request()));
+        EXPECT_EQ(again->names(), c.second) << c.method;
+    }
+}
+
+TEST_F(WrapperTest, CancelledWrappersReportNothingMore) {
+    server->setFailure(literature, "", standin::Failure::hang());
+    auto set = SetService::initWithParams({{"m", "SubmitUserFavData"}, {"uid", "u1"}}, recorder);
+    auto search = SearchService::initWithParams({{"m", "Search"}, {"keyword", "k"}}, recorder);
+    auto erase = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", "k"}}, recorder);
+    auto setRequest = set->request();
+    auto eraseRequest = erase->request();
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 3; }));
+    set->cancel();
+    search->cancel();
+    erase->cancel();
+    EXPECT_FALSE(set->request());
+    EXPECT_FALSE(set->ddelegate());
+    EXPECT_FALSE(search->request());
+    EXPECT_TRUE(search->ddelegate());  // the search keeps its delegate
+    EXPECT_EQ(erase->request(), eraseRequest);
+    EXPECT_FALSE(setRequest->isRunning());
+    server->clearFailures();
+    server->releaseHung();
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 0; }));
+
+    auto later = std::make_shared<WrapperRecorder>();
+    auto probe = SetService::initWithParams({{"m", "SubmitUserFavData"}, {"uid", "u2"}}, later);
+    ASSERT_TRUE(finish(probe->request()));
+    platform::RunLoop::main().runPending();
+    EXPECT_TRUE(recorder->events.empty());
+}
+
+TEST_F(WrapperTest, TransportFailuresReachEachDelegateWithTheirCode) {
+    setOffline(true);
+    auto set = SetService::initWithParams({{"m", "SubmitUserFavData"}}, recorder);
+    auto search = SearchService::initWithParams({{"m", "Search"}}, recorder);
+    auto erase = DeleteService::initWithParams({{"m", "RemoveKeyword"}}, recorder);
+    ASSERT_TRUE(waitFor([&] { return recorder->events.size() == 3; }));
+    EXPECT_EQ(recorder->names(), (std::vector<std::string>{"setFail", "searchFail", "deleteFail"}));
+    for (const auto& event : recorder->events) EXPECT_EQ(event.value, platform::NetError::NotConnectedToInternet);
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "stand-in/Catalog.h"
+#include "stand-in/Server.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The user servlet's specialty save of a new device: "idArr" (ids each followed by ","), "groupName"
+// and "sessionKey" in a form body. Every id must be a known specialty.
+class SpecialtyServlet {
+public:
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog);
+
+    // "12,34," -> {"12", "34"}; empty pieces are skipped.
+    static std::vector<std::string> ids(const std::string& idArr);
+};
+
+}  // namespace standin
