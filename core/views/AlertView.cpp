@@ -104,10 +104,11 @@ void AlertView::showEndViewWithText(const std::string& text) {
     endView_->setHidden(false);
     endLabel_->setText(text);
     std::weak_ptr<View> weakSelf = sharedView();
-    Animation::animate(kFade, kMessageShown, AnimationCurve::EaseInOut, [&] { endView_->setAlpha(0.1f); },
-                       [weakSelf](bool) {
-                           if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
-                       });
+    Animation::animate(
+        kFade, kMessageShown, AnimationCurve::EaseInOut, [&] { endView_->setAlpha(0.1f); },
+        [weakSelf](bool) {
+            if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
+        });
 }
 
 void AlertView::showTheEndViewWithText(const std::string& text) {
@@ -115,6 +116,8 @@ void AlertView::showTheEndViewWithText(const std::string& text) {
     showEndViewWithText(text);
 }
 
-void AlertView::stopAction() { removeFromSuperview(); }
+void AlertView::stopAction() {
+    removeFromSuperview();
+}
 
 }  // namespace paperlark

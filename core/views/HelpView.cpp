@@ -24,9 +24,12 @@ void HelpView::build() {
     scrollView_->setDelegate(std::static_pointer_cast<HelpView>(sharedView()));
     pageControl_ = PageControl::create({141, b.height() - 30, 38, 36});
     std::weak_ptr<HelpView> weakSelf = std::static_pointer_cast<HelpView>(sharedView());
-    pageControl_->addHandler(weakSelf, [weakSelf](Control&) {
-        if (auto self = weakSelf.lock()) self->pageChanged();
-    }, TouchUpInside);
+    pageControl_->addHandler(
+        weakSelf,
+        [weakSelf](Control&) {
+            if (auto self = weakSelf.lock()) self->pageChanged();
+        },
+        TouchUpInside);
     resetView();
     addSubview(scrollView_);
     addSubview(pageControl_);
@@ -63,9 +66,12 @@ void HelpView::resetView() {
         button = Button::buttonWithType(ButtonType::Custom);
         std::weak_ptr<HelpView> weakSelf = std::static_pointer_cast<HelpView>(sharedView());
         std::weak_ptr<Button> weakButton = button;
-        button->addHandler(weakSelf, [weakSelf, weakButton](Control&) {
-            if (auto self = weakSelf.lock()) self->overAction(weakButton.lock());
-        }, TouchUpInside);
+        button->addHandler(
+            weakSelf,
+            [weakSelf, weakButton](Control&) {
+                if (auto self = weakSelf.lock()) self->overAction(weakButton.lock());
+            },
+            TouchUpInside);
         scrollView_->addSubview(button);
     }
     button->setFrame(frameOf(2));
@@ -103,11 +109,15 @@ void HelpView::overAction(const std::shared_ptr<View>& sender) {
 
 void HelpView::fadeOut(const std::shared_ptr<View>& view) {
     std::weak_ptr<HelpView> weakSelf = std::static_pointer_cast<HelpView>(sharedView());
-    Animation::animate(0.5, 0, AnimationCurve::EaseInOut, [&] { view->setAlpha(0); }, [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) self->stopImage();
-    });
+    Animation::animate(
+        0.5, 0, AnimationCurve::EaseInOut, [&] { view->setAlpha(0); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) self->stopImage();
+        });
 }
 
-void HelpView::stopImage() { removeFromSuperview(); }
+void HelpView::stopImage() {
+    removeFromSuperview();
+}
 
 }  // namespace paperlark

@@ -26,7 +26,9 @@ std::shared_ptr<Button> panelButton(const Rect& frame, const std::string& title)
     return button;
 }
 
-std::string praiseText(long number) { return "已有" + std::to_string(number + 1) + "个会员赞"; }
+std::string praiseText(long number) {
+    return "已有" + std::to_string(number + 1) + "个会员赞";
+}
 
 }  // namespace
 

@@ -39,7 +39,9 @@ void PullRefreshTableHeaderView::build() {
     clearBackground();
 }
 
-void PullRefreshTableHeaderView::clearBackground() { setBackgroundColor(Color::clear()); }
+void PullRefreshTableHeaderView::clearBackground() {
+    setBackgroundColor(Color::clear());
+}
 
 bool PullRefreshTableHeaderView::delegateIsLoading() {
     auto d = delegate();
@@ -64,25 +66,25 @@ void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
 void PullRefreshTableHeaderView::setState(int state) {
     auto keep = sharedView();
     switch (state) {
-    case Pulling:
-        statusLabel_->setText(ViewEnvironment::localizedString(kPullingText));
-        turnArrow(arrowImage_, true, true);
-        break;
-    case Loading:
-        statusLabel_->setText(ViewEnvironment::localizedString(kLoadingText));
-        activityView_->startAnimating();
-        arrowImage_->setHidden(true);
-        break;
-    case Normal:
-    default:
-        if (state_ == Pulling) turnArrow(arrowImage_, false, true);
-        statusLabel_->setText(ViewEnvironment::localizedString(kNormalText));
-        activityView_->stopAnimating();
-        arrowImage_->setHidden(false);
-        turnArrow(arrowImage_, false, false);
-        refreshLastUpdatedDate();
-        state = Normal;
-        break;
+        case Pulling:
+            statusLabel_->setText(ViewEnvironment::localizedString(kPullingText));
+            turnArrow(arrowImage_, true, true);
+            break;
+        case Loading:
+            statusLabel_->setText(ViewEnvironment::localizedString(kLoadingText));
+            activityView_->startAnimating();
+            arrowImage_->setHidden(true);
+            break;
+        case Normal:
+        default:
+            if (state_ == Pulling) turnArrow(arrowImage_, false, true);
+            statusLabel_->setText(ViewEnvironment::localizedString(kNormalText));
+            activityView_->stopAnimating();
+            arrowImage_->setHidden(false);
+            turnArrow(arrowImage_, false, false);
+            refreshLastUpdatedDate();
+            state = Normal;
+            break;
     }
     state_ = state;
 }
@@ -141,6 +143,8 @@ void PullRefreshTableHeaderView::pullRefreshScrollViewWillBeginScroll(ScrollView
     if (!delegateIsLoading()) setState(Normal);
 }
 
-void PullRefreshTableHeaderView::pullOnlyFinishedLoading(ScrollView&) { setState(Normal); }
+void PullRefreshTableHeaderView::pullOnlyFinishedLoading(ScrollView&) {
+    setState(Normal);
+}
 
 }  // namespace paperlark

@@ -7,8 +7,8 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<RemoteImageView> RemoteImageView::initWithPlaceholderImage(std::shared_ptr<const Image> placeholder,
-                                                                           std::weak_ptr<RemoteImageViewDelegate> delegate) {
+std::shared_ptr<RemoteImageView> RemoteImageView::initWithPlaceholderImage(
+    std::shared_ptr<const Image> placeholder, std::weak_ptr<RemoteImageViewDelegate> delegate) {
     auto view = std::shared_ptr<RemoteImageView>(new RemoteImageView({}));
     view->placeholderImage_ = placeholder;
     view->delegate_ = std::move(delegate);

@@ -16,9 +16,13 @@ UNewTableView::UNewTableView(const Rect& frame, TableViewStyle style) : TableVie
     setAlwaysBounceVertical(true);
 }
 
-void UNewTableView::haveNothingFav() { showPanel(kNothingFavText); }
+void UNewTableView::haveNothingFav() {
+    showPanel(kNothingFavText);
+}
 
-void UNewTableView::haveNothingSetting() { showPanel(kNothingSettingText); }
+void UNewTableView::haveNothingSetting() {
+    showPanel(kNothingSettingText);
+}
 
 void UNewTableView::setAllSubviewsHidden(bool hidden) {
     auto subviews = this->subviews();  // a copy: nothing may change the list while we walk it
@@ -40,11 +44,15 @@ void UNewTableView::buildPanel() {
     if (auto pressed = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         loginButton_->setBackgroundImage(pressed->stretchableImage(2, 2), StateHighlighted);
     std::weak_ptr<UNewTableView> weakSelf = std::static_pointer_cast<UNewTableView>(sharedView());
-    loginButton_->addHandler(weakSelf, [weakSelf](Control&) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (auto target = std::dynamic_pointer_cast<UNewTableViewLoginTarget>(self->delegate())) target->LoginAction();
-    }, TouchUpInside);
+    loginButton_->addHandler(
+        weakSelf,
+        [weakSelf](Control&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (auto target = std::dynamic_pointer_cast<UNewTableViewLoginTarget>(self->delegate()))
+                target->LoginAction();
+        },
+        TouchUpInside);
     loginButton_->setHidden(true);
     panel->addSubview(loginButton_);
 

@@ -30,8 +30,8 @@ public:
     static constexpr const char* kNothingSettingText =
         "点击『编辑』按钮，订阅兴趣主题词，\nPaperlark会将最相关的文章主动推荐给你。";
 
-    static std::shared_ptr<UNewTableView> initWithFrame(const platform::Rect& frame,
-                                                        platform::TableViewStyle style = platform::TableViewStyle::Plain);
+    static std::shared_ptr<UNewTableView> initWithFrame(
+        const platform::Rect& frame, platform::TableViewStyle style = platform::TableViewStyle::Plain);
     std::string className() const override { return "UNewTableView"; }
 
     // Rows as they come from the server (null until the page sets them).

@@ -49,14 +49,28 @@ bool ViewEnvironment::isWiFiConnect() {
     return p.wifi ? p.wifi() : true;
 }
 
-bool ViewEnvironment::isSystemVersion7OrLater() { return platform::Device::current().systemVersionNumber() >= 7; }
+bool ViewEnvironment::isSystemVersion7OrLater() {
+    return platform::Device::current().systemVersionNumber() >= 7;
+}
 
-void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) { providers().window = std::move(provider); }
-void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) { providers().screenSize = std::move(provider); }
-void ViewEnvironment::setScreenModeProvider(ModeProvider provider) { providers().screenMode = std::move(provider); }
-void ViewEnvironment::setLoginProvider(FlagProvider provider) { providers().login = std::move(provider); }
-void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) { providers().wifi = std::move(provider); }
-void ViewEnvironment::reset() { providers() = Providers{}; }
+void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) {
+    providers().window = std::move(provider);
+}
+void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
+    providers().screenSize = std::move(provider);
+}
+void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
+    providers().screenMode = std::move(provider);
+}
+void ViewEnvironment::setLoginProvider(FlagProvider provider) {
+    providers().login = std::move(provider);
+}
+void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
+    providers().wifi = std::move(provider);
+}
+void ViewEnvironment::reset() {
+    providers() = Providers{};
+}
 
 std::shared_ptr<const platform::Image> ViewEnvironment::imageNamed(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -69,6 +83,8 @@ std::shared_ptr<const platform::Image> ViewEnvironment::imageAtResourcePath(cons
     return path ? platform::Image::imageWithContentsOfFile(*path, 1) : nullptr;
 }
 
-std::string ViewEnvironment::localizedString(const std::string& key) { return key; }
+std::string ViewEnvironment::localizedString(const std::string& key) {
+    return key;
+}
 
 }  // namespace paperlark

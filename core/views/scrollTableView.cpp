@@ -31,9 +31,9 @@ constexpr double kHighlightMoveDuration = 0.25;
 
 }  // namespace
 
-std::shared_ptr<scrollTableView> scrollTableView::initWithTheFrame(const Rect& frame, std::vector<std::string> viewArray,
-                                                                   float rowHeight,
-                                                                   const std::shared_ptr<scrollTableViewDelegate>& delegate) {
+std::shared_ptr<scrollTableView> scrollTableView::initWithTheFrame(
+    const Rect& frame, std::vector<std::string> viewArray, float rowHeight,
+    const std::shared_ptr<scrollTableViewDelegate>& delegate) {
     auto view = std::shared_ptr<scrollTableView>(new scrollTableView(frame));
     view->viewArray_ = std::move(viewArray);
     view->selectIndex_ = 0;
@@ -102,11 +102,14 @@ void scrollTableView::buildWithTitles() {
         button->setTitleFont(font);
         button->setTitle(text, StateNormal);
         std::weak_ptr<Button> weakButton = button;
-        button->addHandler(weakSelf, [weakSelf, weakButton](Control&) {
-            auto self = weakSelf.lock();
-            auto b = weakButton.lock();
-            if (self && b) self->selectPage(b);
-        }, TouchUpInside);
+        button->addHandler(
+            weakSelf,
+            [weakSelf, weakButton](Control&) {
+                auto self = weakSelf.lock();
+                auto b = weakButton.lock();
+                if (self && b) self->selectPage(b);
+            },
+            TouchUpInside);
         titleScrollView_->addSubview(button);
         currentX_ += width;
 
@@ -135,8 +138,8 @@ void scrollTableView::buildWithoutTitles() {
     tableScrollView_ = ScrollView::create({0, 0, W, H});
     tableScrollView_->setBackgroundColor(Color::clear());
     tableScrollView_->setPagingEnabled(true);
-    tableScrollView_->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(
-        std::static_pointer_cast<scrollTableView>(sharedView())));
+    tableScrollView_->setDelegate(
+        std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<scrollTableView>(sharedView())));
     addSubview(tableScrollView_);
     auto table = UNewTableView::initWithFrame({0, 0, W, H});
     table->setDelegate(owner);

@@ -16,7 +16,9 @@ Rgb colourAt(const std::vector<Rgb>& colours, std::size_t i, Rgb fallback = {1, 
     return i < colours.size() ? colours[i] : fallback;
 }
 
-void setColour(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, Rgb c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);

@@ -44,9 +44,7 @@ public:
         ++refreshes;
         loading = true;
     }
-    bool pullRefreshTableHeaderDataSourceIsLoading(paperlark::PullRefreshTableHeaderView&) override {
-        return loading;
-    }
+    bool pullRefreshTableHeaderDataSourceIsLoading(paperlark::PullRefreshTableHeaderView&) override { return loading; }
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(paperlark::PullRefreshTableHeaderView&) override {
         return lastUpdated;
     }

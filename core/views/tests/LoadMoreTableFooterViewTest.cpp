@@ -27,9 +27,7 @@ protected:
     float offsetFromBottom() const { return LoadMoreTableFooterView::scrollViewOffsetFromBottom(*table); }
     float bottomInset() const { return table->contentInset().bottom; }
     // Moves the list so that `pastEnd` points are pulled beyond its end, without a drag.
-    void placePastEnd(float pastEnd) {
-        table->setContentOffset({0, table->contentSize().height - 400 + pastEnd});
-    }
+    void placePastEnd(float pastEnd) { table->setContentOffset({0, table->contentSize().height - 400 + pastEnd}); }
 
     std::shared_ptr<ListPageStub> page;
     std::shared_ptr<TableView> table;

@@ -18,7 +18,8 @@ protected:
 TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
     auto underneath = Button::create({0, 0, 320, 480});
     int taps = 0;
-    underneath->addHandler(window, [&](Control&) { ++taps; }, TouchUpInside);
+    underneath->addHandler(
+        window, [&](Control&) { ++taps; }, TouchUpInside);
     window->addSubview(underneath);
 
     std::weak_ptr<AlertView> weak;

@@ -19,7 +19,9 @@ public:
     int loaded = 0;
     std::vector<int> failures;
     void imageViewLoadedImage(RemoteImageView&) override { ++loaded; }
-    void imageViewFailedToLoadImage(RemoteImageView&, const NetError& error) override { failures.push_back(error.code); }
+    void imageViewFailedToLoadImage(RemoteImageView&, const NetError& error) override {
+        failures.push_back(error.code);
+    }
 };
 
 class RemoteImageViewTest : public viewstest::ViewsTest {

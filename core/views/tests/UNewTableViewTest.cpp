@@ -76,13 +76,12 @@ TEST_P(UNewTablePanelTest, ShowsTheTextAndEitherPictureOrButton) {
     EXPECT_TRUE(footer->isHidden()) << "from version 7 the rows, header and footer are hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UNewTablePanelTest,
-    ::testing::Values(PanelCase{"FavLoggedIn", true, false, UNewTableView::kNothingFavText},
-                      PanelCase{"FavLoggedOut", false, false, UNewTableView::kLoginHint},
-                      PanelCase{"SettingLoggedIn", true, true, UNewTableView::kNothingSettingText},
-                      PanelCase{"SettingLoggedOut", false, true, UNewTableView::kLoginHint}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UNewTablePanelTest,
+                         ::testing::Values(PanelCase{"FavLoggedIn", true, false, UNewTableView::kNothingFavText},
+                                           PanelCase{"FavLoggedOut", false, false, UNewTableView::kLoginHint},
+                                           PanelCase{"SettingLoggedIn", true, true, UNewTableView::kNothingSettingText},
+                                           PanelCase{"SettingLoggedOut", false, true, UNewTableView::kLoginHint}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
     loggedIn = false;
