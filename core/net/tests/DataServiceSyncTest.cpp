@@ -107,7 +107,9 @@ TEST_F(DataServiceSyncTest, AFailedSpecialtySaveKeepsTheListForLater) {
         recorder->events.clear();
         save(c.ids);
         ASSERT_EQ(recorder->names(), (std::vector<std::string>{"notSaved"})) << c.ids.dump();
-        if (!c.message.empty()) EXPECT_EQ(recorder->events[0].value, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(recorder->events[0].value, c.message);
+        }
         EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty")) << c.ids.dump();
         EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()), c.ids);
     }

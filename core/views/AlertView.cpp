@@ -1,0 +1,123 @@
+#include "core/views/AlertView.h"
+
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/Animation.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+std::shared_ptr<Label> whiteCentredLabel(const Rect& frame) {
+    auto label = Label::create(frame);
+    label->setFont(Font::systemFontOfSize(12));
+    label->setTextColor(Color::white());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setBackgroundColor(Color::clear());
+    label->setOpaque(false);
+    return label;
+}
+}  // namespace
+
+Rect AlertView::windowFrame() {
+    auto window = ViewEnvironment::firstWindow();
+    return window ? window->frame() : Rect{};
+}
+
+std::shared_ptr<AlertView> AlertView::initWithFrame(const Rect&) {
+    auto view = std::shared_ptr<AlertView>(new AlertView(windowFrame()));
+    view->buildWaitingBox();
+    view->buildMessageBar();
+    return view;
+}
+
+std::shared_ptr<AlertView> AlertView::initTheAlert() {
+    auto view = std::shared_ptr<AlertView>(new AlertView(windowFrame()));
+    view->buildMessageBar();
+    return view;
+}
+
+AlertView::AlertView(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::clear());
+    setOpaque(false);
+}
+
+void AlertView::buildWaitingBox() {
+    float W = frame().width(), H = frame().height();
+    waitingView_ = View::create({(W - 110) / 2, (H - 110) / 2, 110, 110});
+    waitingView_->setBackgroundColor(Color::black());
+    waitingView_->setAlpha(0.7f);
+    waitingView_->layer()->setCornerRadius(8);
+    waitingView_->setClipsToBounds(true);
+    addSubview(waitingView_);
+
+    activityView_ = ActivityIndicator::create(ActivityIndicatorStyle::WhiteLarge);
+    activityView_->setFrame({25, 10, 60, 60});
+    activityView_->startAnimating();
+    waitingView_->addSubview(activityView_);
+
+    waitingLabel_ = whiteCentredLabel({0, 75, 110, 30});
+    waitingView_->addSubview(waitingLabel_);
+}
+
+void AlertView::buildMessageBar() {
+    float W = frame().width(), H = frame().height();
+    endView_ = View::create({60, H - 140, W - 120, 30});
+    endView_->setBackgroundColor(Color::black());
+    endView_->setAlpha(0.7f);
+    endView_->layer()->setCornerRadius(6);
+    endView_->setClipsToBounds(true);
+    endView_->setHidden(true);
+    addSubview(endView_);
+
+    endLabel_ = whiteCentredLabel({10, 0, endView_->frame().width() - 20, 30});
+    endView_->addSubview(endLabel_);
+}
+
+void AlertView::putOnWindow() {
+    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+}
+
+void AlertView::showWaitingViewWithText(const std::string& text) {
+    putOnWindow();
+    if (waitingView_) {
+        waitingView_->setHidden(false);
+        waitingLabel_->setText(text);
+        activityView_->startAnimating();
+    }
+    endView_->setHidden(true);
+}
+
+void AlertView::showEndViewWithText(const std::string& text) {
+    auto keep = sharedView();
+    putOnWindow();
+    if (waitingView_) {
+        Animation::animate(kFade, 0, AnimationCurve::EaseInOut, [&] { waitingView_->setAlpha(0.1f); });
+        // Hidden at once, so no fade of the box is seen.
+        waitingView_->setHidden(true);
+        activityView_->stopAnimating();
+    }
+    if (text.empty()) {
+        removeFromSuperview();
+        return;
+    }
+    endView_->setHidden(false);
+    endLabel_->setText(text);
+    std::weak_ptr<View> weakSelf = sharedView();
+    Animation::animate(
+        kFade, kMessageShown, AnimationCurve::EaseInOut, [&] { endView_->setAlpha(0.1f); },
+        [weakSelf](bool) {
+            if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
+        });
+}
+
+void AlertView::showTheEndViewWithText(const std::string& text) {
+    putOnWindow();
+    showEndViewWithText(text);
+}
+
+void AlertView::stopAction() {
+    removeFromSuperview();
+}
+
+}  // namespace paperlark

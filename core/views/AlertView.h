@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace paperlark {
+
+// A clear overlay over the whole first window showing a waiting box, or a short message near the
+// bottom that stays 1.5 s, fades over 0.5 s and then removes the overlay. Make a new one per use;
+// the window holds it while it is shown. It swallows the touches that land on it.
+class AlertView : public platform::View {
+public:
+    static constexpr double kMessageShown = 1.5;
+    static constexpr double kFade = 0.5;
+
+    // The waiting box and the message bar (the frame given is not used: the overlay takes the window's).
+    static std::shared_ptr<AlertView> initWithFrame(const platform::Rect& frame = {});
+    static std::shared_ptr<AlertView> init() { return initWithFrame(); }
+    // The message bar only, for a message alone.
+    static std::shared_ptr<AlertView> initTheAlert();
+    std::string className() const override { return "AlertView"; }
+
+    void showWaitingViewWithText(const std::string& text);
+    // Ends the waiting box; with a text shows the message and then goes, with none goes at once.
+    void showEndViewWithText(const std::string& text);
+    void showEndViewWithText() { showEndViewWithText(std::string()); }
+    void showTheEndViewWithText(const std::string& text);
+    void stopAction();
+
+    const std::shared_ptr<platform::View>& waitingView() const { return waitingView_; }
+    const std::shared_ptr<platform::ActivityIndicator>& activityView() const { return activityView_; }
+    const std::shared_ptr<platform::Label>& waitingLabel() const { return waitingLabel_; }
+    const std::shared_ptr<platform::View>& endView() const { return endView_; }
+    const std::shared_ptr<platform::Label>& endLabel() const { return endLabel_; }
+
+    void touchesBegan(const platform::TouchSet&, const platform::Event&) override {}
+    void touchesMoved(const platform::TouchSet&, const platform::Event&) override {}
+    void touchesEnded(const platform::TouchSet&, const platform::Event&) override {}
+    void touchesCancelled(const platform::TouchSet&, const platform::Event&) override {}
+
+protected:
+    explicit AlertView(const platform::Rect& frame);
+
+private:
+    static platform::Rect windowFrame();
+    void buildWaitingBox();
+    void buildMessageBar();
+    void putOnWindow();
+
+    std::shared_ptr<platform::View> waitingView_;
+    std::shared_ptr<platform::ActivityIndicator> activityView_;
+    std::shared_ptr<platform::Label> waitingLabel_;
+    std::shared_ptr<platform::View> endView_;
+    std::shared_ptr<platform::Label> endLabel_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,150 @@
+#include "core/views/PullRefreshTableHeaderView.h"
+
+#include <algorithm>
+
+#include "core/views/PullViewParts.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Animation.h"
+
+namespace paperlark {
+
+using namespace platform;
+using namespace pullparts;
+
+std::shared_ptr<PullRefreshTableHeaderView> PullRefreshTableHeaderView::initWithFrame(const Rect& frame) {
+    auto view = std::shared_ptr<PullRefreshTableHeaderView>(new PullRefreshTableHeaderView(frame));
+    view->build();
+    return view;
+}
+
+PullRefreshTableHeaderView::PullRefreshTableHeaderView(const Rect& frame) : View(frame) {}
+
+void PullRefreshTableHeaderView::build() {
+    setAutoresizingMask(FlexibleWidth);
+    setOpaque(false);
+    float w = frame().width(), h = frame().height();
+
+    lastUpdatedLabel_ = makeStatusLabel({0, h - 30, w, 20}, Font::systemFontOfSize(12));
+    addSubview(lastUpdatedLabel_);
+    statusLabel_ = makeStatusLabel({0, h - 48, w, 20}, Font::boldSystemFontOfSize(13));
+    addSubview(statusLabel_);
+    arrowImage_ = makeArrow({25, h - 65, 30, 55});
+    addSubview(arrowImage_);
+    activityView_ = makeSpinner({25, h - 38, 20, 20});
+    addSubview(activityView_);
+
+    setState(Normal);
+    clearBackground();
+}
+
+void PullRefreshTableHeaderView::clearBackground() {
+    setBackgroundColor(Color::clear());
+}
+
+bool PullRefreshTableHeaderView::delegateIsLoading() {
+    auto d = delegate();
+    return d && d->pullRefreshTableHeaderDataSourceIsLoading(*this);
+}
+
+void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
+    auto d = delegate();
+    auto date = d ? d->pullRefreshTableHeaderDataSourceLastUpdated(*this) : std::nullopt;
+    if (!date) {
+        lastUpdatedLabel_->setText({});
+        return;
+    }
+    static const DateFormat format("hh:mm:ss");
+    std::string text = "上次更新时间：" + format.stringFromDate(*date);
+    lastUpdatedLabel_->setText(text);
+    auto& defaults = UserDefaults::standard();
+    defaults.set(kLastRefreshKey, text);
+    defaults.synchronize();
+}
+
+void PullRefreshTableHeaderView::setState(int state) {
+    auto keep = sharedView();
+    switch (state) {
+        case Pulling:
+            statusLabel_->setText(ViewEnvironment::localizedString(kPullingText));
+            turnArrow(arrowImage_, true, true);
+            break;
+        case Loading:
+            statusLabel_->setText(ViewEnvironment::localizedString(kLoadingText));
+            activityView_->startAnimating();
+            arrowImage_->setHidden(true);
+            break;
+        case Normal:
+        default:
+            if (state_ == Pulling) turnArrow(arrowImage_, false, true);
+            statusLabel_->setText(ViewEnvironment::localizedString(kNormalText));
+            activityView_->stopAnimating();
+            arrowImage_->setHidden(false);
+            turnArrow(arrowImage_, false, false);
+            refreshLastUpdatedDate();
+            state = Normal;
+            break;
+    }
+    state_ = state;
+}
+
+void PullRefreshTableHeaderView::pullRefreshScrollViewDidScroll(ScrollView& scrollView) {
+    auto keep = sharedView();
+    float y = scrollView.contentOffset().y;
+    if (state_ == Loading) {
+        float top = std::min(std::max(-y, 0.f), kLoadingInset);
+        scrollView.setContentInset({top, 0, 0, 0});
+    } else if (scrollView.isDragging()) {
+        bool loading = delegateIsLoading();
+        if (state_ == Pulling && y > -kPullThreshold && y < 0 && !loading)
+            setState(Normal);
+        else if (state_ == Normal && y < -kPullThreshold && !loading)
+            setState(Pulling);
+        if (scrollView.contentInset().top != 0) scrollView.setContentInset({});
+    }
+    clearBackground();
+}
+
+void PullRefreshTableHeaderView::pullRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
+    auto keep = sharedView();
+    bool loading = delegateIsLoading();
+    // Only where the finger let go counts, so a fast fling past the threshold refreshes too.
+    if (scrollView.contentOffset().y <= -kPullThreshold && !loading) {
+        if (auto d = delegate()) d->pullRefreshTableHeaderDidTriggerRefresh(*this);
+        setState(Loading);
+        Animation::animate(kIntoLoadingDuration, [&] { scrollView.setContentInset({kLoadingInset, 0, 0, 0}); });
+    }
+    clearBackground();
+}
+
+void PullRefreshTableHeaderView::pullRefreshScrollViewDataSourceDidFinishedLoading(ScrollView& scrollView) {
+    auto keep = sharedView();
+    Animation::animate(kBackDuration, [&] {
+        scrollView.setContentInset({});
+        scrollView.setContentOffset({0, 0}, true);
+    });
+    setState(Normal);
+    clearBackground();
+}
+
+void PullRefreshTableHeaderView::startAnimatingWithScrollView(ScrollView& scrollView) {
+    auto keep = sharedView();
+    setState(Loading);
+    EdgeInsets inset = scrollView.contentInset();
+    inset.top = kLoadingInset;
+    Animation::animate(kIntoLoadingDuration, [&] { scrollView.setContentInset(inset); });
+    Point offset = scrollView.contentOffset();
+    if (offset.y <= 0) scrollView.setContentOffset({offset.x, -kPullThreshold}, true);
+    refreshLastUpdatedDate();
+}
+
+void PullRefreshTableHeaderView::pullRefreshScrollViewWillBeginScroll(ScrollView&) {
+    if (!delegateIsLoading()) setState(Normal);
+}
+
+void PullRefreshTableHeaderView::pullOnlyFinishedLoading(ScrollView&) {
+    setState(Normal);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include "core/views/PullRefreshTableHeaderDelegate.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+namespace paperlark {
+
+// The strip above a list's first row that the user pulls down to reload the list. The page places it
+// at y = -(table height) inside the table, forwards its scroll callbacks and reports finished loads.
+class PullRefreshTableHeaderView : public platform::View {
+public:
+    enum State : int { Pulling = 0, Normal = 1, Loading = 2 };
+
+    static constexpr const char* kLastRefreshKey = "PullRefreshTableView_LastRefresh";
+    static constexpr const char* kPullingText = "松开即刷新...";
+    static constexpr const char* kNormalText = "下拉可以刷新...";
+
+    static std::shared_ptr<PullRefreshTableHeaderView> initWithFrame(const platform::Rect& frame);
+    std::string className() const override { return "PullRefreshTableHeaderView"; }
+
+    std::shared_ptr<PullRefreshTableHeaderDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<PullRefreshTableHeaderDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void pullRefreshScrollViewDidScroll(platform::ScrollView& scrollView);
+    void pullRefreshScrollViewDidEndDragging(platform::ScrollView& scrollView);
+    void pullRefreshScrollViewDataSourceDidFinishedLoading(platform::ScrollView& scrollView);
+    // Enters loading and shows the header, for a load the page started itself.
+    void startAnimatingWithScrollView(platform::ScrollView& scrollView);
+    void pullRefreshScrollViewWillBeginScroll(platform::ScrollView& scrollView);
+    void pullOnlyFinishedLoading(platform::ScrollView& scrollView);
+    void refreshLastUpdatedDate();
+    void setState(int state);
+
+    int state() const { return state_; }
+    const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
+    const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
+    const std::shared_ptr<platform::ImageView>& arrowImage() const { return arrowImage_; }
+    const std::shared_ptr<platform::ActivityIndicator>& activityView() const { return activityView_; }
+
+protected:
+    explicit PullRefreshTableHeaderView(const platform::Rect& frame);
+
+private:
+    void build();
+    bool delegateIsLoading();
+    void clearBackground();
+
+    std::weak_ptr<PullRefreshTableHeaderDelegate> delegate_;
+    int state_ = Normal;
+    std::shared_ptr<platform::Label> lastUpdatedLabel_;
+    std::shared_ptr<platform::Label> statusLabel_;
+    std::shared_ptr<platform::ImageView> arrowImage_;
+    std::shared_ptr<platform::ActivityIndicator> activityView_;
+};
+
+}  // namespace paperlark

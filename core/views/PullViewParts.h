@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace paperlark::pullparts {
+
+// The parts the pull-to-refresh header and the load-more footer share.
+
+inline constexpr const char* kArrowPicture = "blueArrow.png";
+inline constexpr const char* kLoadingText = "加载中...";
+inline constexpr float kPullThreshold = 65;
+inline constexpr float kLoadingInset = 60;
+inline constexpr double kArrowTurnDuration = 0.18;
+inline constexpr double kIntoLoadingDuration = 0.2;
+inline constexpr double kBackDuration = 0.3;
+
+// A centred status line in the text colour at alpha 0.6 that follows its superview's width.
+std::shared_ptr<platform::Label> makeStatusLabel(const platform::Rect& frame, const platform::Font& font);
+// The arrow picture fitted inside frame, keeping its aspect ratio.
+std::shared_ptr<platform::ImageView> makeArrow(const platform::Rect& frame,
+                                               std::shared_ptr<const platform::Image> picture = nullptr);
+// The small grey spinner, hidden while stopped.
+std::shared_ptr<platform::ActivityIndicator> makeSpinner(const platform::Rect& frame);
+// Turns the arrow to its drawn orientation or by half a turn, animated over the arrow turn time or at once.
+void turnArrow(const std::shared_ptr<platform::ImageView>& arrow, bool halfTurn, bool animated);
+
+}  // namespace paperlark::pullparts

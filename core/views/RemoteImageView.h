@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/views/RemoteImageViewDelegate.h"
+#include "platform/net/ImageLoaderObserver.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ImageView.h"
+
+namespace paperlark {
+
+// The picture view of every remote picture in the lists and pages. It shows a placeholder, then the
+// picture of its address: fetched through the shared image loader when pictures may load now, else
+// only a copy the loader has cached. A view reused for another address takes only the notices of the
+// address it shows now.
+class RemoteImageView : public platform::ImageView, public platform::ImageLoaderObserver {
+public:
+    static std::shared_ptr<RemoteImageView> initWithPlaceholderImage(
+        std::shared_ptr<const platform::Image> placeholder, std::weak_ptr<RemoteImageViewDelegate> delegate = {});
+    static std::shared_ptr<RemoteImageView> initWithFrame(const platform::Rect& frame);
+    std::string className() const override { return "RemoteImageView"; }
+
+    // An empty address shows the placeholder and stops listening.
+    void setImageURL(const std::string& url);
+    const std::string& imageURL() const { return imageURL_; }
+    // Stops the spinner, cancels the loader's fetch of the address and stops listening for it.
+    void cancelImageLoad();
+
+    std::shared_ptr<const platform::Image> placeholderImage() const { return placeholderImage_; }
+    void setPlaceholderImage(std::shared_ptr<const platform::Image> image) { placeholderImage_ = std::move(image); }
+    std::shared_ptr<RemoteImageViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<RemoteImageViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<platform::ActivityIndicator>& waitingView() const { return waitingView_; }
+    void setWaitingView(std::shared_ptr<platform::ActivityIndicator> view) { waitingView_ = std::move(view); }
+    bool noWaiting() const { return noWaiting_; }
+    void setNoWaiting(bool on) { noWaiting_ = on; }
+    bool isCut() const { return isCut_; }
+    void setIsCut(bool on) { isCut_ = on; }
+    // The cut-out in the picture's pixels.
+    platform::Rect rect() const { return rect_; }
+    void setRect(const platform::Rect& rect) { rect_ = rect; }
+    const std::string& test() const { return test_; }
+    void setTest(std::string text) { test_ = std::move(text); }
+    // True once setImageURL found the picture at once (not set by a later arrival).
+    bool isHave() const { return isHave_; }
+    void setIsHave(bool on) { isHave_ = on; }
+
+    void imageLoaderDidLoad(const std::string& url, const std::string& path) override;
+    void imageLoaderDidFail(const std::string& url, const platform::NetError& error) override;
+
+protected:
+    explicit RemoteImageView(const platform::Rect& frame);
+
+private:
+    std::shared_ptr<ImageLoaderObserver> observerSelf();
+    void showFound(std::shared_ptr<const platform::Image> picture);
+    void startSpinner();
+    void failed(const platform::NetError& error);
+
+    std::string imageURL_;
+    std::shared_ptr<const platform::Image> placeholderImage_;
+    std::weak_ptr<RemoteImageViewDelegate> delegate_;
+    bool noWaiting_ = false;
+    bool isCut_ = false;
+    bool isHave_ = false;
+    std::shared_ptr<platform::ActivityIndicator> waitingView_;
+    std::string test_;
+    platform::Rect rect_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,94 @@
+#include "core/views/UNewTableView.h"
+
+#include "core/views/ViewColors.h"
+#include "core/views/ViewEnvironment.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<UNewTableView> UNewTableView::initWithFrame(const Rect& frame, TableViewStyle style) {
+    return std::shared_ptr<UNewTableView>(new UNewTableView(frame, style));
+}
+
+UNewTableView::UNewTableView(const Rect& frame, TableViewStyle style) : TableView(frame, style) {
+    // A list is pulled down to refresh even when its rows do not fill it.
+    setAlwaysBounceVertical(true);
+}
+
+void UNewTableView::haveNothingFav() {
+    showPanel(kNothingFavText);
+}
+
+void UNewTableView::haveNothingSetting() {
+    showPanel(kNothingSettingText);
+}
+
+void UNewTableView::setAllSubviewsHidden(bool hidden) {
+    auto subviews = this->subviews();  // a copy: nothing may change the list while we walk it
+    for (auto& view : subviews) view->setHidden(hidden);
+}
+
+void UNewTableView::buildPanel() {
+    float sw = ViewEnvironment::screenSize().width;
+    auto panel = View::create(frame());
+    panel->setBackgroundColor(viewcolors::listBackground());
+
+    loginButton_ = Button::buttonWithType(ButtonType::Custom);
+    loginButton_->setFrame({(sw - 150) / 2, 110, 150, 30});
+    loginButton_->setTitle("登 录", StateNormal);
+    loginButton_->setTitleFont(Font::systemFontOfSize(16));
+    loginButton_->setTitleColor(Color::white(), StateHighlighted);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        loginButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto pressed = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
+        loginButton_->setBackgroundImage(pressed->stretchableImage(2, 2), StateHighlighted);
+    std::weak_ptr<UNewTableView> weakSelf = std::static_pointer_cast<UNewTableView>(sharedView());
+    loginButton_->addHandler(
+        weakSelf,
+        [weakSelf](Control&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (auto target = std::dynamic_pointer_cast<UNewTableViewLoginTarget>(self->delegate()))
+                target->LoginAction();
+        },
+        TouchUpInside);
+    loginButton_->setHidden(true);
+    panel->addSubview(loginButton_);
+
+    bgImageView_ = ImageView::create({(sw - 70) / 2, 85, 70, 70});
+    bgImageView_->setImage(ViewEnvironment::imageNamed("pic_bg_collect.png"));
+    panel->addSubview(bgImageView_);
+
+    Favlabel_ = Label::create({15, 160, sw - 30, 60});
+    Favlabel_->setFont(Font::systemFontOfSize(15));
+    Favlabel_->setBackgroundColor(Color::clear());
+    Favlabel_->setOpaque(false);
+    Favlabel_->setTextAlignment(TextAlignment::Center);
+    Favlabel_->setLineBreakMode(LineBreakMode::WordWrap);
+    Favlabel_->setNumberOfLines(0);
+    panel->addSubview(Favlabel_);
+
+    panel->setUserInteractionEnabled(true);
+    setBackgroundView(panel);
+}
+
+void UNewTableView::showPanel(const char* loggedInText) {
+    auto keep = sharedView();
+    if (!loginButton_) buildPanel();
+    bool v7 = ViewEnvironment::isSystemVersion7OrLater();
+    if (v7) setAllSubviewsHidden(true);
+    backgroundView()->setHidden(false);
+    // The login state is read at every call, so the panel follows log-in and log-out.
+    bool loggedIn = ViewEnvironment::isLogin();
+    loginButton_->setHidden(loggedIn);
+    bgImageView_->setHidden(!loggedIn);
+    Favlabel_->setText(loggedIn ? loggedInText : kLoginHint);
+}
+
+void UNewTableView::haveconnect() {
+    if (ViewEnvironment::isSystemVersion7OrLater()) setAllSubviewsHidden(false);
+    if (auto panel = backgroundView()) panel->setHidden(true);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/views/LoadMoreTableFooterView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+namespace paperlark {
+
+// What a page that shows the empty-state panels answers: the panel's log-in button.
+class UNewTableViewLoginTarget {
+public:
+    virtual ~UNewTableViewLoginTarget() = default;
+    virtual void LoginAction() = 0;
+};
+
+// A table carrying the paging state of one list (rows, total, next page, keyword, load-more footer)
+// and the empty-state panels of the favourites and keyword lists. The panel's log-in button calls
+// LoginAction on the table's delegate when the delegate is a UNewTableViewLoginTarget.
+class UNewTableView : public platform::TableView {
+public:
+    static constexpr const char* kLoginHint = "登录后即可下载 PDF 全文，订阅所有期刊";
+    static constexpr const char* kNothingFavText = "温故知新，\n可以在这里看到你收藏的文献。";
+    static constexpr const char* kNothingSettingText =
+        "点击『编辑』按钮，订阅兴趣主题词，\nPaperlark会将最相关的文章主动推荐给你。";
+
+    static std::shared_ptr<UNewTableView> initWithFrame(
+        const platform::Rect& frame, platform::TableViewStyle style = platform::TableViewStyle::Plain);
+    std::string className() const override { return "UNewTableView"; }
+
+    // Rows as they come from the server (null until the page sets them).
+    nlohmann::json& TableData() { return TableData_; }
+    void setTableData(nlohmann::json rows) { TableData_ = std::move(rows); }
+    nlohmann::json& FirTableData() { return FirTableData_; }
+    void setFirTableData(nlohmann::json rows) { FirTableData_ = std::move(rows); }
+    nlohmann::json& SecTableData() { return SecTableData_; }
+    void setSecTableData(nlohmann::json rows) { SecTableData_ = std::move(rows); }
+    long RowNum() const { return RowNum_; }
+    void setRowNum(long count) { RowNum_ = count; }
+    const std::string& keyWord() const { return keyWord_; }
+    void setKeyWord(std::string keyWord) { keyWord_ = std::move(keyWord); }
+    long index() const { return index_; }
+    void setIndex(long index) { index_ = index; }
+    const std::shared_ptr<LoadMoreTableFooterView>& loadMoreView() const { return loadMoreView_; }
+    void setLoadMoreView(std::shared_ptr<LoadMoreTableFooterView> view) { loadMoreView_ = std::move(view); }
+
+    // The panel's parts (null until a panel was first shown).
+    const std::shared_ptr<platform::Button>& loginButton() const { return loginButton_; }
+    const std::shared_ptr<platform::Label>& Favlabel() const { return Favlabel_; }
+    const std::shared_ptr<platform::ImageView>& bgImageView() const { return bgImageView_; }
+
+    void haveNothingFav();
+    void haveNothingSetting();
+    void haveconnect();
+
+protected:
+    UNewTableView(const platform::Rect& frame, platform::TableViewStyle style);
+
+private:
+    void showPanel(const char* loggedInText);
+    void buildPanel();
+    void setAllSubviewsHidden(bool hidden);
+
+    nlohmann::json TableData_;
+    nlohmann::json FirTableData_;
+    nlohmann::json SecTableData_;
+    std::shared_ptr<platform::Button> loginButton_;
+    std::shared_ptr<platform::Label> Favlabel_;
+    std::shared_ptr<platform::ImageView> bgImageView_;
+    long RowNum_ = 0;
+    std::string keyWord_;
+    long index_ = 0;
+    std::shared_ptr<LoadMoreTableFooterView> loadMoreView_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,90 @@
+#include "core/views/ViewEnvironment.h"
+
+#include <mutex>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/PresentationHost.h"
+
+namespace paperlark {
+
+namespace {
+struct Providers {
+    ViewEnvironment::WindowProvider window;
+    ViewEnvironment::SizeProvider screenSize;
+    ViewEnvironment::ModeProvider screenMode;
+    ViewEnvironment::FlagProvider login;
+    ViewEnvironment::FlagProvider wifi;
+};
+
+Providers& providers() {
+    static Providers p;
+    return p;
+}
+}  // namespace
+
+std::shared_ptr<platform::View> ViewEnvironment::firstWindow() {
+    auto& p = providers();
+    return p.window ? p.window() : platform::presentationHost();
+}
+
+platform::Size ViewEnvironment::screenSize() {
+    auto& p = providers();
+    return p.screenSize ? p.screenSize() : platform::Size{320, 480};
+}
+
+std::optional<platform::Size> ViewEnvironment::screenModePixels() {
+    auto& p = providers();
+    if (p.screenMode) return p.screenMode();
+    return std::nullopt;
+}
+
+bool ViewEnvironment::isLogin() {
+    auto& p = providers();
+    return p.login ? p.login() : false;
+}
+
+bool ViewEnvironment::isWiFiConnect() {
+    auto& p = providers();
+    return p.wifi ? p.wifi() : true;
+}
+
+bool ViewEnvironment::isSystemVersion7OrLater() {
+    return platform::Device::current().systemVersionNumber() >= 7;
+}
+
+void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) {
+    providers().window = std::move(provider);
+}
+void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
+    providers().screenSize = std::move(provider);
+}
+void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
+    providers().screenMode = std::move(provider);
+}
+void ViewEnvironment::setLoginProvider(FlagProvider provider) {
+    providers().login = std::move(provider);
+}
+void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
+    providers().wifi = std::move(provider);
+}
+void ViewEnvironment::reset() {
+    providers() = Providers{};
+}
+
+std::shared_ptr<const platform::Image> ViewEnvironment::imageNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto path = platform::Bundle::main().pathForImage(name);
+    return path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
+}
+
+std::shared_ptr<const platform::Image> ViewEnvironment::imageAtResourcePath(const std::string& fileName) {
+    auto path = platform::Bundle::main().pathForResource(fileName, "");
+    return path ? platform::Image::imageWithContentsOfFile(*path, 1) : nullptr;
+}
+
+std::string ViewEnvironment::localizedString(const std::string& key) {
+    return key;
+}
+
+}  // namespace paperlark

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+namespace paperlark {
+
+// What the shared widgets ask of the running application: its first window, the screen, the login
+// state and whether pictures may load now. The application installs a provider for each at start;
+// until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
+class ViewEnvironment {
+public:
+    using WindowProvider = std::function<std::shared_ptr<platform::View>()>;
+    using SizeProvider = std::function<platform::Size()>;
+    using ModeProvider = std::function<std::optional<platform::Size>()>;
+    using FlagProvider = std::function<bool()>;
+
+    // The application's first window; by default the platform's presentation host.
+    static std::shared_ptr<platform::View> firstWindow();
+    // The main screen's bounds in points.
+    static platform::Size screenSize();
+    // The size in pixels of the main screen's current display mode, if it reports one.
+    static std::optional<platform::Size> screenModePixels();
+    // The application delegate's isLogin.
+    static bool isLogin();
+    // The application delegate's isWiFiConnect: whether remote pictures may be fetched now.
+    static bool isWiFiConnect();
+    // Whether the system draws with the version 7 look (the platform's system version).
+    static bool isSystemVersion7OrLater();
+
+    static void setFirstWindowProvider(WindowProvider provider);
+    static void setScreenSizeProvider(SizeProvider provider);
+    static void setScreenModeProvider(ModeProvider provider);
+    static void setLoginProvider(FlagProvider provider);
+    static void setWiFiConnectProvider(FlagProvider provider);
+    // Back to the defaults (tests).
+    static void reset();
+
+    // A picture of the application's resources by name (the "@2x" one on a 2x screen), or null.
+    static std::shared_ptr<const platform::Image> imageNamed(const std::string& name);
+    // A picture file of the resources folder read by its exact name ("countTips.png"), or null.
+    static std::shared_ptr<const platform::Image> imageAtResourcePath(const std::string& fileName);
+    // The text shown for a key of the localized-string table; the key itself when there is no entry.
+    static std::string localizedString(const std::string& key);
+};
+
+}  // namespace paperlark

@@ -1,0 +1,221 @@
+#include "core/views/scrollTableView.h"
+
+#include <algorithm>
+
+#include "core/views/UNewTableView.h"
+#include "core/views/ViewColors.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+struct StripMetrics {
+    float height;
+    float fontSize;
+};
+
+// The strip's height and title size follow the screen's display mode.
+StripMetrics stripMetrics() {
+    auto mode = ViewEnvironment::screenModePixels();
+    if (mode && *mode == Size{750, 1334}) return {40, 15};
+    if (mode && *mode == Size{1242, 2208}) return {42, 16};
+    return {37, 14};
+}
+
+constexpr double kHighlightMoveDuration = 0.25;
+
+}  // namespace
+
+std::shared_ptr<scrollTableView> scrollTableView::initWithTheFrame(
+    const Rect& frame, std::vector<std::string> viewArray, float rowHeight,
+    const std::shared_ptr<scrollTableViewDelegate>& delegate) {
+    auto view = std::shared_ptr<scrollTableView>(new scrollTableView(frame));
+    view->viewArray_ = std::move(viewArray);
+    view->selectIndex_ = 0;
+    view->delegate_ = delegate;
+    view->rowHight_ = rowHeight;
+    view->build();
+    return view;
+}
+
+std::shared_ptr<scrollTableView> scrollTableView::initWithFrame(const Rect& frame) {
+    return std::shared_ptr<scrollTableView>(new scrollTableView(frame));
+}
+
+scrollTableView::scrollTableView(const Rect& frame) : View(frame) {}
+
+void scrollTableView::build() {
+    if (viewArray_.empty())
+        buildWithoutTitles();
+    else
+        buildWithTitles();
+}
+
+void scrollTableView::buildWithTitles() {
+    float W = frame().width(), H = frame().height();
+    auto n = float(viewArray_.size());
+    auto [E, fontSize] = stripMetrics();
+    Font font = Font::systemFontOfSize(fontSize);
+    auto owner = delegate();
+    std::weak_ptr<scrollTableView> weakSelf = std::static_pointer_cast<scrollTableView>(sharedView());
+
+    titleScrollView_ = ScrollView::create({0, 0, W, E});
+    titleScrollView_->setBackgroundColor(viewcolors::stripBackground());
+    titleScrollView_->setShowsHorizontalScrollIndicator(false);
+    addSubview(titleScrollView_);
+
+    selectBtton_ = Button::buttonWithType(ButtonType::Custom);
+    selectBtton_->setFrame({0, 0, W / n, E});
+    selectBtton_->setBackgroundColor(viewcolors::box());
+    selectBtton_->layer()->setBorderWidth(0.5f);
+    selectBtton_->layer()->setBorderColor(viewcolors::listBackground());
+    selectBtton_->layer()->setCornerRadius(0);
+    selectBtton_->setClipsToBounds(true);
+    titleScrollView_->addSubview(selectBtton_);
+
+    tableScrollView_ = ScrollView::create({0, E, W, H - E});
+    tableScrollView_->setBackgroundColor(Color::clear());
+    tableScrollView_->setPagingEnabled(true);
+    tableScrollView_->setShowsHorizontalScrollIndicator(false);
+    tableScrollView_->setShowsVerticalScrollIndicator(false);
+    tableScrollView_->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(weakSelf.lock()));
+    addSubview(tableScrollView_);
+    Size page = tableScrollView_->frame().size;
+
+    currentX_ = 0;
+    for (std::size_t i = 0; i < viewArray_.size(); ++i) {
+        const std::string& text = viewArray_[i];
+        float textWidth = TextMetrics::sizeWithFont(text, font, {1e6f, 30}, LineBreakMode::CharacterWrap).width;
+        float width = std::max(W / n, textWidth);
+        auto button = Button::buttonWithType(ButtonType::Custom);
+        button->setFrame({currentX_, 0, width, E});
+        button->setTag(kFirstTableTag + long(i));
+        button->setBackgroundColor(Color::clear());
+        button->titleLabel()->setLineBreakMode(LineBreakMode::Clip);
+        button->setTitleColor(viewcolors::title(), StateNormal);
+        button->setTitleColor(viewcolors::selectedTitle(), StateSelected);
+        button->setTitleFont(font);
+        button->setTitle(text, StateNormal);
+        std::weak_ptr<Button> weakButton = button;
+        button->addHandler(
+            weakSelf,
+            [weakSelf, weakButton](Control&) {
+                auto self = weakSelf.lock();
+                auto b = weakButton.lock();
+                if (self && b) self->selectPage(b);
+            },
+            TouchUpInside);
+        titleScrollView_->addSubview(button);
+        currentX_ += width;
+
+        auto separator = Layer::create({0, E - 0.5f, W, 0.5f});
+        separator->setBackgroundColor(viewcolors::listBackground());
+        titleScrollView_->layer()->addSublayer(separator);
+
+        auto table = UNewTableView::initWithFrame({page.width * float(i), 0, page.width, page.height});
+        if (rowHight_ > 0) table->setRowHeight(rowHight_);
+        table->setDelegate(owner);
+        table->setDataSource(owner);
+        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        table->setBackgroundColor(viewcolors::listBackground());
+        table->setTag(kFirstTableTag + long(i));
+        tableScrollView_->addSubview(table);
+    }
+    titleScrollView_->setContentSize({currentX_, 0});
+    tableScrollView_->setContentSize({ViewEnvironment::screenSize().width * n, 0});
+    titleScrollView_->setUserInteractionEnabled(true);
+    tableScrollView_->setUserInteractionEnabled(true);
+}
+
+void scrollTableView::buildWithoutTitles() {
+    float W = frame().width(), H = frame().height();
+    auto owner = delegate();
+    tableScrollView_ = ScrollView::create({0, 0, W, H});
+    tableScrollView_->setBackgroundColor(Color::clear());
+    tableScrollView_->setPagingEnabled(true);
+    tableScrollView_->setDelegate(
+        std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<scrollTableView>(sharedView())));
+    addSubview(tableScrollView_);
+    auto table = UNewTableView::initWithFrame({0, 0, W, H});
+    table->setDelegate(owner);
+    table->setDataSource(owner);
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(viewcolors::listBackground());
+    tableScrollView_->addSubview(table);
+    tableScrollView_->setContentSize({ViewEnvironment::screenSize().width, 0});
+    selectIndex_ = 0;
+}
+
+std::shared_ptr<Button> scrollTableView::titleButtonAt(long index) const {
+    if (!titleScrollView_ || viewArray_.empty()) return nullptr;
+    // A page index past the last title (a bounce beyond the last page) stays on the last one.
+    index = std::clamp(index, 0L, long(viewArray_.size()) - 1);
+    const auto& subviews = titleScrollView_->subviews();
+    std::size_t position = std::size_t(index) + 1;  // position 0 is the highlight box
+    if (position >= subviews.size()) return nullptr;
+    return std::dynamic_pointer_cast<Button>(subviews[position]);
+}
+
+void scrollTableView::markSelected(const std::shared_ptr<Button>& button) {
+    for (auto& view : titleScrollView_->subviews())
+        if (auto b = std::dynamic_pointer_cast<Button>(view)) b->setSelected(false);
+    button->setSelected(true);
+    selectType_ = button->titleForState(StateNormal);
+    selectIndex_ = button->tag() - kFirstTableTag;
+}
+
+void scrollTableView::tellOwner() {
+    if (auto owner = delegate()) owner->changeSelectView(selectType_);
+}
+
+void scrollTableView::selectTheOne(long index) {
+    auto keep = sharedView();
+    if (viewArray_.empty()) {
+        selectIndex_ = 0;
+        selectType_.reset();
+        tellOwner();
+        return;
+    }
+    if (auto button = titleButtonAt(index)) selectPage(button);
+}
+
+void scrollTableView::selectPage(const std::shared_ptr<Button>& button) {
+    if (!button || !titleScrollView_) return;
+    auto keep = sharedView();
+    markSelected(button);
+    Rect target = button->frame();
+    Animation::animate(kHighlightMoveDuration, [&] { selectBtton_->setFrame(target); });
+    float page = float(button->tag() - kFirstTableTag);
+    tableScrollView_->setContentOffset({page * ViewEnvironment::screenSize().width, 0});
+    tellOwner();
+}
+
+void scrollTableView::scrollViewDidScroll(ScrollView& scrollView) {
+    if (&scrollView != tableScrollView_.get() || !selectBtton_ || viewArray_.empty()) return;
+    Rect box = selectBtton_->frame();
+    box.origin.x = scrollView.contentOffset().x / float(viewArray_.size());
+    selectBtton_->setFrame(box);
+}
+
+void scrollTableView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+    if (&scrollView != tableScrollView_.get()) return;
+    auto keep = sharedView();
+    float screenWidth = ViewEnvironment::screenSize().width;
+    long page = screenWidth > 0 ? long(scrollView.contentOffset().x / screenWidth) : 0;
+    auto button = titleButtonAt(page);
+    if (!button) {
+        selectIndex_ = 0;
+        selectType_.reset();
+        tellOwner();
+        return;
+    }
+    markSelected(button);
+    tellOwner();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,192 @@
+#include "core/views/AlertView.h"
+#include "core/views/LoginImageView.h"
+#include "core/views/Mybutton.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/tests/ViewsTestSupport.h"
+#include "platform/ui/Button.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+class AlertViewTest : public viewstest::ViewsTest {
+protected:
+    bool onWindow(const std::shared_ptr<View>& v) const { return v->superview() == window; }
+};
+
+TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
+    auto underneath = Button::create({0, 0, 320, 480});
+    int taps = 0;
+    underneath->addHandler(
+        window, [&](Control&) { ++taps; }, TouchUpInside);
+    window->addSubview(underneath);
+
+    std::weak_ptr<AlertView> weak;
+    {
+        auto alert = AlertView::initTheAlert();
+        weak = alert;
+        alert->showTheEndViewWithText("亲，网络连接不畅");
+        EXPECT_EQ(alert->frame(), window->frame());
+        EXPECT_EQ(alert->endView()->frame(), Rect(60, 340, 200, 30));
+        EXPECT_EQ(alert->endLabel()->text(), "亲，网络连接不畅");
+        EXPECT_FALSE(alert->endView()->isHidden());
+    }
+    ASSERT_FALSE(weak.expired()) << "the window holds it";
+    window->tapAt({160, 240});
+    EXPECT_EQ(taps, 0) << "touches land on the overlay";
+    advance(1.99);
+    EXPECT_FALSE(weak.expired());
+    advance(0.02);
+    EXPECT_TRUE(weak.expired()) << "removed after 1.5 s shown and 0.5 s fading";
+    window->tapAt({160, 240});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(AlertViewTest, TwoMessagesStackAndGoOnTheirOwnSchedules) {
+    AlertView::init()->showEndViewWithText("一");
+    advance(1);
+    AlertView::init()->showEndViewWithText("二");
+    EXPECT_EQ(window->subviews().size(), 2u);
+    advance(1.01);
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<AlertView>(window->subviews()[0])->endLabel()->text(), "二");
+    advance(1);
+    EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
+    auto alert = AlertView::init();
+    alert->showWaitingViewWithText("正在加载图片");
+    EXPECT_TRUE(onWindow(alert));
+    EXPECT_EQ(alert->waitingView()->frame(), Rect(105, 185, 110, 110));
+    EXPECT_FALSE(alert->waitingView()->isHidden());
+    EXPECT_TRUE(alert->activityView()->isAnimating());
+    EXPECT_EQ(alert->waitingLabel()->text(), "正在加载图片");
+    EXPECT_TRUE(alert->endView()->isHidden());
+    alert->showEndViewWithText();
+    EXPECT_FALSE(onWindow(alert));
+}
+
+TEST_F(AlertViewTest, AResultHidesTheWaitingBoxAtOnce) {
+    auto alert = AlertView::init();
+    alert->showWaitingViewWithText("请稍候");
+    alert->showEndViewWithText("完成");
+    EXPECT_TRUE(alert->waitingView()->isHidden());
+    EXPECT_FALSE(alert->activityView()->isAnimating());
+    EXPECT_FALSE(alert->endView()->isHidden());
+    EXPECT_TRUE(onWindow(alert));
+}
+
+class BarButtonTest : public viewstest::ViewsTest {};
+
+TEST_F(BarButtonTest, PicturesPerState) {
+    auto bar = NTBarBtnView::initWithFrame({}, "btn_bg_p_2.png", "btn_bg_n_2.png");
+    auto button = bar->BarBtn();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), Rect(0, 0, 44, 44));
+    auto normal = button->imageForState(StateNormal);
+    auto pressed = button->imageForState(StateHighlighted);
+    ASSERT_TRUE(normal && pressed);
+    EXPECT_NE(normal->path(), pressed->path());
+    EXPECT_EQ(button->imageForState(StateSelected), pressed);
+
+    window->addSubview(button);
+    auto touch = TouchDispatcher::makeTouch({22, 22});
+    window->send(touch, TouchPhase::Began);
+    EXPECT_EQ(button->currentImage(), pressed) << "while the finger is down";
+    window->send(touch, TouchPhase::Ended);
+    EXPECT_EQ(button->currentImage(), normal);
+    button->setSelected(true);
+    EXPECT_EQ(button->currentImage(), pressed);
+}
+
+TEST_F(BarButtonTest, ItemsFollowTheSystemVersion) {
+    auto items = NTBarBtnView::initWithFrame({}, "a", "b")->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0]->isSpace());
+    EXPECT_FLOAT_EQ(items[0]->width(), -10);
+    Device::current().setSystemVersion("6.1");
+    auto bar = NTBarBtnView::initWithFrame({}, "a", "b");
+    ASSERT_EQ(bar->items().size(), 1u);
+    EXPECT_EQ(bar->items()[0]->customView(), bar->BarBtn());
+    EXPECT_EQ(bar->BarBtn()->imageForState(StateNormal), nullptr) << "no picture of that name";
+    EXPECT_EQ(NTBarBtnView::initWithFrame({})->BarBtn(), nullptr);
+}
+
+// A page answering the panels' actions.
+class PanelTarget : public Responder {
+public:
+    std::vector<std::string> calls;
+    long lastNumber = -1;
+    void listen(const std::string& action) {
+        setActionHandler(action, [this, action](const std::shared_ptr<Responder>& sender) {
+            calls.push_back(action);
+            if (auto b = std::dynamic_pointer_cast<Mybutton>(sender)) lastNumber = b->number();
+        });
+    }
+};
+
+std::shared_ptr<Button> findButton(const std::shared_ptr<View>& root, const std::string& title) {
+    if (auto b = std::dynamic_pointer_cast<Button>(root); b && b->currentTitle() == title) return b;
+    for (auto& sub : root->subviews())
+        if (auto found = findButton(sub, title)) return found;
+    return nullptr;
+}
+
+class PanelsTest : public viewstest::ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        target = std::make_shared<PanelTarget>();
+        for (auto a : {"doOther", "loginAutor", "registerAutor", "supportAction:", "opposeAction:"}) target->listen(a);
+    }
+    std::shared_ptr<PanelTarget> target;
+};
+
+TEST_F(PanelsTest, LoginPanelSendsItsActions) {
+    auto panel = LoginImageView::init()->addLoginImageView(target, {0, 0, 320, 480});
+    window->addSubview(panel);
+    auto inner = panel->subviews().at(1);
+    EXPECT_EQ(inner->frame(), Rect(30, 140, 260, 200));
+    tap(findButton(panel, "登录"));
+    tap(findButton(panel, "免费注册"));
+    window->tapAt({5, 5});  // the dimmed surround
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"loginAutor", "registerAutor", "doOther"}));
+}
+
+TEST_F(PanelsTest, VotePanelIsCentredAndSendsTheButton) {
+    ViewEnvironment::setScreenSizeProvider([] { return Size{375, 667}; });
+    auto panel = LoginImageView::init()->addCommentImageView(target, {1, 2, 3, 4});
+    EXPECT_EQ(panel->frame().origin, (Point{83.5f, 100}));
+    window->addSubview(panel);
+    auto support = std::dynamic_pointer_cast<Mybutton>(findButton(panel, "支持+1"));
+    ASSERT_TRUE(support);
+    support->setNumber(7);
+    tap(support);
+    tap(findButton(panel, "反对—1"));
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"supportAction:", "opposeAction:"}));
+    EXPECT_EQ(target->lastNumber, 0);
+}
+
+TEST_F(PanelsTest, PraisePanelCountsTheCurrentVote) {
+    auto factory = LoginImageView::init();
+    factory->addSupportImageView(nullptr, {}, 4);
+    EXPECT_EQ(factory->textLabel()->text(), "已有5个会员赞");
+    factory->supportNumber(9);
+    EXPECT_EQ(factory->textLabel()->text(), "已有10个会员赞");
+}
+
+TEST(MybuttonTest, CarriesItsValues) {
+    auto button = Mybutton::buttonWithType(ButtonType::Custom);
+    EXPECT_EQ(button->number(), 0);
+    EXPECT_TRUE(button->itemName().empty());
+    EXPECT_FALSE(button->path());
+    button->setNumber(7);
+    button->setItemName("心血管");
+    button->setItemID("c42");
+    EXPECT_EQ(button->number(), 7);
+    EXPECT_EQ(button->itemID(), "c42");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include <ctime>
+
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "core/views/tests/ListPageStub.h"
+#include "core/views/tests/ViewsTestSupport.h"
+
+using namespace platform;
+using namespace paperlark;
+using viewstest::ListPageStub;
+
+namespace {
+
+class PullRefreshHeaderTest : public viewstest::ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        page = std::make_shared<ListPageStub>();
+        table = TableView::initWithFrame({0, 0, 320, 400});
+        table->setAlwaysBounceVertical(true);
+        table->setDataSource(page);
+        table->setDelegate(page);
+        window->addSubview(table);
+        page->header = PullRefreshTableHeaderView::initWithFrame({0, -400, 320, 400});
+        page->header->setDelegate(page);
+        table->addSubview(page->header);
+        table->reloadData();
+    }
+    // A finger pulling the list down by `points` of content offset (the rubber band halves the move).
+    void pullAndRelease(float points) { drag({160, 50}, {160, 50 + 2 * points}); }
+    float offsetY() const { return table->contentOffset().y; }
+    bool arrowTurned() const { return !page->header->arrowImage()->transform().isIdentity(); }
+
+    std::shared_ptr<ListPageStub> page;
+    std::shared_ptr<TableView> table;
+};
+
+TEST_F(PullRefreshHeaderTest, StartsNormalWithItsTextsAndLayout) {
+    auto& header = page->header;
+    EXPECT_EQ(header->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(header->statusLabel()->text(), "下拉可以刷新...");
+    EXPECT_EQ(header->statusLabel()->frame(), Rect(0, 352, 320, 20));
+    EXPECT_EQ(header->lastUpdatedLabel()->frame(), Rect(0, 370, 320, 20));
+    EXPECT_EQ(header->arrowImage()->frame(), Rect(25, 335, 30, 55));
+    EXPECT_EQ(header->activityView()->frame(), Rect(25, 362, 20, 20));
+    EXPECT_NE(header->arrowImage()->image(), nullptr) << "blueArrow.png comes from the picture generator";
+    EXPECT_TRUE(header->activityView()->isHidden());
+}
+
+struct ReleaseCase {
+    const char* name;
+    float pull;        // content offset reached, points above the top
+    float velocity;    // of the release (negative: still moving down)
+    bool pageLoading;  // the page reports a running load
+    bool refreshes;
+    int stateWhileDragging;
+};
+
+class PullRefreshReleaseTest : public PullRefreshHeaderTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(PullRefreshReleaseTest, OnlyTheReleasePointAndTheLoadDecide) {
+    const auto& c = GetParam();
+    page->loading = c.pageLoading;
+    table->beginDrag();
+    table->dragBy(0, -2 * c.pull);
+    EXPECT_FLOAT_EQ(offsetY(), -c.pull);
+    EXPECT_EQ(page->header->state(), c.stateWhileDragging);
+    table->endDrag({0, c.velocity});
+    advance(1);
+
+    EXPECT_EQ(page->refreshes, c.refreshes ? 1 : 0);
+    if (c.refreshes) {
+        EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
+        EXPECT_EQ(page->header->statusLabel()->text(), "加载中...");
+        EXPECT_TRUE(page->header->activityView()->isAnimating());
+        EXPECT_TRUE(page->header->arrowImage()->isHidden());
+        EXPECT_EQ(table->contentInset(), (EdgeInsets{60, 0, 0, 0}));
+        EXPECT_FLOAT_EQ(offsetY(), -60) << "the list rests with the header uncovered";
+    } else {
+        EXPECT_NE(page->header->state(), PullRefreshTableHeaderView::Loading);
+        EXPECT_EQ(table->contentInset(), EdgeInsets{});
+        EXPECT_FLOAT_EQ(offsetY(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PullRefreshReleaseTest,
+    ::testing::Values(ReleaseCase{"ShortOfThreshold", 64, 0, false, false, PullRefreshTableHeaderView::Normal},
+                      ReleaseCase{"ExactlyAtThreshold", 65, 0, false, true, PullRefreshTableHeaderView::Normal},
+                      ReleaseCase{"PastThreshold", 90, 0, false, true, PullRefreshTableHeaderView::Pulling},
+                      ReleaseCase{"FlingPastThreshold", 70, -2500, false, true, PullRefreshTableHeaderView::Pulling},
+                      ReleaseCase{"FlingShortOfThreshold", 40, -2500, false, false, PullRefreshTableHeaderView::Normal},
+                      ReleaseCase{"PastThresholdWhileLoading", 90, 0, true, false, PullRefreshTableHeaderView::Normal}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PullRefreshHeaderTest, AFingerDragPastTheThresholdRefreshesAndTheFinishedLoadReturnsToTop) {
+    pullAndRelease(100);
+    advance(1);
+    ASSERT_EQ(page->refreshes, 1);
+    ASSERT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
+
+    page->loading = false;
+    page->header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+    advance(1);
+    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(page->header->statusLabel()->text(), "下拉可以刷新...");
+    EXPECT_EQ(table->contentInset(), EdgeInsets{});
+    EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
+    EXPECT_FALSE(page->header->arrowImage()->isHidden());
+}
+
+TEST_F(PullRefreshHeaderTest, MovingBackAboveTheThresholdTurnsTheArrowBack) {
+    table->beginDrag();
+    table->dragBy(0, -180);
+    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Pulling);
+    EXPECT_EQ(page->header->statusLabel()->text(), "松开即刷新...");
+    EXPECT_TRUE(arrowTurned());
+    table->dragBy(0, 50);
+    EXPECT_FLOAT_EQ(offsetY(), -40);
+    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(page->header->statusLabel()->text(), "下拉可以刷新...");
+    EXPECT_FALSE(arrowTurned());
+    table->endDrag();
+    advance(1);
+    EXPECT_EQ(page->refreshes, 0);
+}
+
+TEST_F(PullRefreshHeaderTest, DuringALoadTheInsetFollowsTheContent) {
+    pullAndRelease(100);
+    advance(1);
+    ASSERT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
+    // Scrolling the content up past the top hides the header.
+    drag({160, 300}, {160, 100});
+    advance(1);
+    EXPECT_GT(offsetY(), 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+    // Pulling down again uncovers it by at most 60 points.
+    table->setContentOffset({0, 0});
+    table->beginDrag();
+    table->dragBy(0, -60);
+    EXPECT_FLOAT_EQ(table->contentInset().top, 30);
+    table->dragBy(0, -200);
+    EXPECT_FLOAT_EQ(table->contentInset().top, 60);
+    table->endDrag();
+    EXPECT_EQ(page->refreshes, 1) << "a pull during a load asks for nothing more";
+}
+
+TEST_F(PullRefreshHeaderTest, StartedByThePageShowsTheHeaderWithoutAskingForARefresh) {
+    page->header->startAnimatingWithScrollView(*table);
+    advance(1);
+    EXPECT_EQ(page->refreshes, 0);
+    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
+    EXPECT_FLOAT_EQ(table->contentInset().top, 60);
+    EXPECT_FLOAT_EQ(offsetY(), -65);
+}
+
+TEST_F(PullRefreshHeaderTest, StartedByThePageOnAScrolledListDoesNotScroll) {
+    table->setContentOffset({0, 200});
+    page->header->startAnimatingWithScrollView(*table);
+    advance(1);
+    EXPECT_FLOAT_EQ(table->contentInset().top, 60);
+    EXPECT_FLOAT_EQ(offsetY(), 200);
+    page->header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+    advance(1);
+    EXPECT_EQ(table->contentOffset(), (Point{0, 0})) << "a finished load always returns to the top";
+}
+
+TEST_F(PullRefreshHeaderTest, LastUpdateShowsTwelveHourTimeAndIsRemembered) {
+    std::tm t{};
+    t.tm_year = 2015 - 1900;
+    t.tm_mon = 4;
+    t.tm_mday = 12;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    t.tm_isdst = -1;
+    page->lastUpdated = double(std::mktime(&t));
+    page->header->refreshLastUpdatedDate();
+    EXPECT_EQ(page->header->lastUpdatedLabel()->text(), "上次更新时间：02:05:09");
+    EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), "上次更新时间：02:05:09");
+}
+
+TEST_F(PullRefreshHeaderTest, WithoutALastUpdateTheLineStaysEmptyAndNothingIsWritten) {
+    page->lastUpdated.reset();
+    page->header->startAnimatingWithScrollView(*table);
+    EXPECT_EQ(page->header->lastUpdatedLabel()->text(), "");
+    EXPECT_FALSE(UserDefaults::standard().contains(PullRefreshTableHeaderView::kLastRefreshKey));
+}
+
+TEST_F(PullRefreshHeaderTest, AGoneDelegateCountsAsNotLoadingAndIsNotCalled) {
+    page->header->setDelegate({});
+    table->beginDrag();
+    table->dragBy(0, -200);
+    table->endDrag();
+    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
+    EXPECT_EQ(page->refreshes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <filesystem>
+#include <fstream>
+
+#include "core/views/RemoteImageView.h"
+#include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
+#include "stand-in/Server.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+class DelegateStub : public RemoteImageViewDelegate {
+public:
+    int loaded = 0;
+    std::vector<int> failures;
+    void imageViewLoadedImage(RemoteImageView&) override { ++loaded; }
+    void imageViewFailedToLoadImage(RemoteImageView&, const NetError& error) override {
+        failures.push_back(error.code);
+    }
+};
+
+class RemoteImageViewTest : public viewstest::ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        namespace fs = std::filesystem;
+        fs::path www = fs::path(sandbox.path()) / "www";
+        fs::create_directories(www / "pics");
+        for (auto [from, to] : {std::pair{"blueArrow", "a.png"}, {"alertTip", "b.png"}}) {
+            auto source = Bundle::main().pathForImage(from);
+            ASSERT_TRUE(source) << "pictures are drawn by the build";
+            fs::copy_file(*source, www / "pics" / to);
+        }
+        std::ofstream(www / "pics" / "bad.png") << "not a picture";
+        server = standin::Server::create(www);
+        ASSERT_GT(server->start(0), 0);
+        ImageLoader::shared().setCacheDirectory(Sandbox::caches() + "/images");
+        ViewEnvironment::setWiFiConnectProvider([this] { return picturesMayLoad; });
+        placeholder = Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 200));
+        delegate = std::make_shared<DelegateStub>();
+    }
+    void TearDown() override {
+        ImageLoader::shared().cancelAll();
+        server->releaseHung();
+        TransferThreads::waitUntilIdle(20);
+        RunLoop::main().runPending();
+        server->stop();
+        ViewsTest::TearDown();
+    }
+    std::shared_ptr<RemoteImageView> makeView() {
+        auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
+        view->setFrame({0, 0, 80, 100});
+        window->addSubview(view);
+        return view;
+    }
+    std::string url(const std::string& name) const { return server->baseUrl() + "/pics/" + name; }
+    bool wait(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, 20); }
+    bool shows(const std::shared_ptr<RemoteImageView>& view, const std::string& name) {
+        auto cached = ImageLoader::shared().cachedPath(url(name));
+        return view->image() && cached && view->image()->path() == *cached;
+    }
+    // Fetches a picture into the loader's cache.
+    void preload(const std::string& name) {
+        auto view = makeView();
+        view->setImageURL(url(name));
+        ASSERT_TRUE(wait([&] { return shows(view, name); }));
+        delegate->loaded = 0;
+    }
+
+    bool picturesMayLoad = true;
+    std::shared_ptr<standin::Server> server;
+    std::shared_ptr<const Image> placeholder;
+    std::shared_ptr<DelegateStub> delegate;
+};
+
+TEST_F(RemoteImageViewTest, AnUncachedPictureShowsThePlaceholderAndASpinnerUntilItArrives) {
+    auto view = makeView();
+    view->setImageURL(url("a.png"));
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(view->waitingView()->superview(), view);
+    EXPECT_TRUE(view->waitingView()->isAnimating());
+    EXPECT_EQ(view->waitingView()->frame(), Rect(30, 40, 20, 20));
+    EXPECT_EQ(delegate->loaded, 0);
+
+    ASSERT_TRUE(wait([&] { return shows(view, "a.png"); }));
+    EXPECT_EQ(delegate->loaded, 1);
+    EXPECT_FALSE(view->waitingView()->isAnimating());
+    EXPECT_FALSE(view->isHave()) << "a picture that arrived later";
+}
+
+TEST_F(RemoteImageViewTest, ACachedPictureShowsAtOnce) {
+    preload("a.png");
+    auto view = makeView();
+    view->setImageURL(url("a.png"));
+    EXPECT_TRUE(shows(view, "a.png"));
+    EXPECT_TRUE(view->isHave());
+    EXPECT_EQ(delegate->loaded, 1);
+    EXPECT_FALSE(view->waitingView()->isAnimating());
+}
+
+TEST_F(RemoteImageViewTest, WhenPicturesMayNotLoadOnlyTheCacheAnswers) {
+    preload("a.png");
+    picturesMayLoad = false;
+    auto cached = makeView();
+    cached->setImageURL(url("a.png"));
+    EXPECT_TRUE(shows(cached, "a.png"));
+
+    auto other = makeView();
+    other->setImageURL(url("b.png"));
+    EXPECT_EQ(other->image(), placeholder);
+    EXPECT_FALSE(other->waitingView()->isAnimating());
+    picturesMayLoad = true;  // joining Wi-Fi later changes nothing until the address is set again
+    RunLoop::main().runPending();
+    EXPECT_EQ(other->image(), placeholder);
+    EXPECT_TRUE(server->requestsFor("/pics/b.png").empty());
+}
+
+TEST_F(RemoteImageViewTest, AFailedFetchKeepsThePlaceholderAndTellsTheDelegate) {
+    server->setFailure("/pics/a.png", "", standin::Failure::serverError());
+    auto view = makeView();
+    view->setImageURL(url("a.png"));
+    ASSERT_TRUE(wait([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_FALSE(view->waitingView()->isAnimating());
+    EXPECT_EQ(delegate->loaded, 0);
+}
+
+TEST_F(RemoteImageViewTest, BytesThatAreNoPictureCountAsAFailure) {
+    auto view = makeView();
+    view->setImageURL(url("bad.png"));
+    ASSERT_TRUE(wait([&] { return !delegate->failures.empty(); }));
+    EXPECT_EQ(delegate->failures[0], NetError::CannotDecodeContentData);
+    EXPECT_EQ(view->image(), placeholder);
+}
+
+TEST_F(RemoteImageViewTest, AReusedViewTakesOnlyTheNoticeForItsCurrentAddress) {
+    server->setFailure("/pics/a.png", "", standin::Failure::hang());
+    auto view = makeView();
+    view->setImageURL(url("a.png"));
+    ASSERT_TRUE(wait([&] { return server->hungCount() == 1; }));
+    view->setImageURL(url("b.png"));  // the cell now shows another row
+    ASSERT_TRUE(wait([&] { return shows(view, "b.png"); }));
+    server->releaseHung();
+    ASSERT_TRUE(wait([&] { return !ImageLoader::shared().isLoading(url("a.png")); }));
+    RunLoop::main().runPending();
+    EXPECT_TRUE(shows(view, "b.png"));
+    EXPECT_EQ(delegate->loaded, 1);
+}
+
+TEST_F(RemoteImageViewTest, NoAddressShowsThePlaceholderAndStopsListening) {
+    auto view = makeView();
+    view->setImageURL(url("a.png"));
+    view->setImageURL("");
+    EXPECT_EQ(view->imageURL(), "");
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(wait([&] { return !ImageLoader::shared().isLoading(url("a.png")); }));
+    RunLoop::main().runPending();
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(delegate->loaded, 0);
+}
+
+}  // namespace

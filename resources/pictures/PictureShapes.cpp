@@ -1,0 +1,214 @@
+#include "PictureShapes.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace pictures {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Rgb colourAt(const std::vector<Rgb>& colours, std::size_t i, Rgb fallback = {1, 1, 1}) {
+    return i < colours.size() ? colours[i] : fallback;
+}
+
+void setColour(cairo_t* cr, Rgb c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// A filled rounded card with a hairline border.
+void card(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fill, Rgb border) {
+    roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, border);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A downward arrow: the drawn orientation of the list headers' arrow.
+void arrow(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    double shaft = w * 0.28, cx = w / 2;
+    setColour(cr, colourAt(c, 0));
+    cairo_rectangle(cr, cx - shaft / 2, h * 0.06, shaft, h * 0.56);
+    cairo_fill(cr);
+    cairo_move_to(cr, w * 0.08, h * 0.55);
+    cairo_line_to(cr, w * 0.92, h * 0.55);
+    cairo_line_to(cr, cx, h * 0.96);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void button(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    card(cr, 0, 0, w, h, std::min(3.0, std::min(w, h) / 2), colourAt(c, 0), colourAt(c, 1, colourAt(c, 0)));
+}
+
+void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    for (int i = 0; i < 10; ++i) {
+        double r = i % 2 == 0 ? outer : inner, a = -kPi / 2 + i * kPi / 5;
+        double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+}
+
+// An empty-collection picture: a folder outline with a star.
+void collect(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    Rgb ink = colourAt(c, 0);
+    setColour(cr, ink);
+    cairo_set_line_width(cr, std::max(1.5, w / 30));
+    roundedRect(cr, w * 0.1, h * 0.22, w * 0.8, h * 0.62, w * 0.06);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.1, h * 0.3);
+    cairo_line_to(cr, w * 0.1, h * 0.16);
+    cairo_line_to(cr, w * 0.4, h * 0.16);
+    cairo_line_to(cr, w * 0.46, h * 0.22);
+    cairo_stroke(cr);
+    star(cr, w / 2, h * 0.54, w * 0.2, w * 0.08);
+    cairo_fill(cr);
+}
+
+// A person's head and shoulders on a round badge.
+void user(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    double r = std::min(w, h) / 2 - 1, cx = w / 2, cy = h / 2;
+    setColour(cr, colourAt(c, 0));
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    setColour(cr, colourAt(c, 1));
+    cairo_arc(cr, cx, cy - r * 0.22, r * 0.34, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_clip(cr);
+    cairo_arc(cr, cx, cy + r * 0.85, r * 0.62, kPi, 2 * kPi);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// A round close button with a cross.
+void close(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    double r = std::min(w, h) / 2 - 0.5, cx = w / 2, cy = h / 2, d = r * 0.42;
+    setColour(cr, colourAt(c, 0));
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    setColour(cr, colourAt(c, 1));
+    cairo_set_line_width(cr, std::max(1.5, r / 5));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, cx - d, cy - d);
+    cairo_line_to(cr, cx + d, cy + d);
+    cairo_move_to(cr, cx + d, cy - d);
+    cairo_line_to(cr, cx - d, cy + d);
+    cairo_stroke(cr);
+}
+
+// A floating panel: a card with a title bar.
+void panel(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    card(cr, 0, 0, w, h, 8, colourAt(c, 0), colourAt(c, 1));
+    setColour(cr, colourAt(c, 1));
+    cairo_rectangle(cr, w * 0.2, h * 0.2, w * 0.6, 3);
+    cairo_fill(cr);
+}
+
+void heart(cairo_t* cr, double cx, double cy, double s) {
+    cairo_move_to(cr, cx, cy + s * 0.9);
+    cairo_curve_to(cr, cx - s * 1.4, cy, cx - s * 0.7, cy - s, cx, cy - s * 0.35);
+    cairo_curve_to(cr, cx + s * 0.7, cy - s, cx + s * 1.4, cy, cx, cy + s * 0.9);
+    cairo_close_path(cr);
+}
+
+void praise(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    card(cr, 0, 0, w, h, 8, colourAt(c, 0), colourAt(c, 1));
+    setColour(cr, colourAt(c, 1));
+    heart(cr, w / 2, h * 0.32, h * 0.18);
+    cairo_fill(cr);
+}
+
+// A help page: a phone-like card with lines of text and a highlight.
+void help(cairo_t* cr, double w, double h, const std::vector<Rgb>& c, bool last) {
+    Rgb bg = colourAt(c, 0), accent = colourAt(c, 1);
+    setColour(cr, bg);
+    cairo_paint(cr);
+    card(cr, w * 0.15, h * 0.1, w * 0.7, h * 0.62, 10, {1, 1, 1}, {0.87, 0.87, 0.87});
+    setColour(cr, {0.8, 0.8, 0.8});
+    for (int i = 0; i < 5; ++i) {
+        cairo_rectangle(cr, w * 0.22, h * (0.2 + 0.09 * i), w * (i % 2 ? 0.4 : 0.56), 6);
+        cairo_fill(cr);
+    }
+    setColour(cr, accent);
+    if (last) {
+        roundedRect(cr, w * 0.25, h * 0.8, w * 0.5, 36, 6);
+        cairo_fill(cr);
+    } else {
+        cairo_arc(cr, w / 2, h * 0.84, 14, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+// A small round notice mark with an exclamation.
+void tip(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    double r = std::min(w, h) / 2, cx = w / 2;
+    setColour(cr, colourAt(c, 0));
+    cairo_arc(cr, cx, h / 2, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    setColour(cr, colourAt(c, 1));
+    cairo_rectangle(cr, cx - r * 0.12, h * 0.2, r * 0.24, h * 0.4);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, h * 0.76, r * 0.14, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+// A plain square icon: a rounded square in the first colour with a dot in the second.
+void icon(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    double s = std::min(w, h) * 0.7;
+    roundedRect(cr, (w - s) / 2, (h - s) / 2, s, s, s / 5);
+    setColour(cr, colourAt(c, 0));
+    cairo_fill(cr);
+    setColour(cr, colourAt(c, 1));
+    cairo_arc(cr, w / 2, h / 2, s / 5, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
+Rgb parseColour(const std::string& text) {
+    std::string hex = text.size() == 7 && text[0] == '#' ? text.substr(1) : std::string();
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return {};
+    long v = std::strtol(hex.c_str(), nullptr, 16);
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
+bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const std::vector<Rgb>& colours) {
+    using Draw = std::function<void(cairo_t*, double, double, const std::vector<Rgb>&)>;
+    static const std::map<std::string, Draw> shapes = {
+        {"arrow", arrow},
+        {"button", button},
+        {"collect", collect},
+        {"user", user},
+        {"close", close},
+        {"panel", panel},
+        {"praise", praise},
+        {"help", [](cairo_t* cr, double w, double h, const std::vector<Rgb>& c) { help(cr, w, h, c, false); }},
+        {"helpend", [](cairo_t* cr, double w, double h, const std::vector<Rgb>& c) { help(cr, w, h, c, true); }},
+        {"tip", tip},
+        {"icon", icon},
+    };
+    auto it = shapes.find(shape);
+    if (it == shapes.end()) return false;
+    it->second(cr, w, h, colours);
+    return true;
+}
+
+}  // namespace pictures
