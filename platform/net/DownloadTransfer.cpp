@@ -1,0 +1,118 @@
+#include "platform/net/DownloadTransfer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/net/CurlTransfer.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::int64_t existingSize(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+void makeParent(const std::string& path) {
+    std::error_code ec;
+    auto parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+}
+
+// "bytes 100-199/200" -> start 100 and total 200 (total -1 for "*").
+bool parseContentRange(const std::string& value, std::int64_t& start, std::int64_t& total) {
+    long long a = 0, b = 0;
+    char rest[32] = {0};
+    if (std::sscanf(value.c_str(), "bytes %lld-%lld/%31s", &a, &b, rest) != 3) return false;
+    start = a;
+    total = rest[0] == '*' ? -1 : std::atoll(rest);
+    return true;
+}
+
+enum class Attempt { Done, StartOver };
+
+}  // namespace
+
+std::optional<NetError> DownloadTransfer::run(const Job& job, const Hooks& hooks) {
+    makeParent(job.temporaryPath);
+    makeParent(job.destinationPath);
+    std::int64_t offset = job.allowResume ? existingSize(job.temporaryPath) : 0;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        URLRequest request = URLRequest::requestWithURL(job.url);
+        if (offset > 0) request.setValue("bytes=" + std::to_string(offset) + "-", "Range");
+
+        File file;
+        bool startOver = false;
+        bool writeFailed = false;
+        std::int64_t received = 0;
+        std::int64_t total = -1;
+
+        CurlTransfer::Handlers handlers;
+        handlers.shouldAbort = hooks.shouldAbort;
+        handlers.response = [&](const URLResponse& response) {
+            if (hooks.response) hooks.response(response);
+            bool append = false;
+            if (offset > 0) {
+                std::int64_t start = -1, whole = -1;
+                if (response.statusCode == 206 && parseContentRange(response.valueForHeader("Content-Range"), start, whole) &&
+                    start == offset) {
+                    append = true;
+                    total = whole >= 0 ? whole
+                            : response.expectedContentLength >= 0 ? offset + response.expectedContentLength
+                                                                  : -1;
+                } else if (response.statusCode == 206 || response.statusCode == 416) {
+                    // A range we did not ask for, or the temporary file is no prefix of the file any more.
+                    startOver = true;
+                    return;
+                }
+            }
+            if (!append) total = response.expectedContentLength;
+            received = append ? offset : 0;
+            file.reset(std::fopen(job.temporaryPath.c_str(), append ? "ab" : "wb"));
+            if (!file) writeFailed = true;
+            if (hooks.progress) hooks.progress(received, total);
+        };
+        handlers.data = [&](const char* bytes, std::size_t size) {
+            if (startOver) return true;  // drain the refused answer
+            if (!file || std::fwrite(bytes, 1, size, file.get()) != size) {
+                writeFailed = true;
+                return false;
+            }
+            received += static_cast<std::int64_t>(size);
+            if (hooks.progress) hooks.progress(received, total);
+            return true;
+        };
+        CurlTransfer::Limits limits;
+        limits.stallSeconds = job.stallSeconds;
+
+        auto error = CurlTransfer::perform(request, handlers, limits);
+        bool flushFailed = file && std::fflush(file.get()) != 0;
+        file.reset();
+        if (writeFailed || flushFailed) return NetError::make(NetError::CannotWriteToFile);
+        if (error) return error;
+        if (startOver) {
+            std::error_code ec;
+            fs::remove(job.temporaryPath, ec);
+            offset = 0;
+            continue;
+        }
+        std::error_code ec;
+        fs::rename(job.temporaryPath, job.destinationPath, ec);
+        if (ec) return NetError::make(NetError::CannotMoveFile, ec.message());
+        return std::nullopt;
+    }
+    return NetError::make(NetError::BadServerResponse);
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/net/ImageLoader.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Hex MD5 of the address: a fixed-length file name whatever the address holds.
+std::string hashedName(const std::string& url) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(url.data(), url.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+    static const char* hex = "0123456789abcdef";
+    std::string name;
+    for (unsigned int i = 0; i < length; ++i) {
+        name += hex[digest[i] >> 4];
+        name += hex[digest[i] & 0xf];
+    }
+    return name;
+}
+
+bool writeAtomically(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+            std::error_code ec;
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
+}
+
+bool sameObserver(const std::weak_ptr<ImageLoaderObserver>& held, const std::shared_ptr<ImageLoaderObserver>& o) {
+    return !held.owner_before(o) && !o.owner_before(held);
+}
+
+}  // namespace
+
+// Collects one address's bytes for the loader.
+class ImageLoader::FetchDelegate : public URLConnectionDelegate {
+public:
+    explicit FetchDelegate(std::string url) : url_(std::move(url)) {}
+
+    void connectionDidReceiveResponse(const std::shared_ptr<URLConnection>&, const URLResponse& response) override {
+        response_ = response;
+        body_.clear();
+    }
+    void connectionDidReceiveData(const std::shared_ptr<URLConnection>&, const std::string& data) override {
+        body_ += data;
+        ImageLoader::shared().fetchProgress(url_, static_cast<std::int64_t>(body_.size()),
+                                            response_.expectedContentLength);
+    }
+    void connectionDidFinishLoading(const std::shared_ptr<URLConnection>&) override {
+        auto& loader = ImageLoader::shared();
+        // Only a real picture answer goes into the cache; an error page must not be shown as one.
+        if (response_.statusCode < 200 || response_.statusCode >= 300 || body_.empty()) {
+            loader.fetchEnded(url_, std::nullopt, NetError::make(NetError::BadServerResponse));
+            return;
+        }
+        std::string path = loader.cachePathFor(url_);
+        std::error_code ec;
+        fs::create_directories(loader.cacheDirectory(), ec);
+        if (path.empty() || !writeAtomically(path, body_)) {
+            loader.fetchEnded(url_, std::nullopt, NetError::make(NetError::CannotWriteToFile));
+            return;
+        }
+        loader.fetchEnded(url_, path, NetError{});
+    }
+    void connectionDidFailWithError(const std::shared_ptr<URLConnection>&, const NetError& error) override {
+        ImageLoader::shared().fetchEnded(url_, std::nullopt, error);
+    }
+
+private:
+    std::string url_;
+    URLResponse response_;
+    std::string body_;
+};
+
+ImageLoader& ImageLoader::shared() {
+    static ImageLoader loader;
+    return loader;
+}
+
+void ImageLoader::setCacheDirectory(const std::string& path) { cacheDirectory_ = path; }
+
+std::string ImageLoader::cachePathFor(const std::string& url) const {
+    if (cacheDirectory_.empty()) return {};
+    std::string name = hashedName(url);
+    if (name.empty()) return {};
+    return (fs::path(cacheDirectory_) / name).string();
+}
+
+std::optional<std::string> ImageLoader::cachedPath(const std::string& url) const {
+    std::string path = cachePathFor(url);
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0 || ec) return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> ImageLoader::load(const std::string& url, std::weak_ptr<ImageLoaderObserver> observer) {
+    if (auto path = cachedPath(url)) return path;
+    auto it = fetches_.find(url);
+    if (it != fetches_.end()) {
+        it->second.observers.push_back(std::move(observer));
+        return std::nullopt;
+    }
+    Fetch& fetch = fetches_[url];
+    fetch.observers.push_back(std::move(observer));
+    if (cacheDirectory_.empty()) {
+        RunLoop::main().post([url] {
+            ImageLoader::shared().fetchEnded(url, std::nullopt, NetError::make(NetError::CannotCreateFile));
+        });
+        return std::nullopt;
+    }
+    auto delegate = std::make_shared<FetchDelegate>(url);
+    fetch.delegate = delegate;
+    fetch.connection = URLConnection::start(URLRequest::requestWithURL(url, timeoutSeconds_), delegate);
+    return std::nullopt;
+}
+
+void ImageLoader::removeObserver(const std::shared_ptr<ImageLoaderObserver>& observer) {
+    for (auto& [url, fetch] : fetches_)
+        std::erase_if(fetch.observers, [&](const auto& held) { return sameObserver(held, observer); });
+}
+
+void ImageLoader::removeObserver(const std::shared_ptr<ImageLoaderObserver>& observer, const std::string& url) {
+    auto it = fetches_.find(url);
+    if (it == fetches_.end()) return;
+    std::erase_if(it->second.observers, [&](const auto& held) { return sameObserver(held, observer); });
+}
+
+void ImageLoader::cancel(const std::string& url) {
+    auto it = fetches_.find(url);
+    if (it == fetches_.end()) return;
+    auto connection = it->second.connection;
+    fetches_.erase(it);
+    if (connection) connection->cancel();
+}
+
+void ImageLoader::cancelAll() {
+    auto fetches = std::move(fetches_);
+    fetches_.clear();
+    for (auto& [url, fetch] : fetches)
+        if (fetch.connection) fetch.connection->cancel();
+}
+
+void ImageLoader::fetchProgress(const std::string& url, std::int64_t received, std::int64_t total) {
+    auto it = fetches_.find(url);
+    if (it == fetches_.end()) return;
+    auto observers = it->second.observers;
+    for (const auto& held : observers)
+        if (auto observer = held.lock()) observer->imageLoaderProgress(url, received, total);
+}
+
+void ImageLoader::fetchEnded(std::string url, const std::optional<std::string>& path, const NetError& error) {
+    auto it = fetches_.find(url);
+    if (it == fetches_.end()) return;
+    auto observers = std::move(it->second.observers);
+    fetches_.erase(it);  // observers may load the same address again from their callback
+    for (const auto& held : observers) {
+        auto observer = held.lock();
+        if (!observer) continue;
+        if (path)
+            observer->imageLoaderDidLoad(url, *path);
+        else
+            observer->imageLoaderDidFail(url, error);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/ui/AlertView.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std::string& message,
+                                             std::weak_ptr<AlertViewDelegate> delegate,
+                                             const std::string& cancelButtonTitle,
+                                             const std::vector<std::string>& otherButtonTitles) {
+    auto alert = std::shared_ptr<AlertView>(new AlertView(title, message));
+    alert->attachBox();
+    alert->delegate_ = std::move(delegate);
+    if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
+    for (const auto& t : otherButtonTitles) alert->addButtonWithTitle(t);
+    return alert;
+}
+
+AlertView::AlertView(const std::string& title, const std::string& message)
+    : ButtonPanel(title), messageLabel_(Label::create()) {
+    messageLabel_->setNumberOfLines(0);
+    messageLabel_->setFont(Font::systemFontOfSize(15));
+    messageLabel_->setTextAlignment(TextAlignment::Center);
+    box()->addSubview(messageLabel_);
+    setMessage(message);
+}
+
+int AlertView::firstOtherButtonIndex() const {
+    int first = cancelButtonIndex() >= 0 ? 1 : 0;
+    return first < numberOfButtons() ? first : -1;
+}
+
+void AlertView::setMessage(const std::string& message) {
+    message_ = message;
+    messageLabel_->setText(message);
+    messageLabel_->setHidden(message.empty());
+    setNeedsLayout();
+}
+
+void AlertView::willPresent() {
+    if (auto d = delegate()) d->willPresentAlertView(*this);
+}
+void AlertView::didPresent() {
+    if (auto d = delegate()) d->didPresentAlertView(*this);
+}
+void AlertView::clicked(int index) {
+    if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
+}
+void AlertView::willDismiss(int index) {
+    if (auto d = delegate()) d->willDismissWithButtonIndex(*this, index);
+}
+void AlertView::didDismiss(int index) {
+    if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
+}
+
+void AlertView::layoutPanel() {
+    const float width = 270, buttonHeight = 44;
+    float y = stackLabel(titleLabel(), 20, width);
+    y = stackLabel(messageLabel_, y, width);
+    y += 8;
+    const auto& list = buttons();
+    if (list.size() == 2) {
+        // Two buttons side by side, cancel (index 0) on the left.
+        list[0]->setFrame({0, y, width / 2, buttonHeight});
+        list[1]->setFrame({width / 2, y, width / 2, buttonHeight});
+        y += buttonHeight;
+    } else {
+        for (auto& b : list) {
+            b->setFrame({0, y, width, buttonHeight});
+            y += buttonHeight;
+        }
+    }
+    Rect b = bounds();
+    box()->setFrame({(b.width() - width) / 2, std::max(0.f, (b.height() - y) / 2), width, y});
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/ui/Font.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+constexpr const char* kSystemFamily = "Noto Sans CJK SC";
+constexpr const char* kTimesFamily = "Liberation Serif";
+constexpr const char* kSerifFallback = "DejaVu Serif";
+}  // namespace
+
+Font Font::systemFontOfSize(float size) { return Font(".SystemFont", kSystemFamily, size, false); }
+
+Font Font::boldSystemFontOfSize(float size) { return Font(".SystemFont-Bold", kSystemFamily, size, true); }
+
+Font Font::fontWithName(const std::string& name, float size) {
+    if (name == "TimesNewRomanPS-BoldMT") return Font(name, kTimesFamily, size, true);
+    if (name == "TimesNewRomanPSMT") return Font(name, kTimesFamily, size, false);
+    if (name == "BanglaSangamMN") return Font(name, kSerifFallback, size, false);
+    bool bold = name.find("Bold") != std::string::npos;
+    return Font(name, kSystemFamily, size, bold);
+}
+
+Font Font::fontWithSize(float size) const { return Font(name_, family_, size, bold_); }
+
+float Font::lineHeight() const { return size_ * kLineHeightFactor; }
+
+std::string Font::pangoDescription() const {
+    char size[32];
+    std::snprintf(size, sizeof size, "%gpx", double(size_));
+    return family_ + (bold_ ? " Bold " : " ") + size;
+}
+
+}  // namespace platform

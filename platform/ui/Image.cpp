@@ -1,0 +1,109 @@
+#include "platform/ui/Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<Image> fromPixbuf(GdkPixbuf* pixbuf, float scale) {
+    if (!pixbuf) return nullptr;
+    GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? GDK_PIXBUF(g_object_ref(pixbuf))
+                                                       : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+    if (!rgba) return nullptr;
+    int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
+    int stride = gdk_pixbuf_get_rowstride(rgba);
+    const guchar* data = gdk_pixbuf_read_pixels(rgba);
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(data + std::size_t(y) * std::size_t(stride), std::size_t(w) * 4, pixels.begin() + std::ptrdiff_t(y) * w * 4);
+    g_object_unref(rgba);
+    return Image::withPixels(w, h, std::move(pixels), scale);
+}
+
+float scaleFromName(const std::string& path) {
+    auto stem = std::filesystem::path(path).stem().string();
+    if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
+    if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) return 2;
+    return 1;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale) {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) return nullptr;
+    auto image = std::shared_ptr<Image>(new Image());
+    image->width_ = width;
+    image->height_ = height;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->pixels_ = std::move(rgba);
+    return image;
+}
+
+std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
+    if (bytes.empty()) return nullptr;
+    // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    std::shared_ptr<Image> image = ok ? fromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader), scale) : nullptr;
+    g_object_unref(loader);
+    return image;
+}
+
+std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, float scale) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = imageWithData(bytes, scale > 0 ? scale : scaleFromName(path));
+    if (image) image->path_ = path;
+    return image;
+}
+
+std::shared_ptr<Image> Image::imageNamed(const std::string& directory, const std::string& name, float screenScale) {
+    if (name.empty()) return nullptr;
+    namespace fs = std::filesystem;
+    fs::path base(name);
+    std::string ext = base.has_extension() ? base.extension().string() : ".png";
+    std::string stem = base.has_extension() ? base.replace_extension().string() : name;
+    // Names come from our own resources, but keep lookups inside the directory all the same.
+    if (stem.find("..") != std::string::npos || fs::path(stem).is_absolute()) return nullptr;
+    if (screenScale >= 2)
+        if (auto hi = imageWithContentsOfFile((fs::path(directory) / (stem + "@2x" + ext)).string(), 2)) return hi;
+    return imageWithContentsOfFile((fs::path(directory) / (stem + ext)).string(), 1);
+}
+
+std::shared_ptr<Image> Image::crop(const Rect& rect) const {
+    Rect px(rect.x() * scale_, rect.y() * scale_, rect.width() * scale_, rect.height() * scale_);
+    px = px.integral().intersection(Rect(0, 0, float(width_), float(height_)));
+    if (px.isEmpty()) return nullptr;
+    int x0 = int(px.x()), y0 = int(px.y()), w = int(px.width()), h = int(px.height());
+    std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels_.begin() + (std::ptrdiff_t(y0 + y) * width_ + x0) * 4, std::size_t(w) * 4,
+                    out.begin() + std::ptrdiff_t(y) * w * 4);
+    return withPixels(w, h, std::move(out), scale_);
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& insets) const {
+    auto copy = std::shared_ptr<Image>(new Image(*this));
+    copy->caps_ = insets;
+    copy->resizable_ = true;
+    return copy;
+}
+
+std::shared_ptr<Image> Image::stretchableImage(int leftCapWidth, int topCapHeight) const {
+    // The stretched middle is one point wide/high; the right and bottom caps take the rest.
+    Size s = size();
+    float right = leftCapWidth > 0 ? std::max(0.f, s.width - float(leftCapWidth) - 1) : 0;
+    float bottom = topCapHeight > 0 ? std::max(0.f, s.height - float(topCapHeight) - 1) : 0;
+    return resizableImageWithCapInsets({float(topCapHeight), float(leftCapWidth), bottom, right});
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+// A decoded picture: 8-bit RGBA pixels (not premultiplied) with a scale (2 for "@2x" files), so its
+// size in points is pixels / scale. May carry stretchable caps for drawing at other sizes.
+class Image {
+public:
+    // PNG, JPEG or GIF (first frame). Null when the file is missing or not a picture. A scale of 0
+    // takes it from the name ("@2x" -> 2).
+    static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, float scale = 0);
+    static std::shared_ptr<Image> imageWithData(const std::string& bytes, float scale = 1);
+    // name (with or without ".png") looked up in directory: "name@2x.png" first when screenScale >= 2.
+    static std::shared_ptr<Image> imageNamed(const std::string& directory, const std::string& name,
+                                             float screenScale);
+    static std::shared_ptr<Image> withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale = 1);
+
+    Size size() const { return {float(width_) / scale_, float(height_) / scale_}; }
+    float scale() const { return scale_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    const std::vector<std::uint8_t>& rgba() const { return pixels_; }
+    // The file it came from, if any.
+    const std::string& path() const { return path_; }
+
+    // The part inside rect (in points), clamped to the picture; null if nothing is left.
+    std::shared_ptr<Image> crop(const Rect& rect) const;
+    // Caps (in points) that keep their size when the picture is drawn larger; the middle stretches.
+    std::shared_ptr<Image> stretchableImage(int leftCapWidth, int topCapHeight) const;
+    std::shared_ptr<Image> resizableImageWithCapInsets(const EdgeInsets& insets) const;
+    EdgeInsets capInsets() const { return caps_; }
+    bool isResizable() const { return resizable_; }
+
+private:
+    Image() = default;
+    int width_ = 0;
+    int height_ = 0;
+    float scale_ = 1;
+    std::vector<std::uint8_t> pixels_;
+    std::string path_;
+    EdgeInsets caps_;
+    bool resizable_ = false;
+};
+
+}  // namespace platform

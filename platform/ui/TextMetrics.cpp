@@ -1,0 +1,149 @@
+#include "platform/ui/TextMetrics.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+std::string validUtf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
+    gchar* fixed = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string out(fixed);
+    g_free(fixed);
+    return out;
+}
+
+LayoutPtr makeLayout(const std::string& text, const Font& font) {
+    LayoutPtr layout(pango_layout_new(TextMetrics::pangoContext()));
+    PangoFontDescription* desc = pango_font_description_from_string(font.pangoDescription().c_str());
+    pango_layout_set_font_description(layout.get(), desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    return layout;
+}
+
+float lineWidth(PangoLayoutLine* line) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    return float(logical.width) / PANGO_SCALE;
+}
+
+std::string trimEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// The longest start of text that fits width with an ellipsis after it.
+TextLine truncateTail(const std::string& text, const Font& font, float width) {
+    std::string full = text;
+    std::replace(full.begin(), full.end(), '\n', ' ');
+    if (TextMetrics::widthOfLine(full, font) <= width) return {full, TextMetrics::widthOfLine(full, font)};
+    std::vector<std::size_t> cuts;  // character boundaries
+    for (const char* p = full.c_str(); *p; p = g_utf8_next_char(p)) cuts.push_back(std::size_t(p - full.c_str()));
+    std::size_t lo = 0, hi = cuts.size();  // prefix of cuts[k] bytes for k in [0, size)
+    while (lo < hi) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        std::string candidate = trimEnd(full.substr(0, cuts[mid])) + kEllipsis;
+        if (TextMetrics::widthOfLine(candidate, font) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    std::string out = trimEnd(full.substr(0, lo < cuts.size() ? cuts[lo] : full.size())) + kEllipsis;
+    return {out, TextMetrics::widthOfLine(out, font)};
+}
+
+}  // namespace
+
+_PangoContext* TextMetrics::pangoContext() {
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+        PangoContext* ctx = pango_font_map_create_context(map);
+        g_object_unref(map);  // the context keeps it
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(ctx, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
+        return ctx;
+    }();
+    return context;
+}
+
+float TextMetrics::widthOfLine(const std::string& text, const Font& font) {
+    if (text.empty()) return 0;
+    auto layout = makeLayout(validUtf8(text), font);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return float(logical.width) / PANGO_SCALE;
+}
+
+std::vector<TextLine> TextMetrics::lines(const std::string& input, const Font& font, float width, LineBreakMode mode,
+                                         int maxLines) {
+    std::vector<TextLine> out;
+    if (input.empty()) return out;
+    std::string text = validUtf8(input);
+    auto layout = makeLayout(text, font);
+    if (width > 0) {
+        pango_layout_set_width(layout.get(), int(std::floor(width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout.get(), mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    int count = pango_layout_get_line_count(layout.get());
+    int kept = maxLines > 0 ? std::min(count, maxLines) : count;
+    for (int i = 0; i < kept; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
+        out.push_back({trimEnd(text.substr(std::size_t(line->start_index), std::size_t(line->length))), lineWidth(line)});
+    }
+    bool truncating = mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
+                      mode == LineBreakMode::TruncateMiddle;
+    if (kept < count && truncating && kept > 0) {
+        PangoLayoutLine* last = pango_layout_get_line_readonly(layout.get(), kept - 1);
+        out.back() = truncateTail(text.substr(std::size_t(last->start_index)), font, width > 0 ? width : 1e9f);
+    }
+    return out;
+}
+
+Size TextMetrics::sizeWithFont(const std::string& text, const Font& font, Size constraint, LineBreakMode mode,
+                               int maxLines) {
+    int limit = maxLines;
+    if (constraint.height > 0) {
+        int byHeight = std::max(1, int(std::floor(constraint.height / font.lineHeight() + 1e-4f)));
+        limit = limit > 0 ? std::min(limit, byHeight) : byHeight;
+    }
+    auto laid = lines(text, font, constraint.width, mode, limit);
+    float w = 0;
+    for (auto& l : laid) w = std::max(w, l.width);
+    if (constraint.width > 0) w = std::min(w, constraint.width);
+    return {w, float(laid.size()) * font.lineHeight()};
+}
+
+Size TextMetrics::sizeWithFont(const std::string& text, const Font& font) {
+    if (text.empty()) return {};
+    return {widthOfLine(text, font), font.lineHeight()};
+}
+
+int TextMetrics::numberOfLines(const std::string& text, const Font& font, float width, LineBreakMode mode) {
+    return int(lines(text, font, width, mode).size());
+}
+
+}  // namespace platform
+
+// Fontconfig keeps its caches for the life of the process and frees them in no way we can call
+// safely while pango is in use; the leak checker of sanitizer builds is told so here, beside the
+// one user of pango's font map.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

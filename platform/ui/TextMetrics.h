@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+struct _PangoContext;
+
+namespace platform {
+
+enum class LineBreakMode { WordWrap, CharacterWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+enum class TextAlignment { Left, Center, Right, Justified };
+
+// One laid-out line: its text (with an ellipsis if truncated) and width.
+struct TextLine {
+    std::string text;
+    float width = 0;
+};
+
+// Text measuring through pango, deterministic: 1 point = 1 unit, glyph advances from the installed
+// fonts without hinting, every line font size x 1.193 high. Layout and drawing share it.
+class TextMetrics {
+public:
+    // The main thread's pango context, set up as described above.
+    static _PangoContext* pangoContext();
+
+    // Width of text on one line (line breaks in text are ignored).
+    static float widthOfLine(const std::string& text, const Font& font);
+    // The lines text takes at width (wrapping per mode; Clip and the truncating modes wrap by word
+    // too) limited to maxLines (0: no limit); the last kept line ends in an ellipsis if text was cut
+    // and mode truncates. A width <= 0 means unlimited.
+    static std::vector<TextLine> lines(const std::string& text, const Font& font, float width, LineBreakMode mode,
+                                       int maxLines = 0);
+    // The size text needs within constraint (height <= 0 means unlimited), with a line limit.
+    static Size sizeWithFont(const std::string& text, const Font& font, Size constraint,
+                             LineBreakMode mode = LineBreakMode::WordWrap, int maxLines = 0);
+    // Single-line variants: the size with no wrapping, or truncated to width.
+    static Size sizeWithFont(const std::string& text, const Font& font);
+    static int numberOfLines(const std::string& text, const Font& font, float width,
+                             LineBreakMode mode = LineBreakMode::WordWrap);
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/Image.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+// Writes a w x h picture in format ("png", "jpeg", "gif" is not writable: see below) filled with rgb.
+void writePicture(const fs::path& path, int w, int h, const char* format) {
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+    gdk_pixbuf_fill(pb, 0xff000000);
+    ASSERT_TRUE(gdk_pixbuf_save(pb, path.c_str(), format, nullptr, nullptr));
+    g_object_unref(pb);
+}
+
+// A 3x2 GIF89a with two frames; the first is red.
+const unsigned char kGif[] = {
+    'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0xff, 0,
+    0x21, 0xf9, 4, 0, 10, 0, 0, 0,
+    0x2c, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 2, 0x84, 0x51, 0,
+    0x21, 0xf9, 4, 0, 10, 0, 0, 0,
+    0x2c, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 2, 0x8c, 0x53, 0,
+    0x3b};
+}  // namespace
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ui-image-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
+    writePicture(dir / "a.png", 4, 6, "png");
+    writePicture(dir / "b.jpg", 8, 2, "jpeg");
+    {
+        std::ofstream(dir / "c.gif", std::ios::binary).write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+    }
+    auto png = Image::imageWithContentsOfFile((dir / "a.png").string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->size(), (Size{4, 6}));
+    EXPECT_EQ(png->rgba()[0], 0xff);
+    auto jpg = Image::imageWithContentsOfFile((dir / "b.jpg").string());
+    ASSERT_TRUE(jpg);
+    EXPECT_EQ(jpg->size(), (Size{8, 2}));
+    auto gif = Image::imageWithContentsOfFile((dir / "c.gif").string());
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->size(), (Size{3, 2}));
+    EXPECT_EQ(gif->rgba()[0], 0xff);  // red
+    EXPECT_EQ(gif->rgba()[1], 0);
+}
+
+TEST_F(ImageTest, BadInputGivesNull) {
+    { std::ofstream(dir / "bad.png") << "not a picture"; }
+    EXPECT_EQ(Image::imageWithContentsOfFile((dir / "bad.png").string()), nullptr);
+    EXPECT_EQ(Image::imageWithContentsOfFile((dir / "missing.png").string()), nullptr);
+    EXPECT_EQ(Image::imageWithData(""), nullptr);
+    EXPECT_EQ(Image::imageNamed(dir.string(), "../etc/passwd", 2), nullptr);
+}
+
+TEST_F(ImageTest, RetinaVariantsGivePointSizes) {
+    writePicture(dir / "icon.png", 10, 10, "png");
+    writePicture(dir / "icon@2x.png", 20, 20, "png");
+    writePicture(dir / "only.png", 7, 7, "png");
+    auto hi = Image::imageNamed(dir.string(), "icon", 2);
+    ASSERT_TRUE(hi);
+    EXPECT_EQ(hi->scale(), 2.f);
+    EXPECT_EQ(hi->pixelWidth(), 20);
+    EXPECT_EQ(hi->size(), (Size{10, 10}));
+    EXPECT_EQ(Image::imageNamed(dir.string(), "icon.png", 1)->scale(), 1.f);
+    EXPECT_EQ(Image::imageNamed(dir.string(), "only", 2)->size(), (Size{7, 7}));
+    EXPECT_EQ(Image::imageWithContentsOfFile((dir / "icon@2x.png").string())->size(), (Size{10, 10}));
+}
+
+TEST_F(ImageTest, CropAndCaps) {
+    std::vector<std::uint8_t> px(4 * 4 * 4, 0);
+    px[(1 * 4 + 2) * 4] = 200;  // pixel (2,1)
+    auto img = Image::withPixels(4, 4, px, 2);  // 2x2 points
+    auto part = img->crop({1, 0.5f, 5, 5});      // clamped
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->pixelWidth(), 2);
+    EXPECT_EQ(part->pixelHeight(), 3);
+    EXPECT_EQ(part->rgba()[0], 200);
+    EXPECT_EQ(img->crop({5, 5, 1, 1}), nullptr);
+    auto caps = Image::withPixels(20, 10, std::vector<std::uint8_t>(800), 1)->stretchableImage(8, 0);
+    EXPECT_TRUE(caps->isResizable());
+    EXPECT_EQ(caps->capInsets(), (EdgeInsets{0, 8, 0, 11}));
+}

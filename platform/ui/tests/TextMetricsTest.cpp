@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/TextMetrics.h"
+
+using namespace platform;
+
+TEST(TextMetricsTest, LineHeightIsSizeTimes1193) {
+    Font f = Font::systemFontOfSize(16);
+    EXPECT_NEAR(f.lineHeight(), 19.09f, 0.005f);
+    EXPECT_NEAR(TextMetrics::sizeWithFont("心血管", f).height, 19.09f, 0.005f);
+    EXPECT_NEAR(TextMetrics::sizeWithFont("心血管", f, {300, 0}).height, 19.09f, 0.005f);
+}
+
+TEST(TextMetricsTest, WidthsComeFromTheFontAndAreAdditiveForCjk) {
+    Font f = Font::systemFontOfSize(16);
+    float one = TextMetrics::widthOfLine("医", f);
+    EXPECT_NEAR(one, 16.f, 0.01f);  // CJK ideographs are one em wide
+    EXPECT_NEAR(TextMetrics::widthOfLine("医学文献", f), 4 * one, 0.01f);
+    EXPECT_LT(TextMetrics::widthOfLine("il", f), TextMetrics::widthOfLine("WM", f));
+    EXPECT_EQ(TextMetrics::widthOfLine("", f), 0.f);
+}
+
+TEST(TextMetricsTest, TextNeedsOneThreeOrFourLinesAtAWidth) {
+    Font f = Font::systemFontOfSize(16);
+    struct Case {
+        const char* text;
+        float width;
+        int lines;
+    } cases[] = {
+        {"医学文献", 100, 1},
+        {"医学文献阅读医学文献阅读医学文献阅读", 100, 3},  // 18 ideographs, 6 per line
+        {"医学文献阅读医学文献阅读医学文献阅读医", 100, 4},
+        {"The quick brown fox jumps over the lazy dog again", 120, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextMetrics::numberOfLines(c.text, f, c.width), c.lines) << c.text;
+        Size s = TextMetrics::sizeWithFont(c.text, f, {c.width, 0});
+        EXPECT_NEAR(s.height, c.lines * f.lineHeight(), 0.01f) << c.text;
+        EXPECT_LE(s.width, c.width);
+    }
+}
+
+TEST(TextMetricsTest, LineLimitsAndTailTruncation) {
+    Font f = Font::systemFontOfSize(16);
+    std::string text = "医学文献阅读医学文献阅读医学文献阅读医";
+    auto two = TextMetrics::lines(text, f, 100, LineBreakMode::TruncateTail, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].text, "医学文献阅读");
+    EXPECT_EQ(two[1].text, "医学文献阅\xE2\x80\xA6");
+    EXPECT_LE(two[1].width, 100.f);
+    // Clipping keeps the line as it is.
+    EXPECT_EQ(TextMetrics::lines(text, f, 100, LineBreakMode::Clip, 2)[1].text, "医学文献阅读");
+    // A height constraint limits lines too.
+    EXPECT_NEAR(TextMetrics::sizeWithFont(text, f, {100, 40}).height, 2 * f.lineHeight(), 0.01f);
+    EXPECT_NEAR(TextMetrics::sizeWithFont(text, f, {100, 0}, LineBreakMode::TruncateTail, 1).height, f.lineHeight(), 0.01f);
+}
+
+TEST(TextMetricsTest, NamedFontsMapToInstalledFamilies) {
+    EXPECT_EQ(Font::fontWithName("TimesNewRomanPS-BoldMT", 14).familyName(), "Liberation Serif");
+    EXPECT_TRUE(Font::fontWithName("TimesNewRomanPS-BoldMT", 14).isBold());
+    EXPECT_EQ(Font::fontWithName("TimesNewRomanPSMT", 14).familyName(), "Liberation Serif");
+    EXPECT_FALSE(Font::fontWithName("TimesNewRomanPSMT", 14).isBold());
+    EXPECT_EQ(Font::fontWithName("BanglaSangamMN", 14).familyName(), "DejaVu Serif");
+    EXPECT_EQ(Font::systemFontOfSize(14).familyName(), "Noto Sans CJK SC");
+    EXPECT_TRUE(Font::boldSystemFontOfSize(14).isBold());
+    // Invalid UTF-8 is measured, not crashed on.
+    EXPECT_GT(TextMetrics::widthOfLine(std::string("ab\xFF\xFE", 4), Font::systemFontOfSize(14)), 0.f);
+}
