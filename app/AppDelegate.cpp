@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/NetworkWiring.h"
 #include "app/ScreenBridge.h"
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
@@ -29,6 +30,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         instanceSlot = delegate;
     }
     setSharedShare(delegate);
+    wireNetworkStatus();
     return delegate;
 }
 

@@ -80,6 +80,8 @@ public:
 
     // Favourites (AppDelegateFavorites.cpp).
     void loadFavoriteData() override;
+    // Whether a favourites request is under way.
+    bool isLoadingFavorites();
     void NeedReloadFav() override;
     void reloadAllData() override;
     void favoriteListArray(const platform::Json& items) override;

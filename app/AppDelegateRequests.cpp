@@ -27,6 +27,8 @@ void AppDelegate::loadFavoriteData() {
                                            std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
 }
 
+bool AppDelegate::isLoadingFavorites() { return sync_ != nullptr; }
+
 void AppDelegate::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
                                                                  const Json&) {}
 
