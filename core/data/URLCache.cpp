@@ -4,8 +4,8 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/NetworkStatus.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -24,7 +24,7 @@ bool isCacheableScheme(const std::string& scheme) { return scheme == "http" || s
 
 bool isConnect() {
     if (auto share = sharedShare()) return share->isConnect();
-    return platform::Reachability::shared().isReachable();
+    return platform::NetworkStatus::isOnline();
 }
 
 std::string mimeTypeOf(const platform::URLResponse& response) {
