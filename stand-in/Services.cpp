@@ -2,12 +2,14 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
+#include "stand-in/servlets/UserServlet.h"
 
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
+    UserServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

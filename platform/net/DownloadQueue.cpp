@@ -4,7 +4,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/DownloadTransfer.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 #include "platform/net/TransferThreads.h"
 
 namespace platform {
@@ -86,7 +86,7 @@ void DownloadQueue::start(const std::shared_ptr<DownloadRequest>& request) {
     request->state_ = DownloadRequest::State::Running;
     workers_.push_back(request);
     std::weak_ptr<DownloadQueue> weakQueue = weak_from_this();
-    if (!NetworkStatus::isOnline()) {
+    if (!OnlineStatus::isOnline()) {
         RunLoop::main().post([weakQueue, request] {
             if (auto queue = weakQueue.lock()) queue->workerEnded(request, NetError::make(NetError::NotConnectedToInternet));
         });

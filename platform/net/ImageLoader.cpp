@@ -1,48 +1,18 @@
 #include "platform/net/ImageLoader.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Hex MD5 of the address: a fixed-length file name whatever the address holds.
-std::string hashedName(const std::string& url) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(url.data(), url.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    static const char* hex = "0123456789abcdef";
-    std::string name;
-    for (unsigned int i = 0; i < length; ++i) {
-        name += hex[digest[i] >> 4];
-        name += hex[digest[i] & 0xf];
-    }
-    return name;
-}
-
-bool writeAtomically(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
-}
 
 bool sameObserver(const std::weak_ptr<ImageLoaderObserver>& held, const std::shared_ptr<ImageLoaderObserver>& o) {
     return !held.owner_before(o) && !o.owner_before(held);
@@ -74,7 +44,7 @@ public:
         std::string path = loader.cachePathFor(url_);
         std::error_code ec;
         fs::create_directories(loader.cacheDirectory(), ec);
-        if (path.empty() || !writeAtomically(path, body_)) {
+        if (path.empty() || !Sandbox::writeFileAtomic(path, body_)) {
             loader.fetchEnded(url_, std::nullopt, NetError::make(NetError::CannotWriteToFile));
             return;
         }
@@ -99,7 +69,8 @@ void ImageLoader::setCacheDirectory(const std::string& path) { cacheDirectory_ =
 
 std::string ImageLoader::cachePathFor(const std::string& url) const {
     if (cacheDirectory_.empty()) return {};
-    std::string name = hashedName(url);
+    // Hex MD5 of the address: a fixed-length file name whatever the address holds.
+    std::string name = md5Hex(url);
     if (name.empty()) return {};
     return (fs::path(cacheDirectory_) / name).string();
 }

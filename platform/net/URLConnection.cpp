@@ -1,7 +1,7 @@
 #include "platform/net/URLConnection.h"
 
 #include "platform/net/CurlTransfer.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 #include "platform/net/TransferThreads.h"
 
 namespace platform {
@@ -75,7 +75,7 @@ void URLConnection::begin() {
     std::optional<NetError> refused;
     if (!isFetchableURL(request_.url))
         refused = NetError::make(NetError::UnsupportedURL);
-    else if (!NetworkStatus::isOnline())
+    else if (!OnlineStatus::isOnline())
         refused = NetError::make(NetError::NotConnectedToInternet);
     if (refused) {
         loop.post([weak, error = *refused] {
@@ -169,7 +169,7 @@ URLConnection::Result URLConnection::sendSynchronous(const URLRequest& request) 
         result.error = NetError::make(NetError::UnsupportedURL);
         return result;
     }
-    if (!NetworkStatus::isOnline()) {
+    if (!OnlineStatus::isOnline()) {
         result.error = NetError::make(NetError::NotConnectedToInternet);
         return result;
     }

@@ -50,7 +50,11 @@ void Animation::transition(const std::shared_ptr<View>& view, double duration, V
     animate(duration, 0, AnimationCurve::EaseInOut, changes, std::move(completion));
 }
 
-void Animation::beginAnimations(const std::string& animationId) { state().blocks.push_back({animationId}); }
+void Animation::beginAnimations(const std::string& animationId) {
+    Block block;
+    block.id = animationId;
+    state().blocks.push_back(std::move(block));
+}
 
 void Animation::setAnimationDuration(double seconds) {
     if (!state().blocks.empty()) state().blocks.back().duration = seconds;

@@ -16,7 +16,11 @@ std::string Control::dumpState() const {
 }
 
 std::uint32_t Control::state() const {
-    return (highlighted_ ? StateHighlighted : 0) | (enabled_ ? 0 : StateDisabled) | (selected_ ? StateSelected : 0);
+    unsigned state = 0;
+    if (highlighted_) state |= StateHighlighted;
+    if (!enabled_) state |= StateDisabled;
+    if (selected_) state |= StateSelected;
+    return state;
 }
 
 void Control::addTarget(const std::shared_ptr<Responder>& target, const std::string& action, std::uint32_t events) {

@@ -104,8 +104,9 @@ void NavigationBar::refresh() {
 void NavigationBar::layoutSubviews() {
     auto top = topItem();
     if (!top) return;
-    const float margin = 5, h = bounds().height();
-    auto centreY = [h](const std::shared_ptr<View>& v) { return (h - v->frame().height()) / 2; };
+    // A bar taller than 44 points reaches under the status bar; its items sit in the lower 44.
+    const float margin = 5, h = std::min(bounds().height(), 44.f), top0 = bounds().height() - h;
+    auto centreY = [h, top0](const std::shared_ptr<View>& v) { return top0 + (h - v->frame().height()) / 2; };
     float left = margin, right = bounds().width() - margin;
     if (backVisible_) {
         backButton_->setFrame({left, centreY(backButton_), backButton_->frame().width(), backButton_->frame().height()});
@@ -128,7 +129,7 @@ void NavigationBar::layoutSubviews() {
     s.width = std::min(s.width, std::max(0.f, right - left));
     float x = (bounds().width() - s.width) / 2;
     x = std::clamp(x, left, std::max(left, right - s.width));
-    title->setFrame({x, (h - s.height) / 2, s.width, s.height});
+    title->setFrame({x, top0 + (h - s.height) / 2, s.width, s.height});
 }
 
 }  // namespace platform

@@ -143,7 +143,3 @@ int TextMetrics::numberOfLines(const std::string& text, const Font& font, float 
 
 }  // namespace platform
 
-// Fontconfig keeps its caches for the life of the process and frees them in no way we can call
-// safely while pango is in use; the leak checker of sanitizer builds is told so here, beside the
-// one user of pango's font map.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

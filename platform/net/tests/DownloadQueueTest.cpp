@@ -49,6 +49,8 @@ struct ResumeCase {
     bool answeredRange;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
 class DownloadResumeTest : public DownloadQueueTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(DownloadResumeTest, ResultEqualsTheWholeFile) {
@@ -143,7 +145,7 @@ TEST_F(DownloadQueueTest, QueueRunsAtMostTheSetNumberAndCancelKeepsTheTemporaryF
 }
 
 TEST_F(DownloadQueueTest, OfflineFailsWithoutTouchingTheTemporaryFile) {
-    NetworkStatus::setOnlineProvider([] { return false; });
+    OnlineStatus::setOnlineProvider([] { return false; });
     std::filesystem::create_directories(std::filesystem::path(temporary()).parent_path());
     writeFile(temporary(), "half");
     queue->add("42", server.url("/file"), destination(), temporary(), receiver);

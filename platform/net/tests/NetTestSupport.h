@@ -13,7 +13,7 @@
 
 #include "TestServer.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 #include "platform/net/TransferThreads.h"
 
 // Virtual clock, a fresh loopback server and a scratch folder per test; every worker has left by the end.
@@ -21,7 +21,7 @@ class NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
-        platform::NetworkStatus::setOnlineProvider(nullptr);
+        platform::OnlineStatus::setOnlineProvider(nullptr);
         static std::atomic<int> counter{0};
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ("paperlark-net-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -32,7 +32,7 @@ protected:
         server.releaseSlow();
         EXPECT_TRUE(platform::TransferThreads::waitUntilIdle(20));
         platform::RunLoop::main().runPending();
-        platform::NetworkStatus::setOnlineProvider(nullptr);
+        platform::OnlineStatus::setOnlineProvider(nullptr);
         std::filesystem::remove_all(dir_);
     }
 

@@ -102,7 +102,7 @@ TEST_F(URLConnectionTest, TimeOutOnTheVirtualClockFailsOnceWithMinus1001) {
 }
 
 TEST_F(URLConnectionTest, OfflineFailsWithMinus1009OnTheNextTurn) {
-    NetworkStatus::setOnlineProvider([] { return false; });
+    OnlineStatus::setOnlineProvider([] { return false; });
     auto recorder = std::make_shared<Recorder>();
     URLConnection::start(URLRequest::requestWithURL(server.url("/json")), recorder);
     EXPECT_TRUE(recorder->events.empty());

@@ -1,6 +1,8 @@
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 
 #include <mutex>
+
+#include "platform/foundation/Reachability.h"
 
 namespace platform {
 
@@ -15,16 +17,17 @@ std::function<bool()>& providerSlot() {
 }
 }  // namespace
 
-bool NetworkStatus::isOnline() {
+bool OnlineStatus::isOnline() {
     std::function<bool()> provider;
     {
         std::lock_guard lock(providerMutex());
         provider = providerSlot();
     }
-    return !provider || provider();
+    // Without a provider of its own the process follows the reachability monitor.
+    return provider ? provider() : Reachability::shared().isReachable();
 }
 
-void NetworkStatus::setOnlineProvider(std::function<bool()> provider) {
+void OnlineStatus::setOnlineProvider(std::function<bool()> provider) {
     std::lock_guard lock(providerMutex());
     providerSlot() = std::move(provider);
 }

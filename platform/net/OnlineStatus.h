@@ -6,7 +6,7 @@ namespace platform {
 
 // Whether the device has a network at all. Transfers fail with -1009 while it says no.
 // The provider is wired to the reachability monitor by the application; tests set their own.
-class NetworkStatus {
+class OnlineStatus {
 public:
     static bool isOnline();
     // An empty provider means always online.

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ViewQuery.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+// The fixture screen tests derive from. Each test gets a fresh sandbox folder, the virtual clock, a
+// fresh application and screen, and a key window of the screen's size. The helpers act as a user
+// would: taps are hit-tested and go through gestures and controls; typing goes through the field's
+// delegate. Helpers that cannot do what they are asked record a test failure and return false/null.
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Hook for services the screens talk to. The in-process web-service stand-in is started here
+    // (on a free loopback port) once it is wired in; nothing yet.
+    virtual void startServices() {}
+    virtual void stopServices() {}
+
+    const std::shared_ptr<Window>& window() const { return window_; }
+    const std::string& sandboxRoot() const { return sandbox_; }
+    // Makes controller the window's root screen.
+    void show(const std::shared_ptr<ViewController>& controller);
+
+    // Touch-down and lift-off at the centre of view (in window coordinates); whatever is on top there
+    // gets the touches. Returns the view hit, or null.
+    std::shared_ptr<View> tap(const std::shared_ptr<View>& view);
+    std::shared_ptr<View> tapAt(Point pointInWindow);
+    // Taps the frontmost visible view showing exactly text.
+    bool tapText(const std::string& text);
+    // Starts editing field, then types text one character at a time. Returns false if the delegate
+    // refused any of it.
+    bool typeText(const std::shared_ptr<TextField>& field, const std::string& text);
+    // A finger drag by (dx, dy) in content terms (positive dy reveals what is further down), let go
+    // with velocity points per second along the drag. Follow-up motion needs advance().
+    void drag(const std::shared_ptr<ScrollView>& scrollView, float dy, float dx = 0, float velocity = 0);
+
+    void advance(double seconds);
+    bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
+    // Runs what is posted and due now.
+    void settle();
+
+    // Finding what is visible.
+    std::shared_ptr<View> findText(const std::string& text) const { return ViewQuery::findText(text); }
+    std::shared_ptr<View> findTextContaining(const std::string& text) const {
+        return ViewQuery::findTextContaining(text);
+    }
+    bool isShowing(const std::string& text) const { return findText(text) != nullptr; }
+    std::shared_ptr<View> findTag(long tag) const { return ViewQuery::findTag(tag); }
+    template <typename T>
+    std::vector<std::shared_ptr<T>> findAll(bool visibleOnly = true) const {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& v : ViewQuery::collect([](const View& v) { return dynamic_cast<const T*>(&v) != nullptr; },
+                                          visibleOnly))
+            out.push_back(std::dynamic_pointer_cast<T>(v));
+        return out;
+    }
+    template <typename T>
+    std::shared_ptr<T> findFirst(bool visibleOnly = true) const {
+        auto all = findAll<T>(visibleOnly);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Alerts and action sheets: the one on top, and a tap on its button with that title.
+    std::shared_ptr<AlertView> topAlert() const;
+    std::shared_ptr<ButtonPanel> topPanel() const;
+    bool tapAlertButton(const std::string& title);
+
+    // The visible screen as text (see ScreenDump).
+    std::string dumpScreen() const;
+    // URLs the application opened in other applications so far.
+    const std::vector<std::string>& openedURLs() const;
+
+private:
+    std::shared_ptr<Window> window_;
+    std::string sandbox_;
+};
+
+}  // namespace platform

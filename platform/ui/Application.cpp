@@ -1,0 +1,204 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <execinfo.h>
+
+#include "platform/ui/PresentationHost.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+const std::set<std::string> kDefaultSchemes{"http", "https", "mailto", "tel", "sms", "itms-apps"};
+
+// The scheme of url in lower case, or empty if it has none.
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok) return {};
+        scheme += char(std::tolower(c));
+    }
+    return scheme;
+}
+
+std::vector<std::string> callStack() {
+    void* frames[64];
+    int count = backtrace(frames, 64);
+    std::vector<std::string> out;
+    if (char** names = backtrace_symbols(frames, count)) {
+        for (int i = 1; i < count; ++i) out.emplace_back(names[i]);
+        free(names);
+    }
+    return out;
+}
+}  // namespace
+
+Application& Application::shared() {
+    // Held by shared_ptr so that the responder chain can hand out shared references.
+    static std::shared_ptr<Application> app(new Application());
+    return *app;
+}
+
+Application::Application() : openableSchemes_(kDefaultSchemes) { installPresentationHost(); }
+
+void Application::installPresentationHost() {
+    setPresentationHost([] { return std::static_pointer_cast<View>(Application::shared().keyWindow()); });
+}
+
+void Application::reset() {
+    auto old = std::move(windows_);
+    windows_.clear();
+    old.clear();
+    delegate_.reset();
+    keyWindow_.reset();
+    openedURLs_.clear();
+    openableSchemes_ = kDefaultSchemes;
+    scheduled_.clear();
+    presented_.clear();
+    uncaughtHandler_ = nullptr;
+    state_ = ApplicationState::Inactive;
+    statusBarStyle_ = StatusBarStyle::Default;
+    badge_ = 0;
+    remoteTypes_ = RemoteNotificationNone;
+    launched_ = terminated_ = registeredForRemote_ = false;
+    statusBarHidden_ = networkActivity_ = idleTimerDisabled_ = false;
+    installPresentationHost();
+}
+
+// ---- windows
+
+void Application::addWindow(const std::shared_ptr<Window>& window) {
+    if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+}
+
+void Application::removeWindow(const std::shared_ptr<Window>& window) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    if (keyWindow_.lock() == window) keyWindow_.reset();
+}
+
+void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
+    addWindow(window);
+    keyWindow_ = window;
+}
+
+// ---- system services
+
+void Application::setApplicationIconBadgeNumber(long number) { badge_ = std::max(0L, number); }
+
+bool Application::canOpenURL(const std::string& url) const {
+    auto scheme = schemeOf(url);
+    return !scheme.empty() && openableSchemes_.count(scheme) > 0;
+}
+
+bool Application::openURL(const std::string& url) {
+    if (!canOpenURL(url)) return false;
+    openedURLs_.push_back(url);
+    return true;
+}
+
+void Application::scheduleLocalNotification(const LocalNotification& notification) {
+    scheduled_.push_back(notification);
+}
+
+void Application::presentLocalNotificationNow(const LocalNotification& notification) {
+    presented_.push_back(notification);
+    if (state_ == ApplicationState::Active) receiveLocalNotification(notification);
+}
+
+void Application::registerForRemoteNotificationTypes(int types) {
+    registeredForRemote_ = types != RemoteNotificationNone;
+    remoteTypes_ = types;
+}
+
+void Application::unregisterForRemoteNotifications() {
+    registeredForRemote_ = false;
+    remoteTypes_ = RemoteNotificationNone;
+}
+
+Application::UncaughtExceptionHandler Application::setUncaughtExceptionHandler(UncaughtExceptionHandler handler) {
+    auto previous = std::move(uncaughtHandler_);
+    uncaughtHandler_ = std::move(handler);
+    return previous;
+}
+
+void Application::raiseUncaught(const std::string& name, const std::string& reason) {
+    if (auto handler = uncaughtHandler_) handler(name, reason, callStack());
+}
+
+// ---- life cycle
+
+void Application::launch(const nlohmann::json& options) {
+    if (launched_) return;
+    launched_ = true;
+    state_ = ApplicationState::Inactive;
+    if (auto d = delegate()) d->applicationDidFinishLaunchingWithOptions(*this, options.is_object() ? options : nlohmann::json::object());
+    becomeActive();
+}
+
+void Application::resignActive() {
+    if (state_ != ApplicationState::Active) return;
+    state_ = ApplicationState::Inactive;
+    if (auto d = delegate()) d->applicationWillResignActive(*this);
+}
+
+void Application::becomeActive() {
+    if (state_ == ApplicationState::Active || terminated_) return;
+    state_ = ApplicationState::Active;
+    if (auto d = delegate()) d->applicationDidBecomeActive(*this);
+}
+
+void Application::enterBackground() {
+    if (state_ == ApplicationState::Background) return;
+    resignActive();
+    state_ = ApplicationState::Background;
+    if (auto d = delegate()) d->applicationDidEnterBackground(*this);
+}
+
+void Application::enterForeground() {
+    if (state_ != ApplicationState::Background) return;
+    state_ = ApplicationState::Inactive;
+    if (auto d = delegate()) d->applicationWillEnterForeground(*this);
+    becomeActive();
+}
+
+void Application::memoryWarning() {
+    if (auto d = delegate()) d->applicationDidReceiveMemoryWarning(*this);
+    auto windows = windows_;
+    for (auto& w : windows)
+        if (auto root = w->rootViewController()) root->receiveMemoryWarning();
+}
+
+void Application::terminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    if (auto d = delegate()) d->applicationWillTerminate(*this);
+}
+
+bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication) {
+    auto d = delegate();
+    return d && d->applicationOpenURL(*this, url, sourceApplication);
+}
+
+void Application::receiveRemoteNotification(const nlohmann::json& userInfo) {
+    if (auto d = delegate()) d->applicationDidReceiveRemoteNotification(*this, userInfo);
+}
+
+void Application::receiveLocalNotification(const LocalNotification& notification) {
+    if (auto d = delegate()) d->applicationDidReceiveLocalNotification(*this, notification);
+}
+
+void Application::receiveDeviceToken(const std::string& token) {
+    if (auto d = delegate()) d->applicationDidRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+}
+
+void Application::failRemoteRegistration(const std::string& error) {
+    if (auto d = delegate()) d->applicationDidFailToRegisterForRemoteNotificationsWithError(*this, error);
+}
+
+}  // namespace platform
