@@ -1,11 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/NetworkWiring.h"
-#include "app/ScreenBridge.h"
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -30,7 +29,6 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         instanceSlot = delegate;
     }
     setSharedShare(delegate);
-    wireNetworkStatus();
     return delegate;
 }
 
@@ -132,7 +130,12 @@ bool AppDelegate::deviceBoundsForMode(const std::optional<std::pair<int, int>>& 
     return !(pixels->first == 320 && pixels->second == 640);
 }
 
-bool AppDelegate::deviceBounds() { return deviceBoundsForMode(ScreenBridge::currentMode()); }
+bool AppDelegate::deviceBounds() {
+    const auto& screen = platform::Screen::main();
+    if (screen.currentMode() == platform::ScreenMode::None) return deviceBoundsForMode(std::nullopt);
+    const auto size = screen.currentModeSize();
+    return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
+}
 
 // --- Settings flags.
 
@@ -147,7 +150,7 @@ void AppDelegate::setGetMessageWith(bool messagesOff) { setFlag("isGetMessage", 
 bool AppDelegate::isGetMessage() { return flag("isGetMessage"); }
 
 void AppDelegate::setBrightness(const std::string& key) {
-    ApplicationConfig::set(key, ScreenBridge::brightness(), false);
+    ApplicationConfig::set(key, static_cast<double>(platform::Screen::main().brightness()), false);
 }
 
 double AppDelegate::getBrightness(const std::string& key) {

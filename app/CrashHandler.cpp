@@ -14,6 +14,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
 
 namespace paperlark {
 
@@ -21,12 +22,16 @@ using platform::Json;
 
 namespace {
 
-std::terminate_handler previousHandler = nullptr;
+std::terminate_handler previousTerminate = nullptr;
+platform::Application::UncaughtExceptionHandler previousHandler;
 bool installed = false;
 
+// An exception that escapes everything ends in terminate: report it through the application, whose
+// handler is ours while installed.
 void onTerminate() {
-    CrashHandler::handleUncaughtException(CrashHandler::describe(std::current_exception()));
-    if (previousHandler) previousHandler();
+    const auto exception = CrashHandler::describe(std::current_exception());
+    platform::Application::shared().raiseUncaught(exception.name, exception.reason);
+    if (previousTerminate) previousTerminate();
     std::abort();
 }
 
@@ -81,14 +86,20 @@ void CrashHandler::sendReport(const std::string& logText) {
 
 void CrashHandler::install() {
     if (installed) return;
-    previousHandler = std::set_terminate(onTerminate);
+    previousHandler = platform::Application::shared().setUncaughtExceptionHandler(
+        [](const std::string& name, const std::string& reason, const std::vector<std::string>& stack) {
+            handleUncaughtException({name, reason, stack});
+        });
+    previousTerminate = std::set_terminate(onTerminate);
     installed = true;
 }
 
 void CrashHandler::uninstall() {
     if (!installed) return;
-    std::set_terminate(previousHandler);
+    platform::Application::shared().setUncaughtExceptionHandler(std::move(previousHandler));
     previousHandler = nullptr;
+    std::set_terminate(previousTerminate);
+    previousTerminate = nullptr;
     installed = false;
 }
 

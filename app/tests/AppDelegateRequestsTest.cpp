@@ -12,6 +12,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
 
 namespace paperlark {
 namespace {
@@ -147,6 +148,17 @@ TEST_F(AppDelegateRequestsTest, DescribesTheExceptionInFlight) {
     EXPECT_NE(description.name.find("runtime_error"), std::string::npos);
     EXPECT_FALSE(description.callStackSymbols.empty());
     EXPECT_EQ(CrashHandler::describe(nullptr).name, "unknown");
+}
+
+TEST_F(AppDelegateRequestsTest, InstalledHandlerHearsThePlatformsUncaughtExceptions) {
+    platform::Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    CrashHandler::install();
+    platform::Application::shared().raiseUncaught("NSRangeException", "index 3 beyond bounds");
+    CrashHandler::uninstall();
+    platform::Application::shared().raiseUncaught("Later", "not ours");
+    const std::string log = CrashLog::read();
+    EXPECT_EQ(log.rfind("异常名称：NSRangeException\n异常原因：index 3 beyond bounds\n异常堆栈信息：(", 0), 0u);
+    EXPECT_EQ(log.find("not ours"), std::string::npos);
 }
 
 TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
