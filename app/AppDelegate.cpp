@@ -33,12 +33,15 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
 }
 
 void AppDelegate::resetShared() {
+    std::shared_ptr<AppDelegate> previous;
     {
         std::lock_guard guard(slotMutex);
-        delegateSlot.reset();
+        previous = std::move(delegateSlot);
         instanceSlot.reset();
     }
     setSharedShare(nullptr);
+    // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
+    if (previous) previous->cancelFavoritesRequest();
 }
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {

@@ -82,6 +82,7 @@ public:
     void loadFavoriteData() override;
     // Whether a favourites request is under way.
     bool isLoadingFavorites();
+    void cancelFavoritesRequest();
     void NeedReloadFav() override;
     void reloadAllData() override;
     void favoriteListArray(const platform::Json& items) override;

@@ -22,12 +22,17 @@ constexpr std::uint64_t kURLCacheMemoryCapacity = 1048576;
 
 void AppDelegate::loadFavoriteData() {
     const Json params{{"sessionKey", getSessionKey()}, {"m", "GetLiteratureListByUserFav"}};
-    if (sync_) sync_->requestCancel();
+    cancelFavoritesRequest();
     sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(),
                                            std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
 }
 
 bool AppDelegate::isLoadingFavorites() { return sync_ != nullptr; }
+
+void AppDelegate::cancelFavoritesRequest() {
+    if (sync_) sync_->requestCancel();
+    sync_.reset();
+}
 
 void AppDelegate::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
                                                                  const Json&) {}

@@ -8,6 +8,7 @@
 
 #include "app/tests/AppFixture.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
 #include "stand-in/Services.h"
 
 namespace paperlark::testing {
@@ -26,6 +27,8 @@ protected:
         platform::Settings::shared().setServiceBase("http://127.0.0.1:" + std::to_string(server->port()));
     }
     void TearDown() override {
+        // Requests still under way end (and let go of themselves) before the next test.
+        platform::TransferThreads::waitUntilIdle();
         platform::RunLoop::main().runPending();
         if (server) server->stop();
         platform::Settings::shared().reset();
