@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/ScreenBridge.h"
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -33,12 +33,15 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
 }
 
 void AppDelegate::resetShared() {
+    std::shared_ptr<AppDelegate> previous;
     {
         std::lock_guard guard(slotMutex);
-        delegateSlot.reset();
+        previous = std::move(delegateSlot);
         instanceSlot.reset();
     }
     setSharedShare(nullptr);
+    // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
+    if (previous) previous->cancelFavoritesRequest();
 }
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {
@@ -130,7 +133,12 @@ bool AppDelegate::deviceBoundsForMode(const std::optional<std::pair<int, int>>& 
     return !(pixels->first == 320 && pixels->second == 640);
 }
 
-bool AppDelegate::deviceBounds() { return deviceBoundsForMode(ScreenBridge::currentMode()); }
+bool AppDelegate::deviceBounds() {
+    const auto& screen = platform::Screen::main();
+    if (screen.currentMode() == platform::ScreenMode::None) return deviceBoundsForMode(std::nullopt);
+    const auto size = screen.currentModeSize();
+    return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
+}
 
 // --- Settings flags.
 
@@ -145,7 +153,7 @@ void AppDelegate::setGetMessageWith(bool messagesOff) { setFlag("isGetMessage", 
 bool AppDelegate::isGetMessage() { return flag("isGetMessage"); }
 
 void AppDelegate::setBrightness(const std::string& key) {
-    ApplicationConfig::set(key, ScreenBridge::brightness(), false);
+    ApplicationConfig::set(key, static_cast<double>(platform::Screen::main().brightness()), false);
 }
 
 double AppDelegate::getBrightness(const std::string& key) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/data/SharedShare.h"
+#include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
 
 namespace paperlark {
@@ -15,7 +16,9 @@ namespace paperlark {
 // The application delegate: the service hub of the host screens. One instance per process, made by
 // init() and reached through sharedAppDelegate(). This file holds its services; the start-up and life
 // cycle (launch, foreground, background, memory warning wiring) join it in the marked places.
-class AppDelegate : public AppShare, public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public AppShare,
+                    public SyncConnectionDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     // Makes the delegate and stores it in the process-wide slots.
     static std::shared_ptr<AppDelegate> init();
@@ -77,6 +80,9 @@ public:
 
     // Favourites (AppDelegateFavorites.cpp).
     void loadFavoriteData() override;
+    // Whether a favourites request is under way.
+    bool isLoadingFavorites();
+    void cancelFavoritesRequest();
     void NeedReloadFav() override;
     void reloadAllData() override;
     void favoriteListArray(const platform::Json& items) override;
@@ -88,6 +94,14 @@ public:
     void adPicArray(const platform::Json& list) override;
     platform::Json titlePicArray() override;
     platform::Json adPicArray() override;
+    // The favourites request's callbacks: the cached reply is ignored, a reply replaces the favourites
+    // and posts "favoriteFinish", a failure shows a short message.
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
 
     // Reply, picture and URL caches, read marks (AppDelegateStores.cpp).
     void catchRequestData(const platform::Json& value, const std::string& key) override;
@@ -124,7 +138,7 @@ private:
     std::optional<double> requestDate_;
     platform::Json tpicArray_;
     platform::Json apicArray_;
-    std::shared_ptr<void> sync_;  // the favourites request in flight
+    std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
 
     std::optional<std::map<std::string, std::string>> catchImageData_;
     std::shared_ptr<URLCache> sharedCache_;

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-namespace paperlark {
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/UserRecord.h"
 
-// Until the user centre's NewShare is part of the build, the bridge answers as a device with no user
-// record and no stored key. Each body below becomes the matching NewShare call.
+namespace paperlark {
 
 namespace {
 std::mutex bridgeMutex;
@@ -23,19 +23,21 @@ void UserCentreBridge::setShared(std::shared_ptr<UserCentreBridge> bridge) {
     installed = std::move(bridge);
 }
 
-bool UserCentreBridge::isLogin() { return false; }
-std::optional<std::string> UserCentreBridge::getSessionKey() { return storedSessionKey(); }
-std::optional<std::string> UserCentreBridge::storedSessionKey() { return std::nullopt; }
-void UserCentreBridge::setSessionKey(const std::string&) {}
-void UserCentreBridge::getLogoutSessionKey() {}
-long long UserCentreBridge::getUserStatus() { return -1; }
-long long UserCentreBridge::getUserType() { return 0; }
-bool UserCentreBridge::isCanSSO() { return false; }
-std::optional<std::string> UserCentreBridge::getUserID() { return std::nullopt; }
-std::optional<std::string> UserCentreBridge::getUserName() { return std::nullopt; }
-std::optional<std::string> UserCentreBridge::getUserEmail() { return std::nullopt; }
-std::optional<std::string> UserCentreBridge::getUserMobile() { return std::nullopt; }
-std::optional<std::string> UserCentreBridge::getUserTrueName() { return std::nullopt; }
-std::optional<std::string> UserCentreBridge::getUserHospitalOrUniversity() { return std::nullopt; }
+bool UserCentreBridge::isLogin() { return NewShare::isLogin(); }
+std::optional<std::string> UserCentreBridge::getSessionKey() { return NewShare::getSessionKey(); }
+std::optional<std::string> UserCentreBridge::storedSessionKey() { return UserRecord::usableKey(UserRecord::readKey()); }
+void UserCentreBridge::setSessionKey(const std::string& key) { NewShare::setSessionKey(key); }
+void UserCentreBridge::getLogoutSessionKey() { NewShare::getLogoutSessionKey(); }
+long long UserCentreBridge::getUserStatus() { return NewShare::getUserStatus(); }
+long long UserCentreBridge::getUserType() { return NewShare::getUserType(); }
+bool UserCentreBridge::isCanSSO() { return NewShare::isCanSSO(); }
+std::optional<std::string> UserCentreBridge::getUserID() { return NewShare::getUserID(); }
+std::optional<std::string> UserCentreBridge::getUserName() { return NewShare::getUserName(); }
+std::optional<std::string> UserCentreBridge::getUserEmail() { return NewShare::getUserEmail(); }
+std::optional<std::string> UserCentreBridge::getUserMobile() { return NewShare::getUserMobile(); }
+std::optional<std::string> UserCentreBridge::getUserTrueName() { return NewShare::getUserTrueName(); }
+std::optional<std::string> UserCentreBridge::getUserHospitalOrUniversity() {
+    return NewShare::getUserHospitalOrUniversity();
+}
 
 }  // namespace paperlark

@@ -42,7 +42,7 @@ TEST_F(AppDelegateSettingsTest, BrightnessStore) {
     EXPECT_FALSE(ApplicationConfig::exists());
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
     EXPECT_EQ(app->getBrightness("SysBrightness"), 0);
-    ScreenBridge::setBrightness(0.75);
+    platform::Screen::main().setBrightness(0.75f);
     app->setBrightness("SysBrightness");
     EXPECT_DOUBLE_EQ(app->getBrightness("SysBrightness"), 0.75);
 }
@@ -54,8 +54,12 @@ TEST_F(AppDelegateSettingsTest, DeviceBoundsByScreenMode) {
         {Mode({320, 640}), false}, {std::nullopt, true},
     };
     for (const auto& [mode, expected] : cases) {
-        ScreenBridge::setCurrentMode(mode);
-        EXPECT_EQ(app->deviceBounds(), expected) << (mode ? mode->first : 0) << "x" << (mode ? mode->second : 0);
+        EXPECT_EQ(AppDelegate::deviceBoundsForMode(mode), expected)
+            << (mode ? mode->first : 0) << "x" << (mode ? mode->second : 0);
+    }
+    for (auto mode : {platform::ScreenMode::Pixels640x960, platform::ScreenMode::Pixels640x1136, platform::ScreenMode::None}) {
+        platform::Screen::main().setCurrentMode(mode);
+        EXPECT_TRUE(app->deviceBounds());
     }
 }
 

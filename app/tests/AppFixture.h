@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/ScreenBridge.h"
 #include "app/UserCentreBridge.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark::testing {
 
@@ -48,7 +48,7 @@ protected:
         platform::NotificationCenter::reset();
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
-        ScreenBridge::reset();
+        platform::Screen::main().reset();
         UserCentreBridge::setShared(userCentre);
         AppDelegate::resetShared();
         app = sharedAppDelegate();
