@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "core/views/AlertView.h"
+#include "platform/foundation/RunLoop.h"
+
 namespace paperlark {
 
 namespace {
@@ -10,8 +13,16 @@ std::vector<std::string> texts;
 }  // namespace
 
 void MessageBridge::show(const std::string& text) {
-    std::lock_guard guard(messageMutex);
-    texts.push_back(text);
+    {
+        std::lock_guard guard(messageMutex);
+        texts.push_back(text);
+    }
+    // The message overlay on the first window: shown 1.5 s, then it fades out and removes itself.
+    auto present = [text] { AlertView::initTheAlert()->showTheEndViewWithText(text); };
+    if (platform::RunLoop::main().isMainThread())
+        present();
+    else
+        platform::RunLoop::main().post(present);
 }
 
 std::vector<std::string> MessageBridge::shown() {

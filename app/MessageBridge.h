@@ -5,8 +5,8 @@
 
 namespace paperlark {
 
-// The short message overlay the delegate shows for a failed request of its own. Kept in one place until
-// the shared message overlay view serves it; every text shown is kept for tests.
+// The short message overlay (`AlertView`) the delegate shows for a failed request of its own; every text
+// shown is also kept for tests.
 class MessageBridge {
 public:
     static void show(const std::string& text);

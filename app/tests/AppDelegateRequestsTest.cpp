@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 
@@ -125,6 +126,11 @@ TEST_F(AppDelegateRequestsTest, CrashReportsCarryTheWholeLogInOrder) {
     EXPECT_EQ(reports[0].param("sessionKey"), std::string(32, 'S'));
     EXPECT_EQ(reports[0].param("appName"), "literature" + platform::Bundle::main().shortVersion());
     EXPECT_EQ(reports[0].param("os"), platform::Device::current().systemVersion());
+    // The replies are not kept: a stored reply's key would hold the whole log.
+    platform::RunLoop::main().runPending();
+    const auto stored = platform::UserDefaults::standard().dictionary();
+    for (const auto& [key, value] : stored.items())
+        EXPECT_EQ(key.find("UpdateErrorLog"), std::string::npos) << key.substr(0, 80);
 }
 
 TEST_F(AppDelegateRequestsTest, CrashOfflineOnlyLogs) {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
+#include "usercenter/core/BackupExclusion.h"
 
 namespace paperlark {
 
@@ -39,7 +40,9 @@ bool NTStaBaseDao::copyStaticsDB() {
     const auto shipped = platform::Bundle::main().pathForResource("LStatics", "db");
     if (!shipped) return false;
     const auto bytes = platform::Sandbox::readFile(*shipped);
-    return bytes && platform::Sandbox::writeFileAtomic(target, *bytes);
+    if (!bytes || !platform::Sandbox::writeFileAtomic(target, *bytes)) return false;
+    addSkipBackupAttributeToItemAtURL(target);
+    return true;
 }
 
 }  // namespace paperlark

@@ -54,7 +54,10 @@ std::string SyncConnection::getURLWithData(const Json& params) { return RequestF
 
 Json SyncConnection::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
 
-bool SyncConnection::isStored(const std::string& method) { return method != "GetReviewList" && method != "Search"; }
+// The crash report is not kept either: its query holds the whole log, and its reply says nothing worth keeping.
+bool SyncConnection::isStored(const std::string& method) {
+    return method != "GetReviewList" && method != "Search" && method != "UpdateErrorLog";
+}
 
 void SyncConnection::connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
                                                   const platform::URLResponse&) {
