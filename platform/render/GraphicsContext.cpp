@@ -1,0 +1,380 @@
+#include "platform/render/GraphicsContext.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/render/ImageSurfaceCache.h"
+
+namespace platform {
+
+namespace {
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// A layout in the same pango context layout measures with, so drawn text matches measured text.
+LayoutPtr singleLineLayout(const std::string& text, const Font& font) {
+    LayoutPtr layout(pango_layout_new(TextMetrics::pangoContext()));
+    PangoFontDescription* desc = pango_font_description_from_string(font.pangoDescription().c_str());
+    pango_layout_set_font_description(layout.get(), desc);
+    pango_font_description_free(desc);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    } else {
+        gchar* fixed = g_utf8_make_valid(text.data(), gssize(text.size()));
+        pango_layout_set_text(layout.get(), fixed, -1);
+        g_free(fixed);
+    }
+    return layout;
+}
+
+bool finite(const Rect& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+}  // namespace
+
+GraphicsContext::GraphicsContext(cairo_t* cr) : cr_(cr) {}
+
+void GraphicsContext::save() {
+    cairo_save(cr_);
+    state_.push_back(state_.back());
+}
+
+void GraphicsContext::restore() {
+    // An unmatched restore is ignored rather than corrupting the renderer's own state.
+    if (state_.size() <= 1) return;
+    cairo_restore(cr_);
+    state_.pop_back();
+}
+
+void GraphicsContext::translate(float x, float y) { cairo_translate(cr_, x, y); }
+void GraphicsContext::scale(float sx, float sy) {
+    if (sx != 0 && sy != 0) cairo_scale(cr_, sx, sy);  // a singular matrix would put cairo in an error state
+}
+void GraphicsContext::rotate(float radians) { cairo_rotate(cr_, radians); }
+
+void GraphicsContext::concat(const AffineTransform& t) {
+    if (t.a * t.d - t.b * t.c == 0) return;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+}
+
+void GraphicsContext::clipToRect(const Rect& rect) {
+    cairo_new_path(cr_);
+    addRect(rect);
+    cairo_clip(cr_);
+}
+
+void GraphicsContext::clipToRoundedRect(const Rect& rect, float radius) {
+    cairo_new_path(cr_);
+    addRoundedRect(rect, radius);
+    cairo_clip(cr_);
+}
+
+Rect GraphicsContext::clipBoundingBox() const {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    return Rect(float(x1), float(y1), float(x2 - x1), float(y2 - y1));
+}
+
+void GraphicsContext::setFillColor(const Color& color) { state_.back().fill = color; }
+void GraphicsContext::setStrokeColor(const Color& color) { state_.back().stroke = color; }
+void GraphicsContext::setLineWidth(float width) { cairo_set_line_width(cr_, std::max(0.f, width)); }
+void GraphicsContext::setAlpha(float alpha) { state_.back().alpha = std::clamp(alpha, 0.f, 1.f); }
+
+float GraphicsContext::setSource(const Color& color) {
+    float alpha = state_.back().alpha;
+    if (color.pattern) {
+        if (cairo_surface_t* surface = ImageSurfaceCache::surfaceFor(color.pattern)) {
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+            cairo_surface_destroy(surface);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+            cairo_matrix_t m;
+            cairo_matrix_init_scale(&m, color.pattern->scale(), color.pattern->scale());
+            cairo_pattern_set_matrix(pattern, &m);
+            cairo_set_source(cr_, pattern);
+            cairo_pattern_destroy(pattern);
+            return alpha;
+        }
+    }
+    cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a * alpha);
+    return 1;
+}
+
+void GraphicsContext::fillRect(const Rect& rect) {
+    cairo_new_path(cr_);
+    addRect(rect);
+    fillPath();
+}
+
+void GraphicsContext::strokeRect(const Rect& rect) {
+    cairo_new_path(cr_);
+    addRect(rect);
+    strokePath();
+}
+
+void GraphicsContext::fillRoundedRect(const Rect& rect, float radius) {
+    cairo_new_path(cr_);
+    addRoundedRect(rect, radius);
+    fillPath();
+}
+
+void GraphicsContext::strokeRoundedRect(const Rect& rect, float radius) {
+    cairo_new_path(cr_);
+    addRoundedRect(rect, radius);
+    strokePath();
+}
+
+void GraphicsContext::fillEllipseInRect(const Rect& rect) {
+    if (rect.isEmpty()) return;
+    cairo_new_path(cr_);
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.midX(), rect.midY());
+    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_restore(cr_);
+    fillPath();
+}
+
+void GraphicsContext::strokeEllipseInRect(const Rect& rect) {
+    if (rect.isEmpty()) return;
+    cairo_new_path(cr_);
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.midX(), rect.midY());
+    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_restore(cr_);
+    strokePath();
+}
+
+void GraphicsContext::strokeLine(Point from, Point to) {
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, from.x, from.y);
+    cairo_line_to(cr_, to.x, to.y);
+    strokePath();
+}
+
+void GraphicsContext::beginPath() { cairo_new_path(cr_); }
+void GraphicsContext::moveTo(float x, float y) { cairo_move_to(cr_, x, y); }
+void GraphicsContext::addLineTo(float x, float y) { cairo_line_to(cr_, x, y); }
+void GraphicsContext::addCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) {
+    cairo_curve_to(cr_, cp1x, cp1y, cp2x, cp2y, x, y);
+}
+
+void GraphicsContext::addArc(float cx, float cy, float radius, float startAngle, float endAngle, bool clockwise) {
+    if (radius <= 0) return;
+    if (clockwise)
+        cairo_arc(cr_, cx, cy, radius, startAngle, endAngle);
+    else
+        cairo_arc_negative(cr_, cx, cy, radius, startAngle, endAngle);
+}
+
+void GraphicsContext::addRect(const Rect& rect) {
+    if (rect.isEmpty() || !finite(rect)) return;
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+void GraphicsContext::addRoundedRect(const Rect& rect, float radius) {
+    if (rect.isEmpty() || !finite(rect)) return;
+    float r = std::min({std::max(0.f, radius), rect.width() / 2, rect.height() / 2});
+    if (r <= 0) {
+        addRect(rect);
+        return;
+    }
+    constexpr double pi = std::numbers::pi;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, rect.maxX() - r, rect.minY() + r, r, -pi / 2, 0);
+    cairo_arc(cr_, rect.maxX() - r, rect.maxY() - r, r, 0, pi / 2);
+    cairo_arc(cr_, rect.minX() + r, rect.maxY() - r, r, pi / 2, pi);
+    cairo_arc(cr_, rect.minX() + r, rect.minY() + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr_);
+}
+
+void GraphicsContext::closePath() { cairo_close_path(cr_); }
+
+void GraphicsContext::fillPath() {
+    float rest = setSource(state_.back().fill);
+    if (rest >= 1) {
+        cairo_fill(cr_);
+        return;
+    }
+    // A tiled picture under alpha: paint it through the path at that alpha.
+    cairo_save(cr_);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, rest);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::strokePath() {
+    setSource(state_.back().stroke);
+    cairo_stroke(cr_);
+}
+
+void GraphicsContext::clipToPath() { cairo_clip(cr_); }
+
+void GraphicsContext::drawLine(const TextLine& line, float x, float top, const Font& font) {
+    if (line.text.empty()) return;
+    auto layout = singleLineLayout(line.text, font);
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!pl) return;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pl, nullptr, &logical);
+    float ascent = float(-logical.y) / PANGO_SCALE, height = float(logical.height) / PANGO_SCALE;
+    // The font's own line box is centred in the layout's line height.
+    float baseline = top + (font.lineHeight() - height) / 2 + ascent;
+    setSource(state_.back().fill);
+    cairo_move_to(cr_, x, baseline);
+    pango_cairo_show_layout_line(cr_, pl);
+    cairo_new_path(cr_);
+}
+
+void GraphicsContext::drawLines(const std::vector<TextLine>& lines, const Rect& rect, const Font& font,
+                                TextAlignment alignment, float lineSpacing) {
+    float top = rect.y();
+    Rect visible = clipBoundingBox();
+    for (const auto& line : lines) {
+        if (top > visible.maxY()) break;
+        if (top + font.lineHeight() < visible.minY()) {
+            top += font.lineHeight() + lineSpacing;
+            continue;
+        }
+        float x = rect.x();
+        if (alignment == TextAlignment::Center)
+            x += (rect.width() - line.width) / 2;
+        else if (alignment == TextAlignment::Right)
+            x = rect.maxX() - line.width;
+        drawLine(line, x, top, font);
+        top += font.lineHeight() + lineSpacing;
+    }
+}
+
+float GraphicsContext::drawText(const std::string& text, Point point, const Font& font) {
+    auto lines = TextMetrics::lines(text, font, 0, LineBreakMode::Clip, 1);
+    if (lines.empty()) return 0;
+    drawLine(lines.front(), point.x, point.y, font);
+    return lines.front().width;
+}
+
+float GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, LineBreakMode mode,
+                                TextAlignment alignment) {
+    int limit = 0;
+    if (rect.height() > 0) limit = std::max(1, int(std::floor(rect.height() / font.lineHeight() + 1e-4f)));
+    auto lines = TextMetrics::lines(text, font, rect.width(), mode, limit);
+    drawLines(lines, rect, font, alignment);
+    return float(lines.size()) * font.lineHeight();
+}
+
+void GraphicsContext::paintImageCell(cairo_surface_t* surface, float imageScale, const Rect& source, const Rect& dest) {
+    if (source.isEmpty() || dest.isEmpty()) return;
+    // A sub-surface with padded edges keeps neighbouring cells from bleeding in when scaled.
+    cairo_surface_t* cell = cairo_surface_create_for_rectangle(surface, source.x() * imageScale, source.y() * imageScale,
+                                                               source.width() * imageScale, source.height() * imageScale);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, dest.x(), dest.y(), dest.width(), dest.height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, dest.x(), dest.y());
+    cairo_scale(cr_, dest.width() / (source.width() * imageScale), dest.height() / (source.height() * imageScale));
+    cairo_set_source_surface(cr_, cell, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr_, state_.back().alpha);
+    cairo_restore(cr_);
+    cairo_surface_destroy(cell);
+}
+
+void GraphicsContext::drawImage(const std::shared_ptr<const Image>& image, const Rect& rect) {
+    if (!image || rect.isEmpty() || !finite(rect)) return;
+    cairo_surface_t* surface = ImageSurfaceCache::surfaceFor(image);
+    if (!surface) return;
+    Size size = image->size();
+    float scale = image->scale();
+    EdgeInsets caps = image->capInsets();
+    bool capped = image->isResizable() && (caps.left > 0 || caps.right > 0 || caps.top > 0 || caps.bottom > 0);
+    if (!capped) {
+        paintImageCell(surface, scale, Rect(0, 0, size.width, size.height), rect);
+        cairo_surface_destroy(surface);
+        return;
+    }
+    // Caps larger than the picture or the target shrink to fit.
+    auto fit = [](float a, float b, float room) {
+        float total = a + b;
+        return total > room && total > 0 ? room / total : 1.f;
+    };
+    float sx = std::min(fit(caps.left, caps.right, size.width), fit(caps.left, caps.right, rect.width()));
+    float sy = std::min(fit(caps.top, caps.bottom, size.height), fit(caps.top, caps.bottom, rect.height()));
+    float l = caps.left * sx, r = caps.right * sx, t = caps.top * sy, b = caps.bottom * sy;
+    float srcX[4] = {0, l, size.width - r, size.width};
+    float srcY[4] = {0, t, size.height - b, size.height};
+    float dstX[4] = {rect.x(), rect.x() + l, rect.maxX() - r, rect.maxX()};
+    float dstY[4] = {rect.y(), rect.y() + t, rect.maxY() - b, rect.maxY()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            paintImageCell(surface, scale,
+                           Rect(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]),
+                           Rect(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]));
+    cairo_surface_destroy(surface);
+}
+
+void GraphicsContext::fillImageMask(const std::shared_ptr<const Image>& image, const Rect& rect) {
+    if (!image || rect.isEmpty() || !finite(rect)) return;
+    cairo_surface_t* surface = ImageSurfaceCache::surfaceFor(image);
+    if (!surface) return;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr_);
+    setSource(state_.back().fill);
+    cairo_translate(cr_, rect.x(), rect.y());
+    cairo_scale(cr_, rect.width() / float(image->pixelWidth()), rect.height() / float(image->pixelHeight()));
+    // Padded edges: a scaled mask does not fade out at the picture's border.
+    cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+    cairo_mask(cr_, mask);
+    cairo_pattern_destroy(mask);
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+}
+
+Rect GraphicsContext::rectForContentMode(Size s, const Rect& r, ContentMode mode) {
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: return r;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (s.width <= 0 || s.height <= 0) return {};
+        float fx = r.width() / s.width, fy = r.height() / s.height;
+        float f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+        Size d{s.width * f, s.height * f};
+        return Rect(r.midX() - d.width / 2, r.midY() - d.height / 2, d.width, d.height);
+    }
+    default: break;
+    }
+    float x = r.midX() - s.width / 2, y = r.midY() - s.height / 2;
+    switch (mode) {
+    case ContentMode::Top: y = r.y(); break;
+    case ContentMode::Bottom: y = r.maxY() - s.height; break;
+    case ContentMode::Left: x = r.x(); break;
+    case ContentMode::Right: x = r.maxX() - s.width; break;
+    case ContentMode::TopLeft: x = r.x(), y = r.y(); break;
+    case ContentMode::TopRight: x = r.maxX() - s.width, y = r.y(); break;
+    case ContentMode::BottomLeft: x = r.x(), y = r.maxY() - s.height; break;
+    case ContentMode::BottomRight: x = r.maxX() - s.width, y = r.maxY() - s.height; break;
+    default: break;
+    }
+    return Rect(x, y, s.width, s.height);
+}
+
+void GraphicsContext::drawImage(const std::shared_ptr<const Image>& image, const Rect& rect, ContentMode mode) {
+    if (!image) return;
+    // Resizable pictures stretch by their caps whatever the mode.
+    if (image->isResizable()) return drawImage(image, rect);
+    drawImage(image, rectForContentMode(image->size(), rect, mode));
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Color.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// An owned cairo picture in device pixels (premultiplied ARGB). Move-only; frees the surface.
+class Surface {
+public:
+    Surface() = default;
+    // Takes over a surface the caller created (its one reference).
+    explicit Surface(cairo_surface_t* adopted) : surface_(adopted) {}
+    // A transparent picture; null if the size is not positive or too large.
+    static Surface create(int pixelWidth, int pixelHeight);
+    ~Surface();
+    Surface(Surface&& other) noexcept : surface_(other.release()) {}
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    cairo_surface_t* get() const { return surface_; }
+    cairo_surface_t* release() {
+        cairo_surface_t* s = surface_;
+        surface_ = nullptr;
+        return s;
+    }
+    bool isNull() const { return surface_ == nullptr; }
+    explicit operator bool() const { return surface_ != nullptr; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The colour at a device pixel, not premultiplied; clear outside the picture.
+    Color pixelAt(int x, int y) const;
+    // Writes a PNG; false on any failure (the file is then not left half written).
+    bool writeToPNG(const std::string& path) const;
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+};
+
+}  // namespace platform

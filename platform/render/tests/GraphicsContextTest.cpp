@@ -1,0 +1,130 @@
+#include <cairo.h>
+
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/ImageSurfaceCache.h"
+#include "platform/render/tests/RenderTestSupport.h"
+
+using namespace platform;
+using rendertest::near;
+using rendertest::solid;
+
+namespace {
+
+class GraphicsContextTest : public rendertest::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        surface = Surface::create(100, 100);
+        cr = cairo_create(surface.get());
+        ctx = std::make_unique<GraphicsContext>(cr);
+    }
+    void TearDown() override {
+        ctx.reset();
+        cairo_destroy(cr);
+    }
+    Surface surface;
+    cairo_t* cr = nullptr;
+    std::unique_ptr<GraphicsContext> ctx;
+};
+
+TEST_F(GraphicsContextTest, ContentModesPlaceThePicture) {
+    const Rect box(0, 0, 100, 50);
+    const Size picture{20, 10};
+    struct Case {
+        ContentMode mode;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {ContentMode::ScaleToFill, box},
+        {ContentMode::ScaleAspectFit, {0, 0, 100, 50}},
+        {ContentMode::ScaleAspectFill, {0, 0, 100, 50}},
+        {ContentMode::Center, {40, 20, 20, 10}},
+        {ContentMode::Top, {40, 0, 20, 10}},
+        {ContentMode::BottomRight, {80, 40, 20, 10}},
+        {ContentMode::Left, {0, 20, 20, 10}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GraphicsContext::rectForContentMode(picture, box, c.mode), c.expected) << int(c.mode);
+    // A tall picture: fit leaves bands at the sides, fill overflows top and bottom.
+    EXPECT_EQ(GraphicsContext::rectForContentMode({10, 20}, box, ContentMode::ScaleAspectFit), Rect(37.5f, 0, 25, 50));
+    EXPECT_EQ(GraphicsContext::rectForContentMode({10, 20}, box, ContentMode::ScaleAspectFill), Rect(0, -75, 100, 200));
+    EXPECT_TRUE(GraphicsContext::rectForContentMode({0, 0}, box, ContentMode::ScaleAspectFit).isEmpty());
+}
+
+TEST_F(GraphicsContextTest, StateIsSavedAndAnExtraRestoreIsHarmless) {
+    ctx->setFillColor(Color::red());
+    ctx->save();
+    ctx->setFillColor(Color::blue());
+    ctx->clipToRect({0, 0, 10, 10});
+    ctx->setAlpha(0.5f);
+    ctx->restore();
+    ctx->restore();
+    ctx->restore();
+    EXPECT_EQ(ctx->alpha(), 1);
+    EXPECT_EQ(ctx->clipBoundingBox(), Rect(0, 0, 100, 100));
+    ctx->fillRect({0, 0, 50, 50});
+    EXPECT_TRUE(near(surface.pixelAt(20, 20), Color::red()));
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+}
+
+TEST_F(GraphicsContextTest, DegenerateInputDrawsNothingAndKeepsTheContextUsable) {
+    ctx->scale(0, 0);
+    ctx->concat({0, 0, 0, 0, 5, 5});
+    ctx->fillRect({NAN, 0, 10, 10});
+    ctx->fillRoundedRect({0, 0, -5, 10}, 3);
+    ctx->drawImage(nullptr, {0, 0, 10, 10});
+    ctx->drawText("", Point{0, 0}, Font::systemFontOfSize(12));
+    ctx->drawText(std::string("\xff\xfe bad", 6), Point{0, 0}, Font::systemFontOfSize(12));
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    ctx->setFillColor(Color::green());
+    ctx->fillRect({0, 0, 10, 10});
+    EXPECT_TRUE(near(surface.pixelAt(5, 5), Color::green()));
+}
+
+TEST_F(GraphicsContextTest, TextIsAsWideAsLayoutMeasuresIt) {
+    Font font = Font::systemFontOfSize(16);
+    const std::string text = "心脏 Heart";
+    ctx->setFillColor(Color::black());
+    float width = ctx->drawText(text, Point{0, 0}, font);
+    EXPECT_FLOAT_EQ(width, TextMetrics::widthOfLine(text, font));
+    int right = 0, bottom = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (surface.pixelAt(x, y).a > 0.3f) right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_LE(right, int(width) + 1);
+    EXPECT_LT(bottom, int(font.lineHeight()) + 1);
+    EXPECT_GT(right, int(width) - 4);
+}
+
+TEST_F(GraphicsContextTest, ImageMaskTintsOnlyWherePictureIsOpaque) {
+    std::vector<std::uint8_t> px(10 * 4, 0);  // left half opaque, right half clear
+    for (int i = 0; i < 5; ++i) px[std::size_t(i) * 4 + 3] = 255;
+    auto mask = Image::withPixels(10, 1, std::move(px), 1);
+    ctx->setFillColor(Color::red());
+    ctx->fillImageMask(mask, {0, 0, 100, 10});
+    EXPECT_TRUE(near(surface.pixelAt(10, 5), Color::red()));
+    EXPECT_TRUE(near(surface.pixelAt(90, 5), Color::clear()));
+}
+
+TEST_F(GraphicsContextTest, PictureSurfacesAreMadeOncePerPictureAndDroppedWithIt) {
+    ImageSurfaceCache::clear();
+    auto picture = solid(4, 4, 10, 20, 30, 128);
+    cairo_surface_t* a = ImageSurfaceCache::surfaceFor(picture);
+    cairo_surface_t* b = ImageSurfaceCache::surfaceFor(picture);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ImageSurfaceCache::size(), 1u);
+    // Premultiplied: a half-transparent colour keeps its hue when drawn.
+    ctx->drawImage(picture, {0, 0, 10, 10});
+    EXPECT_TRUE(near(surface.pixelAt(5, 5), Color::rgba(10 / 255.f, 20 / 255.f, 30 / 255.f, 128 / 255.f), 0.02f));
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+    picture.reset();
+    auto other = solid(4, 4, 1, 2, 3);
+    cairo_surface_t* c = ImageSurfaceCache::surfaceFor(other);
+    EXPECT_NE(c, nullptr);
+    cairo_surface_destroy(c);
+    EXPECT_EQ(ImageSurfaceCache::surfaceFor(nullptr), nullptr);
+    ImageSurfaceCache::clear();
+    EXPECT_EQ(ImageSurfaceCache::size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include <cmath>
+#include <numbers>
+
+#include "platform/render/BarPainter.h"
+#include "platform/render/tests/RenderTestSupport.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PresentationHost.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+using namespace platform;
+using rendertest::near;
+using rendertest::solid;
+
+namespace {
+
+class RendererTest : public rendertest::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        root = View::create({0, 0, 200, 200});
+        root->setBackgroundColor(Color::white());
+    }
+    Surface draw(float scale = 1) { return Renderer::renderView(*root, {200, 200}, scale); }
+    std::shared_ptr<View> box(const Rect& r, const Color& c, const std::shared_ptr<View>& parent = nullptr) {
+        auto v = View::create(r);
+        v->setBackgroundColor(c);
+        (parent ? parent : root)->addSubview(v);
+        return v;
+    }
+    std::shared_ptr<View> root;
+};
+
+TEST_F(RendererTest, BackgroundsAreDrawnInPointsTimesTheScale) {
+    box({10, 10, 50, 50}, Color::red());
+    Surface s = draw(2);
+    ASSERT_EQ(s.pixelWidth(), 400);
+    EXPECT_TRUE(near(at(s, 11, 11, 2), Color::red()));
+    EXPECT_TRUE(near(at(s, 59.5f, 59.5f, 2), Color::red()));
+    EXPECT_TRUE(near(at(s, 60.5f, 60.5f, 2), Color::white()));
+}
+
+TEST_F(RendererTest, HiddenViewsAndTheirSubviewsAreNotDrawn) {
+    auto hidden = box({10, 10, 80, 80}, Color::red());
+    box({10, 10, 20, 20}, Color::blue(), hidden);
+    hidden->setHidden(true);
+    auto layerHidden = box({110, 10, 80, 80}, Color::red());
+    layerHidden->layer()->setHidden(true);
+    auto transparent = box({10, 110, 80, 80}, Color::red());
+    transparent->setAlpha(0);
+    Surface s = draw();
+    for (Point p : {Point{50, 50}, Point{25, 25}, Point{150, 50}, Point{50, 150}})
+        EXPECT_TRUE(near(at(s, p.x, p.y), Color::white())) << p.x << "," << p.y;
+}
+
+TEST_F(RendererTest, ClippingKeepsChildrenInsideTheirParent) {
+    auto parent = box({20, 20, 60, 60}, Color::green());
+    box({40, 40, 100, 100}, Color::blue(), parent);
+    auto open = box({120, 20, 40, 40}, Color::green());
+    box({20, 20, 40, 40}, Color::blue(), open);
+    parent->setClipsToBounds(true);
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 70, 70), Color::blue()));
+    EXPECT_TRUE(near(at(s, 100, 100), Color::white()));  // outside the clipping parent
+    EXPECT_TRUE(near(at(s, 170, 70), Color::blue()));    // a non-clipping parent lets it out
+}
+
+TEST_F(RendererTest, AlphaBlendsAViewAndItsSubviewsAsOne) {
+    auto faded = box({0, 0, 100, 100}, Color::red());
+    box({0, 0, 50, 100}, Color::blue(), faded);
+    faded->setAlpha(0.5f);
+    auto layered = box({100, 0, 100, 100}, Color::black());
+    layered->layer()->setOpacity(0.5f);
+    box({0, 100, 100, 100}, Color::rgba(0, 0, 1, 0.5f));
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 75, 50), Color::rgba(1, 0.5f, 0.5f)));
+    // The blue child covers the red (the group is blended once, not each layer).
+    EXPECT_TRUE(near(at(s, 25, 50), Color::rgba(0.5f, 0.5f, 1)));
+    EXPECT_TRUE(near(at(s, 150, 50), Color::white(0.5f, 1)));
+    EXPECT_TRUE(near(at(s, 50, 150), Color::rgba(0.5f, 0.5f, 1)));
+}
+
+TEST_F(RendererTest, CornersBordersAndTheLayerColour) {
+    auto rounded = box({10, 10, 80, 80}, Color::red());
+    rounded->layer()->setCornerRadius(20);
+    rounded->layer()->setBorderWidth(4);
+    rounded->layer()->setBorderColor(Color::blue());
+    auto lit = box({110, 10, 80, 80}, Color::white());
+    lit->layer()->setBackgroundColor(Color::green());
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 11, 11), Color::white()));   // cut corner
+    EXPECT_TRUE(near(at(s, 50, 11.5f), Color::blue()));  // border
+    EXPECT_TRUE(near(at(s, 50, 50), Color::red()));
+    EXPECT_TRUE(near(at(s, 150, 50), Color::green()));   // the layer's colour goes over the view's
+}
+
+TEST_F(RendererTest, ScrollViewsShowOnlyTheVisiblePartOfTheirContent) {
+    auto scroll = ScrollView::create({0, 0, 200, 100});
+    scroll->setContentSize({200, 1000});
+    root->addSubview(scroll);
+    box({0, 0, 200, 50}, Color::red(), scroll);
+    box({0, 300, 200, 50}, Color::blue(), scroll);
+    scroll->setContentOffset({0, 280});
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 100, 10), Color::white()));
+    EXPECT_TRUE(near(at(s, 100, 30), Color::blue()));    // content y 310 at 30
+    EXPECT_TRUE(near(at(s, 100, 120), Color::white()));  // nothing below the scroll view
+}
+
+TEST_F(RendererTest, TransformsTurnAndScaleAboutTheCentre) {
+    auto turned = box({50, 90, 100, 20}, Color::red());
+    turned->setTransform(AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 100, 60), Color::red()));   // now a vertical bar through the centre
+    EXPECT_TRUE(near(at(s, 60, 100), Color::white()));
+    turned->setTransform(AffineTransform::makeScale(0.5f, 0.5f));
+    s = draw();
+    EXPECT_TRUE(near(at(s, 80, 100), Color::red()));
+    EXPECT_TRUE(near(at(s, 60, 100), Color::white()));
+}
+
+TEST_F(RendererTest, PatternColoursTileTheirPicture) {
+    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255};  // red, blue: 2x1 pixels
+    auto tile = Image::withPixels(2, 1, std::move(px), 1);
+    box({0, 0, 40, 10}, Color::patternImage(tile));
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 0.5f, 5), Color::red(), 0.1f));
+    EXPECT_TRUE(near(at(s, 1.5f, 5), Color::blue(), 0.1f));
+    EXPECT_TRUE(near(at(s, 10.5f, 5), Color::red(), 0.1f));
+}
+
+TEST_F(RendererTest, SelectedButtonShowsItsSelectedBackground) {
+    auto button = Button::create({10, 10, 100, 40});
+    button->setBackgroundImage(solid(4, 4, 0, 0, 255), StateNormal);
+    button->setBackgroundImage(solid(4, 4, 0, 255, 0), StateSelected);
+    button->setTitle("确定", StateNormal);
+    root->addSubview(button);
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 12, 12), Color::blue()));
+    button->setSelected(true);
+    s = draw();
+    EXPECT_TRUE(near(at(s, 12, 12), Color::green()));
+    EXPECT_GT(whitePixels(s, {10, 10, 100, 40}), 20);  // the title, white on green
+}
+
+TEST_F(RendererTest, NavigationBarBackgroundFollowsTintStyleAndPicture) {
+    struct Case {
+        const char* name;
+        Color tint;
+        BarStyle style;
+        std::shared_ptr<Image> picture;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"default", Color::clear(), BarStyle::Default, nullptr, BarPainter::barColor(BarStyle::Default, Color::clear())},
+        {"tint", Color::rgba(0.8f, 0.2f, 0.2f), BarStyle::Default, nullptr, Color::rgba(0.8f, 0.2f, 0.2f)},
+        {"black", Color::clear(), BarStyle::Black, nullptr, Color::white(0.1f, 1)},
+        {"picture", Color::red(), BarStyle::Default, solid(2, 2, 0, 0, 255), Color::blue()},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto bar = NavigationBar::create({0, 0, 200, 44});
+        bar->setTintColor(c.tint);
+        bar->setBarStyle(c.style);
+        if (c.picture) bar->setBackgroundImage(c.picture, BarMetrics::Default);
+        bar->setItems({NavigationItem::create("标题")});
+        root->addSubview(bar);
+        root->layoutIfNeeded();
+        Surface s = draw();
+        EXPECT_TRUE(near(at(s, 4, 22), c.expected)) << c.name;
+        EXPECT_GT(whitePixels(s, {70, 0, 60, 44}), 20) << c.name;  // the title
+    }
+}
+
+TEST_F(RendererTest, LabelsDrawChineseTextInsideTheirLines) {
+    auto label = Label::create({10, 10, 180, 40});
+    label->setText("急性心肌梗死的早期治疗");
+    label->setFont(Font::systemFontOfSize(16));
+    label->setNumberOfLines(2);
+    root->addSubview(label);
+    Surface s = draw(2);
+    int inside = darkPixels(s, {10, 10, 180, 40}, 2);
+    EXPECT_GT(inside, 400);
+    EXPECT_EQ(darkPixels(s, {0, 50, 200, 150}, 2), 0);
+    label->setTextColor(Color::white());
+    EXPECT_EQ(darkPixels(draw(2), {10, 10, 180, 40}, 2), 0);
+}
+
+TEST_F(RendererTest, TextFieldsShowPlaceholderTextOrSecureDots) {
+    auto field = TextField::create({10, 10, 180, 30});
+    field->setFont(Font::systemFontOfSize(16));
+    field->setPlaceholder("密码");
+    root->addSubview(field);
+    Surface s = draw(2);
+    // The placeholder is light: no dark pixels, but something drawn.
+    EXPECT_EQ(darkPixels(s, {10, 10, 180, 30}, 2), 0);
+    int lightInk = 0;
+    for (int x = 20; x < 120; ++x)
+        for (int y = 20; y < 80; ++y)
+            if (s.pixelAt(x, y).r < 0.95f) ++lightInk;
+    EXPECT_GT(lightInk, 50);
+    field->setSecureTextEntry(true);
+    field->setText("secret12");
+    s = draw(2);
+    int dots = darkPixels(s, {10, 10, 180, 30}, 2);
+    EXPECT_GT(dots, 50);
+    field->setSecureTextEntry(false);
+    EXPECT_NE(darkPixels(draw(2), {10, 10, 180, 30}, 2), dots);
+}
+
+TEST_F(RendererTest, TextViewsDrawTheirLinesBelowTheInset) {
+    auto text = TextView::create({0, 0, 200, 200});
+    text->setText("摘要：目的 探讨急性心肌梗死患者早期再灌注治疗的效果。方法 回顾性分析患者资料。");
+    text->setFont(Font::systemFontOfSize(14));
+    text->setTextContainerInset({40, 10, 8, 10});
+    root->addSubview(text);
+    Surface s = draw(2);
+    EXPECT_EQ(darkPixels(s, {0, 0, 200, 40}, 2), 0);
+    int lines = text->layoutLines(200).size();
+    ASSERT_GE(lines, 2);
+    EXPECT_GT(darkPixels(s, {10, 40, 180, 14 * 1.193f}, 2), 100);
+    EXPECT_GT(darkPixels(s, {10, 40 + 14 * 1.193f, 180, 14 * 1.193f}, 2), 50);
+}
+
+TEST_F(RendererTest, SwitchShowsItsState) {
+    auto toggle = Switch::create({10, 10, 0, 0});
+    root->addSubview(toggle);
+    Surface off = draw();
+    toggle->setOn(true);
+    Surface on = draw();
+    // Left part of the track: white when off, the on tint when on.
+    EXPECT_TRUE(near(at(off, 16, 25.5f), Color::white(), 0.08f));
+    EXPECT_TRUE(near(at(on, 16, 25.5f), toggle->onTintColor(), 0.08f));
+}
+
+TEST_F(RendererTest, TabBarShowsTheBadge) {
+    auto tabs = TabBar::create({0, 151, 200, 49});
+    root->addSubview(tabs);
+    auto first = TabBarItem::create("文献", nullptr), second = TabBarItem::create("收藏", nullptr);
+    second->setBadgeValue("5");
+    tabs->setItems({first, second});
+    root->layoutIfNeeded();
+    Surface s = draw();
+    // The badge sits right of the tab's middle, near the top: red.
+    EXPECT_TRUE(near(at(s, 150 + 24 - 5, 151 + 4), Color::rgba(0.9f, 0.1f, 0.1f), 0.08f));
+    second->setBadgeValue(std::nullopt);
+    tabs->refresh();
+    EXPECT_FALSE(near(at(draw(), 150 + 24 - 5, 151 + 4), Color::rgba(0.9f, 0.1f, 0.1f), 0.08f));
+}
+
+TEST_F(RendererTest, PicturesFollowTheContentMode) {
+    auto picture = solid(20, 10, 255, 0, 0);
+    struct Case {
+        ContentMode mode;
+        Point inside, outside;
+    };
+    const Case cases[] = {
+        {ContentMode::ScaleAspectFit, {50, 50}, {50, 20}},   // 100x50 band in the middle
+        {ContentMode::ScaleToFill, {50, 5}, {-1, -1}},
+        {ContentMode::Center, {50, 50}, {35, 50}},           // 20x10 in the middle
+        {ContentMode::TopLeft, {5, 5}, {25, 5}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto view = ImageView::create({0, 0, 100, 100});
+        view->setImage(picture);
+        view->setContentMode(c.mode);
+        root->addSubview(view);
+        Surface s = draw();
+        EXPECT_TRUE(near(at(s, c.inside.x, c.inside.y), Color::red())) << int(c.mode);
+        if (c.outside.x >= 0) {
+            EXPECT_TRUE(near(at(s, c.outside.x, c.outside.y), Color::white())) << int(c.mode);
+        }
+    }
+}
+
+TEST_F(RendererTest, StretchablePicturesKeepTheirCaps) {
+    // 3x3 pixels: a blue frame around a red middle.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            bool middle = x == 1 && y == 1;
+            px.insert(px.end(), {std::uint8_t(middle ? 255 : 0), 0, std::uint8_t(middle ? 0 : 255), 255});
+        }
+    auto picture = Image::withPixels(3, 3, std::move(px), 1)->stretchableImage(1, 1);
+    auto view = ImageView::create({0, 0, 100, 100});
+    view->setImage(picture);
+    root->addSubview(view);
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 0.5f, 50), Color::blue()));
+    EXPECT_TRUE(near(at(s, 50, 50), Color::red()));
+    EXPECT_TRUE(near(at(s, 99.5f, 99.5f), Color::blue()));
+    EXPECT_TRUE(near(at(s, 3, 50), Color::red()));  // the cap stays one point wide
+}
+
+class Cross : public View {
+public:
+    static std::shared_ptr<Cross> make(const Rect& r) { return std::shared_ptr<Cross>(new Cross(r)); }
+    void drawRect(GraphicsContext& ctx, const Rect& rect) override {
+        ctx.setFillColor(Color::blue());
+        ctx.fillRect({0, 0, rect.width() / 2, rect.height()});
+        ctx.save();
+        ctx.restore();
+        ctx.restore();  // one too many: ignored
+        seen = rect;
+    }
+    Rect seen;
+
+private:
+    explicit Cross(const Rect& r) : View(r) {}
+};
+
+TEST_F(RendererTest, CustomDrawingGoesThroughTheGraphicsContext) {
+    auto custom = Cross::make({100, 100, 80, 40});
+    custom->setBackgroundColor(Color::red());
+    root->addSubview(custom);
+    box({0, 0, 20, 20}, Color::green());
+    Surface s = draw();
+    EXPECT_EQ(custom->seen, Rect(0, 0, 80, 40));
+    EXPECT_TRUE(near(at(s, 110, 120), Color::blue()));
+    EXPECT_TRUE(near(at(s, 170, 120), Color::red()));
+    EXPECT_TRUE(near(at(s, 10, 10), Color::green()));
+}
+
+TEST_F(RendererTest, AlertsDrawOverTheScreen) {
+    setPresentationHost([this] { return root; });
+    auto alert = AlertView::create("提示", "网络连接失败", {}, "确定");
+    ASSERT_TRUE(alert->show());
+    Surface s = draw(2);
+    // The dimmed screen, and the white box with its text in the middle.
+    EXPECT_TRUE(near(at(s, 2, 2, 2), Color::white(0.6f, 1)));
+    EXPECT_GT(darkPixels(s, {30, 60, 140, 80}, 2), 100);
+    setPresentationHost(nullptr);
+}
+
+TEST_F(RendererTest, BadSizesGiveNoPicture) {
+    EXPECT_FALSE(Renderer::renderView(*root, {0, 100}, 2));
+    EXPECT_FALSE(Renderer::renderView(*root, {100, 100}, 0));
+    EXPECT_FALSE(Renderer::renderView(*root, {NAN, 100}, 1));
+    EXPECT_FALSE(Renderer::renderView(*root, {1e9f, 1e9f}, 2));
+    Surface none;
+    EXPECT_TRUE(near(none.pixelAt(0, 0), Color::clear()));
+    EXPECT_FALSE(none.writeToPNG("/tmp/never.png"));
+}
+
+}  // namespace
