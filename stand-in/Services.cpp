@@ -2,12 +2,18 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
+#include "stand-in/servlets/MessageBaiduServlet.h"
+#include "stand-in/servlets/StartupServlet.h"
+#include "stand-in/servlets/StoreLookupServlet.h"
 
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
+    StartupServlet::install(server, catalog);
+    MessageBaiduServlet::install(server);
+    StoreLookupServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
