@@ -67,6 +67,8 @@ int Server::start(int port) {
     port_ = bound;
     http_ = std::move(http);
     listener_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+    // A stop() before the listener runs would not reach it and the join would wait for ever.
+    while (!http_->is_running()) std::this_thread::yield();
     return bound;
 }
 

@@ -5,6 +5,7 @@
 #include "stand-in/servlets/MessageBaiduServlet.h"
 #include "stand-in/servlets/StartupServlet.h"
 #include "stand-in/servlets/StoreLookupServlet.h"
+#include "stand-in/servlets/UserServlet.h"
 
 namespace standin {
 
@@ -14,6 +15,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     StartupServlet::install(server, catalog);
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
+    UserServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

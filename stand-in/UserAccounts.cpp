@@ -1,0 +1,107 @@
+#include "stand-in/UserAccounts.h"
+
+#include "platform/foundation/Crypto.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+json user(long long id, const std::string& name, const std::string& mobile, const std::string& email,
+          const std::string& truename, int status, int usertype, int mobileOk, int emailOk) {
+    return {{"id", id},
+            {"username", name},
+            {"mobile", mobile},
+            {"email", email},
+            {"truename", truename},
+            {"status", status},
+            {"usertype", usertype},
+            {"hospital", usertype == 200 ? json("北京协和医院") : json(nullptr)},
+            {"university", usertype == 100 ? json("北京大学医学部") : json(nullptr)},
+            {"mediacalspeciality", usertype == 0 ? json(nullptr) : json("301")},
+            {"authenticatemobile", mobileOk},
+            {"authenticateemail", emailOk}};
+}
+
+}  // namespace
+
+UserAccounts::UserAccounts() {
+    const std::vector<json> seeds = {
+        user(kDoctorId, "doctor01", "13800000001", "doctor01@example.com", "张医生", 1, 200, 1, 1),
+        user(kStudentId, "student02", "13800000002", "student02@example.com", "李同学", 1, 100, 1, 0),
+        user(kNoIdentityId, "newuser03", "13800000003", "", "", -1, 0, 1, 0),
+        user(kInactivePhoneId, "phone04", "13800000004", "", "", 0, 0, 0, 0),
+        user(kInactiveEmailId, "mail05", "", "mail05@example.com", "", 0, 0, 0, 0),
+        user(kUnverifiedPhoneId, "doctor06", "13800000006", "doctor06@example.com", "王医生", 1, 200, 0, 1),
+    };
+    for (const auto& seed : seeds) {
+        const long long id = seed["id"].get<long long>();
+        accounts_[id] = seed;
+        passwords_[id] = kPassword;
+    }
+}
+
+json UserAccounts::account(long long id) const {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(id);
+    return it == accounts_.end() ? json() : it->second;
+}
+
+std::optional<long long> UserAccounts::find(const std::string& login) const {
+    if (login.empty()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, account] : accounts_) {
+        for (const char* field : {"mobile", "email", "username"}) {
+            if (account[field].is_string() && account[field].get<std::string>() == login) return id;
+        }
+    }
+    return std::nullopt;
+}
+
+bool UserAccounts::checkPassword(long long id, const std::string& password) const {
+    std::lock_guard lock(mutex_);
+    auto it = passwords_.find(id);
+    return it != passwords_.end() && it->second == password;
+}
+
+void UserAccounts::update(long long id, const json& fields) {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(id);
+    if (it == accounts_.end() || !fields.is_object()) return;
+    for (const auto& [name, value] : fields.items()) it->second[name] = value;
+}
+
+std::string UserAccounts::issueKey(long long userId, const std::string& replacing) {
+    std::lock_guard lock(mutex_);
+    if (!replacing.empty()) keys_.erase(replacing);
+    const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(userId));
+    keys_[key] = userId;
+    return key;
+}
+
+bool UserAccounts::knows(const std::string& key) const { return userOf(key).has_value(); }
+
+std::optional<long long> UserAccounts::userOf(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = keys_.find(key);
+    if (it == keys_.end()) return std::nullopt;
+    return it->second;
+}
+
+void UserAccounts::offerSingleSignOn(long long userId) {
+    std::lock_guard lock(mutex_);
+    sso_ = userId;
+}
+
+std::optional<long long> UserAccounts::singleSignOn() const {
+    std::lock_guard lock(mutex_);
+    return sso_;
+}
+
+void UserAccounts::withdrawSingleSignOn() {
+    std::lock_guard lock(mutex_);
+    sso_.reset();
+}
+
+}  // namespace standin

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The user service's accounts and login keys. Seeded with one account for each case the screens meet;
+// keys are issued per device registration and per log-in and checked on every request.
+// Thread-safe: handlers run on listener threads.
+class UserAccounts {
+public:
+    static constexpr const char* kPassword = "abc123";
+    // Seeded accounts (log in with the mobile number or the e-mail address and kPassword).
+    static constexpr long long kDoctorId = 20001;             // complete doctor
+    static constexpr long long kStudentId = 20002;            // complete student
+    static constexpr long long kNoIdentityId = 20003;         // identity not chosen (status -1)
+    static constexpr long long kInactivePhoneId = 20004;      // not activated, registered by phone
+    static constexpr long long kInactiveEmailId = 20005;      // not activated, registered by e-mail
+    static constexpr long long kUnverifiedPhoneId = 20006;    // complete doctor without a verified phone
+
+    UserAccounts();
+
+    // The account object as the service sends it (without a key); null when unknown.
+    nlohmann::json account(long long id) const;
+    // Finds an account by mobile number, e-mail address or user name.
+    std::optional<long long> find(const std::string& login) const;
+    bool checkPassword(long long id, const std::string& password) const;
+    void update(long long id, const nlohmann::json& fields);
+
+    // Keys: a device key (user 0) or a user's key. Issuing for a user replaces the given old key.
+    std::string issueKey(long long userId, const std::string& replacing = {});
+    bool knows(const std::string& key) const;
+    // The user the key belongs to; 0 for a device key, nullopt for an unknown key.
+    std::optional<long long> userOf(const std::string& key) const;
+
+    // Single sign-on: the account offered to every device until withdrawn.
+    void offerSingleSignOn(long long userId);
+    std::optional<long long> singleSignOn() const;
+    void withdrawSingleSignOn();
+
+private:
+    mutable std::mutex mutex_;
+    std::map<long long, nlohmann::json> accounts_;
+    std::map<long long, std::string> passwords_;
+    std::map<std::string, long long> keys_;
+    std::optional<long long> sso_;
+    unsigned long long counter_ = 0;
+};
+
+}  // namespace standin

@@ -1,0 +1,146 @@
+#include "stand-in/servlets/UserServlet.h"
+
+#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/Paths.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+using Accounts = std::shared_ptr<UserAccounts>;
+
+json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
+    json user = accounts.account(id);
+    user["sessionKey"] = SharedCipher::encrypt(key);
+    return user;
+}
+
+// Runs handler with the logged-in user of the request's key; refuses unknown keys and device keys.
+template <typename Handler>
+Server::Handler forUser(const Accounts& accounts, Handler handler) {
+    return [accounts, handler](const Request& request) {
+        const std::string key = request.param("sessionKey");
+        const auto user = accounts->userOf(key);
+        if (!user) return Reply::failure("登录已失效，请重新登录");
+        if (*user == 0) return Reply::failure("请先登录");
+        return handler(request, *user, key);
+    };
+}
+
+// Runs handler for any known key.
+template <typename Handler>
+Server::Handler forKey(const Accounts& accounts, Handler handler) {
+    return [accounts, handler](const Request& request) {
+        const std::string key = request.param("sessionKey");
+        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
+        return handler(request, key);
+    };
+}
+
+Reply deviceRegister(UserAccounts& accounts, const Request& request) {
+    const auto info = SharedCipher::decrypt(request.param("deviceInfo"));
+    if (!info || info->empty()) return Reply::failure("设备信息无效");
+    const std::string old = request.param("sessionKey");
+    // A known key is renewed for the same user; anything else gets a fresh device key.
+    const auto owner = accounts.userOf(old);
+    const std::string key = owner ? accounts.issueKey(*owner, old) : accounts.issueKey(0);
+    return Reply::success(SharedCipher::encrypt(key));
+}
+
+Reply login(UserAccounts& accounts, const Request& request) {
+    const std::string login = request.param("Account");
+    const auto id = accounts.find(login);
+    if (!id) return Reply::failure("账号不存在");
+    const json user = accounts.account(*id);
+    if (!accounts.checkPassword(*id, request.param("UserPassword")))
+        return Reply::json(Reply::envelope(false, "密码错误", {{"respon", "DL"}}));
+    const bool byMail = login.find('@') != std::string::npos;
+    if (user["status"] == 0 && !byMail && user["authenticatemobile"] == 0)
+        return Reply::json(Reply::envelope(false, "手机号未激活",
+                                           {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", user["mobile"]}}));
+    if (user["status"] == 0 && byMail && user["authenticateemail"] == 0)
+        return Reply::json(Reply::envelope(false, "邮箱未激活",
+                                           {{"respon", "YXJH"}, {"authenticateemail", 0}, {"email", user["email"]}}));
+    const std::string key = accounts.issueKey(*id, request.param("sessionKey"));
+    return Reply::success(userWithKey(accounts, *id, key));
+}
+
+Reply sendRegistrationCode(UserAccounts& accounts, const Request& request) {
+    const std::string mobile = request.param("Mobile");
+    if (auto id = accounts.find(mobile)) {
+        const json user = accounts.account(*id);
+        return Reply::json(Reply::envelope(false, "该手机号已注册",
+                                           {{"respon", "DL"},
+                                            {"authenticatemobile", user["authenticatemobile"]},
+                                            {"mobile", user["mobile"]},
+                                            {"authenticateemail", user["authenticateemail"]},
+                                            {"email", user["email"]}}));
+    }
+    return Reply::success({{"reason", "验证码已发送"}});
+}
+
+json profileFields(const Request& request) {
+    json fields = json::object();
+    for (const char* name : {"truename", "hospital", "university", "mediacalspeciality"}) {
+        if (request.params.count(name)) fields[name] = request.param(name);
+    }
+    if (request.params.count("usertype")) fields["usertype"] = request.intParam("usertype", 0);
+    return fields;
+}
+
+}  // namespace
+
+std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
+    auto accounts = std::make_shared<UserAccounts>();
+    const std::string device = paths::kUser;
+    const std::string user = paths::kUserNew;
+
+    server.handle(device, "DeviceRegister", [accounts](const Request& r) { return deviceRegister(*accounts, r); });
+
+    server.handle(user, "LoginV2", forKey(accounts, [accounts](const Request& r, const std::string&) {
+                      return login(*accounts, r);
+                  }));
+    server.handle(user, "getUserInfo", forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
+                      return Reply::success(userWithKey(*accounts, id, key));
+                  }));
+    server.handle(user, "GetLoginBasicUserInfo",
+                  forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
+                      const json account = accounts->account(id);
+                      return Reply::success({{"id", id},
+                                             {"status", account["status"]},
+                                             {"usertype", account["usertype"]},
+                                             {"sessionKey", SharedCipher::encrypt(key)}});
+                  }));
+    // Profile changes: the identity form completes the account and logs the user in.
+    for (const char* method : {"UpdateUserInfo", "UpdateUserInfoOneV2"}) {
+        const bool completes = std::string(method) == "UpdateUserInfoOneV2";
+        server.handle(user, method, forUser(accounts, [accounts, completes](const Request& r, long long id,
+                                                                           const std::string& key) {
+                          json fields = profileFields(r);
+                          if (completes) fields["status"] = 1;
+                          accounts->update(id, fields);
+                          return Reply::success(userWithKey(*accounts, id, key));
+                      }));
+    }
+    server.handle(user, "doSendRegVerificationV2", forKey(accounts, [accounts](const Request& r, const std::string&) {
+                      return sendRegistrationCode(*accounts, r);
+                  }));
+    server.handle(user, "GetSpecialtys", forKey(accounts, [](const Request&, const std::string&) {
+                      return Reply::success(json::array({{{"id", 301}, {"tagName", "心血管内科"}},
+                                                         {{"id", 302}, {"tagName", "呼吸内科"}}}));
+                  }));
+    server.handle(user, "GetSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string&) {
+                      const auto offered = accounts->singleSignOn();
+                      if (!offered) return Reply::failure("没有可用的单点登录账号");
+                      return Reply::success(userWithKey(*accounts, *offered, accounts->issueKey(*offered)));
+                  }));
+    server.handle(user, "DelSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string&) {
+                      accounts->withdrawSingleSignOn();
+                      return Reply::success({{"reason", "已取消"}});
+                  }));
+    return accounts;
+}
+
+}  // namespace standin

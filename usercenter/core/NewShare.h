@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// The user centre's facade over the state of the person using the device: the user record, the login
+// key, the login flag, status and type, the visit start and the installed reference database. Every
+// call reads the record afresh; all members are static.
+class NewShare {
+public:
+    static constexpr double kStatusTimeout = 15.0;
+    static constexpr double kTypeTimeout = 10.0;
+
+    static std::optional<std::string> getUserName();
+    static std::optional<std::string> getUserID();
+    static std::optional<std::string> getUserMobile();
+    static std::optional<std::string> getUserEmail();
+    static std::optional<std::string> getUserTrueName();
+    static std::optional<std::string> getUserHospitalOrUniversity();
+    static long long getUserSpecialID();
+    static std::string getHeadPic();
+    static platform::Json getALLTheUserData();  // null when there is no record
+    static platform::Json getUserAllData();
+
+    static void setLogin();
+    static bool isLogin();
+    static void setUserName(const std::optional<std::string>& name);
+    // Drops the user fields and the user's login key, and stops a running refresh of the user data.
+    static void dropTheUserInfo();
+
+    // Blocking server queries when the stored answer is not final (see the .cpp).
+    static long long getUserStatus();
+    static long long getUserType();
+    static long long getuserdata();
+    // Online: refreshes the record from the server in the background.
+    static void getUserTheData();
+
+    // The usable login key, registering the device first (blocking) when online with none stored.
+    static std::optional<std::string> getSessionKey();
+    static void saveSessionKey(const std::optional<std::string>& key);
+    // Stores key only when no usable key is stored.
+    static void setSessionKey(const std::string& key);
+    // Online: registers the device in the background, sending the current key for renewal.
+    static void getLoginSessionKey();
+    // Log-out: drops the user when logged in, then, online, registers the device for a fresh key.
+    static void getLogoutSessionKey();
+
+    static bool isConnect();
+    static bool isCanSSO();
+    static std::string currentTime();
+    static void setBeginTime();
+    // Installs the shipped "userInfo.db" into Documents when missing or installed by another version.
+    static void copyUserDB();
+    static std::string userDatabasePath();
+};
+
+}  // namespace paperlark

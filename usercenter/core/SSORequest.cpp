@@ -1,0 +1,105 @@
+#include "usercenter/core/SSORequest.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "usercenter/core/NSyncConnection.h"
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/ProtectedKeys.h"
+#include "usercenter/core/UReadPlist.h"
+#include "usercenter/core/UserCenterConfig.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+std::shared_ptr<SSORequest> SSORequest::initSSORequestwithDelegate(std::weak_ptr<SSORequestDelegate> delegate) {
+    std::shared_ptr<SSORequest> request(new SSORequest());
+    request->delegate_ = std::move(delegate);
+    request->send("GetSSOSessionKey", true);
+    return request;
+}
+
+std::shared_ptr<SSORequest> SSORequest::initCancelSSORequestwithDelegate(std::weak_ptr<SSORequestDelegate> delegate) {
+    std::shared_ptr<SSORequest> request(new SSORequest());
+    request->delegate_ = std::move(delegate);
+    request->send("DelSSOSessionKey", false);
+    return request;
+}
+
+std::string SSORequest::getURLWithData(const Json& params) {
+    return NSyncConnection::requestURL(UserCenterConfig::userServletURL(), params);
+}
+
+std::string SSORequest::path() { return UReadPlist::getListPath("SSO.plist"); }
+
+Json SSORequest::account() {
+    auto value = platform::PropertyList::read(path());
+    if (!value || !value->is_object()) return Json();
+    if (auto key = ProtectedKeys::get(ProtectedKeys::kSSOSessionKey)) (*value)["sessionKey"] = *key;
+    return *value;
+}
+
+bool SSORequest::saveAccount(const Json& account) {
+    if (!account.is_object()) return false;
+    Json fields = account;
+    fields.erase("sessionKey");
+    if (!platform::PropertyList::write(path(), fields)) return false;
+    const bool hasKey = account.contains("sessionKey") && account["sessionKey"].is_string();
+    ProtectedKeys::set(ProtectedKeys::kSSOSessionKey,
+                       hasKey ? std::optional<std::string>(account["sessionKey"].get<std::string>()) : std::nullopt);
+    return true;
+}
+
+void SSORequest::removeAccount() {
+    platform::Sandbox::removePath(path());
+    ProtectedKeys::set(ProtectedKeys::kSSOSessionKey, std::nullopt);
+}
+
+void SSORequest::send(const char* method, bool readReply) {
+    const auto key = NewShare::getSessionKey();
+    if (!key) return;
+    platform::URLRequest request =
+        platform::URLRequest::requestWithURL(getURLWithData(Json{{"m", method}, {"sessionKey", *key}}), kTimeoutSeconds);
+    request.method = "POST";
+    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    if (!readReply) {
+        connection_ = platform::URLConnection::start(request, {});
+        return;
+    }
+    body_.reserve(2048);
+    self_ = shared_from_this();
+    connection_ = platform::URLConnection::start(request, weak_from_this());
+}
+
+void SSORequest::finish() {
+    if (connection_) connection_->cancel();
+    self_.reset();
+}
+
+void SSORequest::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
+                                          const std::string& data) {
+    if (connection == connection_) body_ += data;
+}
+
+void SSORequest::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
+    if (connection != connection_) return;
+    auto keep = shared_from_this();
+    const Json reply = platform::parseJson(body_).value_or(Json());
+    if (platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result")) {
+        if (reply.contains("obj") && reply["obj"].is_object()) saveAccount(reply["obj"]);
+    } else {
+        removeAccount();
+    }
+    finish();
+}
+
+void SSORequest::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
+                                            const platform::NetError& error) {
+    if (connection != connection_) return;
+    auto keep = shared_from_this();
+    platform::log("====%@", error.description);
+    finish();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// The user record Documents/"TheNewUser.plist" and the login key. Every read-modify-write of the file
+// and every access to the key runs under one lock, so writers on different threads keep each other's
+// keys. A value that is missing, null or the text "(null)" counts as absent.
+class UserRecord {
+public:
+    static std::string path();
+    static bool exists();
+    // The whole record; an empty object when the file is missing or unreadable.
+    static platform::Json read();
+    // Reads the record (empty when missing), lets change edit it and writes it back atomically,
+    // owner-only and excluded from backup. A null member removes its key.
+    static void update(const std::function<void(platform::Json& record)>& change);
+
+    static std::optional<std::string> text(const platform::Json& record, const char* key);
+    static long long integer(const platform::Json& record, const char* key);
+    static bool isAbsent(const platform::Json& value);
+
+    // Sets the user fields from a server user object (nulls dropped first) and marks the user logged in.
+    static void writeUser(const platform::Json& user);
+    // Removes the user fields; the account name, the last user object, the visit times and the
+    // installed version stay.
+    static void dropUser();
+
+    // The login key: a key left in the file by an older writer is moved to the protected store first.
+    static std::optional<std::string> readKey();
+    static void saveKey(const std::optional<std::string>& key);
+    // The key when it can be sent: not empty and not "(null)".
+    static std::optional<std::string> usableKey(const std::optional<std::string>& key);
+
+    static std::recursive_mutex& lock();
+};
+
+}  // namespace paperlark
