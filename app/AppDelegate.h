@@ -1,0 +1,150 @@
+#pragma once
+
+#include <any>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/data/SharedShare.h"
+#include "core/net/SyncConnectionDelegate.h"
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// The application delegate: the service hub of the host screens. One instance per process, made by
+// init() and reached through sharedAppDelegate(). This file holds its services; the start-up and life
+// cycle (launch, foreground, background, memory warning wiring) join it in the marked places.
+class AppDelegate : public AppShare,
+                    public SyncConnectionDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+public:
+    // Makes the delegate and stores it in the process-wide slots.
+    static std::shared_ptr<AppDelegate> init();
+    // Tests: forgets the delegate, so the next sharedAppDelegate() makes a fresh one.
+    static void resetShared();
+
+    // --- Start-up and life cycle: added with the launch (application:didFinishLaunching..., the
+    // --- foreground, background and terminate handlers, the memory warning).
+
+    // Login state and user fields.
+    std::string getSessionKey() override;
+    void setLogin() override;
+    bool isLogin() override;
+    void logout() override;
+    long long getUserStatus() override;
+    long long getUserType() override;
+    bool isCanSSO() override;
+    std::optional<std::string> getUserID() override;
+    std::optional<std::string> getUserName() override;
+    std::optional<std::string> getUserEmail() override;
+    std::optional<std::string> getUserMobile() override;
+    std::optional<std::string> getUserTrueName() override;
+    std::optional<std::string> getUserHospitalOrUniversity() override;
+
+    // Network and screen.
+    bool isConnect() override;
+    bool isWiFiConnect() override;
+    bool deviceBounds() override;
+    static bool deviceBoundsForMode(const std::optional<std::pair<int, int>>& pixels);
+
+    // Settings flags (NTShare) and the rest of the settings file.
+    void writeVersionWith(bool hasNewVersion) override;
+    bool isHaveNewVersion() override;
+    void setLoadImageOn3GWith(bool wifiOnly) override;
+    bool isLoadImageOn3G() override;
+    void setGetMessageWith(bool messagesOff) override;
+    bool isGetMessage() override;
+    void setBrightness(const std::string& key) override;
+    double getBrightness(const std::string& key);
+    bool isSpecialtySuccess() override;
+    void setTheUserSpecialty() override;
+    void setgetMessage() override;
+    bool getMessage() override;
+
+    // Small memory flags and values.
+    void setWarnIsNotConnected(bool shown) override;
+    bool warnIsNotConnected() override;
+    bool hasCycleContentHelp() override;
+    void setCycleContentHelp(bool flag) override;
+    void setLiteratureIdArray(const platform::Json& list) override;
+    platform::Json literatureIdArray() override;
+    void setJournalCurrentSeg(long long index) override;
+    long long journalCurrentSeg() override;
+    bool isSKNULL() override;
+    platform::UserDefaults& userDefaults() override;
+    // The full-text download queue, made by the download service on first need.
+    std::any netWorkQueue();
+    void setNetWorkQueue(std::any queue);
+
+    // Favourites (AppDelegateFavorites.cpp).
+    void loadFavoriteData() override;
+    // Whether a favourites request is under way.
+    bool isLoadingFavorites();
+    void NeedReloadFav() override;
+    void reloadAllData() override;
+    void favoriteListArray(const platform::Json& items) override;
+    platform::Json favoriteListArray() override;
+    void favoriteArray(const platform::Json& ids) override;
+    platform::Json favoriteArray() override;
+    bool hasFavoriteID(const std::string& itemUID) override;
+    void titlePicArray(const platform::Json& list) override;
+    void adPicArray(const platform::Json& list) override;
+    platform::Json titlePicArray() override;
+    platform::Json adPicArray() override;
+    // The favourites request's callbacks: the cached reply is ignored, a reply replaces the favourites
+    // and posts "favoriteFinish", a failure shows a short message.
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+
+    // Reply, picture and URL caches, read marks (AppDelegateStores.cpp).
+    void catchRequestData(const platform::Json& value, const std::string& key) override;
+    platform::Json catchRequestDataWithKey(const std::string& key) override;
+    void catchImageData(const std::string& bytes, const std::string& key) override;
+    std::optional<std::string> catchImageDataWithKey(const std::string& key) override;
+    std::shared_ptr<URLCache> shareCatch() override;
+    void openDatabase() override;
+    void closeDatabase();
+    void readDic(const std::string& articleId) override;
+    bool hasRead(const std::string& articleId) override;
+    void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override;
+    // Removes every list file and the read marks, then empties a fresh URL cache's memory copies.
+    void dropALLHistory();
+    // Memory warning: the URL cache is emptied and the in-memory stores let go.
+    void releaseCaches();
+
+private:
+    AppDelegate() = default;
+    static bool flag(const std::string& key);
+    static void setFlag(const std::string& key, bool value);
+
+    std::recursive_mutex mutex_;
+    bool isNotConnectWarn_ = false;
+    bool cycleContentHelpFlag_ = false;
+    bool isSKNULL_ = false;
+    platform::Json literatureIdArray_ = platform::Json::array();
+    long long currentJournalSegIndex_ = 0;
+    std::any netWorkQueue_;
+
+    platform::Json favoriteListArray_ = platform::Json::array();
+    platform::Json favoriteArrayId_ = platform::Json::array();
+    platform::Json favoriteArray_ = platform::Json::array();
+    std::optional<double> requestDate_;
+    platform::Json tpicArray_;
+    platform::Json apicArray_;
+    std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
+
+    std::optional<std::map<std::string, std::string>> catchImageData_;
+    std::shared_ptr<URLCache> sharedCache_;
+};
+
+// The one application delegate; made on first use when start-up has not made it yet.
+std::shared_ptr<AppDelegate> sharedAppDelegate();
+std::shared_ptr<AppDelegate> appDelegateInstance();
+
+}  // namespace paperlark

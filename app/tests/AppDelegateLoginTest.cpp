@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "app/tests/AppFixture.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/SharedShare.h"
+
+namespace paperlark {
+namespace {
+
+using platform::Json;
+using testing::AppTest;
+
+using AppDelegateLoginTest = AppTest;
+
+TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
+    EXPECT_EQ(sharedAppDelegate(), app);
+    EXPECT_EQ(appDelegateInstance(), app);
+    EXPECT_EQ(sharedShare(), app);
+}
+
+TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {
+    const std::string key(32, 'K');
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", key}, {"Version", "1.0"}}));
+    EXPECT_TRUE(app->isLogin());
+    EXPECT_EQ(userCentre->storedKey, key);
+    EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"isLogin", 1}, {"Version", "1.0"}}));
+    EXPECT_EQ(app->getSessionKey(), key);
+}
+
+TEST_F(AppDelegateLoginTest, ShortOlderKeyIsNotTakenOverButLeavesTheFile) {
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", "0123456789"}}));
+    EXPECT_TRUE(app->isLogin());
+    EXPECT_FALSE(userCentre->storedKey);
+    EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("sessionKey"));
+    EXPECT_EQ(app->getSessionKey(), "null");
+}
+
+TEST_F(AppDelegateLoginTest, BothFlagsDropTheOlderOne) {
+    userCentre->loggedIn = true;
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", std::string(32, 'K')}, {"a", "b"}}));
+    EXPECT_TRUE(app->isLogin());
+    EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"a", "b"}}));
+    EXPECT_FALSE(userCentre->storedKey);
+}
+
+TEST_F(AppDelegateLoginTest, NeitherFlagAnswersNo) {
+    EXPECT_FALSE(app->isLogin());
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 0}}));
+    EXPECT_FALSE(app->isLogin());
+}
+
+TEST_F(AppDelegateLoginTest, SetLoginCreatesTheFileButNeverOverwritesAnUnreadableOne) {
+    app->setLogin();
+    EXPECT_EQ(ApplicationConfig::value("isLogin"), 1);
+    ASSERT_TRUE(platform::Sandbox::writeFileAtomic(ApplicationConfig::path(), "broken"));
+    app->setLogin();
+    EXPECT_EQ(*platform::Sandbox::readFile(ApplicationConfig::path()), "broken");
+}
+
+TEST_F(AppDelegateLoginTest, LogoutOfflineDropsTheKeysAndTheUser) {
+    userCentre->loggedIn = true;
+    userCentre->userID = "77";
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+    ASSERT_TRUE(ApplicationConfig::write(
+        Json{{"isLogin", 1}, {"sessionKey", "k"}, {"UserStatus", 1}, {"userID", "77"}, {"Version", "2"}}));
+    app->logout();
+    EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"Version", "2"}}));
+    EXPECT_EQ(userCentre->logouts, 1);
+    EXPECT_FALSE(app->isLogin());
+    EXPECT_FALSE(app->getUserID());
+}
+
+}  // namespace
+}  // namespace paperlark

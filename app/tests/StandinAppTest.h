@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <stdlib.h>
+
+#include "app/tests/AppFixture.h"
+#include "platform/foundation/Settings.h"
+#include "stand-in/Services.h"
+
+namespace paperlark::testing {
+
+// AppTest with the service stand-in on a free loopback port; every host points at it.
+class StandinAppTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        char pattern[] = "/tmp/paperlark-app-standin-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        services = standin::Services::start(folder);
+        ASSERT_TRUE(services.server);
+        server = services.server;
+        platform::Settings::shared().setServiceBase("http://127.0.0.1:" + std::to_string(server->port()));
+    }
+    void TearDown() override {
+        platform::RunLoop::main().runPending();
+        if (server) server->stop();
+        platform::Settings::shared().reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        AppTest::TearDown();
+    }
+
+    std::string url(const std::string& path) const { return platform::Settings::shared().baseUrl() + path; }
+    bool waitFor(const std::function<bool()>& condition) {
+        return platform::RunLoop::main().runUntil(condition, 20.0);
+    }
+
+    std::filesystem::path folder;
+    standin::Services services;
+    std::shared_ptr<standin::Server> server;
+};
+
+}  // namespace paperlark::testing

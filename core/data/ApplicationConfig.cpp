@@ -1,0 +1,60 @@
+#include "core/data/ApplicationConfig.h"
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+std::string ApplicationConfig::path() { return platform::Sandbox::documents() + "/applicationConfig.plist"; }
+
+bool ApplicationConfig::exists() { return platform::Sandbox::fileExists(path()); }
+
+ApplicationConfig::Contents ApplicationConfig::read() {
+    Contents contents;
+    if (!exists()) return contents;
+    auto value = platform::PropertyList::read(path());
+    if (!value || !value->is_object()) {
+        contents.state = State::Unreadable;
+        return contents;
+    }
+    contents.state = State::Readable;
+    contents.dictionary = std::move(*value);
+    return contents;
+}
+
+Json ApplicationConfig::value(const std::string& key) {
+    const auto contents = read();
+    const auto it = contents.dictionary.find(key);
+    return it == contents.dictionary.end() ? Json() : *it;
+}
+
+bool ApplicationConfig::boolValue(const std::string& key) { return platform::jsonBoolValue(value(key)); }
+
+bool ApplicationConfig::write(const Json& dictionary) {
+    if (!dictionary.is_object()) return false;
+    return platform::PropertyList::write(path(), dictionary);
+}
+
+bool ApplicationConfig::update(const std::function<void(Json&)>& change, bool createWhenMissing) {
+    auto contents = read();
+    if (contents.state == State::Unreadable) return false;
+    if (contents.state == State::Missing && !createWhenMissing) return false;
+    change(contents.dictionary);
+    return write(contents.dictionary);
+}
+
+bool ApplicationConfig::set(const std::string& key, const Json& value, bool createWhenMissing) {
+    return update(
+        [&](Json& dictionary) {
+            if (value.is_null()) {
+                dictionary.erase(key);
+            } else {
+                dictionary[key] = value;
+            }
+        },
+        createWhenMissing);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,37 @@
+#include "core/data/NTLiteratureStatistics.h"
+
+#include <cstdio>
+
+#include "core/data/NTStaBaseQueueDao.h"
+#include "core/data/SharedShare.h"
+#include "platform/foundation/DateFormat.h"
+
+namespace paperlark {
+
+std::string NTLiteratureStatistics::changeTime(double date) {
+    static const platform::DateFormat format("yyyy-MM-dd HH:mm:ss");
+    return format.stringFromDate(date);
+}
+
+std::string NTLiteratureStatistics::currentUserID() {
+    const auto share = sharedShare();
+    const auto id = share ? share->getUserID() : std::nullopt;
+    return id && !id->empty() ? *id : std::string("0");
+}
+
+void NTLiteratureStatistics::insertEventWithEventID(const std::string& articleId, const std::string& eventName,
+                                                    double beginTime, const std::optional<std::string>& description) {
+    NTStaBaseQueueDao::writeEventLater({articleId, currentUserID(), eventName, changeTime(platform::DateFormat::now()),
+                                        changeTime(beginTime), description.value_or("(null)")});
+}
+
+void NTLiteratureStatistics::pageWithViewID(const std::string& articleId, double beginTime) {
+    const double now = platform::DateFormat::now();
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%f", now - beginTime);
+    NTStaBaseQueueDao::writePageTimeLater({seconds, currentUserID(), articleId, changeTime(beginTime), changeTime(now)});
+}
+
+platform::Json NTLiteratureStatistics::getDataFromTable() { return NTStaBaseQueueDao::getStatisticsPageView(); }
+
+}  // namespace paperlark

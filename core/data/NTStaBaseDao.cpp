@@ -1,0 +1,45 @@
+#include "core/data/NTStaBaseDao.h"
+
+#include <mutex>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace paperlark {
+
+namespace {
+std::mutex holderMutex;
+std::shared_ptr<NTStaBaseDao> holder;
+}  // namespace
+
+std::shared_ptr<NTStaBaseDao> NTStaBaseDao::sharedInstance() {
+    std::lock_guard guard(holderMutex);
+    if (!holder) holder = initForStatics();
+    return holder;
+}
+
+void NTStaBaseDao::resetShared() {
+    std::lock_guard guard(holderMutex);
+    holder.reset();
+}
+
+std::shared_ptr<NTStaBaseDao> NTStaBaseDao::initForStatics() {
+    std::shared_ptr<NTStaBaseDao> dao(new NTStaBaseDao());
+    copyStaticsDB();
+    // Read-write without create: a store whose install failed stays without tables and records nothing.
+    dao->queue_ = platform::DatabaseQueue::databaseQueueWithPath(databasePath(), platform::Database::OpenMode::ReadWrite);
+    return dao;
+}
+
+std::string NTStaBaseDao::databasePath() { return platform::Sandbox::documents() + "/LStatics.db"; }
+
+bool NTStaBaseDao::copyStaticsDB() {
+    const std::string target = databasePath();
+    if (platform::Sandbox::fileExists(target)) return true;
+    const auto shipped = platform::Bundle::main().pathForResource("LStatics", "db");
+    if (!shipped) return false;
+    const auto bytes = platform::Sandbox::readFile(*shipped);
+    return bytes && platform::Sandbox::writeFileAtomic(target, *bytes);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,128 @@
+#include "core/data/ReadPlist.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/data/ReadMarkDatabase.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+
+namespace paperlark {
+
+namespace fs = std::filesystem;
+using platform::Json;
+using platform::Sandbox;
+
+namespace {
+
+std::string joinPath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+bool isDirectory(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+}  // namespace
+
+std::string ReadPlist::fileNameFor(const std::string& name) {
+    return Sandbox::safeFileName(platform::replaceAll(name, "/", "%2F") + ".plist");
+}
+
+std::string ReadPlist::cachesFolder() { return Sandbox::caches(); }
+std::string ReadPlist::listFolder() { return joinPath(cachesFolder(), "myDirectory"); }
+std::string ReadPlist::replyFolder() { return joinPath(cachesFolder(), "myCatch"); }
+
+void ReadPlist::touchFile(const std::string& path) {
+    if (!Sandbox::fileExists(path)) Sandbox::writeFileAtomic(path, std::string());
+}
+
+Json ReadPlist::readKind(const std::string& path, bool wantArray) {
+    auto value = platform::PropertyList::read(path);
+    if (!value) return nullptr;
+    if (wantArray ? !value->is_array() : !value->is_object()) return nullptr;
+    return std::move(*value);
+}
+
+Json ReadPlist::getPlistContent(const std::string& name) const {
+    return readKind(getPath(name), false);
+}
+
+std::string ReadPlist::getPath(const std::string& name) const {
+    const std::string path = joinPath(cachesFolder(), fileNameFor(name));
+    touchFile(path);
+    return path;
+}
+
+Json ReadPlist::getPlistData(const std::string& name) const { return getPlistPic(name); }
+
+Json ReadPlist::getPlistPic(const std::string& name) const {
+    const std::string folder = listFolder();
+    if (!isDirectory(folder)) return nullptr;
+    const std::string path = joinPath(folder, fileNameFor(name));
+    touchFile(path);
+    return readKind(path, false);
+}
+
+Json ReadPlist::getPlistList(const std::string& name) const {
+    const std::string folder = listFolder();
+    if (!isDirectory(folder)) return nullptr;
+    const std::string path = joinPath(folder, fileNameFor(name));
+    touchFile(path);
+    return readKind(path, true);
+}
+
+std::string ReadPlist::getListPath(const std::string& name) const {
+    const std::string folder = listFolder();
+    Sandbox::ensureDirectory(folder);
+    const std::string path = joinPath(folder, fileNameFor(name));
+    touchFile(path);
+    return path;
+}
+
+void ReadPlist::removeListPath(const std::string& name) const {
+    std::error_code error;
+    fs::remove(joinPath(listFolder(), fileNameFor(name)), error);
+}
+
+Json ReadPlist::getCatchPlistData(const std::string& name) const {
+    return readKind(joinPath(replyFolder(), fileNameFor(name)), false);
+}
+
+std::string ReadPlist::getCatchPath(const std::string& name) const {
+    const std::string folder = replyFolder();
+    Sandbox::ensureDirectory(folder);
+    const std::string path = joinPath(folder, fileNameFor(name));
+    touchFile(path);
+    return path;
+}
+
+std::uint64_t ReadPlist::removeAllList() const {
+    std::uint64_t removed = 0;
+    const std::string folder = listFolder();
+    if (isDirectory(folder)) {
+        // Files first, counting only what really went; then the emptied subfolders, deepest first.
+        std::vector<fs::path> folders;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code entryError;
+            if (it->is_directory(entryError)) {
+                folders.push_back(it->path());
+                continue;
+            }
+            const auto size = it->is_regular_file(entryError) ? it->file_size(entryError) : 0;
+            const auto bytes = entryError ? 0 : size;
+            std::error_code removeError;
+            if (fs::remove(it->path(), removeError)) removed += bytes;
+        }
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+            std::error_code removeError;
+            fs::remove_all(*it, removeError);
+        }
+    }
+    ReadMarkDatabase::shared().removeFile();
+    return removed;
+}
+
+}  // namespace paperlark

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// Named property-list files under the caches folder: lists and article files in "myDirectory", list
+// replies in "myCatch", and a few files directly in the caches folder. Holds no state; every call goes
+// to the file system. A name maps to exactly one file inside its folder ("/" becomes "%2F", and the
+// result passes the sandbox's safe-name rule), so outside names never leave the folder.
+//
+// Readers give null (JSON null) for "no content": a missing, empty or damaged file, or one holding the
+// other kind of value (an array where a dictionary is expected and the reverse).
+class ReadPlist {
+public:
+    static std::shared_ptr<ReadPlist> init() { return std::make_shared<ReadPlist>(); }
+
+    static std::string fileNameFor(const std::string& name);
+    static std::string cachesFolder();
+    static std::string listFolder();   // caches + "myDirectory"
+    static std::string replyFolder();  // caches + "myCatch"
+
+    // Caches folder; both create an empty file when none exists.
+    platform::Json getPlistContent(const std::string& name) const;
+    std::string getPath(const std::string& name) const;
+
+    // List folder. The readers create an empty file only when the list folder already exists.
+    platform::Json getPlistData(const std::string& name) const;
+    platform::Json getPlistPic(const std::string& name) const;
+    platform::Json getPlistList(const std::string& name) const;
+    // Creates the folder and an empty file when missing; callers write the whole value there.
+    std::string getListPath(const std::string& name) const;
+    void removeListPath(const std::string& name) const;
+
+    // Reply folder. The reader creates nothing.
+    platform::Json getCatchPlistData(const std::string& name) const;
+    std::string getCatchPath(const std::string& name) const;
+
+    // Deletes every entry below the list folder and the read-mark database. Returns the bytes of the
+    // files that were actually deleted (0 when the folder is missing). Replies stay.
+    std::uint64_t removeAllList() const;
+
+private:
+    static platform::Json readKind(const std::string& path, bool wantArray);
+    static void touchFile(const std::string& path);
+};
+
+}  // namespace paperlark

@@ -1,0 +1,71 @@
+#include "core/data/ReadMarkDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include "core/data/ReadPlist.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/TempSandbox.h"
+
+namespace paperlark {
+namespace {
+
+class ReadMarkDatabaseTest : public ::testing::Test {
+protected:
+    void TearDown() override { marks.close(); }
+    TempSandbox sandbox;
+    ReadMarkDatabase& marks = ReadMarkDatabase::shared();
+};
+
+TEST_F(ReadMarkDatabaseTest, FirstOpeningMarksOneLaterOnesTwo) {
+    ASSERT_TRUE(marks.open());
+    EXPECT_FALSE(marks.hasRead("7001"));
+    marks.readDic("7001");
+    EXPECT_TRUE(marks.hasRead("7001"));
+    EXPECT_EQ(marks.markOf("7001"), "1");
+    marks.readDic("7001");
+    marks.readDic("7001");
+    EXPECT_EQ(marks.markOf("7001"), "2");
+    EXPECT_FALSE(marks.hasRead("700"));
+}
+
+TEST_F(ReadMarkDatabaseTest, QuotesAndSqlTextAreJustIds) {
+    ASSERT_TRUE(marks.open());
+    for (const std::string id : {"it's", "a\"b", "1'); drop table application_read_data; --"}) {
+        marks.readDic(id);
+        EXPECT_TRUE(marks.hasRead(id)) << id;
+    }
+    EXPECT_EQ(marks.markOf("it's"), "1");
+}
+
+TEST_F(ReadMarkDatabaseTest, MarksSurviveCloseAndReopen) {
+    ASSERT_TRUE(marks.open());
+    marks.readDic("42");
+    marks.close();
+    EXPECT_FALSE(marks.hasRead("42"));
+    marks.readDic("43");  // no connection: nothing happens
+    ASSERT_TRUE(marks.open());
+    EXPECT_TRUE(marks.hasRead("42"));
+    EXPECT_FALSE(marks.hasRead("43"));
+}
+
+TEST_F(ReadMarkDatabaseTest, ClearAllReopensAFreshFile) {
+    ASSERT_TRUE(marks.open());
+    marks.readDic("42");
+    ReadPlist().removeAllList();
+    EXPECT_TRUE(marks.isOpen());
+    EXPECT_FALSE(marks.hasRead("42"));
+    marks.readDic("44");
+    marks.close();
+    ASSERT_TRUE(marks.open());
+    EXPECT_TRUE(marks.hasRead("44"));
+}
+
+TEST_F(ReadMarkDatabaseTest, UnopenableFileReadsAsUnread) {
+    ASSERT_TRUE(platform::Sandbox::ensureDirectory(ReadMarkDatabase::path()));  // a folder in its place
+    EXPECT_FALSE(marks.open());
+    marks.readDic("1");
+    EXPECT_FALSE(marks.hasRead("1"));
+}
+
+}  // namespace
+}  // namespace paperlark

@@ -1,0 +1,131 @@
+#include "core/data/ReadPlist.h"
+
+#include <gtest/gtest.h>
+
+#include "core/data/ReadMarkDatabase.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/TempSandbox.h"
+
+namespace paperlark {
+namespace {
+
+using platform::Json;
+using platform::PropertyList;
+using platform::Sandbox;
+
+class ReadPlistTest : public ::testing::Test {
+protected:
+    TempSandbox sandbox;
+    ReadPlist store;
+};
+
+TEST_F(ReadPlistTest, FileNamesKeepSlashRuleAndStayInsideTheFolder) {
+    struct Case {
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a/b", "a%2Fb.plist"},
+        {"最新文献", "最新文献.plist"},
+        {"12345", "12345.plist"},
+        {"../../etc/passwd", "__%2F..%2Fetc%2Fpasswd.plist"},
+        {"..", "___plist"},
+        {std::string("a\0b", 3), "ab.plist"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = ReadPlist::fileNameFor(c.name);
+        EXPECT_EQ(file.find('/'), std::string::npos) << c.name;
+        EXPECT_EQ(file.find('\0'), std::string::npos) << c.name;
+        EXPECT_NE(file.rfind("..", 0), 0u) << c.name;
+        if (c.name.size() != 3 || c.name[1] != '\0') {
+            EXPECT_EQ(file, c.file) << c.name;
+        }
+    }
+    EXPECT_LE(ReadPlist::fileNameFor(std::string(1000, 'x')).size(), Sandbox::maxFileNameBytes);
+    EXPECT_NE(ReadPlist::fileNameFor(std::string(1000, 'x')), ReadPlist::fileNameFor(std::string(1001, 'x')));
+}
+
+TEST_F(ReadPlistTest, ListReaderBeforeAndAfterTheFolderExists) {
+    EXPECT_TRUE(store.getPlistList("收藏").is_null());
+    EXPECT_FALSE(Sandbox::fileExists(ReadPlist::listFolder()));
+
+    store.getListPath("other");
+    EXPECT_TRUE(store.getPlistList("收藏").is_null());
+    const std::string path = ReadPlist::listFolder() + "/收藏.plist";
+    EXPECT_TRUE(Sandbox::fileExists(path));
+    EXPECT_TRUE(store.getPlistList("收藏").is_null());
+}
+
+TEST_F(ReadPlistTest, SlashNameWritesAndReadsBackTheSameFile) {
+    const std::string path = store.getListPath("a/b");
+    EXPECT_EQ(path, ReadPlist::listFolder() + "/a%2Fb.plist");
+    ASSERT_TRUE(PropertyList::write(path, Json::array({"1", "2"})));
+    EXPECT_EQ(store.getPlistList("a/b"), Json::array({"1", "2"}));
+    // The dictionary readers see no dictionary in an array file.
+    EXPECT_TRUE(store.getPlistPic("a/b").is_null());
+}
+
+TEST_F(ReadPlistTest, ArticleFileAndDamagedFile) {
+    const std::string path = store.getListPath("9001");
+    ASSERT_TRUE(PropertyList::write(path, Json{{"itemID", "9001"}, {"itemName", "标题"}}));
+    EXPECT_EQ(store.getPlistPic("9001")["itemName"], "标题");
+    ASSERT_TRUE(Sandbox::writeFileAtomic(path, "not a property list"));
+    EXPECT_TRUE(store.getPlistPic("9001").is_null());
+}
+
+TEST_F(ReadPlistTest, ReplyReaderCreatesNothing) {
+    EXPECT_TRUE(store.getCatchPlistData("m=GetList&pageIndex=1").is_null());
+    EXPECT_FALSE(Sandbox::fileExists(ReadPlist::replyFolder()));
+    const std::string path = store.getCatchPath("m=GetList&pageIndex=1");
+    EXPECT_TRUE(Sandbox::fileExists(path));
+    EXPECT_TRUE(store.getCatchPlistData("m=GetList&pageIndex=1").is_null());
+    ASSERT_TRUE(PropertyList::write(path, Json{{"status", 1}}));
+    EXPECT_EQ(store.getCatchPlistData("m=GetList&pageIndex=1")["status"], 1);
+}
+
+TEST_F(ReadPlistTest, CachesFolderFiles) {
+    EXPECT_TRUE(store.getPlistContent("pushData").is_null());
+    EXPECT_TRUE(Sandbox::fileExists(Sandbox::caches() + "/pushData.plist"));
+    ASSERT_TRUE(PropertyList::write(store.getPath("pushData"), Json{{"a", "b"}}));
+    EXPECT_EQ(store.getPlistContent("pushData")["a"], "b");
+}
+
+TEST_F(ReadPlistTest, RemoveListPathDeletesOnlyThatFile) {
+    store.getListPath("a");
+    store.getListPath("b");
+    store.removeListPath("a");
+    store.removeListPath("never");
+    EXPECT_FALSE(Sandbox::fileExists(ReadPlist::listFolder() + "/a.plist"));
+    EXPECT_TRUE(Sandbox::fileExists(ReadPlist::listFolder() + "/b.plist"));
+}
+
+TEST_F(ReadPlistTest, RemoveAllListCountsDeletedBytesAndKeepsReplies) {
+    int index = 0;
+    for (std::size_t size : {100u, 200u, 300u}) {
+        ASSERT_TRUE(Sandbox::writeFileAtomic(store.getListPath("list" + std::to_string(index++)), std::string(size, 'x')));
+    }
+    const std::string reply = store.getCatchPath("m=Get");
+    ASSERT_TRUE(Sandbox::writeFileAtomic(reply, "keep"));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(ReadMarkDatabase::path(), "db"));
+
+    EXPECT_EQ(store.removeAllList(), 600u);
+    EXPECT_TRUE(Sandbox::fileExists(ReadPlist::listFolder()));
+    EXPECT_EQ(Sandbox::folderSize(ReadPlist::listFolder()), 0u);
+    EXPECT_FALSE(Sandbox::fileExists(ReadMarkDatabase::path()));
+    EXPECT_TRUE(Sandbox::fileExists(reply));
+}
+
+TEST_F(ReadPlistTest, RemoveAllListReachesSubfoldersAndAnswersZeroWithoutFolder) {
+    ASSERT_TRUE(Sandbox::writeFileAtomic(ReadMarkDatabase::path(), "db"));
+    EXPECT_EQ(store.removeAllList(), 0u);
+    EXPECT_FALSE(Sandbox::fileExists(ReadMarkDatabase::path()));
+
+    ASSERT_TRUE(Sandbox::writeFileAtomic(ReadPlist::listFolder() + "/deep/er/file", std::string(50, 'y')));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(ReadPlist::listFolder() + "/top.plist", std::string(7, 'y')));
+    EXPECT_EQ(store.removeAllList(), 57u);
+    EXPECT_FALSE(Sandbox::fileExists(ReadPlist::listFolder() + "/deep"));
+}
+
+}  // namespace
+}  // namespace paperlark

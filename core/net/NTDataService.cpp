@@ -1,0 +1,186 @@
+#include "core/net/NTDataService.h"
+
+#include "core/data/ApplicationConfig.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ListReplyStore.h"
+#include "core/net/RequestForm.h"
+#include "core/net/ServletAddress.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::string sessionKey() {
+    auto share = sharedShare();
+    return share ? share->getSessionKey() : std::string("null");
+}
+
+bool isConnect() {
+    auto share = sharedShare();
+    return share ? share->isConnect() : true;
+}
+
+}  // namespace
+
+std::shared_ptr<NTDataService> NTDataService::initTheService() {
+    return std::shared_ptr<NTDataService>(new NTDataService());
+}
+
+NTDataService::~NTDataService() {
+    if (request_) request_->requestCancel();
+}
+
+std::string NTDataService::cacheKey() const {
+    // Every request of this service carries the login key, so each reply belongs to its user.
+    return RequestForm::cacheKey(dic_, true);
+}
+
+Json NTDataService::withSessionKey(const std::string& key) const {
+    Json params = dic_;
+    params[RequestForm::kSessionKey] = key;
+    return params;
+}
+
+void NTDataService::dropRequest() {
+    if (request_) request_->requestCancel();
+    request_.reset();
+}
+
+void NTDataService::handOverCache() {
+    auto keep = shared_from_this();
+    const Json cached = ListReplyStore::cached(cacheKey());
+    if (auto target = delegate_.lock()) target->DataCacheswithData(cached, keep);
+}
+
+void NTDataService::fail(const std::string& message) {
+    auto keep = shared_from_this();
+    if (auto target = delegate_.lock()) target->DataFailWithMessage(message, keep);
+}
+
+void NTDataService::DataServiceWithParams(const Json& params, const std::string& appURL,
+                                          std::weak_ptr<NTDataServiceDelegate> delegate) {
+    auto keep = shared_from_this();
+    delegate_ = std::move(delegate);
+    dropRequest();
+    const std::string key = sessionKey();
+    dic_ = params.is_object() ? params : Json::object();
+
+    if (!isConnect()) {
+        handOverCache();
+        fail(kOfflineMessage);
+        return;
+    }
+    if (auto share = sharedShare(); share && !share->isSpecialtySuccess()) share->setTheUserSpecialty();
+    request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
+    handOverCache();
+}
+
+void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>&,
+                                                                    const Json& reply) {
+    auto keep = shared_from_this();
+    dropRequest();
+    auto target = delegate_.lock();
+    if (!target) return;
+    if (reply.is_null()) {
+        // Not a reply of the service at all (a proxy page, a cut-off body).
+        target->DataFailWithMessage(kFailureMessage, keep);
+        return;
+    }
+    if (!RequestForm::succeeded(reply)) {
+        target->DataFailWithMessage(RequestForm::reason(reply).value_or(""), keep);
+        return;
+    }
+    const Json delivered = ListReplyStore::store(reply, RequestForm::method(dic_), cacheKey());
+    target->DataSucceedwithData(delivered, keep);
+}
+
+void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTSyncConnection>&,
+                                                       const platform::NetError& error) {
+    auto keep = shared_from_this();
+    dropRequest();
+    fail(error.code == platform::NetError::NotConnectedToInternet ? kOfflineMessage : kFailureMessage);
+}
+
+void NTDataService::DataSyncServiceWithParams(const Json& params, const std::string& appURL,
+                                              std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
+    auto keep = shared_from_this();
+    delegate_ = std::move(delegate);
+    otherDel_ = std::move(otherDel);
+    dropRequest();
+    const std::string key = sessionKey();
+    dic_ = params.is_object() ? params : Json::object();
+    if (!isConnect()) {
+        fail(kOfflineMessage);
+        return;
+    }
+    request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
+}
+
+void NTDataService::urlSyncConnectionDidFinishLoadingSuccessWithData(const Json& reply) {
+    auto keep = shared_from_this();
+    request_.reset();
+    auto target = delegate_.lock();
+    if (!target) return;
+    if (reply.is_null())
+        // A body that is not JSON still gets an answer, so the caller never waits for one.
+        target->DataFailWithMessage(kSyncFailureMessage, keep);
+    else if (RequestForm::succeeded(reply))
+        target->DataSucceedwithData(reply, keep);
+    else
+        target->DataFailWithMessage(RequestForm::reason(reply).value_or(""), keep);
+}
+
+void NTDataService::urlSyncConnectionDidFinishLoadingError() {
+    auto keep = shared_from_this();
+    request_.reset();
+    fail(kSyncFailureMessage);
+}
+
+void NTDataService::requestCancel() {
+    dropRequest();
+    delegate_.reset();
+}
+
+std::string NTDataService::specialtyFilePath() { return platform::Sandbox::documents() + "/Sprcialty.plist"; }
+
+void NTDataService::specialtySaveFailed(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                        const std::string& message) {
+    platform::PropertyList::write(specialtyFilePath(), ids);
+    if (auto target = delegate.lock()) target->setfailwithMessage(message);
+}
+
+void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
+    if (!ids.is_array()) return;
+    std::string idArr;
+    for (const auto& id : ids) idArr += RequestForm::valueText(id) + ",";
+    const std::string body = platform::formEncode({{"idArr", idArr},
+                                                   {"m", "SaveSpecialtyByDeviceID"},
+                                                   {"groupName", "literature"},
+                                                   {RequestForm::kSessionKey, sessionKey()}});
+    auto request = platform::URLRequest::formPost(ServletAddress::userNew(), body, kSpecialtyTimeoutSeconds);
+    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    const auto result = platform::URLConnection::sendSynchronous(request);
+
+    if (result.error) {
+        ApplicationConfig::set("isSprcialty", false, false);
+        platform::log("Something wrong: %@", result.error->description);
+        specialtySaveFailed(ids, delegate, result.error->description);
+        return;
+    }
+    const Json reply = RequestForm::parseReply(result.body);
+    const bool saved = RequestForm::succeeded(reply);
+    ApplicationConfig::set("isSprcialty", saved, false);
+    if (saved) {
+        if (auto target = delegate.lock()) target->setsuccess();
+    } else {
+        specialtySaveFailed(ids, delegate, RequestForm::reason(reply).value_or(""));
+    }
+}
+
+}  // namespace paperlark

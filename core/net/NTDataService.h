@@ -1,0 +1,73 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string>
+
+#include "core/net/NTDataServiceDelegate.h"
+#include "core/net/NTSyncConnection.h"
+
+namespace paperlark {
+
+// The list screens' request service: adds the login key, hands over the stored reply of the same query,
+// sends the request, checks the reply envelope, stores the reply (lists slimmed, every item whole in its
+// own file) and turns failures into short messages. One service object per request; main thread only.
+// The caller's parameters are never changed: the login key goes into a copy.
+class NTDataService : public NTSyncConnectionDelegate, public std::enable_shared_from_this<NTDataService> {
+public:
+    static constexpr const char* kOfflineMessage = "亲，好像未连接网络哦";
+    static constexpr const char* kFailureMessage = "亲，网络连接不畅";
+    static constexpr const char* kSyncFailureMessage = "网络连接不畅！";
+    static constexpr double kSpecialtyTimeoutSeconds = 10.0;
+
+    static std::shared_ptr<NTDataService> initTheService();
+    ~NTDataService() override;
+
+    // The asynchronous request with the reply cache.
+    void DataServiceWithParams(const platform::Json& params, const std::string& appURL,
+                               std::weak_ptr<NTDataServiceDelegate> delegate);
+    // The synchronous GET without cache; answers before it returns.
+    void DataSyncServiceWithParams(const platform::Json& params, const std::string& appURL,
+                                   std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
+    // Saves the chosen specialty ids on the server, synchronously; a failed save keeps them in
+    // Documents/Sprcialty.plist for a later re-send. Nothing happens when ids is not a list.
+    void setPostSpecialtyWithData(const platform::Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate = {});
+    static std::string specialtyFilePath();
+
+    // Stops the running request and forgets the delegate.
+    void requestCancel();
+
+    std::shared_ptr<NTDataServiceDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The caller's parameters as handed over (without the login key).
+    const platform::Json& dic() const { return dic_; }
+    void setDic(platform::Json dic) { dic_ = std::move(dic); }
+    const std::any& otherDel() const { return otherDel_; }
+    void setOtherDel(std::any other) { otherDel_ = std::move(other); }
+    // The key of the stored reply of the current parameters.
+    std::string cacheKey() const;
+
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingError(const std::shared_ptr<NTSyncConnection>& request,
+                                            const platform::NetError& error) override;
+    void urlSyncConnectionDidFinishLoadingSuccessWithData(const platform::Json& reply) override;
+    void urlSyncConnectionDidFinishLoadingError() override;
+
+private:
+    NTDataService() = default;
+    // dic_ with the login key added.
+    platform::Json withSessionKey(const std::string& key) const;
+    void dropRequest();
+    void handOverCache();
+    void fail(const std::string& message);
+    void specialtySaveFailed(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                             const std::string& message);
+
+    std::weak_ptr<NTDataServiceDelegate> delegate_;
+    std::shared_ptr<NTSyncConnection> request_;
+    platform::Json dic_ = platform::Json::object();
+    std::any otherDel_;
+};
+
+}  // namespace paperlark

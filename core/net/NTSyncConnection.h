@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/net/NTSyncConnectionDelegate.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/URLConnection.h"
+#include "platform/net/URLConnectionDelegate.h"
+
+namespace paperlark {
+
+// The data service's request object: an asynchronous POST in the usual form, or a synchronous GET of the
+// same address that reports before it returns. Main thread only; the delegate is held weakly.
+class NTSyncConnection : public platform::URLConnectionDelegate,
+                         public std::enable_shared_from_this<NTSyncConnection> {
+public:
+    static std::shared_ptr<NTSyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
+                                                            std::weak_ptr<NTSyncConnectionDelegate> delegate);
+    static std::shared_ptr<NTSyncConnection> initSyncWithParams(const platform::Json& params,
+                                                                const std::string& appURL,
+                                                                std::weak_ptr<NTSyncConnectionDelegate> delegate);
+
+    static std::string getURLWithData(const platform::Json& params);
+    // Stops the transfer, when one runs, and forgets the delegate.
+    void requestCancel();
+
+    const platform::Json& params() const { return params_; }
+    void setParams(platform::Json params) { params_ = std::move(params); }
+    std::shared_ptr<NTSyncConnectionDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NTSyncConnectionDelegate> delegate) { delegate_ = std::move(delegate); }
+    bool isRunning() const { return connection_ != nullptr; }
+
+    void connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
+                                      const platform::URLResponse& response) override;
+    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
+                                  const std::string& data) override;
+    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
+    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
+                                    const platform::NetError& error) override;
+
+private:
+    NTSyncConnection() = default;
+    static std::shared_ptr<NTSyncConnection> make(const platform::Json& params,
+                                                  std::weak_ptr<NTSyncConnectionDelegate> delegate);
+
+    platform::Json params_;
+    std::weak_ptr<NTSyncConnectionDelegate> delegate_;
+    std::shared_ptr<platform::URLConnection> connection_;
+    std::shared_ptr<NTSyncConnection> self_;  // kept while the transfer runs
+    std::string data_;
+};
+
+}  // namespace paperlark

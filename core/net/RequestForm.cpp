@@ -1,0 +1,71 @@
+#include "core/net/RequestForm.h"
+
+#include "core/data/SharedShare.h"
+#include "platform/foundation/Text.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+std::string RequestForm::valueText(const Json& value) {
+    if (value.is_null()) return {};
+    if (auto text = platform::jsonTextValue(value)) return *text;
+    return value.dump();
+}
+
+std::string RequestForm::queryText(const Json& params) {
+    if (!params.is_object()) return {};
+    std::string query;
+    for (const auto& [name, value] : params.items()) {
+        if (!query.empty()) query += '&';
+        query += name;
+        query += '=';
+        query += valueText(value);
+    }
+    return query;
+}
+
+Json RequestForm::withoutSessionKey(const Json& params) {
+    if (!params.is_object()) return Json::object();
+    Json copy = params;
+    copy.erase(kSessionKey);
+    return copy;
+}
+
+std::string RequestForm::cacheKey(const Json& params, bool perUser) {
+    std::string key = queryText(withoutSessionKey(params));
+    if (!perUser) return key;
+    auto share = sharedShare();
+    const auto userId = share ? share->getUserID() : std::nullopt;
+    if (userId && !userId->empty()) key += "&userID=" + *userId;
+    return key;
+}
+
+std::string RequestForm::address(const std::string& appURL, const Json& params) {
+    return appURL + "?" + queryText(params);
+}
+
+platform::URLRequest RequestForm::request(const std::string& url, const std::string& method, double timeoutSeconds) {
+    auto request = platform::URLRequest::requestWithURL(url, timeoutSeconds);
+    request.method = method;
+    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    return request;
+}
+
+Json RequestForm::parseReply(std::string_view bytes) {
+    if (!platform::isValidUtf8(bytes)) return nullptr;
+    auto parsed = platform::parseJson(bytes);
+    return parsed ? std::move(*parsed) : Json(nullptr);
+}
+
+bool RequestForm::succeeded(const Json& reply) {
+    return platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result");
+}
+
+std::optional<std::string> RequestForm::reason(const Json& reply) {
+    return platform::jsonText(platform::jsonObject(reply, "resultObj"), "reason");
+}
+
+std::string RequestForm::method(const Json& params) { return platform::jsonText(params, "m").value_or(""); }
+
+}  // namespace paperlark

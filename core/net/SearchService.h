@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/net/SyncConnection.h"
+
+namespace paperlark {
+
+// The caller of a search. The first argument of every callback is the request that carried it.
+class SearchDelegate {
+public:
+    virtual ~SearchDelegate() = default;
+    // The stored reply of the same query; sent while the search is created.
+    virtual void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>& request,
+                                                              const platform::Json& cached) = 0;
+    virtual void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                                    const platform::Json& reply) = 0;
+    virtual void urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                                  const platform::NetError& error) = 0;
+};
+
+// A search request; the stored reply of an earlier identical search is handed over first.
+class SearchService : public SyncConnectionDelegate, public std::enable_shared_from_this<SearchService> {
+public:
+    // To the literature servlet.
+    static std::shared_ptr<SearchService> initWithParams(const platform::Json& params,
+                                                         std::weak_ptr<SearchDelegate> delegate);
+    static std::shared_ptr<SearchService> initWithParams(const platform::Json& params, const std::string& appURL,
+                                                         std::weak_ptr<SearchDelegate> delegate);
+
+    // Cancels and drops the request; the delegate stays.
+    void cancel();
+    std::shared_ptr<SearchDelegate> ddelegate() const { return ddelegate_.lock(); }
+    void setDdelegate(std::weak_ptr<SearchDelegate> delegate) { ddelegate_ = std::move(delegate); }
+    const std::shared_ptr<SyncConnection>& request() const { return request_; }
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+
+private:
+    SearchService() = default;
+
+    std::weak_ptr<SearchDelegate> ddelegate_;
+    std::shared_ptr<SyncConnection> request_;
+};
+
+}  // namespace paperlark
