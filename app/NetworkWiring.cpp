@@ -1,12 +1,12 @@
 #include "app/NetworkWiring.h"
 
 #include "core/data/SharedShare.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 
 namespace paperlark {
 
 void wireNetworkStatus() {
-    platform::NetworkStatus::setOnlineProvider([] {
+    platform::OnlineStatus::setOnlineProvider([] {
         const auto share = sharedShare();
         return !share || share->isConnect();
     });

@@ -5,7 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -24,7 +24,7 @@ bool isCacheableScheme(const std::string& scheme) { return scheme == "http" || s
 
 bool isConnect() {
     if (auto share = sharedShare()) return share->isConnect();
-    return platform::NetworkStatus::isOnline();
+    return platform::OnlineStatus::isOnline();
 }
 
 std::string mimeTypeOf(const platform::URLResponse& response) {

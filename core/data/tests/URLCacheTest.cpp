@@ -9,7 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
-#include "platform/net/NetworkStatus.h"
+#include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "stand-in/Server.h"
 
@@ -40,13 +40,13 @@ protected:
     }
     void TearDown() override {
         server->stop();
-        platform::NetworkStatus::setOnlineProvider(nullptr);
+        platform::OnlineStatus::setOnlineProvider(nullptr);
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
     void setOnline(bool value) {
         online = value;
-        platform::NetworkStatus::setOnlineProvider([this] { return online.load(); });
+        platform::OnlineStatus::setOnlineProvider([this] { return online.load(); });
     }
     URLRequest get(const std::string& path) const { return URLRequest::requestWithURL(base + path, 10); }
 
