@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "platform/foundation/BackgroundThreads.h"
+
 #include "app/NetworkWiring.h"
 #include "app/ScreenBridge.h"
 #include "app/UserCentreBridge.h"
@@ -68,7 +70,11 @@ std::string AppDelegate::getSessionKey() {
 
 void AppDelegate::setLogin() {
     ApplicationConfig::set("isLogin", 1, true);
-    // The push-user binding joins here with the push messages.
+    // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    platform::detachThread("push-binding", [weak] {
+        if (auto self = weak.lock()) self->bingUserData();
+    });
 }
 
 bool AppDelegate::isLogin() {
