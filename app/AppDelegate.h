@@ -67,6 +67,8 @@ public:
     // --- Start-up requests (AppDelegateStartup.cpp): update notice, advertisements, launch pictures.
     void updata(const platform::Json& reply);
     void loadAdvert(const platform::Json& reply);
+    // Cancels the start-up requests and the version check still under way (tests, shutdown).
+    void cancelStartupRequests();
 
     // --- Push messages (AppDelegatePush.cpp).
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::Application& app,

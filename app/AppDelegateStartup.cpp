@@ -34,6 +34,13 @@ void AppDelegate::startStartupRequests() {
                                        {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}});
 }
 
+void AppDelegate::cancelStartupRequests() {
+    for (auto* slot : {&updataSync_, &loadAdvertSync_, &downPicSync_})
+        if (*slot) std::exchange(*slot, nullptr)->requestCancel();
+    if (versionCheck_) std::exchange(versionCheck_, nullptr)->cancel();
+    if (sync_) std::exchange(sync_, nullptr)->requestCancel();
+}
+
 bool AppDelegate::routeStartupReply(const std::shared_ptr<SyncConnection>& request, const Json& reply) {
     if (!request) return false;
     if (request == updataSync_) {

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     std::cout << platform::ScreenDump::dump() << std::endl;
     if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/frame.png");
     app.enterBackground();
+    delegate->cancelStartupRequests();
     app.terminate();
     return 0;
 }

@@ -42,6 +42,7 @@ protected:
         platform::Application::shared().setDelegate(app);
     }
     void TearDown() override {
+        app->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
         AppDelegate::setRandomSource({});
         platform::Application::shared().reset();
