@@ -2,6 +2,7 @@
 
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -69,7 +70,11 @@ std::string AppDelegate::getSessionKey() {
 
 void AppDelegate::setLogin() {
     ApplicationConfig::set("isLogin", 1, true);
-    // The push-user binding joins here with the push messages.
+    // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    platform::detachThread("push-binding", [weak] {
+        if (auto self = weak.lock()) self->bingUserData();
+    });
 }
 
 bool AppDelegate::isLogin() {

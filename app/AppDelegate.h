@@ -1,6 +1,8 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,14 +12,25 @@
 #include "core/data/SharedShare.h"
 #include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Window.h"
+#include "library/VersionCheckUpdate.h"
 
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
 // init() and reached through sharedAppDelegate(). This file holds its services; the start-up and life
 // cycle (launch, foreground, background, memory warning wiring) join it in the marked places.
+class Bexo_UITabBar;
+class wallpaperView;
+
 class AppDelegate : public AppShare,
                     public SyncConnectionDelegate,
+                    public platform::ApplicationDelegate,
+                    public VersionCheckUpdateDelegate,
+                    public platform::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // Makes the delegate and stores it in the process-wide slots.
@@ -25,8 +38,52 @@ public:
     // Tests: forgets the delegate, so the next sharedAppDelegate() makes a fresh one.
     static void resetShared();
 
-    // --- Start-up and life cycle: added with the launch (application:didFinishLaunching..., the
-    // --- foreground, background and terminate handlers, the memory warning).
+    // --- Start-up and life cycle (AppDelegateLaunch.cpp).
+    bool applicationDidFinishLaunchingWithOptions(platform::Application& app, const platform::Json& options) override;
+    void applicationWillResignActive(platform::Application& app) override;
+    void applicationDidBecomeActive(platform::Application& app) override;
+    void applicationDidEnterBackground(platform::Application& app) override;
+    void applicationWillEnterForeground(platform::Application& app) override;
+    void applicationDidReceiveMemoryWarning(platform::Application& app) override;
+    void applicationWillTerminate(platform::Application& app) override;
+    bool applicationOpenURL(platform::Application& app, const std::string& url, const std::string& source) override;
+    void applicationDidReceiveLocalNotification(platform::Application& app,
+                                                const platform::LocalNotification& notification) override;
+    void urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate& check,
+                                                                const platform::Json& reply) override;
+    // The main window (a full-screen window made at launch when none was given).
+    std::shared_ptr<platform::Window> window() const { return window_; }
+    void setWindow(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
+    // The tab frame (Bexo_UITabBar) built and made the window's root.
+    void setTheRootViewController();
+    std::shared_ptr<Bexo_UITabBar> TabBar() const { return tabBar_; }
+    long JumpIndex() const { return jumpIndex_; }
+    void setJumpIndex(long index) { jumpIndex_ = index; }
+    std::string currentTime();
+    bool isUpdata() const { return isUpdata_; }
+    // The rate card's one-in-nine chance draws from this source (tests fix it).
+    static void setRandomSource(std::function<std::uint32_t()> source);
+
+    // --- Start-up requests (AppDelegateStartup.cpp): update notice, advertisements, launch pictures.
+    void updata(const platform::Json& reply);
+    void loadAdvert(const platform::Json& reply);
+    // Cancels the start-up requests and the version check still under way (tests, shutdown).
+    void cancelStartupRequests();
+
+    // --- Push messages (AppDelegatePush.cpp).
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::Application& app,
+                                                                     const std::string& token) override;
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(platform::Application& app,
+                                                                     const std::string& error) override;
+    void applicationDidReceiveRemoteNotification(platform::Application& app, const platform::Json& payload) override;
+    void ReceiveRemoteNotification(const platform::Json& payload);
+    // The update alert: its second button opens the store page.
+    void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
+    // The push-user binding; blocking, so callers run it off the main thread.
+    void bingUserData();
+    static std::string encodeDictionary(const platform::Json& dictionary);
+    // A message that arrived while no tab frame was there, shown once the frame is built.
+    const platform::Json& pendingPush() const { return pendingPush_; }
 
     // Login state and user fields.
     std::string getSessionKey() override;
@@ -124,7 +181,25 @@ private:
     static bool flag(const std::string& key);
     static void setFlag(const std::string& key, bool value);
 
+    void startStartupRequests();
+    void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params);
+    bool routeStartupReply(const std::shared_ptr<SyncConnection>& request, const platform::Json& reply);
+    void showLaunchPicture();
+    void versionBookkeeping();
+    void setSpeialtyView();
+
     std::recursive_mutex mutex_;
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<Bexo_UITabBar> tabBar_;
+    std::shared_ptr<wallpaperView> imageView_;
+    std::shared_ptr<VersionCheckUpdate> versionCheck_;
+    std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
+    platform::Json updataArray_ = platform::Json::array();
+    platform::Json pendingPush_;
+    std::string channelName_;
+    std::string endtime_;
+    long jumpIndex_ = 0;
+    bool isUpdata_ = false;
     bool isNotConnectWarn_ = false;
     bool cycleContentHelpFlag_ = false;
     bool isSKNULL_ = false;

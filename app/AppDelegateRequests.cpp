@@ -39,6 +39,7 @@ void AppDelegate::urlConnectionDidFinishLoadingUseCatchWithData(const std::share
 
 void AppDelegate::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                                   const Json& reply) {
+    if (routeStartupReply(request, reply)) return;
     if (request != sync_) return;
     sync_.reset();
     // A body that does not parse says nothing about the favourites: keep the ones we have. A reply

@@ -161,6 +161,12 @@ std::string articlePagePath() { return "files/pages/article.html"; }
 std::string mapPagePath() { return "files/pages/map.html"; }
 std::string coverPath(const std::string& journalId) { return "files/covers/journal-" + journalId + ".png"; }
 
+bool writePicture(const fs::path& target, int width, int height, int n, const std::string& caption) {
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    return writePng(target, width, height, n, caption);
+}
+
 bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, std::string>>& journals) {
     bool ok = true;
     for (int n = 1; n <= kFigures; ++n) {

@@ -6,6 +6,9 @@
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
+#include "stand-in/servlets/MessageBaiduServlet.h"
+#include "stand-in/servlets/StartupServlet.h"
+#include "stand-in/servlets/StoreLookupServlet.h"
 #include "stand-in/servlets/UserServlet.h"
 #include "stand-in/servlets/StatisticsServlet.h"
 
@@ -17,6 +20,9 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     LiteratureListServlet::install(server, catalog);
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
+    StartupServlet::install(server, catalog);
+    MessageBaiduServlet::install(server);
+    StoreLookupServlet::install(server);
     UserServlet::install(server);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);

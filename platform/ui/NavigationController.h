@@ -32,15 +32,16 @@ public:
     // The top screen, or what is presented over this controller.
     std::shared_ptr<ViewController> visibleViewController() const;
 
-    // A screen already in a stack, or null, is ignored.
-    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    // A screen already in a stack, or null, is ignored. The stack operations are virtual so that a
+    // subclass can hold them back while a change runs.
+    virtual void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // The root is never popped: these return null / nothing then.
-    std::shared_ptr<ViewController> popViewController(bool animated);
+    virtual std::shared_ptr<ViewController> popViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
                                                                      bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
     // Nulls and repeats are dropped.
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
+    virtual void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }

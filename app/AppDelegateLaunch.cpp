@@ -1,0 +1,295 @@
+// The application delegate's start-up and life cycle: the launch sequence, background and foreground,
+// activity, memory warning, termination, opened URLs, the local notice and the store version check.
+#include "app/AppDelegate.h"
+
+#include <mutex>
+#include <random>
+
+#include "app/AppImages.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/BufferedNavigationController.h"
+#include "app/CrashHandler.h"
+#include "app/UserCentreBridge.h"
+#include "app/LaunchPictureStore.h"
+#include "app/VersionCompare.h"
+#include "app/wallpaperView.h"
+#include "browse/NTHomeViewController.h"
+#include "browse/NTJournalViewController.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/BaseQueueDao.h"
+#include "core/data/ReadPlist.h"
+#include "library/NTArchivesViewController.h"
+#include "library/NTMyViewController.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "library/NTWriteCommentView.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/Screen.h"
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/SSORequest.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::mutex randomMutex;
+std::function<std::uint32_t()> randomSource;
+
+std::uint32_t nextRandom() {
+    std::lock_guard guard(randomMutex);
+    if (randomSource) return randomSource();
+    static std::mt19937 engine{std::random_device{}()};
+    return engine();
+}
+
+std::string shortVersion() { return platform::Bundle::main().shortVersion(); }
+
+// The saved brightness under key goes to the screen unless it is missing (-1) or 0.
+void applyBrightness(double value) {
+    if (value != -1 && value != 0) platform::Screen::main().setBrightness(static_cast<float>(value));
+}
+
+void storeScreenBrightness() {
+    platform::UserDefaults::standard().set("APP_BRIGHTNESS", platform::Screen::main().brightness());
+}
+
+}  // namespace
+
+void AppDelegate::setRandomSource(std::function<std::uint32_t()> source) {
+    std::lock_guard guard(randomMutex);
+    randomSource = std::move(source);
+}
+
+std::string AppDelegate::currentTime() {
+    endtime_ = platform::DateFormat("yyyy-MM-dd HH:mm:ss").stringFromNow();
+    return endtime_;
+}
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
+    auto& screen = platform::Screen::main();
+    if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
+    NewShare::setBeginTime();
+    if (!isLogin() && isConnect()) {
+        UserCentreBridge::shared()->getLogoutSessionKey();
+    } else if (isLogin() && isConnect()) {
+        NewShare::getLoginSessionKey();
+    }
+    if (isConnect() && isLogin()) {
+        loadFavoriteData();
+        NewShare::getUserTheData();
+    }
+    const Json launchPush = platform::jsonObject(options, "remoteNotification");
+    platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
+    platform::ShareMenu::shared().registerWeChatAppId(platform::Settings::shared().weChatAppId());
+    SSORequest::initSSORequestwithDelegate({});
+
+    if (!window_) window_ = platform::Window::create();
+    if (isSpecialtySuccess() || isLogin()) {
+        setTheRootViewController();
+    } else if (platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist")) {
+        setTheUserSpecialty();
+        setTheRootViewController();
+    } else {
+        setSpeialtyView();
+    }
+    window_->makeKeyAndVisible();
+    CrashHandler::install();
+
+    versionCheck_ = VersionCheckUpdate::init();
+    versionCheck_->checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate>(shared_from_this()));
+
+    ReadPlist lists;
+    const std::string pushList = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor("消息推送");
+    if (platform::Sandbox::fileExists(pushList)) {
+        auto list = lists.getPlistList("消息推送");
+        if (list.is_array() && !list.empty() && platform::jsonTextValue(list[0]) == "NO")
+            app.unregisterForRemoteNotifications();
+        else
+            app.registerForRemoteNotificationTypes(platform::RemoteNotificationAlert | platform::RemoteNotificationBadge |
+                                                   platform::RemoteNotificationSound);
+    } else {
+        app.registerForRemoteNotificationTypes(platform::RemoteNotificationAlert | platform::RemoteNotificationBadge |
+                                               platform::RemoteNotificationSound);
+    }
+
+    auto& analytics = platform::AnalyticsClient::shared();
+    const auto analyticsKey = platform::Settings::shared().analyticsAppKey();
+    analytics.startWithAppkey(analyticsKey, 0, "");
+    analytics.startWithAppkey(analyticsKey, 0, "rovodere");
+    channelName_ = "APPStore";
+    analytics.checkUpdate();
+    analytics.event("application");
+
+    const long badge = app.applicationIconBadgeNumber();
+    if (!launchPush.empty() && badge >= 1) {
+        platform::PropertyList::write(lists.getListPath("badge"), Json::array({std::to_string(badge)}));
+        app.setApplicationIconBadgeNumber(badge);
+    } else if (launchPush.empty() && badge >= 1) {
+        app.setApplicationIconBadgeNumber(0);
+    }
+
+    BaseQueueDao::init()->copyUserDB();
+    openDatabase();
+    versionBookkeeping();
+    showLaunchPicture();
+    if (isConnect()) startStartupRequests();
+
+    if (!launchPush.empty()) {
+        platform::PropertyList::write(platform::Sandbox::caches() + "/pushData.plist", launchPush);
+        std::weak_ptr<AppDelegate> weak = shared_from_this();
+        platform::RunLoop::main().schedule(1.0, [weak, launchPush] {
+            if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);
+        });
+    }
+    setBrightness("MainSysBrightness");
+    isUpdata_ = false;
+    imageView_.reset();
+    return true;
+}
+
+void AppDelegate::versionBookkeeping() {
+    const std::string version = shortVersion();
+    const auto contents = ApplicationConfig::read();
+    const Json& config = contents.dictionary;
+    if (!platform::jsonText(config, "page" + version)) {
+        if (contents.state == ApplicationConfig::State::Readable) {
+            ApplicationConfig::update(
+                [&](Json& d) {
+                    d["page" + version] = "1";
+                    d.erase("neverShow");
+                },
+                false);
+        }
+        dropALLHistory();
+    } else if (platform::jsonText(config, "neverShow").value_or("") != "yes" && nextRandom() % 9 == 2 &&
+               !platform::jsonText(config, "evaluate" + version)) {
+        auto card = NTWriteCommentView::initCommentViewOnTheWindow();
+        card->showTheLoginWarn();
+    }
+    const std::string now = currentTime();
+    ApplicationConfig::update(
+        [&](Json& d) {
+            d["startTime"] = now;
+            d["channelName"] = channelName_;
+        },
+        false);
+}
+
+void AppDelegate::showLaunchPicture() {
+    const auto bounds = window_->bounds();
+    const float extra = platform::Screen::main().systemVersion() >= 7 ? 20 : 0;
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    imageView_ = wallpaperView::initWithFrame({{0, 0}, {bounds.size.width, bounds.size.height + extra}},
+                                              [weak](long index) {
+                                                  if (auto self = weak.lock()) self->setJumpIndex(index);
+                                              });
+    auto choice = LaunchPictureStore::choose();
+    imageView_->setIimage(choice.image);
+    imageView_->setNameID(choice.nameID);
+    imageView_->show();
+}
+
+void AppDelegate::setSpeialtyView() {
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    window_->setRootViewController(NTSpecialtiesViewController::init([weak] {
+        if (auto self = weak.lock()) self->setTheRootViewController();
+    }));
+}
+
+void AppDelegate::setTheRootViewController() {
+    if (!window_) window_ = platform::Window::create();
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    auto tabs = Bexo_UITabBar::init([weak] {
+        auto self = weak.lock();
+        return self ? self->JumpIndex() : 0L;
+    });
+    const std::vector<std::pair<std::shared_ptr<platform::ViewController>, std::string>> roots{
+        {NTHomeViewController::init(), "首页"},
+        {NTJournalViewController::init(), "期刊"},
+        {NTArchivesViewController::init(), "文献集"},
+        {NTMyViewController::init(), "我的文献"}};
+    std::vector<std::shared_ptr<platform::ViewController>> navs;
+    for (const auto& [root, title] : roots) navs.push_back(BufferedNavigationController::initWithRootViewController(root));
+    tabBar_ = tabs;
+    tabs->setViewControllers(navs);
+    window_->setRootViewController(tabs);
+    for (std::size_t i = 0; i < navs.size(); ++i) {
+        auto item = navs[i]->tabBarItem();
+        const std::string number = std::to_string(i + 1);
+        item->setImage(appImage("icon_footer_0" + number + "_n.png"));
+        item->setSelectedImage(appImage("icon_footer_0" + number + ".png"));
+        item->setTitle(roots[i].second);
+        roots[i].first->setTitle(roots[i].second);
+    }
+    // A message that came while the first-run chooser was the root is shown now.
+    if (!pendingPush_.is_null()) {
+        auto payload = std::exchange(pendingPush_, Json());
+        ReceiveRemoteNotification(payload);
+    }
+}
+
+void AppDelegate::applicationWillResignActive(platform::Application&) { closeDatabase(); }
+void AppDelegate::applicationDidBecomeActive(platform::Application&) { openDatabase(); }
+
+void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
+    platform::RunLoop::main().performAndWait([this] {
+        applyBrightness(getBrightness("MainSysBrightness"));
+        storeScreenBrightness();
+    });
+    if (isUpdata_) {
+        platform::LocalNotification notice;
+        notice.fireDate = platform::RunLoop::main().now();
+        notice.alertBody = "Paperlark现在有一个新的版本可供下载";
+        notice.alertAction = "版本更新";
+        notice.soundName = "";
+        app.scheduleLocalNotification(notice);
+        isUpdata_ = false;
+    }
+    if (ApplicationConfig::exists()) ApplicationConfig::set("endTime", currentTime(), false);
+    platform::Sandbox::ensureDirectory(platform::Sandbox::documents() + "/Statistics");
+}
+
+void AppDelegate::applicationWillEnterForeground(platform::Application&) {
+    NewShare::setBeginTime();
+    setBrightness("MainSysBrightness");
+    applyBrightness(getBrightness("SysBrightness"));
+    storeScreenBrightness();
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning(platform::Application&) {
+    platform::UserDefaults::reset();
+    releaseCaches();
+}
+
+void AppDelegate::applicationWillTerminate(platform::Application&) { CrashHandler::uninstall(); }
+
+bool AppDelegate::applicationOpenURL(platform::Application&, const std::string& url, const std::string&) {
+    return platform::ShareMenu::shared().handleOpenURL(url);
+}
+
+void AppDelegate::applicationDidReceiveLocalNotification(platform::Application& app, const platform::LocalNotification&) {
+    app.openURL(VersionCheckUpdate::storePageURL());
+}
+
+void AppDelegate::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&, const Json& reply) {
+    const Json& results = platform::jsonArray(reply, "results");
+    std::optional<std::string> candidate;
+    if (!results.empty()) candidate = platform::jsonText(results.back(), "version");
+    if (candidate && isNewerVersion(*candidate, shortVersion())) {
+        isUpdata_ = true;
+        writeVersionWith(true);
+    } else {
+        writeVersionWith(false);
+    }
+}
+
+}  // namespace paperlark

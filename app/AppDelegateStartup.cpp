@@ -1,0 +1,104 @@
+// The start-up requests of the application delegate: the update notice (tab badges), the
+// advertisements and the launch-picture list, and the routing of their replies.
+#include "app/AppDelegate.h"
+
+#include "app/Bexo_UITabBar.h"
+#include "app/LaunchPictureStore.h"
+#include "core/data/ReadPlist.h"
+#include "core/net/ServletAddress.h"
+#include "core/net/SyncConnection.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+bool isTallScreen() { return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136; }
+}  // namespace
+
+void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, const Json& params) {
+    if (slot) slot->requestCancel();
+    slot = SyncConnection::initWithParams(params, ServletAddress::literature(),
+                                          std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
+}
+
+void AppDelegate::startStartupRequests() {
+    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", getSessionKey()}});
+    startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}});
+    startStartupRequest(downPicSync_, {{"sessionKey", getSessionKey()},
+                                       {"m", "GetAdpicPaperList"},
+                                       {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}});
+}
+
+void AppDelegate::cancelStartupRequests() {
+    for (auto* slot : {&updataSync_, &loadAdvertSync_, &downPicSync_})
+        if (*slot) std::exchange(*slot, nullptr)->requestCancel();
+    if (versionCheck_) std::exchange(versionCheck_, nullptr)->cancel();
+    if (sync_) std::exchange(sync_, nullptr)->requestCancel();
+}
+
+bool AppDelegate::routeStartupReply(const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (!request) return false;
+    if (request == updataSync_) {
+        updata(reply);
+    } else if (request == loadAdvertSync_) {
+        loadAdvert(reply);
+    } else if (request == downPicSync_) {
+        const bool tall = isTallScreen();
+        platform::detachThread("launch-pictures", [reply, tall] { LaunchPictureStore::downPic(reply, tall); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void AppDelegate::loadAdvert(const Json& reply) {
+    if (!reply.is_object() || !reply.contains("obj") || reply["obj"].is_null()) return;
+    ReadPlist lists;
+    platform::PropertyList::write(lists.getListPath("广告"), Json::array({reply["obj"]}));
+}
+
+void AppDelegate::updata(const Json& reply) {
+    const Json& counts = platform::jsonArray(reply, "obj");
+    if (counts.size() < 2) return;
+    const Json datestr = reply.is_object() && reply.contains("datestr") ? reply["datestr"] : Json();
+    const long long count0 = platform::jsonIntValue(counts[0]);
+    const long long count1 = platform::jsonIntValue(counts[1]);
+    ReadPlist lists;
+    Json notice{{"Journal", counts[0]}, {"archive", counts[1]}};
+    if (!datestr.is_null()) notice["datestr"] = datestr;
+    updataArray_ = Json::array({notice});
+    platform::PropertyList::write(lists.getListPath("更新提示"), updataArray_);
+
+    auto center = platform::NotificationCenter::defaultCenter();
+    auto mark = [&](long tab, const Json& count) {
+        if (tabBar_) tabBar_->setBadge(tab, platform::jsonTextValue(count).value_or(""));
+        center->post(tab == 1 ? "isupdata1" : "isupdata2");
+    };
+    const Json acknowledgedList = lists.getPlistList("已点击更新");
+    if (!acknowledgedList.is_array() || acknowledgedList.empty() || !acknowledgedList[0].is_object()) {
+        if (count0 != 0) mark(1, counts[0]);
+        if (count1 != 0) mark(2, counts[1]);
+        Json seen{{"Journal", 0}, {"archive", 0}};
+        if (!datestr.is_null()) seen["datestr"] = datestr;
+        platform::PropertyList::write(lists.getListPath("已点击更新"), Json::array({seen}));
+        return;
+    }
+    const Json& acknowledged = acknowledgedList[0];
+    const bool sameDay = acknowledged.contains("datestr") && acknowledged["datestr"] == datestr;
+    if (sameDay) {
+        if (platform::jsonInt(acknowledged, "Journal") != count0 && count0 > 0) mark(1, counts[0]);
+        if (platform::jsonInt(acknowledged, "archive") == count1) return;
+        if (count1 > 0) mark(2, counts[1]);
+    } else {
+        if (count0 > 0) mark(1, counts[0]);
+        if (count1 == 0) return;
+        if (count1 > 0) mark(2, counts[1]);
+    }
+}
+
+}  // namespace paperlark

@@ -1,0 +1,116 @@
+#include "app/LaunchPictureStore.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "app/AppImages.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+using platform::Json;
+using platform::Sandbox;
+
+namespace {
+
+std::mutex downloadMutex;
+
+std::string itemPath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".plist"; }
+std::string picturePath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".png"; }
+
+// The picture's bytes re-encoded as PNG; nullopt when they are not a picture.
+std::optional<std::string> asPng(const std::string& bytes) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    std::optional<std::string> out;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (pixbuf && gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr))
+        out = std::string(buffer, size);
+    g_free(buffer);
+    g_object_unref(loader);
+    return out;
+}
+
+bool keepStoredSet(const Json& first) {
+    auto stored = platform::PropertyList::readObject(itemPath(LaunchPictureStore::itemFolder(), 0));
+    if (stored.empty() || !Sandbox::fileExists(picturePath(LaunchPictureStore::pictureFolder(), 0))) return false;
+    if (platform::jsonInt(stored, "adPicid") != platform::jsonInt(first, "adPicid")) return false;
+    return platform::jsonHas(stored, "itemObject") || !platform::jsonHas(first, "itemObject");
+}
+
+}  // namespace
+
+std::string LaunchPictureStore::pictureFolder() { return Sandbox::caches() + "/Picture"; }
+std::string LaunchPictureStore::itemFolder() { return Sandbox::caches() + "/iPicture"; }
+
+std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
+    auto end = url.find_first_of("?#");
+    std::string path = url.substr(0, end);
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    std::string extension = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                                ? path.substr(dot + 1)
+                                : std::string();
+    return url + ".l." + extension;
+}
+
+LaunchPictureStore::Choice LaunchPictureStore::choose() {
+    std::lock_guard guard(downloadMutex);
+    if (auto image = platform::Image::imageWithContentsOfFile(picturePath(pictureFolder(), 0), 1))
+        return {image, kDownloaded};
+    bool tall = platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+    return {appImage(tall ? "QDVwp1096.jpg" : "QDVwp920.jpg"), kShipped};
+}
+
+Json LaunchPictureStore::item(long nameID) {
+    if (nameID == kShipped) return nullptr;
+    auto item = platform::PropertyList::readObject(itemPath(itemFolder(), nameID));
+    return item.empty() ? Json(nullptr) : item;
+}
+
+void LaunchPictureStore::downPic(const Json& reply, bool largeVariant) {
+    const Json& list = platform::jsonArray(reply, "obj");
+    if (list.empty()) return;
+    std::lock_guard guard(downloadMutex);
+    if (keepStoredSet(list[0])) return;
+
+    const std::string pictures = pictureFolder(), items = itemFolder();
+    const std::string newPictures = pictures + ".new", newItems = items + ".new";
+    Sandbox::removePath(newPictures);
+    Sandbox::removePath(newItems);
+    Sandbox::ensureDirectory(newPictures);
+    Sandbox::ensureDirectory(newItems);
+    bool firstArrived = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& item = list[i];
+        if (!item.is_object()) continue;
+        auto url = platform::jsonText(item, "picUrl").value_or("");
+        if (largeVariant && !url.empty()) url = largeVariantURL(url);
+        if (platform::isFetchableURL(url)) {
+            auto result = platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(url, 30));
+            auto png = (!result.error && result.response.statusCode == 200) ? asPng(result.body) : std::nullopt;
+            if (png && Sandbox::writeFileAtomic(picturePath(newPictures, static_cast<long>(i)), *png) && i == 0)
+                firstArrived = true;
+        }
+        platform::PropertyList::write(itemPath(newItems, static_cast<long>(i)), item);
+    }
+    if (firstArrived) {
+        Sandbox::removePath(pictures);
+        Sandbox::removePath(items);
+        std::error_code error;
+        std::filesystem::rename(newPictures, pictures, error);
+        std::filesystem::rename(newItems, items, error);
+    }
+    Sandbox::removePath(newPictures);
+    Sandbox::removePath(newItems);
+}
+
+}  // namespace paperlark

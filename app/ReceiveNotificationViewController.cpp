@@ -1,0 +1,35 @@
+#include "app/ReceiveNotificationViewController.h"
+
+#include "app/BufferedNavigationController.h"
+#include "app/NotificationWebPage.h"
+
+namespace paperlark {
+
+std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewController::withPage(const std::string& title,
+                                                                                               const std::string& url) {
+    struct Made : ReceiveNotificationViewController {};
+    auto nav = std::make_shared<Made>();
+    auto page = NotificationWebPage::init(title, url);
+    page->setIsPresent(true);
+    nav->setViewControllers({page}, false);
+    return nav;
+}
+
+std::shared_ptr<ReceiveNotificationViewController>
+ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(const std::string& url) {
+    return withPage("产品反馈", url);
+}
+
+std::shared_ptr<ReceiveNotificationViewController>
+ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(const std::string& url,
+                                                                              const std::string& title) {
+    return withPage(title, url);
+}
+
+std::shared_ptr<platform::NavigationBar> ReceiveNotificationViewController::makeNavigationBar() {
+    auto bar = NavigationController::makeNavigationBar();
+    if (bar) styleNavigationBar(*bar);
+    return bar;
+}
+
+}  // namespace paperlark

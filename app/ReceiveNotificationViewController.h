@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark {
+
+// The navigation controller that presents a page opened by a push message over the current screen:
+// the product feedback page or an in-app web page, each flagged as presented modally.
+class ReceiveNotificationViewController : public platform::NavigationController {
+public:
+    static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForSysWebViewWithURL(
+        const std::string& url);
+    static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForWebViewWithURL(
+        const std::string& url, const std::string& title);
+    std::string className() const override { return "ReceiveNotificationViewController"; }
+
+protected:
+    ReceiveNotificationViewController() = default;
+    std::shared_ptr<platform::NavigationBar> makeNavigationBar() override;
+
+private:
+    static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& title, const std::string& url);
+};
+
+}  // namespace paperlark

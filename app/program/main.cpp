@@ -1,0 +1,93 @@
+// The paperlark program: the application against a service address, in the desktop window when a
+// display is there, otherwise headless for a given time (or until the tab frame shows), printing the
+// screen as text and writing screenshots of the launch picture and the tab frame.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/Bexo_UITabBar.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/ScreenDump.h"
+#include "platform/ui/Application.h"
+#ifdef PAPERLARK_HAS_DESKTOP_HOST
+#include "platform/host/DesktopHost.h"
+#endif
+
+namespace {
+
+struct Options {
+    std::string service, sandbox, screenshots, settings;
+    bool headless = false;
+    double seconds = 0;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string number;
+        if (a == "--service" ? !next(o.service)
+            : a == "--sandbox" ? !next(o.sandbox)
+            : a == "--screenshots" ? !next(o.screenshots)
+            : a == "--settings" ? !next(o.settings)
+            : a == "--seconds" ? !next(number)
+            : a == "--headless" ? (o.headless = true, false)
+                                : true)
+            return false;
+        if (!number.empty()) o.seconds = std::atof(number.c_str());
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::cerr << "usage: paperlark --service URL --sandbox DIR [--screenshots DIR] [--settings FILE] "
+                     "[--headless] [--seconds N]\n";
+        return 2;
+    }
+    platform::RunLoop::reset(false);
+    if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
+    if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
+    if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);
+
+    auto delegate = paperlark::AppDelegate::init();
+    auto& app = platform::Application::shared();
+    app.setDelegate(delegate);
+    app.launch();
+    auto window = delegate->window();
+    if (!o.screenshots.empty()) {
+        platform::Sandbox::ensureDirectory(o.screenshots);
+        platform::Renderer::screenshot(window, o.screenshots + "/launch.png");
+    }
+
+#ifdef PAPERLARK_HAS_DESKTOP_HOST
+    if (!o.headless && platform::DesktopHost::displayAvailable()) {
+        platform::DesktopHostOptions host;
+        host.maxSeconds = o.seconds;
+        platform::DesktopHost::run(window, host);
+        app.terminate();
+        return 0;
+    }
+#endif
+    // Headless: the launch picture lies 3 s and fades in 0.5 s; then the frame (or chooser) is shown.
+    auto& loop = platform::RunLoop::main();
+    const double wait = o.seconds > 0 ? o.seconds : 4.0;
+    loop.advance(wait);
+    std::cout << platform::ScreenDump::dump() << std::endl;
+    if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/frame.png");
+    app.enterBackground();
+    delegate->cancelStartupRequests();
+    app.terminate();
+    return 0;
+}

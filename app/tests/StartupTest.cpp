@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/BufferedNavigationController.h"
+#include "app/LaunchPictureStore.h"
+#include "app/VersionCompare.h"
+#include "app/tests/StandinAppTest.h"
+#include "stand-in/servlets/Paths.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/ReadPlist.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark::testing {
+namespace {
+
+TEST(VersionCompareTest, DottedNumbers) {
+    struct Case {
+        const char *a, *b;
+        int expected;
+    } cases[] = {{"1.10", "1.9", 1},  {"1.6.2", "1.6.1", 1}, {"1.7", "1.6.1", 1}, {"1.6", "1.6.0", 0},
+                 {"1.6", "1.6.1", -1}, {"", "0", 0},         {"x.2", "0.1", 1}};
+    for (const auto& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(LaunchPictureStoreTest, LargeVariantAddress) {
+    EXPECT_EQ(LaunchPictureStore::largeVariantURL("http://h/p/a.jpg"), "http://h/p/a.jpg.l.jpg");
+    EXPECT_EQ(LaunchPictureStore::largeVariantURL("http://h/p.x/a"), "http://h/p.x/a.l.");
+}
+
+class StartupTest : public StandinAppTest {
+protected:
+    void SetUp() override {
+        StandinAppTest::SetUp();
+        platform::Application::shared().reset();
+        platform::PushClient::shared().reset();
+        AppDelegate::setRandomSource([] { return 2u; });
+        platform::Application::shared().setDelegate(app);
+    }
+    void TearDown() override {
+        app->cancelStartupRequests();
+        platform::BackgroundThreads::waitAll();
+        AppDelegate::setRandomSource({});
+        platform::Application::shared().reset();
+        StandinAppTest::TearDown();
+    }
+    void launch(const platform::Json& options = platform::Json::object()) {
+        platform::Application::shared().launch(options);
+        platform::RunLoop::main().runPending();
+    }
+    platform::Json list(const std::string& name) { return ReadPlist().getPlistList(name); }
+};
+
+TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLaunchPictures) {
+    launch();
+    auto root = app->window()->rootViewController();
+    auto chooser = std::dynamic_pointer_cast<NTSpecialtiesViewController>(root);
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(ApplicationConfig::value("page1.6.1"), "1");
+    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return platform::BackgroundThreads::running() == 0 &&
+               platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
+    }));
+    EXPECT_EQ(platform::jsonText(LaunchPictureStore::item(0), "itemObject"), "journal");
+    // The chooser's result builds the frame.
+    chooser->setsuccess();
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    ASSERT_EQ(app->TabBar()->viewControllers().size(), 4u);
+    EXPECT_EQ(app->TabBar()->viewControllers()[3]->tabBarItem()->title(), "我的文献");
+}
+
+TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    ApplicationConfig::set("page1.6.1", "1", true);
+    launch();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitFor([&] { return app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value(); }));
+    EXPECT_EQ(*app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), "3");
+    EXPECT_EQ(*app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), "1");
+    EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
+    // Selecting Journals acknowledges its notice once.
+    app->TabBar()->selectedTab(1);
+    EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
+    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
+    EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
+    EXPECT_FALSE(app->TabBar()->isJournal());
+    // The rate card came up (the fixed random source gives 2).
+    bool card = false;
+    for (auto& v : app->window()->subviews()) card |= v->className() == "NTWriteCommentView";
+    EXPECT_TRUE(card);
+    // The launch picture goes after 3 s and its fade.
+    auto hasPicture = [&] {
+        for (auto& v : app->window()->subviews())
+            if (v->className() == "wallpaperView") return true;
+        return false;
+    };
+    EXPECT_TRUE(hasPicture());
+    platform::RunLoop::main().advance(3.6);
+    EXPECT_FALSE(hasPicture());
+}
+
+TEST_F(StartupTest, OfflineLaunchSendsNothingAndStillShowsTheFrame) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+    launch();
+    EXPECT_TRUE(app->TabBar());
+    EXPECT_TRUE(server->requestsFor(standin::paths::kLiterature, "updateAlert").empty());
+}
+
+TEST_F(StartupTest, UpdateNoticeCases) {
+    struct Case {
+        platform::Json acknowledged;  // null: none yet
+        platform::Json reply;
+        std::optional<std::string> journal, archive;
+    } cases[] = {
+        {nullptr, {{"datestr", "d1"}, {"obj", {3, 0}}}, "3", std::nullopt},
+        {{{"datestr", "d1"}, {"Journal", 3}, {"archive", 1}}, {{"datestr", "d1"}, {"obj", {3, 2}}}, std::nullopt, "2"},
+        {{{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}}, {{"datestr", "d1"}, {"obj", {3, 1}}}, "3", std::nullopt},
+        {{{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}}, {{"datestr", "d2"}, {"obj", {0, 5}}}, std::nullopt, "5"},
+    };
+    app->setTheRootViewController();
+    for (const auto& c : cases) {
+        ReadPlist().removeListPath("已点击更新");
+        for (long tab : {1, 2}) app->TabBar()->setBadge(tab, std::nullopt);
+        if (!c.acknowledged.is_null())
+            platform::PropertyList::write(ReadPlist().getListPath("已点击更新"), platform::Json::array({c.acknowledged}));
+        app->updata(c.reply);
+        EXPECT_EQ(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), c.journal) << c.reply.dump();
+        EXPECT_EQ(app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), c.archive) << c.reply.dump();
+    }
+}
+
+TEST_F(StartupTest, PushMessagesOfEachKind) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    launch();
+    auto& application = platform::Application::shared();
+    // A newer version announced: the alert, no intent.
+    application.receiveRemoteNotification({{"url", "update:新版本:1.10"}, {"intentType", "URL"}, {"param", "http://a/b"}});
+    EXPECT_TRUE(application.openedURLs().empty());
+    // Not newer: the intent runs.
+    application.receiveRemoteNotification({{"url", "update:x:1.6.1"}, {"intentType", "URL"}, {"param", "http://a/b"}});
+    EXPECT_EQ(application.openedURLs().back(), "http://a/b");
+    // Not http(s): nothing opens.
+    application.receiveRemoteNotification({{"intentType", "URL"}, {"param", "javascript:alert(1)"}});
+    EXPECT_EQ(application.openedURLs().size(), 1u);
+    // In-app page over the selected tab.
+    app->ReceiveRemoteNotification({{"intentType", "URL_INNER"}, {"param", "http://a/c"}});
+    platform::RunLoop::main().advance(1);
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(nav->topViewController()->presentedViewController() || app->TabBar()->presentedViewController());
+}
+
+TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {
+    launch();
+    app->ReceiveRemoteNotification({{"intentType", "URL"}, {"param", "http://a/b"}});
+    EXPECT_FALSE(app->pendingPush().is_null());
+    app->setTheRootViewController();
+    EXPECT_TRUE(app->pendingPush().is_null());
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(), "http://a/b");
+}
+
+TEST_F(StartupTest, TokenIsStoredAsHexAndTheBindingReachesTheServer) {
+    launch();
+    platform::PushClient::shared().setBindingIds("app", "u&1", "c=2");
+    platform::Application::shared().receiveDeviceToken(std::string("\x01\xab\xff", 3));
+    EXPECT_EQ(platform::UserDefaults::standard().string("device-token"), "01abff");
+    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kMessageBaidu).empty(); }));
+    auto request = server->requestsFor(standin::paths::kMessageBaidu).front();
+    EXPECT_EQ(request.param("YunUserID"), "u&1");
+    EXPECT_EQ(request.param("ChannelID"), "c=2");
+}
+
+TEST_F(StartupTest, BufferedNavigationRunsHeldBackOperationsInTurn) {
+    auto root = platform::ViewController::create();
+    auto nav = BufferedNavigationController::initWithRootViewController(root);
+    app->setWindow(platform::Window::create());
+    app->window()->setRootViewController(nav);
+    app->window()->makeKeyAndVisible();
+    auto a = platform::ViewController::create(), b = platform::ViewController::create();
+    nav->pushViewController(a, true);
+    EXPECT_TRUE(nav->transitioning());
+    nav->pushViewController(b, true);
+    EXPECT_EQ(nav->popViewController(true), nullptr);
+    EXPECT_EQ(nav->pendingCount(), 2u);
+    platform::RunLoop::main().advance(0.4);
+    EXPECT_EQ(nav->topViewController(), b);
+    platform::RunLoop::main().advance(0.4);
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(nav->pendingCount(), 0u);
+    // A held-back pop that starts no change does not stall the ones after it.
+    nav->pushViewController(b, true);
+    nav->popViewController(true);
+    nav->popViewController(true);
+    nav->popViewController(true);  // root only by then: no change
+    auto c = platform::ViewController::create();
+    nav->pushViewController(c, true);
+    for (int i = 0; i < 6; ++i) platform::RunLoop::main().advance(0.4);
+    EXPECT_EQ(nav->pendingCount(), 0u);
+    EXPECT_EQ(nav->topViewController(), c);
+}
+
+}  // namespace
+}  // namespace paperlark::testing
