@@ -56,6 +56,15 @@ protected:
             out.push_back(r.param("pageIndex"));
         return out;
     }
+    // Holds the list replies until release(), so the screen can be seen while it loads.
+    void holdReplies() { services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::hang()); }
+    bool waitHeld() {
+        return runUntil([&] { return services.server->hungCount() == 1; }, 20);
+    }
+    void release() {
+        services.server->clearFailures();
+        services.server->releaseHung();
+    }
     std::string rowTitle(std::size_t row) const {
         return jsonText(screen->table()->TableData()[row], "itemName").value_or("?");
     }
@@ -65,8 +74,11 @@ protected:
 };
 
 TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
+    holdReplies();
     showScreen();
+    ASSERT_TRUE(waitHeld());
     EXPECT_EQ(screen->header()->statusLabel()->text(), "加载中...");
+    release();
     ASSERT_TRUE(waitLoaded());
     auto table = screen->table();
     ASSERT_EQ(table->TableData().size(), 20u);
@@ -96,9 +108,12 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
 
     // Pulling down from the top reloads the first page.
     table->setContentOffset({0, 0});
+    holdReplies();
     drag(table, -200);
+    ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(screen->isLoading());
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
+    release();
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(table->TableData().size(), 20u);
     EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
@@ -125,13 +140,12 @@ TEST_F(SampleListScreenTest, AFailedRefreshSaysSoAndKeepsTheRows) {
 TEST_F(SampleListScreenTest, Screenshots) {
     const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR");
     std::string base = std::string(folder ? folder : sandboxRoot());
-    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::hang());
+    holdReplies();
     showScreen();
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }, 20));
+    ASSERT_TRUE(waitHeld());
     advance(1);
     ASSERT_TRUE(Renderer::screenshot(window(), base + "/sample-list-loading.png"));
-    services.server->clearFailures();
-    services.server->releaseHung();
+    release();
     ASSERT_TRUE(waitLoaded());
     auto& loader = ImageLoader::shared();
     ASSERT_TRUE(runUntil(
