@@ -57,8 +57,7 @@ void AsyncImageView::loadImageFromURL(const std::string& url) {
     auto request = URLRequest::requestWithURL(url, kTimeoutSeconds);
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     failedStatus_ = false;
-    connection_ = URLConnection::connectionWithRequest(
-        request, std::static_pointer_cast<AsyncImageView>(sharedView()));
+    connection_ = URLConnection::connectionWithRequest(request, std::static_pointer_cast<AsyncImageView>(sharedView()));
 }
 
 void AsyncImageView::placeSpinner() {

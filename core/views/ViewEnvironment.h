@@ -13,8 +13,8 @@
 namespace paperlark {
 
 // What the shared widgets ask of the running application: its first window, the screen, the login
-// state, whether pictures may load now, the picture cache and the comment page. The application installs a provider for each at start;
-// until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
+// state, whether pictures may load now, the picture cache and the comment page. The application installs a provider for
+// each at start; until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
 class ViewEnvironment {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;

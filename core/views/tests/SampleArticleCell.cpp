@@ -15,7 +15,8 @@ std::shared_ptr<SampleArticleCell> SampleArticleCell::make() {
 }
 
 void SampleArticleCell::build() {
-    picture_ = paperlark::RemoteImageView::initWithPlaceholderImage(paperlark::ViewEnvironment::imageNamed("pic_default"));
+    picture_ =
+        paperlark::RemoteImageView::initWithPlaceholderImage(paperlark::ViewEnvironment::imageNamed("pic_default"));
     picture_->setFrame({10, 13, 60, 50});
     picture_->setContentMode(ContentMode::ScaleAspectFill);
     picture_->setClipsToBounds(true);

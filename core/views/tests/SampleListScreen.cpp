@@ -103,10 +103,12 @@ long SampleListScreen::tableViewNumberOfRowsInSection(TableView&, long) {
 
 std::shared_ptr<TableViewCell> SampleListScreen::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                 const IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<SampleArticleCell>(table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<SampleArticleCell>(table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
     if (!cell) cell = SampleArticleCell::make();
     const auto& rows = table_->TableData();
-    if (rows.is_array() && path.row >= 0 && std::size_t(path.row) < rows.size()) cell->show(rows[std::size_t(path.row)]);
+    if (rows.is_array() && path.row >= 0 && std::size_t(path.row) < rows.size())
+        cell->show(rows[std::size_t(path.row)]);
     return cell;
 }
 
@@ -126,14 +128,20 @@ void SampleListScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     if (!footer->isHidden()) footer->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
-void SampleListScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) { request(0); }
+void SampleListScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
+    request(0);
+}
 
-bool SampleListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) { return isLoading(); }
+bool SampleListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
+    return isLoading();
+}
 
 std::optional<double> SampleListScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
     return lastUpdated_;
 }
 
-void SampleListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) { request(table_->index()); }
+void SampleListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    request(table_->index());
+}
 
 }  // namespace viewstest

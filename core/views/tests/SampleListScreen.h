@@ -40,12 +40,16 @@ public:
 
     void pullRefreshTableHeaderDidTriggerRefresh(paperlark::PullRefreshTableHeaderView& view) override;
     bool pullRefreshTableHeaderDataSourceIsLoading(paperlark::PullRefreshTableHeaderView& view) override;
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(paperlark::PullRefreshTableHeaderView& view) override;
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(
+        paperlark::PullRefreshTableHeaderView& view) override;
     void loadMoreTableFooterDidTriggerLoadMore(paperlark::LoadMoreTableFooterView& view) override;
 
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<paperlark::NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<paperlark::NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<paperlark::NTDataService>& service) override;
+    void DataCacheswithData(const platform::Json& cached,
+                            const std::shared_ptr<paperlark::NTDataService>& service) override;
+    void DataSucceedwithData(const platform::Json& reply,
+                             const std::shared_ptr<paperlark::NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message,
+                             const std::shared_ptr<paperlark::NTDataService>& service) override;
 
     bool isLoading() const { return service_ != nullptr; }
     const std::shared_ptr<paperlark::UNewTableView>& table() const { return table_; }
