@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/data/SharedShare.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/PresentationHost.h"
@@ -15,6 +16,8 @@ struct Providers {
     ViewEnvironment::ModeProvider screenMode;
     ViewEnvironment::FlagProvider login;
     ViewEnvironment::FlagProvider wifi;
+    ViewEnvironment::DataProvider pictureCache;
+    ViewEnvironment::ScreenFactory commentPage;
 };
 
 Providers& providers() {
@@ -53,6 +56,18 @@ bool ViewEnvironment::isSystemVersion7OrLater() {
     return platform::Device::current().systemVersionNumber() >= 7;
 }
 
+std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::string& key) {
+    auto& p = providers();
+    if (p.pictureCache) return p.pictureCache(key);
+    auto share = sharedShare();
+    return share ? share->catchImageDataWithKey(key) : std::nullopt;
+}
+
+std::shared_ptr<platform::ViewController> ViewEnvironment::newCommentPage() {
+    auto& p = providers();
+    return p.commentPage ? p.commentPage() : nullptr;
+}
+
 void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) {
     providers().window = std::move(provider);
 }
@@ -67,6 +82,12 @@ void ViewEnvironment::setLoginProvider(FlagProvider provider) {
 }
 void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
     providers().wifi = std::move(provider);
+}
+void ViewEnvironment::setPictureCacheProvider(DataProvider provider) {
+    providers().pictureCache = std::move(provider);
+}
+void ViewEnvironment::setCommentPageFactory(ScreenFactory factory) {
+    providers().commentPage = std::move(factory);
 }
 void ViewEnvironment::reset() {
     providers() = Providers{};

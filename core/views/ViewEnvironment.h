@@ -8,18 +8,21 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
 // What the shared widgets ask of the running application: its first window, the screen, the login
-// state and whether pictures may load now. The application installs a provider for each at start;
-// until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
+// state, whether pictures may load now, the picture cache and the comment page. The application installs a provider for
+// each at start; until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
 class ViewEnvironment {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;
     using SizeProvider = std::function<platform::Size()>;
     using ModeProvider = std::function<std::optional<platform::Size>()>;
     using FlagProvider = std::function<bool()>;
+    using DataProvider = std::function<std::optional<std::string>(const std::string&)>;
+    using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
 
     // The application's first window; by default the platform's presentation host.
     static std::shared_ptr<platform::View> firstWindow();
@@ -33,12 +36,19 @@ public:
     static bool isWiFiConnect();
     // Whether the system draws with the version 7 look (the platform's system version).
     static bool isSystemVersion7OrLater();
+    // The application delegate's picture cache: the bytes kept under key, if any. By default the
+    // installed application delegate's catchImageDataWithKey.
+    static std::optional<std::string> catchImageDataWithKey(const std::string& key);
+    // A new comment page of the article screens; null until the application installs a factory.
+    static std::shared_ptr<platform::ViewController> newCommentPage();
 
     static void setFirstWindowProvider(WindowProvider provider);
     static void setScreenSizeProvider(SizeProvider provider);
     static void setScreenModeProvider(ModeProvider provider);
     static void setLoginProvider(FlagProvider provider);
     static void setWiFiConnectProvider(FlagProvider provider);
+    static void setPictureCacheProvider(DataProvider provider);
+    static void setCommentPageFactory(ScreenFactory factory);
     // Back to the defaults (tests).
     static void reset();
 

@@ -9,7 +9,7 @@ namespace {
 class HelpViewTest : public viewstest::ViewsTest {
 protected:
     std::shared_ptr<HelpView> showHelp() {
-        auto help = HelpView::initWithFrame(window->bounds());
+        auto help = HelpView::initWithFrame(window()->bounds());
         help->show();
         return help;
     }
@@ -30,9 +30,7 @@ TEST_F(HelpViewTest, ThreePagesCentredInTheirPages) {
 TEST_F(HelpViewTest, DraggingBetweenPagesKeepsItAndBeyondTheLastRemovesIt) {
     auto help = showHelp();
     auto swipe = [&](float dx) {
-        help->scrollView()->beginDrag();
-        help->scrollView()->dragBy(dx, 0);
-        help->scrollView()->endDrag();
+        drag(help->scrollView(), 0, dx);
         advance(1);
     };
     swipe(280);
@@ -43,7 +41,7 @@ TEST_F(HelpViewTest, DraggingBetweenPagesKeepsItAndBeyondTheLastRemovesIt) {
     swipe(-280);
     swipe(280);
     swipe(280);
-    ASSERT_EQ(help->superview(), window);
+    ASSERT_EQ(help->superview(), window());
     swipe(100);  // beyond the last page
     EXPECT_EQ(help->superview(), nullptr);
 }
@@ -52,7 +50,7 @@ TEST_F(HelpViewTest, TheLastPagesButtonRemovesIt) {
     auto help = showHelp();
     help->scrollView()->setContentOffset({640, 0});
     tap(help->scrollView()->subviews()[2]);
-    EXPECT_EQ(help->superview(), window);
+    EXPECT_EQ(help->superview(), window());
     advance(0.5);
     EXPECT_EQ(help->superview(), nullptr);
 }

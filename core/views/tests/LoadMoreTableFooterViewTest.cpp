@@ -18,7 +18,7 @@ protected:
         table->setAlwaysBounceVertical(true);
         table->setDataSource(page);
         table->setDelegate(page);
-        window->addSubview(table);
+        window()->addSubview(table);
         table->reloadData();
         page->footer = LoadMoreTableFooterView::initWithFrame({0, table->contentSize().height, 320, 65});
         page->footer->setDelegate(page);
@@ -77,11 +77,11 @@ TEST_F(LoadMoreFooterTest, StartsByItselfWithinFourHundredPointsOfTheEnd) {
 
 TEST_F(LoadMoreFooterTest, AFingerDragTowardsTheEndStartsOneLoadUntilTheFinishedCall) {
     makeList(50);
-    drag({160, 390}, {160, 10}, 4);  // 380 points: far from the end
+    drag(table, 380);  // far from the end
     EXPECT_EQ(page->loadMores, 0);
-    for (int i = 0; i < 4; ++i) drag({160, 390}, {160, 10}, 4);
+    for (int i = 0; i < 4; ++i) drag(table, 380);
     EXPECT_EQ(page->loadMores, 1);
-    drag({160, 390}, {160, 100}, 4);
+    drag(table, 290);
     EXPECT_EQ(page->loadMores, 1) << "a second drag during the load asks for nothing";
 
     page->footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
@@ -89,7 +89,7 @@ TEST_F(LoadMoreFooterTest, AFingerDragTowardsTheEndStartsOneLoadUntilTheFinished
     EXPECT_FALSE(page->footer->isLoading());
     EXPECT_EQ(page->footer->state(), LoadMoreTableFooterView::Normal);
     EXPECT_EQ(bottomInset(), 0);
-    drag({160, 300}, {160, 200}, 4);
+    drag(table, 100);
     EXPECT_EQ(page->loadMores, 2) << "still near the end: the next drag loads the next page";
 }
 
@@ -104,8 +104,7 @@ class LoadMoreReleaseTest : public LoadMoreFooterTest, public ::testing::WithPar
 TEST_P(LoadMoreReleaseTest, LettingGoPastTheEnd) {
     makeList(50);
     placePastEnd(GetParam().pastEnd);
-    table->beginDrag();
-    table->endDrag();
+    drag(table, 0);
     EXPECT_EQ(page->loadMores, GetParam().loads ? 1 : 0);
     EXPECT_EQ(page->footer->isLoading(), GetParam().loads);
     if (GetParam().loads) {
@@ -136,10 +135,8 @@ TEST_F(LoadMoreFooterTest, DuringALoadTheBottomInsetFollowsThePull) {
 
 TEST_F(LoadMoreFooterTest, AShortListLoadsOnAnyDragUnlessPulledDownFourHundredPoints) {
     makeList(5);
-    table->beginDrag();
-    table->dragBy(0, -300);  // pulled down 150 points
+    drag(table, -300);  // pulled down 150 points
     EXPECT_EQ(page->loadMores, 1);
-    table->endDrag();
     advance(1);
     EXPECT_FLOAT_EQ(bottomInset(), 0) << "back at rest nothing is pulled past the end";
 
@@ -161,7 +158,7 @@ TEST_F(LoadMoreFooterTest, ALoadStartedOnAShortListAddsTheGapUnderTheContent) {
 TEST_F(LoadMoreFooterTest, AHiddenFooterStillLoads) {
     makeList(5);
     page->footer->setHidden(true);
-    drag({160, 300}, {160, 200});
+    drag(table, 100);
     EXPECT_EQ(page->loadMores, 1);
 }
 

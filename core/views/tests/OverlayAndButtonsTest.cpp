@@ -3,7 +3,9 @@
 #include "core/views/Mybutton.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TouchDispatcher.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -12,51 +14,51 @@ namespace {
 
 class AlertViewTest : public viewstest::ViewsTest {
 protected:
-    bool onWindow(const std::shared_ptr<View>& v) const { return v->superview() == window; }
+    bool onWindow(const std::shared_ptr<View>& v) const { return v->superview() == window(); }
 };
 
 TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
     auto underneath = Button::create({0, 0, 320, 480});
     int taps = 0;
     underneath->addHandler(
-        window, [&](Control&) { ++taps; }, TouchUpInside);
-    window->addSubview(underneath);
+        window(), [&](Control&) { ++taps; }, TouchUpInside);
+    window()->addSubview(underneath);
 
-    std::weak_ptr<AlertView> weak;
+    std::weak_ptr<paperlark::AlertView> weak;
     {
-        auto alert = AlertView::initTheAlert();
+        auto alert = paperlark::AlertView::initTheAlert();
         weak = alert;
         alert->showTheEndViewWithText("亲，网络连接不畅");
-        EXPECT_EQ(alert->frame(), window->frame());
+        EXPECT_EQ(alert->frame(), window()->frame());
         EXPECT_EQ(alert->endView()->frame(), Rect(60, 340, 200, 30));
         EXPECT_EQ(alert->endLabel()->text(), "亲，网络连接不畅");
         EXPECT_FALSE(alert->endView()->isHidden());
     }
     ASSERT_FALSE(weak.expired()) << "the window holds it";
-    window->tapAt({160, 240});
+    tapAt({160, 240});
     EXPECT_EQ(taps, 0) << "touches land on the overlay";
     advance(1.99);
     EXPECT_FALSE(weak.expired());
     advance(0.02);
     EXPECT_TRUE(weak.expired()) << "removed after 1.5 s shown and 0.5 s fading";
-    window->tapAt({160, 240});
+    tapAt({160, 240});
     EXPECT_EQ(taps, 1);
 }
 
 TEST_F(AlertViewTest, TwoMessagesStackAndGoOnTheirOwnSchedules) {
-    AlertView::init()->showEndViewWithText("一");
+    paperlark::AlertView::init()->showEndViewWithText("一");
     advance(1);
-    AlertView::init()->showEndViewWithText("二");
-    EXPECT_EQ(window->subviews().size(), 2u);
+    paperlark::AlertView::init()->showEndViewWithText("二");
+    EXPECT_EQ(window()->subviews().size(), 2u);
     advance(1.01);
-    ASSERT_EQ(window->subviews().size(), 1u);
-    EXPECT_EQ(std::static_pointer_cast<AlertView>(window->subviews()[0])->endLabel()->text(), "二");
+    ASSERT_EQ(window()->subviews().size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<paperlark::AlertView>(window()->subviews()[0])->endLabel()->text(), "二");
     advance(1);
-    EXPECT_TRUE(window->subviews().empty());
+    EXPECT_TRUE(window()->subviews().empty());
 }
 
 TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
-    auto alert = AlertView::init();
+    auto alert = paperlark::AlertView::init();
     alert->showWaitingViewWithText("正在加载图片");
     EXPECT_TRUE(onWindow(alert));
     EXPECT_EQ(alert->waitingView()->frame(), Rect(105, 185, 110, 110));
@@ -69,7 +71,7 @@ TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
 }
 
 TEST_F(AlertViewTest, AResultHidesTheWaitingBoxAtOnce) {
-    auto alert = AlertView::init();
+    auto alert = paperlark::AlertView::init();
     alert->showWaitingViewWithText("请稍候");
     alert->showEndViewWithText("完成");
     EXPECT_TRUE(alert->waitingView()->isHidden());
@@ -91,11 +93,11 @@ TEST_F(BarButtonTest, PicturesPerState) {
     EXPECT_NE(normal->path(), pressed->path());
     EXPECT_EQ(button->imageForState(StateSelected), pressed);
 
-    window->addSubview(button);
+    window()->addSubview(button);
     auto touch = TouchDispatcher::makeTouch({22, 22});
-    window->send(touch, TouchPhase::Began);
+    window()->sendTouches(TouchSet{touch}, TouchPhase::Began);
     EXPECT_EQ(button->currentImage(), pressed) << "while the finger is down";
-    window->send(touch, TouchPhase::Ended);
+    window()->sendTouches(TouchSet{touch}, TouchPhase::Ended);
     EXPECT_EQ(button->currentImage(), normal);
     button->setSelected(true);
     EXPECT_EQ(button->currentImage(), pressed);
@@ -146,12 +148,12 @@ protected:
 
 TEST_F(PanelsTest, LoginPanelSendsItsActions) {
     auto panel = LoginImageView::init()->addLoginImageView(target, {0, 0, 320, 480});
-    window->addSubview(panel);
+    window()->addSubview(panel);
     auto inner = panel->subviews().at(1);
     EXPECT_EQ(inner->frame(), Rect(30, 140, 260, 200));
     tap(findButton(panel, "登录"));
     tap(findButton(panel, "免费注册"));
-    window->tapAt({5, 5});  // the dimmed surround
+    tapAt({5, 5});  // the dimmed surround
     EXPECT_EQ(target->calls, (std::vector<std::string>{"loginAutor", "registerAutor", "doOther"}));
 }
 
@@ -159,7 +161,7 @@ TEST_F(PanelsTest, VotePanelIsCentredAndSendsTheButton) {
     ViewEnvironment::setScreenSizeProvider([] { return Size{375, 667}; });
     auto panel = LoginImageView::init()->addCommentImageView(target, {1, 2, 3, 4});
     EXPECT_EQ(panel->frame().origin, (Point{83.5f, 100}));
-    window->addSubview(panel);
+    window()->addSubview(panel);
     auto support = std::dynamic_pointer_cast<Mybutton>(findButton(panel, "支持+1"));
     ASSERT_TRUE(support);
     support->setNumber(7);

@@ -3,6 +3,7 @@
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -19,14 +20,14 @@ protected:
         table->setAlwaysBounceVertical(true);
         table->setDataSource(page);
         table->setDelegate(page);
-        window->addSubview(table);
+        window()->addSubview(table);
         page->header = PullRefreshTableHeaderView::initWithFrame({0, -400, 320, 400});
         page->header->setDelegate(page);
         table->addSubview(page->header);
         table->reloadData();
     }
     // A finger pulling the list down by `points` of content offset (the rubber band halves the move).
-    void pullAndRelease(float points) { drag({160, 50}, {160, 50 + 2 * points}); }
+    void pullAndRelease(float points) { drag(table, -2 * points); }
     float offsetY() const { return table->contentOffset().y; }
     bool arrowTurned() const { return !page->header->arrowImage()->transform().isIdentity(); }
 
@@ -129,7 +130,7 @@ TEST_F(PullRefreshHeaderTest, DuringALoadTheInsetFollowsTheContent) {
     advance(1);
     ASSERT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
     // Scrolling the content up past the top hides the header.
-    drag({160, 300}, {160, 100});
+    drag(table, 200);
     advance(1);
     EXPECT_GT(offsetY(), 0);
     EXPECT_EQ(table->contentInset().top, 0);
@@ -188,9 +189,7 @@ TEST_F(PullRefreshHeaderTest, WithoutALastUpdateTheLineStaysEmptyAndNothingIsWri
 
 TEST_F(PullRefreshHeaderTest, AGoneDelegateCountsAsNotLoadingAndIsNotCalled) {
     page->header->setDelegate({});
-    table->beginDrag();
-    table->dragBy(0, -200);
-    table->endDrag();
+    drag(table, -200);
     EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
     EXPECT_EQ(page->refreshes, 0);
 }

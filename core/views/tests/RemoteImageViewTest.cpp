@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ViewsTest::SetUp();
         namespace fs = std::filesystem;
-        fs::path www = fs::path(sandbox.path()) / "www";
+        fs::path www = fs::path(sandboxRoot()) / "www";
         fs::create_directories(www / "pics");
         for (auto [from, to] : {std::pair{"blueArrow", "a.png"}, {"alertTip", "b.png"}}) {
             auto source = Bundle::main().pathForImage(from);
@@ -55,7 +55,7 @@ protected:
     std::shared_ptr<RemoteImageView> makeView() {
         auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
         view->setFrame({0, 0, 80, 100});
-        window->addSubview(view);
+        window()->addSubview(view);
         return view;
     }
     std::string url(const std::string& name) const { return server->baseUrl() + "/pics/" + name; }

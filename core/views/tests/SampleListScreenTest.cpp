@@ -1,13 +1,17 @@
-// A list screen put together from the shared widgets, refreshing and paging against the stand-in.
+// The sample list screen refreshing and paging against the stand-in through the data service.
+#include <cstdlib>
 #include <filesystem>
 
-#include "core/views/LoadMoreTableFooterView.h"
-#include "core/views/PullRefreshTableHeaderView.h"
-#include "core/views/UNewTableView.h"
+#include "core/views/AlertView.h"
+#include "core/views/tests/SampleArticleCell.h"
+#include "core/views/tests/SampleListScreen.h"
 #include "core/views/tests/ViewsTestSupport.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
-#include "platform/net/URLConnection.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/NavigationController.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -16,166 +20,145 @@ using namespace paperlark;
 
 namespace {
 
-class SampleListPage : public TableViewDelegate,
-                       public TableViewDataSource,
-                       public PullRefreshTableHeaderDelegate,
-                       public LoadMoreTableFooterDelegate,
-                       public std::enable_shared_from_this<SampleListPage> {
-public:
-    static constexpr int kPageSize = 20;
-
-    explicit SampleListPage(std::string servlet) : servlet_(std::move(servlet)) {}
-
-    void build(const std::shared_ptr<View>& window) {
-        table = UNewTableView::initWithFrame({0, 0, 320, 480});
-        table->setDataSource(weak_from_this());
-        table->setDelegate(weak_from_this());
-        table->setRowHeight(60);
-        window->addSubview(table);
-        header = PullRefreshTableHeaderView::initWithFrame({0, -480, 320, 480});
-        header->setDelegate(weak_from_this());
-        table->addSubview(header);
-        table->setLoadMoreView(LoadMoreTableFooterView::initWithFrame({0, 0, 320, 65}));
-        table->loadMoreView()->setDelegate(weak_from_this());
-        table->loadMoreView()->setHidden(true);
-        table->addSubview(table->loadMoreView());
-        // First appearance: the page starts its load and shows the header loading.
-        header->startAnimatingWithScrollView(*table);
-        request(0);
-    }
-    ~SampleListPage() override {
-        if (connection_) connection_->cancel();
-    }
-
-    long tableViewNumberOfRowsInSection(TableView&, long) override {
-        return table->TableData().is_array() ? long(table->TableData().size()) : 0;
-    }
-    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tv, const IndexPath& path) override {
-        auto cell = tv.dequeueReusableCell("article");
-        if (!cell) cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, "article");
-        const auto& row = table->TableData().at(std::size_t(path.row));
-        cell->textLabel()->setText(jsonText(row, "itemName").value_or(""));
-        return cell;
-    }
-    void scrollViewDidScroll(ScrollView& sv) override {
-        header->pullRefreshScrollViewDidScroll(sv);
-        if (!table->loadMoreView()->isHidden()) table->loadMoreView()->pullRefreshScrollViewDidScroll(sv);
-    }
-    void scrollViewDidEndDragging(ScrollView& sv, bool) override {
-        header->pullRefreshScrollViewDidEndDragging(sv);
-        if (!table->loadMoreView()->isHidden()) table->loadMoreView()->pullRefreshScrollViewDidEndDragging(sv);
-    }
-
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) override { request(0); }
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return loading_; }
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override {
-        return RunLoop::main().now();
-    }
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) override { request(table->index()); }
-
-    bool loading() const { return loading_; }
-
-    std::shared_ptr<UNewTableView> table;
-    std::shared_ptr<PullRefreshTableHeaderView> header;
-
-private:
-    void request(long pageIndex) {
-        if (connection_) connection_->cancel();
-        loading_ = true;
-        std::string form = "m=GetLiteratureByUserOrDeviceID&pageIndex=" + std::to_string(pageIndex) +
-                           "&pageSize=" + std::to_string(kPageSize);
-        std::weak_ptr<SampleListPage> weak = weak_from_this();
-        connection_ = URLConnection::sendAsynchronous(
-            URLRequest::formPost(servlet_, form, 15),
-            [weak, pageIndex](const URLResponse&, const std::string& body, const std::optional<NetError>& error) {
-                if (auto self = weak.lock()) self->received(pageIndex, body, error);
-            });
-    }
-    void received(long pageIndex, const std::string& body, const std::optional<NetError>& error) {
-        connection_.reset();
-        loading_ = false;
-        auto reply = nlohmann::json::parse(body, nullptr, false);
-        if (!error && jsonBool(jsonObject(reply, "resultObj"), "result")) {
-            auto rows = reply.value("obj", nlohmann::json::array());
-            if (pageIndex == 0 || !table->TableData().is_array()) table->setTableData(nlohmann::json::array());
-            for (auto& row : rows) table->TableData().push_back(row);
-            table->setRowNum(jsonInt(reply, "numRows"));
-            table->setIndex(pageIndex + 1);
-            table->reloadData();
-        }
-        auto& footer = table->loadMoreView();
-        footer->setFrame({0, table->contentSize().height, 320, 65});
-        footer->setHidden(long(table->TableData().size()) >= table->RowNum());
-        header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-    }
-
-    std::string servlet_;
-    std::shared_ptr<URLConnection> connection_;
-    bool loading_ = false;
-};
-
 class SampleListScreenTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        services = standin::Services::start(std::filesystem::path(sandbox.path()) / "www");
+        services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
         ASSERT_TRUE(services.server);
+        Settings::shared().reset();
+        Settings::shared().setServiceBase(services.server->baseUrl());
+        ImageLoader::shared().setCacheDirectory(Sandbox::caches() + "/images");
     }
     void TearDown() override {
-        page.reset();
+        ImageLoader::shared().cancelAll();
+        screen.reset();
+        window()->setRootViewController(nullptr);
+        if (services.server) services.server->releaseHung();
         TransferThreads::waitUntilIdle(20);
         RunLoop::main().runPending();
         if (services.server) services.server->stop();
+        Settings::shared().reset();
         ViewsTest::TearDown();
     }
+    void showScreen() {
+        screen = viewstest::SampleListScreen::make();
+        show(NavigationController::initWithRootViewController(screen));
+    }
     bool waitLoaded() {
-        bool done = RunLoop::main().runUntil([&] { return !page->loading(); }, 20);
-        advance(1);  // the header and footer animations
+        bool done = runUntil([&] { return !screen->isLoading(); }, 20);
+        advance(1);  // the header and footer settle
         return done;
     }
-    std::vector<std::string> pageIndexes() {
+    std::vector<std::string> pageIndexes() const {
         std::vector<std::string> out;
-        for (auto& r : services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID"))
+        for (auto& r : services.server->requestsFor(standin::paths::kLiterature, viewstest::SampleListScreen::kMethod))
             out.push_back(r.param("pageIndex"));
         return out;
     }
+    // Holds the list replies until release(), so the screen can be seen while it loads.
+    void holdReplies() { services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::hang()); }
+    bool waitHeld() {
+        return runUntil([&] { return services.server->hungCount() == 1; }, 20);
+    }
+    void release() {
+        services.server->clearFailures();
+        services.server->releaseHung();
+    }
+    std::string rowTitle(std::size_t row) const {
+        return jsonText(screen->table()->TableData()[row], "itemName").value_or("?");
+    }
 
     standin::Services services;
-    std::shared_ptr<SampleListPage> page;
+    std::shared_ptr<viewstest::SampleListScreen> screen;
 };
 
 TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
-    page = std::make_shared<SampleListPage>(services.server->baseUrl() + standin::paths::kLiterature);
-    page->build(window);
-    EXPECT_EQ(page->header->statusLabel()->text(), "加载中...");
+    holdReplies();
+    showScreen();
+    ASSERT_TRUE(waitHeld());
+    EXPECT_EQ(screen->header()->statusLabel()->text(), "加载中...");
+    release();
     ASSERT_TRUE(waitLoaded());
-    auto& table = page->table;
+    auto table = screen->table();
     ASSERT_EQ(table->TableData().size(), 20u);
-    long total = table->RowNum();
-    ASSERT_GT(total, 40) << "the sample catalog has several pages";
+    ASSERT_GT(table->RowNum(), 40) << "the sample catalogue has several pages";
     EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
     EXPECT_FALSE(table->loadMoreView()->isHidden());
-    auto texts = viewstest::visibleTexts(table);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), jsonText(table->TableData()[0], "itemName").value_or("?")),
-              texts.end());
+    EXPECT_FLOAT_EQ(table->loadMoreView()->frame().y(), table->contentSize().height);
+    EXPECT_TRUE(isShowing(rowTitle(0)));
+
+    // Each visible row shows its picture's address and the journal line.
+    auto cells = findAll<viewstest::SampleArticleCell>();
+    ASSERT_FALSE(cells.empty());
+    auto first = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+    auto cell = std::dynamic_pointer_cast<viewstest::SampleArticleCell>(first);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->picture()->imageURL(), jsonText(table->TableData()[0], "picUrl").value_or(""));
+    EXPECT_EQ(cell->sourceLabel()->text().rfind(jsonText(table->TableData()[0], "itemGroupName").value_or("?"), 0), 0u);
 
     // Dragging towards the end fetches the next page by itself.
-    drag({160, 450}, {160, 50});
-    drag({160, 450}, {160, 50});
-    ASSERT_TRUE(waitLoaded());
+    for (int i = 0; i < 4 && table->TableData().size() == 20; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitLoaded());
+    }
     EXPECT_EQ(table->TableData().size(), 40u);
     EXPECT_EQ(table->index(), 2);
+    EXPECT_EQ(rowTitle(20), jsonText(services.catalog->articles()[20], "itemName").value_or("!"));
 
     // Pulling down from the top reloads the first page.
     table->setContentOffset({0, 0});
-    drag({160, 50}, {160, 250});
-    EXPECT_TRUE(page->loading());
+    holdReplies();
+    drag(table, -200);
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(screen->isLoading());
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
+    release();
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(table->TableData().size(), 20u);
     EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
-    EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
     EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1", "0"}));
+}
+
+TEST_F(SampleListScreenTest, AFailedRefreshSaysSoAndKeepsTheRows) {
+    showScreen();
+    ASSERT_TRUE(waitLoaded());
+    auto table = screen->table();
+    ASSERT_EQ(table->TableData().size(), 20u);
+    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::serverError());
+    drag(table, -200);
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }, 20));
+    EXPECT_TRUE(isShowing(NTDataService::kFailureMessage));
+    EXPECT_EQ(table->TableData().size(), 20u);
+    advance(2);
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(table->contentInset(), EdgeInsets{});
+}
+
+TEST_F(SampleListScreenTest, Screenshots) {
+    const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR");
+    std::string base = std::string(folder ? folder : sandboxRoot());
+    holdReplies();
+    showScreen();
+    ASSERT_TRUE(waitHeld());
+    advance(1);
+    ASSERT_TRUE(Renderer::screenshot(window(), base + "/sample-list-loading.png"));
+    release();
+    ASSERT_TRUE(waitLoaded());
+    auto& loader = ImageLoader::shared();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (auto& cell : findAll<viewstest::SampleArticleCell>())
+                if (loader.isLoading(cell->picture()->imageURL())) return false;
+            return true;
+        },
+        20));
+    settle();
+    std::string path = base + "/sample-list.png";
+    ASSERT_TRUE(Renderer::screenshot(window(), path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
 }  // namespace

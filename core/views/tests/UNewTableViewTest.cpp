@@ -1,6 +1,7 @@
 #include "core/views/UNewTableView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/Device.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -23,7 +24,7 @@ protected:
         table = UNewTableView::initWithFrame({0, 0, 320, 400});
         table->setDataSource(page);
         table->setDelegate(page);
-        window->addSubview(table);
+        window()->addSubview(table);
         table->reloadData();
         footer = LoadMoreTableFooterView::initWithFrame({0, 132, 320, 65});
         table->addSubview(footer);

@@ -7,39 +7,28 @@
 #include <gtest/gtest.h>
 
 #include "core/views/ViewEnvironment.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/tests/TempSandbox.h"
-#include "platform/ui/tests/TestWindow.h"
+#include "platform/testing/DriverTest.h"
+#include "platform/ui/Screen.h"
 
 namespace viewstest {
 
-// A fresh sandbox, the virtual clock and a 320 x 480 window that the widgets take as the first window.
-class ViewsTest : public ::testing::Test {
+// The driver's fixture (fresh sandbox, virtual clock, key window) on a 320 x 480 screen whose window
+// the widgets take as the first window.
+class ViewsTest : public platform::DriverTest {
 protected:
     void SetUp() override {
-        platform::RunLoop::reset(true);
-        platform::UserDefaults::reset();
-        platform::Device::current().reset();
+        DriverTest::SetUp();
         paperlark::ViewEnvironment::reset();
-        window = uitest::TestWindow::make({0, 0, 320, 480});
-        std::weak_ptr<platform::View> weak = window;
+        platform::Screen::main().setBounds({320, 480});
+        window()->setFrame({0, 0, 320, 480});
+        std::weak_ptr<platform::View> weak = window();
         paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
     }
     void TearDown() override {
         paperlark::ViewEnvironment::reset();
-        platform::UserDefaults::reset();
-        platform::Device::current().reset();
+        DriverTest::TearDown();
     }
-    void advance(double seconds) { platform::RunLoop::main().advance(seconds); }
-
-    // Moves a finger over the window from one point to another and lifts it.
-    void drag(platform::Point from, platform::Point to, int steps = 8) { window->drag(from, to, steps); }
-    void tap(const std::shared_ptr<platform::View>& view) { window->tapAt(uitest::TestWindow::centreOf(view)); }
-
-    TempSandbox sandbox;
-    std::shared_ptr<uitest::TestWindow> window;
 };
 
 // The texts of the visible labels and buttons below view, depth-first.

@@ -18,18 +18,15 @@ protected:
     std::shared_ptr<scrollTableView> make(std::vector<std::string> titles, float width = 320) {
         owner = std::make_shared<OwnerStub>();
         auto view = scrollTableView::initWithTheFrame({0, 0, width, 400}, std::move(titles), 60, owner);
-        window->addSubview(view);
+        window()->addSubview(view);
         return view;
     }
     std::shared_ptr<Button> titleButton(const std::shared_ptr<scrollTableView>& view, std::size_t i) {
         return std::dynamic_pointer_cast<Button>(view->titleScrollView()->subviews().at(i + 1));
     }
     // Swipes the paging area by a finger drag and lets it settle.
-    void swipe(const std::shared_ptr<scrollTableView>& view, float dx, Point velocity = {}) {
-        auto area = view->tableScrollView();
-        area->beginDrag();
-        area->dragBy(dx, 0);
-        area->endDrag(velocity);
+    void swipe(const std::shared_ptr<scrollTableView>& view, float dx, float velocity = 0) {
+        drag(view->tableScrollView(), 0, dx, velocity);
         advance(1);
     }
 

@@ -1,0 +1,37 @@
+#include "core/views/newViewController.h"
+
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<newViewController> newViewController::initWithNibName(const std::string&, const std::string&) {
+    auto screen = std::shared_ptr<newViewController>(new newViewController());
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
+}
+
+void newViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    button_ = Button::buttonWithType(ButtonType::RoundedRect);
+    button_->setFrame({50, 100, 200, 150});
+    button_->setBackgroundColor(Color::yellow());
+    std::weak_ptr<newViewController> weak = std::static_pointer_cast<newViewController>(shared_from_this());
+    button_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->push();
+        },
+        TouchUpInside);
+    view()->addSubview(button_);
+}
+
+void newViewController::push() {
+    auto navigation = navigationController();
+    auto comment = ViewEnvironment::newCommentPage();
+    if (navigation && comment) navigation->pushViewController(comment, true);
+}
+
+}  // namespace paperlark

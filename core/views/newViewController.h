@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+
+namespace paperlark {
+
+// A test screen with one button that pushes a comment page onto its navigation stack.
+class newViewController : public platform::ViewController {
+public:
+    // Both arguments are kept for the platform's initialiser and not used.
+    static std::shared_ptr<newViewController> initWithNibName(const std::string& nibName = {},
+                                                              const std::string& bundle = {});
+    std::string className() const override { return "newViewController"; }
+
+    void viewDidLoad() override;
+    // Pushes a new comment page, animated; nothing when no comment page is installed.
+    void push();
+    void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
+
+    const std::shared_ptr<platform::Button>& button() const { return button_; }
+
+protected:
+    newViewController() = default;
+
+private:
+    std::shared_ptr<platform::Button> button_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,121 @@
+#include "core/views/NetworkAlert.h"
+#include "core/views/newViewController.h"
+#include "core/views/tests/ViewsTestSupport.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+class CommentPageStub : public ViewController {
+public:
+    std::string className() const override { return "CommentViewController"; }
+};
+
+class TestScreenTest : public viewstest::ViewsTest {
+protected:
+    // The test screen pushed over a plain first screen.
+    std::shared_ptr<newViewController> pushTestScreen() {
+        navigation = NavigationController::initWithRootViewController(ViewController::create());
+        show(navigation);
+        auto screen = newViewController::initWithNibName();
+        navigation->pushViewController(screen, false);
+        advance(1);
+        return screen;
+    }
+    std::shared_ptr<NavigationController> navigation;
+};
+
+TEST_F(TestScreenTest, OneYellowRoundedButtonAndNoTabBar) {
+    auto screen = pushTestScreen();
+    EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+    auto button = screen->button();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->superview(), screen->view());
+    EXPECT_EQ(button->frame(), Rect(50, 100, 200, 150));
+    EXPECT_EQ(button->buttonType(), ButtonType::RoundedRect);
+    EXPECT_EQ(button->backgroundColor(), Color::yellow());
+}
+
+TEST_F(TestScreenTest, TheButtonPushesACommentPage) {
+    std::weak_ptr<ViewController> made;
+    ViewEnvironment::setCommentPageFactory([&made] {
+        auto page = std::make_shared<CommentPageStub>();
+        made = page;
+        return page;
+    });
+    auto screen = pushTestScreen();
+    tap(screen->button());
+    advance(1);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    EXPECT_EQ(navigation->topViewController(), made.lock());
+    EXPECT_EQ(navigation->topViewController()->className(), "CommentViewController");
+}
+
+TEST_F(TestScreenTest, WithoutACommentPageTheButtonDoesNothing) {
+    auto screen = pushTestScreen();
+    tap(screen->button());
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+class NetworkAlertTest : public viewstest::ViewsTest {};
+
+TEST_F(NetworkAlertTest, LaysOutAStatusBarSizedNotice) {
+    auto alert = NetworkAlert::init();
+    EXPECT_EQ(alert->frame(), Rect(0, 0, 320, 20));
+    EXPECT_FLOAT_EQ(alert->windowLevel(), kWindowLevelAlert);
+    EXPECT_TRUE(alert->isHidden());
+    EXPECT_EQ(alert->view()->frame(), alert->frame());
+    EXPECT_FLOAT_EQ(alert->view()->alpha(), 0);
+    EXPECT_EQ(alert->view()->backgroundColor(), Color::white());
+    EXPECT_EQ(alert->tipView()->frame(), Rect(7, 2.5f, 15, 15));
+    EXPECT_NE(alert->tipView()->image(), nullptr) << "alertTip.png comes from the picture generator";
+    EXPECT_EQ(alert->message()->frame(), Rect(30, 0, 200, 20));
+    EXPECT_EQ(alert->message()->font(), Font::boldSystemFontOfSize(12));
+    EXPECT_EQ(alert->message()->textAlignment(), TextAlignment::Left);
+}
+
+TEST_F(NetworkAlertTest, FadesInStaysTwoSecondsFadesOutAndHides) {
+    auto mainWindow = window();
+    std::weak_ptr<NetworkAlert> weak;
+    {
+        auto alert = NetworkAlert::init();
+        weak = alert;
+        alert->showWithMessage("网络已断开");
+    }
+    auto alert = weak.lock();
+    ASSERT_TRUE(alert) << "the application holds the shown window";
+    EXPECT_FALSE(alert->isHidden());
+    EXPECT_TRUE(alert->isKeyWindow());
+    EXPECT_EQ(alert->message()->text(), "网络已断开");
+    EXPECT_FLOAT_EQ(alert->view()->alpha(), 1);
+
+    advance(0.5);  // faded in
+    advance(1.9);
+    EXPECT_FLOAT_EQ(alert->view()->alpha(), 1) << "still on show before its 2 s are up";
+    EXPECT_EQ(alert->view()->superview(), alert);
+    advance(0.2);  // the fade out has begun
+    EXPECT_FLOAT_EQ(alert->view()->alpha(), 0);
+    EXPECT_FALSE(alert->isHidden());
+    advance(0.5);
+    EXPECT_EQ(alert->view()->superview(), nullptr);
+    EXPECT_TRUE(alert->isHidden());
+    EXPECT_TRUE(mainWindow->isKeyWindow()) << "the taps go back to the application's window";
+}
+
+TEST_F(NetworkAlertTest, ALongMessageIsCutByTheLabel) {
+    auto alert = NetworkAlert::init();
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "当前网络不可用，请检查设置";
+    alert->showWithMessage(text);
+    EXPECT_FLOAT_EQ(alert->message()->frame().width(), 200);
+    auto lines = alert->message()->displayedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].width, 200);
+    EXPECT_NE(lines[0].text, text);
+}
+
+}  // namespace
