@@ -113,7 +113,8 @@ bool UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView(const Static
         const bool inserted = db.execute(
             "INSERT INTO staticJumpPageView (currentView, NextView, count, AllCount) VALUES (?, ?, ?, ?)",
             {key.currentView, key.nextView, "1", "1"});
-        if (!screenRow) return inserted;
+        // A lost insertion must not raise the page's total: AllCount stays the sum of its moves.
+        if (!screenRow || !inserted) return inserted;
         return db.execute(setAllCount, {std::to_string(countOf(screenRow->at(0)) + 1), key.currentView});
     });
 }

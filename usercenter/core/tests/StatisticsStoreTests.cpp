@@ -125,6 +125,21 @@ TEST_F(StatisticsStoreTest, AllCountEqualsTheSumOfThePagesMoves) {
     for (const auto& row : db.query("SELECT AllCount FROM staticJumpPageView")) EXPECT_EQ(row["AllCount"], "5");
 }
 
+TEST_F(StatisticsStoreTest, AFailedMoveInsertionLeavesThePagesAllCount) {
+    ASSERT_TRUE(UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView({"首页", "期刊"}));
+    {
+        platform::Database db;
+        ASSERT_TRUE(db.open(documents() + "/iStatics.db"));
+        ASSERT_TRUE(db.executeScript("CREATE TRIGGER refuse BEFORE INSERT ON staticJumpPageView "
+                                     "WHEN NEW.NextView = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    EXPECT_FALSE(UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView({"首页", "bad"}));
+    const auto rows = UBaseQueueDao::getStatisticsJumpPageView();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0]["probability"], "100.000000%");
+}
+
 TEST_F(StatisticsStoreTest, ZeroAllCountGivesInfinityOrNotANumber) {
     UBaseDao::sharedInstanceForStatics();
     {
