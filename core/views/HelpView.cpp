@@ -3,6 +3,8 @@
 #include "core/views/ViewColors.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/ImageView.h"
 
 namespace paperlark {
@@ -84,7 +86,7 @@ void HelpView::resetView() {
 }
 
 void HelpView::show() {
-    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+    if (auto window = Application::shared().keyWindow()) window->addSubview(sharedView());
 }
 
 void HelpView::scrollViewDidScroll(ScrollView& scrollView) {

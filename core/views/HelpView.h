@@ -17,7 +17,7 @@ public:
     static std::shared_ptr<HelpView> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "HelpView"; }
 
-    // Puts the overlay on the application's window.
+    // Puts the overlay on the application's key window.
     void show();
     // Builds the three pages, reusing the views already there.
     void resetView();

@@ -75,7 +75,8 @@ void UNewTableView::buildPanel() {
 
 void UNewTableView::showPanel(const char* loggedInText) {
     auto keep = sharedView();
-    if (!loginButton_) buildPanel();
+    // A table whose background view was taken away gets a fresh panel rather than a null one.
+    if (!loginButton_ || !backgroundView()) buildPanel();
     bool v7 = ViewEnvironment::isSystemVersion7OrLater();
     if (v7) setAllSubviewsHidden(true);
     backgroundView()->setHidden(false);

@@ -1,5 +1,6 @@
 #include "core/views/HelpView.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/ui/Window.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -14,6 +15,14 @@ protected:
         return help;
     }
 };
+
+TEST_F(HelpViewTest, ShowPutsItOnTheKeyWindow) {
+    auto other = Window::create({0, 0, 320, 480});
+    other->makeKeyAndVisible();
+    auto help = showHelp();
+    EXPECT_EQ(help->superview(), other);
+    window()->makeKeyWindow();
+}
 
 TEST_F(HelpViewTest, ThreePagesCentredInTheirPages) {
     auto help = showHelp();

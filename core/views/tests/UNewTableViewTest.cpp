@@ -102,6 +102,18 @@ TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
     EXPECT_EQ(table->Favlabel()->text(), UNewTableView::kNothingSettingText);
 }
 
+TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
+    table->haveNothingFav();
+    table->setBackgroundView(nullptr);
+    loggedIn = false;
+    table->haveNothingSetting();
+    auto panel = table->backgroundView();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(table->Favlabel()->text(), UNewTableView::kLoginHint);
+    EXPECT_FALSE(table->loginButton()->isHidden());
+}
+
 TEST_F(UNewTableViewTest, HaveConnectShowsEverySubviewAgain) {
     footer->setHidden(true);
     table->haveNothingFav();
