@@ -17,11 +17,13 @@
 #include "browse/NTJournalViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/BaseQueueDao.h"
+#include "core/data/NTLiteratureStatistics.h"
 #include "core/data/ReadPlist.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/PropertyList.h"
@@ -34,6 +36,8 @@
 #include "platform/ui/Screen.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/SSORequest.h"
+#include "usercenter/core/StatisticsService.h"
+#include "usercenter/core/StatisticsVisit.h"
 
 namespace paperlark {
 
@@ -74,7 +78,13 @@ std::string AppDelegate::currentTime() {
     return endtime_;
 }
 
+void AppDelegate::staticService() {
+    platform::detachThread("statistics-upload", [] { StatisticsService::init()->UpdataStatistics(); });
+}
+
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
+    if (isWiFiConnect()) staticService();
+    installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     NewShare::setBeginTime();
@@ -241,6 +251,12 @@ void AppDelegate::applicationWillResignActive(platform::Application&) { closeDat
 void AppDelegate::applicationDidBecomeActive(platform::Application&) { openDatabase(); }
 
 void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
+    // The host's article statistics travel with the visit's end but not in the visit file.
+    const Json articleRows = NTLiteratureStatistics::getDataFromTable();
+    if (!articleRows.is_null())
+        StatisticsVisit::setEndTimeAndDataWithProductStatic(articleRows);
+    else
+        StatisticsVisit::setEndTimeAndData();
     platform::RunLoop::main().performAndWait([this] {
         applyBrightness(getBrightness("MainSysBrightness"));
         storeScreenBrightness();
@@ -259,6 +275,7 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {
+    if (isWiFiConnect()) staticService();
     NewShare::setBeginTime();
     setBrightness("MainSysBrightness");
     applyBrightness(getBrightness("SysBrightness"));

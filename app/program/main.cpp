@@ -47,6 +47,13 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The end of a run: the visit is closed as on leaving the application, then nothing stays in flight.
+void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
+    app.enterBackground();
+    delegate.cancelStartupRequests();
+    app.terminate();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +82,12 @@ int main(int argc, char** argv) {
     if (!o.headless && platform::DesktopHost::displayAvailable()) {
         platform::DesktopHostOptions host;
         host.maxSeconds = o.seconds;
-        platform::DesktopHost::run(window, host);
-        app.terminate();
-        return 0;
+        // A video system without a usable display (no X or Wayland session) cannot open the window:
+        // the run goes on headless instead of ending without output.
+        if (platform::DesktopHost::run(window, host)) {
+            finish(app, *delegate);
+            return 0;
+        }
     }
 #endif
     // Headless: the launch picture lies 3 s and fades in 0.5 s; then the frame (or chooser) is shown.
@@ -86,8 +96,6 @@ int main(int argc, char** argv) {
     loop.advance(wait);
     std::cout << platform::ScreenDump::dump() << std::endl;
     if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/frame.png");
-    app.enterBackground();
-    delegate->cancelStartupRequests();
-    app.terminate();
+    finish(app, *delegate);
     return 0;
 }
