@@ -229,9 +229,7 @@ void AppDelegate::setTheRootViewController() {
         {NTMyViewController::init(), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;
     for (const auto& [root, title] : roots) navs.push_back(BufferedNavigationController::initWithRootViewController(root));
-    tabBar_ = tabs;
-    tabs->setViewControllers(navs);
-    window_->setRootViewController(tabs);
+    // The items are dressed before the bar takes them: the bar reads them when it builds its buttons.
     for (std::size_t i = 0; i < navs.size(); ++i) {
         auto item = navs[i]->tabBarItem();
         const std::string number = std::to_string(i + 1);
@@ -240,6 +238,9 @@ void AppDelegate::setTheRootViewController() {
         item->setTitle(roots[i].second);
         roots[i].first->setTitle(roots[i].second);
     }
+    tabBar_ = tabs;
+    tabs->setViewControllers(navs);
+    window_->setRootViewController(tabs);
     // A message that came while the first-run chooser was the root is shown now.
     if (!pendingPush_.is_null()) {
         auto payload = std::exchange(pendingPush_, Json());

@@ -13,7 +13,9 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/PushClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 
 namespace paperlark::testing {
 namespace {
@@ -73,6 +75,20 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     ASSERT_EQ(app->TabBar()->viewControllers().size(), 4u);
     EXPECT_EQ(app->TabBar()->viewControllers()[3]->tabBarItem()->title(), "我的文献");
+}
+
+TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
+    launch();
+    platform::RunLoop::main().advance(4);
+    auto enter = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("进入"));
+    ASSERT_TRUE(enter);
+    enter->sendActionsForControlEvents(platform::TouchUpInside);
+    EXPECT_EQ(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    // The next start goes straight to the frame.
+    EXPECT_TRUE(app->isSpecialtySuccess() ||
+                platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
 }
 
 TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
