@@ -99,10 +99,14 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     ASSERT_TRUE(waitFor([&] { return app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value(); }));
     EXPECT_EQ(*app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), "3");
     EXPECT_EQ(*app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), "1");
+    // The marks are on the drawn bar, not only on its items.
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊 (3)");
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(2)->dumpText(), "文献集 (1)");
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
     // Selecting Journals acknowledges its notice once.
     app->TabBar()->selectedTab(1);
     EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊");
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
     EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
     EXPECT_FALSE(app->TabBar()->isJournal());
