@@ -11,7 +11,9 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/PushClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/StatisticsServlet.h"
 #include "usercenter/core/QDVAESCrypt.h"
@@ -139,6 +141,34 @@ TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndState) {
     EXPECT_TRUE(ViewEnvironment::isLogin());
     platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
     EXPECT_FALSE(ViewEnvironment::screenModePixels());
+}
+
+// Each row: the card's button, whether this version is then recorded as rated and the store opened.
+TEST_F(LifeCycleTest, RateCardTakesTouchesUntilOneOfItsButtonsClosesIt) {
+    for (const auto& [title, rated] : {std::pair{"给个好评", true}, std::pair{"下次再说", false}}) {
+        SCOPED_TRACE(title);
+        ApplicationConfig::set("page1.6.1", "1", true);
+        ApplicationConfig::update([](platform::Json& d) { d.erase("evaluate1.6.1"); }, false);
+        AppDelegate::setRandomSource([] { return 2u; });
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        app->cancelStartupRequests();
+        platform::RunLoop::main().advance(4);  // the launch picture has gone
+        auto window = app->window();
+        auto topmost = window->subviews().back();
+        ASSERT_EQ(topmost->className(), "NTWriteCommentView");
+        // The veil covers the window: a touch on the frame's content lands on the card.
+        EXPECT_EQ(window->hitTest({160, 200}), topmost);
+        EXPECT_EQ(topmost->subviews().at(0)->frame().origin.y, window->bounds().size.height - 170);
+        auto button = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText(title));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->frame().size.width, 290);
+        button->sendActionsForControlEvents(platform::TouchUpInside);
+        EXPECT_NE(window->subviews().back(), topmost);
+        EXPECT_EQ(ApplicationConfig::value("evaluate1.6.1") == "1", rated);
+        EXPECT_EQ(platform::Application::shared().openedURLs().size(), rated ? 1u : 0u);
+    }
 }
 
 }  // namespace
