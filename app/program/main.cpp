@@ -70,6 +70,7 @@ void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
     // Uploads, picture downloads and fire-and-forget requests end before the process does.
     platform::BackgroundThreads::waitAll();
     platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
 }
 
 }  // namespace
