@@ -2,6 +2,7 @@
 
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
@@ -41,6 +42,7 @@ void AppDelegate::resetShared() {
         instanceSlot.reset();
     }
     setSharedShare(nullptr);
+    ViewEnvironment::reset();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
     if (previous) previous->cancelFavoritesRequest();
 }

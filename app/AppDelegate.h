@@ -61,6 +61,8 @@ public:
     void setJumpIndex(long index) { jumpIndex_ = index; }
     std::string currentTime();
     bool isUpdata() const { return isUpdata_; }
+    // Uploads the waiting visit files on a detached thread of its own.
+    static void staticService();
     // The rate card's one-in-nine chance draws from this source (tests fix it).
     static void setRandomSource(std::function<std::uint32_t()> source);
 
@@ -187,6 +189,8 @@ private:
     void showLaunchPicture();
     void versionBookkeeping();
     void setSpeialtyView();
+    // Points the shared widgets at this application's window, screen, login and picture policy.
+    void installViewEnvironment();
 
     std::recursive_mutex mutex_;
     std::shared_ptr<platform::Window> window_;

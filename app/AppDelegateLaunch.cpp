@@ -17,11 +17,13 @@
 #include "browse/NTJournalViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/BaseQueueDao.h"
+#include "core/data/NTLiteratureStatistics.h"
 #include "core/data/ReadPlist.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/PropertyList.h"
@@ -34,6 +36,8 @@
 #include "platform/ui/Screen.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/SSORequest.h"
+#include "usercenter/core/StatisticsService.h"
+#include "usercenter/core/StatisticsVisit.h"
 
 namespace paperlark {
 
@@ -74,7 +78,13 @@ std::string AppDelegate::currentTime() {
     return endtime_;
 }
 
+void AppDelegate::staticService() {
+    platform::detachThread("statistics-upload", [] { StatisticsService::init()->UpdataStatistics(); });
+}
+
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
+    if (isWiFiConnect()) staticService();
+    installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     NewShare::setBeginTime();
@@ -219,9 +229,7 @@ void AppDelegate::setTheRootViewController() {
         {NTMyViewController::init(), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;
     for (const auto& [root, title] : roots) navs.push_back(BufferedNavigationController::initWithRootViewController(root));
-    tabBar_ = tabs;
-    tabs->setViewControllers(navs);
-    window_->setRootViewController(tabs);
+    // The items are dressed before the bar takes them: the bar reads them when it builds its buttons.
     for (std::size_t i = 0; i < navs.size(); ++i) {
         auto item = navs[i]->tabBarItem();
         const std::string number = std::to_string(i + 1);
@@ -230,6 +238,9 @@ void AppDelegate::setTheRootViewController() {
         item->setTitle(roots[i].second);
         roots[i].first->setTitle(roots[i].second);
     }
+    tabBar_ = tabs;
+    tabs->setViewControllers(navs);
+    window_->setRootViewController(tabs);
     // A message that came while the first-run chooser was the root is shown now.
     if (!pendingPush_.is_null()) {
         auto payload = std::exchange(pendingPush_, Json());
@@ -241,6 +252,12 @@ void AppDelegate::applicationWillResignActive(platform::Application&) { closeDat
 void AppDelegate::applicationDidBecomeActive(platform::Application&) { openDatabase(); }
 
 void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
+    // The host's article statistics travel with the visit's end but not in the visit file.
+    const Json articleRows = NTLiteratureStatistics::getDataFromTable();
+    if (!articleRows.is_null())
+        StatisticsVisit::setEndTimeAndDataWithProductStatic(articleRows);
+    else
+        StatisticsVisit::setEndTimeAndData();
     platform::RunLoop::main().performAndWait([this] {
         applyBrightness(getBrightness("MainSysBrightness"));
         storeScreenBrightness();
@@ -259,6 +276,7 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {
+    if (isWiFiConnect()) staticService();
     NewShare::setBeginTime();
     setBrightness("MainSysBrightness");
     applyBrightness(getBrightness("SysBrightness"));

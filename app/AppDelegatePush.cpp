@@ -5,6 +5,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "app/VersionCompare.h"
+#include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -68,6 +69,8 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(pl
     auto& defaults = platform::UserDefaults::standard();
     defaults.set("device-token", text);
     defaults.synchronize();
+    // The host's registration carries the new token; its reply is not read.
+    DeviceSync::initWithNotification();
 }
 
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(platform::Application&,

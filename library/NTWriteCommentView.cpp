@@ -4,29 +4,89 @@
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace paperlark {
 
+namespace {
+
+std::shared_ptr<const platform::Image> stretchedPicture(const std::string& name) {
+    auto path = platform::Bundle::main().pathForImage(name);
+    auto image = path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
+    return image ? image->stretchableImage(2, 2) : nullptr;
+}
+
+std::shared_ptr<platform::Button> panelButton(float width, float y, const std::string& title) {
+    auto button = platform::Button::create({{15, y}, {width - 30, 40}});
+    button->setTitle(title, platform::StateNormal);
+    button->setTitleFont(platform::Font::systemFontOfSize(15));
+    return button;
+}
+
+}  // namespace
+
 std::shared_ptr<NTWriteCommentView> NTWriteCommentView::initCommentViewOnTheWindow() {
     auto& app = platform::Application::shared();
-    platform::Rect frame{{0, 0}, {320, 568}};
+    platform::Rect frame{};
     if (!app.windows().empty()) frame = app.windows().front()->frame();
     struct Made : NTWriteCommentView {
         explicit Made(const platform::Rect& f) : NTWriteCommentView(f) {}
     };
-    return std::make_shared<Made>(frame);
+    auto card = std::make_shared<Made>(frame);
+    card->resetView();
+    return card;
+}
+
+void NTWriteCommentView::resetView() {
+    const float width = platform::Screen::main().bounds().size.width;
+    const float height = bounds().size.height;
+    setBackgroundColor(platform::Color::white(0.2f, 0.7f));
+
+    auto panel = platform::View::create({{0, height - 170}, {width, 170}});
+    panel->setBackgroundColor(platform::Color::fromHex("#FFFFFF"));
+    addSubview(panel);
+
+    auto text = platform::Label::create({{0, 10}, {width, 40}});
+    text->setNumberOfLines(0);
+    text->setTextAlignment(platform::TextAlignment::Center);
+    text->setLineBreakMode(platform::LineBreakMode::WordWrap);
+    text->setText("给个好评吧，鼓励Paperlark做的更好");
+    text->setTextColor(platform::Color::fromHex("#333333"));
+    text->setBackgroundColor(platform::Color::clear());
+    panel->addSubview(text);
+
+    std::weak_ptr<NTWriteCommentView> weak = std::static_pointer_cast<NTWriteCommentView>(sharedView());
+    auto rate = panelButton(width, 60, "给个好评");
+    rate->setBackgroundImage(stretchedPicture("btn_bg_p_2.png"), platform::StateNormal);
+    rate->setBackgroundImage(stretchedPicture("btn_bg_n_2.png"), platform::StateHighlighted);
+    rate->setTitleColor(platform::Color::fromHex("#FFFFFF"), platform::StateNormal);
+    rate->addHandler(weak, [weak](platform::Control&) {
+        if (auto self = weak.lock()) self->rateAction();
+    }, platform::TouchUpInside);
+    panel->addSubview(rate);
+
+    auto later = panelButton(width, 110, "下次再说");
+    later->setBackgroundColor(platform::Color::fromHex("#DDDDDD"));
+    later->setTitleColor(platform::Color::fromHex("#333333"), platform::StateNormal);
+    later->addHandler(weak, [weak](platform::Control&) {
+        if (auto self = weak.lock()) self->nextAction();
+    }, platform::TouchUpInside);
+    panel->addSubview(later);
 }
 
 void NTWriteCommentView::showTheLoginWarn() {
     auto& app = platform::Application::shared();
-    if (!app.windows().empty()) app.windows().front()->addSubview(std::static_pointer_cast<platform::View>(shared_from_this()));
+    if (!app.windows().empty()) app.windows().front()->addSubview(sharedView());
 }
 
 void NTWriteCommentView::rateAction() {
     platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     const std::string key = "evaluate" + platform::Bundle::main().shortVersion();
-    if (ApplicationConfig::value(key).is_null()) ApplicationConfig::set(key, "1", true);
+    // A missing settings file is not created for this.
+    if (ApplicationConfig::value(key).is_null()) ApplicationConfig::set(key, "1", false);
     removeFromSuperview();
 }
 

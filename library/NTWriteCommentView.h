@@ -7,21 +7,27 @@
 
 namespace paperlark {
 
-// The rate card shown now and then at a later start of a version. Its look comes with the card itself;
-// the start-up needs it made over the first window and shown, and its three answers: rate (opens the
-// store's review page and records that this version was rated), next time, and never.
+// The rate card shown now and then at a later start of a version: a dimmed veil over the whole first
+// window with a panel at the bottom. It takes every touch until one of its buttons closes it: rate
+// (opens the store's review page and records that this version was rated) or later.
 class NTWriteCommentView : public platform::View {
 public:
     static std::shared_ptr<NTWriteCommentView> initCommentViewOnTheWindow();
     std::string className() const override { return "NTWriteCommentView"; }
 
     void showTheLoginWarn();
+    // The rate button.
     void rateAction();
+    // The later button.
     void nextAction();
+    // Never again (sets neverShow when the settings file exists).
     void neverAction();
 
 protected:
     using platform::View::View;
+
+private:
+    void resetView();
 };
 
 }  // namespace paperlark

@@ -7,12 +7,17 @@
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TouchDispatcher.h"
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
 #include "platform/host/DesktopHost.h"
 #endif
@@ -47,6 +52,27 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// A tap in the middle of the visible view showing text, as a finger would give it.
+void tapText(platform::Window& window, const std::string& text) {
+    auto view = platform::ViewQuery::findText(text);
+    if (!view) return;
+    window.layoutIfNeeded();
+    auto touch = platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
+    window.sendTouches({touch}, platform::TouchPhase::Began);
+    window.sendTouches({touch}, platform::TouchPhase::Ended);
+}
+
+// The end of a run: the visit is closed as on leaving the application, then nothing stays in flight.
+void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
+    app.enterBackground();
+    delegate.cancelStartupRequests();
+    app.terminate();
+    // Uploads, picture downloads and fire-and-forget requests end before the process does.
+    platform::BackgroundThreads::waitAll();
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,19 +101,26 @@ int main(int argc, char** argv) {
     if (!o.headless && platform::DesktopHost::displayAvailable()) {
         platform::DesktopHostOptions host;
         host.maxSeconds = o.seconds;
-        platform::DesktopHost::run(window, host);
-        app.terminate();
-        return 0;
+        // A video system without a usable display (no X or Wayland session) cannot open the window:
+        // the run goes on headless instead of ending without output.
+        if (platform::DesktopHost::run(window, host)) {
+            finish(app, *delegate);
+            return 0;
+        }
     }
 #endif
     // Headless: the launch picture lies 3 s and fades in 0.5 s; then the frame (or chooser) is shown.
     auto& loop = platform::RunLoop::main();
-    const double wait = o.seconds > 0 ? o.seconds : 4.0;
-    loop.advance(wait);
+    loop.advance(o.seconds > 0 ? o.seconds : 4.0);
+    if (std::dynamic_pointer_cast<paperlark::NTSpecialtiesViewController>(window->rootViewController())) {
+        // A first start: the chooser is shown and left as a person would, to reach the frame.
+        std::cout << platform::ScreenDump::dump() << std::endl;
+        if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/chooser.png");
+        tapText(*window, "进入");
+        loop.advance(1.0);
+    }
     std::cout << platform::ScreenDump::dump() << std::endl;
     if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/frame.png");
-    app.enterBackground();
-    delegate->cancelStartupRequests();
-    app.terminate();
+    finish(app, *delegate);
     return 0;
 }

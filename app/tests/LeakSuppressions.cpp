@@ -1,4 +1,4 @@
-// The stand-in draws its sample pictures with the font and drawing libraries, which keep process-wide
+// The stand-in and the program draw with the font and drawing libraries, which keep process-wide
 // caches until exit; the leak checker would report them as leaks.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"

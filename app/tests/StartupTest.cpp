@@ -13,7 +13,9 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/PushClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 
 namespace paperlark::testing {
 namespace {
@@ -75,6 +77,20 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
     EXPECT_EQ(app->TabBar()->viewControllers()[3]->tabBarItem()->title(), "我的文献");
 }
 
+TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
+    launch();
+    platform::RunLoop::main().advance(4);
+    auto enter = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("进入"));
+    ASSERT_TRUE(enter);
+    enter->sendActionsForControlEvents(platform::TouchUpInside);
+    EXPECT_EQ(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    // The next start goes straight to the frame.
+    EXPECT_TRUE(app->isSpecialtySuccess() ||
+                platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
+}
+
 TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     ApplicationConfig::set("isSprcialty", "1", true);
     ApplicationConfig::set("page1.6.1", "1", true);
@@ -83,10 +99,14 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     ASSERT_TRUE(waitFor([&] { return app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value(); }));
     EXPECT_EQ(*app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), "3");
     EXPECT_EQ(*app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), "1");
+    // The marks are on the drawn bar, not only on its items.
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊 (3)");
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(2)->dumpText(), "文献集 (1)");
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
     // Selecting Journals acknowledges its notice once.
     app->TabBar()->selectedTab(1);
     EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊");
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
     EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
     EXPECT_FALSE(app->TabBar()->isJournal());

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -112,7 +113,13 @@ bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard&
 
 }  // namespace
 
-bool DesktopHost::displayAvailable() { return videoReady(); }
+bool DesktopHost::displayAvailable() {
+    if (!videoReady()) return false;
+    // SDL falls back to drivers that open no window anyone can see; those count as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    return !name.empty() && name != "offscreen" && name != "dummy" && name != "evdev";
+}
 
 void DesktopHost::stop() { stopRequested = true; }
 

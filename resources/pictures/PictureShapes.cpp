@@ -1,5 +1,7 @@
 #include "PictureShapes.h"
 
+#include "AppShapes.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -206,7 +208,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"icon", icon},
     };
     auto it = shapes.find(shape);
-    if (it == shapes.end()) return false;
+    if (it == shapes.end()) return drawAppShape(cr, shape, w, h, colours);
     it->second(cr, w, h, colours);
     return true;
 }

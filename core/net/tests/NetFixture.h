@@ -12,6 +12,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -45,6 +46,9 @@ protected:
 
     void TearDown() override {
         server->releaseHung();
+        // Fire-and-forget requests end (and let go of themselves) before the next test.
+        platform::TransferThreads::waitUntilIdle();
+        platform::RunLoop::main().runPending();
         platform::Settings::shared().reset();
         AppTest::TearDown();
     }

@@ -1,0 +1,36 @@
+// What the shared widgets learn of the running application: its first window, the screen, the login
+// state and whether pictures may load now.
+#include "app/AppDelegate.h"
+
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+void AppDelegate::installViewEnvironment() {
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    ViewEnvironment::setFirstWindowProvider([weak]() -> std::shared_ptr<platform::View> {
+        const auto windows = platform::Application::shared().windows();
+        if (!windows.empty()) return windows.front();
+        // Before the window is shown, widgets made during the launch still go onto it.
+        auto self = weak.lock();
+        return self ? self->window() : nullptr;
+    });
+    ViewEnvironment::setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
+    ViewEnvironment::setScreenModeProvider([]() -> std::optional<platform::Size> {
+        const auto& screen = platform::Screen::main();
+        if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
+        return screen.currentModeSize();
+    });
+    ViewEnvironment::setLoginProvider([weak] {
+        auto self = weak.lock();
+        return self && self->isLogin();
+    });
+    ViewEnvironment::setWiFiConnectProvider([weak] {
+        auto self = weak.lock();
+        return !self || self->isWiFiConnect();
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppDelegate.h"
+#include "app/tests/StandinAppTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/NTLiteratureStatistics.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/PushClient.h"
+#include "platform/testing/ViewQuery.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/StatisticsServlet.h"
+#include "usercenter/core/QDVAESCrypt.h"
+#include "usercenter/core/StatisticsVisit.h"
+
+namespace paperlark::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LifeCycleTest : public StandinAppTest {
+protected:
+    void SetUp() override {
+        StandinAppTest::SetUp();
+        platform::Application::shared().reset();
+        platform::PushClient::shared().reset();
+        AppDelegate::setRandomSource([] { return 0u; });
+        platform::Application::shared().setDelegate(app);
+        ApplicationConfig::set("isSprcialty", "1", true);
+    }
+    void TearDown() override {
+        app->cancelStartupRequests();
+        platform::BackgroundThreads::waitAll();
+        AppDelegate::setRandomSource({});
+        platform::Application::shared().reset();
+        StandinAppTest::TearDown();
+    }
+    void launch() {
+        platform::Application::shared().launch();
+        platform::RunLoop::main().runPending();
+    }
+    std::vector<std::string> visitFiles() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(StatisticsVisit::folder(), error))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        return names;
+    }
+    void writeVisit(const std::string& name) const {
+        platform::Sandbox::ensureDirectory(StatisticsVisit::folder());
+        ASSERT_TRUE(platform::PropertyList::write(StatisticsVisit::folder() + "/" + name,
+                                                  platform::Json{{"staticEventList", ""}}));
+    }
+    std::size_t uploads() const { return standin::StatisticsServlet::records(*server).size(); }
+    bool uploadsSettle() {
+        return platform::BackgroundThreads::waitAll() && (platform::RunLoop::main().runPending(), true);
+    }
+};
+
+// Each row: pictures only on Wi-Fi, the network, whether the waiting visit is sent at launch.
+TEST_F(LifeCycleTest, LaunchUploadsTheWaitingVisitsWhenUploadsMayRun) {
+    struct Case {
+        bool wifiOnly;
+        platform::NetworkStatus network;
+        bool sent;
+    } cases[] = {{false, platform::NetworkStatus::ViaWWAN, true},
+                 {true, platform::NetworkStatus::ViaWiFi, true},
+                 {true, platform::NetworkStatus::ViaWWAN, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wifiOnly) + " " + std::to_string(int(c.network)));
+        server->clearLog();
+        platform::Sandbox::removePath(StatisticsVisit::folder());
+        writeVisit("2024-01-01 08:00:00.plist");
+        app->setLoadImageOn3GWith(c.wifiOnly);
+        platform::Reachability::shared().setStatus(c.network);
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        ASSERT_TRUE(uploadsSettle());
+        app->cancelStartupRequests();
+        EXPECT_EQ(uploads(), c.sent ? 1u : 0u);
+        EXPECT_EQ(visitFiles().empty(), c.sent);
+    }
+}
+
+TEST_F(LifeCycleTest, BackgroundEndsTheVisitAndForegroundSendsIt) {
+    launch();
+    ASSERT_TRUE(uploadsSettle());
+    server->clearLog();
+    NTLiteratureStatistics::pageWithViewID("A1", 1000);
+    platform::Application::shared().enterBackground();
+    ASSERT_EQ(visitFiles().size(), 1u);
+    EXPECT_TRUE(ApplicationConfig::value("endTime").is_string());
+    // The article statistics stay on the device.
+    EXPECT_FALSE(NTLiteratureStatistics::getDataFromTable().is_null());
+
+    platform::Application::shared().enterForeground();
+    ASSERT_TRUE(uploadsSettle());
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_TRUE(visitFiles().empty());
+    // Two returns in a row never send one visit twice.
+    platform::Application::shared().enterBackground();
+    platform::Application::shared().enterForeground();
+    platform::Application::shared().enterForeground();
+    ASSERT_TRUE(uploadsSettle());
+    EXPECT_EQ(uploads(), 2u);
+}
+
+TEST_F(LifeCycleTest, TokenStartsTheHostRegistrationWithIt) {
+    launch();
+    platform::Application::shared().receiveDeviceToken(std::string("\x0f\x10", 2));
+    auto carriesToken = [&] {
+        for (const auto& r : server->requestsFor(standin::paths::kUser, "DeviceRegister")) {
+            auto plain = QDVAESCrypt::qdvdecrypt(r.param("deviceInfo"), platform::Settings::shared().cipherPassword());
+            if (plain && plain->ends_with(",0f10")) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(carriesToken));
+}
+
+TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndState) {
+    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
+    app->setLoadImageOn3GWith(true);
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
+    launch();
+    EXPECT_EQ(ViewEnvironment::firstWindow(), platform::Application::shared().windows().at(0));
+    EXPECT_EQ(ViewEnvironment::firstWindow(), app->window());
+    EXPECT_EQ(ViewEnvironment::screenSize().height, 480);
+    ASSERT_TRUE(ViewEnvironment::screenModePixels());
+    EXPECT_EQ(ViewEnvironment::screenModePixels()->height, 960);
+    EXPECT_FALSE(ViewEnvironment::isWiFiConnect());
+    EXPECT_FALSE(ViewEnvironment::isLogin());
+    userCentre->loggedIn = true;
+    EXPECT_TRUE(ViewEnvironment::isLogin());
+    platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
+    EXPECT_FALSE(ViewEnvironment::screenModePixels());
+}
+
+// Each row: the card's button, whether this version is then recorded as rated and the store opened.
+TEST_F(LifeCycleTest, RateCardTakesTouchesUntilOneOfItsButtonsClosesIt) {
+    for (const auto& [title, rated] : {std::pair{"给个好评", true}, std::pair{"下次再说", false}}) {
+        SCOPED_TRACE(title);
+        ApplicationConfig::set("page1.6.1", "1", true);
+        ApplicationConfig::update([](platform::Json& d) { d.erase("evaluate1.6.1"); }, false);
+        AppDelegate::setRandomSource([] { return 2u; });
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        app->cancelStartupRequests();
+        platform::RunLoop::main().advance(4);  // the launch picture has gone
+        auto window = app->window();
+        auto topmost = window->subviews().back();
+        ASSERT_EQ(topmost->className(), "NTWriteCommentView");
+        // The veil covers the window: a touch on the frame's content lands on the card.
+        EXPECT_EQ(window->hitTest({160, 200}), topmost);
+        EXPECT_EQ(topmost->subviews().at(0)->frame().origin.y, window->bounds().size.height - 170);
+        auto button = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText(title));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->frame().size.width, 290);
+        button->sendActionsForControlEvents(platform::TouchUpInside);
+        EXPECT_NE(window->subviews().back(), topmost);
+        EXPECT_EQ(ApplicationConfig::value("evaluate1.6.1") == "1", rated);
+        EXPECT_EQ(platform::Application::shared().openedURLs().size(), rated ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace paperlark::testing
