@@ -81,10 +81,10 @@ SerialQueue::~SerialQueue() {
 
 void SerialQueue::async(Task task) {
     if (!task) return;
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(task));
-    }
+    // Notify under the lock: once it is released the task may drop the last owner of this queue, so
+    // nothing here may touch it afterwards.
+    std::lock_guard lock(state_->mutex);
+    state_->tasks.push_back(std::move(task));
     state_->changed.notify_all();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -61,7 +62,8 @@ bool UserDefaults::boolean(const std::string& key) {
 std::int64_t UserDefaults::integer(const std::string& key) {
     json value = get(key);
     if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return static_cast<std::int64_t>(value.get<double>());
+    // Clamped: a real beyond the integer range (a damaged file) must not overflow the cast.
+    if (value.is_number_float()) return jsonIntValue(value);
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
     return 0;
 }

@@ -58,10 +58,10 @@ bool DatabaseQueue::onQueue() const {
 }
 
 void DatabaseQueue::enqueue(std::function<void()> work) {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->pending.push_back(std::move(work));
-    }
+    // Notify under the lock: once it is released the work may drop the last owner of this queue, so
+    // nothing here may touch it afterwards.
+    std::lock_guard lock(state_->mutex);
+    state_->pending.push_back(std::move(work));
     state_->wake.notify_all();
 }
 

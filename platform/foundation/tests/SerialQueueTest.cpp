@@ -82,6 +82,22 @@ TEST(SerialQueueTest, LastOwnerReleasedFromInsideATask) {
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return ran.load(); }));
 }
 
+// The caller holds no reference while it hands over the task that drops the last one, so async() must
+// not touch the queue once the task may run.
+TEST(SerialQueueTest, AsyncFromANonOwnerWhoseTaskReleasesTheQueue) {
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> ran{false};
+        auto queue = std::make_shared<SerialQueue>("handover");
+        auto* raw = queue.get();
+        raw->async([&ran, keep = std::move(queue)]() mutable {
+            keep.reset();
+            ran = true;
+        });
+        platform::RunLoop::reset(true);
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return ran.load(); }));
+    }
+}
+
 TEST(BackgroundThreadsTest, WaitAllKeepsTheMainLoopRunning) {
     platform::RunLoop::reset(true);
     std::atomic<int> finished{0};

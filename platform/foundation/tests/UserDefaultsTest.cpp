@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -55,4 +58,13 @@ TEST_F(UserDefaultsTest, DamagedFileStartsEmptyAndIsReplacedOnWrite) {
     defaults().set("k", "v");
     UserDefaults::reset();
     EXPECT_EQ(defaults().string("k"), "v");
+}
+
+TEST_F(UserDefaultsTest, OutOfRangeRealsReadAsClampedIntegers) {
+    defaults().set("big", 1e300);
+    defaults().set("small", -1e300);
+    defaults().set("fraction", 2.9);
+    EXPECT_EQ(defaults().integer("big"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(defaults().integer("small"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(defaults().integer("fraction"), 2);
 }
