@@ -3,6 +3,7 @@
 #include "core/net/DeviceSync.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,6 +46,9 @@ TEST_F(DeviceSyncTest, RegistrationSendsTheEncipheredDescriptionOnce) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(*plain, DeviceSync::deviceDescription());
     EXPECT_TRUE(platform::hasSuffix(*plain, ",token-77"));
+    // Nobody holds the sent registration: it must still end (at the latest by its time-out) and let go
+    // of itself rather than outlive the test.
+    platform::RunLoop::main().advance(DeviceSync::kTimeoutSeconds + 1);
 }
 
 TEST_F(DeviceSyncTest, OnlyATransportFailureReachesTheDelegate) {
