@@ -3,14 +3,13 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
-#include "app/tests/StandinAppTest.h"
+#include "app/tests/LaunchingAppTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
-#include "platform/services/PushClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -24,26 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LifeCycleTest : public StandinAppTest {
+class LifeCycleTest : public LaunchingAppTest {
 protected:
+    LifeCycleTest() : LaunchingAppTest(0) {}
     void SetUp() override {
-        StandinAppTest::SetUp();
-        platform::Application::shared().reset();
-        platform::PushClient::shared().reset();
-        AppDelegate::setRandomSource([] { return 0u; });
-        platform::Application::shared().setDelegate(app);
+        LaunchingAppTest::SetUp();
         ApplicationConfig::set("isSprcialty", "1", true);
-    }
-    void TearDown() override {
-        app->cancelStartupRequests();
-        platform::BackgroundThreads::waitAll();
-        AppDelegate::setRandomSource({});
-        platform::Application::shared().reset();
-        StandinAppTest::TearDown();
-    }
-    void launch() {
-        platform::Application::shared().launch();
-        platform::RunLoop::main().runPending();
     }
     std::vector<std::string> visitFiles() const {
         std::vector<std::string> names;

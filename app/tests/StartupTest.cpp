@@ -5,14 +5,13 @@
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
 #include "app/VersionCompare.h"
-#include "app/tests/StandinAppTest.h"
+#include "app/tests/LaunchingAppTest.h"
 #include "stand-in/servlets/Paths.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/services/PushClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -34,26 +33,9 @@ TEST(LaunchPictureStoreTest, LargeVariantAddress) {
     EXPECT_EQ(LaunchPictureStore::largeVariantURL("http://h/p.x/a"), "http://h/p.x/a.l.");
 }
 
-class StartupTest : public StandinAppTest {
+class StartupTest : public LaunchingAppTest {
 protected:
-    void SetUp() override {
-        StandinAppTest::SetUp();
-        platform::Application::shared().reset();
-        platform::PushClient::shared().reset();
-        AppDelegate::setRandomSource([] { return 2u; });
-        platform::Application::shared().setDelegate(app);
-    }
-    void TearDown() override {
-        app->cancelStartupRequests();
-        platform::BackgroundThreads::waitAll();
-        AppDelegate::setRandomSource({});
-        platform::Application::shared().reset();
-        StandinAppTest::TearDown();
-    }
-    void launch(const platform::Json& options = platform::Json::object()) {
-        platform::Application::shared().launch(options);
-        platform::RunLoop::main().runPending();
-    }
+    StartupTest() : LaunchingAppTest(2) {}
     platform::Json list(const std::string& name) { return ReadPlist().getPlistList(name); }
 };
 

@@ -105,27 +105,9 @@ void LoadMoreTableFooterView::pullRefreshScrollViewDataSourceDidFinishedLoading(
 
 void LoadMoreTableFooterView::setState(int state) {
     auto keep = sharedView();
-    switch (state) {
-        case Pulling:
-            statusLabel_->setText(ViewEnvironment::localizedString(kPullingText));
-            turnArrow(arrowImage_, false, true);
-            break;
-        case Loading:
-            statusLabel_->setText(ViewEnvironment::localizedString(kLoadingText));
-            activityView_->startAnimating();
-            arrowImage_->setHidden(true);
-            break;
-        case Normal:
-        default:
-            if (state_ == Pulling) turnArrow(arrowImage_, true, true);
-            statusLabel_->setText(ViewEnvironment::localizedString(kNormalText));
-            activityView_->stopAnimating();
-            arrowImage_->setHidden(false);
-            turnArrow(arrowImage_, true, false);
-            state = Normal;
-            break;
-    }
-    state_ = state;
+    int shown = showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText,
+                              false);
+    state_ = shown;
 }
 
 }  // namespace paperlark

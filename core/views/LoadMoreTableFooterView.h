@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "core/views/LoadMoreTableFooterDelegate.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "core/views/PullViewParts.h"
 #include "platform/ui/ScrollView.h"
 
 namespace paperlark {
@@ -15,7 +13,8 @@ namespace paperlark {
 // its own loading flag until the page reports the load finished.
 class LoadMoreTableFooterView : public platform::View {
 public:
-    enum State : int { Pulling = 0, Normal = 1, Loading = 2 };
+    using State = pullparts::PullState;
+    using enum pullparts::PullState;
 
     static constexpr const char* kPullingText = "松开即加载更多...";
     static constexpr const char* kNormalText = "上拉可以加载更多...";

@@ -65,28 +65,10 @@ void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
 
 void PullRefreshTableHeaderView::setState(int state) {
     auto keep = sharedView();
-    switch (state) {
-        case Pulling:
-            statusLabel_->setText(ViewEnvironment::localizedString(kPullingText));
-            turnArrow(arrowImage_, true, true);
-            break;
-        case Loading:
-            statusLabel_->setText(ViewEnvironment::localizedString(kLoadingText));
-            activityView_->startAnimating();
-            arrowImage_->setHidden(true);
-            break;
-        case Normal:
-        default:
-            if (state_ == Pulling) turnArrow(arrowImage_, false, true);
-            statusLabel_->setText(ViewEnvironment::localizedString(kNormalText));
-            activityView_->stopAnimating();
-            arrowImage_->setHidden(false);
-            turnArrow(arrowImage_, false, false);
-            refreshLastUpdatedDate();
-            state = Normal;
-            break;
-    }
-    state_ = state;
+    int shown = showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText,
+                              true);
+    if (shown == Normal) refreshLastUpdatedDate();
+    state_ = shown;
 }
 
 void PullRefreshTableHeaderView::pullRefreshScrollViewDidScroll(ScrollView& scrollView) {

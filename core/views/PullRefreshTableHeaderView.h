@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "core/views/PullRefreshTableHeaderDelegate.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "core/views/PullViewParts.h"
 #include "platform/ui/ScrollView.h"
 
 namespace paperlark {
@@ -14,7 +12,8 @@ namespace paperlark {
 // at y = -(table height) inside the table, forwards its scroll callbacks and reports finished loads.
 class PullRefreshTableHeaderView : public platform::View {
 public:
-    enum State : int { Pulling = 0, Normal = 1, Loading = 2 };
+    using State = pullparts::PullState;
+    using enum pullparts::PullState;
 
     static constexpr const char* kLastRefreshKey = "PullRefreshTableView_LastRefresh";
     static constexpr const char* kPullingText = "松开即刷新...";

@@ -46,4 +46,26 @@ void turnArrow(const std::shared_ptr<ImageView>& arrow, bool halfTurn, bool anim
         arrow->setTransform(turn);
 }
 
+int showPullState(const PullStatusParts& parts, int state, int previous, const char* pullingText,
+                  const char* normalText, bool pullingHalfTurn) {
+    switch (state) {
+        case Pulling:
+            parts.label->setText(ViewEnvironment::localizedString(pullingText));
+            turnArrow(parts.arrow, pullingHalfTurn, true);
+            return Pulling;
+        case Loading:
+            parts.label->setText(ViewEnvironment::localizedString(kLoadingText));
+            parts.spinner->startAnimating();
+            parts.arrow->setHidden(true);
+            return Loading;
+        default:
+            if (previous == Pulling) turnArrow(parts.arrow, !pullingHalfTurn, true);
+            parts.label->setText(ViewEnvironment::localizedString(normalText));
+            parts.spinner->stopAnimating();
+            parts.arrow->setHidden(false);
+            turnArrow(parts.arrow, !pullingHalfTurn, false);
+            return Normal;
+    }
+}
+
 }  // namespace paperlark::pullparts

@@ -133,26 +133,23 @@ void GraphicsContext::strokeRoundedRect(const Rect& rect, float radius) {
     strokePath();
 }
 
-void GraphicsContext::fillEllipseInRect(const Rect& rect) {
-    if (rect.isEmpty()) return;
+bool GraphicsContext::ellipsePath(const Rect& rect) {
+    if (rect.isEmpty()) return false;
     cairo_new_path(cr_);
     cairo_save(cr_);
     cairo_translate(cr_, rect.midX(), rect.midY());
     cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
     cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr_);
-    fillPath();
+    return true;
+}
+
+void GraphicsContext::fillEllipseInRect(const Rect& rect) {
+    if (ellipsePath(rect)) fillPath();
 }
 
 void GraphicsContext::strokeEllipseInRect(const Rect& rect) {
-    if (rect.isEmpty()) return;
-    cairo_new_path(cr_);
-    cairo_save(cr_);
-    cairo_translate(cr_, rect.midX(), rect.midY());
-    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
-    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-    cairo_restore(cr_);
-    strokePath();
+    if (ellipsePath(rect)) strokePath();
 }
 
 void GraphicsContext::strokeLine(Point from, Point to) {

@@ -100,6 +100,8 @@ private:
     float setSource(const Color& color);
     void paintImageCell(cairo_surface_t* surface, float imageScale, const Rect& source, const Rect& dest);
     void drawLine(const TextLine& line, float x, float top, const Font& font);
+    // Starts a new path holding the ellipse inside rect; false, with the path untouched, for an empty rect.
+    bool ellipsePath(const Rect& rect);
 
     cairo_t* cr_;
     std::vector<State> state_{State{}};

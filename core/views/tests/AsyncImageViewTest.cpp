@@ -3,8 +3,8 @@
 #include <map>
 
 #include "core/views/AsyncImageView.h"
+#include "core/views/tests/PictureServer.h"
 #include "core/views/tests/ViewsTestSupport.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/net/TransferThreads.h"
 #include "stand-in/Server.h"
 
@@ -22,18 +22,9 @@ class AsyncImageViewTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::path www = fs::path(sandboxRoot()) / "www";
-        fs::create_directories(www / "pics");
-        for (auto [from, to] : {std::pair{"blueArrow", "arrow.png"}, {"alertTip", "tip.png"}}) {
-            auto source = Bundle::main().pathForImage(from);
-            ASSERT_TRUE(source) << "pictures are drawn by the build";
-            fs::copy_file(*source, www / "pics" / to);
-            bytes[to] = readFile(www / "pics" / to);
-        }
-        std::ofstream(www / "pics" / "bad.png") << "not a picture";
-        server = standin::Server::create(www);
-        ASSERT_GT(server->start(0), 0);
+        std::filesystem::path www = std::filesystem::path(sandboxRoot()) / "www";
+        ASSERT_NO_FATAL_FAILURE(viewstest::servePictures(www, "arrow.png", "tip.png", server));
+        for (const char* name : {"arrow.png", "tip.png"}) bytes[name] = readFile(www / "pics" / name);
         ViewEnvironment::setPictureCacheProvider([this](const std::string& key) -> std::optional<std::string> {
             lookedUp.push_back(key);
             auto it = pictureCache.find(key);

@@ -1,9 +1,8 @@
 #include <filesystem>
-#include <fstream>
 
 #include "core/views/RemoteImageView.h"
+#include "core/views/tests/PictureServer.h"
 #include "core/views/tests/ViewsTestSupport.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
@@ -28,17 +27,8 @@ class RemoteImageViewTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::path www = fs::path(sandboxRoot()) / "www";
-        fs::create_directories(www / "pics");
-        for (auto [from, to] : {std::pair{"blueArrow", "a.png"}, {"alertTip", "b.png"}}) {
-            auto source = Bundle::main().pathForImage(from);
-            ASSERT_TRUE(source) << "pictures are drawn by the build";
-            fs::copy_file(*source, www / "pics" / to);
-        }
-        std::ofstream(www / "pics" / "bad.png") << "not a picture";
-        server = standin::Server::create(www);
-        ASSERT_GT(server->start(0), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            viewstest::servePictures(std::filesystem::path(sandboxRoot()) / "www", "a.png", "b.png", server));
         ImageLoader::shared().setCacheDirectory(Sandbox::caches() + "/images");
         ViewEnvironment::setWiFiConnectProvider([this] { return picturesMayLoad; });
         placeholder = Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 200));

@@ -108,40 +108,17 @@ TestServer::TestServer() {
         res.set_content("PNG:" + std::string(req.matches[1]), "image/png");
     });
 
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() is ignored before the accept loop runs, so wait for it.
-    while (!server_.is_running()) std::this_thread::yield();
+    start();
 }
 
 TestServer::~TestServer() {
-    releaseSlow();
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
-
-std::string TestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-void TestServer::releaseSlow() {
-    {
-        std::lock_guard lock(mutex_);
-        slowReleased_ = true;
-    }
-    released_.notify_all();
+    stop();
 }
 
 void TestServer::record(const httplib::Request& req) {
+    LoopbackServer::record(req.path);
     std::lock_guard lock(mutex_);
-    ++hits_[req.path];
     ranges_[req.path] = req.get_header_value("Range");
-}
-
-int TestServer::hits(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    auto it = hits_.find(path);
-    return it == hits_.end() ? 0 : it->second;
 }
 
 std::string TestServer::lastRange(const std::string& path) const {

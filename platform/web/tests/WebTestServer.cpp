@@ -62,36 +62,9 @@ WebTestServer::WebTestServer() {
         released_.wait(lock, [this] { return slowReleased_; });
         res.set_content("<html><body>慢</body></html>", "text/html");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    start();
 }
 
 WebTestServer::~WebTestServer() {
-    releaseSlow();
-    server_.stop();
-    thread_.join();
-}
-
-std::string WebTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-int WebTestServer::hits(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    auto it = hits_.find(path);
-    return it == hits_.end() ? 0 : it->second;
-}
-
-void WebTestServer::releaseSlow() {
-    {
-        std::lock_guard lock(mutex_);
-        slowReleased_ = true;
-    }
-    released_.notify_all();
-}
-
-void WebTestServer::record(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    ++hits_[path];
+    stop();
 }

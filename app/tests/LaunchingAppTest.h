@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/AppDelegate.h"
+#include "app/tests/StandinAppTest.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Json.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark::testing {
+
+// StandinAppTest with a fresh application whose delegate is the app, and a fixed random source, so a
+// test can launch it; start-up requests and background work end before the next test.
+class LaunchingAppTest : public StandinAppTest {
+protected:
+    explicit LaunchingAppTest(std::uint32_t randomValue) : randomValue_(randomValue) {}
+
+    void SetUp() override {
+        StandinAppTest::SetUp();
+        platform::Application::shared().reset();
+        platform::PushClient::shared().reset();
+        AppDelegate::setRandomSource([value = randomValue_] { return value; });
+        platform::Application::shared().setDelegate(app);
+    }
+    void TearDown() override {
+        app->cancelStartupRequests();
+        platform::BackgroundThreads::waitAll();
+        AppDelegate::setRandomSource({});
+        platform::Application::shared().reset();
+        StandinAppTest::TearDown();
+    }
+    void launch(const platform::Json& options = platform::Json::object()) {
+        platform::Application::shared().launch(options);
+        platform::RunLoop::main().runPending();
+    }
+
+private:
+    std::uint32_t randomValue_;
+};
+
+}  // namespace paperlark::testing
