@@ -14,6 +14,8 @@
 #include "app/VersionCompare.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
+#include "core/views/ColorUtils.h"
+#include "platform/foundation/Device.h"
 #include "browse/NTJournalViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/BaseQueueDao.h"
@@ -240,6 +242,11 @@ void AppDelegate::setTheRootViewController() {
     }
     tabBar_ = tabs;
     tabs->setViewControllers(navs);
+    if (auto bar = tabs->tabBar()) {
+        // The selected tab's title in the application's red; from system 7 on also a light bar.
+        bar->setTintColor(colorWithHexString("#AE2C27"));
+        if (platform::Device::current().systemVersionNumber() >= 7) bar->setBarTintColor(colorWithHexString("#F3F3F3"));
+    }
     window_->setRootViewController(tabs);
     // A message that came while the first-run chooser was the root is shown now.
     if (!pendingPush_.is_null()) {

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "core/views/ColorUtils.h"
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
 #include "app/VersionCompare.h"
@@ -84,6 +85,9 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     // The marks are on the drawn bar, not only on its items.
     EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊 (3)");
     EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(2)->dumpText(), "文献集 (1)");
+    // The application's red for the selected tab on a light bar (system 7 and later).
+    EXPECT_EQ(app->TabBar()->tabBar()->tintColor().hex(), colorWithHexString("#AE2C27").hex());
+    EXPECT_EQ(app->TabBar()->tabBar()->barTintColor().hex(), colorWithHexString("#F3F3F3").hex());
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
     // Selecting Journals acknowledges its notice once.
     app->TabBar()->selectedTab(1);

@@ -78,8 +78,18 @@ void BarPainter::paintToolbar(GraphicsContext& ctx, const Toolbar& bar) {
     paintBarBackground(ctx, bar.bounds(), bar.backgroundImage(), barColor(bar.barStyle(), bar.tintColor()), false);
 }
 
+namespace {
+bool isLight(const Color& c) { return !c.isClear() && 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f; }
+}  // namespace
+
 void BarPainter::paintTabBar(GraphicsContext& ctx, const TabBar& bar) {
-    paintBarBackground(ctx, bar.bounds(), bar.backgroundImage(), kTabBar, false);
+    const Color background = bar.barTintColor().isClear() ? kTabBar : bar.barTintColor();
+    paintBarBackground(ctx, bar.bounds(), bar.backgroundImage(), background, false);
+    if (isLight(background) && !bar.backgroundImage()) {
+        // A light bar gets the hairline on its top edge, where it meets the content above.
+        ctx.setFillColor(Color::white(0.7f, 1));
+        ctx.fillRect({bar.bounds().x(), bar.bounds().y(), bar.bounds().width(), 0.5f});
+    }
 }
 
 void BarPainter::paintBadge(GraphicsContext& ctx, const std::string& text, Point topRight) {
@@ -97,7 +107,8 @@ void BarPainter::paintBadge(GraphicsContext& ctx, const std::string& text, Point
 void BarPainter::paintTab(GraphicsContext& ctx, const Button& button, const TabBar& bar, int index) {
     Rect b = button.bounds();
     bool selected = button.isSelected();
-    if (selected) {
+    const bool lightBar = isLight(bar.barTintColor());
+    if (selected && !lightBar) {
         ctx.setFillColor(Color::white().withAlpha(0.12f));
         ctx.fillRoundedRect(b.inset(2, 2), 4);
     }
@@ -119,7 +130,8 @@ void BarPainter::paintTab(GraphicsContext& ctx, const Button& button, const TabB
         Font font = Font::boldSystemFontOfSize(10);
         auto lines = TextMetrics::lines(title, font, b.width() - 4, LineBreakMode::TruncateTail, 1);
         Rect r(b.x() + 2, image ? b.maxY() - titleHeight - 2 : b.y(), b.width() - 4, image ? titleHeight : b.height());
-        Color color = selected ? kTabSelected : kTabNormal;
+        Color color = selected ? (bar.tintColor().isClear() ? kTabSelected : bar.tintColor())
+                               : (lightBar ? Color::white(0.45f, 1) : kTabNormal);
         if (!button.isEnabled()) color = color.withAlpha(0.4f);
         TextPainter::paintLinesCentred(ctx, lines, r, font, TextAlignment::Center, color);
     }

@@ -35,6 +35,11 @@ public:
     void setDelegate(std::weak_ptr<TabBarDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<const Image> backgroundImage() const { return background_; }
     void setBackgroundImage(std::shared_ptr<const Image> image) { background_ = std::move(image); }
+    // The selected item's colour and the bar's own colour; clear means the toolkit's dark bar.
+    Color tintColor() const { return tint_; }
+    void setTintColor(const Color& color) { tint_ = color; }
+    Color barTintColor() const { return barTint_; }
+    void setBarTintColor(const Color& color) { barTint_ = color; }
     // Re-reads titles, pictures and badges from the items.
     void refresh();
     // The button of item i (null if out of range).
@@ -51,6 +56,8 @@ private:
     std::weak_ptr<TabBarItem> selected_;
     std::weak_ptr<TabBarDelegate> delegate_;
     std::shared_ptr<const Image> background_;
+    Color tint_ = Color::clear();
+    Color barTint_ = Color::clear();
 };
 
 }  // namespace platform

@@ -255,6 +255,27 @@ TEST_F(RendererTest, TabBarShowsTheBadge) {
     EXPECT_FALSE(near(at(draw(), 150 + 24 - 5, 151 + 4), Color::rgba(0.9f, 0.1f, 0.1f), 0.08f));
 }
 
+TEST_F(RendererTest, TabBarTakesItsBarColourAndTintsTheSelectedTitle) {
+    auto tabs = TabBar::create({0, 151, 200, 49});
+    root->addSubview(tabs);
+    auto first = TabBarItem::create("文献文献文献", nullptr), second = TabBarItem::create("收藏", nullptr);
+    tabs->setItems({first, second});
+    tabs->setSelectedItem(first);
+    tabs->setBarTintColor(Color::rgba(0.95f, 0.95f, 0.95f));
+    tabs->setTintColor(Color::rgba(0.68f, 0.17f, 0.15f));
+    root->layoutIfNeeded();
+    Surface s = draw();
+    EXPECT_TRUE(near(at(s, 195, 155), Color::rgba(0.95f, 0.95f, 0.95f), 0.03f));
+    // Some pixel of the selected title is drawn in the tint: red stronger than green and blue.
+    bool tinted = false;
+    for (int x = 10; x < 90 && !tinted; ++x)
+        for (int y = 151; y < 151 + 49 && !tinted; ++y) {
+            Color c = at(s, x, y);
+            tinted = c.r - c.g > 0.25f && c.r - c.b > 0.25f;
+        }
+    EXPECT_TRUE(tinted);
+}
+
 TEST_F(RendererTest, PicturesFollowTheContentMode) {
     auto picture = solid(20, 10, 255, 0, 0);
     struct Case {
