@@ -70,6 +70,9 @@ void LayerAnimation::detach() {
     if (!running_) return;
     auto keep = shared_from_this();
     running_ = false;
+    // Taken off before the loop turned: it never started, so no start may follow the stop.
+    if (startTask_) RunLoop::main().cancel(startTask_);
+    startTask_ = 0;
     if (stopTask_) RunLoop::main().cancel(stopTask_);
     stopTask_ = 0;
     if (onStop_) onStop_(false);

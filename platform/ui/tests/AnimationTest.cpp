@@ -74,3 +74,15 @@ TEST_F(AnimationTest, TransitionsStartAndStopEndlessOnesOnlyWhenRemoved) {
     EXPECT_TRUE(spinStopped);
     EXPECT_TRUE(layer->animationKeys().empty());
 }
+
+TEST_F(AnimationTest, AnimationRemovedBeforeItStartsNeverReportsAStart) {
+    auto layer = View::create()->layer();
+    std::vector<std::string> log;
+    auto shake = LayerAnimation::property("position.x", {0, 5, -5, 0}, 0.3);
+    shake->setOnStart([&] { log.push_back("start"); });
+    shake->setOnStop([&](bool f) { log.push_back(f ? "stop finished" : "stop cut"); });
+    layer->addAnimation(shake, "shake");
+    layer->removeAnimationForKey("shake");
+    advance(1);
+    EXPECT_EQ(log, std::vector<std::string>{"stop cut"});
+}
