@@ -20,12 +20,12 @@ ByteRange ByteRange::parse(const std::string& header, std::uint64_t size) {
     ByteRange whole{Outcome::Whole, 0, size};
     const std::string prefix = "bytes=";
     if (header.rfind(prefix, 0) != 0) return whole;
-    const std::string spec = header.substr(prefix.size());
-    if (spec.find(',') != std::string::npos) return whole;
-    const auto dash = spec.find('-');
+    const std::string rangeText = header.substr(prefix.size());
+    if (rangeText.find(',') != std::string::npos) return whole;
+    const auto dash = rangeText.find('-');
     if (dash == std::string::npos) return whole;
-    const auto firstText = spec.substr(0, dash);
-    const auto lastText = spec.substr(dash + 1);
+    const auto firstText = rangeText.substr(0, dash);
+    const auto lastText = rangeText.substr(dash + 1);
 
     if (firstText.empty()) {  // suffix form: the last N bytes
         auto suffix = number(lastText);

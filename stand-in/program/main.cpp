@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
         std::cerr << "paperlark-standin: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
-    for (const auto& spec : failures) {
-        if (!standin::ControlServlet::applySpec(*services.server, spec)) {
-            std::cerr << "paperlark-standin: bad --fail " << spec << "\n";
+    for (const auto& rule : failures) {
+        if (!standin::ControlServlet::applyFailureRule(*services.server, rule)) {
+            std::cerr << "paperlark-standin: bad --fail " << rule << "\n";
             return usage();
         }
     }

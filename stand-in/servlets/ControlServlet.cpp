@@ -53,11 +53,11 @@ void ControlServlet::install(Server& server) {
     });
 }
 
-bool ControlServlet::applySpec(Server& server, const std::string& spec) {
-    const auto equals = spec.find('=');
+bool ControlServlet::applyFailureRule(Server& server, const std::string& rule) {
+    const auto equals = rule.find('=');
     if (equals == std::string::npos) return false;
-    std::string target = spec.substr(0, equals);
-    const std::string action = spec.substr(equals + 1);
+    std::string target = rule.substr(0, equals);
+    const std::string action = rule.substr(equals + 1);
     std::string m;
     if (const auto hash = target.find('#'); hash != std::string::npos) {
         m = target.substr(hash + 1);

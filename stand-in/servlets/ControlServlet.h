@@ -15,7 +15,7 @@ public:
 
     // Applies a failure written "PATH[#M]=MODE[:ARG]" (ARG: seconds for delay, reason for refuse),
     // as given on the program's command line. False when the text is not of that form.
-    static bool applySpec(Server& server, const std::string& spec);
+    static bool applyFailureRule(Server& server, const std::string& rule);
 };
 
 }  // namespace standin

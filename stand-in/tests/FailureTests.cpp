@@ -122,7 +122,7 @@ TEST_F(StandinTest, ControlEndpointSetsAndClearsFailures) {
 
 TEST(ControlSpec, ParsesCommandLineFailures) {
     struct Case {
-        std::string spec;
+        std::string rule;
         bool valid;
         std::string path, m;
         Failure::Kind kind;
@@ -143,9 +143,9 @@ TEST(ControlSpec, ParsesCommandLineFailures) {
         {"/S#M", false, "", "", {}, 0, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.rule);
         auto server = Server::create("/nonexistent");
-        ASSERT_EQ(ControlServlet::applySpec(*server, c.spec), c.valid);
+        ASSERT_EQ(ControlServlet::applyFailureRule(*server, c.rule), c.valid);
         if (!c.valid) continue;
         Request request;
         request.path = c.path;
