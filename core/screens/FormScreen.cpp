@@ -144,6 +144,8 @@ bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
     picker_->reloadAllComponents();
     makeRoom(index);
     if (field.text().empty() && !pickerChoices_.empty()) field.setText(pickerChoices_.front());
+    for (std::size_t row = 0; row < pickerChoices_.size(); ++row)
+        if (pickerChoices_[row] == field.text()) picker_->selectRow(int(row), 0, false);
     return false;
 }
 

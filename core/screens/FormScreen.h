@@ -21,16 +21,16 @@ struct FormField {
     // Says what is wrong with the text, or nothing when it is acceptable.
     using Validator = std::function<std::optional<std::string>(const std::string& text)>;
 
-    std::string key;  // the value's name in FormScreen::values()
-    std::string label;
-    std::string placeholder;
+    std::string key{};  // the value's name in FormScreen::values()
+    std::string label{};
+    std::string placeholder{};
     bool secure = false;
     platform::KeyboardType keyboard = platform::KeyboardType::Default;
-    Validator validate;
+    Validator validate{};
     // A picker field chooses among these texts on a wheel instead of typing (fed by the reference
     // database, see choicesOf).
-    std::function<std::vector<std::string>()> choices;
-    std::string text;  // the text the field starts with
+    std::function<std::vector<std::string>()> choices{};
+    std::string text{};  // the text the field starts with
 
     // A validator refusing empty text with message.
     static Validator required(std::string message);

@@ -1,5 +1,7 @@
 #include "core/screens/ListScreen.h"
 
+#include <algorithm>
+
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
@@ -93,10 +95,10 @@ void ListScreen::loadMore() {
     request(nextPage_);
 }
 
-void ListScreen::request(long pageIndex) {
+void ListScreen::request(long pageIndex, std::optional<std::size_t> keep) {
     cancelRequest();
     requestedPage_ = pageIndex;
-    keptRows_ = pageIndex == 0 ? 0 : rows_.size();
+    keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
     // Held here too: the service may answer (stored reply, offline) before it returns.
     auto service = NTDataService::initTheService();
     service_ = service;
@@ -180,7 +182,8 @@ void ListScreen::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     if (interrupted_ && table_) {
         interrupted_ = false;
-        request(requestedPage_);
+        // The same page again, after the same rows (a stored reply shown meanwhile is replaced).
+        request(requestedPage_, keptRows_);
     }
 }
 

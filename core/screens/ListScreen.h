@@ -105,7 +105,8 @@ protected:
 
 private:
     void firstLoad();
-    void request(long pageIndex);
+    // keep: how many shown rows stay before the page (default: none for page 0, all otherwise).
+    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt);
     void cancelRequest();
     // Rows kept before the running request's page, then rows.
     void showRows(const platform::Json& pageRows);
