@@ -116,10 +116,11 @@ TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {
     EXPECT_FALSE(screen->isLoading());
     EXPECT_EQ(nav->topViewController()->className(), "PlaceholderScreen");
     EXPECT_SCREEN_GOLDEN("placeholder");
-    releaseReplies();
+    // Still held, so the repeated load cannot have finished by the time it is looked at.
     nav->popViewController(false);
     settle();
     EXPECT_TRUE(screen->isLoading());
+    releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "0", "0"}));
 }
