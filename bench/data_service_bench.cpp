@@ -63,13 +63,13 @@ void BM_ListReplyPath(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
     const double reference = parseAndSlimMilliseconds(body);
     state.counters["parse_slim_ms"] = reference;
-    // Divided by the run's time: pages a second of parse-and-slim over the path's, the path's cost in
-    // parse-and-slims.
-    state.counters["x_parse_slim"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * reference / 1000.0, benchmark::Counter::kIsRate);
+    // The run's time over the parse-and-slims it would hold: the path's cost in parse-and-slims.
+    state.counters["x_parse_slim"] = benchmark::Counter(static_cast<double>(state.iterations()) * reference / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     platform::Sandbox::removePath(root);
 }
-BENCHMARK(BM_ListReplyPath)->Unit(benchmark::kMillisecond);
+// Wall time: the calling (main) thread waits for the files, whichever thread writes them.
+BENCHMARK(BM_ListReplyPath)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same page without the files: what the reply path costs before the disk.
 void BM_ListReplyParseAndSlim(benchmark::State& state) {
