@@ -1,11 +1,15 @@
 // The data service's reply path for one page of 20 articles: parse the body, check the envelope,
-// slim the list, write the 20 item files and the page's cache file.
+// slim the list, write the 20 item files and the page's cache file. Printed next to parse-and-slim
+// alone, measured in the same run (the goal: at most five times that).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
@@ -18,6 +22,26 @@ namespace {
 std::string pageBody() {
     auto catalog = standin::Catalog::generate("http://127.0.0.1:8080");
     return standin::Reply::success(standin::Catalog::page(catalog->articles(), 0, 20), 240).body;
+}
+
+platform::Json parseAndSlim(const std::string& body) {
+    const auto reply = paperlark::RequestForm::parseReply(body);
+    auto slim = platform::Json::array();
+    for (const auto& item : platform::jsonArray(reply, "obj")) slim.push_back(paperlark::ListReplyStore::slimmed(item));
+    return slim;
+}
+
+// Median milliseconds of parse-and-slim over a few hundred runs.
+double parseAndSlimMilliseconds(const std::string& body) {
+    std::vector<double> times;
+    for (int i = 0; i < 300; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto slim = parseAndSlim(body);
+        benchmark::DoNotOptimize(slim);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
 }
 
 void BM_ListReplyPath(benchmark::State& state) {
@@ -37,17 +61,21 @@ void BM_ListReplyPath(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 20);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+    const double reference = parseAndSlimMilliseconds(body);
+    state.counters["parse_slim_ms"] = reference;
+    // The run's time over the parse-and-slims it would hold: the path's cost in parse-and-slims.
+    state.counters["x_parse_slim"] = benchmark::Counter(static_cast<double>(state.iterations()) * reference / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     platform::Sandbox::removePath(root);
 }
-BENCHMARK(BM_ListReplyPath)->Unit(benchmark::kMillisecond);
+// Wall time: the calling (main) thread waits for the files, whichever thread writes them.
+BENCHMARK(BM_ListReplyPath)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same page without the files: what the reply path costs before the disk.
 void BM_ListReplyParseAndSlim(benchmark::State& state) {
     const std::string body = pageBody();
     for (auto _ : state) {
-        const auto reply = paperlark::RequestForm::parseReply(body);
-        auto slim = platform::Json::array();
-        for (const auto& item : platform::jsonArray(reply, "obj")) slim.push_back(paperlark::ListReplyStore::slimmed(item));
+        auto slim = parseAndSlim(body);
         benchmark::DoNotOptimize(slim);
     }
     state.SetItemsProcessed(state.iterations() * 20);

@@ -1,11 +1,18 @@
-// Usage statistics writes: 1,000 event reports through the recorder (a thread per report, each a
-// select-then-update-or-insert on the statistics queue, a connection per operation) next to the same
-// rows inserted in one transaction on one connection, the storage's own limit.
-
+// Usage statistics writes and the SQL layer, each next to what bare SQLite gives in the same run:
+// - the recorder: 1,000 event reports (a thread per report, each a select-then-update-or-insert on the
+//   statistics queue), against one committed transaction a row through SQLite's own prepared statement
+//   in WAL mode with a full sync (the store's settings);
+// - 1,000 rows in one transaction through platform/sql, against the same loop on SQLite directly with
+//   the same (default) sync settings.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
@@ -22,6 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr int kEvents = 1000;
 constexpr int kLabels = 50;
+constexpr const char* kInsert =
+    "INSERT INTO staticEvent (userid, eventName, eventRelatedId, netWorking, netType, count) VALUES (?, ?, ?, ?, ?, ?)";
 
 const fs::path& benchFolder() {
     static const fs::path folder = [] {
@@ -40,6 +49,47 @@ const fs::path& benchFolder() {
 
 std::string label(int i) { return "label" + std::to_string(i % kLabels); }
 
+// A fresh copy of the shipped statistics database.
+std::string freshDatabase(const char* name) {
+    const std::string path = (benchFolder() / name).string();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix);
+    fs::copy_file(fs::path(PAPERLARK_RESOURCES_DIR) / "iStatics.db", path);
+    return path;
+}
+
+// Rows a second of the bare loop: rows inserted with one prepared statement, pragmas as given, either a
+// transaction a row or all rows in one.
+double bareRowsPerSecond(const char* pragmas, bool transactionPerRow, int rows) {
+    const std::string path = freshDatabase("bare.db");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    if (!transactionPerRow) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const std::string values[] = {"0", "首页", label(i), "NotNetWork", "WIFI", "1"};
+        for (int v = 0; v < 6; ++v) {
+            sqlite3_bind_text(stmt, v + 1, values[v].data(), static_cast<int>(values[v].size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    if (!transactionPerRow) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows / seconds;
+}
+
+// The best of a few runs: the reference is what the machine can do now.
+double bestOf(int runs, const std::function<double()>& run) {
+    double best = 0;
+    for (int i = 0; i < runs; ++i) best = std::max(best, run());
+    return best;
+}
+
 void RecorderEvents(benchmark::State& state) {
     benchFolder();
     for (auto _ : state) {
@@ -52,28 +102,33 @@ void RecorderEvents(benchmark::State& state) {
         platform::BackgroundThreads::waitAll(120);
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
+    const double reference = bestOf(3, [] {
+        return bareRowsPerSecond("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", true, 300);
+    });
+    state.counters["bare_wal_commit/s"] = reference;
+    // Divided by the run's time: the recorder's records a second as a share of the bare loop's.
+    state.counters["share_of_bare"] = benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference,
+                                                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(RecorderEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void OneTransactionInserts(benchmark::State& state) {
-    const std::string path = (benchFolder() / "direct.db").string();
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(fs::path(PAPERLARK_RESOURCES_DIR) / "iStatics.db", path, fs::copy_options::overwrite_existing);
+        const std::string path = freshDatabase("direct.db");
         state.ResumeTiming();
         platform::Database db;
         db.open(path);
         db.transaction([](platform::Database& inner) {
-            for (int i = 0; i < kEvents; ++i) {
-                inner.execute(
-                    "INSERT INTO staticEvent (userid, eventName, eventRelatedId, netWorking, netType, count) "
-                    "VALUES (?, ?, ?, ?, ?, ?)",
-                    {"0", "首页", label(i), "NotNetWork", "WIFI", "1"});
-            }
+            for (int i = 0; i < kEvents; ++i) inner.execute(kInsert, {"0", "首页", label(i), "NotNetWork", "WIFI", "1"});
             return true;
         });
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
+    const double reference = bestOf(5, [] { return bareRowsPerSecond("", false, kEvents); });
+    state.counters["bare_rows/s"] = reference;
+    state.counters["share_of_bare"] = benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference,
+                                                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(OneTransactionInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,9 @@
 // The paperlark program: the application against a service address, in the desktop window when a
 // display is there, otherwise headless for a given time (or until the tab frame shows), printing the
 // screen as text and writing screenshots of the launch picture and the tab frame.
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -25,7 +27,7 @@
 namespace {
 
 struct Options {
-    std::string service, sandbox, screenshots, settings;
+    std::string service, sandbox, screenshots, settings, frameTimes;
     bool headless = false;
     double seconds = 0;
 };
@@ -43,6 +45,7 @@ bool parse(int argc, char** argv, Options& o) {
             : a == "--sandbox" ? !next(o.sandbox)
             : a == "--screenshots" ? !next(o.screenshots)
             : a == "--settings" ? !next(o.settings)
+            : a == "--frame-times" ? !next(o.frameTimes)
             : a == "--seconds" ? !next(number)
             : a == "--headless" ? (o.headless = true, false)
                                 : true)
@@ -62,6 +65,28 @@ void tapText(platform::Window& window, const std::string& text) {
     window.sendTouches({touch}, platform::TouchPhase::Ended);
 }
 
+// Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
+// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock) for the start-up
+// benchmark.
+void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window, const std::string& name) {
+    if (!o.screenshots.empty()) {
+        platform::Renderer::screenshot(window, o.screenshots + "/" + name + ".png");
+    } else if (!o.frameTimes.empty()) {
+        (void)platform::Renderer::renderView(*window, window->bounds().size, 2);
+    }
+    if (o.frameTimes.empty()) return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::ofstream(o.frameTimes, std::ios::app)
+        << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n';
+}
+
+bool launchPictureShown(const platform::Window& window) {
+    for (const auto& view : window.subviews()) {
+        if (view->className() == "wallpaperView") return true;
+    }
+    return false;
+}
+
 // The end of a run: the visit is closed as on leaving the application, then nothing stays in flight.
 void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
     app.enterBackground();
@@ -79,7 +104,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: paperlark --service URL --sandbox DIR [--screenshots DIR] [--settings FILE] "
-                     "[--headless] [--seconds N]\n";
+                     "[--headless] [--seconds N] [--frame-times FILE]\n";
         return 2;
     }
     platform::RunLoop::reset(false);
@@ -92,10 +117,8 @@ int main(int argc, char** argv) {
     app.setDelegate(delegate);
     app.launch();
     auto window = delegate->window();
-    if (!o.screenshots.empty()) {
-        platform::Sandbox::ensureDirectory(o.screenshots);
-        platform::Renderer::screenshot(window, o.screenshots + "/launch.png");
-    }
+    if (!o.screenshots.empty()) platform::Sandbox::ensureDirectory(o.screenshots);
+    drawFrame(o, window, "launch");
 
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
     if (!o.headless && platform::DesktopHost::displayAvailable()) {
@@ -111,16 +134,22 @@ int main(int argc, char** argv) {
 #endif
     // Headless: the launch picture lies 3 s and fades in 0.5 s; then the frame (or chooser) is shown.
     auto& loop = platform::RunLoop::main();
-    loop.advance(o.seconds > 0 ? o.seconds : 4.0);
+    const double seconds = o.seconds > 0 ? o.seconds : 4.0;
+    if (o.frameTimes.empty()) {
+        loop.advance(seconds);
+    } else {
+        // Timed: the frame is drawn as soon as the launch picture has gone.
+        loop.runUntil([&] { return !launchPictureShown(*window); }, seconds);
+    }
     if (std::dynamic_pointer_cast<paperlark::NTSpecialtiesViewController>(window->rootViewController())) {
         // A first start: the chooser is shown and left as a person would, to reach the frame.
         std::cout << platform::ScreenDump::dump() << std::endl;
-        if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/chooser.png");
+        drawFrame(o, window, "chooser");
         tapText(*window, "进入");
         loop.advance(1.0);
     }
     std::cout << platform::ScreenDump::dump() << std::endl;
-    if (!o.screenshots.empty()) platform::Renderer::screenshot(window, o.screenshots + "/frame.png");
+    drawFrame(o, window, "frame");
     finish(app, *delegate);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/ReadMarkDatabase.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -35,7 +36,8 @@ std::string ReadPlist::listFolder() { return joinPath(cachesFolder(), "myDirecto
 std::string ReadPlist::replyFolder() { return joinPath(cachesFolder(), "myCatch"); }
 
 void ReadPlist::touchFile(const std::string& path) {
-    if (!Sandbox::fileExists(path)) Sandbox::writeFileAtomic(path, std::string());
+    // An empty cache file: nothing to flush to the disk.
+    if (!Sandbox::fileExists(path)) platform::CacheFiles::write(path, std::string());
 }
 
 Json ReadPlist::readKind(const std::string& path, bool wantArray) {

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <plist/plist.h>
 
+#include "platform/foundation/PlistXml.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace platform {
@@ -186,6 +187,16 @@ std::optional<json> PropertyList::parse(const std::string& bytes) {
 }
 
 std::optional<std::string> PropertyList::toXml(const json& value) {
+    // Written directly, a few times faster than through libplist's tree and the same text.
+    std::string direct;
+    switch (writePlistXml(value, direct)) {
+    case PlistXmlResult::Written:
+        return direct;
+    case PlistXmlResult::Nothing:
+        return std::nullopt;
+    case PlistXmlResult::Elsewhere:
+        break;
+    }
     plist_t root = fromJson(value);
     if (!root) return std::nullopt;
     PlistPtr owner(root);

@@ -48,6 +48,7 @@ bool Database::open(const std::string& path, OpenMode mode) {
         return false;
     }
     db_ = handle;
+    cache_ = std::make_shared<StatementCache>();
     path_ = path;
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
@@ -55,6 +56,7 @@ bool Database::open(const std::string& path, OpenMode mode) {
 }
 
 void Database::close() {
+    cache_.reset();                  // finalizes the kept statements; those in use finalize when done
     if (db_) sqlite3_close_v2(db_);  // waits for statements still alive
     db_ = nullptr;
 }
@@ -65,6 +67,7 @@ Statement Database::prepare(const std::string& sql) {
         fail("database not open");
         return {};
     }
+    if (auto kept = cache_->take(sql); kept.stmt) return Statement(db_, kept.stmt, std::move(kept.text), cache_);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
@@ -81,13 +84,13 @@ Statement Database::prepare(const std::string& sql) {
         fail("more than one statement");
         return {};
     }
-    return Statement(db_, stmt);
+    return Statement(db_, stmt, sql, cache_);
 }
 
 bool Database::execute(const std::string& sql, const SqlValues& values) {
     Statement statement = prepare(sql);
     if (!statement.valid()) return false;
-    if (!statement.bindAll(values)) return fail("wrong number or kind of values for the statement");
+    if (!statement.bindAllInPlace(values)) return fail("wrong number or kind of values for the statement");
     for (;;) {
         auto result = statement.step();
         if (result == Statement::StepResult::Done) return true;
@@ -111,7 +114,7 @@ std::vector<json> Database::query(const std::string& sql, const SqlValues& value
     std::vector<json> rows;
     Statement statement = prepare(sql);
     if (!statement.valid()) return rows;
-    if (!statement.bindAll(values)) {
+    if (!statement.bindAllInPlace(values)) {
         fail("wrong number or kind of values for the statement");
         return rows;
     }

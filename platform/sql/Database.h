@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
 
-    // One statement; invalid (see lastError) when it does not compile or more SQL follows it.
+    // One statement; invalid (see lastError) when it does not compile or more SQL follows it. The
+    // connection keeps finished statements by their text and hands them out again (a statement of the
+    // same text still in use is not shared: a second one is compiled). A kept statement whose tables
+    // have changed since is compiled again by SQLite at its next step; an error then shows at step.
     Statement prepare(const std::string& sql);
+    // Finished statements kept for reuse.
+    std::size_t cachedStatementCount() const { return cache_ ? cache_->size() : 0; }
     // Runs one statement with values bound to its parameters 1..n.
     bool execute(const std::string& sql, const SqlValues& values = {});
     // Runs several statements that take no values (schemas, shipped SQL text).
@@ -63,6 +69,7 @@ private:
     bool failFromDb();
 
     sqlite3* db_ = nullptr;
+    std::shared_ptr<StatementCache> cache_;  // one per open connection
     std::string path_;
     std::string lastError_;
 };

@@ -1,14 +1,43 @@
 #include "platform/sql/Statement.h"
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace platform {
 
 using nlohmann::json;
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+StatementCache::~StatementCache() {
+    for (auto& entry : idle_) sqlite3_finalize(entry.stmt);
+}
+
+StatementCache::Entry StatementCache::take(const std::string& text) {
+    for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+        if (it->text.size() == text.size() && std::memcmp(it->text.data(), text.data(), text.size()) == 0) {
+            Entry entry = std::move(*it);
+            if (it != idle_.end() - 1) *it = std::move(idle_.back());
+            idle_.pop_back();
+            return entry;
+        }
+    }
+    return {};
+}
+
+bool StatementCache::put(Entry&& entry) {
+    if (idle_.size() >= kCapacity) return false;
+    for (const auto& held : idle_) {
+        if (held.text == entry.text) return false;
+    }
+    idle_.push_back(std::move(entry));
+    return true;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), text_(std::move(other.text_)), cache_(std::move(other.cache_)) {
     other.db_ = nullptr;
     other.stmt_ = nullptr;
+    other.cache_.reset();
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
@@ -16,8 +45,11 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         finalize();
         db_ = other.db_;
         stmt_ = other.stmt_;
+        text_ = std::move(other.text_);
+        cache_ = std::move(other.cache_);
         other.db_ = nullptr;
         other.stmt_ = nullptr;
+        other.cache_.reset();
     }
     return *this;
 }
@@ -25,27 +57,42 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 Statement::~Statement() { finalize(); }
 
 void Statement::finalize() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (stmt_) {
+        // Reset before anything else: a statement left mid-way holds its read lock and would keep an
+        // automatic write transaction of the connection from committing.
+        sqlite3_reset(stmt_);
+        bool kept = false;
+        if (auto cache = cache_.lock()) {
+            sqlite3_clear_bindings(stmt_);
+            kept = cache->put({std::move(text_), stmt_});
+        }
+        if (!kept) sqlite3_finalize(stmt_);
+    }
     stmt_ = nullptr;
     db_ = nullptr;
+    text_.clear();
+    cache_.reset();
 }
 
-bool Statement::bind(int index, const SqlValue& value) {
+bool Statement::bind(int index, const SqlValue& value) { return bindValue(index, value, true); }
+
+bool Statement::bindValue(int index, const SqlValue& value, bool copy) {
     if (!stmt_) return false;
     struct Binder {
         sqlite3_stmt* stmt;
         int index;
+        sqlite3_destructor_type lifetime;
         int operator()(std::monostate) const { return sqlite3_bind_null(stmt, index); }
         int operator()(std::int64_t v) const { return sqlite3_bind_int64(stmt, index, v); }
         int operator()(double v) const { return sqlite3_bind_double(stmt, index, v); }
         int operator()(const std::string& v) const {
-            return sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return sqlite3_bind_text64(stmt, index, v.data(), v.size(), lifetime, SQLITE_UTF8);
         }
         int operator()(const SqlBlob& v) const {
-            return sqlite3_bind_blob64(stmt, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
+            return sqlite3_bind_blob64(stmt, index, v.bytes.data(), v.bytes.size(), lifetime);
         }
     };
-    return std::visit(Binder{stmt_, index}, value.storage()) == SQLITE_OK;
+    return std::visit(Binder{stmt_, index, copy ? SQLITE_TRANSIENT : SQLITE_STATIC}, value.storage()) == SQLITE_OK;
 }
 
 bool Statement::bind(const std::string& name, const SqlValue& value) {
@@ -57,7 +104,15 @@ bool Statement::bind(const std::string& name, const SqlValue& value) {
 bool Statement::bindAll(const SqlValues& values) {
     if (!stmt_ || static_cast<int>(values.size()) != parameterCount()) return false;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!bind(static_cast<int>(i) + 1, values[i])) return false;
+        if (!bindValue(static_cast<int>(i) + 1, values[i], true)) return false;
+    }
+    return true;
+}
+
+bool Statement::bindAllInPlace(const SqlValues& values) {
+    if (!stmt_ || static_cast<int>(values.size()) != parameterCount()) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!bindValue(static_cast<int>(i) + 1, values[i], false)) return false;
     }
     return true;
 }

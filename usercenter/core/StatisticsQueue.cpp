@@ -1,5 +1,8 @@
 #include "usercenter/core/StatisticsQueue.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace paperlark {
 
 std::shared_ptr<StatisticsQueue> StatisticsQueue::create(std::string path, Install install) {
@@ -7,18 +10,63 @@ std::shared_ptr<StatisticsQueue> StatisticsQueue::create(std::string path, Insta
 }
 
 StatisticsQueue::StatisticsQueue(std::string path, Install install)
-    : path_(std::move(path)), install_(std::move(install)), queue_("statistics") {}
+    : path_(std::move(path)), install_(std::move(install)) {}
 
-void StatisticsQueue::perform(const std::function<void()>& task) { queue_.sync(task); }
+void StatisticsQueue::perform(const std::function<void()>& task) {
+    std::lock_guard turn(turn_);
+    closeConnection();
+    try {
+        task();
+    } catch (...) {
+        // A failing step must not leave the queue's connection behind.
+    }
+    // Operations the task ran inline opened it again; the file may be gone now.
+    closeConnection();
+}
+
+bool StatisticsQueue::holdsCurrentFile() const {
+    struct stat info {};
+    return db_.isOpen() && ::stat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+void StatisticsQueue::closeConnection() {
+    if (!db_.isOpen()) return;
+    const bool current = holdsCurrentFile();
+    db_.close();
+    // SQLite keeps the log of a file that was removed or replaced (it can no longer write it back); it
+    // belongs to no file now and would be played into the next file at the path.
+    if (!current) {
+        for (const char* suffix : {"-wal", "-shm"}) ::unlink((path_ + suffix).c_str());
+    }
+}
+
+bool StatisticsQueue::openConnection() {
+    if (!db_.open(path_)) return false;
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        closeConnection();
+        return false;
+    }
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    // One sync of the log per commit instead of the rollback journal's several; every record is still
+    // on the disk when its operation ends.
+    db_.executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    return true;
+}
 
 void StatisticsQueue::inDatabase(const Operation& op) {
-    queue_.sync([&] {
+    std::lock_guard turn(turn_);
+    try {
+        // A connection to a file that was removed or replaced is let go, with its log, before a new file
+        // is installed.
+        if (db_.isOpen() && !holdsCurrentFile()) closeConnection();
         if (install_) install_();
-        platform::Database db;
-        if (!db.open(path_)) return;
-        op(db);
-        db.close();
-    });
+        if (!db_.isOpen() && !openConnection()) return;
+        op(db_);
+    } catch (...) {
+        // As on the serial queue: a failing operation is dropped quietly.
+    }
 }
 
 }  // namespace paperlark

@@ -83,6 +83,8 @@ void UBaseDao::installStaticsDB(const std::string& path) {
     const auto bundle = RecordBridge::resourceBundle();
     if (!bundle) return;
     platform::Sandbox::ensureDirectory(fs::path(path).parent_path().string());
+    // A log or journal left by the file that was removed would be played into the new one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(path + suffix, error);
     // Copied beside the target and renamed, so a broken copy never passes for the installed file.
     const std::string temporary = path + ".tmp";
     fs::remove(temporary, error);

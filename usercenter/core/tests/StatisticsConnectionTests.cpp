@@ -1,0 +1,103 @@
+#include <filesystem>
+#include <thread>
+
+#include "UserCentreTest.h"
+#include "platform/sql/Database.h"
+#include "usercenter/core/StatisticsVisit.h"
+#include "usercenter/core/UBaseQueueDao.h"
+
+namespace paperlark::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = platform::Json;
+
+// The statistics queue keeps its connection between records; the file under it may still be removed
+// (at the end of each visit) or replaced at any time.
+class StatisticsConnectionTest : public UserCentreTest {
+protected:
+    std::string database() const { return documents() + "/iStatics.db"; }
+    static bool record(const std::string& label) {
+        return UBaseQueueDao::handleWriteOperationalForStatistics({"0", "首页", label, "NotNetWork", "WIFI"});
+    }
+    static std::vector<std::string> labels() {
+        std::vector<std::string> found;
+        if (const auto rows = UBaseQueueDao::getStatisticsEvent()) {
+            for (const auto& row : *rows) found.push_back(row["eventRelatedId"].get<std::string>());
+        }
+        return found;
+    }
+    // Counts of the label's event in the visit files and the database together.
+    long long counted(const std::string& label) const {
+        long long total = 0;
+        auto add = [&](const Json& rows) {
+            if (!rows.is_array()) return;
+            for (const auto& row : rows) {
+                if (row["eventRelatedId"] == label) total += std::stoll(row["count"].get<std::string>());
+            }
+        };
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(StatisticsVisit::folder(), error)) {
+            add(platform::PropertyList::readObject(entry.path().string())["staticEventList"]);
+        }
+        if (const auto rows = UBaseQueueDao::getStatisticsEvent()) add(Json(*rows));
+        return total;
+    }
+};
+
+TEST_F(StatisticsConnectionTest, ARecordIsInTheFileWhenItsCallEnds) {
+    ASSERT_TRUE(record("x"));
+    platform::Database reader;
+    ASSERT_TRUE(reader.open(database(), platform::Database::OpenMode::ReadOnly));
+    EXPECT_EQ(reader.query("SELECT count FROM staticEvent WHERE eventRelatedId = 'x'").size(), 1u);
+}
+
+TEST_F(StatisticsConnectionTest, TheVisitRemovesTheDatabaseWithItsLogAndTheNextRecordStartsAfresh) {
+    ASSERT_TRUE(record("before"));
+    StatisticsVisit::setEndTimeAndData();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(database() + suffix)) << suffix;
+    ASSERT_TRUE(record("after"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"after"});
+    EXPECT_EQ(counted("before"), 1);
+}
+
+TEST_F(StatisticsConnectionTest, AFileReplacedBetweenRecordsIsTheOneUsed) {
+    ASSERT_TRUE(record("old file"));
+    const std::string replacement = documents() + "/replacement.db";
+    fs::copy_file(fs::path(bundle) / "iStatics.db", replacement);
+    fs::rename(replacement, database());
+    ASSERT_TRUE(record("new file"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"new file"});
+}
+
+TEST_F(StatisticsConnectionTest, ALogLeftBesideAMissingFileIsNotPlayedIntoTheNewOne) {
+    ASSERT_TRUE(record("lost with its file"));
+    ASSERT_TRUE(fs::exists(database() + "-wal"));
+    const std::string saved = documents() + "/saved-wal";
+    fs::copy_file(database() + "-wal", saved);
+    StatisticsVisit::setEndTimeAndData();
+    // As a crash between the removal and the log's own removal would leave it.
+    fs::copy_file(saved, database() + "-wal");
+    ASSERT_TRUE(record("new"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"new"});
+    platform::Database check;
+    ASSERT_TRUE(check.open(database()));
+    EXPECT_EQ(check.query("PRAGMA integrity_check")[0]["integrity_check"], "ok");
+}
+
+TEST_F(StatisticsConnectionTest, RecordsDuringVisitEndsAreEachCountedOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([] {
+            for (int n = 0; n < kEach; ++n) record("busy");
+        });
+    }
+    for (int visit = 0; visit < 3; ++visit) StatisticsVisit::setEndTimeAndData();
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(counted("busy"), kThreads * kEach);
+}
+
+}  // namespace
+}  // namespace paperlark::testing
