@@ -180,9 +180,11 @@ void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         return listWithDate(list, book->datestr, static_cast<long long>(list.size()));
     });
 
+    // The lists for anybody: a key that is unknown ("null" before the device registered) counts as a
+    // device nobody is logged in on.
+
     // The Journals tab, logged out: the journals recommended for the device.
     server.handle(path, "getRemmendJournalByUserDeviceID", [book, accounts, all, rowFor](const Request& request) {
-        if (!accounts->knows(request.param("sessionKey"))) return Reply::failure("登录已失效，请重新登录");
         if (request.param("rtype") != "1") return Reply::failure("参数错误");
         std::lock_guard lock(book->mutex);
         json list = json::array();
@@ -196,7 +198,6 @@ void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> cata
 
     // The catalogue's recommended journals, paged, with the caller's subscriptions.
     server.handle(path, "getRemmendJournalByLoginStatus", [book, accounts, all, rowFor, page](const Request& request) {
-        if (!accounts->knows(request.param("sessionKey"))) return Reply::failure("登录已失效，请重新登录");
         const long long user = accounts->userOf(request.param("sessionKey")).value_or(0);
         std::lock_guard lock(book->mutex);
         json list = json::array();
@@ -206,7 +207,6 @@ void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> cata
 
     // The catalogue's journals of one specialty, paged.
     server.handle(path, "getJournalBySpecialtyID", [book, accounts, all, rowFor, page](const Request& request) {
-        if (!accounts->knows(request.param("sessionKey"))) return Reply::failure("登录已失效，请重新登录");
         const std::string specialty = request.param("specialtyid");
         if (specialty.empty()) return Reply::failure("参数错误");
         const long long user = accounts->userOf(request.param("sessionKey")).value_or(0);
