@@ -1,6 +1,7 @@
 #include "browse/oneOfJournal.h"
 
 #include "core/views/ColorUtils.h"
+#include "browse/JournalAccount.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -133,7 +134,7 @@ void oneOfJournal::buildMore() {
 }
 
 void oneOfJournal::pressedLong(platform::GestureRecognizer& recognizer) {
-    if (more_ || !ViewEnvironment::isLogin()) return;
+    if (more_ || !JournalAccount::isLogin()) return;
     switch (recognizer.state()) {
         case platform::GestureState::Began:
             platform::log("press long began");
