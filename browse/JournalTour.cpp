@@ -5,6 +5,8 @@
 #include "browse/NTDropSelectView.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
+#include "core/views/RemoteImageView.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/ui/TableView.h"
 
@@ -21,8 +23,24 @@ std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
     return nullptr;
 }
 
+void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<RemoteImageView>>& out) {
+    if (!root || root->isHidden()) return;
+    if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(root)) out.push_back(picture);
+    for (const auto& sub : root->subviews()) collectPictures(sub, out);
+}
+
+// Replies and the pictures on screen arrived, then the short messages and animations ran out.
 void settle(TourDriver& driver) {
     driver.waitUntil([] { return platform::TransferThreads::running() == 0; });
+    driver.advance(0.5);
+    driver.window()->layoutIfNeeded();
+    driver.waitUntil([&driver] {
+        std::vector<std::shared_ptr<RemoteImageView>> pictures;
+        collectPictures(driver.window(), pictures);
+        for (const auto& picture : pictures)
+            if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
+        return true;
+    });
     driver.advance(1.5);
 }
 

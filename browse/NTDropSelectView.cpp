@@ -62,6 +62,7 @@ void NTDropSelectView::build() {
         auto view = ImageView::create(frame);
         view->setImage(ViewEnvironment::imageNamed(name));
         view->setBackgroundColor(Color::clear());
+        view->setContentMode(ContentMode::Center);
         return view;
     };
     strip_->addSubview(picture("icon_content_speciality_n.png", {0, 0, 44, 44}));
@@ -223,6 +224,8 @@ std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(
         cell->titleLabel()->setFrame({40, 0, leftWidth() - 50, 44});
         cell->titleLabel()->setFont(Font::systemFontOfSize(15));
         cell->headImage()->setImage(ViewEnvironment::imageNamed("icon_content_speciality_n.png"));
+        cell->headImage()->setContentMode(ContentMode::Center);
+        cell->endImage()->setContentMode(ContentMode::Center);
         cell->endImage()->setImage(jsonBool(entry, "hasChild") ? ViewEnvironment::imageNamed("icon_content_access_n.png")
                                                               : nullptr);
         cell->contentView()->setBackgroundColor(colorWithHexString("#F3F3F3"));

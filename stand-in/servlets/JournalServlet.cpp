@@ -4,6 +4,7 @@
 #include "stand-in/servlets/SpecialtyServlet.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -135,6 +136,15 @@ std::vector<std::string> JournalServlet::seededSubscriptions(long long userId) {
 
 void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, Accounts accounts) {
     const std::string path = paths::kLiterature;
+    // Lists show an article's first picture by its middle-sized variant "<path>.m.<extension>".
+    std::error_code error;
+    const auto pictures = server.files().root() / "files" / "pictures";
+    for (const auto& entry : std::filesystem::directory_iterator(pictures, error)) {
+        const auto name = entry.path().filename().string();
+        if (!entry.is_regular_file(error) || name.find(".m.") != std::string::npos) continue;
+        const auto variant = entry.path().string() + ".m" + entry.path().extension().string();
+        if (!std::filesystem::exists(variant, error)) std::filesystem::copy_file(entry.path(), variant, error);
+    }
     auto book = std::make_shared<JournalBook>();
     for (long long user : {UserAccounts::kDoctorId, UserAccounts::kStudentId}) {
         for (const auto& id : seededSubscriptions(user)) book->subscriptions[user].insert(id);
