@@ -1,10 +1,391 @@
 #include "browse/NTJournalViewController.h"
 
+#include <climits>
+
+#include "browse/JournalAllViewController.h"
+#include "browse/JournalAccount.h"
+#include "core/data/ReadPlist.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "usercenter/core/Statistics.h"
+
 namespace paperlark {
 
-std::shared_ptr<NTJournalViewController> NTJournalViewController::init() {
-    struct Made : NTJournalViewController {};
-    return std::make_shared<Made>();
+using platform::Json;
+
+namespace {
+
+// item[key], or null when item is not an object or has no such key.
+const Json& field(const Json& item, const char* key) {
+    static const Json none;
+    return item.is_object() && item.contains(key) ? item.at(key) : none;
+}
+
+bool isMissing(const Json& item, const char* key) {
+    return !item.is_object() || !item.contains(key) || item.at(key).is_null();
+}
+
+void event(const std::string& type) { Statistics::insertEventWithEventController(NTJournalViewController::kPageName, type); }
+void pageJump(const std::string& next) { Statistics::pageWithCurrentView(NTJournalViewController::kPageName, next); }
+
+}  // namespace
+
+int NTJournalViewController::intValue(const Json& value) {
+    const long long v = value.is_null() ? 0 : platform::jsonIntValue(value);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+std::optional<std::string> NTJournalViewController::badgeFor(const Json& item, const Json& readList,
+                                                             const std::optional<std::string>& timeString) {
+    // A count the server left out or sent as null shows no badge.
+    if (isMissing(item, "updateNum")) return std::nullopt;
+    const Json& count = item.at("updateNum");
+    const std::string serverText = platform::jsonTextValue(count).value_or("");
+    if (!readList.is_array()) return serverText;
+    const int id = intValue(field(item, "itemID"));
+    for (const auto& entry : readList) {
+        if (!entry.is_object() || intValue(field(entry, "itemID")) != id) continue;
+        const int period = timeString ? intValue(Json(*timeString)) : 0;
+        if (intValue(field(entry, "time")) != period) return serverText;
+        const int seen = intValue(field(entry, "updateNum"));
+        const int now = intValue(count);
+        return now < seen ? std::string("0") : std::to_string(now - seen);
+    }
+    return serverText;
+}
+
+Json NTJournalViewController::recordOpening(Json readList, const Json& entry) {
+    if (!readList.is_array()) return Json::array({entry});
+    const int id = intValue(field(entry, "itemID"));
+    for (auto it = readList.begin(); it != readList.end(); ++it) {
+        if (!it->is_object() || intValue(field(*it, "itemID")) != id) continue;
+        const bool samePeriod = intValue(field(*it, "time")) == intValue(field(entry, "time"));
+        if (samePeriod && intValue(field(*it, "updateNum")) == intValue(field(entry, "updateNum")))
+            return readList;
+        readList.erase(it);
+        readList.push_back(entry);
+        return readList;
+    }
+    readList.push_back(entry);
+    return readList;
+}
+
+Json& NTJournalViewController::gridList() {
+    Json& list = journalView_->TableData();
+    if (!list.is_array()) list = Json::array();
+    return list;
+}
+
+void NTJournalViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    isNeedReload_ = false;
+    leftReloading_ = false;
+    resetNav();
+    resetView();
+    resetTableHeader();
+    setNetworkActivity(true);
+    startHeaderLoading();
+    loadMyJournalData();
+    auto weak = weakSelf<NTJournalViewController>();
+    auto center = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {"isLoginOrOutSuccess", "isJournalSubscibe"}) {
+        center->addObserver(weak, name, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->NeedReloadJournal();
+        });
+    }
+}
+
+void NTJournalViewController::resetNav() {
+    setTitle("期刊");
+    auto weak = weakSelf<NTJournalViewController>();
+    meButton_ = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
+    meButton_->BarBtn()->addHandler(
+        weak, [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->moreAction();
+        },
+        platform::TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(meButton_->items());
+    rightBtnVie_E_ = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_delete_n.png", "icon_header_ensure_n.png");
+    rightBtnVie_E_->BarBtn()->setImage(ViewEnvironment::imageNamed("icon_header_ensure_n.png"), platform::StateSelected);
+    rightBtnVie_E_->BarBtn()->addHandler(
+        weak, [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->finishEdit();
+        },
+        platform::TouchUpInside);
+    showEditButton(JournalAccount::isLogin());
+}
+
+void NTJournalViewController::resetView() {
+    const auto screen = ViewEnvironment::screenSize();
+    journalView_ = allOfJournal::initWithFrame({0, 0, screen.width, screen.height - 112});
+    journalView_->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    journalView_->setAllOfJournalDelegate(weakSelf<NTJournalViewController>());
+    journalView_->initwithXIB();
+    view()->addSubview(journalView_);
+}
+
+void NTJournalViewController::resetTableHeader() {
+    const auto size = journalView_->frame().size;
+    header_ = PullRefreshTableHeaderView::initWithFrame({0, -size.height, size.width, size.height});
+    header_->setDelegate(weakSelf<NTJournalViewController>());
+    journalView_->addSubview(header_);
+}
+
+void NTJournalViewController::showEditButton(bool shown) {
+    editShown_ = shown;
+    navigationItem()->setRightBarButtonItems(shown ? rightBtnVie_E_->items()
+                                                   : std::vector<std::shared_ptr<platform::BarButtonItem>>{});
+}
+
+void NTJournalViewController::setNetworkActivity(bool on) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(on);
+}
+
+void NTJournalViewController::startHeaderLoading() {
+    auto weak = weakSelf<NTJournalViewController>();
+    platform::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (self && self->header_) self->header_->startAnimatingWithScrollView(*self->journalView_);
+    });
+}
+
+void NTJournalViewController::finishHeaderLoading() {
+    auto weak = weakSelf<NTJournalViewController>();
+    platform::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (self && self->header_) self->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*self->journalView_);
+    });
+}
+
+void NTJournalViewController::loadMyJournalData() {
+    if (myJournalConn_) myJournalConn_->requestCancel();
+    Json params = JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+    auto service = NTDataService::initTheService();
+    myJournalConn_ = service;
+    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
+}
+
+void NTJournalViewController::loadMyJournalDataAgain() {
+    gridList() = Json::array();
+    leftReloading_ = true;
+    loadMyJournalData();
+    isNeedReload_ = false;
+}
+
+void NTJournalViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+    if (service != myJournalConn_) return;
+    Json& list = gridList();
+    if (leftReloading_ && !list.empty()) list = Json::array();
+    myJournalCachesData_ = platform::jsonArray(cached, "obj");
+    for (const auto& item : myJournalCachesData_) list.push_back(item);
+    journalView_->setNeedsLayout();
+}
+
+void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+    auto keep = self();
+    if (service == delectConn_) {
+        delectConn_.reset();
+        hideWaitView();
+        Json& list = gridList();
+        // The journal is found again by its id: the list may have changed since the request went out.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (intValue(field(list[i], "itemID")) != intValue(deletingId_)) continue;
+            journalView_->removeitemFromALLWith(static_cast<long>(i));
+            list.erase(i);
+            break;
+        }
+        if (list.empty()) {
+            if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
+            showEditButton(false);
+        }
+        return;
+    }
+    if (service != myJournalConn_) return;
+    myJournalConn_.reset();
+    setNetworkActivity(false);
+    Json& list = gridList();
+    Json kept = Json::array();
+    for (const auto& item : list) {
+        if (std::find(myJournalCachesData_.begin(), myJournalCachesData_.end(), item) == myJournalCachesData_.end())
+            kept.push_back(item);
+    }
+    for (const auto& item : platform::jsonArray(reply, "obj")) kept.push_back(item);
+    list = std::move(kept);
+    myJournalCachesData_ = Json::array();
+    timeString_ = platform::jsonText(reply, "datestr");
+    isNeedload_ = true;
+    leftReloading_ = false;
+    finishHeaderLoading();
+    showEditButton(!list.empty() && JournalAccount::isLogin());
+    journalView_->setNeedsLayout();
+}
+
+void NTJournalViewController::DataFailWithMessage(const std::string& message,
+                                                  const std::shared_ptr<NTDataService>& service) {
+    auto keep = self();
+    if (service == delectConn_) {
+        delectConn_.reset();
+        hideWaitView();
+        showEndText("退订失败");
+        return;
+    }
+    if (service != myJournalConn_) return;
+    myJournalConn_.reset();
+    leftReloading_ = false;
+    finishHeaderLoading();
+    setNetworkActivity(false);
+    showEndText(message);
+}
+
+std::vector<std::optional<std::string>> NTJournalViewController::menuViewUpdataNumberOfItems(allOfJournal&) {
+    isNeedload_ = false;
+    std::vector<std::optional<std::string>> out;
+    const Json& list = gridList();
+    for (std::size_t i = 0; i < list.size(); ++i) out.push_back(updatanum(i));
+    return out;
+}
+
+std::optional<std::string> NTJournalViewController::updatanum(std::size_t index) {
+    const Json& list = gridList();
+    if (index >= list.size()) return std::nullopt;
+    return badgeFor(list[index], ReadPlist().getPlistList(kReadListName), timeString_);
+}
+
+void NTJournalViewController::menuViewDidSelectItemAtIndex(allOfJournal&, std::size_t index) {
+    const Json& list = gridList();
+    if (index >= list.size()) return;
+    selectArchiveAction(list[index]);
+}
+
+void NTJournalViewController::selectArchiveAction(const Json& item) {
+    auto keep = self();
+    event("某个期刊");
+    pageJump("期刊列表");
+    Json journal = item;
+    journal["isSubscibe"] = 1;
+    navigator()->openJournal(self<platform::ViewController>(), journal);
+
+    Json entry = Json::object();
+    if (item.contains("itemID")) entry["itemID"] = item.at("itemID");
+    if (timeString_) entry["time"] = *timeString_;
+    if (!isMissing(item, "updateNum")) entry["updateNum"] = item.at("updateNum");
+    ReadPlist store;
+    const Json updated = recordOpening(store.getPlistList(kReadListName), entry);
+    platform::PropertyList::write(store.getListPath(kReadListName), updated);
+}
+
+void NTJournalViewController::menuViewDelSelectItemAtIndex(allOfJournal&, std::size_t index) {
+    const Json& list = gridList();
+    if (index >= list.size()) return;
+    idelete(field(list[index], "itemID"));
+}
+
+void NTJournalViewController::idelete(const Json& journalId) {
+    event("取消订阅");
+    if (delectConn_) delectConn_->requestCancel();
+    deletingId_ = journalId;
+    const Json params{{"m", "subscibeJournal"},
+                      {"doWhat", "cancel"},
+                      {"idArr", platform::jsonTextValue(journalId).value_or("")}};
+    showWaitViewWith("退订中...");
+    auto service = NTDataService::initTheService();
+    delectConn_ = service;
+    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
+}
+
+void NTJournalViewController::finishEdit() {
+    auto& button = rightBtnVie_E_->BarBtn();
+    if (button->isSelected()) {
+        event("完成");
+        journalView_->press();
+    } else {
+        event("编辑");
+        journalView_->needEdit();
+    }
+    button->setSelected(!button->isSelected());
+}
+
+void NTJournalViewController::isEdit() {
+    if (!rightBtnVie_E_->BarBtn()->isSelected()) rightBtnVie_E_->BarBtn()->setSelected(true);
+}
+
+void NTJournalViewController::lookMoreJournal() {
+    event("更多期刊");
+    pageJump("期刊订阅页");
+    navigator()->push(self<platform::ViewController>(), JournalAllViewController::init());
+}
+
+void NTJournalViewController::moreAction() {
+    event("我");
+    auto nav = navigationController();
+    if (!nav) return;
+    auto me = ScreenRegistry::make(kMeScreen);
+    platform::Animation::transition(nav->view(), 0.5, platform::ViewTransition::FlipFromRight,
+                                    [nav, me] { nav->pushViewController(me, false); });
+    pageJump("我");
+}
+
+void NTJournalViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+    if (!leftReloading_ && header_) header_->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void NTJournalViewController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool) {
+    if (!leftReloading_ && header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
+    if (&view != header_.get()) return;
+    if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
+    event("下拉刷新");
+    leftReloading_ = true;
+    auto weak = weakSelf<NTJournalViewController>();
+    platform::RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->loadMyJournalDataAgain();
+    });
+}
+
+std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+    return platform::RunLoop::main().now();
+}
+
+void NTJournalViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    if (isNeedReload_ || interrupted_) {
+        interrupted_ = false;
+        loadMyJournalDataAgain();
+        setNetworkActivity(true);
+        startHeaderLoading();
+    }
+}
+
+void NTJournalViewController::viewWillDisappear(bool animated) {
+    if (rightBtnVie_E_ && rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
+    // A load cut off by leaving runs again on return; the page keeps no spinner or flag meanwhile.
+    if (myJournalConn_) {
+        myJournalConn_->requestCancel();
+        myJournalConn_.reset();
+        interrupted_ = true;
+        leftReloading_ = false;
+        setNetworkActivity(false);
+        if (header_ && journalView_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*journalView_);
+    }
+    if (delectConn_) {
+        delectConn_->requestCancel();
+        delectConn_.reset();
+        hideWaitView();
+    }
+    Statistics::pageWithView(kPageName, std::to_string(secondsSinceAppeared()));
+    ScreenBase::viewWillDisappear(animated);
 }
 
 }  // namespace paperlark

@@ -1,20 +1,113 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "browse/allOfJournal.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "platform/foundation/Json.h"
 
 namespace paperlark {
 
-// The Journals tab's root screen; its grid and lists come with the Journals tab itself.
-class NTJournalViewController : public platform::ViewController {
+// The Journals tab: the reader's journals as a grid of covers (subscribed ones when logged in,
+// recommended ones otherwise) with update badges worked out on the device, a last tile that opens the
+// catalogue, and an edit mode that unsubscribes. Made once by the tab frame; lives as long as the
+// application.
+class NTJournalViewController : public ScreenBase,
+                                public allOfJournalDelegate,
+                                public NTDataServiceDelegate,
+                                public PullRefreshTableHeaderDelegate {
 public:
-    static std::shared_ptr<NTJournalViewController> init();
-    std::string className() const override { return "NTJournalViewController"; }
+    PAPERLARK_SCREEN(NTJournalViewController)
+    static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
+
+    // The list of journals opened per update period (list store).
+    static constexpr const char* kReadListName = "期刊已阅读";
+    static constexpr const char* kPageName = "期刊";
+    // The screen kind the "me" button opens.
+    static constexpr const char* kMeScreen = "me";
+
+    // The badge text of item: the server's count, less the count seen when the journal was last opened
+    // in the same update period (periods compared as integers). None when the count is missing or null.
+    static std::optional<std::string> badgeFor(const platform::Json& item, const platform::Json& readList,
+                                               const std::optional<std::string>& timeString);
+    // readList with the opening of a journal recorded (entry: itemID, time when known, updateNum).
+    static platform::Json recordOpening(platform::Json readList, const platform::Json& entry);
+    // The integer at the start of a text, as the platform's intValue reads it (32-bit, 0 when none).
+    static int intValue(const platform::Json& value);
+
+    void loadMyJournalData();
+    void loadMyJournalDataAgain();
+    void NeedReloadJournal() { isNeedReload_ = true; }
+    std::optional<std::string> updatanum(std::size_t index);
+    void selectArchiveAction(const platform::Json& item);
+    void idelete(const platform::Json& journalId);
+    void finishEdit();
+    void moreAction();
+
+    const std::shared_ptr<allOfJournal>& JournalView() const { return journalView_; }
+    const std::shared_ptr<NTBarBtnView>& editButton() const { return rightBtnVie_E_; }
+    bool isEditButtonShown() const { return editShown_; }
+    const std::optional<std::string>& timeString() const { return timeString_; }
+    bool isReloading() const { return leftReloading_; }
+    bool isRequesting() const { return myJournalConn_ != nullptr; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The grid.
+    std::vector<std::optional<std::string>> menuViewUpdataNumberOfItems(allOfJournal& grid) override;
+    void menuViewDidSelectItemAtIndex(allOfJournal& grid, std::size_t index) override;
+    void menuViewDelSelectItemAtIndex(allOfJournal& grid, std::size_t index) override;
+    bool isNeedRload() override { return isNeedload_; }
+    void isEdit() override;
+    void lookMoreJournal() override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+
+    // The requests.
+    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
+
+    // The refresh header.
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return leftReloading_; }
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
 
 protected:
     NTJournalViewController() = default;
+
+private:
+    void resetNav();
+    void resetView();
+    void resetTableHeader();
+    void showEditButton(bool shown);
+    void setNetworkActivity(bool on);
+    void startHeaderLoading();
+    void finishHeaderLoading();
+    platform::Json& gridList();
+
+    std::shared_ptr<allOfJournal> journalView_;
+    std::shared_ptr<PullRefreshTableHeaderView> header_;
+    std::shared_ptr<NTBarBtnView> meButton_;
+    std::shared_ptr<NTBarBtnView> rightBtnVie_E_;
+    std::shared_ptr<NTDataService> myJournalConn_;
+    std::shared_ptr<NTDataService> delectConn_;
+    platform::Json myJournalCachesData_ = platform::Json::array();
+    std::optional<std::string> timeString_;
+    // The id of the journal being unsubscribed; the reply finds it again by id.
+    platform::Json deletingId_;
+    bool isNeedReload_ = false;
+    bool isNeedload_ = false;
+    bool leftReloading_ = false;
+    bool editShown_ = false;
+    bool interrupted_ = false;
 };
 
 }  // namespace paperlark

@@ -11,6 +11,7 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     platform::Sandbox::setRoot(sandbox);
     platform::Sandbox::ensureDirectory(out);
     platform::Settings::shared().setServiceBase(service);
+    // Remote pictures are fetched only into a cache folder.
+    platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
 
     auto delegate = paperlark::AppDelegate::init();
     auto& app = platform::Application::shared();

@@ -1,5 +1,6 @@
 #include "core/screens/OfflineCopy.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "core/data/ReadPlist.h"
@@ -14,7 +15,10 @@ std::string OfflineCopy::today() {
     std::time_t now = std::time_t(platform::RunLoop::main().clock().wallTime());
     std::tm local{};
     localtime_r(&now, &local);
-    return std::to_string(local.tm_year + 1900) + std::to_string(local.tm_mon + 1) + std::to_string(local.tm_mday);
+    // Leading zeros: without them the 15th of January and the 5th of November share one text.
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
 }
 
 Json OfflineCopy::read(const std::string& name) {

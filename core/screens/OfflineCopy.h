@@ -9,7 +9,7 @@ namespace paperlark {
 
 // A list screen's offline copy: the list store's list of that name holding one dictionary
 // {"date": day text, "data": the rows shown, "num": the reply's row total}. The day text is today's
-// year, month and day as decimals without leading zeros, one after the other ("2026124").
+// year, month and day as "%04d%02d%02d" ("20261204").
 class OfflineCopy {
 public:
     static std::string today();

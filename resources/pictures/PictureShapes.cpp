@@ -192,6 +192,55 @@ Rgb parseColour(const std::string& text) {
     return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
 }
 
+// A filled round mark (badges, favourite dots).
+void dot(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.5, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+// A plus sign in the upper part of an empty cover (the tile that adds journals).
+void plus(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_paint(cr);
+    const double s = std::min(w, h) * 0.36, cx = w / 2, cy = h * 0.36, bar = std::max(2.0, s / 8);
+    setColour(cr, colourAt(c, 1));
+    cairo_rectangle(cr, cx - s / 2, cy - bar / 2, s, bar);
+    cairo_rectangle(cr, cx - bar / 2, cy - s / 2, bar, s);
+    cairo_fill(cr);
+}
+
+// A corner ribbon: a triangle in the upper right corner (recommended and new marks).
+void corner(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_move_to(cr, w * 0.3, 0);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w, h * 0.7);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// A back chevron "<" in the first colour.
+void back(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_set_line_width(cr, std::max(2.0, w / 14));
+    cairo_move_to(cr, w * 0.58, h * 0.3);
+    cairo_line_to(cr, w * 0.4, h * 0.5);
+    cairo_line_to(cr, w * 0.58, h * 0.7);
+    cairo_stroke(cr);
+}
+
+// A magnifier in the first colour.
+void search(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_set_line_width(cr, std::max(2.0, w / 16));
+    cairo_arc(cr, w * 0.45, h * 0.45, std::min(w, h) * 0.16, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.57, h * 0.57);
+    cairo_line_to(cr, w * 0.7, h * 0.7);
+    cairo_stroke(cr);
+}
+
 bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const std::vector<Rgb>& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const std::vector<Rgb>&)>;
     static const std::map<std::string, Draw> shapes = {
@@ -206,6 +255,11 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"helpend", [](cairo_t* cr, double w, double h, const std::vector<Rgb>& c) { help(cr, w, h, c, true); }},
         {"tip", tip},
         {"icon", icon},
+        {"dot", dot},
+        {"plus", plus},
+        {"corner", corner},
+        {"back", back},
+        {"search", search},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return drawAppShape(cr, shape, w, h, colours);

@@ -1,0 +1,491 @@
+#include "browse/JournalAllViewController.h"
+
+#include <algorithm>
+
+#include "browse/JournalSubscriptionCell.h"
+#include "browse/JournalAccount.h"
+#include "core/data/ReadPlist.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/NetError.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "usercenter/core/Statistics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+
+void event(const std::string& type) { Statistics::insertEventWithEventController(JournalAllViewController::kPageName, type); }
+
+bool isNull(const Json& item, const char* key) {
+    return !item.is_object() || !item.contains(key) || item.at(key).is_null();
+}
+
+bool sameId(const Json& a, const Json& b) { return jsonIntValue(a) == jsonIntValue(b); }
+
+}  // namespace
+
+std::string JournalAllViewController::subscribersText(const Json& item) {
+    // A count that is missing or null shows nothing rather than "(null)".
+    if (isNull(item, "subscibe")) return {};
+    return formatPlaceholders("已有%@人订阅", {jsonTextValue(item.at("subscibe")).value_or("")});
+}
+
+std::optional<std::string> JournalAllViewController::impactText(const Json& item) {
+    if (isNull(item, "impact_f_forIOS")) return std::nullopt;
+    const auto value = jsonTextValue(item.at("impact_f_forIOS"));
+    if (!value || *value == "null") return std::nullopt;
+    return formatPlaceholders("影响因子 %@", {*value});
+}
+
+void JournalAllViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    const auto screen = ViewEnvironment::screenSize();
+    const float W = screen.width, H = screen.height;
+    auto me = self<JournalAllViewController>();
+    pageIndex_ = 0;
+    specialityAry_ = "0";
+    reloading_ = false;
+    setTitle("期刊订阅");
+    setPageNames({kAnalyticsPage});
+    auto weak = weakSelf<JournalAllViewController>();
+    auto swipe = SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->backAction();
+    });
+    view()->addGestureRecognizer(swipe);
+
+    table_ = TableView::initWithFrame({0, 44, W, H - 64 - 44}, TableViewStyle::Plain);
+    table_->setRowHeight(JournalSubscriptionCell::kRowHeight);
+    table_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    table_->setAlwaysBounceVertical(true);
+    table_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
+    table_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
+    view()->addSubview(table_);
+
+    dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
+    dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
+    view()->addSubview(dropView_);
+
+    const Json read = ReadPlist().getPlistList(kReadListName);
+    isReadArray_ = read.is_array() ? read : Json::array();
+    isFootLoad_ = false;
+
+    const float tableHeight = table_->frame().height();
+    header_ = PullRefreshTableHeaderView::initWithFrame({0, -tableHeight, W, tableHeight});
+    header_->setDelegate(std::weak_ptr<PullRefreshTableHeaderDelegate>(me));
+    table_->addSubview(header_);
+    const auto mode = ViewEnvironment::screenModePixels();
+    const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
+    footer_ = LoadMoreTableFooterView::initWithFrame({0, footerY, W, tableHeight});
+    footer_->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
+    footer_->setHidden(true);
+    table_->addSubview(footer_);
+
+    addBackButton();
+    auto search = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
+    search->BarBtn()->addHandler(
+        weak, [weak](Control&) {
+            if (auto self = weak.lock()) self->searchAction();
+        },
+        TouchUpInside);
+    navigationItem()->setRightBarButtonItems(search->items());
+
+    requestWithRecommend();
+    noNext_ = true;
+    isFootLoad_ = false;
+}
+
+void JournalAllViewController::setNetworkActivity(bool on) { Application::shared().setNetworkActivityIndicatorVisible(on); }
+
+void JournalAllViewController::requestWithRecommend() {
+    specialityAry_ = "0";
+    requestFirstPage();
+}
+
+void JournalAllViewController::requestWithSpeciality(const std::string& param) {
+    specialityAry_ = param;
+    requestFirstPage();
+}
+
+void JournalAllViewController::requestFirstPage() {
+    pageIndex_ = 0;
+    reloading_ = true;
+    auto weak = weakSelf<JournalAllViewController>();
+    RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (self && self->header_) self->header_->startAnimatingWithScrollView(*self->table_);
+    });
+    sendPageRequest();
+}
+
+void JournalAllViewController::sendPageRequest() {
+    Json params = specialityAry_ == "0"
+                      ? Json{{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}}
+                      : Json{{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialityAry_}};
+    params["pageIndex"] = pageIndex_;
+    params["pageSize"] = kPageSize;
+    setNetworkActivity(true);
+    if (journalConn_) journalConn_->requestCancel();
+    auto service = NTDataService::initTheService();
+    journalConn_ = service;
+    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<JournalAllViewController>());
+}
+
+void JournalAllViewController::finishHeader() {
+    if (header_ && table_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+}
+
+void JournalAllViewController::placeFooter() {
+    auto weak = weakSelf<JournalAllViewController>();
+    RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self || self->noNext_) return;
+        const auto& table = self->table_;
+        self->footer_->setFrame({0, table->contentSize().height, self->view()->frame().width(), table->frame().height()});
+        self->footer_->setHidden(false);
+    });
+}
+
+void JournalAllViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+    if (service != journalConn_) return;
+    if (resultData_.is_array() && !resultData_.empty()) return;
+    const Json& rows = jsonArray(cached, "obj");
+    if (rows.empty()) return;
+    catchData_ = rows;
+    resultData_ = rows;
+    if (isFootLoad_) footer_->setHidden(true);
+    table_->reloadData();
+}
+
+void JournalAllViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+    if (service != journalConn_) return;
+    auto keep = self();
+    journalConn_.reset();
+    setNetworkActivity(false);
+    const Json& rows = jsonArray(reply, "obj");
+    if (pageIndex_ == 0 || !resultData_.is_array()) {
+        resultData_ = rows;
+    } else {
+        Json kept = Json::array();
+        for (const auto& item : resultData_)
+            if (std::find(catchData_.begin(), catchData_.end(), item) == catchData_.end()) kept.push_back(item);
+        for (const auto& item : rows) kept.push_back(item);
+        resultData_ = std::move(kept);
+    }
+    ++pageIndex_;
+    table_->reloadData();
+    if (isFootLoad_) {
+        isFootLoad_ = false;
+        footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    }
+    if (jsonInt(reply, "numRows") > static_cast<long long>(resultData_.size())) {
+        noNext_ = false;
+        placeFooter();
+    } else {
+        footer_->setHidden(true);
+        noNext_ = true;
+    }
+    if (reloading_) {
+        reloading_ = false;
+        finishHeader();
+    }
+    catchData_ = Json::array();
+}
+
+void JournalAllViewController::DataFailWithMessage(const std::string& message,
+                                                   const std::shared_ptr<NTDataService>& service) {
+    if (service != journalConn_) return;
+    auto keep = self();
+    journalConn_.reset();
+    setNetworkActivity(false);
+    if (reloading_) {
+        reloading_ = false;
+        finishHeader();
+    }
+    if (isFootLoad_) {
+        isFootLoad_ = false;
+        footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        footer_->setHidden(true);
+        noNext_ = true;
+    }
+    showEndText(message);
+}
+
+long JournalAllViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return resultData_.is_array() ? static_cast<long>(resultData_.size()) : 0;
+}
+
+std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                      const IndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kCellIdentify));
+    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size()) return cell;
+    const Json& item = resultData_[static_cast<std::size_t>(path.row)];
+    const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
+
+    cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
+    const bool read = std::any_of(isReadArray_.begin(), isReadArray_.end(), [&](const Json& e) { return e == id; });
+    cell->titleLabel()->setTextColor(colorWithHexString(read ? "#AAAAAA" : "#333333"));
+    if (auto impact = impactText(item)) {
+        cell->influenceNumber()->setText(*impact);
+        cell->influenceNumber()->setFrame({64, 35, 200, 20});
+    } else {
+        cell->influenceNumber()->setText("");
+        cell->influenceNumber()->setFrame({});
+    }
+    cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));
+    cell->subscriptionLabel()->setText(subscribersText(item));
+    if (jsonInt(item, "isNew") == 1) {
+        const Json opened = ReadPlist().getPlistList(kNewReadListName);
+        const bool seen = opened.is_array() && std::any_of(opened.begin(), opened.end(), [&](const Json& e) {
+                              return sameId(e, id);
+                          });
+        cell->backgroundImage()->setImage(ViewEnvironment::imageNamed(seen ? "journalall_pin.png" : "journalall_new.png"));
+    } else {
+        cell->backgroundImage()->setImage(nullptr);
+    }
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+
+    auto& button = cell->subscriptionButton();
+    button->setTag(path.row);
+    button->removeAllTargets();
+    button->setSelected(false);
+    if (jsonInt(item, "isSubscibe") == 0) {
+        button->setHidden(false);
+        auto picture = ViewEnvironment::imageNamed("btn_bg_n_3.png");
+        button->setBackgroundImage(picture ? picture->stretchableImage(2, 2) : nullptr, StateNormal);
+        button->setBackgroundColor(Color::clear());
+        button->setTitle("免费订阅", StateNormal);
+        button->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
+        auto weak = weakSelf<JournalAllViewController>();
+        button->addHandler(
+            weak, [weak](Control& sender) {
+                if (auto self = weak.lock()) self->subscribeRow(sender.tag());
+            },
+            TouchUpInside);
+    } else {
+        button->setBackgroundImage(nullptr, StateNormal);
+        button->setTitle("已订阅", StateNormal);
+        button->setTitleColor(Color::gray(), StateNormal);
+        button->setBackgroundColor(colorWithHexString("#EEEEEE"));
+    }
+    return cell;
+}
+
+std::optional<std::size_t> JournalAllViewController::rowOfJournal(const Json& id) const {
+    if (!resultData_.is_array()) return std::nullopt;
+    for (std::size_t i = 0; i < resultData_.size(); ++i) {
+        const Json& item = resultData_[i];
+        if (item.is_object() && item.contains("itemID") && sameId(item.at("itemID"), id)) return i;
+    }
+    return std::nullopt;
+}
+
+void JournalAllViewController::subscribeRow(long row) {
+    auto keep = self();
+    if (row < 0 || !resultData_.is_array() || static_cast<std::size_t>(row) >= resultData_.size()) return;
+    if (!JournalAccount::isLogin()) {
+        navigator()->showLoginPrompt(self<ViewController>());
+        return;
+    }
+    const long long status = JournalAccount::userStatus();
+    if (status == -1) {
+        navigator()->push(self<ViewController>(), ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}));
+        return;
+    }
+    if (status == 0) {
+        navigator()->push(self<ViewController>(), ScreenRegistry::make(kActivationScreen));
+        return;
+    }
+    const Json& item = resultData_[static_cast<std::size_t>(row)];
+    if (jsonInt(item, "isSubscibe") != 0) return;
+    AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
+    setNetworkActivity(false);
+    showWaitViewWith("订阅中...");
+    const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
+    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+                      {"m", "subscibeJournal"},
+                      {"doWhat", "add"},
+                      {"idArr", jsonTextValue(id).value_or("")}};
+    if (setSer_) setSer_->cancel();
+    subscribingId_ = id;
+    setSer_ = SetService::initWithParams(params, weakSelf<JournalAllViewController>());
+    if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            table_->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+        cell->subscriptionButton()->setSelected(true);
+}
+
+void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                                               const Json& reply) {
+    auto keep = self();
+    setSer_.reset();
+    if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
+        hideWaitView();
+        showEndText("订阅失败");
+        return;
+    }
+    hideWaitView();
+    // The reply applies to the journal it was sent for, wherever its row is now.
+    if (auto row = rowOfJournal(subscribingId_)) {
+        Json& item = resultData_[*row];
+        item["isSubscibe"] = "1";
+        item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
+        table_->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
+                                       TableViewRowAnimation::None);
+    }
+    NotificationCenter::defaultCenter()->post("isJournalSubscibe");
+}
+
+void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
+                                                                             const NetError& error) {
+    auto keep = self();
+    setSer_.reset();
+    hideWaitView();
+    showEndText(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                               : NTDataService::kFailureMessage);
+}
+
+void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    auto keep = self();
+    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size()) return;
+    const Json item = resultData_[static_cast<std::size_t>(path.row)];
+    const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
+    ReadPlist store;
+    if (std::find(isReadArray_.begin(), isReadArray_.end(), id) == isReadArray_.end()) {
+        isReadArray_.push_back(id);
+        PropertyList::write(store.getListPath(kReadListName), isReadArray_);
+    }
+    if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.cellForRowAtIndexPath(path)))
+        cell->titleLabel()->setTextColor(colorWithHexString("#AAAAAA"));
+    table.deselectRowAtIndexPath(path, false);
+
+    Json opened = store.getPlistList(kNewReadListName);
+    const bool had = opened.is_array();
+    if (!had) opened = Json::array();
+    bool changed = false;
+    auto match = std::find_if(opened.begin(), opened.end(), [&](const Json& e) { return sameId(e, id); });
+    if (jsonBool(item, "isNew")) {
+        if (match == opened.end()) {
+            opened.push_back(id);
+            changed = true;
+        }
+    } else if (match != opened.end()) {
+        opened.erase(match);
+        changed = true;
+    }
+    if (had || changed) PropertyList::write(store.getListPath(kNewReadListName), opened);
+
+    Statistics::pageWithCurrentView(kPageName, "期刊列表页");
+    event("期刊列表页");
+    navigator()->openJournal(self<ViewController>(), item);
+}
+
+void JournalAllViewController::searchAction() {
+    event("搜索");
+    if (!JournalAccount::isConnect()) {
+        showEndText(NTDataService::kOfflineMessage);
+        return;
+    }
+    navigator()->push(self<ViewController>(), ScreenRegistry::make(kSearchScreen, {{"selectIndex", 2}, {"isFrom", 2}}));
+    Statistics::pageWithCurrentView(kPageName, "搜索");
+}
+
+void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
+    if (type != 1024) return;
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    if (auto share = sharedShare()) {
+        share->NeedReloadFav();
+        share->setLogin();
+    }
+}
+
+void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    if (header_) header_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!noNext_ && footer_) footer_->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void JournalAllViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!noNext_ && footer_) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
+    AnalyticsClient::shared().event("Reload", kAnalyticsPage);
+    event("下拉刷新");
+    reloading_ = true;
+    pageIndex_ = 0;
+    sendPageRequest();
+    isFootLoad_ = false;
+}
+
+std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+    return RunLoop::main().now();
+}
+
+void JournalAllViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    if (noNext_) return;
+    isFootLoad_ = true;
+    sendPageRequest();
+    event("上拉加载更多");
+    AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
+}
+
+void JournalAllViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    if (interrupted_) {
+        interrupted_ = false;
+        if (isFootLoad_) {
+            sendPageRequest();
+        } else {
+            requestFirstPage();
+        }
+    }
+}
+
+void JournalAllViewController::viewWillDisappear(bool animated) {
+    setNetworkActivity(false);
+    Statistics::pageWithView(kPageName, std::to_string(secondsSinceAppeared()));
+    // A page load cut off by leaving runs again on return; meanwhile no spinner or flag stays on.
+    if (journalConn_) {
+        journalConn_->requestCancel();
+        journalConn_.reset();
+        interrupted_ = !isLeaving();
+        const bool wasFootLoad = isFootLoad_;
+        if (reloading_) {
+            reloading_ = false;
+            finishHeader();
+        }
+        if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        isFootLoad_ = interrupted_ && wasFootLoad;
+    }
+    if (setSer_ && isLeaving()) {
+        setSer_->cancel();
+        setSer_.reset();
+        hideWaitView();
+    }
+    ScreenBase::viewWillDisappear(animated);
+}
+
+void JournalAllViewController::backAction() {
+    if (journalConn_) journalConn_->requestCancel();
+    journalConn_.reset();
+    resultData_ = nullptr;
+    catchData_ = Json::array();
+    AnalyticsClient::shared().event("LookAllJournal", "back");
+    ScreenBase::backAction();
+}
+
+}  // namespace paperlark

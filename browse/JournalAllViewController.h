@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browse/NTDropSelectView.h"
+#include "core/net/NTDataService.h"
+#include "core/net/SetService.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/LoadMoreTableFooterView.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableView.h"
+
+namespace paperlark {
+
+// The journal catalogue ("期刊订阅"): recommended journals, or one specialty's, page by page under the
+// specialty filter; a row's button subscribes (logged in, identity chosen, account activated), a tap
+// opens the journal's articles.
+class JournalAllViewController : public ScreenBase,
+                                 public platform::TableViewDataSource,
+                                 public platform::TableViewDelegate,
+                                 public PullRefreshTableHeaderDelegate,
+                                 public LoadMoreTableFooterDelegate,
+                                 public NTDataServiceDelegate,
+                                 public SetDelegate,
+                                 public NTDropSelectViewDelegate {
+public:
+    PAPERLARK_SCREEN(JournalAllViewController)
+    // Pushed with the tab bar hidden.
+    static std::shared_ptr<JournalAllViewController> init() {
+        auto screen = make<JournalAllViewController>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
+
+    static constexpr const char* kPageName = "全部期刊";
+    static constexpr const char* kAnalyticsPage = "6-期刊更多展开";
+    static constexpr const char* kReadListName = "期刊订阅已读";
+    static constexpr const char* kNewReadListName = "new期刊已阅读";
+    static constexpr long kPageSize = 20;
+    // Screen kinds this page opens through the registry.
+    static constexpr const char* kSearchScreen = "search";
+    static constexpr const char* kIdentityScreen = "identity";
+    static constexpr const char* kActivationScreen = "activation";
+
+    // The subscribers text of a row: "已有%@人订阅", empty when the count is missing or null.
+    static std::string subscribersText(const platform::Json& item);
+    // The impact-factor text, none when missing or "null".
+    static std::optional<std::string> impactText(const platform::Json& item);
+
+    // The drop-down's choices.
+    void requestWithRecommend() override;
+    void requestWithSpeciality(const std::string& param) override;
+    // A row's subscribe button.
+    void subscribeRow(long row);
+    void searchAction();
+    // A finished log-in reported by the user centre (type 1024: logged in).
+    void UserInfoSucceedwithData(const platform::Json& data, int type);
+
+    const platform::Json& resultData() const { return resultData_; }
+    const std::string& specialityAry() const { return specialityAry_; }
+    long pageIndex() const { return pageIndex_; }
+    bool noNext() const { return noNext_; }
+    bool isReloading() const { return reloading_; }
+    bool isFootLoading() const { return isFootLoad_; }
+    const std::shared_ptr<platform::TableView>& table() const { return table_; }
+    const std::shared_ptr<NTDropSelectView>& dropView() const { return dropView_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return footer_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void backAction() override;
+
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                          const platform::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return reloading_; }
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
+
+    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
+    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+
+protected:
+    JournalAllViewController() = default;
+
+private:
+    void requestFirstPage();
+    void sendPageRequest();
+    void placeFooter();
+    void finishHeader();
+    void setNetworkActivity(bool on);
+    std::optional<std::size_t> rowOfJournal(const platform::Json& id) const;
+
+    std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<NTDropSelectView> dropView_;
+    std::shared_ptr<PullRefreshTableHeaderView> header_;
+    std::shared_ptr<LoadMoreTableFooterView> footer_;
+    std::shared_ptr<NTDataService> journalConn_;
+    std::shared_ptr<SetService> setSer_;
+    platform::Json resultData_;  // null until the first page
+    platform::Json catchData_ = platform::Json::array();
+    platform::Json isReadArray_ = platform::Json::array();
+    // The journal whose subscription is under way, by id (rows may move before the reply).
+    platform::Json subscribingId_;
+    std::string specialityAry_ = "0";
+    long pageIndex_ = 0;
+    bool reloading_ = false;
+    bool isFootLoad_ = false;
+    bool noNext_ = true;
+    bool interrupted_ = false;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/screens/ListScreen.h"
+#include "core/views/RemoteImageViewDelegate.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/Image.h"
+
+namespace paperlark {
+
+// One journal's articles, 20 a page, in the server's order, with an offline copy per journal (named
+// by its title) that stands in for the list on the day it was written and whenever the service cannot
+// be reached. Titles of articles opened from here are grey; a tap opens the article page.
+class JournalListViewController : public ListScreen, public RemoteImageViewDelegate {
+public:
+    PAPERLARK_SCREEN(JournalListViewController)
+    // Pushed with the tab bar hidden.
+    static std::shared_ptr<JournalListViewController> init() {
+        auto screen = make<JournalListViewController>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
+    // The screen for a journal's dictionary (itemName, itemID, isSubscibe), as the navigator opens it.
+    static std::shared_ptr<JournalListViewController> initWithJournal(const platform::Json& journal);
+    // Registers the "journal" screen kind.
+    static void registerScreen();
+
+    static constexpr const char* kPageName = "期刊列表";
+    static constexpr const char* kAnalyticsPage = "7-期刊文献列表";
+
+    // The journal's title (navigation title, offline copy name, read list base) and id (magazineId).
+    void setIndex(std::string index) { index_ = std::move(index); }
+    const std::string& index() const { return index_; }
+    void setIsSubscibe(long value) { isSubscibe_ = value; }
+    long isSubscibe() const { return isSubscibe_; }
+    // Presented in a navigation controller of its own: going back dismisses it (the base does so).
+    void setIsPresent(bool value) { isPresent_ = value; }
+    bool isPresent() const { return isPresent_; }
+    const platform::Json& readIds() const { return isReadArray_; }
+
+    // The row height for a title: 50 plus the title's height (at most 60) in bold-free 16-point text,
+    // in the width the row leaves it (narrower with a thumbnail).
+    static float rowHeightFor(const platform::Json& row, float screenWidth);
+    // The thumbnail address of the row's first picture ("path.m.ext"), or "" when it has none.
+    static std::string thumbnailAddress(const platform::Json& row);
+    // The part of a loaded thumbnail that is shown.
+    static platform::Rect thumbnailCrop(platform::Size size);
+
+    void writeReadHistoryWithID(const std::string& itemID, const std::string& listName);
+    void getReadHistoryWithListName(const std::string& listName);
+
+    platform::Json requestParameters(long pageIndex) override;
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, const platform::Json& row,
+                                                        long index) override;
+    void didSelectRow(const platform::Json& row, long index) override;
+    float heightForRow(const platform::Json& row, long index) override;
+    void willRefresh() override;
+    void willLoadMore() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void imageViewLoadedImage(RemoteImageView& view) override;
+
+protected:
+    JournalListViewController() = default;
+
+private:
+    std::string index_;
+    long isSubscibe_ = 0;
+    bool isPresent_ = false;
+    platform::Json isReadArray_ = platform::Json::array();
+};
+
+}  // namespace paperlark

@@ -1,0 +1,363 @@
+// The journal screens against the stand-in: the Journals tab's grid, the catalogue with its filter
+// and subscribe gates, one journal's article list with its offline copy.
+#include <cstdlib>
+#include <filesystem>
+
+#include "browse/JournalAccount.h"
+#include "browse/JournalAllViewController.h"
+#include "browse/JournalListViewController.h"
+#include "browse/JournalSubscriptionCell.h"
+#include "browse/NTJournalViewController.h"
+#include "core/data/ReadPlist.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/OfflineCopy.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/views/RemoteImageView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/NavigationController.h"
+#include "stand-in/servlets/JournalServlet.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+// Records what the screens ask of the navigator beyond pushing and popping.
+class RecordingNavigator : public Navigator {
+public:
+    bool showLoginPrompt(const std::shared_ptr<ViewController>&) override {
+        ++loginPrompts;
+        return true;
+    }
+    bool openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) override {
+        articles.push_back(itemID);
+        return Navigator::openArticle(from, itemID, item);
+    }
+    int loginPrompts = 0;
+    std::vector<std::string> articles;
+};
+
+class JournalScreensTest : public paperlark::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        JournalListViewController::registerScreen();
+        Navigator::setShared(navigator);
+    }
+    void TearDown() override {
+        JournalAccount::reset();
+        ScreenTest::TearDown();
+    }
+    // Waits for the replies and the pictures, then lays the window out as a drawn frame would.
+    bool idle() {
+        bool done = waitIdle();
+        window()->layoutIfNeeded();
+        done = runUntil(
+                   [&] {
+                       for (const auto& picture : findAll<RemoteImageView>())
+                           if (ImageLoader::shared().isLoading(picture->imageURL())) return false;
+                       return true;
+                   },
+                   20) &&
+               done;
+        settle();
+        window()->layoutIfNeeded();
+        return done;
+    }
+    std::vector<standin::Request> sent(const std::string& m) const {
+        return services.server->requestsFor(standin::paths::kLiterature, m);
+    }
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    const std::string literature = standin::paths::kLiterature;
+};
+
+// The Journals tab.
+
+TEST_F(JournalScreensTest, TheTabShowsTheRecommendedJournalsWithBadges) {
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    auto grid = tab->JournalView();
+    ASSERT_EQ(grid->itemViews().size(), 7u) << "six recommended journals and the catalogue tile";
+    EXPECT_FALSE(tab->isEditButtonShown()) << "logged out: no edit button";
+    EXPECT_EQ(tab->timeString(), standin::JournalServlet::kDefaultDate);
+    EXPECT_EQ(sent("getRemmendJournalByUserDeviceID").size(), 1u);
+    // The third journal of the catalogue says "12": shown as N until it is opened in this period.
+    EXPECT_EQ(grid->itemViews()[1]->UpadaLabel()->text(), "N");
+    EXPECT_FALSE(grid->itemViews()[1]->UpdataNum()->isHidden());
+    EXPECT_TRUE(grid->itemViews()[2]->UpdataNum()->isHidden()) << "a null count shows no badge";
+    EXPECT_SCREEN_GOLDEN("journals-tab");
+
+    tap(grid->itemViews()[1]->Btn());
+    advance(1);
+    auto list = std::dynamic_pointer_cast<JournalListViewController>(nav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->index(), "1003");
+    const Json read = ReadPlist().getPlistList(NTJournalViewController::kReadListName);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]["time"], standin::JournalServlet::kDefaultDate);
+    EXPECT_EQ(tab->updatanum(1), "0") << "nothing new since it was opened";
+}
+
+TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
+    JournalAccount::setLoginProvider([] { return true; });
+    // The stand-in's own tests check the key; here any key is a subscriber of two journals.
+    auto subscribed = std::make_shared<Json>(Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                                          {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", 3}}}));
+    services.server->handle(literature, "getJournalByDefineSpecialty2", [subscribed](const standin::Request&) {
+        auto reply = standin::Reply::envelope(true, "", *subscribed, subscribed->size());
+        reply["datestr"] = "20131214";
+        return standin::Reply::json(reply);
+    });
+    services.server->handle(literature, "subscibeJournal", [](const standin::Request&) {
+        return standin::Reply::success("取消订阅成功");
+    });
+    auto tab = NTJournalViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(tab->isEditButtonShown());
+    auto grid = tab->JournalView();
+    ASSERT_EQ(grid->itemViews().size(), 3u);
+
+    tap(tab->editButton()->BarBtn());
+    EXPECT_TRUE(tab->editButton()->BarBtn()->isSelected());
+    EXPECT_TRUE(grid->itemViews()[2]->isHidden()) << "the catalogue tile hides in edit mode";
+    // The list moves before the reply: the reply still removes journal 1002.
+    holdReplies(literature);
+    tap(grid->itemViews()[1]->deleBtn());
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing("退订中..."));
+    std::swap(grid->TableData()[0], grid->TableData()[1]);
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(grid->TableData().size(), 1u);
+    EXPECT_EQ(grid->TableData()[0]["itemID"], "1001");
+    EXPECT_EQ(sent("subscibeJournal").back().param("doWhat"), "cancel");
+    EXPECT_EQ(sent("subscibeJournal").back().param("idArr"), "1002");
+
+    tap(grid->itemViews()[0]->deleBtn());
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(grid->TableData().empty());
+    EXPECT_FALSE(tab->editButton()->BarBtn()->isSelected()) << "the last journal ends edit mode";
+    EXPECT_FALSE(tab->isEditButtonShown());
+    EXPECT_FALSE(grid->itemViews().back()->isHidden());
+}
+
+TEST_F(JournalScreensTest, TheTabKeepsItsCopyWhenTheListIsRefusedOrUnreadable) {
+    {
+        auto first = NTJournalViewController::init();
+        showInNavigation(first);
+        ASSERT_TRUE(idle());
+    }
+    struct Case {
+        standin::Failure failure;
+        std::string message;
+    };
+    const Case cases[] = {{standin::Failure::refuse("服务维护中"), "服务维护中"},
+                          {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
+    for (const auto& c : cases) {
+        services.server->setFailure(literature, "getRemmendJournalByUserDeviceID", c.failure);
+        auto tab = NTJournalViewController::init();
+        showInNavigation(tab);
+        ASSERT_TRUE(runUntil([&] { return !tab->isRequesting(); }));
+        settle();
+        EXPECT_TRUE(isShowing(c.message)) << c.message;
+        EXPECT_EQ(tab->JournalView()->TableData().size(), 6u) << "the stored list stays";
+        EXPECT_FALSE(tab->isReloading());
+        advance(1);
+    }
+}
+
+TEST_F(JournalScreensTest, LeavingTheTabCancelsItsLoadAndReturningRepeatsIt) {
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    holdReplies(literature);
+    tab->loadMyJournalDataAgain();
+    ASSERT_TRUE(waitHeld());
+    nav->pushViewController(ViewController::create(), false);
+    settle();
+    EXPECT_FALSE(tab->isRequesting());
+    EXPECT_FALSE(tab->isReloading());
+    releaseReplies();
+    nav->popViewController(false);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sent("getRemmendJournalByUserDeviceID").size(), 3u) << "the cut-off load ran again";
+    EXPECT_EQ(tab->JournalView()->TableData().size(), 6u);
+}
+
+// The catalogue.
+
+TEST_F(JournalScreensTest, TheCataloguePagesAndFiltersBySpecialty) {
+    auto catalogue = JournalAllViewController::init();
+    showInNavigation(catalogue);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(catalogue->resultData().size(), 20u);
+    EXPECT_FALSE(catalogue->noNext());
+    EXPECT_FALSE(catalogue->footer()->isHidden());
+    EXPECT_SCREEN_GOLDEN("journal-catalogue");
+
+    catalogue->loadMoreTableFooterDidTriggerLoadMore(*catalogue->footer());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(catalogue->resultData().size(), 30u);
+    EXPECT_TRUE(catalogue->noNext());
+    EXPECT_TRUE(catalogue->footer()->isHidden());
+    catalogue->loadMoreTableFooterDidTriggerLoadMore(*catalogue->footer());
+    settle();
+    EXPECT_EQ(sent("getRemmendJournalByLoginStatus").size(), 2u) << "no page after the last";
+
+    tap(catalogue->dropView()->leftButton());
+    catalogue->dropView()->tableViewDidSelectRowAtIndexPath(*catalogue->dropView()->leftTable(),
+                                                            IndexPath::indexPathForRow(3, 0));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(sent("getJournalBySpecialtyID").size(), 1u);
+    EXPECT_EQ(sent("getJournalBySpecialtyID")[0].param("specialtyid"), "309");
+    EXPECT_EQ(sent("getJournalBySpecialtyID")[0].param("pageIndex"), "0");
+    EXPECT_EQ(catalogue->resultData().size(), 2u) << "the rows are replaced";
+    EXPECT_EQ(catalogue->specialityAry(), "309");
+}
+
+TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
+    auto catalogue = JournalAllViewController::init();
+    auto nav = showInNavigation(catalogue);
+    ASSERT_TRUE(idle());
+    catalogue->subscribeRow(1);
+    EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
+    EXPECT_TRUE(sent("subscibeJournal").empty());
+
+    JournalAccount::setLoginProvider([] { return true; });
+    struct Gate {
+        long long status;
+        std::string screen;
+    };
+    for (const auto& gate : {Gate{-1, JournalAllViewController::kIdentityScreen},
+                             Gate{0, JournalAllViewController::kActivationScreen}}) {
+        JournalAccount::setStatusProvider([s = gate.status] { return s; });
+        catalogue->subscribeRow(1);
+        advance(1);
+        auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
+        ASSERT_TRUE(pushed) << gate.status;
+        EXPECT_EQ(pushed->kind(), gate.screen);
+        nav->popViewController(false);
+        settle();
+    }
+    EXPECT_TRUE(sent("subscibeJournal").empty());
+
+    services.server->handle(literature, "subscibeJournal", [](const standin::Request&) {
+        return standin::Reply::success("订阅成功");
+    });
+    JournalAccount::setStatusProvider([] { return 1LL; });
+    const Json before = catalogue->resultData()[1];
+    catalogue->subscribeRow(1);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(sent("subscibeJournal")[0].param("idArr"), before["itemID"].get<std::string>());
+    EXPECT_EQ(catalogue->resultData()[1]["isSubscibe"], "1");
+    EXPECT_EQ(catalogue->resultData()[1]["subscibe"], std::to_string(jsonInt(before, "subscibe") + 1));
+    EXPECT_TRUE(isShowing("已订阅"));
+}
+
+TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
+    struct Case {
+        standin::Failure failure;
+        std::string message;
+    };
+    const Case cases[] = {{standin::Failure::refuse("服务维护中"), "服务维护中"},
+                          {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
+    for (const auto& c : cases) {
+        services.server->setFailure(literature, "getRemmendJournalByLoginStatus", c.failure);
+        auto catalogue = JournalAllViewController::init();
+        showInNavigation(catalogue);
+        ASSERT_TRUE(runUntil([&] { return !catalogue->isReloading(); }));
+        settle();
+        EXPECT_TRUE(isShowing(c.message)) << c.message;
+        advance(1);
+    }
+}
+
+// One journal's articles.
+
+TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(list->rows().size(), 20u);
+    EXPECT_SCREEN_GOLDEN("journal-articles");
+    list->loadMore();
+    ASSERT_TRUE(idle());
+    list->loadMore();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(list->rows().size(), 45u);
+    EXPECT_FALSE(list->hasMore());
+    const Json copy = OfflineCopy::read("中华医学杂志");
+    EXPECT_EQ(copy["date"], OfflineCopy::today());
+    EXPECT_EQ(OfflineCopy::today().size(), 8u) << "year, month and day with leading zeros";
+    EXPECT_EQ(OfflineCopy::total(copy), 45);
+
+    auto again = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(again);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sent("GetLiteratureListByMagazineName").size(), 3u) << "today's copy: no request";
+    EXPECT_EQ(again->rows().size(), 20u);
+    EXPECT_TRUE(again->hasMore());
+    again->loadMore();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sent("GetLiteratureListByMagazineName").back().param("pageIndex"), "1");
+
+    ASSERT_TRUE(tapText(jsonText(again->rows()[0], "itemName").value_or("?")));
+    EXPECT_EQ(navigator->articles, std::vector<std::string>{jsonText(again->rows()[0], "itemID").value_or("")});
+    EXPECT_EQ(again->readIds().size(), 1u);
+}
+
+TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
+    for (const char* id : {"1002", "1003"}) {
+        auto list = JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
+        showInNavigation(list);
+        ASSERT_TRUE(idle());
+        EXPECT_FALSE(list->hasMore()) << id;
+    }
+}
+
+TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
+    {
+        auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+        showInNavigation(list);
+        ASSERT_TRUE(idle());
+    }
+    struct Case {
+        standin::Failure failure;
+        std::string message;
+    };
+    const Case cases[] = {{standin::Failure::refuse("期刊不存在"), "期刊不存在"},
+                          {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
+    for (const auto& c : cases) {
+        services.server->setFailure(literature, "GetLiteratureListByMagazineName", c.failure);
+        auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+        showInNavigation(list);
+        list->refresh();
+        ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
+        settle();
+        EXPECT_TRUE(isShowing(c.message)) << c.message;
+        EXPECT_EQ(list->rows().size(), 20u) << "the stored copy, not an empty list";
+        EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read("中华医学杂志")).size(), 20u) << "the copy is not overwritten";
+        advance(1);
+    }
+}
+
+TEST_F(JournalScreensTest, Screenshots) {
+    const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR");
+    const std::string base = std::string(folder ? folder : sandboxRoot());
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(Renderer::screenshot(window(), base + "/journals-tab.png"));
+    tab->lookMoreJournal();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(Renderer::screenshot(window(), base + "/journal-catalogue.png"));
+    EXPECT_GT(std::filesystem::file_size(base + "/journal-catalogue.png"), 1000u);
+}
+
+}  // namespace
