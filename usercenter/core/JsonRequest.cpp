@@ -15,9 +15,9 @@ std::shared_ptr<JsonRequest> JsonRequest::send(const platform::URLRequest& reque
     std::shared_ptr<JsonRequest> sent(new JsonRequest());
     // The running connection owns the completion, and with it the callbacks, until it ends or is cancelled.
     sent->connection_ = platform::URLConnection::sendAsynchronous(
-        request, [finished = std::move(finished), failed = std::move(failed)](
-                     const platform::URLResponse&, const std::string& body,
-                     const std::optional<platform::NetError>& error) {
+        request,
+        [finished = std::move(finished), failed = std::move(failed)](
+            const platform::URLResponse&, const std::string& body, const std::optional<platform::NetError>& error) {
             if (error) {
                 if (failed) failed(*error);
             } else if (finished) {
@@ -31,8 +31,8 @@ void JsonRequest::cancel() {
     if (connection_) connection_->cancel();
 }
 
-bool JsonRequest::isRunning() const { return connection_ && !connection_->isFinished(); }
-
-JsonRequest::~JsonRequest() { cancel(); }
+bool JsonRequest::isRunning() const {
+    return connection_ && !connection_->isFinished();
+}
 
 }  // namespace paperlark

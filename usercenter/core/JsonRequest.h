@@ -16,8 +16,8 @@ namespace paperlark {
 // One asynchronous request whose whole reply body is handed over on the main loop: the transport, body
 // buffer and keep-alive that the request classes share. Exactly one callback follows unless the request
 // is cancelled first. What the callbacks hold stays alive until that callback has run or the request is
-// cancelled, so a request class that puts itself in them lives as long as its request. Letting go of the
-// last pointer to a JsonRequest cancels it.
+// cancelled, so a request class that puts itself in them lives as long as its request. Like the connection
+// under it, a request runs to its end whether or not anyone keeps the returned pointer.
 class JsonRequest {
 public:
     using Finished = std::function<void(const std::string& body)>;
@@ -30,8 +30,6 @@ public:
     // No callback after this, even one already on its way.
     void cancel();
     bool isRunning() const;
-
-    ~JsonRequest();
 
 private:
     JsonRequest() = default;

@@ -8,6 +8,7 @@
 #include "stand-in/Failure.h"
 #include "stand-in/Reply.h"
 #include "usercenter/core/JsonRequest.h"
+
 #include "UserCenterFixture.h"
 
 using namespace paperlark;
@@ -54,8 +55,8 @@ TEST_F(JsonRequestTest, FailuresComeAsErrorsAndUnreadableBodiesAsText) {
         standin::Failure failure;
         bool fails;
     };
-    for (const Case& c : {Case{"dropped", standin::Failure::drop(), true},
-                          Case{"not JSON", standin::Failure::nonJson(), false}}) {
+    for (const Case& c :
+         {Case{"dropped", standin::Failure::drop(), true}, Case{"not JSON", standin::Failure::nonJson(), false}}) {
         SCOPED_TRACE(c.name);
         server->setFailure(userServlet, "Ping", c.failure);
         auto outcome = std::make_shared<Outcome>();
@@ -67,20 +68,22 @@ TEST_F(JsonRequestTest, FailuresComeAsErrorsAndUnreadableBodiesAsText) {
     }
 }
 
-TEST_F(JsonRequestTest, CancelledOrDroppedRequestsCallNothingAndLetGoOfTheirCallbacks) {
+TEST_F(JsonRequestTest, ACancelledRequestCallsNothingAndLetsGoOfItsCallbacks) {
     server->handle(userServlet, "Ping", [](const standin::Request&) { return standin::Reply::text("{}"); });
     auto outcome = std::make_shared<Outcome>();
     std::weak_ptr<Outcome> held = outcome;
     auto cancelled = send("Ping", outcome);
-    send("Ping", outcome);  // dropped at once
     cancelled->cancel();
     EXPECT_FALSE(cancelled->isRunning());
     outcome.reset();
-    EXPECT_TRUE(held.expired());  // the callbacks went with the requests
+    EXPECT_TRUE(held.expired());
 
+    // A request nobody keeps still runs to its end (fire and forget), and is not called after it.
     auto control = std::make_shared<Outcome>();
-    auto sent = send("Ping", control);
+    send("Ping", control);
     ASSERT_TRUE(waitFor([&] { return control->calls > 0; }));
     platform::RunLoop::main().runPending();
+    EXPECT_EQ(control->calls, 1);
+    EXPECT_EQ(control.use_count(), 1);  // the ended request let go of its callbacks
     EXPECT_TRUE(held.expired());
 }
