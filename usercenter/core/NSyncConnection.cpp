@@ -31,38 +31,28 @@ std::string NSyncConnection::requestURL(const std::string& appURL, const Json& p
 }
 
 void NSyncConnection::start(const std::string& appURL) {
-    body_.reserve(2048);
-    platform::URLRequest request = platform::URLRequest::requestWithURL(requestURL(appURL, params_), kTimeoutSeconds);
-    request.method = "POST";
-    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
-    self_ = shared_from_this();
-    connection_ = platform::URLConnection::start(request, weak_from_this());
+    auto self = shared_from_this();
+    request_ = JsonRequest::send(
+        JsonRequest::form(requestURL(appURL, params_), "POST", kTimeoutSeconds),
+        [self](const std::string& body) { self->connectionDidFinishLoading(body); },
+        [self](const platform::NetError& error) { self->connectionDidFailWithError(error); });
 }
 
 void NSyncConnection::requestCancel() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
     delegate_.reset();
     idelegate_.reset();
-    self_.reset();
 }
 
-void NSyncConnection::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                               const std::string& data) {
-    if (connection == connection_) body_ += data;
-}
-
-void NSyncConnection::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
+void NSyncConnection::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
-    const Json reply = platform::parseJson(body_).value_or(Json());
+    const Json reply = platform::parseJson(body).value_or(Json());
     if (auto owner = idelegate_.lock()) owner->urlConnectionDidFinishLoadingDidSuccessWithData(keep, reply);
     requestCancel();
 }
 
-void NSyncConnection::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                                 const platform::NetError& error) {
-    if (connection != connection_) return;
+void NSyncConnection::connectionDidFailWithError(const platform::NetError& error) {
     auto keep = shared_from_this();
     if (auto owner = idelegate_.lock()) owner->urlConnectionDidFinishLoadingDidFailWithData(keep, Json(), error);
     requestCancel();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/foundation/Json.h"
-#include "platform/net/URLConnection.h"
-#include "platform/net/URLConnectionDelegate.h"
+#include "platform/net/NetError.h"
+#include "usercenter/core/JsonRequest.h"
 #include "usercenter/core/NSyncConnectionDelegate.h"
 
 namespace paperlark {
@@ -13,8 +13,7 @@ namespace paperlark {
 // One request of the user centre: the parameters travel in the query of a POST with an empty body and
 // the reply is a JSON object handed to the owner on the main loop. Every value is percent-encoded here,
 // once, so callers pass raw text and no value can add or change a parameter.
-class NSyncConnection : public platform::URLConnectionDelegate,
-                        public std::enable_shared_from_this<NSyncConnection> {
+class NSyncConnection : public std::enable_shared_from_this<NSyncConnection> {
 public:
     static constexpr double kTimeoutSeconds = 30.0;
 
@@ -37,24 +36,18 @@ public:
     void setDelegate(std::weak_ptr<NSyncConnectionDelegate> delegate) { delegate_ = std::move(delegate); }
     std::weak_ptr<NSyncConnectionDelegate> idelegate() const { return idelegate_; }
     void setIdelegate(std::weak_ptr<NSyncConnectionDelegate> idelegate) { idelegate_ = std::move(idelegate); }
-    bool isRunning() const { return connection_ != nullptr; }
-
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                  const std::string& data) override;
-    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
-    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                    const platform::NetError& error) override;
+    bool isRunning() const { return request_ != nullptr; }
 
 private:
     NSyncConnection() = default;
     void start(const std::string& appURL);
+    void connectionDidFinishLoading(const std::string& body);
+    void connectionDidFailWithError(const platform::NetError& error);
 
     platform::Json params_ = platform::Json::object();
     std::weak_ptr<NSyncConnectionDelegate> delegate_;
     std::weak_ptr<NSyncConnectionDelegate> idelegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
-    std::shared_ptr<NSyncConnection> self_;  // keeps the channel alive while its request runs
-    std::string body_;
+    std::shared_ptr<JsonRequest> request_;  // its callbacks keep the channel alive while it runs
 };
 
 }  // namespace paperlark

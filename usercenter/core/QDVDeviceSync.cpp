@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLConnection.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UserCenterConfig.h"
 #include "usercenter/core/UserRecord.h"
@@ -87,32 +88,21 @@ void QDVDeviceSync::synConnect() {
     std::string url = getURL();
     // Without a usable key this is a plain registration; "(null)" is never sent as a key.
     if (auto key = NewShare::getSessionKey()) url += "&sessionKey=" + encodeToPercentEscapeString(*key);
-    body_.reserve(2048);
-    self_ = shared_from_this();
-    connection_ = platform::URLConnection::start(registrationRequest(url), weak_from_this());
+    auto self = shared_from_this();
+    request_ = JsonRequest::send(
+        registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
+        [self](const platform::NetError&) { self->finish(); });
 }
 
 void QDVDeviceSync::finish() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
-    self_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
 }
 
-void QDVDeviceSync::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                             const std::string& data) {
-    if (connection == connection_) body_ += data;
-}
-
-void QDVDeviceSync::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
+void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
     finish();
-    storeKeyFromReply(body_);
-}
-
-void QDVDeviceSync::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                               const platform::NetError&) {
-    if (connection == connection_) finish();
+    storeKeyFromReply(body);
 }
 
 }  // namespace paperlark

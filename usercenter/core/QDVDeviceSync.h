@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "platform/foundation/Json.h"
-#include "platform/net/URLConnection.h"
-#include "platform/net/URLConnectionDelegate.h"
+#include "platform/net/NetError.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
 // Registers the device with the device servlet and stores the login key it answers. Synchronous when a
 // key is needed now (and at log-out); asynchronous at a launch with a user logged in, sending the
 // current key so that the servlet can renew it. A stored key is replaced only by a usable one.
-class QDVDeviceSync : public platform::URLConnectionDelegate, public std::enable_shared_from_this<QDVDeviceSync> {
+class QDVDeviceSync : public std::enable_shared_from_this<QDVDeviceSync> {
 public:
     static constexpr double kTimeoutSeconds = 10.0;
 
@@ -35,21 +35,14 @@ public:
     // Stores the key of a registration reply body when it is usable.
     static void storeKeyFromReply(const std::string& body);
 
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                  const std::string& data) override;
-    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
-    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                    const platform::NetError& error) override;
-
 private:
     QDVDeviceSync() = default;
     void connect();
     void synConnect();
     void finish();
+    void connectionDidFinishLoading(const std::string& body);
 
-    std::shared_ptr<platform::URLConnection> connection_;
-    std::shared_ptr<QDVDeviceSync> self_;
-    std::string body_;
+    std::shared_ptr<JsonRequest> request_;  // its callbacks keep the registration alive while it runs
 };
 
 }  // namespace paperlark

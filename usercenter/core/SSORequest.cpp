@@ -59,33 +59,25 @@ void SSORequest::removeAccount() {
 void SSORequest::send(const char* method, bool readReply) {
     const auto key = NewShare::getSessionKey();
     if (!key) return;
-    platform::URLRequest request =
-        platform::URLRequest::requestWithURL(getURLWithData(Json{{"m", method}, {"sessionKey", *key}}), kTimeoutSeconds);
-    request.method = "POST";
-    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    const auto request =
+        JsonRequest::form(getURLWithData(Json{{"m", method}, {"sessionKey", *key}}), "POST", kTimeoutSeconds);
     if (!readReply) {
-        connection_ = platform::URLConnection::start(request, {});
+        request_ = JsonRequest::send(request, nullptr, nullptr);
         return;
     }
-    body_.reserve(2048);
-    self_ = shared_from_this();
-    connection_ = platform::URLConnection::start(request, weak_from_this());
+    auto self = shared_from_this();
+    request_ = JsonRequest::send(
+        request, [self](const std::string& body) { self->connectionDidFinishLoading(body); },
+        [self](const platform::NetError& error) { self->connectionDidFailWithError(error); });
 }
 
 void SSORequest::finish() {
-    if (connection_) connection_->cancel();
-    self_.reset();
+    if (request_) request_->cancel();
 }
 
-void SSORequest::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                          const std::string& data) {
-    if (connection == connection_) body_ += data;
-}
-
-void SSORequest::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
+void SSORequest::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
-    const Json reply = platform::parseJson(body_).value_or(Json());
+    const Json reply = platform::parseJson(body).value_or(Json());
     if (platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result")) {
         if (reply.contains("obj") && reply["obj"].is_object()) saveAccount(reply["obj"]);
     } else {
@@ -94,9 +86,7 @@ void SSORequest::connectionDidFinishLoading(const std::shared_ptr<platform::URLC
     finish();
 }
 
-void SSORequest::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                            const platform::NetError& error) {
-    if (connection != connection_) return;
+void SSORequest::connectionDidFailWithError(const platform::NetError& error) {
     auto keep = shared_from_this();
     platform::log("====%@", error.description);
     finish();
