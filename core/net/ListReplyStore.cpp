@@ -1,5 +1,6 @@
 #include "core/net/ListReplyStore.h"
 
+#include "core/data/ApplicationLists.h"
 #include "core/data/ReadPlist.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -14,6 +15,8 @@ constexpr const char* kLongKeys[] = {"descriptionchn", "description", "literatur
 void writeItemFile(const ReadPlist& store, const Json& item) {
     const auto itemId = platform::jsonText(item, "itemID");
     if (!itemId || itemId->empty()) return;  // no id, no file of its own
+    // An id that names one of the application's lists would replace that list.
+    if (ApplicationLists::contains(*itemId)) return;
     platform::PropertyList::write(store.getListPath(*itemId), item);
 }
 
@@ -33,7 +36,10 @@ Json ListReplyStore::slimmed(const Json& item) {
 Json ListReplyStore::store(const Json& reply, const std::string& method, const std::string& cacheKey) {
     ReadPlist store;
     const bool isList = reply.is_object() && reply.contains("obj") && reply.at("obj").is_array();
-    if (keepsWhole(method) || !isList) {
+    // Every method of the service answers with a list: an accepted reply without one is handed over
+    // but never replaces the page stored for the query.
+    if (!isList) return reply;
+    if (keepsWhole(method)) {
         platform::PropertyList::write(store.getCatchPath(cacheKey), reply);
         return reply;
     }
