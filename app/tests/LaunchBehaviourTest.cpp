@@ -117,5 +117,55 @@ TEST_F(LaunchBehaviourTest, BrightnessOfTheArticlePageIsRestoredInTheForegroundA
     EXPECT_NEAR(screen.brightness(), 0.3, 1e-6);
 }
 
+TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
+    launch();
+    auto& application = platform::Application::shared();
+    auto check = VersionCheckUpdate::init();
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "1.0"}}})}});
+    EXPECT_FALSE(app->isUpdata());
+    EXPECT_FALSE(app->isHaveNewVersion());
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "9.0"}}})}});
+    EXPECT_TRUE(app->isUpdata());
+    EXPECT_TRUE(app->isHaveNewVersion());
+    const auto before = application.scheduledLocalNotifications().size();
+    application.enterBackground();
+    ASSERT_EQ(application.scheduledLocalNotifications().size(), before + 1);
+    EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
+    application.enterForeground();
+    application.enterBackground();
+    EXPECT_EQ(application.scheduledLocalNotifications().size(), before + 1);
+}
+
+TEST_F(LaunchBehaviourTest, TheRateCardRespectsNeverShowAndARatedVersion) {
+    const std::string version = platform::Bundle::main().shortVersion();
+    const struct {
+        const char* name;
+        Json extra;
+        bool shown;
+    } cases[] = {
+        {"by chance", Json::object(), true},
+        {"never again", {{"neverShow", "yes"}}, false},
+        {"rated", {{"evaluate" + version, "1"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json config = {{"page" + version, "1"}, {"isSprcialty", "1"}};
+        config.update(c.extra);
+        ASSERT_TRUE(ApplicationConfig::write(config));
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        const auto views = app->window()->subviews();  // a copy: removing changes the window's list
+        bool shown = false;
+        for (const auto& view : views) {
+            if (view->className() != "NTWriteCommentView") continue;
+            shown = true;
+            view->removeFromSuperview();
+        }
+        EXPECT_EQ(shown, c.shown);
+        app->cancelStartupRequests();
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing
