@@ -7,6 +7,8 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
@@ -183,7 +185,15 @@ void AppDelegate::setgetMessage() {
             dictionary["isgetMessage"] = now ? "1" : "0";
         },
         true);
-    // Binding or unbinding the push channel joins here with the push messages.
+    if (getMessage()) {
+        platform::PushClient::shared().bindChannel([](const std::string&, const std::string&, const std::string&) {},
+                                                   [](const std::string&) {});
+        platform::Application::shared().registerForRemoteNotificationTypes(
+            platform::RemoteNotificationAlert | platform::RemoteNotificationBadge | platform::RemoteNotificationSound);
+    } else {
+        platform::PushClient::shared().unbindChannel();
+        platform::Application::shared().unregisterForRemoteNotifications();
+    }
 }
 
 bool AppDelegate::getMessage() { return flag("isgetMessage"); }

@@ -121,6 +121,13 @@ public:
     void setTheUserSpecialty() override;
     void setgetMessage() override;
     bool getMessage() override;
+    // Opens the application's review page in the store and marks this version as rated
+    // (AppDelegateExtras.cpp); nothing in the application calls it.
+    void evaluate();
+    // Does nothing (kept for the interface).
+    void getReseve();
+    // UTF-8 JSON text as a value; null when it is not.
+    static platform::Json resultsDataFromJson(const std::string& bytes);
 
     // Small memory flags and values.
     void setWarnIsNotConnected(bool shown) override;

@@ -11,6 +11,7 @@
 #include "app/CrashHandler.h"
 #include "app/UserCentreBridge.h"
 #include "app/LaunchPictureStore.h"
+#include "app/StartupCleanup.h"
 #include "app/VersionCompare.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
@@ -85,6 +86,7 @@ void AppDelegate::staticService() {
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
+    removeInterruptedWrites();
     if (isWiFiConnect()) staticService();
     installViewEnvironment();
     auto& screen = platform::Screen::main();
@@ -115,6 +117,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     }
     window_->makeKeyAndVisible();
     CrashHandler::install();
+    CrashHandler::sendPendingReport();
 
     versionCheck_ = VersionCheckUpdate::init();
     versionCheck_->checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate>(shared_from_this()));

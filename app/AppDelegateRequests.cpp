@@ -4,6 +4,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/URLCache.h"
 #include "core/net/NTDataService.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,9 +43,9 @@ void AppDelegate::urlConnectionDidFinishLoadingDidSuccessWithData(const std::sha
     if (routeStartupReply(request, reply)) return;
     if (request != sync_) return;
     sync_.reset();
-    // A body that does not parse says nothing about the favourites: keep the ones we have. A reply
+    // A body that is not an envelope says nothing about the favourites: keep the ones we have. A reply
     // without a list (a refusal) empties them.
-    if (!reply.is_object()) return;
+    if (!isReplyEnvelope(reply)) return;
     favoriteListArray(platform::jsonArray(reply, "obj"));
     platform::NotificationCenter::defaultCenter()->post("favoriteFinish");
 }

@@ -5,6 +5,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -57,7 +58,7 @@ bool AppDelegate::routeStartupReply(const std::shared_ptr<SyncConnection>& reque
 }
 
 void AppDelegate::loadAdvert(const Json& reply) {
-    if (!reply.is_object() || !reply.contains("obj") || reply["obj"].is_null()) return;
+    if (!isReplyEnvelope(reply) || !reply.contains("obj") || reply["obj"].is_null()) return;
     ReadPlist lists;
     platform::PropertyList::write(lists.getListPath("广告"), Json::array({reply["obj"]}));
 }

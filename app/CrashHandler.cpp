@@ -7,12 +7,14 @@
 
 #include "app/UserCentreBridge.h"
 #include "core/data/SharedShare.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 
@@ -44,7 +46,63 @@ std::vector<std::string> callStackSymbols() {
     return symbols;
 }
 
+// Beside the log: present while a crash is logged that no accepting reply has acknowledged.
+std::string pendingMarkPath() { return CrashLog::path() + ".unsent"; }
+
+// Reads the report's reply: only an acceptance clears the mark.
+class ReportListener : public SyncConnectionDelegate {
+public:
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) override {}
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const Json& reply) override {
+        if (RequestForm::succeeded(reply)) platform::Sandbox::removePath(pendingMarkPath());
+    }
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::NetError&) override {}
+};
+
+std::shared_ptr<ReportListener> reportListener() {
+    static const auto listener = std::make_shared<ReportListener>();
+    return listener;
+}
+
+bool isOnline() {
+    const auto share = sharedShare();
+    return share ? share->isConnect() : platform::Reachability::shared().isReachable();
+}
+
 }  // namespace
+
+std::string CrashHandler::reportText(const std::string& logText) {
+    std::string escaped = platform::percentEscape(logText);
+    if (escaped.size() <= kMaxReportBytes) return escaped;
+    // Back from the end, one UTF-8 sequence at a time, while the escaped part still fits.
+    std::size_t start = logText.size();
+    std::size_t size = 0;
+    while (start > 0) {
+        std::size_t previous = start - 1;
+        while (previous > 0 && (static_cast<unsigned char>(logText[previous]) & 0xC0) == 0x80) --previous;
+        const std::size_t more = platform::percentEscape(std::string_view(logText).substr(previous, start - previous)).size();
+        if (size + more > kMaxReportBytes) break;
+        size += more;
+        start = previous;
+    }
+    // Whole entries where one starts within the part that fits.
+    if (const auto entry = logText.find("异常名称：", start); entry != std::string::npos) start = entry;
+    return platform::percentEscape(std::string_view(logText).substr(start));
+}
+
+bool CrashHandler::hasPendingReport() { return platform::Sandbox::fileExists(pendingMarkPath()); }
+
+void CrashHandler::sendPendingReport() {
+    if (!hasPendingReport() || !isOnline()) return;
+    const std::string logText = CrashLog::read();
+    if (logText.empty()) {
+        platform::Sandbox::removePath(pendingMarkPath());
+        return;
+    }
+    sendReport(logText);
+}
 
 CrashLog::Exception CrashHandler::describe(std::exception_ptr exception) {
     CrashLog::Exception description{"unknown", "", callStackSymbols()};
@@ -61,20 +119,19 @@ CrashLog::Exception CrashHandler::describe(std::exception_ptr exception) {
 
 void CrashHandler::handleUncaughtException(const CrashLog::Exception& exception) {
     const std::string logText = CrashLog::append(exception);
-    const auto share = sharedShare();
-    const bool online = share ? share->isConnect() : platform::Reachability::shared().isReachable();
-    if (online) sendReport(logText);
+    platform::Sandbox::writeFileAtomic(pendingMarkPath(), std::string());
+    if (isOnline()) sendReport(logText);
 }
 
 void CrashHandler::sendReport(const std::string& logText) {
     const auto key = UserCentreBridge::shared()->storedSessionKey();
     const Json params{{"os", platform::Device::current().systemVersion()},
                       {"appName", "literature" + platform::Bundle::main().shortVersion()},
-                      {"errorMsg", platform::percentEscape(logText)},
+                      {"errorMsg", reportText(logText)},
                       {"m", "UpdateErrorLog"},
                       {"sessionKey", key && !key->empty() ? *key : std::string("null")}};
     const auto start = [params] {
-        SyncConnection::initWithParams(params, ServletAddress::messagePush(), std::weak_ptr<SyncConnectionDelegate>());
+        SyncConnection::initWithParams(params, ServletAddress::messagePush(), reportListener());
     };
     // Requests start on the main loop; from another thread the start is handed over and not awaited.
     if (platform::RunLoop::main().isMainThread()) {

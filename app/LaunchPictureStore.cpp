@@ -1,7 +1,5 @@
 #include "app/LaunchPictureStore.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <filesystem>
 #include <mutex>
 
@@ -9,6 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/URLConnection.h"
+#include "platform/ui/ImageFitting.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
@@ -23,20 +22,14 @@ std::mutex downloadMutex;
 std::string itemPath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".plist"; }
 std::string picturePath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".png"; }
 
-// The picture's bytes re-encoded as PNG; nullopt when they are not a picture.
+// The launch picture fills the screen: at most the pixels of the taller of the two screens.
+constexpr int kMaxPixelWidth = 640;
+constexpr int kMaxPixelHeight = 1136;
+
+// The picture's bytes re-encoded as PNG, decoded at no more than the screen's pixels; nullopt when
+// they are not a picture (or one too large to decode).
 std::optional<std::string> asPng(const std::string& bytes) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    std::optional<std::string> out;
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    if (pixbuf && gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr))
-        out = std::string(buffer, size);
-    g_free(buffer);
-    g_object_unref(loader);
-    return out;
+    return platform::ImageFitting::pngFitting(bytes, kMaxPixelWidth, kMaxPixelHeight);
 }
 
 bool keepStoredSet(const Json& first) {
@@ -64,8 +57,13 @@ std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
 
 LaunchPictureStore::Choice LaunchPictureStore::choose() {
     std::lock_guard guard(downloadMutex);
-    if (auto image = platform::Image::imageWithContentsOfFile(picturePath(pictureFolder(), 0), 1))
-        return {image, kDownloaded};
+    // A stored picture larger than the screen (written by an older version, or damaged) is never
+    // decoded in full: the shipped picture shows instead.
+    const std::string stored = picturePath(pictureFolder(), 0);
+    const auto size = platform::ImageFitting::pixelSizeOfFile(stored);
+    if (size && size->width <= kMaxPixelWidth && size->height <= kMaxPixelHeight) {
+        if (auto image = platform::Image::imageWithContentsOfFile(stored, 1)) return {image, kDownloaded};
+    }
     bool tall = platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
     return {appImage(tall ? "QDVwp1096.jpg" : "QDVwp920.jpg"), kShipped};
 }

@@ -1,6 +1,7 @@
 #include "app/ReceiveNotificationViewController.h"
 
 #include "app/BufferedNavigationController.h"
+#include "app/NotificationListPage.h"
 #include "app/NotificationWebPage.h"
 
 namespace paperlark {
@@ -24,6 +25,32 @@ std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(const std::string& url,
                                                                               const std::string& title) {
     return withPage(title, url);
+}
+
+namespace {
+
+std::shared_ptr<ReceiveNotificationViewController> withListPage(NotificationListPage::Kind kind,
+                                                                const std::string& itemId, const std::string& title) {
+    struct Made : ReceiveNotificationViewController {};
+    auto nav = std::make_shared<Made>();
+    auto page = NotificationListPage::init(kind, title, itemId);
+    page->setIsPresent(true);
+    nav->setViewControllers({page}, false);
+    return nav;
+}
+
+}  // namespace
+
+std::shared_ptr<ReceiveNotificationViewController>
+ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(const std::string& itemId,
+                                                                                         const std::string& title) {
+    return withListPage(NotificationListPage::Kind::Journal, itemId, title);
+}
+
+std::shared_ptr<ReceiveNotificationViewController>
+ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID(const std::string& itemId,
+                                                                                         const std::string& title) {
+    return withListPage(NotificationListPage::Kind::Archive, itemId, title);
 }
 
 std::shared_ptr<platform::NavigationBar> ReceiveNotificationViewController::makeNavigationBar() {

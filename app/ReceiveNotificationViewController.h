@@ -8,13 +8,19 @@
 namespace paperlark {
 
 // The navigation controller that presents a page opened by a push message over the current screen:
-// the product feedback page or an in-app web page, each flagged as presented modally.
+// the product feedback page, an in-app web page, or one journal's or collection's article list, each
+// flagged as presented modally.
 class ReceiveNotificationViewController : public platform::NavigationController {
 public:
     static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForSysWebViewWithURL(
         const std::string& url);
     static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForWebViewWithURL(
         const std::string& url, const std::string& title);
+    // One journal's and one collection's article list; for now both open the list page placeholder.
+    static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForJournalListViewWithItemID(
+        const std::string& itemId, const std::string& title);
+    static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForArchiveListViewWithItemID(
+        const std::string& itemId, const std::string& title);
     std::string className() const override { return "ReceiveNotificationViewController"; }
 
 protected:

@@ -9,6 +9,7 @@ std::optional<Failure::Kind> Failure::kindNamed(const std::string& name) {
     if (name == "nonjson") return Kind::NonJson;
     if (name == "500") return Kind::ServerError;
     if (name == "refuse") return Kind::Refuse;
+    if (name == "body") return Kind::Body;
     return std::nullopt;
 }
 

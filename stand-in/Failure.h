@@ -14,6 +14,7 @@ struct Failure {
         NonJson,      // answer 200 with a body that is not JSON
         ServerError,  // answer HTTP 500
         Refuse,       // answer the envelope with result false and `reason`
+        Body,         // answer 200 with `reason` as the whole body (a broken or hostile reply)
     };
     Kind kind = Kind::Refuse;
     double seconds = 0;
@@ -25,9 +26,10 @@ struct Failure {
     static Failure nonJson() { return {Kind::NonJson, 0, {}}; }
     static Failure serverError() { return {Kind::ServerError, 0, {}}; }
     static Failure refuse(const std::string& reason) { return {Kind::Refuse, 0, reason}; }
+    static Failure body(const std::string& text) { return {Kind::Body, 0, text}; }
 
     // Names used on the command line and by the control servlet: "delay", "hang", "drop", "nonjson",
-    // "500", "refuse".
+    // "500", "refuse", "body".
     static std::optional<Kind> kindNamed(const std::string& name);
 };
 

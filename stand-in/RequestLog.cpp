@@ -5,11 +5,12 @@ namespace standin {
 void RequestLog::add(const Request& request) {
     std::lock_guard lock(mutex_);
     entries_.push_back(request);
+    if (entries_.size() > kCapacity) entries_.pop_front();
 }
 
 std::vector<Request> RequestLog::all() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
 }
 
 std::vector<Request> RequestLog::matching(const std::string& path, const std::string& m) const {

@@ -139,6 +139,8 @@ Reply Server::respond(const Request& request) {
             return Reply::text("Internal Server Error", 500);
         case Failure::Kind::Refuse:
             return Reply::failure(failure->reason.empty() ? "服务暂时不可用" : failure->reason);
+        case Failure::Kind::Body:
+            return Reply::text(failure->reason, 200, "application/json;charset=UTF-8");
         }
     }
     return route(request);

@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/tests/StandinAppTest.h"
+#include "core/data/NTStaBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
 #include "platform/services/PushClient.h"
@@ -19,6 +20,8 @@ protected:
 
     void SetUp() override {
         StandinAppTest::SetUp();
+        // The article statistics holder keeps the sandbox of the test that made it.
+        NTStaBaseDao::resetShared();
         platform::Application::shared().reset();
         platform::PushClient::shared().reset();
         AppDelegate::setRandomSource([value = randomValue_] { return value; });
@@ -29,6 +32,7 @@ protected:
         platform::BackgroundThreads::waitAll();
         AppDelegate::setRandomSource({});
         platform::Application::shared().reset();
+        NTStaBaseDao::resetShared();
         StandinAppTest::TearDown();
     }
     void launch(const platform::Json& options = platform::Json::object()) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/data/ApplicationLists.h"
 #include "core/data/ReadPlist.h"
 #include "platform/foundation/CacheFiles.h"
 
@@ -39,6 +40,8 @@ void writeItemFiles(const std::string& folder, const Json& list, const std::func
         if (!item.is_object()) continue;
         const auto itemId = platform::jsonText(item, "itemID");
         if (!itemId || itemId->empty()) continue;  // no id, no file of its own
+        // An id that names one of the application's lists would replace that list.
+        if (ApplicationLists::contains(*itemId)) continue;
         std::string path = fileIn(folder, *itemId);
         if (auto found = byPath.find(path); found != byPath.end()) {
             files[found->second].second = &item;
@@ -101,7 +104,10 @@ Json ListReplyStore::store(const Json& reply, const std::string& method, const s
     // Each write makes its folder when missing.
     const std::string replies = ReadPlist::replyFolder();
     const bool isList = reply.is_object() && reply.contains("obj") && reply.at("obj").is_array();
-    if (keepsWhole(method) || !isList) {
+    // Every method of the service answers with a list: an accepted reply without one is handed over
+    // but never replaces the page stored for the query.
+    if (!isList) return reply;
+    if (keepsWhole(method)) {
         platform::CacheFiles::writePropertyList(fileIn(replies, cacheKey), reply);
         return reply;
     }

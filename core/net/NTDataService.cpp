@@ -4,6 +4,7 @@
 #include "core/data/SharedShare.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -87,7 +88,7 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
     dropRequest();
     auto target = delegate_.lock();
     if (!target) return;
-    if (reply.is_null()) {
+    if (!isReplyEnvelope(reply)) {
         // Not a reply of the service at all (a proxy page, a cut-off body).
         target->DataFailWithMessage(kFailureMessage, keep);
         return;
@@ -127,8 +128,8 @@ void NTDataService::urlSyncConnectionDidFinishLoadingSuccessWithData(const Json&
     request_.reset();
     auto target = delegate_.lock();
     if (!target) return;
-    if (reply.is_null())
-        // A body that is not JSON still gets an answer, so the caller never waits for one.
+    if (!isReplyEnvelope(reply))
+        // A body that is not an envelope still gets an answer, so the caller never waits for one.
         target->DataFailWithMessage(kSyncFailureMessage, keep);
     else if (RequestForm::succeeded(reply))
         target->DataSucceedwithData(reply, keep);

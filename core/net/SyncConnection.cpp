@@ -2,6 +2,7 @@
 
 #include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
+#include "core/net/ReplyEnvelope.h"
 #include "platform/foundation/Log.h"
 
 namespace paperlark {
@@ -76,8 +77,9 @@ void SyncConnection::connectionDidFinishLoading(const std::shared_ptr<platform::
     const bool stored = isStored(method_);
     const Json reply = resultsDataFromJson(data_);
     if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingDidSuccessWithData(keep, reply);
-    // Stored whatever the envelope says; a body that does not parse leaves no stored reply.
-    if (stored) {
+    // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
+    // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
+    if (stored && isReplyEnvelope(reply)) {
         if (auto share = sharedShare()) share->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.

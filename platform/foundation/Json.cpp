@@ -1,7 +1,7 @@
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonLimits.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace platform {
@@ -199,8 +199,10 @@ std::string formatPlaceholders(std::string_view format, const std::vector<std::s
 
 std::optional<Json> parseJson(std::string_view text) {
     try {
+        // The parser keeps its own stack; what would overflow is a later walk of the value. A number
+        // beyond a double (1e999) reads as an infinity that no writer can give back.
         Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (value.is_discarded()) return std::nullopt;
+        if (value.is_discarded() || !jsonDepthWithin(value) || !jsonNumbersFinite(value)) return std::nullopt;
         return value;
     } catch (...) {
         return std::nullopt;

@@ -13,12 +13,17 @@ namespace {
 
 // Names whose values never reach a log, in any letter case, when not part of a longer name.
 constexpr std::string_view kKeys =
-    "sessionKey|password|pwd|userpassword|newpassword|oldpassword|code|checkcode|verifycode|deviceInfo";
+    "sessionKey|password|pwd|userpassword|newpassword|oldpassword|oldUserPassword|newUserPassword|code|checkcode|"
+    "verifycode|verification|InvitationCode|deviceInfo";
+
+// Not part of a longer name: no letter or digit before it, unless that is the end of a percent-escape
+// ("%26sessionKey" inside an encoded query).
+constexpr std::string_view kKeyStart = "(?:(?<![A-Za-z0-9])|(?<=%[0-9A-Fa-f]{2}))";
 
 // $1 quote around the key (matched again after it), $2 key, $3 separator, $4 quote opening the value.
 const Regex& assignmentPattern() {
     // key=value: a bare value runs to "&", white space or a quote.
-    static const Regex regex(std::string("(?<![A-Za-z0-9])([\"']?)(") + std::string(kKeys) +
+    static const Regex regex(std::string(kKeyStart) + "([\"']?)(" + std::string(kKeys) +
                                  ")\\1(\\s*=\\s*)(?:(\")(?:[^\"\\\\]|\\\\.)*\"|[^&\\s\"']+)",
                              true);
     return regex;
@@ -26,8 +31,18 @@ const Regex& assignmentPattern() {
 
 const Regex& colonPattern() {
     // "key": value and key: value: a bare value runs to white space, a separator or a closing bracket.
-    static const Regex regex(std::string("(?<![A-Za-z0-9])([\"']?)(") + std::string(kKeys) +
+    static const Regex regex(std::string(kKeyStart) + "([\"']?)(" + std::string(kKeys) +
                                  ")\\1(\\s*:\\s*)(?:(\")(?:[^\"\\\\]|\\\\.)*\"|[^\\s\"',;&}\\]]+)",
+                             true);
+    return regex;
+}
+
+const Regex& encodedPattern() {
+    // The same pairs percent-encoded (a query or a log inside a query): key%3Dvalue, %22key%22%3A%22value%22.
+    // A value runs to the next encoded separator, quote or space, or to a plain one.
+    static const Regex regex(std::string(kKeyStart) + "((?:%22)?)(" + std::string(kKeys) +
+                                 ")\\1((?:%20|\\+)*%3[ADad](?:%20|\\+)*)((?:%22)?)"
+                                 "(?:(?!%2[26Cc]|%7[Dd]|%5[Dd]|%20|%0[AaDd])[^&\\s\"'+])+",
                              true);
     return regex;
 }
@@ -65,6 +80,7 @@ std::string Log::mask(std::string_view text) {
     for (const auto& secret : secrets) out = replaceAll(out, secret, "***");
     out = assignmentPattern().replaceAll(out, "$1$2$1$3$4***$4");
     out = colonPattern().replaceAll(out, "$1$2$1$3$4***$4");
+    out = encodedPattern().replaceAll(out, "$1$2$1$3$4***");
     return out;
 }
 

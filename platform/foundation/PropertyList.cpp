@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <plist/plist.h>
 
+#include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/PlistXml.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -56,8 +57,8 @@ json dictToJson(plist_t node, int depth) {
 }
 
 json toJson(plist_t node, int depth) {
-    // Deep nesting in a hostile file must not exhaust the stack.
-    if (!node || depth > 256) return nullptr;
+    // Deep nesting in a hostile file must not exhaust the stack; parse refuses what is cut here.
+    if (!node || depth > kMaxNestingDepth) return nullptr;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         std::uint8_t value = 0;
@@ -155,24 +156,31 @@ plist_t fromJson(const json& value) {
     }
 }
 
-}  // namespace
-
-json PropertyList::withoutNulls(const json& value) {
+json withoutNullsWithin(const json& value) {
     if (value.is_object()) {
         json object = json::object();
         for (const auto& [key, member] : value.items()) {
-            if (!member.is_null()) object[key] = withoutNulls(member);
+            if (!member.is_null()) object[key] = withoutNullsWithin(member);
         }
         return object;
     }
     if (value.is_array()) {
         json array = json::array();
         for (const auto& element : value) {
-            if (!element.is_null()) array.push_back(withoutNulls(element));
+            if (!element.is_null()) array.push_back(withoutNullsWithin(element));
         }
         return array;
     }
     return value;
+}
+
+}  // namespace
+
+// Values nested deeper than the reader takes are refused both ways: such a file reads as nothing, and
+// such a value is never written (withoutNulls gives null for it).
+json PropertyList::withoutNulls(const json& value) {
+    if (!jsonDepthWithin(value)) return nullptr;
+    return withoutNullsWithin(value);
 }
 
 std::optional<json> PropertyList::parse(const std::string& bytes) {
@@ -182,11 +190,13 @@ std::optional<json> PropertyList::parse(const std::string& bytes) {
     if (!root) return std::nullopt;
     PlistPtr owner(root);
     json value = toJson(root, 0);
-    if (value.is_null()) return std::nullopt;
+    if (value.is_null() || !jsonDepthWithin(value)) return std::nullopt;
     return value;
 }
 
 std::optional<std::string> PropertyList::toXml(const json& value) {
+    // The same bound as the reader: what could not be read back is not written.
+    if (!jsonDepthWithin(value)) return std::nullopt;
     // Written directly, a few times faster than through libplist's tree and the same text.
     std::string direct;
     switch (writePlistXml(value, direct)) {

@@ -78,8 +78,11 @@ void UserDefaults::set(const std::string& key, const json& value) {
         remove(key);
         return;
     }
+    // A value too deep to write would make every later save of the defaults fail: keep the old one.
+    json stored = PropertyList::withoutNulls(value);
+    if (stored.is_null()) return;
     std::lock_guard lock(mutex_);
-    values()[key] = PropertyList::withoutNulls(value);
+    values()[key] = std::move(stored);
     save();
 }
 

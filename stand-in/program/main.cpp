@@ -14,7 +14,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: paperlark-standin --port N --data DIR [--fail PATH[#M]=MODE[:ARG]]... [--ignore-range]\n"
-                 "  MODE: delay:SECONDS, hang, drop, nonjson, 500, refuse[:REASON]\n";
+                 "  MODE: delay:SECONDS (up to 3600), hang, drop, nonjson, 500, refuse[:REASON], body:TEXT\n";
     return 2;
 }
 

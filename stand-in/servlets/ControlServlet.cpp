@@ -8,6 +8,8 @@
 namespace standin {
 namespace {
 
+constexpr double kMaxDelaySeconds = 3600;
+
 std::optional<Failure> failureFrom(const std::string& mode, const std::string& argument) {
     const auto kind = Failure::kindNamed(mode);
     if (!kind) return std::nullopt;
@@ -15,10 +17,17 @@ std::optional<Failure> failureFrom(const std::string& mode, const std::string& a
     if (*kind == Failure::Kind::Delay) {
         char* end = nullptr;
         failure.seconds = std::strtod(argument.c_str(), &end);
-        if (argument.empty() || *end != '\0' || !(failure.seconds >= 0)) return std::nullopt;
+        // Bounded, so that no wait outlives a test run or overflows the clock.
+        if (argument.empty() || *end != '\0' || !(failure.seconds >= 0 && failure.seconds <= kMaxDelaySeconds))
+            return std::nullopt;
     }
-    if (*kind == Failure::Kind::Refuse) failure.reason = argument;
+    if (*kind == Failure::Kind::Refuse || *kind == Failure::Kind::Body) failure.reason = argument;
     return failure;
+}
+
+// A failure on the control endpoint itself would leave nothing able to lift it.
+bool isTarget(const std::string& target) {
+    return !target.empty() && target.front() == '/' && target != paths::kControl;
 }
 
 }  // namespace
@@ -28,10 +37,10 @@ void ControlServlet::install(Server& server) {
     // The server owns these handlers, so it outlives every call of them.
     Server* self = &server;
     server.handle(path, "setFailure", [self](const Request& request) {
-        const auto failure = failureFrom(request.param("mode"), request.param(
-            request.param("mode") == "delay" ? "seconds" : "reason"));
+        const std::string mode = request.param("mode");
+        const auto failure = failureFrom(mode, request.param(mode == "delay" ? "seconds" : mode == "body" ? "body" : "reason"));
         const std::string target = request.param("targetPath");
-        if (!failure || target.empty() || target.front() != '/') return Reply::failure("参数错误");
+        if (!failure || !isTarget(target)) return Reply::failure("参数错误");
         self->setFailure(target, request.param("targetM"), *failure);
         return Reply::success(nullptr);
     });
@@ -63,7 +72,7 @@ bool ControlServlet::applyFailureRule(Server& server, const std::string& rule) {
         m = target.substr(hash + 1);
         target.resize(hash);
     }
-    if (target.empty() || target.front() != '/') return false;
+    if (!isTarget(target)) return false;
     const auto colon = action.find(':');
     const auto failure = failureFrom(action.substr(0, colon), colon == std::string::npos ? "" : action.substr(colon + 1));
     if (!failure) return false;

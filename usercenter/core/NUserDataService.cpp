@@ -128,7 +128,11 @@ void NUserDataService::routeUser(const Json& reply, const Json& params) {
         return;
     }
     const auto tv = UserReplyRules::accepted(obj);
-    writeUserToFileWith(obj, params);
+    // A log-in whose record cannot be stored (full or read-only storage) did not happen on this device.
+    if (!writeUserToFileWith(obj, params)) {
+        if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(std::nullopt, self);
+        return;
+    }
     if (auto screen = idelegate_.lock()) screen->UserRequestSucceedWithType(tv.type, tv.value, self);
 }
 
@@ -152,9 +156,9 @@ void NUserDataService::routeOther(const Json& reply) {
     if (screen) screen->OtherUserRequestSucceedWithType(tv.type, tv.value, reason(reply), self);
 }
 
-void NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
+bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
     const int type = isLoginMethod(platform::jsonText(params, "m").value_or("")) ? kLoginType : kUserDataType;
-    UserRecord::writeUser(user);
+    if (!UserRecord::writeUser(user)) return false;
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {
         // A key that cannot be read must not leave the former one in use.
         std::optional<std::string> key;
@@ -164,6 +168,7 @@ void NUserDataService::writeUserToFileWith(const Json& user, const Json& params)
     }
     iiOutDelegate_ = iOutDelegate_;
     if (auto listener = iiOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
+    return true;
 }
 
 std::optional<std::string> NUserDataService::getSessionKey() { return NewShare::getSessionKey(); }

@@ -35,7 +35,8 @@ public:
 
     // Writes the user record from a user object and tells the host listener; params are those of the
     // request that delivered it.
-    void writeUserToFileWith(const platform::Json& user, const platform::Json& params);
+    // False when the user record could not be written; nobody is then told of the user.
+    bool writeUserToFileWith(const platform::Json& user, const platform::Json& params);
 
     static std::optional<std::string> getSessionKey();
     static bool isConnect();

@@ -178,9 +178,15 @@ void NewShare::copyUserDB() {
     const std::string target = userDatabasePath();
     std::lock_guard guard(UserRecord::lock());
     const bool installed = platform::Sandbox::fileExists(target);
+    constexpr auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
     if (UserRecord::exists() && installed) {
         const auto old = UserRecord::text(UserRecord::read(), "OldVersion");
-        if (old && !old->empty() && *old == version) return;
+        if (old && !old->empty() && *old == version) {
+            // A copy made by an older version may still be readable by others.
+            std::error_code error;
+            fs::permissions(target, ownerOnly, error);
+            return;
+        }
     }
     const auto source = userCenterResource("userInfo.db");
     if (!source) return;
@@ -192,6 +198,7 @@ void NewShare::copyUserDB() {
         fs::remove(temporary, error);
         return;
     }
+    fs::permissions(temporary, ownerOnly, error);
     fs::rename(temporary, target, error);
     if (error) {
         fs::remove(temporary, error);

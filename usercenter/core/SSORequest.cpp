@@ -78,9 +78,12 @@ void SSORequest::finish() {
 void SSORequest::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
     const Json reply = platform::parseJson(body).value_or(Json());
+    // Only an answer of the service changes the account: a body that is not its envelope (a proxy page,
+    // a cut-off body) leaves the stored account alone.
+    const bool isEnvelope = reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object();
     if (platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result")) {
         if (reply.contains("obj") && reply["obj"].is_object()) saveAccount(reply["obj"]);
-    } else {
+    } else if (isEnvelope) {
         removeAccount();
     }
     finish();

@@ -5,6 +5,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "usercenter/core/NewShare.h"
 #include "usercenter/core/RecordBridge.h"
 #include "usercenter/core/UserDataPackage.h"
 
@@ -38,9 +39,11 @@ std::string UpUserDataService::archivePath() { return platform::Sandbox::documen
 
 std::shared_ptr<platform::URLConnection> UpUserDataService::startRequest(const std::string& method,
                                                                          const std::string& version) {
-    const auto key = RecordBridge::sessionKey();
-    // Versions come from a file and from the server: escaped, so they stay one parameter.
-    const std::string url = servletAddress() + "?m=" + method + "&sessionKey=" + key.value_or("(null)") +
+    // Asked for like every request's key: a device without one registers first (when online).
+    const auto key = NewShare::getSessionKey();
+    // The key, and versions from a file and from the server, are escaped so they stay one parameter each.
+    const std::string url = servletAddress() + "?m=" + method +
+                            "&sessionKey=" + (key ? platform::percentEscape(*key) : std::string("(null)")) +
                             "&dataVer=" + platform::percentEscape(version) + "&typeInfo=" + kPackageKind;
     platform::URLRequest request = platform::URLRequest::requestWithURL(url, kTimeout);
     request.method = "POST";
@@ -52,6 +55,8 @@ void UpUserDataService::connectionDidReceiveData(const std::shared_ptr<platform:
                                                  const std::string& data) {
     if (connection == checkConnection_) checkData_ += data;
     if (connection == downloadConnection_) downloadData_ += data;
+    // A body beyond any package's size ends the update like a transport error.
+    if (checkData_.size() > kMaxBodyBytes || downloadData_.size() > kMaxBodyBytes) end();
 }
 
 void UpUserDataService::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {

@@ -2,7 +2,10 @@
 
 #include <unzip.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,17 +56,25 @@ bool isRegularEntry(const unz_file_info64& info, const std::string& name) {
     return mode == 0 || S_ISREG(mode);
 }
 
-// Extracts the current entry into a new file; false (and no file left) on any error, a CRC mismatch
-// included.
+// Extracts the current entry into a new owner-only file; false (and no file left) on any error, a CRC
+// mismatch included, and as soon as the entry grows beyond the size bound (whatever its header says).
 bool extractCurrent(unzFile zip, const std::string& path) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-    FILE* out = std::fopen(path.c_str(), "wb");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !out) ::close(fd);
     bool ok = out != nullptr;
     char buffer[64 * 1024];
+    std::uint64_t total = 0;
     while (ok) {
         const int read = unzReadCurrentFile(zip, buffer, sizeof buffer);
         if (read < 0) ok = false;
         if (read <= 0) break;
+        total += static_cast<std::uint64_t>(read);
+        if (total > UserDataPackage::kMaxDatabaseBytes) {
+            ok = false;
+            break;
+        }
         ok = std::fwrite(buffer, 1, static_cast<std::size_t>(read), out) == static_cast<std::size_t>(read);
     }
     if (out && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) ok = false;
@@ -87,6 +98,30 @@ bool extractDatabase(unzFile zip, const std::string& path) {
 
 }  // namespace
 
+bool UserDataPackage::endsWithTheDatabase(const std::string& path) {
+    // The header's page size (bytes 16-17, 1 meaning 65536) times its page count (bytes 28-31, valid
+    // when the change counter at 24 equals the version-valid-for number at 92) is the database's end.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char header[100] = {};
+    const bool complete = std::fread(header, 1, sizeof header, file) == sizeof header;
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (!complete || size < 0 || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    auto big = [&](int at, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value = (value << 8) | header[at + i];
+        return value;
+    };
+    const std::uint64_t rawPageSize = big(16, 2);
+    const std::uint64_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
+    if (big(24, 4) != big(92, 4)) return false;
+    const std::uint64_t pages = big(28, 4);
+    return pages > 0 && pages * pageSize == static_cast<std::uint64_t>(size);
+}
+
 bool UserDataPackage::isReferenceDatabase(const std::string& path) {
     platform::Database db;
     if (!db.open(path, platform::Database::OpenMode::ReadOnly)) return false;
@@ -109,7 +144,8 @@ UserDataPackage::Result UserDataPackage::install(const std::string& zipPath, con
     unzClose(zip);
     if (!extracted) return Result::Failed;
     std::error_code error;
-    if (!isReferenceDatabase(temporary) || (std::filesystem::rename(temporary, targetPath, error), error)) {
+    if (!endsWithTheDatabase(temporary) || !isReferenceDatabase(temporary) ||
+        (std::filesystem::rename(temporary, targetPath, error), error)) {
         std::filesystem::remove(temporary, error);
         return Result::Failed;
     }

@@ -25,13 +25,14 @@ Json UserRecord::read() {
     return platform::PropertyList::readObject(path());
 }
 
-void UserRecord::update(const std::function<void(Json&)>& change) {
+bool UserRecord::update(const std::function<void(Json&)>& change) {
     std::lock_guard guard(lock());
     Json record = platform::PropertyList::readObject(path());
     if (!record.is_object()) record = Json::object();
     change(record);
-    if (!platform::PropertyList::write(path(), platform::PropertyList::withoutNulls(record))) return;
+    if (!platform::PropertyList::write(path(), platform::PropertyList::withoutNulls(record))) return false;
     addSkipBackupAttributeToItemAtURL(path());
+    return true;
 }
 
 bool UserRecord::isAbsent(const Json& value) {
@@ -48,13 +49,13 @@ long long UserRecord::integer(const Json& record, const char* key) {
     return platform::jsonIntValue(record[key]);
 }
 
-void UserRecord::writeUser(const Json& userObject) {
+bool UserRecord::writeUser(const Json& userObject) {
     const Json user = userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
     auto copy = [&user](Json& record, const char* to, const char* from) {
         if (user.contains(from)) record[to] = user[from];
         else record.erase(to);
     };
-    update([&](Json& record) {
+    return update([&](Json& record) {
         copy(record, "loginName", "username");
         record["userID"] = std::to_string(platform::jsonInt(user, "id"));
         copy(record, "UserEmail", "email");

@@ -19,15 +19,17 @@ public:
     // The whole record; an empty object when the file is missing or unreadable.
     static platform::Json read();
     // Reads the record (empty when missing), lets change edit it and writes it back atomically,
-    // owner-only and excluded from backup. A null member removes its key.
-    static void update(const std::function<void(platform::Json& record)>& change);
+    // owner-only and excluded from backup. A null member removes its key. False when the file could not
+    // be written (full or read-only storage); it then holds what it held before.
+    static bool update(const std::function<void(platform::Json& record)>& change);
 
     static std::optional<std::string> text(const platform::Json& record, const char* key);
     static long long integer(const platform::Json& record, const char* key);
     static bool isAbsent(const platform::Json& value);
 
     // Sets the user fields from a server user object (nulls dropped first) and marks the user logged in.
-    static void writeUser(const platform::Json& user);
+    // False when the record could not be written.
+    static bool writeUser(const platform::Json& user);
     // Removes the user fields; the account name, the last user object, the visit times and the
     // installed version stay.
     static void dropUser();

@@ -29,8 +29,8 @@ TEST_F(ReadPlistTest, FileNamesKeepSlashRuleAndStayInsideTheFolder) {
         {"a/b", "a%2Fb.plist"},
         {"最新文献", "最新文献.plist"},
         {"12345", "12345.plist"},
-        {"../../etc/passwd", "__%2F..%2Fetc%2Fpasswd.plist"},
-        {"..", "___plist"},
+        {"../../etc/passwd", "%2E%2E%2F..%2Fetc%2Fpasswd.plist"},
+        {"..", "%2E%2E.plist"},
         {std::string("a\0b", 3), "ab.plist"},
     };
     for (const auto& c : cases) {
@@ -44,6 +44,43 @@ TEST_F(ReadPlistTest, FileNamesKeepSlashRuleAndStayInsideTheFolder) {
     }
     EXPECT_LE(ReadPlist::fileNameFor(std::string(1000, 'x')).size(), Sandbox::maxFileNameBytes);
     EXPECT_NE(ReadPlist::fileNameFor(std::string(1000, 'x')), ReadPlist::fileNameFor(std::string(1001, 'x')));
+}
+
+TEST_F(ReadPlistTest, DistinctNamesNeverShareAFileAndSafeNamesKeepTheirs) {
+    // Pairs the safe-name rule alone would put in one file.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"a/b", "a%2Fb"},
+        {"a\\b", "a_b"},
+        {"a\\b", "a%5Cb"},
+        {std::string("a\0b", 3), "a_b"},
+        {std::string("a\0b", 3), "ab"},
+        {"", "."},
+        {"", "_"},
+        {".", "_"},
+        {"..x", "__x"},
+        {".hidden", "_hidden"},
+        {"100%", "100%25"},
+    };
+    for (const auto& [one, other] : pairs) {
+        SCOPED_TRACE(one + " | " + other);
+        EXPECT_NE(ReadPlist::fileNameFor(one), ReadPlist::fileNameFor(other));
+    }
+    // Names without unsafe bytes keep the files they always had.
+    const std::pair<std::string, std::string> kept[] = {
+        {"12345", "12345.plist"},   {"首页已读", "首页已读.plist"}, {"a.b", "a.b.plist"},
+        {"a..b", "a..b.plist"},     {"a_b", "a_b.plist"},       {"a/b", "a%2Fb.plist"},
+        {"", "_plist"},             {"中华 医学", "中华 医学.plist"},
+    };
+    for (const auto& [name, file] : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadPlist::fileNameFor(name), file);
+    }
+
+    // And through the store: two such names hold two lists.
+    ASSERT_TRUE(platform::PropertyList::write(store.getListPath("a/b"), Json::array({"slash"})));
+    ASSERT_TRUE(platform::PropertyList::write(store.getListPath("a%2Fb"), Json::array({"escaped"})));
+    EXPECT_EQ(store.getPlistList("a/b"), Json::array({"slash"}));
+    EXPECT_EQ(store.getPlistList("a%2Fb"), Json::array({"escaped"}));
 }
 
 TEST_F(ReadPlistTest, ListReaderBeforeAndAfterTheFolderExists) {

@@ -103,7 +103,7 @@ TEST_F(SyncConnectionTest, TypedTextArrivesUnchangedAndOnlySomeMethodsAreStored)
     }
 }
 
-TEST_F(SyncConnectionTest, ABodyThatIsNotJsonArrivesAsNothingAndDropsTheStoredReply) {
+TEST_F(SyncConnectionTest, ABodyThatIsNotJsonArrivesAsNothingAndKeepsTheStoredReply) {
     const Json params = {{"m", "getLiteraturegroupBySpecialty"}};
     auto recorder = std::make_shared<SyncRecorder>();
     ASSERT_TRUE(finish(send(params, recorder)));
@@ -118,7 +118,8 @@ TEST_F(SyncConnectionTest, ABodyThatIsNotJsonArrivesAsNothingAndDropsTheStoredRe
     server->clearFailures();
     auto after = std::make_shared<SyncRecorder>();
     auto request = send(params, after);
-    EXPECT_EQ(after->names(), std::vector<std::string>{});
+    EXPECT_EQ(after->names(), std::vector<std::string>{"cache"});
+    EXPECT_EQ(after->events[0].value, broken->events[0].value);
     ASSERT_TRUE(finish(request));
 }
 

@@ -1,0 +1,28 @@
+#include "app/StartupCleanup.h"
+
+#include <string>
+
+#include "app/LaunchPictureStore.h"
+#include "platform/foundation/InterruptedWrites.h"
+#include "platform/foundation/Sandbox.h"
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/UBaseDao.h"
+
+namespace paperlark {
+
+std::size_t removeInterruptedWrites() {
+    using platform::Sandbox;
+    std::size_t removed = platform::removeInterruptedWrites(Sandbox::root());
+    const std::string leftovers[] = {
+        NewShare::userDatabasePath() + ".tmp",      UBaseDao::staticsPath() + ".tmp",
+        NewShare::userDatabasePath() + ".download", LaunchPictureStore::pictureFolder() + ".new",
+        LaunchPictureStore::itemFolder() + ".new",
+    };
+    for (const auto& path : leftovers) {
+        if (!Sandbox::fileExists(path)) continue;
+        if (Sandbox::removePath(path)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace paperlark

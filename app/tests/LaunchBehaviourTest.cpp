@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/NotificationWebPage.h"
+#include "app/ReceiveNotificationViewController.h"
+#include "app/tests/LaunchingAppTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/ReadPlist.h"
+#include "library/VersionCheckUpdate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class LaunchBehaviourTest : public LaunchingAppTest {
+protected:
+    LaunchBehaviourTest() : LaunchingAppTest(2) {}
+    // The page presented over the selected tab, if any.
+    std::shared_ptr<platform::ViewController> presented() {
+        auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+        if (nav && nav->topViewController() && nav->topViewController()->presentedViewController())
+            return nav->topViewController()->presentedViewController();
+        return app->TabBar()->presentedViewController();
+    }
+};
+
+TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    launch();
+    ASSERT_TRUE(app->TabBar());
+    const std::string host = platform::Settings::shared().staticPageHost();
+    ASSERT_FALSE(host.empty());
+    app->ReceiveRemoteNotification({{"intentType", "feedback"}, {"param", host + "/feedback.html?key="}});
+    platform::RunLoop::main().advance(1);
+    auto nav = std::dynamic_pointer_cast<ReceiveNotificationViewController>(presented());
+    ASSERT_TRUE(nav);
+    auto page = std::dynamic_pointer_cast<NotificationWebPage>(nav->viewControllers().front());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "产品反馈");
+    EXPECT_EQ(page->url(), host + "/feedback.html?key=null");
+}
+
+TEST_F(LaunchBehaviourTest, TheUpdateAlertsSecondButtonOpensTheStorePage) {
+    launch();
+    auto& application = platform::Application::shared();
+    const auto before = application.openedURLs().size();
+    auto alert = platform::AlertView::create("版本更新", "新版本", {}, "知道了", {"版本更新"});
+    app->clickedButtonAtIndex(*alert, 0);
+    EXPECT_EQ(application.openedURLs().size(), before);
+    app->clickedButtonAtIndex(*alert, 1);
+    ASSERT_EQ(application.openedURLs().size(), before + 1);
+    EXPECT_EQ(application.openedURLs().back(), VersionCheckUpdate::storePageURL());
+}
+
+TEST_F(LaunchBehaviourTest, ALaunchByAMessageKeepsItsBadgeAndOpensItASecondLater) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    // Not the first start of this version, which clears the lists.
+    ApplicationConfig::set("page" + platform::Bundle::main().shortVersion(), "1", true);
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(3);
+    const Json message = {{"intentType", "URL"}, {"param", "http://example.org/news"}};
+    launch({{"remoteNotification", message}});
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 3);
+    EXPECT_EQ(ReadPlist().getPlistList("badge"), Json::array({"3"}));
+    EXPECT_EQ(platform::PropertyList::read(platform::Sandbox::caches() + "/pushData.plist"), message);
+    EXPECT_TRUE(application.openedURLs().empty() || application.openedURLs().back() != "http://example.org/news");
+    platform::RunLoop::main().advance(1.0);
+    ASSERT_FALSE(application.openedURLs().empty());
+    EXPECT_EQ(application.openedURLs().back(), "http://example.org/news");
+}
+
+TEST_F(LaunchBehaviourTest, AnOrdinaryLaunchClearsTheBadge) {
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(4);
+    launch();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_FALSE(platform::Sandbox::fileExists(platform::Sandbox::caches() + "/pushData.plist"));
+}
+
+TEST_F(LaunchBehaviourTest, AMemoryWarningDropsThePictureStoreAndRereadsTheDefaults) {
+    launch();
+    app->catchImageData("bytes", "http://p/1.png");
+    ASSERT_TRUE(app->catchImageDataWithKey("http://p/1.png"));
+    platform::UserDefaults::standard().set("kept", "yes");
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    platform::Application::shared().memoryWarning();
+    EXPECT_FALSE(app->catchImageDataWithKey("http://p/1.png"));
+    EXPECT_EQ(platform::UserDefaults::standard().string("kept"), "yes");
+}
+
+TEST_F(LaunchBehaviourTest, BrightnessOfTheArticlePageIsRestoredInTheForegroundAndTheSystemsInTheBackground) {
+    auto& screen = platform::Screen::main();
+    auto& application = platform::Application::shared();
+    screen.setBrightness(0.5f);
+    launch();  // the system's 0.5 is kept
+    screen.setBrightness(0.8f);
+    app->setBrightness("SysBrightness");  // the article page's slider
+    application.enterBackground();
+    EXPECT_NEAR(screen.brightness(), 0.5, 1e-6);  // the system's brightness outside the application
+    screen.setBrightness(0.3f);                   // changed outside meanwhile
+    application.enterForeground();
+    EXPECT_NEAR(ApplicationConfig::value("MainSysBrightness").get<double>(), 0.3, 1e-6);
+    EXPECT_NEAR(screen.brightness(), 0.8, 1e-6);
+    EXPECT_NEAR(platform::UserDefaults::standard().get("APP_BRIGHTNESS").get<double>(), 0.8, 1e-6);
+    application.enterBackground();
+    EXPECT_NEAR(screen.brightness(), 0.3, 1e-6);
+}
+
+TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
+    launch();
+    auto& application = platform::Application::shared();
+    auto check = VersionCheckUpdate::init();
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "1.0"}}})}});
+    EXPECT_FALSE(app->isUpdata());
+    EXPECT_FALSE(app->isHaveNewVersion());
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "9.0"}}})}});
+    EXPECT_TRUE(app->isUpdata());
+    EXPECT_TRUE(app->isHaveNewVersion());
+    const auto before = application.scheduledLocalNotifications().size();
+    application.enterBackground();
+    ASSERT_EQ(application.scheduledLocalNotifications().size(), before + 1);
+    EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
+    application.enterForeground();
+    application.enterBackground();
+    EXPECT_EQ(application.scheduledLocalNotifications().size(), before + 1);
+}
+
+TEST_F(LaunchBehaviourTest, TheRateCardRespectsNeverShowAndARatedVersion) {
+    const std::string version = platform::Bundle::main().shortVersion();
+    const struct {
+        const char* name;
+        Json extra;
+        bool shown;
+    } cases[] = {
+        {"by chance", Json::object(), true},
+        {"never again", {{"neverShow", "yes"}}, false},
+        {"rated", {{"evaluate" + version, "1"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json config = {{"page" + version, "1"}, {"isSprcialty", "1"}};
+        config.update(c.extra);
+        ASSERT_TRUE(ApplicationConfig::write(config));
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        const auto views = app->window()->subviews();  // a copy: removing changes the window's list
+        bool shown = false;
+        for (const auto& view : views) {
+            if (view->className() != "NTWriteCommentView") continue;
+            shown = true;
+            view->removeFromSuperview();
+        }
+        EXPECT_EQ(shown, c.shown);
+        app->cancelStartupRequests();
+    }
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -1,0 +1,100 @@
+#include "platform/ui/ImageFitting.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/foundation/Sandbox.h"
+
+namespace platform::ImageFitting {
+
+namespace {
+
+struct Bounds {
+    int maxWidth;
+    int maxHeight;
+};
+
+// Called once the header is read, before any pixel memory is taken. A size of 0 tells the decoder to
+// stop; a smaller size makes it decode (or scale) to that size.
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    const auto* bounds = static_cast<const Bounds*>(data);
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxSourcePixels) {
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+        return;
+    }
+    if (width <= bounds->maxWidth && height <= bounds->maxHeight) return;
+    // The side that overflows more sets the factor; integer arithmetic keeps that side exact.
+    const long long w = width, h = height, maxW = bounds->maxWidth, maxH = bounds->maxHeight;
+    if (w * maxH >= h * maxW) {
+        gdk_pixbuf_loader_set_size(loader, int(maxW), int(std::max(1LL, h * maxW / w)));
+    } else {
+        gdk_pixbuf_loader_set_size(loader, int(std::max(1LL, w * maxH / h)), int(maxH));
+    }
+}
+
+// The decoded pixbuf (a new reference), or null.
+GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight) {
+    if (bytes.empty() || maxWidth <= 0 || maxHeight <= 0) return nullptr;
+    Bounds bounds{maxWidth, maxHeight};
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &bounds);
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf && (gdk_pixbuf_get_width(pixbuf) > maxWidth || gdk_pixbuf_get_height(pixbuf) > maxHeight))
+        pixbuf = nullptr;
+    if (pixbuf) g_object_ref(pixbuf);
+    g_object_unref(loader);
+    return pixbuf;
+}
+
+std::shared_ptr<Image> toImage(GdkPixbuf* pixbuf, float scale) {
+    if (!pixbuf) return nullptr;
+    GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? GDK_PIXBUF(g_object_ref(pixbuf))
+                                                       : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+    g_object_unref(pixbuf);
+    if (!rgba) return nullptr;
+    const int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
+    const int stride = gdk_pixbuf_get_rowstride(rgba);
+    const guchar* data = gdk_pixbuf_read_pixels(rgba);
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(data + std::size_t(y) * std::size_t(stride), std::size_t(w) * 4,
+                    pixels.begin() + std::ptrdiff_t(y) * w * 4);
+    g_object_unref(rgba);
+    return Image::withPixels(w, h, std::move(pixels), scale);
+}
+
+}  // namespace
+
+std::optional<PixelSize> pixelSizeOfFile(const std::string& path) {
+    gint width = 0, height = 0;
+    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0) return std::nullopt;
+    return PixelSize{width, height};
+}
+
+std::shared_ptr<Image> imageWithData(const std::string& bytes, int maxPixelWidth, int maxPixelHeight, float scale) {
+    return toImage(decode(bytes, maxPixelWidth, maxPixelHeight), scale);
+}
+
+std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxPixelWidth, int maxPixelHeight,
+                                               float scale) {
+    const auto bytes = Sandbox::readFile(path);
+    return bytes ? imageWithData(*bytes, maxPixelWidth, maxPixelHeight, scale) : nullptr;
+}
+
+std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {
+    GdkPixbuf* pixbuf = decode(bytes, maxPixelWidth, maxPixelHeight);
+    if (!pixbuf) return std::nullopt;
+    std::optional<std::string> out;
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr)) out = std::string(buffer, size);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return out;
+}
+
+}  // namespace platform::ImageFitting

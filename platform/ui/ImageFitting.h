@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Image.h"
+
+namespace platform {
+
+// Decoding pictures from outside without ever taking memory for huge pixel dimensions: the picture is
+// decoded at most at maxPixelWidth x maxPixelHeight (the size it is shown at times the screen scale),
+// scaled down with its proportions kept, and one whose own dimensions exceed kMaxSourcePixels is not
+// decoded at all (its header is read and the decoder told to stop).
+namespace ImageFitting {
+
+inline constexpr long long kMaxSourcePixels = 40LL * 1000 * 1000;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The dimensions in a picture's header; nullopt when the bytes are not a picture.
+std::optional<PixelSize> pixelSizeOfFile(const std::string& path);
+
+std::shared_ptr<Image> imageWithData(const std::string& bytes, int maxPixelWidth, int maxPixelHeight,
+                                     float scale = 1);
+std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxPixelWidth, int maxPixelHeight,
+                                               float scale = 1);
+// The picture re-encoded as PNG at the fitted size; nullopt when it is not a picture or too large.
+std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight);
+
+}  // namespace ImageFitting
+}  // namespace platform
