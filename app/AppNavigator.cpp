@@ -4,6 +4,8 @@
 #include "app/BufferedNavigationController.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
+#include "usercenter/screens/UserCentreScreens.h"
+#include "usercenter/screens/UserCentreTour.h"
 
 namespace paperlark {
 
@@ -19,10 +21,12 @@ std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
 
 void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
+    registerUserCentreScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
+    addUserCentreTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
 }
 

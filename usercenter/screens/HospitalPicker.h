@@ -18,6 +18,7 @@ public:
     using Rows = std::vector<platform::Json>;
 
     explicit HospitalPicker(Mode mode) : mode_(mode) {}
+    Mode mode() const { return mode_; }
 
     // The label's prompt text, which counts as "nothing chosen".
     const char* prompt() const { return mode_ == Mode::Hospital ? "输入所在医院" : "输入就读医学院"; }
