@@ -30,7 +30,10 @@ std::shared_ptr<T> flagged(std::shared_ptr<T> screen, Host host, bool isPresent)
 
 // A navigation controller holding root, its bar black with the header picture.
 std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root) {
-    auto nav = platform::NavigationController::initWithRootViewController(root);
+    // The application's own navigation controller (queued moves), styled as the user centre's.
+    auto wrapped = Navigator::shared()->wrapInNavigation(root);
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(wrapped);
+    if (!nav) return wrapped;
     auto bar = nav->navigationBar();
     bar->setBarStyle(platform::BarStyle::Black);
     const char* picture = platform::Screen::main().systemVersion() >= 7 ? "HeaderBg_7.png" : "HeaderBg.png";
