@@ -5,6 +5,8 @@
 #include "browse/JournalTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
+#include "usercenter/screens/UserCentreScreens.h"
+#include "usercenter/screens/UserCentreTour.h"
 
 namespace paperlark {
 
@@ -21,10 +23,12 @@ std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
 void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
     registerJournalScreens();
+    registerUserCentreScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
+    addUserCentreTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
 }

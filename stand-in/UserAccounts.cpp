@@ -34,6 +34,7 @@ UserAccounts::UserAccounts() {
         user(kInactivePhoneId, "phone04", "13800000004", "", "", 0, 0, 0, 0),
         user(kInactiveEmailId, "mail05", "", "mail05@example.com", "", 0, 0, 0, 0),
         user(kUnverifiedPhoneId, "doctor06", "13800000006", "doctor06@example.com", "王医生", 1, 200, 0, 1),
+        user(kMailOnlyId, "mail07", "13800000007", "mail07@example.com", "", 0, 0, 0, 1),
     };
     for (const auto& seed : seeds) {
         const long long id = seed["id"].get<long long>();
@@ -72,11 +73,34 @@ void UserAccounts::update(long long id, const json& fields) {
     for (const auto& [name, value] : fields.items()) it->second[name] = value;
 }
 
+void UserAccounts::setPassword(long long id, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    if (accounts_.count(id)) passwords_[id] = password;
+}
+
 std::string UserAccounts::issueKey(long long userId, const std::string& replacing) {
     std::lock_guard lock(mutex_);
-    if (!replacing.empty()) keys_.erase(replacing);
+    unsigned long long device = 0;
+    if (auto it = devices_.find(replacing); !replacing.empty() && it != devices_.end() && keys_.count(replacing))
+        device = it->second;
+    if (!replacing.empty()) {
+        keys_.erase(replacing);
+        devices_.erase(replacing);
+    }
+    if (device == 0) device = ++deviceCounter_;
     const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(userId));
     keys_[key] = userId;
+    devices_[key] = device;
+    return key;
+}
+
+std::string UserAccounts::issueKeyOnDevice(long long userId, const std::string& sameDeviceAs) {
+    std::lock_guard lock(mutex_);
+    auto it = devices_.find(sameDeviceAs);
+    const unsigned long long device = it != devices_.end() ? it->second : ++deviceCounter_;
+    const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(userId));
+    keys_[key] = userId;
+    devices_[key] = device;
     return key;
 }
 
@@ -101,6 +125,28 @@ std::optional<long long> UserAccounts::singleSignOn() const {
 
 void UserAccounts::withdrawSingleSignOn() {
     std::lock_guard lock(mutex_);
+    sso_.reset();
+}
+
+bool UserAccounts::offerSingleSignOnOnDevice(long long userId, const std::string& deviceKey) {
+    std::lock_guard lock(mutex_);
+    auto device = devices_.find(deviceKey);
+    if (device == devices_.end() || !accounts_.count(userId)) return false;
+    deviceSSO_[device->second] = userId;
+    return true;
+}
+
+std::optional<long long> UserAccounts::singleSignOnFor(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto device = devices_.find(key); device != devices_.end()) {
+        if (auto offer = deviceSSO_.find(device->second); offer != deviceSSO_.end()) return offer->second;
+    }
+    return sso_;
+}
+
+void UserAccounts::withdrawSingleSignOnFor(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto device = devices_.find(key); device != devices_.end()) deviceSSO_.erase(device->second);
     sso_.reset();
 }
 

@@ -23,6 +23,7 @@ public:
     static constexpr long long kInactivePhoneId = 20004;      // not activated, registered by phone
     static constexpr long long kInactiveEmailId = 20005;      // not activated, registered by e-mail
     static constexpr long long kUnverifiedPhoneId = 20006;    // complete doctor without a verified phone
+    static constexpr long long kMailOnlyId = 20007;           // not activated, only the e-mail verified
 
     UserAccounts();
 
@@ -32,9 +33,14 @@ public:
     std::optional<long long> find(const std::string& login) const;
     bool checkPassword(long long id, const std::string& password) const;
     void update(long long id, const nlohmann::json& fields);
+    void setPassword(long long id, const std::string& password);
 
     // Keys: a device key (user 0) or a user's key. Issuing for a user replaces the given old key.
+    // Every key belongs to a device: a replacing key stays on the old key's device, any other key
+    // starts a new one.
     std::string issueKey(long long userId, const std::string& replacing = {});
+    // A further key for userId on the device of sameDeviceAs (which stays valid).
+    std::string issueKeyOnDevice(long long userId, const std::string& sameDeviceAs);
     bool knows(const std::string& key) const;
     // The user the key belongs to; 0 for a device key, nullopt for an unknown key.
     std::optional<long long> userOf(const std::string& key) const;
@@ -43,14 +49,22 @@ public:
     void offerSingleSignOn(long long userId);
     std::optional<long long> singleSignOn() const;
     void withdrawSingleSignOn();
+    // A session of another application on the device of deviceKey; it wins over the offer to every
+    // device. Withdrawing for a key ends that device's session and the offer to every device.
+    bool offerSingleSignOnOnDevice(long long userId, const std::string& deviceKey);
+    std::optional<long long> singleSignOnFor(const std::string& key) const;
+    void withdrawSingleSignOnFor(const std::string& key);
 
 private:
     mutable std::mutex mutex_;
     std::map<long long, nlohmann::json> accounts_;
     std::map<long long, std::string> passwords_;
     std::map<std::string, long long> keys_;
+    std::map<std::string, unsigned long long> devices_;  // key -> device
+    std::map<unsigned long long, long long> deviceSSO_;   // device -> offered user
     std::optional<long long> sso_;
     unsigned long long counter_ = 0;
+    unsigned long long deviceCounter_ = 0;
 };
 
 }  // namespace standin

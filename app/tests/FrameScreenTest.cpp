@@ -35,7 +35,7 @@ TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     advance(1);
     auto presented = app->TabBar()->presentedViewController();
     ASSERT_TRUE(std::dynamic_pointer_cast<BufferedNavigationController>(presented));
-    EXPECT_TRUE(isShowing("login"));
+    EXPECT_TRUE(isShowing("登录"));
     ASSERT_TRUE(Navigator::shared()->dismiss(from));
     advance(1);
     EXPECT_FALSE(app->TabBar()->presentedViewController());

@@ -1,5 +1,8 @@
 #include "core/screens/Navigator.h"
 
+#include "core/screens/LoginFlows.h"
+#include "core/screens/NTPopLoginWarn.h"
+
 #include <map>
 
 #include "platform/net/URLRequest.h"
@@ -68,11 +71,14 @@ bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const s
 }
 
 bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {
-    return present(from, ScreenRegistry::make(ScreenKind::kLoginPrompt));
+    if (!from) return false;
+    NTPopLoginWarn::initOnTheWindowWithDelegate(from)->showTheLoginWarn();
+    return true;
 }
 
 bool Navigator::openLogin(const std::shared_ptr<ViewController>& from) {
-    return present(from, ScreenRegistry::make(ScreenKind::kLogin));
+    // The page hears of the log-in when it answers the user centre's callback.
+    return LoginFlows::presentLogin(from, std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(from));
 }
 
 bool Navigator::push(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& screen,

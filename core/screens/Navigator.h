@@ -15,7 +15,7 @@ inline constexpr const char* kArticle = "article";        // args: {"itemID", "i
 inline constexpr const char* kJournal = "journal";        // args: the journal's dictionary
 inline constexpr const char* kCollection = "collection";  // args: the collection's dictionary
 inline constexpr const char* kWebPage = "webpage";        // args: {"url", "title"}
-inline constexpr const char* kLogin = "login";            // args: {}
+inline constexpr const char* kLogin = "login";            // args: {"isPresent", "isNeedBack"} (booleans)
 inline constexpr const char* kLoginPrompt = "loginprompt";  // args: {}
 }  // namespace ScreenKind
 
@@ -56,7 +56,8 @@ public:
     // Only http and https addresses are opened.
     virtual bool openWebPage(const std::shared_ptr<platform::ViewController>& from, const std::string& url,
                              const std::string& title = {});
-    // The prompt asking a logged-out user to log in, and the log-in flow itself (presented).
+    // The prompt asking a logged-out user to log in (over the first window), and the log-in flow itself
+    // (presented; from hears of the log-in when it is a NUserDataServiceOutDelegate). See LoginFlows.
     virtual bool showLoginPrompt(const std::shared_ptr<platform::ViewController>& from);
     virtual bool openLogin(const std::shared_ptr<platform::ViewController>& from);
 

@@ -54,6 +54,18 @@ void arrow(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     cairo_fill(cr);
 }
 
+// A left chevron in the middle of a clear square: the bar's back button.
+void back(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    cairo_set_line_width(cr, std::max(2.0, w * 0.08));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, w * 0.56, h * 0.3);
+    cairo_line_to(cr, w * 0.38, h * 0.5);
+    cairo_line_to(cr, w * 0.56, h * 0.7);
+    cairo_stroke(cr);
+}
+
 void button(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     card(cr, 0, 0, w, h, std::min(3.0, std::min(w, h) / 2), colourAt(c, 0), colourAt(c, 1, colourAt(c, 0)));
 }
@@ -245,6 +257,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
     using Draw = std::function<void(cairo_t*, double, double, const std::vector<Rgb>&)>;
     static const std::map<std::string, Draw> shapes = {
         {"arrow", arrow},
+        {"back", back},
         {"button", button},
         {"collect", collect},
         {"user", user},

@@ -1,6 +1,7 @@
 #include "stand-in/servlets/UserServlet.h"
 
 #include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace standin {
@@ -67,20 +68,6 @@ Reply login(UserAccounts& accounts, const Request& request) {
     return Reply::success(userWithKey(accounts, *id, key));
 }
 
-Reply sendRegistrationCode(UserAccounts& accounts, const Request& request) {
-    const std::string mobile = request.param("Mobile");
-    if (auto id = accounts.find(mobile)) {
-        const json user = accounts.account(*id);
-        return Reply::json(Reply::envelope(false, "该手机号已注册",
-                                           {{"respon", "DL"},
-                                            {"authenticatemobile", user["authenticatemobile"]},
-                                            {"mobile", user["mobile"]},
-                                            {"authenticateemail", user["authenticateemail"]},
-                                            {"email", user["email"]}}));
-    }
-    return Reply::success({{"reason", "验证码已发送"}});
-}
-
 json profileFields(const Request& request) {
     json fields = json::object();
     for (const char* name : {"truename", "hospital", "university", "mediacalspeciality"}) {
@@ -113,33 +100,17 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
                                              {"usertype", account["usertype"]},
                                              {"sessionKey", SharedCipher::encrypt(key)}});
                   }));
-    // Profile changes: the identity form completes the account and logs the user in.
-    for (const char* method : {"UpdateUserInfo", "UpdateUserInfoOneV2"}) {
-        const bool completes = std::string(method) == "UpdateUserInfoOneV2";
-        server.handle(user, method, forUser(accounts, [accounts, completes](const Request& r, long long id,
-                                                                           const std::string& key) {
-                          json fields = profileFields(r);
-                          if (completes) fields["status"] = 1;
-                          accounts->update(id, fields);
-                          return Reply::success(userWithKey(*accounts, id, key));
-                      }));
-    }
-    server.handle(user, "doSendRegVerificationV2", forKey(accounts, [accounts](const Request& r, const std::string&) {
-                      return sendRegistrationCode(*accounts, r);
+    server.handle(user, "UpdateUserInfo", forUser(accounts, [accounts](const Request& r, long long id,
+                                                                       const std::string& key) {
+                      accounts->update(id, profileFields(r));
+                      return Reply::success(userWithKey(*accounts, id, key));
                   }));
     server.handle(user, "GetSpecialtys", forKey(accounts, [](const Request&, const std::string&) {
                       return Reply::success(json::array({{{"id", 301}, {"tagName", "心血管内科"}},
                                                          {{"id", 302}, {"tagName", "呼吸内科"}}}));
                   }));
-    server.handle(user, "GetSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string&) {
-                      const auto offered = accounts->singleSignOn();
-                      if (!offered) return Reply::failure("没有可用的单点登录账号");
-                      return Reply::success(userWithKey(*accounts, *offered, accounts->issueKey(*offered)));
-                  }));
-    server.handle(user, "DelSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string&) {
-                      accounts->withdrawSingleSignOn();
-                      return Reply::success({{"reason", "已取消"}});
-                  }));
+    // Codes, activation, the identity forms and single sign-on.
+    AccountServlet::install(server, accounts);
     return accounts;
 }
 

@@ -1,6 +1,7 @@
 #include "core/screens/testing/ProcessState.h"
 
 #include "core/data/SharedShare.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Device.h"
@@ -33,6 +34,7 @@ void resetProcessState() {
     setSharedShare(nullptr);
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
+    LoginFlows::reset();
 }
 
 }  // namespace paperlark::testing

@@ -1,0 +1,57 @@
+#include "core/screens/LoginFlows.h"
+
+#include "core/screens/NTPopLoginWarn.h"
+#include "core/screens/Navigator.h"
+#include "usercenter/core/NewShare.h"
+
+namespace paperlark {
+
+namespace {
+LoginFlows::Factory& factory() {
+    static LoginFlows::Factory installed;
+    return installed;
+}
+}  // namespace
+
+void LoginFlows::setFactory(Factory made) { factory() = std::move(made); }
+
+void LoginFlows::reset() { factory() = {}; }
+
+std::shared_ptr<platform::ViewController> LoginFlows::wrapper(Flow flow, Host host) {
+    return factory() ? factory()(flow, std::move(host)) : nullptr;
+}
+
+bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host) {
+    auto flowScreen = wrapper(flow, std::move(host));
+    return from && flowScreen && Navigator::shared()->present(from, flowScreen, true);
+}
+
+bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {
+    return present(from, NewShare::isCanSSO() ? Flow::SSOLogin : Flow::Login, std::move(host));
+}
+
+bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
+    auto screen = NewShare::isCanSSO() ? ScreenRegistry::make("ssologin") : ScreenRegistry::make(ScreenKind::kLogin);
+    if (!screen) return false;
+    screen->setTitle("登录");
+    return Navigator::shared()->push(from, screen, true);
+}
+
+bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
+    if (!NewShare::isLogin()) {
+        NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
+        return false;
+    }
+    const long long status = NewShare::getUserStatus();
+    if (status == -1) {
+        Navigator::shared()->push(from, ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}), true);
+        return false;
+    }
+    if (status == 0) {
+        Navigator::shared()->push(from, ScreenRegistry::make("activate"), true);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace paperlark

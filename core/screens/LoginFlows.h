@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
+
+namespace paperlark {
+
+// The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
+// navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
+// answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
+// usercenter/screens installs the wrappers at start (registerUserCentreScreens); without them the
+// calls do nothing and return false.
+class LoginFlows {
+public:
+    enum class Flow { Login, SSOLogin, Register };
+    using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
+    using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
+
+    static void setFactory(Factory factory);
+    static void reset();
+    // The flow's wrapper, ready to be presented; null when no factory is installed.
+    static std::shared_ptr<platform::ViewController> wrapper(Flow flow, Host host);
+
+    // Presents flow over from, animated.
+    static bool present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host);
+    // The log-in: the single-sign-on flow when an account is on file, else the log-in flow.
+    static bool presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host);
+    // Pushes the log-in screen (the single-sign-on one when an account is on file) without a host;
+    // it returns to the root of from's stack once the account is complete.
+    static bool pushLogin(const std::shared_ptr<platform::ViewController>& from);
+
+    // The gate of a writing action that needs a complete account. Logged out: the log-in prompt over
+    // the first window, presenting its flows from `from` with host. Identity not chosen (status -1):
+    // pushes identity selection. Not activated (0): pushes activation. Only otherwise true: go on.
+    static bool mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host);
+};
+
+}  // namespace paperlark

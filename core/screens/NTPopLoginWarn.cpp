@@ -1,0 +1,107 @@
+#include "core/screens/NTPopLoginWarn.h"
+
+#include "core/data/SharedShare.h"
+#include "core/screens/LoginFlows.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "usercenter/core/NewShare.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<NTPopLoginWarn> NTPopLoginWarn::initOnTheWindowWithDelegate(
+    const std::shared_ptr<ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host) {
+    auto window = ViewEnvironment::firstWindow();
+    const Rect frame = window ? window->frame() : Rect{{0, 0}, ViewEnvironment::screenSize()};
+    auto prompt = std::shared_ptr<NTPopLoginWarn>(new NTPopLoginWarn(frame));
+    prompt->delegate_ = page;
+    prompt->host_ = host.lock() ? std::move(host) : std::weak_ptr<NUserDataServiceOutDelegate>(
+                                                        std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page));
+    prompt->resetView();
+    return prompt;
+}
+
+namespace {
+std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title) {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame(frame);
+    button->setTitle(title, StateNormal);
+    button->setTitleFont(Font::systemFontOfSize(13));
+    button->setTitleColor(Color::white(), StateNormal);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
+        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    return button;
+}
+}  // namespace
+
+void NTPopLoginWarn::resetView() {
+    const float W = bounds().width();
+    const float H = bounds().height();
+    const float sw = ViewEnvironment::screenSize().width;
+    setBackgroundColor(Color::clear());
+    setOpaque(false);
+    std::weak_ptr<NTPopLoginWarn> weak = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
+    auto dim = View::create({0, 0, W, H});
+    dim->setBackgroundColor(Color::white(0.2f, 0.7f));
+    dim->addGestureRecognizer(TapGestureRecognizer::create(dim, [weak](GestureRecognizer&) {
+        if (auto me = weak.lock()) me->closeTheLoginWarn();
+    }));
+    addSubview(dim);
+    panel_ = View::create({(sw - 260) / 2, H / 2 - 120, 260, 200});
+    panel_->setBackgroundColor(colorWithHexString("#ffffff"));
+    addSubview(panel_);
+    auto picture = ImageView::create({85, 45, 90, 60});
+    picture->setImage(ViewEnvironment::imageNamed("bg_user_pic.png"));
+    panel_->addSubview(picture);
+    const float width = (260 - 25) / 2 - 5;
+    loginButton_ = promptButton({12.5f, 150, width, 30}, "登录");
+    loginButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->loginAutor(); }, TouchUpInside);
+    registerButton_ = promptButton({135, 150, width, 30}, "免费注册");
+    registerButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->registerAutor(); }, TouchUpInside);
+    panel_->addSubview(loginButton_);
+    panel_->addSubview(registerButton_);
+    const Rect box = panel_->frame();
+    closeButton_ = Button::buttonWithType(ButtonType::Custom);
+    closeButton_->setFrame({box.maxX() - 12.5f, box.minY() - 12.5f, 25, 25});
+    closeButton_->setBackgroundColor(Color::clear());
+    closeButton_->setBackgroundImage(ViewEnvironment::imageNamed("icon_float_delete_n1.png"), StateNormal);
+    closeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->closeTheLoginWarn(); }, TouchUpInside);
+    addSubview(closeButton_);
+}
+
+void NTPopLoginWarn::showTheLoginWarn() {
+    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+}
+
+void NTPopLoginWarn::closeTheLoginWarn() { removeFromSuperview(); }
+
+void NTPopLoginWarn::open(bool registration) {
+    // Kept alive while the flow is presented and the prompt leaves the window.
+    auto keep = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
+    setHidden(true);
+    if (auto page = delegate_.lock()) {
+        if (registration) LoginFlows::present(page, LoginFlows::Flow::Register, host_);
+        else LoginFlows::presentLogin(page, host_);
+    }
+    closeTheLoginWarn();
+}
+
+void NTPopLoginWarn::loginAutor() { open(false); }
+
+void NTPopLoginWarn::registerAutor() { open(true); }
+
+void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
+    if (type != 1024) return;
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    if (auto share = sharedShare()) {
+        share->loadFavoriteData();
+        share->setLogin();
+    }
+}
+
+}  // namespace paperlark

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/screens/FormScreen.h"
+#include "platform/ui/Button.h"
+#include "usercenter/core/NUserDataService.h"
+
+namespace paperlark {
+
+// The base of the user centre's account and identity screens: the grey form, the back button, the
+// waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
+// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in.
+class UMyViewController : public FormScreen, public NUserDataServiceDelegate {
+public:
+    static constexpr const char* kWaiting = "正在请求...";
+    static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
+    static constexpr const char* kTransportFailure = "网络连接不畅!";
+    using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
+
+    ~UMyViewController() override;
+
+    // The host object that hears of a completed log-in (not owned; may be empty).
+    Host delegate() const { return delegate_; }
+    void setDelegate(Host host) { delegate_ = std::move(host); }
+    bool isPresent() const { return isPresent_; }
+    void setIsPresent(bool present) { isPresent_ = present; }
+    bool isNeedBack() const { return isNeedBack_; }
+    void setIsNeedBack(bool needBack) { isNeedBack_ = needBack; }
+
+    void backAction() override;
+    void submit(const platform::Json& values) override {}
+
+    // The overlay as text for seconds, in place of a waiting indicator.
+    void showMessage(const std::string& text, double seconds);
+    void showWaitView() { showWaitViewWith(kWaiting); }
+    // A dialog titled text with the one button "确定".
+    static void showDialog(const std::string& text);
+    // The failure of a request: a dialog with the message, else the short transport message.
+    void showFailure(const OptionalText& message, double seconds);
+
+    // Cancels every request of the screen and stops hearing from them.
+    void cancelRequests();
+
+protected:
+    UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    void viewDidLoad() override;
+    // The return key only puts the keyboard away.
+    bool textFieldShouldReturn(platform::TextField& field) override;
+
+    // The form's fields, built member by member.
+    static FormField field(std::string key, std::string label, std::string placeholder,
+                           platform::KeyboardType keyboard = platform::KeyboardType::Default, bool secure = false,
+                           std::string text = {});
+    static FormField choiceField(std::string key, std::string label, std::string placeholder,
+                                 std::vector<std::string> choices);
+    // A user-data request object of this screen (created on first use per slot, kept).
+    std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
+    // A main button with the user centre's pictures; selected while its request runs.
+    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
+    // A text button in the accent colour.
+    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
+    // Puts a picture above the fields and views below them.
+    void setHeaderPicture(const std::string& picture, float height);
+    std::shared_ptr<platform::View> footer(float height);
+
+    // After a log-in: the welcome message, the status query, then identity selection (-1) or
+    // closing the flow (1); other statuses leave the screen as it is.
+    void routeByStatus(double messageSeconds, bool popOneWhenDone);
+    // Dismisses a presented flow, else pops one screen or to the root.
+    void closeFlow(bool popOne);
+    void push(const std::shared_ptr<platform::ViewController>& screen);
+
+private:
+    Host delegate_;
+    bool isPresent_ = false;
+    bool isNeedBack_ = false;
+    std::vector<std::weak_ptr<NUserDataService>> services_;
+};
+
+}  // namespace paperlark
