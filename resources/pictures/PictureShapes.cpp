@@ -232,16 +232,6 @@ void corner(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     cairo_fill(cr);
 }
 
-// A back chevron "<" in the first colour.
-void back(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
-    setColour(cr, colourAt(c, 0));
-    cairo_set_line_width(cr, std::max(2.0, w / 14));
-    cairo_move_to(cr, w * 0.58, h * 0.3);
-    cairo_line_to(cr, w * 0.4, h * 0.5);
-    cairo_line_to(cr, w * 0.58, h * 0.7);
-    cairo_stroke(cr);
-}
-
 // A magnifier in the first colour.
 void search(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     setColour(cr, colourAt(c, 0));
@@ -271,7 +261,6 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"dot", dot},
         {"plus", plus},
         {"corner", corner},
-        {"back", back},
         {"search", search},
     };
     auto it = shapes.find(shape);
