@@ -331,6 +331,7 @@ void AudioStreamer::setState(State state) {
 }
 
 void AudioStreamer::start() {
+    auto keep = shared_from_this();
     if (state_ == State::Paused) {
         if (core_) {
             std::lock_guard lock(core_->mutex);
@@ -401,6 +402,7 @@ void AudioStreamer::halt() {
 
 void AudioStreamer::pause() {
     if (state_ != State::Playing && state_ != State::Buffering) return;
+    auto keep = shared_from_this();
     if (core_) {
         std::lock_guard lock(core_->mutex);
         core_->playing = false;
@@ -410,6 +412,7 @@ void AudioStreamer::pause() {
 
 void AudioStreamer::stop() {
     if (isIdle()) return;
+    auto keep = shared_from_this();  // an observer of the state change may let go of this streamer
     setState(State::Stopping);
     halt();
     setState(State::Stopped);
