@@ -1,0 +1,73 @@
+#include "article/ArticleNavigation.h"
+
+#include "article/CycleContentViewController.h"
+#include "article/ImageScrollViewController.h"
+#include "platform/ui/NavigationController.h"
+
+#include <mutex>
+
+namespace paperlark::ArticleNavigation {
+
+using platform::Json;
+
+namespace {
+
+struct Hooks {
+    Router router;
+    PageHook login, pressed, refresh, detach;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::vector<std::string> texts(const Json& list) {
+    std::vector<std::string> out;
+    for (const auto& v : platform::jsonArray(Json{{"l", list}}, "l")) out.push_back(platform::jsonTextValue(v).value_or(""));
+    return out;
+}
+
+}  // namespace
+
+void push(CycleContentViewController& page, const std::string& kind, const Json& arguments) {
+    auto nav = page.navigationController();
+    if (kind == "pictures") {
+        if (!nav) return;
+        auto viewer = ImageScrollViewController::init();
+        viewer->setNum(static_cast<int>(platform::jsonInt(arguments, "num")));
+        viewer->setImagename(texts(platform::jsonArray(arguments, "imagename")));
+        viewer->setImgs(texts(platform::jsonArray(arguments, "imgs")));
+        viewer->setShareContent(platform::jsonText(arguments, "shareContent").value_or(""));
+        viewer->setShareURL(platform::jsonText(arguments, "shareURL").value_or(""));
+        nav->pushViewController(viewer, true);
+        return;
+    }
+    if (hooks().router) hooks().router(page, kind, arguments);
+}
+
+void showLoginPrompt(CycleContentViewController& page) {
+    if (hooks().login) hooks().login(page);
+}
+
+void fullTextPressed(CycleContentViewController& page) {
+    if (hooks().pressed) hooks().pressed(page);
+}
+
+void refreshFullText(CycleContentViewController& page) {
+    if (hooks().refresh) hooks().refresh(page);
+}
+
+void detachDownloads(CycleContentViewController& page) {
+    if (hooks().detach) hooks().detach(page);
+}
+
+void setRouter(Router router) { hooks().router = std::move(router); }
+void setLoginPrompt(PageHook hook) { hooks().login = std::move(hook); }
+void setFullTextHooks(PageHook pressed, PageHook refresh, PageHook detach) {
+    hooks().pressed = std::move(pressed);
+    hooks().refresh = std::move(refresh);
+    hooks().detach = std::move(detach);
+}
+
+}  // namespace paperlark::ArticleNavigation
