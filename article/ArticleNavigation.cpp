@@ -2,6 +2,8 @@
 
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 
 #include <mutex>
@@ -31,23 +33,37 @@ std::vector<std::string> texts(const Json& list) {
 }  // namespace
 
 void push(CycleContentViewController& page, const std::string& kind, const Json& arguments) {
-    auto nav = page.navigationController();
+    auto from = std::static_pointer_cast<platform::ViewController>(page.shared_from_this());
+    auto navigator = page.navigator();
     if (kind == "pictures") {
-        if (!nav) return;
         auto viewer = ImageScrollViewController::init();
         viewer->setNum(static_cast<int>(platform::jsonInt(arguments, "num")));
         viewer->setImagename(texts(platform::jsonArray(arguments, "imagename")));
         viewer->setImgs(texts(platform::jsonArray(arguments, "imgs")));
         viewer->setShareContent(platform::jsonText(arguments, "shareContent").value_or(""));
         viewer->setShareURL(platform::jsonText(arguments, "shareURL").value_or(""));
-        nav->pushViewController(viewer, true);
+        navigator->push(from, viewer);
         return;
     }
-    if (hooks().router) hooks().router(page, kind, arguments);
+    if (hooks().router && hooks().router(page, kind, arguments)) return;
+    if (kind == ScreenKind::kWebPage) {
+        const std::string url = platform::jsonText(arguments, "url").value_or("");
+        const std::string title = platform::jsonText(arguments, "title").value_or("");
+        // An item without a full-text link still opens the page, with no address.
+        if (url.empty()) navigator->push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
+        else navigator->openWebPage(from, url, title);
+        return;
+    }
+    navigator->push(from, ScreenRegistry::make(kind, arguments));
 }
 
 void showLoginPrompt(CycleContentViewController& page) {
-    if (hooks().login) hooks().login(page);
+    if (hooks().login) {
+        hooks().login(page);
+        return;
+    }
+    // The page hosts the prompt: a finished log-in comes back through UserInfoSucceedwithData.
+    page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
 }
 
 void fullTextPressed(CycleContentViewController& page) {

@@ -14,11 +14,11 @@ class CycleContentViewController;
 namespace ArticleNavigation {
 
 // Pushes the screen of `kind` on the page's navigation controller: "pictures" (the viewer, from
-// "num", "imagename", "imgs", "shareContent", "shareURL"), "webpage" ("url", "title"), "feedback"
-// ("url", "title"), "translation" ("url"), "comments" ("title", "uid"), "identity" ("isNeedBack"),
-// "activate".
+// "num", "imagename", "imgs", "shareContent", "shareURL") is built here; the others come from the
+// screen registry: "webpage" ("url", "title"), "feedback" ("url", "title"), "translation" ("url"),
+// "comments" ("title", "uid"), "identity" ("isNeedBack"), "activate".
 void push(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments);
-// The log-in prompt over the window, with the page as its host.
+// The log-in prompt (the navigator's), with the page as its host.
 void showLoginPrompt(CycleContentViewController& page);
 
 // The full-text button's press, the look after a log-in, and letting go of running downloads.

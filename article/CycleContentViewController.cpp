@@ -66,7 +66,8 @@ float fittedHeight(const std::shared_ptr<TextView>& view, float width) {
 
 std::shared_ptr<CycleContentViewController> CycleContentViewController::initWithItem(const std::string& itemId,
                                                                                      const std::optional<Json>& total, long) {
-    auto page = std::shared_ptr<CycleContentViewController>(new CycleContentViewController());
+    auto page = make<CycleContentViewController>();
+    page->setPageNames({kAnalyticsPage});
     page->readPlist_ = ReadPlist::init();
     page->toolBar_ = ToolBarView::initWithFrame({0, 0, screenSize().width, 44});
     page->uid_ = itemId;
@@ -80,10 +81,6 @@ std::shared_ptr<CycleContentViewController> CycleContentViewController::initWith
     page->toolBar_->commentView()->setTitle(page->getCommentNum(), StateNormal);
     page->setHidesBottomBarWhenPushed(true);
     return page;
-}
-
-std::shared_ptr<CycleContentViewController> CycleContentViewController::self() {
-    return std::static_pointer_cast<CycleContentViewController>(shared_from_this());
 }
 
 CycleContentViewController::~CycleContentViewController() {
@@ -105,7 +102,7 @@ void CycleContentViewController::viewDidLoad() {
     root->setBackgroundColor(Color::white());
     const Size S = screenSize();
     font_ = 0;
-    auto page = self();
+    auto page = me();
     std::weak_ptr<CycleContentViewController> weak = page;
 
     auto swipe = SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
@@ -182,7 +179,7 @@ void CycleContentViewController::resetScrollView() {
     auto root = view();
     const Size S = screenSize();
     const float W = S.width;
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
 
     scrollView_ = MyScrollView::contentView({0, 0, W, S.height - 108});
     scrollView_->setUserInteractionEnabled(true);
@@ -192,7 +189,7 @@ void CycleContentViewController::resetScrollView() {
     scrollView_->setScrollEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(self()));
+    scrollView_->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(me()));
     root->addSubview(scrollView_);
 
     auto titleView = headerText(item_.itemName, font("TimesNewRomanPS-BoldMT", 18), {10, 0, W - 20, 0});
@@ -270,7 +267,7 @@ void CycleContentViewController::buildPictureStrip(float top) {
     AllImageView_ = View::create();
     scrollView_->addSubview(AllImageView_);
     auto picture = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("loadingpic.png"),
-                                                             std::static_pointer_cast<RemoteImageViewDelegate>(self()));
+                                                             std::static_pointer_cast<RemoteImageViewDelegate>(me()));
     picture->setBackgroundColor(Color::clear());
     picture->setFrame({(W - 200) / 2, 0, 200, 200});
     picture->setContentMode(ContentMode::ScaleAspectFit);
@@ -288,7 +285,7 @@ void CycleContentViewController::buildPictureStrip(float top) {
     }
     picture->setUserInteractionEnabled(true);
     AllImageView_->addSubview(picture);
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
     picture->addGestureRecognizer(TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
         if (auto p = weak.lock()) p->imageAction();
     }));
@@ -330,7 +327,7 @@ void CycleContentViewController::buildMediaBlock() {
     const float height = 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(videos);
     soundViedoView_ = View::create({0, static_cast<float>(yValue_), W, height});
     soundViedoView_->setBackgroundColor(Color::clear());
-    std::weak_ptr<const void> owner = std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(self()));
+    std::weak_ptr<const void> owner = std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(me()));
     for (size_t i = 0; i < sounds; ++i) {
         auto player = soundView::initWithFrame({13, 60.f * static_cast<float>(i), W - 26, 54});
         player->setSoundattachPath(item_.soundAttachPathArray[i]);
@@ -338,7 +335,7 @@ void CycleContentViewController::buildMediaBlock() {
         player->setBackgroundColor(Color::clear());
         soundViedoView_->addSubview(player);
     }
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
     for (size_t j = 0; j < videos; ++j) {
         auto button = Button::create({(W - 120) / 2, 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(j), 120, 90});
         button->setImage(ViewEnvironment::imageNamed("videopic.png"), StateNormal);
@@ -369,7 +366,7 @@ void CycleContentViewController::buildBanner() {
         address = jsonText(outerAttachData_[0], "picUrl").value_or("");
     }
     picture->setImageURL(address);
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
     picture->addGestureRecognizer(TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
         if (auto p = weak.lock()) p->handleSingleTap();
     }));
@@ -381,7 +378,7 @@ void CycleContentViewController::buildBanner() {
 void CycleContentViewController::buildLinks() {
     const float W = screenSize().width;
     TheouterView_ = View::create({0, 0, W, static_cast<float>(theouterHeight_)});
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
     for (size_t i = 0; i < item_.outerAttachNameArray.size(); ++i) {
         auto button = Button::create({70, 60.f * static_cast<float>(i), W - 140, 50});
         button->setBackgroundImage(ViewEnvironment::imageNamed("outerbtn.png"), StateNormal);
@@ -614,7 +611,7 @@ void CycleContentViewController::handleSingleTap() {
     auto share = sharedShare();
     Json params = {{"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
-                                           std::static_pointer_cast<SyncConnectionDelegate>(self()));
+                                           std::static_pointer_cast<SyncConnectionDelegate>(me()));
     analytics("CycleContent", "页内链接");
 }
 
@@ -688,7 +685,7 @@ void CycleContentViewController::favoriteAction() {
         showWaitViewWith("取消收藏中...");
     }
     favouriteRunning_ = true;
-    setSer_ = SetService::initWithParams(params, std::static_pointer_cast<SetDelegate>(self()));
+    setSer_ = SetService::initWithParams(params, std::static_pointer_cast<SetDelegate>(me()));
 }
 
 void CycleContentViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
@@ -744,7 +741,7 @@ void CycleContentViewController::shareAction() {
     content.title = "MorvenleafPaperlark-" + item_.itemName;
     content.pictureUrl = shareImageURL_;
     content.hasPicture = shareImage_ != nullptr;
-    std::weak_ptr<CycleContentViewController> weak = self();
+    std::weak_ptr<CycleContentViewController> weak = me();
     ShareListeners listeners;
     listeners.cancel = [] { Log::line("OnCancel: share is cancelled"); };
     listeners.failure = [weak](int code, const std::string& message) {
@@ -777,8 +774,8 @@ void CycleContentViewController::backAction() {
     ArticleNavigation::detachDownloads(*this);
     analytics("NCycleContent", "返回Btn_Back");
     analytics("CycleContent", "返回");
-    auto keep = self();
-    if (auto nav = navigationController()) nav->popViewController(true);
+    auto keep = me();
+    ScreenBase::backAction();
     // Only this page's players stop.
     NotificationCenter::defaultCenter()->post("isBlack", std::any(std::static_pointer_cast<const void>(
                                                              std::static_pointer_cast<const ViewController>(keep))));
@@ -789,7 +786,7 @@ void CycleContentViewController::rightBarSetAction() {
         navmore_->setHidden(!navmore_->isHidden());
         return;
     }
-    navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::static_pointer_cast<NTNavMoreViewDelegate>(self()));
+    navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::static_pointer_cast<NTNavMoreViewDelegate>(me()));
     navmore_->showTheNavMoreView();
 }
 
@@ -816,7 +813,7 @@ void CycleContentViewController::translation() {
     pushScreen("translation", {{"url", ArticleAddresses::translationURL(selectedText())}});
 }
 
-void CycleContentViewController::UserInfoSucceedwithData(const Json&, long long type) {
+void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     auto share = sharedShare();
@@ -824,10 +821,6 @@ void CycleContentViewController::UserInfoSucceedwithData(const Json&, long long 
     ArticleNavigation::refreshFullText(*this);
     if (share) share->setLogin();
 }
-
-void CycleContentViewController::showWaitViewWith(const std::string& text) { overlay_.showWaitViewWith(view(), text); }
-
-void CycleContentViewController::showEndText(const std::string& text) { overlay_.showEndText(view(), text); }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {
     Statistics::insertEventWithEventController(std::string(kPageName), event);
@@ -846,8 +839,8 @@ void CycleContentViewController::StatisticsEventName(const std::string& name) {
     NTLiteratureStatistics::insertEventWithEventID(uid_, name, begTime_, std::nullopt);
 }
 
-void CycleContentViewController::viewWillAppear(bool) {
-    AnalyticsClient::shared().beginLogPageView(kAnalyticsPage);
+void CycleContentViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
     if (activity_) activity_->stopAnimating();
     if (auto nav = navigationController()) {
         nav->setToolbarHidden(false, true);
@@ -863,7 +856,7 @@ void CycleContentViewController::viewWillAppear(bool) {
     begTime_ = RunLoop::main().clock().wallTime();
 }
 
-void CycleContentViewController::viewWillDisappear(bool) {
+void CycleContentViewController::viewWillDisappear(bool animated) {
     if (auto nav = navigationController()) {
         if (isGoBack_) {
             const bool seven = Screen::main().systemVersion() >= 7;
@@ -874,7 +867,7 @@ void CycleContentViewController::viewWillDisappear(bool) {
         nav->setToolbarHidden(true, true);
         toolBar_->removeFromSuperview();
     }
-    AnalyticsClient::shared().endLogPageView(kAnalyticsPage);
+    ScreenBase::viewWillDisappear(animated);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", RunLoop::main().clock().wallTime() - begTime_);
     StatisticsPageWithTime(seconds);

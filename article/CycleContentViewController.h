@@ -9,16 +9,16 @@
 #include "article/ArticleItem.h"
 #include "article/MyScrollView.h"
 #include "article/NTNavMoreView.h"
-#include "article/PageOverlay.h"
 #include "article/ToolBarView.h"
 #include "article/soundView.h"
 #include "core/data/ReadPlist.h"
+#include "core/screens/ScreenBase.h"
 #include "core/net/SetService.h"
 #include "core/net/SyncConnection.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
@@ -27,17 +27,18 @@ namespace paperlark {
 // the abstract in Chinese or English at one of two sizes, the index and source rows, link buttons,
 // a banner and the full-text button, with the toolbar (favourite, full-text link, comments, more)
 // along the bottom.
-class CycleContentViewController : public platform::ViewController,
+class CycleContentViewController : public ScreenBase,
                                    public ToolBarViewDelegate,
                                    public RemoteImageViewDelegate,
                                    public platform::ScrollViewDelegate,
                                    public SetDelegate,
-                                   public SyncConnectionDelegate {
+                                   public SyncConnectionDelegate,
+                                   public NUserDataServiceOutDelegate {
 public:
     static std::shared_ptr<CycleContentViewController> initWithItem(const std::string& itemId,
                                                                      const std::optional<platform::Json>& total, long row = 0);
     ~CycleContentViewController() override;
-    std::string className() const override { return "CycleContentViewController"; }
+    PAPERLARK_SCREEN(CycleContentViewController)
 
     void setTableCell(const std::shared_ptr<platform::View>& cell) { tableCell_ = cell; }
     void setKeyword(const std::string& keyword) { keyword_ = keyword; }
@@ -60,7 +61,6 @@ public:
     const std::shared_ptr<platform::Button>& topButton() const { return topButton_; }
     const std::shared_ptr<platform::Button>& PDFButton() const { return PDFButton_; }
     const std::shared_ptr<NTNavMoreView>& navmore() const { return navmore_; }
-    const PageOverlay& overlay() const { return overlay_; }
     std::shared_ptr<RemoteImageView> pictureView() const;
     std::vector<std::shared_ptr<soundView>> soundViews() const;
     std::vector<std::shared_ptr<platform::Button>> videoButtons() const { return videoButtons_; }
@@ -77,7 +77,7 @@ public:
     void shareAction() override;
     void feedbackActionAction() override;
     void ControllerFontSizeWithSize(int size) override;
-    void backAction();
+    void backAction() override;
     void rightBarSetAction();
     void changeLanguageAction();
     void selectLanguage(const std::string& field);
@@ -88,11 +88,8 @@ public:
     void clickToTop();
     std::string selectedText() const;
     void translation();
-    // A finished log-in from the prompt this page opened.
-    void UserInfoSucceedwithData(const platform::Json& data, long long type);
-
-    void showWaitViewWith(const std::string& text);
-    void showEndText(const std::string& text);
+    // A finished log-in from the prompt this page opened (the page is the prompt's host).
+    void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     // RemoteImageViewDelegate
     void imageViewLoadedImage(RemoteImageView& view) override;
@@ -127,9 +124,11 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-private:
+protected:
     CycleContentViewController() = default;
-    std::shared_ptr<CycleContentViewController> self();
+
+private:
+    std::shared_ptr<CycleContentViewController> me() { return self<CycleContentViewController>(); }
     void setToolBarData();
     void resetScrollView();
     void buildPictureStrip(float top);
@@ -178,7 +177,6 @@ private:
     std::vector<std::shared_ptr<platform::Button>> videoButtons_, linkButtons_;
     std::shared_ptr<platform::ActivityIndicator> activity_;
     std::shared_ptr<NTNavMoreView> navmore_;
-    PageOverlay overlay_;
     std::shared_ptr<SetService> setSer_;
     std::shared_ptr<SyncConnection> sync_;
 };

@@ -21,8 +21,9 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<ImageScrollViewController> ImageScrollViewController::init() {
-    auto viewer = std::shared_ptr<ImageScrollViewController>(new ImageScrollViewController());
+    auto viewer = make<ImageScrollViewController>();
     viewer->setHidesBottomBarWhenPushed(true);
+    viewer->setPageNames({kAnalyticsPage});
     return viewer;
 }
 
@@ -98,12 +99,8 @@ void ImageScrollViewController::showCaption(int page) {
     footView_->setHidden(caption.empty());
 }
 
-void ImageScrollViewController::viewWillAppear(bool) { AnalyticsClient::shared().beginLogPageView(kAnalyticsPage); }
-
-void ImageScrollViewController::viewWillDisappear(bool) { AnalyticsClient::shared().endLogPageView(kAnalyticsPage); }
-
 void ImageScrollViewController::backAction() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    ScreenBase::backAction();
     imgs_.clear();
     imagename_.clear();
 }
@@ -162,16 +159,16 @@ void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
 
 void ImageScrollViewController::savePicture() {
     AnalyticsClient::shared().event("CycleContent", "保存到相册");
-    overlay_.showWaitViewWith(view(), "正在保存图片");
+    showWaitViewWith("正在保存图片");
     std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
     PhotoAlbum::shared().saveImage(theImage_, [weak](const std::string& error) {
         auto self = weak.lock();
         if (!self) return;
         if (error.empty()) {
-            self->overlay_.showEndText(self->view(), "图片保存成功");
+            self->showEndText("图片保存成功");
             return;
         }
-        self->overlay_.hide();
+        self->hideWaitView();
         AlertView::create("您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")->show();
     });
 }
@@ -189,10 +186,10 @@ void ImageScrollViewController::sharePicture() {
     ShareListeners listeners;
     listeners.cancel = [] { Log::line("OnCancel: share is cancelled"); };
     listeners.failure = [weak](int, const std::string& message) {
-        if (auto self = weak.lock()) self->overlay_.showEndText(self->view(), "分享失败" + message);
+        if (auto self = weak.lock()) self->showEndText("分享失败" + message);
     };
     listeners.result = [weak] {
-        if (auto self = weak.lock()) self->overlay_.showEndText(self->view(), "分享成功");
+        if (auto self = weak.lock()) self->showEndText("分享成功");
     };
     menu.show(content, listeners);
 }

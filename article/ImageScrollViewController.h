@@ -5,24 +5,23 @@
 #include <vector>
 
 #include "article/MyScrollView.h"
-#include "article/PageOverlay.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
 // The full-screen picture viewer: one zoomable page per picture, the position as the title, the
 // caption in a bar at the bottom that a single tap hides or shows, and from the share button the
 // choice to share the picture or save it to the photo album.
-class ImageScrollViewController : public platform::ViewController,
+class ImageScrollViewController : public ScreenBase,
                                   public platform::ScrollViewDelegate,
                                   public platform::ActionSheetDelegate {
 public:
     static std::shared_ptr<ImageScrollViewController> init();
     ~ImageScrollViewController() override;
-    std::string className() const override { return "ImageScrollViewController"; }
+    PAPERLARK_SCREEN(ImageScrollViewController)
 
     void setNum(int num) { num_ = num; }
     void setImagename(std::vector<std::string> names) { imagename_ = std::move(names); }
@@ -39,7 +38,7 @@ public:
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     std::shared_ptr<MyScrollView> pageAt(int index) const;
 
-    void backAction();
+    void backAction() override;
     void shareAction();
     void hiddenOrshow();
     // The pager settled: the page nearest to its offset.
@@ -57,11 +56,10 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+
+    ImageScrollViewController() = default;
 
 private:
-    ImageScrollViewController() = default;
     void showCaption(int page);
     void savePicture();
     void sharePicture();
@@ -75,7 +73,6 @@ private:
     std::shared_ptr<const platform::Image> theImage_;
     int nowPage_ = 0;
     int lastPage_ = 0;
-    PageOverlay overlay_;
     platform::NotificationCenter::ObserverId hiddenObserver_ = 0;
 };
 
