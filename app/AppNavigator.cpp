@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BufferedNavigationController.h"
+#include "article/ArticleScreens.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 
@@ -19,11 +20,13 @@ std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
 
 void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
+    registerArticleScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
+    addArticleTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -26,7 +26,8 @@ Hooks& hooks() {
 
 std::vector<std::string> texts(const Json& list) {
     std::vector<std::string> out;
-    for (const auto& v : platform::jsonArray(Json{{"l", list}}, "l")) out.push_back(platform::jsonTextValue(v).value_or(""));
+    if (!list.is_array()) return out;
+    for (const auto& v : list) out.push_back(platform::jsonTextValue(v).value_or(""));
     return out;
 }
 

@@ -68,6 +68,7 @@ public:
     std::shared_ptr<platform::Label> indexText() const { return indexValue_; }
     std::shared_ptr<platform::Label> sourceText() const { return sourceValue_; }
     std::shared_ptr<platform::Label> noticeLabel() const { return notice_; }
+    bool hasImageArrayEmpty() const { return hasImageArray_.empty(); }
 
     // The page's own operations (toolbar, panels, taps).
     void favoriteAction() override;
