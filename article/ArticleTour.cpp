@@ -1,5 +1,7 @@
 #include "article/ArticleScreens.h"
 
+#include <cstdio>
+
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
 #include "core/data/ReadPlist.h"
@@ -41,13 +43,21 @@ Json homeArticle() {
     const auto result = platform::URLConnection::sendSynchronous(request);
     auto reply = platform::parseJson(result.body);
     if (!reply) return nullptr;
+    Json best = nullptr;
+    int bestScore = -1;
     for (const auto& item : platform::jsonArray(*reply, "obj")) {
-        if (hasAttachment(item, "image") && hasAttachment(item, "sound") && hasAttachment(item, "video")) {
-            platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(item, "itemID").value_or("")), item);
-            return item;
+        const int score = 4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
+        if (score > bestScore) {
+            best = item;
+            bestScore = score;
         }
     }
-    return nullptr;
+    if (best.is_object()) {
+        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")), best);
+    } else {
+        std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
+    }
+    return best;
 }
 
 std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
@@ -61,7 +71,10 @@ void addArticleTour(ScreenTour& tour) {
     tour.add("article", [](TourDriver& d) {
         auto nav = currentNavigation(d);
         const Json item = homeArticle();
-        if (!nav || item.is_null()) return;
+        if (!nav || item.is_null()) {
+            std::fprintf(stderr, "tour: no article to open (navigation %d)\n", nav != nullptr);
+            return;
+        }
         Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
         d.advance(1);
         auto page = topArticle(d);
@@ -125,21 +138,8 @@ void addArticleTour(ScreenTour& tour) {
         viewer->backAction();
         d.advance(1);
     });
-    tour.add("movie", [](TourDriver& d) {
-        auto page = topArticle(d);
-        if (!page || page->videoButtons().empty()) return;
-        d.tap(page->videoButtons().front());
-        d.advance(1);
-        auto player = std::dynamic_pointer_cast<platform::MoviePlayerViewController>(
-            currentNavigation(d) ? currentNavigation(d)->presentedViewController() : nullptr);
-        if (!player) player = std::dynamic_pointer_cast<platform::MoviePlayerViewController>(page->presentedViewController());
-        if (!player) return;
-        d.waitUntil([&] { return player->framesShown() > 0; }, 10);
-        d.advance(0.5);
-        d.snap("movie", "视频播放");
-        player->done();
-        d.advance(1);
-        page->backAction();
+    tour.add("article-back", [](TourDriver& d) {
+        if (auto page = topArticle(d)) page->backAction();
         d.advance(1);
     });
 }

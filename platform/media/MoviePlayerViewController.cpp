@@ -97,8 +97,9 @@ struct MovieDecodeCore {
                 out.width = width;
                 out.height = height;
                 out.rgba.resize(static_cast<size_t>(width) * height * 4);
-                uint8_t* planes[] = {out.rgba.data()};
-                const int strides[] = {width * 4};
+                // swscale reads four plane pointers and strides, even for one packed plane.
+                uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
+                const int strides[4] = {width * 4, 0, 0, 0};
                 sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
                 out.pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
                               ? static_cast<double>(frame->best_effort_timestamp) * timeBase
