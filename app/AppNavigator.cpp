@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BufferedNavigationController.h"
+#include "article/ArticleScreens.h"
 #include "browse/JournalTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
@@ -24,6 +25,7 @@ void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
     registerJournalScreens();
     registerUserCentreScreens();
+    registerArticleScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -31,6 +33,7 @@ void addTourSteps(ScreenTour& tour) {
     addUserCentreTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
+    addArticleTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -1,5 +1,6 @@
 #include "stand-in/Catalog.h"
 
+#include "stand-in/SampleAV.h"
 #include "stand-in/SampleMedia.h"
 #include "stand-in/SampleText.h"
 
@@ -26,6 +27,50 @@ std::string uidFor(long long itemId) {
     char text[40];
     std::snprintf(text, sizeof text, "%016llx%016llx", hash(14695981039346656037ULL), hash(0x9e3779b97f4a7c15ULL));
     return text;
+}
+
+// UTF-16 length of a UTF-8 text (characters above U+FFFF count twice).
+size_t utf16Length(const std::string& text) {
+    size_t units = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The first `units` UTF-16 units of a text made of characters of the basic plane.
+std::string utf16Prefix(const std::string& text, size_t units) {
+    size_t i = 0;
+    for (size_t seen = 0; i < text.size() && seen < units; ++seen) {
+        i += 1;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return text.substr(0, i);
+}
+
+// An abstract marked up the way the services send it: line-break tags between sentences, a
+// non-breaking space and an italic word.
+std::string markedUp(const std::string& abstract) {
+    std::string out;
+    size_t start = 0;
+    for (size_t at = abstract.find("。"); at != std::string::npos; at = abstract.find("。", start)) {
+        out += abstract.substr(start, at + 3 - start) + "<br>";
+        start = at + 3;
+    }
+    out += abstract.substr(start);
+    return "&nbsp;&nbsp;<i>摘要</i> " + out;
+}
+
+// A long abstract (over two cleaning pieces of 2047 units) with a tag that starts at unit 2045, so
+// it spans the boundary between the first and the second piece.
+std::string longAbstract(const std::string& abstract) {
+    std::string body;
+    while (utf16Length(body) < 2100) body += abstract + "<br>";
+    std::string out = utf16Prefix(body, 2045) + "<b>跨界</b>";
+    while (utf16Length(out) < 4600) out += abstract;
+    return out;
 }
 
 }  // namespace
@@ -82,6 +127,33 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                                   {"attachpath", file(SampleMedia::fullTextPath(n))}});
             ++attachmentId;
         }
+        for (int s = 0; s < (i % 8 == 0 ? 2 : i % 4 == 0 ? 1 : 0); ++s) {
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "sound"},
+                                  {"attachname", "音频" + std::to_string(s + 1)},
+                                  {"attachpath", file(SampleAV::soundPath(1 + s % SampleAV::kSounds))}});
+            ++attachmentId;
+        }
+        if (i % 6 == 0) {
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "video"},
+                                  {"attachname", "视频"},
+                                  {"attachpath", file(SampleAV::videoPath(1))}});
+            ++attachmentId;
+        }
+        if (i % 10 == 0) {  // the article's own banner; it wins over the advertisement
+            const int n = 1 + (i / 10) % SampleMedia::kBanners;
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "picurl"},
+                                  {"attachname", "广告"},
+                                  {"attachpath", file(SampleMedia::bannerPicturePath(n))},
+                                  {"attachlink", file(SampleMedia::bannerPagePath(n))},
+                                  {"oid", id(kFirstBannerId + n - 1)}});
+            ++attachmentId;
+        }
         if (i % 9 == 0) {
             attachList.push_back({{"id", id(attachmentId)},
                                   {"attachId", id(attachmentId)},
@@ -102,6 +174,9 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(), date.substr(0, 4).c_str(),
                       80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
         const std::string fullLink = file(SampleMedia::articlePagePath()) + "?itemID=" + id(itemId);
+        std::string chinese = descriptionType == 3 || descriptionType == 0 ? "" : text.chineseAbstract();
+        if (!chinese.empty() && i % 3 == 0) chinese = markedUp(chinese);
+        if (!chinese.empty() && i % 50 == 2) chinese = longAbstract(chinese);
         catalog->articles_.push_back({
             {"itemID", id(itemId)},
             {"itemUID", uidFor(itemId)},
@@ -112,7 +187,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             {"journalID", journal["itemID"]},
             {"showDate", date},
             {"descriptionType", descriptionType},
-            {"descriptionchn", descriptionType == 3 || descriptionType == 0 ? "" : text.chineseAbstract()},
+            {"descriptionchn", chinese},
             {"description", descriptionType == 2 || descriptionType == 0 ? "" : text.englishAbstract()},
             {"abschnSource", journalName + "编辑部"},
             {"literaturereference", reference},
@@ -128,6 +203,11 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             {"attachList", attachList},
         });
     }
+
+    // Two items as the services sometimes send them: one without a description type, one with a type
+    // the application does not know.
+    catalog->articles_[kArticleWithoutType].erase("descriptionType");
+    catalog->articles_[kArticleWithUnknownType]["descriptionType"] = 7;
 
     const auto& collectionNames = SampleText::collectionNames();
     for (size_t i = 0; i < collectionNames.size(); ++i) {
@@ -168,7 +248,8 @@ nlohmann::json Catalog::attachment(const std::string& attachId) const {
 bool Catalog::writeFiles(const std::filesystem::path& dataFolder) const {
     std::vector<std::pair<std::string, std::string>> covers;
     for (const auto& journal : journals_) covers.emplace_back(journal["itemID"], journal["itemName"]);
-    return SampleMedia::write(dataFolder, covers);
+    const bool pictures = SampleMedia::write(dataFolder, covers);
+    return SampleAV::write(dataFolder) && pictures;
 }
 
 nlohmann::json Catalog::page(const nlohmann::json& list, long long pageIndex, long long pageSize) {

@@ -21,6 +21,9 @@ public:
     static constexpr long long kFirstAttachmentId = 500001;
     static constexpr long long kFirstSpecialtyId = 301;
     static constexpr int kArticleCount = 240;
+    // Positions in articles() of the item without `descriptionType` and of the one with type 7.
+    static constexpr int kArticleWithoutType = 232;
+    static constexpr int kArticleWithUnknownType = 233;
 
     // `baseUrl` ("http://127.0.0.1:PORT") prefixes every file address in the items.
     static std::shared_ptr<Catalog> generate(const std::string& baseUrl, unsigned seed = 2013);

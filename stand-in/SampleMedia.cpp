@@ -157,6 +157,10 @@ std::string photoPath(int n) { return "files/pictures/photo-" + std::to_string(n
 std::string bannerPicturePath(int n) { return "files/banners/banner-" + std::to_string(n) + ".png"; }
 std::string bannerPagePath(int n) { return "files/pages/banner-" + std::to_string(n) + ".html"; }
 std::string fullTextPath(int n) { return "files/pdf/fulltext-" + std::to_string(n) + ".pdf"; }
+std::string mediumPath(const std::string& path) {
+    const std::string extension = fs::path(path).extension().string();
+    return extension.empty() ? path : path + ".m" + extension;
+}
 std::string articlePagePath() { return "files/pages/article.html"; }
 std::string mapPagePath() { return "files/pages/map.html"; }
 std::string coverPath(const std::string& journalId) { return "files/covers/journal-" + journalId + ".png"; }
@@ -176,6 +180,17 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
     }
     for (int n = 1; n <= kPhotos; ++n) {
         ok &= ensure(dataFolder, photoPath(n), [n](const fs::path& p) {
+            return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n));
+        });
+    }
+    // The middle-sized variants the article page shows ("NAME.EXT.m.EXT").
+    for (int n = 1; n <= kFigures; ++n) {
+        ok &= ensure(dataFolder, mediumPath(figurePath(n)), [n](const fs::path& p) {
+            return writePng(p, 300, 200, n, "图" + std::to_string(n));
+        });
+    }
+    for (int n = 1; n <= kPhotos; ++n) {
+        ok &= ensure(dataFolder, mediumPath(photoPath(n)), [n](const fs::path& p) {
             return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n));
         });
     }

@@ -21,6 +21,8 @@ std::string photoPath(int n);
 std::string bannerPicturePath(int n);
 std::string bannerPagePath(int n);
 std::string fullTextPath(int n);
+// The middle-sized variant of a picture: "figure-1.png" -> "figure-1.png.m.png".
+std::string mediumPath(const std::string& path);
 std::string articlePagePath();  // "files/pages/article.html", one page for every article
 std::string mapPagePath();      // "files/pages/map.html"
 std::string coverPath(const std::string& journalId);  // "files/covers/journal-ID.png"

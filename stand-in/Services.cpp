@@ -1,5 +1,6 @@
 #include "stand-in/Services.h"
 
+#include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/JournalServlet.h"
@@ -19,6 +20,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     LiteratureListServlet::install(server, catalog);
+    ArticleServlet::install(server, catalog);  // after the list methods: it keeps favourites that change
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
     StartupServlet::install(server, catalog);

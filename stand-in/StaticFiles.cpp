@@ -70,7 +70,7 @@ std::string StaticFiles::contentTypeFor(const fs::path& file) {
         {".png", "image/png"},        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
         {".gif", "image/gif"},        {".pdf", "application/pdf"}, {".html", "text/html;charset=UTF-8"},
         {".htm", "text/html;charset=UTF-8"}, {".json", "application/json;charset=UTF-8"},
-        {".txt", "text/plain;charset=UTF-8"}, {".css", "text/css"}, {".mp3", "audio/mpeg"},
+        {".txt", "text/plain;charset=UTF-8"}, {".css", "text/css"}, {".mp3", "audio/mpeg"}, {".mp2", "audio/mpeg"},
         {".mp4", "video/mp4"},        {".plist", "application/xml"},
     };
     std::string ext = file.extension().string();

@@ -1,5 +1,6 @@
 #include "platform/services/ShareMenu.h"
 
+#include "platform/foundation/RunLoop.h"
 
 namespace platform {
 
@@ -19,6 +20,7 @@ void ShareMenu::reset() {
     weChatAppId_.clear();
     shown_.clear();
     handled_.clear();
+    waiting_.reset();
 }
 
 void ShareMenu::registerWeChatAppId(const std::string& appId) {
@@ -31,9 +33,34 @@ std::string ShareMenu::weChatAppId() const {
     return weChatAppId_;
 }
 
-void ShareMenu::show(const ShareContent& content) {
+void ShareMenu::show(const ShareContent& content, ShareListeners listeners) {
     std::lock_guard guard(mutex_);
     shown_.push_back(content);
+    waiting_ = std::move(listeners);
+}
+
+bool ShareMenu::answer(Outcome outcome, int code, const std::string& message) {
+    ShareListeners listeners;
+    {
+        std::lock_guard guard(mutex_);
+        if (!waiting_) return false;
+        listeners = std::move(*waiting_);
+        waiting_.reset();
+    }
+    RunLoop::main().post([listeners = std::move(listeners), outcome, code, message] {
+        switch (outcome) {
+        case Outcome::Cancel:
+            if (listeners.cancel) listeners.cancel();
+            break;
+        case Outcome::Failure:
+            if (listeners.failure) listeners.failure(code, message);
+            break;
+        case Outcome::Result:
+            if (listeners.result) listeners.result();
+            break;
+        }
+    });
+    return true;
 }
 
 bool ShareMenu::handleOpenURL(const std::string& url) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,14 @@ struct ShareContent {
     std::string title;
     std::string description;
     std::string pictureUrl;
+    bool hasPicture = false;  // a thumbnail picture goes along
+};
+
+// What the screen that shows the menu hears back, on the main loop.
+struct ShareListeners {
+    std::function<void()> cancel;
+    std::function<void(int code, const std::string& message)> failure;
+    std::function<void()> result;
 };
 
 // The outside social-share menu, as a recording stand-in. Its targets come in a fixed order; the
@@ -26,7 +36,11 @@ public:
 
     void registerWeChatAppId(const std::string& appId);
     std::string weChatAppId() const;
-    void show(const ShareContent& content);
+    void show(const ShareContent& content, ShareListeners listeners = {});
+    // How the user's share of the last shown menu ended (the stand-in's way to answer); the
+    // matching listener runs on the main loop. False when no menu waits for an answer.
+    enum class Outcome { Cancel, Failure, Result };
+    bool answer(Outcome outcome, int code = 0, const std::string& message = {});
     // True when url returns from one of the targets (schemes "wx<appid>", "sinaweibosso", "tencent",
     // "QQ"); such URLs are recorded.
     bool handleOpenURL(const std::string& url);
@@ -40,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::string weChatAppId_;
     std::vector<ShareContent> shown_;
+    std::optional<ShareListeners> waiting_;
     std::vector<std::string> handled_;
 };
 

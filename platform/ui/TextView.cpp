@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include "platform/ui/Pasteboard.h"
@@ -86,8 +88,16 @@ bool TextView::respondsToAction(const std::string& action) const {
     return action == "copy:" || action == "selectAll:" || View::respondsToAction(action);
 }
 
+namespace {
+std::atomic<bool> gOnlyCopy{false};
+}  // namespace
+
+void TextView::setOnlyCopyInEditMenu(bool on) { gOnlyCopy = on; }
+bool TextView::onlyCopyInEditMenu() { return gOnlyCopy; }
+
 bool TextView::canPerformAction(const std::string& action, const std::shared_ptr<Responder>& sender) const {
     if (action == "copy:") return selectable_ && selection_.length > 0;
+    if (gOnlyCopy) return false;
     if (action == "selectAll:") return selectable_ && !text_.empty() && selection_.length < utf16Length(text_);
     return View::canPerformAction(action, sender);
 }

@@ -70,6 +70,11 @@ public:
     std::vector<TextLine> layoutLines(float width) const;
     Size sizeThatFits(Size size) const override;
 
+    // Application-wide edit-menu rule: when on, every text view offers copy (with a selection) and
+    // refuses every other action, which then goes on to the next responder.
+    static void setOnlyCopyInEditMenu(bool on);
+    static bool onlyCopyInEditMenu();
+
     bool canBecomeFirstResponder() const override { return editable_ || selectable_; }
     bool becomeFirstResponder() override;
     // "copy:" with a selection, "selectAll:" when there is text; other actions as registered.

@@ -1,6 +1,7 @@
 #include "PictureShapes.h"
 
 #include "AppShapes.h"
+#include "ArticleShapes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -264,7 +265,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"search", search},
     };
     auto it = shapes.find(shape);
-    if (it == shapes.end()) return drawAppShape(cr, shape, w, h, colours);
+    if (it == shapes.end()) return drawArticleShape(cr, shape, w, h, colours) || drawAppShape(cr, shape, w, h, colours);
     it->second(cr, w, h, colours);
     return true;
 }

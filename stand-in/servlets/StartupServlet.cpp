@@ -57,6 +57,7 @@ void StartupServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         for (const auto& banner : catalog->banners()) {
             if (!banner.is_object()) continue;
             list.push_back({{"adId", banner.value("itemID", nlohmann::json())},
+                            {"itemID", banner.value("itemID", nlohmann::json())},
                             {"picUrl", banner.value("picUrl", nlohmann::json())},
                             {"fullLink", banner.value("fullLink", nlohmann::json())}});
         }

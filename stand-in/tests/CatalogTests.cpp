@@ -68,12 +68,20 @@ TEST(CatalogTest, ArticlesCarryTheKeysTheScreensRead) {
         "picUrl", "commentNum", "attachList"};
     std::set<int> types;
     bool sawPdf = false, sawImage = false;
-    for (const auto& article : catalog->articles()) {
+    const auto& articles = catalog->articles();
+    for (size_t i = 0; i < articles.size(); ++i) {
+        const auto& article = articles[i];
+        if (static_cast<int>(i) == Catalog::kArticleWithoutType) {
+            EXPECT_FALSE(article.contains("descriptionType"));
+            continue;
+        }
         for (const auto& key : keys) ASSERT_TRUE(article.contains(key)) << key;
         const int type = article["descriptionType"];
         types.insert(type);
-        EXPECT_EQ(article["descriptionchn"].get<std::string>().empty(), type == 0 || type == 3);
-        EXPECT_EQ(article["description"].get<std::string>().empty(), type == 0 || type == 2);
+        if (type <= 3) {
+            EXPECT_EQ(article["descriptionchn"].get<std::string>().empty(), type == 0 || type == 3);
+            EXPECT_EQ(article["description"].get<std::string>().empty(), type == 0 || type == 2);
+        }
         for (const auto& attach : article["attachList"]) {
             for (const char* key : {"id", "attachId", "attachtype", "attachname", "attachpath"}) {
                 ASSERT_TRUE(attach.contains(key)) << key;
@@ -82,7 +90,7 @@ TEST(CatalogTest, ArticlesCarryTheKeysTheScreensRead) {
             sawImage |= attach["attachtype"] == "image";
         }
     }
-    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 7}));
     EXPECT_TRUE(sawPdf && sawImage);
     for (const auto& banner : catalog->banners()) {
         for (const char* key : {"picUrl", "itemObject", "fullLink", "itemName", "itemID", "itemGroupName"}) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace paperlark {
+
+// What the reading panels hand back to the article page. Every method is optional.
+class NTNavMoreViewDelegate {
+public:
+    virtual ~NTNavMoreViewDelegate() = default;
+    virtual void ControllerFontSizeWithSize(int size) {}
+    virtual void shareAction() {}
+    virtual void feedbackActionAction() {}
+};
+
+// What the toolbar hands to the article page; its share panel talks to the same delegate.
+class ToolBarViewDelegate : public NTNavMoreViewDelegate {
+public:
+    virtual void favoriteAction() {}
+    virtual void linkAction() {}
+    virtual void commentListAction() {}
+    virtual std::string getCommentNum() { return {}; }
+};
+
+}  // namespace paperlark

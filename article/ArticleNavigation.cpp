@@ -1,0 +1,90 @@
+#include "article/ArticleNavigation.h"
+
+#include "article/CycleContentViewController.h"
+#include "article/ImageScrollViewController.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/NavigationController.h"
+
+#include <mutex>
+
+namespace paperlark::ArticleNavigation {
+
+using platform::Json;
+
+namespace {
+
+struct Hooks {
+    Router router;
+    PageHook login, pressed, refresh, detach;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::vector<std::string> texts(const Json& list) {
+    std::vector<std::string> out;
+    if (!list.is_array()) return out;
+    for (const auto& v : list) out.push_back(platform::jsonTextValue(v).value_or(""));
+    return out;
+}
+
+}  // namespace
+
+void push(CycleContentViewController& page, const std::string& kind, const Json& arguments) {
+    auto from = std::static_pointer_cast<platform::ViewController>(page.shared_from_this());
+    auto navigator = page.navigator();
+    if (kind == "pictures") {
+        auto viewer = ImageScrollViewController::init();
+        viewer->setNum(static_cast<int>(platform::jsonInt(arguments, "num")));
+        viewer->setImagename(texts(platform::jsonArray(arguments, "imagename")));
+        viewer->setImgs(texts(platform::jsonArray(arguments, "imgs")));
+        viewer->setShareContent(platform::jsonText(arguments, "shareContent").value_or(""));
+        viewer->setShareURL(platform::jsonText(arguments, "shareURL").value_or(""));
+        navigator->push(from, viewer);
+        return;
+    }
+    if (hooks().router && hooks().router(page, kind, arguments)) return;
+    if (kind == ScreenKind::kWebPage) {
+        const std::string url = platform::jsonText(arguments, "url").value_or("");
+        const std::string title = platform::jsonText(arguments, "title").value_or("");
+        // An item without a full-text link still opens the page, with no address.
+        if (url.empty()) navigator->push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
+        else navigator->openWebPage(from, url, title);
+        return;
+    }
+    navigator->push(from, ScreenRegistry::make(kind, arguments));
+}
+
+void showLoginPrompt(CycleContentViewController& page) {
+    if (hooks().login) {
+        hooks().login(page);
+        return;
+    }
+    // The page hosts the prompt: a finished log-in comes back through UserInfoSucceedwithData.
+    page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
+}
+
+void fullTextPressed(CycleContentViewController& page) {
+    if (hooks().pressed) hooks().pressed(page);
+}
+
+void refreshFullText(CycleContentViewController& page) {
+    if (hooks().refresh) hooks().refresh(page);
+}
+
+void detachDownloads(CycleContentViewController& page) {
+    if (hooks().detach) hooks().detach(page);
+}
+
+void setRouter(Router router) { hooks().router = std::move(router); }
+void setLoginPrompt(PageHook hook) { hooks().login = std::move(hook); }
+void setFullTextHooks(PageHook pressed, PageHook refresh, PageHook detach) {
+    hooks().pressed = std::move(pressed);
+    hooks().refresh = std::move(refresh);
+    hooks().detach = std::move(detach);
+}
+
+}  // namespace paperlark::ArticleNavigation

@@ -1,0 +1,21 @@
+#include "article/ArticleScreens.h"
+
+#include "article/CycleContentViewController.h"
+#include "core/screens/Navigator.h"
+#include "platform/ui/TextView.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+void registerArticleScreens() {
+    platform::TextView::setOnlyCopyInEditMenu(true);
+    ScreenRegistry::add(ScreenKind::kArticle, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+        const std::string itemID = platform::jsonText(args, "itemID").value_or("");
+        const Json& item = platform::jsonObject(args, "item");
+        const bool handed = args.is_object() && args.contains("item") && args["item"].is_object();
+        return CycleContentViewController::initWithItem(itemID, handed ? std::optional<Json>(item) : std::nullopt);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,147 @@
+#include "article/ArticleScreens.h"
+
+#include <cstdio>
+
+#include "article/CycleContentViewController.h"
+#include "article/ImageScrollViewController.h"
+#include "core/data/ReadPlist.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/media/MoviePlayerViewController.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::shared_ptr<platform::NavigationController> currentNavigation(TourDriver& d) {
+    auto root = d.window() ? d.window()->rootViewController() : nullptr;
+    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
+    return std::dynamic_pointer_cast<platform::NavigationController>(root);
+}
+
+bool hasAttachment(const Json& item, const std::string& type) {
+    for (const auto& a : platform::jsonArray(item, "attachList"))
+        if (platform::jsonText(a, "attachtype") == type) return true;
+    return false;
+}
+
+// The first article of the home list with pictures, sound and video, written to its item file as
+// the home list does.
+Json homeArticle() {
+    auto share = sharedShare();
+    const std::string key = share ? share->getSessionKey() : "null";
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key, 15);
+    request.method = "POST";
+    const auto result = platform::URLConnection::sendSynchronous(request);
+    auto reply = platform::parseJson(result.body);
+    if (!reply) return nullptr;
+    Json best = nullptr;
+    int bestScore = -1;
+    for (const auto& item : platform::jsonArray(*reply, "obj")) {
+        const int score = 4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
+        if (score > bestScore) {
+            best = item;
+            bestScore = score;
+        }
+    }
+    if (best.is_object()) {
+        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")), best);
+    } else {
+        std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
+    }
+    return best;
+}
+
+std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
+    auto nav = currentNavigation(d);
+    return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
+}
+
+}  // namespace
+
+void addArticleTour(ScreenTour& tour) {
+    tour.add("article", [](TourDriver& d) {
+        auto nav = currentNavigation(d);
+        const Json item = homeArticle();
+        if (!nav || item.is_null()) {
+            std::fprintf(stderr, "tour: no article to open (navigation %d)\n", nav != nullptr);
+            return;
+        }
+        Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
+        d.advance(1);
+        auto page = topArticle(d);
+        if (!page) return;
+        d.waitUntil([&] { return page->pictureView() && page->pictureView()->image() && !page->hasImageArrayEmpty(); }, 10);
+        d.advance(1);
+        d.snap("article", "文献详情：中文摘要");
+        d.tap(page->changeLanguage());
+        d.advance(1);
+        page->scrollView()->setContentOffset({0, page->textView()->frame().origin.y - 80});
+        d.snap("article-english", "文献详情：英文摘要");
+        d.tap(page->changeLanguage());
+        page->ControllerFontSizeWithSize(1);
+        page->scrollView()->setContentOffset({0, page->textView()->frame().origin.y - 80});
+        d.advance(1);
+        d.snap("article-large", "文献详情：大字号");
+        page->ControllerFontSizeWithSize(0);
+        page->scrollView()->setContentOffset({0, 0});
+        d.advance(1);
+    });
+    tour.add("article-panels", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page) return;
+        page->rightBarSetAction();
+        d.advance(1);
+        d.snap("article-settings", "阅读设置：字号与亮度");
+        page->navmore()->closeTheNav();
+        d.tap(page->toolBar()->moreView());
+        d.advance(1);
+        d.snap("article-share-panel", "分享与产品反馈");
+        page->toolBar()->ToolBarMoreView()->closeTheNav();
+        d.advance(1);
+    });
+    tour.add("article-audio", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || page->soundViews().empty()) return;
+        auto player = page->soundViews().front();
+        d.tap(player->playButton());
+        d.waitUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }, 10);
+        d.advance(2);
+        d.snap("article-audio", "音频播放");
+        player->stopAction();
+        d.advance(1);
+    });
+    tour.add("picture-viewer", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || !page->pictureView()) return;
+        d.tap(page->pictureView());
+        d.advance(1);
+        auto nav = currentNavigation(d);
+        auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
+        if (!viewer) return;
+        auto first = viewer->pageAt(0);
+        d.waitUntil([&] { return first && first->remoteImageView()->image(); }, 10);
+        d.advance(1);
+        d.snap("picture-viewer", "查看图片");
+        first->doubleTap();
+        d.advance(1);
+        d.snap("picture-zoom", "查看图片：双击放大");
+        first->changeTheImage();
+        viewer->backAction();
+        d.advance(1);
+    });
+    tour.add("article-back", [](TourDriver& d) {
+        if (auto page = topArticle(d)) page->backAction();
+        d.advance(1);
+    });
+}
+
+}  // namespace paperlark

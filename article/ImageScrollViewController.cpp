@@ -1,0 +1,197 @@
+#include "article/ImageScrollViewController.h"
+
+#include "article/ArticleAddresses.h"
+#include "article/PictureGeometry.h"
+#include "core/data/SharedShare.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Log.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<ImageScrollViewController> ImageScrollViewController::init() {
+    auto viewer = make<ImageScrollViewController>();
+    viewer->setHidesBottomBarWhenPushed(true);
+    viewer->setPageNames({kAnalyticsPage});
+    return viewer;
+}
+
+ImageScrollViewController::~ImageScrollViewController() {
+    if (hiddenObserver_) NotificationCenter::defaultCenter()->removeObserver(hiddenObserver_);
+}
+
+std::shared_ptr<MyScrollView> ImageScrollViewController::pageAt(int index) const {
+    if (!scrollView_) return nullptr;
+    return std::dynamic_pointer_cast<MyScrollView>(scrollView_->viewWithTag(100 + index));
+}
+
+void ImageScrollViewController::viewDidLoad() {
+    auto root = view();
+    root->setBackgroundColor(Color::black());
+    const Rect screen = Screen::main().bounds();
+    const float W = screen.size.width, H = screen.size.height;
+    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+
+    if (auto nav = navigationController()) {
+        const bool seven = Screen::main().systemVersion() >= 7;
+        nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "bg_header_4.png" : "bg_header_3.png"),
+                                                 BarMetrics::Default);
+    }
+    auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n.png", "icon_header_back_n.png");
+    back->BarBtn()->addHandler(weak, [weak](Control&) {
+        if (auto self = weak.lock()) self->backAction();
+    }, TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(back->items());
+    auto share = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_share_white_n.png", "icon_share_white_n.png");
+    share->BarBtn()->addHandler(weak, [weak](Control&) {
+        if (auto self = weak.lock()) self->shareAction();
+    }, TouchUpInside);
+    navigationItem()->setRightBarButtonItems(share->items());
+
+    const int count = static_cast<int>(imgs_.size());
+    setTitle("1/" + std::to_string(count));
+
+    scrollView_ = ScrollView::create({0, 0, W, H - 64});
+    scrollView_->setBackgroundColor(Color::clear());
+    scrollView_->setPagingEnabled(true);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setDelegate(weak);
+    scrollView_->setContentSize({W * static_cast<float>(count), 0});
+    root->insertSubview(scrollView_, 0);
+    for (int i = 0; i < count; ++i) {
+        auto page = MyScrollView::initWithFrame({W * static_cast<float>(i), 0, W, H - 64});
+        page->setTag(100 + i);
+        scrollView_->addSubview(page);
+        page->setUrlPath(imgs_[static_cast<size_t>(i)]);
+    }
+
+    footView_ = View::create({0, H - 64, W, 88});
+    footView_->setBackgroundColor(Color::rgba(0, 0, 0, 0.5f));
+    titleLabel_ = Label::create({5, 5, W - 10, 78});
+    titleLabel_->setBackgroundColor(Color::clear());
+    titleLabel_->setTextColor(Color::white());
+    titleLabel_->setFont(Font::systemFontOfSize(14));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setNumberOfLines(1);
+    footView_->addSubview(titleLabel_);
+    root->addSubview(footView_);
+    showCaption(0);
+
+    hiddenObserver_ = NotificationCenter::defaultCenter()->addObserver(weak, "ishidden", [weak](const Notification&) {
+        if (auto self = weak.lock()) self->hiddenOrshow();
+    });
+}
+
+void ImageScrollViewController::showCaption(int page) {
+    const std::string caption = page >= 0 && page < static_cast<int>(imagename_.size()) ? imagename_[static_cast<size_t>(page)] : "";
+    titleLabel_->setText(caption);
+    footView_->setHidden(caption.empty());
+}
+
+void ImageScrollViewController::backAction() {
+    ScreenBase::backAction();
+    imgs_.clear();
+    imagename_.clear();
+}
+
+void ImageScrollViewController::settle() {
+    const int count = static_cast<int>(imgs_.size());
+    const int page = PictureGeometry::pageAt(scrollView_->contentOffset().x, scrollView_->bounds().size.width, count);
+    nowPage_ = page;
+    showCaption(page);
+    setTitle(std::to_string(page + 1) + "/" + std::to_string(count));
+    lastPage_ = page;
+}
+
+void ImageScrollViewController::scrollViewDidEndDecelerating(ScrollView& s) {
+    if (&s == scrollView_.get()) settle();
+}
+
+void ImageScrollViewController::scrollViewDidEndDragging(ScrollView& s, bool willDecelerate) {
+    if (&s == scrollView_.get() && !willDecelerate) settle();
+}
+
+void ImageScrollViewController::scrollViewWillBeginDragging(ScrollView& s) {
+    if (&s != scrollView_.get()) return;
+    const int page = PictureGeometry::pageAt(s.contentOffset().x, s.bounds().size.width, static_cast<int>(imgs_.size()));
+    if (auto leaving = pageAt(page)) leaving->changeTheImage();
+}
+
+void ImageScrollViewController::hiddenOrshow() {
+    auto root = view();
+    const float height = root->bounds().size.height;
+    const float W = Screen::main().bounds().size.width;
+    const bool below = footView_->frame().origin.y >= height;
+    if (below) {
+        if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+    }
+    auto foot = footView_;
+    Animation::animate(0.5, [foot, below, height, W] {
+        foot->setFrame({0, below ? height - 88 : height, W, 88});
+    });
+}
+
+void ImageScrollViewController::shareAction() {
+    AnalyticsClient::shared().event("CycleContent", "图片分享");
+    auto sheet = ActionSheet::create("", std::static_pointer_cast<ImageScrollViewController>(shared_from_this()), "取消", "",
+                                     {"分享给朋友", "保存到相册"});
+    sheet->showInView(view());
+}
+
+void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
+    if (index != 0 && index != 1) return;  // cancel
+    auto page = pageAt(nowPage_);
+    theImage_ = page && page->remoteImageView() ? page->remoteImageView()->image() : nullptr;
+    if (index == 1) savePicture();
+    else sharePicture();
+}
+
+void ImageScrollViewController::savePicture() {
+    AnalyticsClient::shared().event("CycleContent", "保存到相册");
+    showWaitViewWith("正在保存图片");
+    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+    PhotoAlbum::shared().saveImage(theImage_, [weak](const std::string& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error.empty()) {
+            self->showEndText("图片保存成功");
+            return;
+        }
+        self->hideWaitView();
+        AlertView::create("您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")->show();
+    });
+}
+
+void ImageScrollViewController::sharePicture() {
+    auto& menu = ShareMenu::shared();
+    menu.registerWeChatAppId(ArticleAddresses::weChatAppId());
+    ShareContent content;
+    content.url = shareURL_;
+    content.title = "MorvenleafPaperlark分享";
+    content.description = shareContent_;
+    content.pictureUrl = nowPage_ < static_cast<int>(imgs_.size()) ? imgs_[static_cast<size_t>(nowPage_)] : "";
+    content.hasPicture = theImage_ != nullptr;
+    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+    ShareListeners listeners;
+    listeners.cancel = [] { Log::line("OnCancel: share is cancelled"); };
+    listeners.failure = [weak](int, const std::string& message) {
+        if (auto self = weak.lock()) self->showEndText("分享失败" + message);
+    };
+    listeners.result = [weak] {
+        if (auto self = weak.lock()) self->showEndText("分享成功");
+    };
+    menu.show(content, listeners);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "article/ArticleDelegates.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/View.h"
+
+namespace paperlark {
+
+// The article page's pop-up panels, as large as the first window: a faint veil that closes the
+// panel on a tap or an up or down swipe, and the box. The reading-settings variant holds two
+// text-size buttons and the brightness slider; the share variant "分享" and "产品反馈".
+class NTNavMoreView : public platform::View {
+public:
+    static std::shared_ptr<NTNavMoreView> initOnTheWindowForTheNavWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate);
+    static std::shared_ptr<NTNavMoreView> initOnTheWindowForToolBarWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate,
+                                                                              const std::string& num);
+    std::string className() const override { return "NTNavMoreView"; }
+
+    void showTheNavMoreView();
+    void showTheToolBarMoreView() { showTheNavMoreView(); }
+    void closeTheNav();
+
+    void fontAction(long tag);
+    void ChangeValue(float value);
+    void shareAction();
+    void feedbackAction();
+
+    std::shared_ptr<NTNavMoreViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NTNavMoreViewDelegate> d) { delegate_ = std::move(d); }
+    const std::shared_ptr<platform::View>& box() const { return box_; }
+    const std::shared_ptr<platform::Slider>& slider() const { return slider_; }
+
+private:
+    explicit NTNavMoreView(const platform::Rect& frame) : View(frame) {}
+    void buildVeil();
+    void buildSettings();
+    void buildShare();
+
+    std::weak_ptr<NTNavMoreViewDelegate> delegate_;
+    std::shared_ptr<platform::View> box_;
+    std::shared_ptr<platform::Slider> slider_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include "article/ArticleScreens.h"
+#include "article/CycleContentViewController.h"
+#include "article/tests/FakeShare.h"
+#include "core/data/ReadPlist.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/media/AudioStreamer.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/TextView.h"
+
+namespace paperlark::testing {
+
+// The article page on the screen fixture: a fake application delegate, the article kind registered,
+// a plain root screen to push from, the silent audio sink.
+class ArticlePageTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        share = std::make_shared<FakeShare>();
+        setSharedShare(share);
+        platform::ShareMenu::shared().reset();
+        platform::PhotoAlbum::shared().reset();
+        platform::EditMenu::sharedMenu().setMenuItems({});
+        platform::AudioStreamer::setOutput(platform::AudioStreamer::Output::Silent);
+        registerArticleScreens();
+        root = PlaceholderScreen::init("root");
+        nav = showInNavigation(root);
+    }
+    void TearDown() override {
+        page.reset();
+        platform::TextView::setOnlyCopyInEditMenu(false);
+        ScreenTest::TearDown();
+    }
+
+    // An article of the stand-in's catalog, changed by `edit`.
+    platform::Json article(std::size_t index) const { return services.catalog->articles()[index]; }
+    platform::Json firstArticle(const std::function<bool(const platform::Json&)>& test) const {
+        for (const auto& a : services.catalog->articles())
+            if (test(a)) return a;
+        ADD_FAILURE() << "no such article";
+        return platform::Json::object();
+    }
+    void writeItemFile(const platform::Json& item) {
+        const std::string id = platform::jsonText(item, "itemID").value_or("");
+        ASSERT_TRUE(platform::PropertyList::write(ReadPlist::init()->getListPath(id), item));
+    }
+    // Opens the page the way a list does: through the navigator, from the item file or a handed row.
+    std::shared_ptr<CycleContentViewController> open(const std::string& itemID, const platform::Json& row = nullptr) {
+        EXPECT_TRUE(Navigator::shared()->openArticle(root, itemID, row));
+        advance(1);
+        page = std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController());
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+
+    std::shared_ptr<FakeShare> share;
+    std::shared_ptr<PlaceholderScreen> root;
+    std::shared_ptr<platform::NavigationController> nav;
+    std::shared_ptr<CycleContentViewController> page;
+};
+
+}  // namespace paperlark::testing

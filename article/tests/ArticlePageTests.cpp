@@ -1,0 +1,295 @@
+// The article page against the stand-in: opening, the abstract's languages and sizes, the blocks
+// below it, favourite, share and comment count, going back, the panels and the recorded usage.
+
+#include <gtest/gtest.h>
+
+#include "article/ArticleAddresses.h"
+#include "article/tests/ArticlePageTest.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Screen.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+
+namespace paperlark::testing {
+namespace {
+
+class ArticlePage : public ArticlePageTest {
+protected:
+    Json typed(int type) {
+        return firstArticle([type](const Json& a) {
+            return jsonInt(a, "descriptionType") == type && jsonHas(a, "descriptionType") && !jsonText(a, "abschnSource")->empty();
+        });
+    }
+    bool recorded(const std::string& event) const {
+        for (const auto& e : AnalyticsClient::shared().events())
+            if (e == event) return true;
+        return false;
+    }
+};
+
+TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguages) {
+    Json item = typed(1);
+    item["descriptionchn"] = "目的<br>探讨&nbsp;疗效。";
+    writeItemFile(item);
+    open(item["itemID"]);
+    ASSERT_NE(page->textView(), nullptr);
+    EXPECT_EQ(page->textView()->text(), "目的\n探讨疗效。");
+    EXPECT_TRUE(page->isChinese());
+    EXPECT_FALSE(page->changeLanguage()->isHidden());
+    EXPECT_FALSE(page->sourceText()->isHidden());
+    EXPECT_EQ(platform::EditMenu::sharedMenu().menuItems().size(), 1u);
+    const float top = page->textView()->frame().origin.y;
+
+    tap(page->changeLanguage());
+    EXPECT_EQ(page->type(), "description");
+    EXPECT_FALSE(page->isChinese());
+    EXPECT_TRUE(page->sourceText()->isHidden());
+    EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, top);
+    EXPECT_TRUE(recorded("NCycleContent 中英转换Btn_ChToEn"));
+
+    tap(page->changeLanguage());
+    EXPECT_EQ(page->type(), "descriptionchn");
+    EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, top);
+    EXPECT_TRUE(recorded("NCycleContent 英中转换Btn_EnToCh"));
+    EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) != share->reads.end());
+}
+
+TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    const float small = page->textView()->frame().size.height;
+    auto first = page->textView();
+    page->ControllerFontSizeWithSize(1);
+    EXPECT_EQ(page->fontSize(), 1);
+    EXPECT_GT(page->textView()->frame().size.height, small);
+    auto second = page->textView();
+    EXPECT_NE(first, second);
+    page->ControllerFontSizeWithSize(1);
+    EXPECT_EQ(page->textView(), second);  // the same size again changes nothing
+    const Rect abstract = page->textView()->frame();
+    EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y, abstract.maxY() + 10);
+    EXPECT_GE(page->scrollView()->contentSize().height, abstract.maxY() + 50);
+}
+
+TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPage) {
+    struct Case {
+        std::string name;
+        Json item;
+    };
+    Json zero = typed(0);
+    Json missing = article(standin::Catalog::kArticleWithoutType);
+    Json seven = article(standin::Catalog::kArticleWithUnknownType);
+    for (const auto& c : {Case{"type 0", zero}, Case{"no type", missing}, Case{"type 7", seven}}) {
+        SCOPED_TRACE(c.name);
+        writeItemFile(c.item);
+        open(c.item["itemID"]);
+        ASSERT_NE(page->noticeLabel(), nullptr);
+        EXPECT_EQ(page->noticeLabel()->text(), CycleContentViewController::kNoAbstract);
+        EXPECT_EQ(page->textView(), nullptr);
+        EXPECT_TRUE(page->changeLanguage()->isHidden());
+        EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y - page->noticeLabel()->frame().origin.y, 70);
+        EXPECT_GE(page->scrollView()->contentSize().height, page->indexText()->frame().maxY());
+        page->ControllerFontSizeWithSize(1);  // nothing to lay out again
+        EXPECT_EQ(page->textView(), nullptr);
+        nav->popViewController(false);
+        advance(1);
+    }
+    open("999999");
+    EXPECT_EQ(page->noticeLabel()->text(), CycleContentViewController::kNoAbstract);
+    EXPECT_EQ(page->item().itemName, "");
+    EXPECT_EQ(page->toolBar()->commentView()->titleForState(StateNormal), "");
+    EXPECT_TRUE(Sandbox::fileExists(ReadPlist::init()->getListPath("999999")));
+}
+
+TEST_F(ArticlePage, AHandedRowWinsOverTheItemFile) {
+    Json item = typed(2);
+    writeItemFile(item);
+    Json row = item;
+    row["itemName"] = "列表中的题目";
+    row["commentNum"] = 42;
+    open(item["itemID"], row);
+    EXPECT_EQ(page->item().itemName, "列表中的题目");
+    EXPECT_EQ(page->toolBar()->commentView()->titleForState(StateNormal), "42");
+    EXPECT_TRUE(page->changeLanguage()->isHidden());
+}
+
+TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    const auto requests = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").size();
+    };
+
+    share->loggedIn = false;
+    page->favoriteAction();
+    advance(1);
+    EXPECT_NE(nav->presentedViewController(), nullptr);  // the navigator's log-in prompt
+    EXPECT_EQ(AnalyticsClient::shared().events(), (std::vector<std::string>{"CycleContent 收藏"}));
+    nav->dismissViewController(false);
+    advance(1);
+
+    share->loggedIn = true;
+    share->status = -1;
+    page->favoriteAction();
+    advance(1);
+    EXPECT_NE(nav->topViewController(), page);
+    nav->popToViewController(page, false);
+    share->status = 0;
+    page->favoriteAction();
+    advance(1);
+    EXPECT_NE(nav->topViewController(), page);
+    nav->popToViewController(page, false);
+    EXPECT_EQ(requests(), 0u);
+
+    share->status = 1;
+    auto notices = 0;
+    NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++notices; });
+    page->favoriteAction();
+    page->favoriteAction();  // while the first runs: ignored
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(requests(), 1u);
+    EXPECT_TRUE(page->isFav());
+    EXPECT_TRUE(page->toolBar()->favoritesView()->isSelected());
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_TRUE(recorded("NCollec 收藏"));
+
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
+    const auto before = share->favourites;
+    page->favoriteAction();
+    ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
+    EXPECT_TRUE(page->isFav());
+    EXPECT_EQ(share->favourites, before);  // replaced only on success
+
+    services.server->clearFailures();
+    page->favoriteAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(page->isFav());
+    EXPECT_FALSE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_TRUE(recorded("GiveUpCollect 取消收藏"));
+    const auto sent = services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back();
+    EXPECT_EQ(sent.param("type"), "cancel");
+    EXPECT_EQ(sent.param("groupName"), "literature");
+}
+
+TEST_F(ArticlePage, ALogInWithType1024RefreshesAndOthersDoNothing) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    int heard = 0;
+    NotificationCenter::defaultCenter()->addObserver("isLoginOrOutSuccess", [&](const Notification&) { ++heard; });
+    page->UserInfoSucceedwithData(Json::object(), 2046);
+    EXPECT_EQ(heard, 0);
+    page->UserInfoSucceedwithData(Json::object(), 1024);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(share->reloadFavCalls, 1);
+    EXPECT_EQ(share->setLoginCalls, 1);
+}
+
+TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    share->loggedIn = true;
+    page->shareAction();
+    const auto shown = ShareMenu::shared().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
+    EXPECT_EQ(shown[0].description, jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
+    EXPECT_EQ(shown[0].url.find("user-key"), std::string::npos);
+    EXPECT_EQ(ShareMenu::shared().weChatAppId(), ArticleAddresses::weChatAppId());
+    EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Failure, 3, "网络"));
+    settle();
+    EXPECT_EQ(page->waitingView()->label()->text(), "分享失败网络");
+}
+
+TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
+    Json item = typed(1);
+    item["descriptionchn"] = "A&B=C 治疗";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto text = page->textView();
+    text->becomeFirstResponder();
+    EditMenu::sharedMenu().setTargetRect({}, text);
+    EXPECT_TRUE(EditMenu::sharedMenu().visibleItems().empty());
+    text->setSelectedRange({0, 5});
+    std::vector<std::string> titles;
+    for (const auto& i : EditMenu::sharedMenu().visibleItems()) titles.push_back(i.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"拷贝", "翻译"}));
+    EXPECT_TRUE(EditMenu::sharedMenu().performItem("copy:"));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "A&B=C");
+    EXPECT_EQ(ArticleAddresses::translationURL(page->selectedText()).find("key=A%26B%3DC&vPage="),
+              ArticleAddresses::translationURL("").find("key=") );
+    text->setSelectedRange({0, 5});
+    EXPECT_TRUE(EditMenu::sharedMenu().performItem("translation:"));
+    advance(1);
+    EXPECT_NE(nav->topViewController(), page);
+    EXPECT_TRUE(recorded("CycleContent 翻译"));
+}
+
+TEST_F(ArticlePage, BackStopsOnlyItsOwnPlayersAndRecordsThePageTime) {
+    Json item = firstArticle([](const Json& a) {
+        int sounds = 0;
+        for (const auto& at : jsonArray(a, "attachList")) sounds += jsonText(at, "attachtype") == "sound";
+        return sounds >= 1;
+    });
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto first = page;
+    auto player = first->soundViews().front();
+    tap(player->playButton());
+    ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
+    // Another article page going back does not touch this player.
+    open(item["itemID"]);
+    auto second = page;
+    second->backAction();
+    advance(1);
+    EXPECT_NE(player->streamer(), nullptr);
+    first->backAction();
+    advance(1);
+    EXPECT_EQ(player->streamer(), nullptr);
+    EXPECT_TRUE(recorded("CycleContent 返回"));
+    const auto calls = AnalyticsClient::shared().calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "endPage 20-文献详情"), calls.end());
+}
+
+TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto bar = page->toolBar();
+    EXPECT_NEAR(bar->moreView()->frame().origin.x, 256, 0.01);
+    tap(bar->moreView());
+    ASSERT_NE(bar->ToolBarMoreView(), nullptr);
+    EXPECT_FALSE(bar->ToolBarMoreView()->isHidden());
+    tap(bar->moreView());
+    EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
+    tap(bar->moreView());
+    EXPECT_FALSE(bar->ToolBarMoreView()->isHidden());
+    tapAt({10, 300});  // the veil
+    EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
+
+    page->rightBarSetAction();
+    auto panel = page->navmore();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->box()->frame().origin.x, 320 - 200.3f, 0.01);
+    page->ControllerFontSizeWithSize(1);
+    EXPECT_FALSE(panel->isHidden());
+    panel->ChangeValue(0);
+    EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
+    EXPECT_EQ(share->brightnessKeys, (std::vector<std::string>{"SysBrightness"}));
+
+    Screen::main().setBounds({375, 667});
+    auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});
+    EXPECT_NEAR(wide->moreView()->frame().origin.x, 311, 0.01);
+    EXPECT_NEAR(wide->commentView()->frame().origin.x, 2 * (64 + 119.0f / 3), 0.01);
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -1,0 +1,215 @@
+// The article page's companions: the picture viewer with its zoom and taps, the audio player strip
+// against the stand-in's sound, the movie player from a video button.
+
+#include <gtest/gtest.h>
+
+#include "article/ImageScrollViewController.h"
+#include "article/tests/ArticlePageTest.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MoviePlayerViewController.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "stand-in/SampleAV.h"
+
+using namespace platform;
+
+namespace paperlark::testing {
+namespace {
+
+class Companions : public ArticlePageTest {
+protected:
+    Json withAttachments(std::vector<std::string> types) {
+        return firstArticle([types](const Json& a) {
+            for (const auto& type : types) {
+                bool has = false;
+                for (const auto& at : jsonArray(a, "attachList")) has |= jsonText(at, "attachtype") == type;
+                if (!has) return false;
+            }
+            return true;
+        });
+    }
+    std::shared_ptr<ImageScrollViewController> openViewer(int pictures) {
+        Json item = withAttachments({"image"});
+        Json list = Json::array();
+        for (int i = 0; i < pictures; ++i) {
+            list.push_back({{"attachtype", "image"},
+                            {"attachpath", baseUrl() + "/files/pictures/figure-" + std::to_string(1 + i % 6) + ".png"},
+                            {"attachname", i == 2 ? "" : "图" + std::to_string(i + 1)}});
+        }
+        item["attachList"] = list;
+        writeItemFile(item);
+        open(item["itemID"]);
+        tap(page->pictureView());
+        advance(1);
+        auto viewer = std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController());
+        EXPECT_NE(viewer, nullptr);
+        return viewer;
+    }
+    // Two quick taps at the centre of view.
+    void doubleTapOn(const std::shared_ptr<View>& view) {
+        auto touch = TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
+        window()->sendTouches({touch}, TouchPhase::Began);
+        window()->sendTouches({touch}, TouchPhase::Ended);
+        advance(0.1);
+        auto second = TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
+        second->tapCount = 2;
+        window()->sendTouches({second}, TouchPhase::Began);
+        window()->sendTouches({second}, TouchPhase::Ended);
+    }
+};
+
+TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce) {
+    Json item = withAttachments({"image"});
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto picture = page->pictureView();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->imageURL().find(".m."), std::string::npos);
+    ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
+    const Size size = picture->image()->size();
+    EXPECT_FLOAT_EQ(picture->frame().size.width, size.width);
+    const float abstractTop = page->textView() ? page->textView()->frame().origin.y : 0;
+    page->imageViewLoadedImage(*picture);  // a second report moves nothing
+    if (page->textView()) {
+        EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, abstractTop);
+    }
+}
+
+TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
+    auto viewer = openViewer(5);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->title(), "1/5");
+    EXPECT_FALSE(viewer->footView()->isHidden());
+    EXPECT_EQ(viewer->titleLabel()->text(), "图1");
+    const float w = viewer->scrollView()->bounds().size.width;
+    viewer->scrollView()->setContentOffset({2 * w, 0});
+    viewer->settle();
+    EXPECT_EQ(viewer->title(), "3/5");
+    EXPECT_TRUE(viewer->footView()->isHidden());  // the third caption is empty
+    viewer->scrollView()->setContentOffset({40 * w, 0});  // far past the last page
+    viewer->settle();
+    EXPECT_EQ(viewer->nowPage(), 4);
+    EXPECT_EQ(viewer->title(), "5/5");
+    const auto calls = AnalyticsClient::shared().calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "beginPage 21-查看图片"), calls.end());
+}
+
+TEST_F(Companions, DoubleTapsStepTheZoomAndASingleTapWaitsBeforeTheCaptionMoves) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto first = viewer->pageAt(0);
+    ASSERT_TRUE(runUntil([&] { return first->remoteImageView()->image() != nullptr; }));
+    int hidden = 0;
+    NotificationCenter::defaultCenter()->addObserver("ishidden", [&](const Notification&) { ++hidden; });
+
+    std::vector<float> scales;
+    for (int i = 0; i < 5; ++i) {
+        doubleTapOn(first);
+        advance(0.5);
+        scales.push_back(first->imageValue());
+    }
+    EXPECT_EQ(scales, (std::vector<float>{1.5f, 2, 2.5f, 3, 1}));
+    EXPECT_EQ(hidden, 0);  // double taps never move the caption bar
+
+    tap(first);
+    advance(0.2);
+    EXPECT_EQ(hidden, 0);
+    advance(0.2);
+    EXPECT_EQ(hidden, 1);
+
+    first->pinchTo(0.5f);
+    advance(1);
+    EXPECT_FLOAT_EQ(first->imageValue(), 1);
+}
+
+TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
+    auto viewer = openViewer(1);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return viewer->pageAt(0)->remoteImageView()->image() != nullptr; }));
+    viewer->shareAction();
+    ASSERT_TRUE(tapText("保存到相册"));
+    ASSERT_TRUE(runUntil([&] { return !PhotoAlbum::shared().saved().empty(); }));
+    settle();
+    EXPECT_EQ(viewer->waitingView()->label()->text(), "图片保存成功");
+
+    viewer->shareAction();
+    ASSERT_TRUE(tapText("分享给朋友"));
+    const auto shown = ShareMenu::shared().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "MorvenleafPaperlark分享");
+    EXPECT_EQ(shown[0].url, viewer->shareURL());
+}
+
+TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
+    Json item = withAttachments({"sound"});
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto player = page->soundViews().front();
+    EXPECT_EQ(player->playPicture(), "player_play.png");
+    player->updateProgressTick();
+    EXPECT_EQ(player->beginTime()->text(), "");
+
+    tap(player->playButton());
+    ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
+    EXPECT_EQ(player->playPicture(), "player_pause.png");
+    advance(1.5);
+    EXPECT_EQ(player->beginTime()->text(), "00:01");
+    EXPECT_EQ(player->durationTime()->text(), "00:06");
+
+    tap(player->playButton());  // pause
+    EXPECT_TRUE(player->streamer()->isPaused());
+    EXPECT_EQ(player->playPicture(), "player_play.png");
+    tap(player->playButton());  // resume
+    EXPECT_TRUE(player->streamer()->isPlaying());
+
+    player->progress()->setValue(4.0f);
+    player->updateProgress();
+    advance(0.5);
+    EXPECT_EQ(player->beginTime()->text(), "00:04");
+
+    tap(player->stopButton());
+    EXPECT_EQ(player->streamer(), nullptr);
+    EXPECT_TRUE(player->isFirst());
+    EXPECT_EQ(player->beginTime()->text(), "");
+    EXPECT_FLOAT_EQ(player->progress()->value(), 0);
+
+    tap(player->playButton());  // from the start again
+    ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
+    advance(standin::SampleAV::kSoundSeconds + 1);
+    EXPECT_EQ(player->streamer(), nullptr);  // the end drops the stream and resets the controls
+    EXPECT_EQ(player->playPicture(), "player_play.png");
+    EXPECT_TRUE(player->isFirst());
+}
+
+TEST_F(Companions, ADroppedAudioConnectionShowsTheStreamersDialogAndResets) {
+    Json item = withAttachments({"sound"});
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto player = page->soundViews().front();
+    services.server->setFailure("/" + standin::SampleAV::soundPath(1), "", standin::Failure::drop());
+    services.server->setFailure("/" + standin::SampleAV::soundPath(2), "", standin::Failure::drop());
+    tap(player->playButton());
+    ASSERT_TRUE(runUntil([&] { return player->streamer() == nullptr; }));
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->title(), AudioStreamer::kErrorTitle);
+    EXPECT_TRUE(player->isFirst());
+}
+
+TEST_F(Companions, AVideoButtonPresentsTheMoviePlayerThatClosesItself) {
+    Json item = withAttachments({"video"});
+    writeItemFile(item);
+    open(item["itemID"]);
+    ASSERT_FALSE(page->videoButtons().empty());
+    tap(page->videoButtons().front());
+    advance(1);
+    auto player = std::dynamic_pointer_cast<MoviePlayerViewController>(nav->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(runUntil([&] { return player->framesShown() > 0; }));
+    tap(player->doneButton());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+}  // namespace
+}  // namespace paperlark::testing
