@@ -2,6 +2,7 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
@@ -23,7 +24,8 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     StartupServlet::install(server, catalog);
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
-    UserServlet::install(server);
+    auto accounts = UserServlet::install(server);
+    HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
 }
