@@ -31,10 +31,6 @@ CycleScrollView::CycleScrollView(const Rect& frame, int direction, std::vector<s
     totalPageCount_ = long(imagesArray_.size());
 }
 
-CycleScrollView::~CycleScrollView() {
-    if (timer_) timer_->invalidate();
-}
-
 float CycleScrollView::pageSize() const {
     return scrollDirection_ == Horizontal ? scrollFrame_.width() : scrollFrame_.height();
 }
@@ -72,10 +68,15 @@ void CycleScrollView::build() {
     timerCount_ = 0;
     scrollDir_ = 1;
     if (totalPageCount_ == 0) return;
+    // The timer holds the carousel weakly and ends itself at its first tick without one. It is not
+    // stopped from the destructor: a carousel may outlive the main loop when the program ends.
     std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(sharedView());
-    timer_ = Timer::scheduledTimer(kTickSeconds, true, [weak] {
+    auto timer = std::make_shared<std::weak_ptr<Timer>>();
+    timer_ = Timer::scheduledTimer(kTickSeconds, true, [weak, timer] {
         if (auto self = weak.lock()) self->timerTick();
+        else if (auto ended = timer->lock()) ended->invalidate();
     });
+    *timer = timer_;
 }
 
 void CycleScrollView::refreshScrollView() {

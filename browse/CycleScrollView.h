@@ -21,7 +21,8 @@ public:
 // An endless paged strip of remote pictures: only the previous, the current and the next picture
 // exist as pages, and after every page change the strip is laid out again around the new current
 // one. A timer moves it on every third tick of 3 s in the direction the reader last swiped; page
-// dots show the position. The timer holds the carousel only weakly and stops with it.
+// dots show the position. The timer holds the carousel only weakly and stops at its first tick
+// after the carousel is gone.
 class CycleScrollView : public platform::View, public platform::ScrollViewDelegate {
 public:
     static constexpr double kTickSeconds = 3.0;
@@ -33,7 +34,6 @@ public:
                                                           std::vector<std::string> pictures,
                                                           std::vector<std::string> titles,
                                                           const std::weak_ptr<CycleScrollViewDelegate>& delegate);
-    ~CycleScrollView() override;
     std::string className() const override { return "CycleScrollView"; }
 
     std::shared_ptr<CycleScrollViewDelegate> delegate() const { return delegate_.lock(); }

@@ -129,8 +129,9 @@ TEST_F(CycleScrollViewTest, TheTimerNeitherKeepsNorOutlivesTheCarousel) {
     carousel->removeFromSuperview();
     carousel.reset();
     EXPECT_TRUE(weak.expired());
+    advance(CycleScrollView::kTickSeconds + 0.1);  // the next tick finds no carousel and ends the timer
     EXPECT_LT(RunLoop::main().scheduledCount(), scheduled);
-    advance(30);  // nothing fires into a dead carousel
+    advance(30);
 }
 
 TEST_F(CycleScrollViewTest, AStripWithoutSizeIgnoresItsScrollEvents) {
