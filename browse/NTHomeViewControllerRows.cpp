@@ -8,7 +8,7 @@
 #include "core/net/SyncConnection.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
@@ -368,8 +368,9 @@ void NTHomeViewController::pageViewClicked(long index) {
         StatisticsPageWithView("文献集列表");
     }
 
-    // The click is reported whatever the kind; the answer is not used.
-    Json params = {{"m", "readOneBanner"}, {"idArr", text(banner, "itemGroupName")}};
+    // The click is reported whatever the kind; the answer is not used. The id is reply text: the
+    // request form writes values as given, so it is escaped here, once.
+    Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(text(banner, "itemGroupName"))}};
     auto share = sharedShare();
     const std::string key = share ? share->getSessionKey() : std::string();
     if (!key.empty()) params["sessionKey"] = key;
