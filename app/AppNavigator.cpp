@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BufferedNavigationController.h"
+#include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 
@@ -23,6 +24,7 @@ void registerScreens() {
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
+    addHomeTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
 }
 

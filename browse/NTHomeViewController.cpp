@@ -5,6 +5,7 @@
 
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLRequest.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -34,24 +36,13 @@ Json listOf(const Json& reply) {
 
 }  // namespace
 
-std::shared_ptr<NTHomeViewController> NTHomeViewController::init() {
-    struct Made : NTHomeViewController {};
-    return std::make_shared<Made>();
-}
-
 NTHomeViewController::~NTHomeViewController() {
     for (auto* field : {&BanerConn_, &RecommendConn_, &SpecialtyConn_, &HotConn_})
         if (*field) (*field)->requestCancel();
 }
 
-std::shared_ptr<NTHomeViewController> NTHomeViewController::self() {
-    return std::static_pointer_cast<NTHomeViewController>(shared_from_this());
-}
-
-std::weak_ptr<NTHomeViewController> NTHomeViewController::weakSelf() { return self(); }
-
 void NTHomeViewController::queue(std::function<void(NTHomeViewController&)> work) {
-    std::weak_ptr<NTHomeViewController> weak = weakSelf();
+    std::weak_ptr<NTHomeViewController> weak = weakPage();
     RunLoop::main().post([weak, work = std::move(work)] {
         if (auto page = weak.lock()) work(*page);
     });
@@ -81,8 +72,8 @@ void NTHomeViewController::showMessage(const std::string& text) { AlertView::ini
 // ---- set-up and life cycle
 
 void NTHomeViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
-    auto me = self();
+    ScreenBase::viewDidLoad();
+    auto me = page();
     showNum_ = 2;
     index_ = 0;
     isNeedReloadLeft_ = LeftReloading_ = RightReloading_ = LeftReloadingMore_ = false;
@@ -142,7 +133,7 @@ void NTHomeViewController::viewDidLoad() {
 }
 
 void NTHomeViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    ScreenBase::viewWillAppear(animated);
     begTime_ = RunLoop::main().now();
     if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) {
         auto header = leftTableHeader_;
@@ -156,7 +147,7 @@ void NTHomeViewController::viewWillAppear(bool animated) {
 }
 
 void NTHomeViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    ScreenBase::viewWillDisappear(animated);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", RunLoop::main().now() - begTime_);
     StatisticsPageWithTime(seconds);
@@ -201,7 +192,7 @@ std::shared_ptr<NTDataService> NTHomeViewController::request(std::shared_ptr<NTD
     if (field) field->requestCancel();
     field = NTDataService::initTheService();
     auto service = field;
-    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf());
+    service->DataServiceWithParams(params, ServletAddress::literature(), weakPage());
     return service;
 }
 
@@ -244,7 +235,7 @@ void NTHomeViewController::resetTableFooterFrame() {
 // ---- replies
 
 void NTHomeViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
+    auto keep = page();
     auto left = leftTable();
     auto right = rightTable();
     if (!left || !right) return;
@@ -283,7 +274,7 @@ void NTHomeViewController::finishLeftIfDone(bool afterFailure) {
 }
 
 void NTHomeViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
+    auto keep = page();
     auto left = leftTable();
     auto right = rightTable();
     if (!left || !right) return;
@@ -323,25 +314,15 @@ void NTHomeViewController::DataSucceedwithData(const Json& reply, const std::sha
         ++index_;
 
         const long shown = long(left->SecTableData().size());
-        if (left->RowNum() < 1 || shown == 0 || shown >= left->RowNum()) {
-            leftTableFooter_->setHidden(true);
-            if (LeftReloadingMore_) {
-                auto footer = leftTableFooter_;
-                queue([footer, left](NTHomeViewController&) {
-                    footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-                });
-            }
-        } else {
-            leftTableFooter_->setHidden(false);
-            resetTableFooterFrame();
-            if (LeftReloadingMore_) {
-                LeftReloadingMore_ = false;
-                auto footer = leftTableFooter_;
-                queue([footer, left](NTHomeViewController&) {
-                    footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-                });
-            }
+        auto footer = leftTableFooter_;
+        const bool ended = left->RowNum() < 1 || shown == 0 || shown >= left->RowNum();
+        if (footer) footer->setHidden(ended);
+        if (!ended) resetTableFooterFrame();
+        if (LeftReloadingMore_ && footer) {
+            queue([footer, left](NTHomeViewController&) { footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left); });
         }
+        // An ended list keeps the footer from hearing the scrolls until a page shows more to come.
+        if (!ended) LeftReloadingMore_ = false;
         SpecialtyConn_.reset();
     } else if (service == HotConn_) {
         RightReloading_ = false;
@@ -358,7 +339,7 @@ void NTHomeViewController::DataSucceedwithData(const Json& reply, const std::sha
 
 void NTHomeViewController::DataFailWithMessage(const std::string& message,
                                                const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
+    auto keep = page();
     auto left = leftTable();
     auto right = rightTable();
     if (!left || !right) return;
@@ -374,9 +355,12 @@ void NTHomeViewController::DataFailWithMessage(const std::string& message,
     } else if (service == SpecialtyConn_) {
         isSpecialtyFinish_ = true;
         finishLeftIfDone(true);
-        leftTableFooter_->setHidden(true);
+        // The failure may come during set-up (offline), before the footer exists.
         LeftReloadingMore_ = true;
-        leftTableFooter_->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+        if (leftTableFooter_) {
+            leftTableFooter_->setHidden(true);
+            leftTableFooter_->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+        }
         SpecialtyConn_.reset();
         showMessage(message);
     } else if (service == HotConn_) {
@@ -455,19 +439,29 @@ void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, con
 void NTHomeViewController::NeedReloadLeft() { isNeedReloadLeft_ = true; }
 
 void NTHomeViewController::JumpURLAction(const std::string& address) {
-    if (!isFetchableURL(address)) return;
-    // opens the in-app web page with the address (navigator)
+    if (isFetchableURL(address)) navigator()->openWebPage(page(), address);
 }
 
 void NTHomeViewController::moreAction() {
     StatisticsEventWithType("我");
+    auto navigation = navigationController();
+    if (navigation) {
+        auto me = page();
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight, [&] {
+            navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false);
+        });
+    }
     StatisticsPageWithView("我");
 }
 
 void NTHomeViewController::search() {
     StatisticsEventWithType("搜索");
+    // Without an application delegate (a bare screen) the device counts as online, as for the lists.
     auto share = sharedShare();
-    if (share && share->isConnect()) {
+    if (!share || share->isConnect()) {
+        auto screen = ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
+        screen->setHidesBottomBarWhenPushed(true);
+        navigator()->push(page(), screen, true);
         StatisticsPageWithView("搜索");
     } else {
         showMessage(NTDataService::kOfflineMessage);

@@ -9,11 +9,11 @@
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
 #include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "core/views/UNewTableView.h"
 #include "core/views/scrollTableView.h"
-#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
@@ -21,7 +21,7 @@ namespace paperlark {
 // banner carousel and the editor's picks, then the specialty feed, which loads more pages from its
 // footer; the right page shows what everyone is reading. Cached replies show first, then the replies
 // of the four requests replace them.
-class NTHomeViewController : public platform::ViewController,
+class NTHomeViewController : public ScreenBase,
                              public scrollTableViewDelegate,
                              public PullRefreshTableHeaderDelegate,
                              public LoadMoreTableFooterDelegate,
@@ -36,9 +36,9 @@ public:
     static constexpr const char* kPageName = "首页";
     static constexpr int kMaxPicks = 20;
 
-    static std::shared_ptr<NTHomeViewController> init();
+    PAPERLARK_SCREEN(NTHomeViewController)
+    static std::shared_ptr<NTHomeViewController> init() { return make<NTHomeViewController>(); }
     ~NTHomeViewController() override;
-    std::string className() const override { return "NTHomeViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -138,8 +138,8 @@ protected:
     NTHomeViewController() = default;
 
 private:
-    std::shared_ptr<NTHomeViewController> self();
-    std::weak_ptr<NTHomeViewController> weakSelf();
+    std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
+    std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
     bool isLeft(const platform::TableView& table) const;
     // Sends a request of one kind, replacing the one in flight.
     std::shared_ptr<NTDataService> request(std::shared_ptr<NTDataService>& field, const platform::Json& params);

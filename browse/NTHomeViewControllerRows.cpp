@@ -6,6 +6,7 @@
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
+#include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
@@ -222,7 +223,7 @@ void NTHomeViewController::fillMore(CleaningTableView0Cell& cell) {
     button->setImage(more, StateHighlighted);
     button->setBackgroundImage(ViewEnvironment::imageNamed("bg_speciality_p.png"), StateHighlighted);
     button->removeAllTargets();
-    std::weak_ptr<NTHomeViewController> weak = weakSelf();
+    std::weak_ptr<NTHomeViewController> weak = weakPage();
     button->addHandler(
         weak, [weak](Control&) { if (auto page = weak.lock()) page->showMore(); }, TouchUpInside);
     cell.lineView()->setFrame({0, 29.5f, W, 0.5f});
@@ -276,7 +277,7 @@ void NTHomeViewController::showMore() {
 }
 
 void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto keep = self();
+    auto keep = page();
     auto& list = static_cast<UNewTableView&>(table);
     const bool left = isLeft(table);
     const Json* item = nullptr;
@@ -315,7 +316,10 @@ void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, co
     table.deselectRowAtIndexPath(path, false);
 }
 
-void NTHomeViewController::openArticle(const std::string&, long, bool) {}
+void NTHomeViewController::openArticle(const std::string& itemID, long, bool) {
+    // The article page reads the item from its file.
+    navigator()->openArticle(page(), itemID);
+}
 
 // ---- banner
 
@@ -333,7 +337,7 @@ void NTHomeViewController::resetBannerView() {
     cycleScrollView_.reset();
     if (!addresses.empty()) {
         cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, CycleScrollView::Horizontal,
-                                                          addresses, {}, weakSelf());
+                                                          addresses, {}, weakPage());
         container->addSubview(cycleScrollView_);
     }
     auto heading = Label::create({0, bannerHeight, W, 30});
@@ -351,7 +355,7 @@ void NTHomeViewController::resetBannerView() {
 }
 
 void NTHomeViewController::pageViewClicked(long index) {
-    auto keep = self();
+    auto keep = page();
     StatisticsEventWithType("Banner");
     const Json& banner = itemAt(imageData_, index);
     if (!banner.is_object()) return;
@@ -362,10 +366,14 @@ void NTHomeViewController::pageViewClicked(long index) {
         if (isFetchableURL(link)) Application::shared().openURL(link);
     } else if (kind == "journal") {
         StatisticsPageWithView("期刊列表");
+        navigator()->openJournal(page(), {{"itemID", text(banner, "itemID")}, {"itemName", text(banner, "itemName")}});
     } else if (kind == "URL_INNER") {
         StatisticsPageWithView("内部浏览器");
+        if (isFetchableURL(link)) navigator()->openWebPage(page(), link);
     } else if (kind == "ArchiveListViewController") {
         StatisticsPageWithView("文献集列表");
+        navigator()->openCollection(page(),
+                                    {{"itemID", text(banner, "itemID")}, {"itemName", text(banner, "itemName")}});
     }
 
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
@@ -374,7 +382,7 @@ void NTHomeViewController::pageViewClicked(long index) {
     auto share = sharedShare();
     const std::string key = share ? share->getSessionKey() : std::string();
     if (!key.empty()) params["sessionKey"] = key;
-    SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakSelf());
+    SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakPage());
 }
 
 }  // namespace paperlark
