@@ -21,7 +21,8 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     EXPECT_FALSE(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
-    // The home tab's lists arrive from the stand-in.
+    // The home tab's lists and the update notice's badges arrive from the stand-in.
+    ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("frame");
 }
