@@ -1,8 +1,10 @@
 // What the shared widgets learn of the running application: its first window, the screen, the login
-// state and whether pictures may load now.
+// state, whether pictures may load now and where fetched pictures are kept.
 #include "app/AppDelegate.h"
 
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -31,6 +33,8 @@ void AppDelegate::installViewEnvironment() {
         auto self = weak.lock();
         return !self || self->isWiFiConnect();
     });
+    // The remote pictures' disk cache; without one a fetched picture has nowhere to go and never shows.
+    platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
 }
 
 }  // namespace paperlark

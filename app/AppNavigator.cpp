@@ -4,6 +4,7 @@
 #include "app/BufferedNavigationController.h"
 #include "article/ArticleScreens.h"
 #include "browse/JournalTour.h"
+#include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
@@ -31,6 +32,7 @@ void registerScreens() {
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     addUserCentreTour(tour);
+    addHomeTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
     addArticleTour(tour);

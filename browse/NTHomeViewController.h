@@ -2,26 +2,182 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "browse/CleaningTableView0Cell.h"
+#include "browse/CycleScrollView.h"
+#include "core/data/ReadPlist.h"
+#include "core/net/NTDataService.h"
+#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/LoadMoreTableFooterView.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "core/views/UNewTableView.h"
+#include "core/views/scrollTableView.h"
 
 namespace paperlark {
 
-// The Home tab's root screen. Its lists come with the home page itself; the frame needs the screen,
-// its title and the in-app address a launch picture asks it to open ("JumpURLAction").
-class NTHomeViewController : public platform::ViewController {
+// The Home tab's root screen: two paged lists under a strip of two titles. The left page shows the
+// banner carousel and the editor's picks, then the specialty feed, which loads more pages from its
+// footer; the right page shows what everyone is reading. Cached replies show first, then the replies
+// of the four requests replace them.
+class NTHomeViewController : public ScreenBase,
+                             public scrollTableViewDelegate,
+                             public PullRefreshTableHeaderDelegate,
+                             public LoadMoreTableFooterDelegate,
+                             public NTDataServiceDelegate,
+                             public CycleScrollViewDelegate,
+                             public SyncConnectionDelegate {
 public:
-    static std::shared_ptr<NTHomeViewController> init();
-    std::string className() const override { return "NTHomeViewController"; }
+    static constexpr const char* kLeftTitle = "Morvenleaf精选";
+    static constexpr const char* kRightTitle = "大家都在看";
+    static constexpr const char* kLeftReadList = "首页已读";
+    static constexpr const char* kRightReadList = "大家都在看已读";
+    static constexpr const char* kPageName = "首页";
+    static constexpr int kMaxPicks = 20;
 
-    // The last address handed over by "JumpURLAction" (empty when none).
-    const std::string& jumpURL() const { return jumpURL_; }
+    PAPERLARK_SCREEN(NTHomeViewController)
+    static std::shared_ptr<NTHomeViewController> init() { return make<NTHomeViewController>(); }
+    ~NTHomeViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The paged view selected a page.
+    void changeSelectView(const std::optional<std::string>& title) override;
+
+    // Requests.
+    void loadBannerData();
+    void loadRecommendData();
+    void loadSpecialtyData();
+    void loadHotData();
+    void resetLeftTable();
+    void resetRightTable();
+    void resetTableFooterFrame();
+
+    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
+
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+
+    // Read lists: the one of the page now shown is held in isReadArray.
+    void getReadHistoryWithListName(const std::string& name);
+    void writeReadHistoryWithID(const std::string& itemID, const std::string& name);
+
+    // Notifications and bar buttons.
+    void NeedReloadLeft();
+    void JumpURLAction(const std::string& address);
+    void moreAction();
+    void search();
+
+    // Rows (sections, heights, cells, taps), the more row and the banner header.
+    long numberOfSectionsInTableView(platform::TableView& table) override;
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void showMore();
+    void resetBannerView();
+    void pageViewClicked(long index) override;
+
+    // The banner report's answers are not used.
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::NetError&) override {}
+
+    // Statistics of the page.
+    void StatisticsEventWithType(const std::string& type);
+    void StatisticsPageWithView(const std::string& next);
+    void StatisticsPageWithTime(const std::string& seconds);
+
+    // Row heights: a title's height in the 16-point system font at a width, and the article rows.
+    static float titleHeight(const std::string& title, float width);
+    static float leftArticleRowHeight(const platform::Json& item, float screenWidth);
+    static float rightArticleRowHeight(const platform::Json& item, float screenWidth);
+    // The addresses of an item's pictures ("image" attachments), in list order.
+    static std::vector<std::string> pictureAddresses(const platform::Json& item);
+    // The small copy of a picture: "%@.m.%@" of the address and its file extension.
+    static std::string thumbnailAddress(const std::string& picture);
+    // How many pick rows show for a list of `count` picks, and whether the more row follows.
+    static long pickRowCount(long showNum, long count);
+    static bool showsMoreRow(long showNum, long count);
+
+    const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
+    long showNum() const { return showNum_; }
+    std::shared_ptr<UNewTableView> leftTable() const;
+    std::shared_ptr<UNewTableView> rightTable() const;
+    const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const { return leftTableHeader_; }
+    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const { return rightTableHeader_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
+    const std::shared_ptr<CycleScrollView>& cycleScrollView() const { return cycleScrollView_; }
+    const platform::Json& imageData() const { return imageData_; }
+    long index() const { return index_; }
+    bool LeftReloading() const { return LeftReloading_; }
+    bool RightReloading() const { return RightReloading_; }
+    bool LeftReloadingMore() const { return LeftReloadingMore_; }
+    bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
+    const std::vector<std::string>& isReadArray() const { return isReadArray_; }
+    // The request in flight of each kind (null when none).
+    const std::shared_ptr<NTDataService>& BanerConn() const { return BanerConn_; }
+    const std::shared_ptr<NTDataService>& RecommendConn() const { return RecommendConn_; }
+    const std::shared_ptr<NTDataService>& SpecialtyConn() const { return SpecialtyConn_; }
+    const std::shared_ptr<NTDataService>& HotConn() const { return HotConn_; }
 
 protected:
     NTHomeViewController() = default;
 
 private:
-    std::string jumpURL_;
+    std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
+    std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
+    bool isLeft(const platform::TableView& table) const;
+    // Sends a request of one kind, replacing the one in flight.
+    std::shared_ptr<NTDataService> request(std::shared_ptr<NTDataService>& field, const platform::Json& params);
+    void finishLeftIfDone(bool afterFailure);
+    void showMessage(const std::string& text);
+    void setNetworkIndicator(bool on);
+    // Runs at the next turn of the main loop, while the page lives.
+    void queue(std::function<void(NTHomeViewController&)> work);
+    std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table);
+    void fillLeftArticle(CleaningTableView0Cell& cell, const platform::Json& item);
+    void fillRightArticle(CleaningTableView0Cell& cell, const platform::Json& item);
+    void fillHeading(CleaningTableView0Cell& cell);
+    void fillMore(CleaningTableView0Cell& cell);
+    void openArticle(const std::string& itemID, long row, bool left);
+    bool hasFavorite(const platform::Json& item) const;
+
+    std::shared_ptr<scrollTableView> scrollTable_;
+    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
+    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
+    std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
+    platform::Json imageData_;
+    std::shared_ptr<CycleScrollView> cycleScrollView_;
+    long showNum_ = 2;
+    long index_ = 0;
+    bool isNeedReloadLeft_ = false;
+    bool LeftReloading_ = false;
+    bool RightReloading_ = false;
+    bool LeftReloadingMore_ = false;
+    bool isRecommendFinish_ = false;
+    bool isSpecialtyFinish_ = false;
+    platform::Json SpecialtyCachesData_;
+    std::vector<std::string> isReadArray_;
+    std::shared_ptr<ReadPlist> writePlist_;
+    double begTime_ = 0;
+    std::shared_ptr<NTDataService> BanerConn_;
+    std::shared_ptr<NTDataService> RecommendConn_;
+    std::shared_ptr<NTDataService> SpecialtyConn_;
+    std::shared_ptr<NTDataService> HotConn_;
 };
 
 }  // namespace paperlark

@@ -168,6 +168,7 @@ std::string coverPath(const std::string& journalId) { return "files/covers/journ
 bool writePicture(const fs::path& target, int width, int height, int n, const std::string& caption) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
+    if (target.extension() == ".jpg") return writeJpeg(target, width, height, n, caption);
     return writePng(target, width, height, n, caption);
 }
 

@@ -27,7 +27,8 @@ std::string articlePagePath();  // "files/pages/article.html", one page for ever
 std::string mapPagePath();      // "files/pages/map.html"
 std::string coverPath(const std::string& journalId);  // "files/covers/journal-ID.png"
 
-// One plain picture (coloured background, bars, a caption) written as PNG; false when it cannot be.
+// One plain picture (coloured background, bars, a caption) written as JPEG when the name ends in
+// ".jpg", else as PNG; false when it cannot be.
 bool writePicture(const std::filesystem::path& target, int width, int height, int n, const std::string& caption);
 
 // Draws every file that is missing (existing files are kept: the drawing is deterministic).

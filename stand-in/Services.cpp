@@ -4,6 +4,7 @@
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/JournalServlet.h"
+#include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
@@ -28,6 +29,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
     JournalServlet::install(server, catalog, accounts);
+    HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
 }

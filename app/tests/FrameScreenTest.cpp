@@ -17,9 +17,13 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     EXPECT_SCREEN_GOLDEN("chooser");
     ASSERT_TRUE(tapText("进入"));
     advance(1);
-    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    // The empty choice is refused, so the home tab's list requests send it again.
+    EXPECT_FALSE(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    // The home tab's lists and the update notice's badges arrive from the stand-in.
+    ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
+    ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("frame");
 }
 

@@ -67,7 +67,9 @@ bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, cons
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
                             const std::string& title) {
     if (!platform::isFetchableURL(url)) return false;
-    return push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", url}, {"title", title}}));
+    auto page = ScreenRegistry::make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
+    page->setHidesBottomBarWhenPushed(true);
+    return push(from, page);
 }
 
 bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {

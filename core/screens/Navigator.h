@@ -17,6 +17,8 @@ inline constexpr const char* kCollection = "collection";  // args: the collectio
 inline constexpr const char* kWebPage = "webpage";        // args: {"url", "title"}
 inline constexpr const char* kLogin = "login";            // args: {"isPresent", "isNeedBack"} (booleans)
 inline constexpr const char* kLoginPrompt = "loginprompt";  // args: {}
+inline constexpr const char* kMe = "me";                  // the me page; args: {}
+inline constexpr const char* kSearch = "search";          // args: {"selectIndex", "isFrom"}
 }  // namespace ScreenKind
 
 // Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",
@@ -53,7 +55,7 @@ public:
     virtual bool openJournal(const std::shared_ptr<platform::ViewController>& from, const platform::Json& journal);
     virtual bool openCollection(const std::shared_ptr<platform::ViewController>& from,
                                 const platform::Json& collection);
-    // Only http and https addresses are opened.
+    // Only http and https addresses are opened; the page hides the tab bar, as every opener wants.
     virtual bool openWebPage(const std::shared_ptr<platform::ViewController>& from, const std::string& url,
                              const std::string& title = {});
     // The prompt asking a logged-out user to log in (over the first window), and the log-in flow itself

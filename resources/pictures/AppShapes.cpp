@@ -1,5 +1,7 @@
 #include "AppShapes.h"
 
+#include "BrowseShapes.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -222,7 +224,7 @@ bool drawAppShape(cairo_t* cr, const std::string& shape, double w, double h, con
         {"tabarchive", tabArchive}, {"tabmine", tabMine}, {"launch", launch},
     };
     auto it = shapes.find(shape);
-    if (it == shapes.end()) return false;
+    if (it == shapes.end()) return drawBrowseShape(cr, shape, w, h, colours);
     it->second(cr, w, h, colours);
     return true;
 }

@@ -82,11 +82,6 @@ void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         const json list = store->list(key);
         return Reply::success(list, static_cast<long long>(list.size()));
     });
-
-    server.handle(paths::kMessagePush, "readOneBanner", [](const Request& request) {
-        if (request.param("idArr").empty()) return Reply::failure("参数错误");
-        return Reply::success("ok");
-    });
 }
 
 }  // namespace standin

@@ -154,6 +154,7 @@ TEST_F(SampleListScreenTest, NavigatorOpensOnlyWebAddresses) {
     }
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
 }
 
 TEST_F(SampleListScreenTest, Screenshots) {

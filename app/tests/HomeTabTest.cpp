@@ -1,0 +1,114 @@
+// The home tab with the whole application behind it: a logged-in account's feed, the favourite marks
+// and a start without a network, with and without the stored copies of an earlier start.
+#include "app/tests/AppScreenTest.h"
+#include "browse/NTHomeViewController.h"
+#include "core/views/AlertView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "stand-in/servlets/HomeServlet.h"
+#include "stand-in/servlets/Paths.h"
+
+namespace paperlark::testing {
+namespace {
+
+using namespace platform;
+using standin::HomeServlet;
+
+class HomeTabTest : public AppScreenTest {
+protected:
+    void openHome() {
+        page = NTHomeViewController::init();
+        showInNavigation(page);
+        ASSERT_TRUE(waitIdle());
+    }
+    // The texts of the message overlays shown.
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& alert : findAll<AlertView>())
+            for (const auto& text : texts(alert)) out.push_back(text);
+        return out;
+    }
+    static std::vector<std::string> texts(const std::shared_ptr<View>& view) {
+        std::vector<std::string> out;
+        if (!view || view->isHidden()) return out;
+        if (auto text = view->dumpText(); !text.empty()) out.push_back(text);
+        for (const auto& sub : view->subviews())
+            for (auto& text : texts(sub)) out.push_back(std::move(text));
+        return out;
+    }
+    void TearDown() override {
+        page.reset();
+        AppScreenTest::TearDown();
+    }
+    std::shared_ptr<NTHomeViewController> page;
+};
+
+TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
+    auto accounts = std::make_shared<standin::UserAccounts>();
+    userCentre->loggedIn = true;
+    userCentre->storedKey = accounts->issueKey(HomeServlet::kShortFeedUser);
+    HomeServlet::install(*services.server, services.catalog, accounts);
+    openHome();
+    auto left = page->leftTable();
+    EXPECT_EQ(left->RowNum(), HomeServlet::kShortFeedCount);
+    for (long page_ : {1, 2}) {
+        page->loadMoreTableFooterDidTriggerLoadMore(*page->leftTableFooter());
+        ASSERT_TRUE(waitIdle()) << page_;
+    }
+    EXPECT_EQ(left->SecTableData().size(), std::size_t(HomeServlet::kShortFeedCount));
+    EXPECT_TRUE(page->leftTableFooter()->isHidden());
+    const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].param("sessionKey"), *userCentre->storedKey);
+}
+
+TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
+    openHome();
+    auto left = page->leftTable();
+    const std::string uid = left->FirTableData()[0]["itemUID"];
+    auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(left->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->headImage()->frame().width(), 0);
+    app->favoriteArray(Json::array({uid}));
+    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    left->layoutIfNeeded();
+    cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(left->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->headImage()->frame(), Rect(5, 13, 10, 10));
+    EXPECT_TRUE(cell->headImage()->image());
+}
+
+TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneMessagePerList) {
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    page = NTHomeViewController::init();
+    showInNavigation(page);
+    settle();
+    EXPECT_EQ(messages(), std::vector<std::string>(2, NTDataService::kOfflineMessage));
+    EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
+    EXPECT_FALSE(page->cycleScrollView());
+    EXPECT_TRUE(page->leftTable()->tableHeaderView());  // the heading without a carousel
+    EXPECT_FALSE(page->LeftReloading());
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature).empty());
+}
+
+TEST_F(HomeTabTest, AnOfflineStartAfterAnEarlierOneShowsTheStoredLists) {
+    openHome();
+    page.reset();
+    show(nullptr);
+    services.server->clearLog();
+
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    page = NTHomeViewController::init();
+    showInNavigation(page);
+    settle();
+    EXPECT_EQ(page->leftTable()->FirTableData().size(), 20u);
+    EXPECT_EQ(page->leftTable()->SecTableData().size(), 20u);
+    ASSERT_TRUE(page->cycleScrollView());
+    EXPECT_EQ(page->cycleScrollView()->totalPageCount(), HomeServlet::kBanners);
+    EXPECT_EQ(messages(), std::vector<std::string>(2, NTDataService::kOfflineMessage));
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature).empty());
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -1,0 +1,185 @@
+// The home page's left list at 320x568 points and scale 2: a specialty page reply of 20 articles from
+// its bytes to the first drawn frame of the filled list (parse, envelope check, item files and cache
+// file, the page's reply handling, table reload, layout, drawing), and one scroll step of the filled
+// list drawn. The banner and the picks are in place before; pictures come from nowhere (placeholders).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <cairo.h>
+
+#include "browse/NTHomeViewController.h"
+#include "core/net/ListReplyStore.h"
+#include "core/net/RequestForm.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "stand-in/Catalog.h"
+#include "stand-in/Reply.h"
+#include "stand-in/servlets/HomeServlet.h"
+
+namespace {
+
+using namespace platform;
+using paperlark::NTHomeViewController;
+
+constexpr Size kScreen{320, 568};
+
+// A home page on a window, its banner and picks delivered, no request in flight.
+struct HomeScene {
+    std::string root;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<NTHomeViewController> page;
+    std::string feedBody;
+    Surface surface = Surface::create(int(kScreen.width * 2), int(kScreen.height * 2));
+
+    bool start() {
+        RunLoop::reset(true);
+        root = (std::filesystem::temp_directory_path() / "paperlark-bench-XXXXXX").string();
+        if (!mkdtemp(root.data())) return false;
+        Sandbox::setRoot(root);
+        // Nothing answers there; every request is taken over below before it could fail.
+        Settings::shared().setServiceBase("http://127.0.0.1:9");
+        paperlark::ViewEnvironment::setWiFiConnectProvider([] { return false; });
+        Screen::main().setBounds(kScreen);
+
+        auto catalog = standin::Catalog::generate("http://127.0.0.1:9");
+        feedBody = standin::Reply::success(standin::Catalog::page(catalog->articles(), 0, 20), 240).body;
+
+        window = Window::create({0, 0, kScreen.width, kScreen.height});
+        window->makeKeyAndVisible();
+        page = NTHomeViewController::init();
+        navigation = NavigationController::initWithRootViewController(page);
+        window->setRootViewController(navigation);
+        window->layoutIfNeeded();
+        if (!page->leftTable() || !page->SpecialtyConn() || !page->RecommendConn() || !page->BanerConn()) return false;
+        const auto reply = [](const Json& obj, std::optional<long long> rows = std::nullopt) {
+            return paperlark::RequestForm::parseReply(standin::Reply::success(obj, rows).body);
+        };
+        page->BanerConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
+            nullptr, reply(standin::HomeServlet::banners(*catalog, "http://127.0.0.1:9")));
+        page->RecommendConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
+            nullptr, reply(standin::HomeServlet::picks(*catalog), 20));
+        deliverFeed();
+        RunLoop::main().runPending();
+        return page->leftTable()->SecTableData().size() == 20;
+    }
+
+    // The reply's path as the data service takes it once the body has arrived.
+    void deliverFeed() {
+        page->SpecialtyConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
+            nullptr, paperlark::RequestForm::parseReply(feedBody));
+    }
+
+    // One frame as the host draws it: layout, then the window's tree into the surface.
+    void drawFrame() {
+        window->layoutIfNeeded();
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, 2, 2);
+        {
+            GraphicsContext ctx(cr);
+            Renderer::drawViewTree(ctx, *window);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+    }
+
+    ~HomeScene() {
+        page.reset();
+        navigation.reset();
+        window.reset();
+        RunLoop::main().runPending();
+        paperlark::ViewEnvironment::reset();
+        if (!root.empty()) Sandbox::removePath(root);
+    }
+};
+
+void BM_HomeFeedReplyToFirstFrame(benchmark::State& state) {
+    HomeScene scene;
+    if (!scene.start()) {
+        state.SkipWithError("the home page did not fill");
+        return;
+    }
+    auto left = scene.page->leftTable();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A refresh: the feed empties and page 0 is asked for again; the other requests are dropped.
+        left->setSecTableData(nullptr);
+        scene.page->resetLeftTable();
+        if (auto picks = scene.page->RecommendConn()) picks->requestCancel();
+        state.ResumeTiming();
+
+        scene.deliverFeed();
+        RunLoop::main().runPending();
+        scene.drawFrame();
+    }
+    state.counters["rows"] = double(left->SecTableData().size());
+    state.counters["cells"] = double(left->visibleCells().size());
+}
+BENCHMARK(BM_HomeFeedReplyToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The page's share alone: the stored reply handed to the page, reload, layout, drawing.
+void BM_HomeFeedHandedToFirstFrame(benchmark::State& state) {
+    HomeScene scene;
+    if (!scene.start()) {
+        state.SkipWithError("the home page did not fill");
+        return;
+    }
+    auto left = scene.page->leftTable();
+    const Json delivered = paperlark::ListReplyStore::store(paperlark::RequestForm::parseReply(scene.feedBody),
+                                                            "GetLiteratureByUserOrDeviceID", "bench");
+    for (auto _ : state) {
+        state.PauseTiming();
+        left->setSecTableData(nullptr);
+        scene.page->resetLeftTable();
+        if (auto picks = scene.page->RecommendConn()) picks->requestCancel();
+        auto service = scene.page->SpecialtyConn();
+        service->requestCancel();
+        state.ResumeTiming();
+
+        scene.page->DataSucceedwithData(delivered, service);
+        RunLoop::main().runPending();
+        scene.drawFrame();
+    }
+    state.counters["rows"] = double(left->SecTableData().size());
+}
+BENCHMARK(BM_HomeFeedHandedToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFilledListScrollStep(benchmark::State& state) {
+    HomeScene scene;
+    if (!scene.start()) {
+        state.SkipWithError("the home page did not fill");
+        return;
+    }
+    auto left = scene.page->leftTable();
+    left->setContentOffset({0, 400});
+    scene.drawFrame();
+    left->beginDrag();
+    float step = 16;
+    for (auto _ : state) {
+        left->dragBy(0, step);
+        step = -step;
+        scene.drawFrame();
+    }
+    left->endDrag();
+    state.counters["cells"] = double(left->visibleCells().size());
+}
+BENCHMARK(BM_HomeFilledListScrollStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

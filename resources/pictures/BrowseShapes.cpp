@@ -1,0 +1,151 @@
+#include "BrowseShapes.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace pictures {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+using Colours = std::vector<Rgb>;
+
+Rgb at(const Colours& c, std::size_t i, Rgb fallback = {1, 1, 1}) { return i < c.size() ? c[i] : fallback; }
+
+void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? outer : inner;
+        const double a = -kPi / 2 + i * kPi / 5;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// A five-pointed star, filled: the favourite mark.
+void star(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h);
+    starPath(cr, w / 2, h / 2 + s * 0.04, s * 0.5, s * 0.21);
+    source(cr, at(c, 0));
+    cairo_fill(cr);
+}
+
+// The same star as an outline: not a favourite.
+void starOutline(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h);
+    starPath(cr, w / 2, h / 2 + s * 0.04, s * 0.44, s * 0.19);
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.0, s / 12));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// A speech bubble: a comment.
+void bubble(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h);
+    const double x = (w - s) / 2, y = (h - s) / 2;
+    cairo_save(cr);
+    cairo_translate(cr, x + s / 2, y + s * 0.42);
+    cairo_scale(cr, s * 0.48, s * 0.36);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_move_to(cr, x + s * 0.28, y + s * 0.66);
+    cairo_line_to(cr, x + s * 0.18, y + s * 0.96);
+    cairo_line_to(cr, x + s * 0.48, y + s * 0.74);
+    cairo_close_path(cr);
+    source(cr, at(c, 0));
+    cairo_fill(cr);
+}
+
+void centredText(cairo_t* cr, const char* text, double w, double h, double size, Rgb colour, bool bold) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(bold ? "Sans Bold" : "Sans");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text, -1);
+    int tw = 0, th = 0;
+    pango_layout_get_pixel_size(layout, &tw, &th);
+    source(cr, colour);
+    cairo_move_to(cr, (w - tw) / 2, (h - th) / 2);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+}
+
+// A small outlined tag reading "PDF": the article has a full text.
+void fullText(cairo_t* cr, double w, double h, const Colours& c) {
+    const Rgb ink = at(c, 0);
+    const double r = h * 0.2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w - 1 - r, 1 + r, r, -kPi / 2, 0);
+    cairo_arc(cr, w - 1 - r, h - 1 - r, r, 0, kPi / 2);
+    cairo_arc(cr, 1 + r, h - 1 - r, r, kPi / 2, kPi);
+    cairo_arc(cr, 1 + r, 1 + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    source(cr, ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    centredText(cr, "PDF", w, h, h * 0.62, ink, true);
+}
+
+// "更多" over a downward chevron: the row that shows more picks.
+void moreBar(cairo_t* cr, double w, double h, const Colours& c) {
+    const Rgb ink = at(c, 0);
+    centredText(cr, "更多", w - h * 0.8, h, h * 0.7, ink, false);
+    const double cx = w - h * 0.55, cy = h / 2, s = h * 0.22;
+    cairo_move_to(cr, cx - s, cy - s / 2);
+    cairo_line_to(cr, cx, cy + s / 2);
+    cairo_line_to(cr, cx + s, cy - s / 2);
+    source(cr, ink);
+    cairo_set_line_width(cr, std::max(1.0, h / 12));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// Head and shoulders, outlined: the "me" button of a bar.
+void person(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), x = (w - s) / 2, y = (h - s) / 2;
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.5, s / 14));
+    cairo_arc(cr, x + s / 2, y + s * 0.36, s * 0.17, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_arc(cr, x + s / 2, y + s * 0.92, s * 0.32, kPi, 2 * kPi);
+    cairo_stroke(cr);
+}
+
+// A magnifying glass: the search button of a bar.
+void magnifier(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), x = (w - s) / 2, y = (h - s) / 2;
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.5, s / 12));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, x + s * 0.43, y + s * 0.43, s * 0.22, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x + s * 0.59, y + s * 0.59);
+    cairo_line_to(cr, x + s * 0.80, y + s * 0.80);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+bool drawBrowseShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
+    using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
+    static const std::map<std::string, Draw> shapes = {
+        {"star", star},         {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
+        {"morebar", moreBar},   {"person", person},           {"magnifier", magnifier},
+    };
+    auto it = shapes.find(shape);
+    if (it == shapes.end()) return false;
+    it->second(cr, w, h, colours);
+    return true;
+}
+
+}  // namespace pictures

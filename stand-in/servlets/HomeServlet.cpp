@@ -1,0 +1,158 @@
+#include "stand-in/servlets/HomeServlet.h"
+
+#include "stand-in/SampleMedia.h"
+#include "stand-in/servlets/Paths.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace standin {
+namespace {
+
+using nlohmann::json;
+
+// This page of `list` in "obj", the whole count in "numRows".
+Reply pagedList(const Request& request, const json& list, long long fallbackSize) {
+    const long long pageIndex = std::max(0LL, request.intParam("pageIndex", 0));
+    long long pageSize = request.intParam("pageSize", fallbackSize);
+    if (pageSize <= 0) pageSize = fallbackSize;
+    pageSize = std::min(pageSize, HomeServlet::kMaxPageSize);
+    return Reply::success(Catalog::page(list, pageIndex, pageSize), static_cast<long long>(list.size()));
+}
+
+// Every `step`-th article from `first` on, at most `count` of them.
+json everyNth(const Catalog& catalog, size_t first, size_t step, size_t count) {
+    json list = json::array();
+    const auto& articles = catalog.articles();
+    for (size_t i = first; i < articles.size() && list.size() < count; i += step) list.push_back(articles[i]);
+    return list;
+}
+
+// The ids of "idArr": comma-separated, blanks and empty entries skipped.
+std::vector<std::string> idsOf(const std::string& text) {
+    std::vector<std::string> ids;
+    std::string current;
+    for (char c : text + ",") {
+        if (c == ',') {
+            if (!current.empty()) ids.push_back(current);
+            current.clear();
+        } else if (c != ' ') {
+            current += c;
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::string HomeServlet::bannerPicturePath(int n) { return "files/home/banner-" + std::to_string(n) + ".png"; }
+
+std::string HomeServlet::thumbnailPath(const std::string& picture) {
+    const auto slash = picture.find_last_of('/');
+    const auto dot = picture.find_last_of('.');
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : picture.substr(dot);
+    return picture + ".m" + extension;
+}
+
+json HomeServlet::banners(const Catalog& catalog, const std::string& baseUrl) {
+    json list = json::array();
+    const auto file = [&](const std::string& relative) { return baseUrl + "/" + relative; };
+    const json& journal = catalog.journals().at(0);
+    const json& collection = catalog.collections().at(0);
+    struct Entry {
+        const char* kind;
+        std::string itemID, itemName, fullLink;
+    };
+    const Entry entries[kBanners] = {
+        {"URL", "9101", "编辑推荐：本周临床研究", file(SampleMedia::bannerPagePath(1))},
+        {"journal", journal.value("itemID", ""), journal.value("itemName", ""), ""},
+        {"URL_INNER", "9103", "专题：心血管指南解读", file(SampleMedia::bannerPagePath(2))},
+        {"ArchiveListViewController", collection.value("itemID", ""), collection.value("itemName", ""), ""},
+        {"LiveLecture", "9105", "直播讲座预告", file(SampleMedia::bannerPagePath(3))},
+    };
+    for (int i = 0; i < kBanners; ++i) {
+        const Entry& e = entries[i];
+        list.push_back({{"itemID", e.itemID},
+                        {"itemName", e.itemName},
+                        {"itemGroupName", std::to_string(9101 + i)},
+                        {"itemObject", e.kind},
+                        {"fullLink", e.fullLink},
+                        {"picUrl", file(bannerPicturePath(i + 1))}});
+    }
+    return list;
+}
+
+json HomeServlet::picks(const Catalog& catalog) { return everyNth(catalog, 2, 3, kPicks); }
+
+json HomeServlet::feed(const Catalog& catalog, std::optional<long long> user) {
+    if (user && *user == kShortFeedUser) return everyNth(catalog, 1, 5, kShortFeedCount);
+    return catalog.articles();
+}
+
+json HomeServlet::everyoneReading(const Catalog& catalog) { return everyNth(catalog, 7, 4, kEveryoneReading); }
+
+bool HomeServlet::drawPictures(const std::filesystem::path& dataFolder, const Catalog& catalog) {
+    namespace fs = std::filesystem;
+    bool ok = true;
+    const auto draw = [&](const std::string& relative, int width, int height, int n, const std::string& caption) {
+        const fs::path target = dataFolder / relative;
+        std::error_code error;
+        if (!fs::is_regular_file(target, error)) ok &= SampleMedia::writePicture(target, width, height, n, caption);
+    };
+    const json list = banners(catalog, "");
+    for (int n = 1; n <= kBanners; ++n) {
+        draw(bannerPicturePath(n), 640, 220, n + 4, list[static_cast<size_t>(n - 1)].value("itemName", ""));
+    }
+    for (int n = 1; n <= SampleMedia::kFigures; ++n)
+        draw(thumbnailPath(SampleMedia::figurePath(n)), 130, 100, n, "图" + std::to_string(n));
+    for (int n = 1; n <= SampleMedia::kPhotos; ++n)
+        draw(thumbnailPath(SampleMedia::photoPath(n)), 130, 100, n + 2, "病例" + std::to_string(n));
+    return ok;
+}
+
+void HomeServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                          std::shared_ptr<const UserAccounts> accounts) {
+    const std::string path = paths::kLiterature;
+    const std::string baseUrl = server.baseUrl();
+    const auto root = server.files().root();
+    // Drawn before the first list goes out, so servers that never hand out a list never pay for them.
+    auto drawn = std::make_shared<std::once_flag>();
+    auto pictures = [catalog, root, drawn] { std::call_once(*drawn, [&] { drawPictures(root, *catalog); }); };
+
+    server.handle(path, "GetAdpicBannerList", [catalog, baseUrl, pictures](const Request&) {
+        pictures();
+        return Reply::success(banners(*catalog, baseUrl));
+    });
+
+    server.handle(path, "GetLiteratureListByElite", [catalog, pictures](const Request&) {
+        pictures();
+        const json list = picks(*catalog);
+        return Reply::success(list, static_cast<long long>(list.size()));
+    });
+
+    server.handle(path, "GetLiteratureByUserOrDeviceID", [catalog, accounts, pictures](const Request& request) {
+        pictures();
+        const auto user = accounts ? accounts->userOf(request.param("sessionKey")) : std::nullopt;
+        return pagedList(request, feed(*catalog, user), kPageSize);
+    });
+
+    server.handle(path, "getEveryOneFocusListData", [catalog, pictures](const Request& request) {
+        pictures();
+        return pagedList(request, everyoneReading(*catalog), kPageSize);
+    });
+
+    // A banner click: every id of "idArr" must name a banner.
+    server.handle(paths::kMessagePush, "readOneBanner", [catalog](const Request& request) {
+        std::set<std::string> known;
+        for (const auto& banner : banners(*catalog, "")) known.insert(banner.value("itemGroupName", ""));
+        const auto ids = idsOf(request.param("idArr"));
+        if (ids.empty()) return Reply::failure("参数错误");
+        for (const auto& id : ids)
+            if (!known.count(id)) return Reply::failure("广告不存在");
+        return Reply::success("ok");
+    });
+}
+
+}  // namespace standin
