@@ -2,6 +2,7 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/FullTextServlet.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
@@ -26,6 +27,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     UserServlet::install(server);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
+    FullTextServlet::install(server, catalog);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
