@@ -29,13 +29,15 @@ void PdfThumbsView::install() {
         const int index = self->indexAtPoint(recognizer.locationInView(self));
         if (auto delegate = self->delegate_.lock(); delegate && index >= 0) delegate->didSelectThumbWithIndex(*self, index);
     });
-    addGestureRecognizer(tap);
     auto press = LongPressGestureRecognizer::create(sharedView(), [weak](GestureRecognizer& recognizer) {
         auto self = weak.lock();
         if (!self || recognizer.state() != GestureState::Began) return;
         const int index = self->indexAtPoint(recognizer.locationInView(self));
         if (auto delegate = self->delegate_.lock(); delegate && index >= 0) delegate->didPressThumbWithIndex(*self, index);
     });
+    // A held finger is a press, never also a tap.
+    tap->requireGestureRecognizerToFail(press);
+    addGestureRecognizer(tap);
     addGestureRecognizer(press);
 }
 
