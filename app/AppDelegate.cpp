@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppNavigator.h"
 
 #include "app/UserCentreBridge.h"
 #include "core/data/ApplicationConfig.h"
@@ -31,6 +32,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         instanceSlot = delegate;
     }
     setSharedShare(delegate);
+    AppNavigator::install();
     return delegate;
 }
 
@@ -43,6 +45,8 @@ void AppDelegate::resetShared() {
     }
     setSharedShare(nullptr);
     ViewEnvironment::reset();
+    Navigator::setShared(nullptr);
+    ScreenRegistry::reset();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
     if (previous) previous->cancelFavoritesRequest();
 }

@@ -18,8 +18,8 @@ class StandinAppTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        char pattern[] = "/tmp/paperlark-app-standin-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-app-standin-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         services = standin::Services::start(folder);
         ASSERT_TRUE(services.server);

@@ -92,8 +92,8 @@ TEST(CatalogTest, ArticlesCarryTheKeysTheScreensRead) {
 }
 
 TEST(CatalogTest, WritesEveryReferencedFile) {
-    char pattern[] = "/tmp/paperlark-catalog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-catalog-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path folder = pattern;
     const std::string base = "http://127.0.0.1:1";
     auto catalog = Catalog::generate(base);

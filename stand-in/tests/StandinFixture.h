@@ -17,8 +17,8 @@ namespace standin::testing {
 class StandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/paperlark-standin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-standin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         services = Services::start(folder);
         ASSERT_TRUE(services.server);

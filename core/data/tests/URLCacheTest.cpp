@@ -23,8 +23,8 @@ class URLCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
-        char pattern[] = "/tmp/paperlark-urlcache-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-urlcache-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         server = standin::Server::create(folder);
         for (const char* path : {"/page.html", "/list.html"}) {

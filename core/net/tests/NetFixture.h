@@ -24,9 +24,21 @@ class NetTest : public AppTest {
 protected:
     static void SetUpTestSuite() {
         if (services().server) return;
-        char pattern[] = "/tmp/paperlark-core-net-XXXXXX";
-        if (!mkdtemp(pattern)) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-core-net-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder() = pattern;
         services() = standin::Services::start(pattern);
+    }
+    static void TearDownTestSuite() {
+        if (services().server) services().server->stop();
+        services() = {};
+        std::error_code ignored;
+        if (!folder().empty()) std::filesystem::remove_all(folder(), ignored);
+        folder().clear();
+    }
+    static std::string& folder() {
+        static std::string path;
+        return path;
     }
 
     static standin::Services& services() {

@@ -29,8 +29,8 @@ class UserCenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
-        char pattern[] = "/tmp/paperlark-usercenter-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-usercenter-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         platform::Sandbox::setRoot(folder + "/sandbox");
         platform::Settings::shared().reset();

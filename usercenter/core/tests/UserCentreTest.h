@@ -28,8 +28,8 @@ namespace paperlark::testing {
 class UserCentreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/paperlark-uc-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-uc-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         platform::RunLoop::reset(true);
         platform::Sandbox::setRoot(folder + "/sandbox");

@@ -1,8 +1,8 @@
-#include "core/views/tests/SampleArticleCell.h"
+#include "core/screens/tests/SampleArticleCell.h"
 
 #include "core/views/ViewEnvironment.h"
 
-namespace viewstest {
+namespace screenstest {
 
 using namespace platform;
 
@@ -41,4 +41,4 @@ void SampleArticleCell::show(const Json& row) {
     picture_->setImageURL(jsonText(row, "picUrl").value_or(""));
 }
 
-}  // namespace viewstest
+}  // namespace screenstest

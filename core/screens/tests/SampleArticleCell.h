@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
-namespace viewstest {
+namespace screenstest {
 
 // A list row of the sample screen: a remote thumbnail, the title on up to two lines, and the journal
 // with the date below.
@@ -32,4 +32,4 @@ private:
     std::shared_ptr<platform::Label> sourceLabel_;
 };
 
-}  // namespace viewstest
+}  // namespace screenstest

@@ -1,0 +1,49 @@
+#include "app/AppNavigator.h"
+
+#include "app/AppDelegate.h"
+#include "app/BufferedNavigationController.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark {
+
+void AppNavigator::install() {
+    Navigator::setShared(std::make_shared<AppNavigator>());
+    registerScreens();
+}
+
+std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
+    const std::shared_ptr<platform::ViewController>& screen) {
+    return BufferedNavigationController::initWithRootViewController(screen);
+}
+
+void registerScreens() {
+    // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
+}
+
+void addTourSteps(ScreenTour& tour) {
+    addFrameTour(tour);
+    // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
+}
+
+void addFrameTour(ScreenTour& tour) {
+    tour.add("launch", [](TourDriver& driver) {
+        platform::Application::shared().launch();
+        driver.advance(0);
+        driver.snap("launch", "启动画面");
+        // The launch picture lies 3 s and fades in 0.5 s.
+        driver.advance(4);
+    });
+    tour.add("chooser", [](TourDriver& driver) {
+        auto root = driver.window()->rootViewController();
+        if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(root)) return;
+        driver.snap("chooser", "首次启动：选择专业");
+        driver.tapText("进入");
+        driver.advance(1);
+    });
+    tour.add("frame", [](TourDriver& driver) {
+        driver.snap("frame", "标签页框架");
+    });
+}
+
+}  // namespace paperlark

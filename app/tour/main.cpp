@@ -1,0 +1,129 @@
+// The screen tour: the application against a service address, headless on the virtual clock, driven
+// through every screen built so far as a person would tap, one PNG per screen and an index.html that
+// shows them in order. The steps come from addTourSteps (app/AppNavigator.h).
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/AppNavigator.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/ViewQuery.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TouchDispatcher.h"
+
+namespace {
+
+struct Shot {
+    std::string file, caption;
+};
+
+class Driver : public paperlark::TourDriver {
+public:
+    explicit Driver(std::string out) : out_(std::move(out)) {}
+
+    std::shared_ptr<platform::Window> window() override {
+        auto window = platform::Application::shared().keyWindow();
+        return window ? window : paperlark::sharedAppDelegate()->window();
+    }
+    bool tapText(const std::string& text) override {
+        auto view = platform::ViewQuery::findText(text);
+        if (!view) {
+            std::cerr << "tour: nothing shows \"" << text << "\"\n";
+            return false;
+        }
+        tap(view);
+        return true;
+    }
+    void tap(const std::shared_ptr<platform::View>& view) override {
+        auto win = window();
+        if (!view || !win) return;
+        win->layoutIfNeeded();
+        auto touch =
+            platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
+        win->sendTouches({touch}, platform::TouchPhase::Began);
+        win->sendTouches({touch}, platform::TouchPhase::Ended);
+    }
+    void advance(double seconds) override { platform::RunLoop::main().advance(seconds); }
+    bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
+        return platform::RunLoop::main().runUntil(condition, timeoutSeconds);
+    }
+    void snap(const std::string& name, const std::string& caption) override {
+        auto win = window();
+        if (win) win->layoutIfNeeded();
+        std::string file = name + ".png";
+        if (!win || !platform::Renderer::screenshot(win, out_ + "/" + file)) {
+            std::cerr << "tour: no picture of " << name << "\n";
+            failed_ = true;
+            return;
+        }
+        shots_.push_back({file, caption});
+        std::cout << "tour: " << file << "  " << caption << "\n";
+    }
+
+    bool writeIndex() const {
+        std::ofstream html(out_ + "/index.html", std::ios::trunc);
+        html << "<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\"><title>Paperlark screen tour</title>\n"
+                "<style>body{font-family:sans-serif}figure{display:inline-block;margin:12px;vertical-align:top}"
+                "img{border:1px solid #ccc;width:320px}</style></head><body>\n<h1>Paperlark screen tour</h1>\n";
+        int n = 0;
+        for (const auto& shot : shots_)
+            html << "<figure><img src=\"" << shot.file << "\" alt=\"" << shot.caption << "\"><figcaption>" << ++n
+                 << ". " << shot.caption << " (" << shot.file << ")</figcaption></figure>\n";
+        html << "</body></html>\n";
+        return bool(html);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::string out_;
+    std::vector<Shot> shots_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string service, sandbox, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--service") service = argv[i + 1];
+        if (a == "--sandbox") sandbox = argv[i + 1];
+        if (a == "--out") out = argv[i + 1];
+    }
+    if (service.empty() || sandbox.empty() || out.empty()) {
+        std::cerr << "usage: paperlark-tour --service URL --sandbox DIR --out DIR\n";
+        return 2;
+    }
+    platform::RunLoop::reset(true);
+    platform::Sandbox::setRoot(sandbox);
+    platform::Sandbox::ensureDirectory(out);
+    platform::Settings::shared().setServiceBase(service);
+
+    auto delegate = paperlark::AppDelegate::init();
+    auto& app = platform::Application::shared();
+    app.setDelegate(delegate);
+
+    paperlark::ScreenTour tour;
+    paperlark::addTourSteps(tour);
+    Driver driver(out);
+    for (const auto& entry : tour.steps()) {
+        std::cout << "tour: step " << entry.name << "\n";
+        entry.step(driver);
+    }
+    bool written = driver.writeIndex();
+
+    app.enterBackground();
+    delegate->cancelStartupRequests();
+    app.terminate();
+    platform::BackgroundThreads::waitAll();
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    return written && !driver.failed() ? 0 : 1;
+}

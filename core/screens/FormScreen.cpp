@@ -1,0 +1,198 @@
+#include "core/screens/FormScreen.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+#include "usercenter/core/QDVUserInitDataObject.h"
+
+namespace paperlark {
+
+using platform::Json;
+using platform::TextField;
+
+FormField::Validator FormField::required(std::string message) {
+    return [message = std::move(message)](const std::string& text) -> std::optional<std::string> {
+        if (text.find_first_not_of(" \t\n") == std::string::npos) return message;
+        return std::nullopt;
+    };
+}
+
+std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInitDataObject>>& nodes) {
+    std::vector<std::string> out;
+    for (const auto& node : nodes)
+        if (node) out.push_back(node->tagname());
+    return out;
+}
+
+void FormScreen::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    auto me = self<FormScreen>();
+    table_ = platform::TableView::initWithFrame(view()->bounds(), platform::TableViewStyle::Grouped);
+    table_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
+    table_->setRowHeight(kRowHeight);
+    table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(me));
+    table_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(me));
+    view()->addSubview(table_);
+    reloadFields();
+}
+
+void FormScreen::reloadFields() {
+    if (!table_) return;
+    auto me = self<FormScreen>();
+    float width = table_->bounds().width();
+    views_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const auto& spec = fields_[i];
+        auto field = TextField::create({kLabelWidth + 20, 0, width - kLabelWidth - 40, kRowHeight});
+        field->setText(spec.text);
+        field->setPlaceholder(spec.placeholder);
+        field->setSecureTextEntry(spec.secure);
+        field->setKeyboardType(spec.keyboard);
+        field->setReturnKeyType(i + 1 < fields_.size() ? platform::ReturnKeyType::Next : platform::ReturnKeyType::Done);
+        field->setDelegate(std::weak_ptr<platform::TextFieldDelegate>(me));
+        views_.push_back(field);
+    }
+    table_->reloadData();
+}
+
+std::shared_ptr<TextField> FormScreen::fieldView(const std::string& key) const {
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i)
+        if (fields_[i].key == key) return views_[i];
+    return nullptr;
+}
+
+std::string FormScreen::value(const std::string& key) const {
+    auto field = fieldView(key);
+    return field ? field->text() : std::string();
+}
+
+Json FormScreen::values() const {
+    Json out = Json::object();
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i) out[fields_[i].key] = views_[i]->text();
+    return out;
+}
+
+bool FormScreen::send() {
+    closePicker();
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i) {
+        if (!fields_[i].validate) continue;
+        if (auto message = fields_[i].validate(views_[i]->text())) {
+            showEndText(*message);
+            if (!fields_[i].choices) views_[i]->becomeFirstResponder();
+            return false;
+        }
+    }
+    for (auto& field : views_)
+        if (field->isFirstResponder()) field->resignFirstResponder();
+    showWaitViewWith(sendingText_);
+    submit(values());
+    return true;
+}
+
+void FormScreen::sendFinished(const std::string& message) {
+    hideWaitView();
+    if (!message.empty()) showEndText(message);
+}
+
+void FormScreen::viewWillDisappear(bool animated) {
+    for (auto& field : views_)
+        if (field->isFirstResponder()) field->resignFirstResponder();
+    closePicker();
+    ScreenBase::viewWillDisappear(animated);
+}
+
+long FormScreen::indexOf(const TextField& field) const {
+    for (std::size_t i = 0; i < views_.size(); ++i)
+        if (views_[i].get() == &field) return long(i);
+    return -1;
+}
+
+void FormScreen::makeRoom(long index) {
+    platform::EdgeInsets inset = table_->contentInset();
+    inset.bottom = index < 0 ? 0 : kKeyboardHeight;
+    table_->setContentInset(inset);
+    if (index >= 0)
+        table_->scrollToRowAtIndexPath(platform::IndexPath::indexPathForRow(index, 0),
+                                       platform::TableViewScrollPosition::None, true);
+}
+
+void FormScreen::closePicker() {
+    if (picker_) picker_->removeFromSuperview();
+    if (pickerField_ >= 0) makeRoom(-1);
+    pickerField_ = -1;
+}
+
+bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
+    long index = indexOf(field);
+    if (index < 0 || !fields_[std::size_t(index)].choices) {
+        closePicker();
+        return true;
+    }
+    // A picker field: the wheel takes the keyboard's place.
+    for (auto& other : views_)
+        if (other->isFirstResponder()) other->resignFirstResponder();
+    pickerChoices_ = fields_[std::size_t(index)].choices();
+    pickerField_ = index;
+    if (!picker_) {
+        picker_ = platform::PickerView::create();
+        picker_->setDataSource(std::weak_ptr<platform::PickerViewDataSource>(self<FormScreen>()));
+        picker_->setDelegate(std::weak_ptr<platform::PickerViewDelegate>(self<FormScreen>()));
+        picker_->setShowsSelectionIndicator(true);
+    }
+    platform::Rect bounds = view()->bounds();
+    picker_->setFrame({0, bounds.height() - kKeyboardHeight, bounds.width(), kKeyboardHeight});
+    view()->addSubview(picker_);
+    picker_->reloadAllComponents();
+    makeRoom(index);
+    if (field.text().empty() && !pickerChoices_.empty()) field.setText(pickerChoices_.front());
+    for (std::size_t row = 0; row < pickerChoices_.size(); ++row)
+        if (pickerChoices_[row] == field.text()) picker_->selectRow(int(row), 0, false);
+    return false;
+}
+
+void FormScreen::textFieldDidBeginEditing(TextField& field) { makeRoom(indexOf(field)); }
+
+void FormScreen::textFieldDidEndEditing(TextField&) {
+    for (auto& field : views_)
+        if (field->isEditing()) return;
+    if (pickerField_ < 0) makeRoom(-1);
+}
+
+bool FormScreen::textFieldShouldReturn(TextField& field) {
+    long index = indexOf(field);
+    for (long next = index + 1; next >= 1 && next < long(views_.size()); ++next) {
+        if (fields_[std::size_t(next)].choices) continue;
+        views_[std::size_t(next)]->becomeFirstResponder();
+        return false;
+    }
+    field.resignFirstResponder();
+    send();
+    return false;
+}
+
+int FormScreen::numberOfRowsInComponent(platform::PickerView&, int) { return int(pickerChoices_.size()); }
+
+std::string FormScreen::titleForRow(platform::PickerView&, int row, int) {
+    return row >= 0 && std::size_t(row) < pickerChoices_.size() ? pickerChoices_[std::size_t(row)] : std::string();
+}
+
+void FormScreen::didSelectRow(platform::PickerView&, int row, int) {
+    if (pickerField_ < 0 || std::size_t(pickerField_) >= views_.size()) return;
+    views_[std::size_t(pickerField_)]->setText(titleForRow(*picker_, row, 0));
+}
+
+long FormScreen::tableViewNumberOfRowsInSection(platform::TableView&, long) { return long(views_.size()); }
+
+std::shared_ptr<platform::TableViewCell> FormScreen::tableViewCellForRowAtIndexPath(platform::TableView&,
+                                                                                    const platform::IndexPath& path) {
+    // One cell per field, never reused: each holds its own text field.
+    auto cell = platform::TableViewCell::initWithStyle(platform::TableViewCellStyle::Default, "");
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    if (path.row < 0 || std::size_t(path.row) >= views_.size()) return cell;
+    auto label = platform::Label::create({15, 0, kLabelWidth, kRowHeight});
+    label->setText(fields_[std::size_t(path.row)].label);
+    cell->contentView()->addSubview(label);
+    cell->contentView()->addSubview(views_[std::size_t(path.row)]);
+    return cell;
+}
+
+}  // namespace paperlark

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/screens/ScreenBase.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+class QDVUserInitDataObject;
+
+// One row of a form: a label, a text field, and how its text is checked.
+struct FormField {
+    // Says what is wrong with the text, or nothing when it is acceptable.
+    using Validator = std::function<std::optional<std::string>(const std::string& text)>;
+
+    std::string key{};  // the value's name in FormScreen::values()
+    std::string label{};
+    std::string placeholder{};
+    bool secure = false;
+    platform::KeyboardType keyboard = platform::KeyboardType::Default;
+    Validator validate{};
+    // A picker field chooses among these texts on a wheel instead of typing (fed by the reference
+    // database, see choicesOf).
+    std::function<std::vector<std::string>()> choices{};
+    std::string text{};  // the text the field starts with
+
+    // A validator refusing empty text with message.
+    static Validator required(std::string message);
+};
+
+// The names of reference rows (UBaseQueueDao's wheel lists), in order.
+std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInitDataObject>>& nodes);
+
+// A screen of fields in a table, one per row (label on the left, field on the right). The return key
+// moves to the next field and sends from the last one; while a field edits, the table leaves room for
+// the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen.
+// send() checks every field in order: the first message shows as a short text and that field becomes
+// active; when all pass, the waiting overlay shows and submit() gets the values. The screen calls
+// sendFinished() when the answer came.
+//
+//   class NTFooViewController : public FormScreen {
+//       void viewDidLoad() override {
+//           setFields({{.key = "name", .label = "姓名", .validate = FormField::required("请输入姓名")}});
+//           FormScreen::viewDidLoad();
+//       }
+//       void submit(const platform::Json& values) override { ... sendFinished("提交成功"); }
+//   };
+class FormScreen : public ScreenBase,
+                   public platform::TableViewDataSource,
+                   public platform::TableViewDelegate,
+                   public platform::TextFieldDelegate,
+                   public platform::PickerViewDataSource,
+                   public platform::PickerViewDelegate {
+public:
+    static constexpr float kKeyboardHeight = 216;
+    static constexpr float kRowHeight = 44;
+    static constexpr float kLabelWidth = 80;
+
+    // Set before the view loads (or call reloadFields after).
+    void setFields(std::vector<FormField> fields) { fields_ = std::move(fields); }
+    void reloadFields();
+    const std::vector<FormField>& fields() const { return fields_; }
+    std::shared_ptr<platform::TextField> fieldView(const std::string& key) const;
+    std::string value(const std::string& key) const;
+    // Every field's text under its key.
+    platform::Json values() const;
+    // The label of the waiting overlay while sending.
+    void setSendingText(std::string text) { sendingText_ = std::move(text); }
+
+    bool send();
+    virtual void submit(const platform::Json& values) = 0;
+    // Ends sending: the overlay goes; a message, when given, shows as a short text.
+    void sendFinished(const std::string& message = {});
+
+    const std::shared_ptr<platform::TableView>& table() const { return table_; }
+    const std::shared_ptr<platform::PickerView>& picker() const { return picker_; }
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
+    void textFieldDidBeginEditing(platform::TextField& field) override;
+    void textFieldDidEndEditing(platform::TextField& field) override;
+    bool textFieldShouldReturn(platform::TextField& field) override;
+    int numberOfComponentsInPickerView(platform::PickerView& picker) override { return 1; }
+    int numberOfRowsInComponent(platform::PickerView& picker, int component) override;
+    std::string titleForRow(platform::PickerView& picker, int row, int component) override;
+    void didSelectRow(platform::PickerView& picker, int row, int component) override;
+
+protected:
+    FormScreen() = default;
+
+private:
+    long indexOf(const platform::TextField& field) const;
+    void makeRoom(long index);
+    void closePicker();
+
+    std::vector<FormField> fields_;
+    std::vector<std::shared_ptr<platform::TextField>> views_;
+    std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<platform::PickerView> picker_;
+    std::vector<std::string> pickerChoices_;
+    long pickerField_ = -1;
+    std::string sendingText_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,129 @@
+#include "core/screens/Navigator.h"
+
+#include <map>
+
+#include "platform/net/URLRequest.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark {
+
+using platform::Json;
+using platform::ViewController;
+
+namespace {
+
+std::map<std::string, ScreenRegistry::Factory>& factories() {
+    static std::map<std::string, ScreenRegistry::Factory> table;
+    return table;
+}
+
+std::shared_ptr<Navigator>& installed() {
+    static std::shared_ptr<Navigator> navigator;
+    return navigator;
+}
+
+}  // namespace
+
+void ScreenRegistry::add(const std::string& kind, Factory factory) { factories()[kind] = std::move(factory); }
+
+bool ScreenRegistry::has(const std::string& kind) { return factories().count(kind) != 0; }
+
+std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
+    auto found = factories().find(kind);
+    if (found != factories().end() && found->second)
+        if (auto screen = found->second(args)) return screen;
+    return PlaceholderScreen::init(kind);
+}
+
+void ScreenRegistry::reset() { factories().clear(); }
+
+std::shared_ptr<Navigator> Navigator::shared() {
+    auto& navigator = installed();
+    if (!navigator) navigator = std::make_shared<Navigator>();
+    return navigator;
+}
+
+void Navigator::setShared(std::shared_ptr<Navigator> navigator) { installed() = std::move(navigator); }
+
+bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID,
+                            const Json& item) {
+    if (itemID.empty()) return false;
+    return push(from, ScreenRegistry::make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
+}
+
+bool Navigator::openJournal(const std::shared_ptr<ViewController>& from, const Json& journal) {
+    return push(from, ScreenRegistry::make(ScreenKind::kJournal, journal));
+}
+
+bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, const Json& collection) {
+    return push(from, ScreenRegistry::make(ScreenKind::kCollection, collection));
+}
+
+bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
+                            const std::string& title) {
+    if (!platform::isFetchableURL(url)) return false;
+    return push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", url}, {"title", title}}));
+}
+
+bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {
+    return present(from, ScreenRegistry::make(ScreenKind::kLoginPrompt));
+}
+
+bool Navigator::openLogin(const std::shared_ptr<ViewController>& from) {
+    return present(from, ScreenRegistry::make(ScreenKind::kLogin));
+}
+
+bool Navigator::push(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& screen,
+                     bool animated) {
+    auto nav = from ? from->navigationController() : nullptr;
+    if (!nav || !screen) return false;
+    nav->pushViewController(screen, animated);
+    return true;
+}
+
+bool Navigator::pop(const std::shared_ptr<ViewController>& from, bool animated) {
+    if (!from) return false;
+    auto nav = from->navigationController();
+    // The first screen of a presented stack goes by dismissing the stack.
+    if (nav && nav->viewControllers().size() > 1) return nav->popViewController(animated) != nullptr;
+    if (nav ? nav->presentingViewController() : from->presentingViewController()) return dismiss(from, animated);
+    return false;
+}
+
+bool Navigator::present(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& screen,
+                        bool animated) {
+    if (!from || !screen) return false;
+    auto wrapped = std::dynamic_pointer_cast<platform::NavigationController>(screen) ? screen
+                                                                                      : wrapInNavigation(screen);
+    return from->presentViewController(wrapped, animated);
+}
+
+bool Navigator::dismiss(const std::shared_ptr<ViewController>& from, bool animated) {
+    return from && from->dismissViewController(animated);
+}
+
+std::shared_ptr<ViewController> Navigator::wrapInNavigation(const std::shared_ptr<ViewController>& screen) {
+    return platform::NavigationController::initWithRootViewController(screen);
+}
+
+std::shared_ptr<PlaceholderScreen> PlaceholderScreen::init(const std::string& kind) {
+    struct Made : PlaceholderScreen {
+        explicit Made(const std::string& k) : PlaceholderScreen(k) {}
+    };
+    auto screen = std::make_shared<Made>(kind);
+    screen->setTitle(kind);
+    return screen;
+}
+
+void PlaceholderScreen::viewDidLoad() {
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(platform::Color::white(1, 1));
+    auto label = platform::Label::create({20, 20, view()->bounds().width() - 40, 40});
+    label->setText("“" + kind_ + "” 页面尚未完成");
+    label->setNumberOfLines(0);
+    view()->addSubview(label);
+}
+
+}  // namespace paperlark

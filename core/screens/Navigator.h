@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/ViewController.h"
+
+namespace paperlark {
+
+// Screen kinds that screen folders register and the navigator opens by name.
+namespace ScreenKind {
+inline constexpr const char* kArticle = "article";        // args: {"itemID", "item"}
+inline constexpr const char* kJournal = "journal";        // args: the journal's dictionary
+inline constexpr const char* kCollection = "collection";  // args: the collection's dictionary
+inline constexpr const char* kWebPage = "webpage";        // args: {"url", "title"}
+inline constexpr const char* kLogin = "login";            // args: {}
+inline constexpr const char* kLoginPrompt = "loginprompt";  // args: {}
+}  // namespace ScreenKind
+
+// Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",
+// article/ "article" and "webpage", usercenter/screens/ "login", ...) and app/ calls those
+// registrations at start. Asking for a kind nobody registered gives a plain placeholder page titled
+// with the kind, so a screen can link to one that is not written yet. Main thread only.
+class ScreenRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<platform::ViewController>(const platform::Json& args)>;
+
+    static void add(const std::string& kind, Factory factory);
+    static bool has(const std::string& kind);
+    // The registered screen, or the placeholder (also when the factory gives nothing).
+    static std::shared_ptr<platform::ViewController> make(const std::string& kind,
+                                                          const platform::Json& args = platform::Json::object());
+    static void reset();
+};
+
+// How screens reach each other without including each other. Every call takes the screen it starts
+// from (its navigation controller pushes, its outermost container presents). The defaults work from the
+// registry; app/ installs its own navigator (its navigation controllers, log-in state) at launch.
+// Calls that cannot be done (no navigation controller, a refused address) return false and change nothing.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+
+    // The installed navigator; a default one when none was installed.
+    static std::shared_ptr<Navigator> shared();
+    static void setShared(std::shared_ptr<Navigator> navigator);
+
+    // The article page for an item id (item: the row the list has, or null).
+    virtual bool openArticle(const std::shared_ptr<platform::ViewController>& from, const std::string& itemID,
+                             const platform::Json& item = nullptr);
+    virtual bool openJournal(const std::shared_ptr<platform::ViewController>& from, const platform::Json& journal);
+    virtual bool openCollection(const std::shared_ptr<platform::ViewController>& from,
+                                const platform::Json& collection);
+    // Only http and https addresses are opened.
+    virtual bool openWebPage(const std::shared_ptr<platform::ViewController>& from, const std::string& url,
+                             const std::string& title = {});
+    // The prompt asking a logged-out user to log in, and the log-in flow itself (presented).
+    virtual bool showLoginPrompt(const std::shared_ptr<platform::ViewController>& from);
+    virtual bool openLogin(const std::shared_ptr<platform::ViewController>& from);
+
+    virtual bool push(const std::shared_ptr<platform::ViewController>& from,
+                      const std::shared_ptr<platform::ViewController>& screen, bool animated = true);
+    virtual bool pop(const std::shared_ptr<platform::ViewController>& from, bool animated = true);
+    // Presents screen inside a navigation controller of its own (see wrapInNavigation).
+    virtual bool present(const std::shared_ptr<platform::ViewController>& from,
+                         const std::shared_ptr<platform::ViewController>& screen, bool animated = true);
+    virtual bool dismiss(const std::shared_ptr<platform::ViewController>& from, bool animated = true);
+
+    // The navigation controller presented screens get; app/ gives its own (bar pictures, queued moves).
+    virtual std::shared_ptr<platform::ViewController> wrapInNavigation(
+        const std::shared_ptr<platform::ViewController>& screen);
+};
+
+// The page shown for a kind no screen folder registered yet: a title and a line naming the kind.
+class PlaceholderScreen : public platform::ViewController {
+public:
+    static std::shared_ptr<PlaceholderScreen> init(const std::string& kind);
+    std::string className() const override { return "PlaceholderScreen"; }
+    const std::string& kind() const { return kind_; }
+    void viewDidLoad() override;
+
+protected:
+    explicit PlaceholderScreen(std::string kind) : kind_(std::move(kind)) {}
+
+private:
+    std::string kind_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,59 @@
+#include "core/screens/ScreenBase.h"
+
+#include "core/screens/Navigator.h"
+#include "core/views/NTBarBtnView.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/AnalyticsClient.h"
+
+namespace paperlark {
+
+void ScreenBase::addBackButton() {
+    auto bar = NTBarBtnView::initWithFrame({0, 0, 44, 44}, kBackImage, kBackImagePressed);
+    std::weak_ptr<ScreenBase> weak = self();
+    bar->BarBtn()->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto me = weak.lock()) me->backAction();
+        },
+        platform::TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(bar->items());
+}
+
+void ScreenBase::backAction() {
+    leaving_ = true;
+    navigator()->pop(self<platform::ViewController>(), true);
+}
+
+void ScreenBase::showWaitViewWith(const std::string& text) {
+    if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
+    waitingView_->showWaiting(text, view());
+}
+
+void ScreenBase::hideWaitView() {
+    if (waitingView_) waitingView_->hide();
+}
+
+void ScreenBase::showEndText(const std::string& text) {
+    if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
+    if (waitingView_->showText(text, view())) waitingView_->hideAfterDelay(kShortMessageSeconds);
+}
+
+double ScreenBase::secondsSinceAppeared() const {
+    return appearedAt_ < 0 ? 0 : platform::RunLoop::main().now() - appearedAt_;
+}
+
+std::shared_ptr<Navigator> ScreenBase::navigator() const { return Navigator::shared(); }
+
+void ScreenBase::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    leaving_ = false;
+    appearedAt_ = platform::RunLoop::main().now();
+    for (auto& name : pageNames_) platform::AnalyticsClient::shared().beginLogPageView(name);
+}
+
+void ScreenBase::viewWillDisappear(bool animated) {
+    for (auto& name : pageNames_) platform::AnalyticsClient::shared().endLogPageView(name);
+    ViewController::viewWillDisappear(animated);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ViewController.h"
+
+namespace paperlark {
+
+class Navigator;
+
+// The base of every screen of the application:
+// - analytics page begin/end for the screen's page names when it appears and leaves;
+// - the bar's back button (the shared header pictures) calling backAction(), which pops the screen or
+//   dismisses it when it was presented;
+// - the waiting overlay over the screen's view and short messages (text, hidden after 0.8 s);
+// - self()/weakSelf() for callbacks, and make<T>() for screens whose constructors are protected.
+// Write a screen as:
+//   class NTFooViewController : public ScreenBase {
+//   public:
+//       PAPERLARK_SCREEN(NTFooViewController)
+//       static std::shared_ptr<NTFooViewController> init() { return make<NTFooViewController>(); }
+//   protected:
+//       NTFooViewController() = default;
+//   };
+class ScreenBase : public platform::ViewController {
+public:
+    static constexpr const char* kBackImage = "icon_header_back_n.png";
+    static constexpr const char* kBackImagePressed = "icon_header_back_p.png";
+    static constexpr double kShortMessageSeconds = 0.8;
+
+    // A screen of class T made through its (possibly protected) constructor.
+    template <typename T, typename... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        struct Made : T {
+            explicit Made(Args&&... a) : T(std::forward<Args>(a)...) {}
+        };
+        return std::make_shared<Made>(std::forward<Args>(args)...);
+    }
+
+    // Analytics page names begun in viewWillAppear and ended in viewWillDisappear, in this order.
+    void setPageNames(std::vector<std::string> names) { pageNames_ = std::move(names); }
+    const std::vector<std::string>& pageNames() const { return pageNames_; }
+
+    // A back button on the left of the navigation bar; it calls backAction().
+    void addBackButton();
+    // Marks the screen as being left, then pops it (or dismisses its presented stack).
+    virtual void backAction();
+    bool isLeaving() const { return leaving_; }
+
+    // The overlay over this screen's view: spinning with a label until hideWaitView(), or a short text.
+    void showWaitViewWith(const std::string& text);
+    void hideWaitView();
+    void showEndText(const std::string& text);
+    const std::shared_ptr<platform::ProgressOverlay>& waitingView() const { return waitingView_; }
+
+    // Seconds since the screen last appeared (0 before it did).
+    double secondsSinceAppeared() const;
+    // The application's navigator (never null).
+    std::shared_ptr<Navigator> navigator() const;
+
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+protected:
+    ScreenBase() = default;
+
+    template <typename T = ScreenBase>
+    std::shared_ptr<T> self() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+    template <typename T = ScreenBase>
+    std::weak_ptr<T> weakSelf() {
+        return self<T>();
+    }
+
+private:
+    std::vector<std::string> pageNames_;
+    std::shared_ptr<platform::ProgressOverlay> waitingView_;
+    double appearedAt_ = -1;
+    bool leaving_ = false;
+};
+
+}  // namespace paperlark
+
+// The class name a screen reports to dumps and logs.
+#define PAPERLARK_SCREEN(Name) \
+    std::string className() const override { return #Name; }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Window.h"
+
+namespace paperlark {
+
+// What a tour step can do with the running application: act as a person would, let time pass, and
+// take a picture of the screen under a file name and a caption for the tour's index page.
+class TourDriver {
+public:
+    virtual ~TourDriver() = default;
+    virtual std::shared_ptr<platform::Window> window() = 0;
+    // Taps the frontmost visible view showing exactly text; false when there is none.
+    virtual bool tapText(const std::string& text) = 0;
+    virtual void tap(const std::shared_ptr<platform::View>& view) = 0;
+    // Moves the clock on, running what falls due.
+    virtual void advance(double seconds) = 0;
+    // Runs the loop (network replies included) until condition holds; false after timeout seconds.
+    virtual bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds = 20) = 0;
+    // Writes <name>.png and adds it to the index under caption.
+    virtual void snap(const std::string& name, const std::string& caption) = 0;
+};
+
+// The tour: steps in the order they run, each starting where the previous one left the application.
+// A screen folder writes one function that adds its steps, and app/tour lists that function once:
+//   void addJournalTour(ScreenTour& tour) {
+//       tour.add("journals", [](TourDriver& d) { d.tapText("期刊"); d.advance(1); d.snap("journals", "期刊"); });
+//   }
+class ScreenTour {
+public:
+    using Step = std::function<void(TourDriver&)>;
+    struct Entry {
+        std::string name;
+        Step step;
+    };
+
+    void add(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step)}); }
+    const std::vector<Entry>& steps() const { return steps_; }
+
+private:
+    std::vector<Entry> steps_;
+};
+
+}  // namespace paperlark

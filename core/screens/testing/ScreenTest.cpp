@@ -1,0 +1,73 @@
+#include "core/screens/testing/ScreenTest.h"
+
+#include <filesystem>
+
+#include "core/screens/testing/ProcessState.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
+
+namespace paperlark::testing {
+
+void ScreenTest::SetUp() {
+    resetProcessState();
+    DriverTest::SetUp();
+}
+
+void ScreenTest::TearDown() {
+    DriverTest::TearDown();
+    resetProcessState();
+}
+
+void ScreenTest::startServices() {
+    std::weak_ptr<platform::View> weak = window();
+    ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
+    services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
+    ASSERT_TRUE(services.server) << "the service stand-in did not start";
+    platform::Settings::shared().setServiceBase(services.server->baseUrl());
+    platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
+}
+
+void ScreenTest::stopServices() {
+    platform::ImageLoader::shared().cancelAll();
+    if (window()) window()->setRootViewController(nullptr);
+    if (services.server) services.server->releaseHung();
+    platform::TransferThreads::waitUntilIdle(20);
+    platform::RunLoop::main().runPending();
+    if (services.server) services.server->stop();
+    services = {};
+}
+
+std::shared_ptr<platform::NavigationController> ScreenTest::showInNavigation(
+    const std::shared_ptr<platform::ViewController>& screen) {
+    auto nav = platform::NavigationController::initWithRootViewController(screen);
+    show(nav);
+    return nav;
+}
+
+bool ScreenTest::waitIdle(double timeoutSeconds) {
+    bool idle = runUntil([] { return platform::TransferThreads::running() == 0; }, timeoutSeconds);
+    settle();
+    advance(1);
+    return idle;
+}
+
+void ScreenTest::holdReplies(const std::string& path) {
+    services.server->setFailure(path, "", standin::Failure::hang());
+}
+
+bool ScreenTest::waitHeld(std::size_t count) {
+    return runUntil([&] { return std::size_t(services.server->hungCount()) >= count; }, 20);
+}
+
+void ScreenTest::releaseReplies() {
+    services.server->clearFailures();
+    services.server->releaseHung();
+}
+
+std::string ScreenTest::baseUrl() const { return services.server ? services.server->baseUrl() : std::string(); }
+
+}  // namespace paperlark::testing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "core/screens/ListScreen.h"
+
+namespace screenstest {
+
+// A list screen written on the kit: the latest articles, a page at a time, with their thumbnails.
+class SampleListScreen : public paperlark::ListScreen {
+public:
+    static constexpr const char* kMethod = "GetLiteratureByUserOrDeviceID";
+    PAPERLARK_SCREEN(SampleListScreen)
+    static std::shared_ptr<SampleListScreen> make();
+
+    platform::Json requestParameters(long pageIndex) override;
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, const platform::Json& row,
+                                                        long index) override;
+    void didSelectRow(const platform::Json& row, long index) override;
+
+protected:
+    SampleListScreen() = default;
+};
+
+}  // namespace screenstest

@@ -1,0 +1,177 @@
+// The sample list screen on the kit: loading, paging, refreshing, the offline copy, leaving and coming
+// back, against the stand-in, with the screen's text dump compared to golden files.
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/screens/Navigator.h"
+#include "core/screens/OfflineCopy.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/screens/tests/SampleArticleCell.h"
+#include "core/screens/tests/SampleListScreen.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/AnalyticsClient.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+using namespace paperlark;
+using screenstest::SampleListScreen;
+
+namespace {
+
+class SampleListScreenTest : public paperlark::testing::ScreenTest {
+protected:
+    void showScreen() {
+        screen = SampleListScreen::make();
+        nav = showInNavigation(screen);
+    }
+    std::vector<std::string> pageIndexes() const {
+        std::vector<std::string> out;
+        for (auto& r : services.server->requestsFor(standin::paths::kLiterature, SampleListScreen::kMethod))
+            out.push_back(r.param("pageIndex"));
+        return out;
+    }
+    std::string rowTitle(std::size_t row) const { return jsonText(screen->rows()[row], "itemName").value_or("?"); }
+
+    std::shared_ptr<SampleListScreen> screen;
+    std::shared_ptr<NavigationController> nav;
+};
+
+TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
+    holdReplies(standin::paths::kLiterature);
+    showScreen();
+    ASSERT_TRUE(waitHeld());
+    EXPECT_EQ(screen->header()->statusLabel()->text(), "加载中...");
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_SCREEN_GOLDEN("sample-list");
+    auto table = screen->table();
+    ASSERT_EQ(screen->rows().size(), 20u);
+    EXPECT_TRUE(screen->hasMore());
+    EXPECT_FLOAT_EQ(table->loadMoreView()->frame().y(), table->contentSize().height);
+
+    // Dragging towards the end fetches the next page by itself.
+    for (int i = 0; i < 4 && screen->rows().size() == 20; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_EQ(screen->rows().size(), 40u);
+    EXPECT_EQ(screen->nextPage(), 2);
+    EXPECT_EQ(rowTitle(20), jsonText(services.catalog->articles()[20], "itemName").value_or("!"));
+
+    // Pulling down from the top reloads the first page.
+    table->setContentOffset({0, 0});
+    holdReplies(standin::paths::kLiterature);
+    drag(table, -200);
+    ASSERT_TRUE(waitHeld());
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->rows().size(), 20u);
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1", "0"}));
+    EXPECT_EQ(AnalyticsClient::shared().calls().front(), "beginPage 最新文献");
+}
+
+TEST_F(SampleListScreenTest, TodaysOfflineCopyShowsWithoutARequest) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    Json copy = OfflineCopy::read("最新文献");
+    EXPECT_TRUE(OfflineCopy::isFromToday(copy));
+    EXPECT_EQ(OfflineCopy::rows(copy).size(), 20u);
+
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(pageIndexes().size(), 1u) << "the second screen read today's copy";
+    EXPECT_EQ(screen->rows().size(), 20u);
+    EXPECT_TRUE(screen->hasMore());
+    EXPECT_EQ(screen->nextPage(), 1);
+    EXPECT_SCREEN_GOLDEN("sample-list");
+}
+
+TEST_F(SampleListScreenTest, AFailedRefreshSaysSoAndShowsTheOfflineCopy) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::serverError());
+    drag(screen->table(), -200);
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }, 20));
+    settle();
+    EXPECT_TRUE(isShowing(NTDataService::kFailureMessage));
+    EXPECT_EQ(screen->rows().size(), 20u);
+    advance(1);
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_EQ(screen->table()->contentInset(), EdgeInsets{});
+}
+
+TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    holdReplies(standin::paths::kLiterature);
+    screen->refresh();
+    ASSERT_TRUE(waitHeld());
+    // A row tap opens the article page; no article screen is registered here, so a placeholder.
+    ASSERT_TRUE(tapText(rowTitle(0)));
+    advance(1);
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(nav->topViewController()->className(), "PlaceholderScreen");
+    EXPECT_SCREEN_GOLDEN("placeholder");
+    // Still held, so the repeated load cannot have finished by the time it is looked at.
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(screen->isLoading());
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "0", "0"}));
+}
+
+TEST_F(SampleListScreenTest, RowTapOpensTheRegisteredArticleScreen) {
+    Json opened;
+    ScreenRegistry::add(ScreenKind::kArticle, [&](const Json& args) {
+        opened = args;
+        auto page = ViewController::create();
+        page->setTitle("文献详情");
+        return page;
+    });
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText(rowTitle(1)));
+    advance(1);
+    EXPECT_EQ(jsonText(opened, "itemID"), jsonText(screen->rows()[1], "itemID"));
+    EXPECT_EQ(jsonText(jsonObject(opened, "item"), "itemName"), rowTitle(1));
+    EXPECT_EQ(nav->topViewController()->title(), "文献详情");
+}
+
+TEST_F(SampleListScreenTest, NavigatorOpensOnlyWebAddresses) {
+    showScreen();
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    for (auto c : {Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false}, Case{"ftp://a.cn/x", false},
+                   Case{"http:", false}, Case{"https://a.cn/x", true}}) {
+        EXPECT_EQ(Navigator::shared()->openWebPage(screen, c.url), c.opens) << c.url;
+    }
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(SampleListScreenTest, Screenshots) {
+    const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR");
+    std::string base = std::string(folder ? folder : sandboxRoot());
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (auto& cell : findAll<screenstest::SampleArticleCell>())
+                if (ImageLoader::shared().isLoading(cell->picture()->imageURL())) return false;
+            return true;
+        },
+        20));
+    settle();
+    std::string path = base + "/sample-list.png";
+    ASSERT_TRUE(Renderer::screenshot(window(), path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+}  // namespace
