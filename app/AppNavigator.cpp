@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BufferedNavigationController.h"
+#include "article/FullTextScreens.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 
@@ -19,11 +20,13 @@ std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
 
 void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
+    registerFullTextScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
+    addFullTextTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

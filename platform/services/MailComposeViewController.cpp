@@ -149,16 +149,16 @@ void MailComposeViewController::loadView() {
     toField_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->updateSendButton(); }, EditingChanged);
     subjectField_ = row(108, "主题:");
     subjectField_->setText(subject_);
-    bodyView_ = TextView::create({6, 156, w - 12, 200});
+    bodyView_ = TextView::create({6, 184, w - 12, root->bounds().height() - 184});
+    bodyView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     bodyView_->setFont(Font::systemFontOfSize(15));
     bodyView_->setText(body_);
     root->addSubview(bodyView_);
     std::string names;
     for (const auto& a : attachments_)
         names += (names.empty() ? "" : "\n") + a.fileName + " (" + std::to_string((a.data.size() + 1023) / 1024) + " KB)";
-    attachmentLabel_ = Label::create({10, 362, w - 20, 40});
+    attachmentLabel_ = Label::create({10, 156, w - 20, 24});
     attachmentLabel_->setText(names);
-    attachmentLabel_->setNumberOfLines(0);
     attachmentLabel_->setFont(Font::systemFontOfSize(13));
     attachmentLabel_->setTextColor(Color::fromHex("#555555"));
     root->addSubview(attachmentLabel_);
