@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/BufferedNavigationController.h"
 #include "article/ArticleScreens.h"
+#include "article/FullTextScreens.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
@@ -27,6 +28,7 @@ void registerScreens() {
     registerJournalScreens();
     registerUserCentreScreens();
     registerArticleScreens();
+    registerFullTextScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -36,6 +38,7 @@ void addTourSteps(ScreenTour& tour) {
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
     addArticleTour(tour);
+    addFullTextTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -3,6 +3,7 @@
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/FullTextServlet.h"
 #include "stand-in/servlets/JournalServlet.h"
 #include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
@@ -32,6 +33,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
+    FullTextServlet::install(server, catalog);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

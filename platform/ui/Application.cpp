@@ -4,6 +4,7 @@
 #include <cctype>
 #include <execinfo.h>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -145,6 +146,7 @@ void Application::resignActive() {
     if (state_ != ApplicationState::Active) return;
     state_ = ApplicationState::Inactive;
     if (auto d = delegate()) d->applicationWillResignActive(*this);
+    NotificationCenter::defaultCenter()->post(kWillResignActiveNotification);
 }
 
 void Application::becomeActive() {
@@ -178,6 +180,7 @@ void Application::terminate() {
     if (terminated_) return;
     terminated_ = true;
     if (auto d = delegate()) d->applicationWillTerminate(*this);
+    NotificationCenter::defaultCenter()->post(kWillTerminateNotification);
 }
 
 bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication) {

@@ -36,6 +36,9 @@ public:
         std::function<void(const std::string& name, const std::string& reason, const std::vector<std::string>& stack)>;
 
     static Application& shared();
+    // Posted to the default notification centre after the delegate heard of the step.
+    static constexpr const char* kWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+    static constexpr const char* kWillTerminateNotification = "ApplicationWillTerminateNotification";
     // Back to a fresh, not yet launched application (tests).
     void reset();
 

@@ -215,6 +215,43 @@ void launch(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_stroke(cr);
 }
 
+// The bar's back chevron, drawn in the first colour.
+void back(cairo_t* cr, double w, double h, const Colours& c) {
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(2.0, w / 14));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, w * 0.56, h * 0.28);
+    cairo_line_to(cr, w * 0.36, h * 0.5);
+    cairo_line_to(cr, w * 0.56, h * 0.72);
+    cairo_stroke(cr);
+}
+
+// An envelope outline.
+void mail(cairo_t* cr, double w, double h, const Colours& c) {
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.5, w / 16));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double x = w * 0.14, y = h * 0.26, ew = w * 0.72, eh = h * 0.48;
+    cairo_rectangle(cr, x, y, ew, eh);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + ew / 2, y + eh * 0.58);
+    cairo_line_to(cr, x + ew, y);
+    cairo_stroke(cr);
+}
+
+// A bookmark ribbon with a notch at the bottom.
+void mark(cairo_t* cr, double w, double h, const Colours& c) {
+    source(cr, at(c, 0));
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, w / 2, h * 0.72);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 bool drawAppShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
@@ -222,6 +259,7 @@ bool drawAppShape(cairo_t* cr, const std::string& shape, double w, double h, con
     static const std::map<std::string, Draw> shapes = {
         {"plain", plain},   {"header", header},       {"tabhome", tabHome}, {"tabjournal", tabJournal},
         {"tabarchive", tabArchive}, {"tabmine", tabMine}, {"launch", launch},
+        {"back", back},     {"mail", mail},           {"mark", mark},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return drawBrowseShape(cr, shape, w, h, colours);

@@ -1,0 +1,217 @@
+#include "article/FullTextController.h"
+
+#include "article/FullTextFiles.h"
+#include "article/NTDownLoadService.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "core/views/AlertView.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/DownloadRequest.h"
+#include "platform/ui/Font.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kOffline = "亲，好像未连接网络哦";
+
+}  // namespace
+
+std::shared_ptr<FullTextController> FullTextController::create(std::weak_ptr<FullTextHost> host, const Json& attachList) {
+    auto controller = std::shared_ptr<FullTextController>(new FullTextController());
+    controller->host_ = std::move(host);
+    if (attachList.is_array()) {
+        for (const auto& entry : attachList)
+            if (entry.is_object() && entry.value("attachtype", Json()).is_string() && entry["attachtype"] == "pdf")
+                controller->pdfs_.push_back(entry);
+    }
+    return controller;
+}
+
+FullTextController::~FullTextController() {
+    if (sheet_) sheet_->dropTheDownLoadView();
+}
+
+std::string FullTextController::firstId() const {
+    return pdfs_.empty() ? std::string() : FullTextFiles::attachmentId(pdfs_[0]);
+}
+
+std::shared_ptr<platform::Button> FullTextController::makeButton(const platform::Rect& frame) {
+    if (pdfs_.empty()) return nullptr;
+    button_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    button_->setFrame(frame);
+    button_->setTitleFont(platform::Font::systemFontOfSize(12));
+    std::weak_ptr<FullTextController> weak = weak_from_this();
+    button_->addHandler(weak, [weak](platform::Control&) {
+        if (auto self = weak.lock()) self->PDFAction();
+    }, platform::TouchUpInside);
+    if (pdfs_.size() == 1) {
+        button_->setTag(kSingleTag);
+        if (FullTextFiles::isHaveDownPDFWithID(firstId())) {
+            FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
+            FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
+        } else {
+            FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
+            CheckUPHaveDownloadingwithID(firstId());
+        }
+    } else {
+        button_->setTag(kSeveralTag);
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Several, 0, static_cast<int>(pdfs_.size()));
+    }
+    return button_;
+}
+
+void FullTextController::refreshAfterLogin() {
+    if (single() && FullTextFiles::isHaveDownPDFWithID(firstId())) FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
+}
+
+void FullTextController::PDFAction() {
+    auto keep = shared_from_this();
+    auto host = host_.lock();
+    if (!host || !button_ || !host->passesWritingGate()) return;
+    if (single()) {
+        const std::string id = firstId();
+        if (FullTextFiles::isHaveDownPDFWithID(id)) {
+            host->recordPageEvent("PDF查看");
+            LookPDFWithPath(*FullTextFiles::TheUsetPDFPath(id), id);
+            return;
+        }
+        // A download of this file already under way only needs following.
+        if (NTDownLoadService::isDownloading(id)) {
+            CheckUPHaveDownloadingwithID(id);
+            return;
+        }
+        host->recordPageEvent("PDF下载");
+        host->recordArticleEvent("PDF下载");
+        button_->setEnabled(false);
+        checkPDFWith(id, weak_from_this());
+        return;
+    }
+    if (button_->tag() == kSeveralTag && pdfs_.size() > 1) {
+        if (!sheet_) {
+            auto window = host->firstWindow();
+            if (!window) return;
+            sheet_ = NTPDFDowwnloadView::initOnTheWindowWithDelegate(weak_from_this(), pdfs_, window->bounds());
+            sheet_->showTheDownLoadView(window);
+        } else {
+            sheet_->showTheDownLoadView(host->firstWindow());
+        }
+    }
+}
+
+void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender) {
+    auto keep = shared_from_this();
+    if (!sender) return;
+    const long index = sender->tag() - NTPDFDowwnloadView::kFirstButtonTag;
+    if (index < 0 || index >= static_cast<long>(pdfs_.size())) return;
+    const std::string id = FullTextFiles::attachmentId(pdfs_[static_cast<std::size_t>(index)]);
+    if (FullTextFiles::isHaveDownPDFWithID(id)) {
+        if (sheet_) sheet_->closeTheDownLoadView();
+        LookPDFWithPath(*FullTextFiles::TheUsetPDFPath(id), id);
+        return;
+    }
+    if (NTDownLoadService::isDownloading(id)) {
+        NTDownLoadService::attach(id, sender);
+        return;
+    }
+    checkPDFWith(id, sender);
+}
+
+void FullTextController::checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver) {
+    auto keep = shared_from_this();
+    auto share = sharedShare();
+    auto host = host_.lock();
+    if (!share || !share->isConnect()) {
+        if (host) host->showText(kOffline);
+        enableButton();
+        return;
+    }
+    // No folder to download into without a user on record.
+    if (!FullTextFiles::userFolder()) {
+        enableButton();
+        return;
+    }
+    PdfCheckService_ = NTDataService::initTheService();
+    auto service = PdfCheckService_;
+    answered_ = false;
+    service->DataSyncServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", attachId}}, ServletAddress::literature(),
+                                       weak_from_this(), std::any(receiver));
+    if (!answered_) {
+        // No answer at all (nothing the service could read): the button must not stay dead.
+        enableButton();
+        if (host) host->showText(NTDataService::kSyncFailureMessage);
+    }
+    service->setDelegate({});
+    if (PdfCheckService_ == service) PdfCheckService_.reset();
+}
+
+void FullTextController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+    answered_ = true;
+    const auto obj = reply.is_object() && reply.contains("obj") ? reply["obj"] : Json();
+    const auto* receiver = std::any_cast<std::weak_ptr<platform::DownloadDelegate>>(&service->otherDel());
+    const std::string attachId = platform::jsonText(service->dic(), "attachId").value_or("");
+    if (obj.is_string() && !obj.get<std::string>().empty() && receiver && !attachId.empty()) {
+        auto download = NTDownLoadService::initWithTheId(attachId, obj.get<std::string>(), *receiver);
+        if (download->DownLoadAction()) return;
+    }
+    enableButton();
+}
+
+void FullTextController::DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>&) {
+    answered_ = true;
+    enableButton();
+    if (auto host = host_.lock()) host->showText(message);
+}
+
+void FullTextController::enableButton() {
+    if (button_) button_->setEnabled(true);
+}
+
+void FullTextController::LookPDFWithPath(const std::string& path, const std::string& attachId) {
+    auto keep = shared_from_this();
+    auto host = host_.lock();
+    if (auto document = platform::PdfDocument::withDocumentFilePath(path)) {
+        if (host) host->presentPdfViewer(document);
+        return;
+    }
+    platform::Sandbox::removePath(path);
+    checkPDFWith(attachId, weak_from_this());
+}
+
+void FullTextController::CheckUPHaveDownloadingwithID(const std::string& attachId) {
+    NTDownLoadService::attach(attachId, weak_from_this());
+}
+
+void FullTextController::downLoadSetNull() {
+    NTDownLoadService::detach(weak_from_this());
+    if (!sheet_) return;
+    for (const auto& button : sheet_->buttons()) NTDownLoadService::detach(button);
+}
+
+void FullTextController::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {
+    if (single()) FullTextFiles::applyLook(*button_, FullTextFiles::Look::Progress, fraction);
+}
+
+void FullTextController::requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) {
+    if (!single()) return;
+    auto keep = shared_from_this();
+    enableButton();
+    std::string reason;
+    if (FullTextFiles::checkFinishedFile(request->destinationPath(), reason)) {
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
+        return;
+    }
+    if (!reason.empty()) AlertView::initTheAlert()->showTheEndViewWithText(reason);
+    FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
+}
+
+void FullTextController::requestFailed(const std::shared_ptr<platform::DownloadRequest>&, const platform::NetError&) {
+    if (!single()) return;
+    enableButton();
+    FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
+}
+
+}  // namespace paperlark

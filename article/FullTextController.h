@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "article/NTDownButton.h"
+#include "article/NTPDFDowwnloadView.h"
+#include "core/net/NTDataService.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/DownloadDelegate.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/ui/Button.h"
+
+namespace paperlark {
+
+// What the article page does for its full-text button.
+class FullTextHost {
+public:
+    virtual ~FullTextHost() = default;
+    // The writing gate: true when the user may download; otherwise the page has shown the log-in
+    // prompt or pushed the identity or activation screen.
+    virtual bool passesWritingGate() = 0;
+    // The page's short text overlay.
+    virtual void showText(const std::string& text) = 0;
+    virtual void recordPageEvent(const std::string& name) {}
+    virtual void recordArticleEvent(const std::string& name) {}
+    // Opens the PDF viewer on the document (full screen, cross-dissolve, animated).
+    virtual void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) = 0;
+    // The window the choice sheet covers.
+    virtual std::shared_ptr<platform::View> firstWindow() = 0;
+};
+
+// The article page's full-text button and everything behind it: the choice sheet of several PDFs,
+// the address request, the per-user resumable download through the application's queue, the
+// progress in the button's title, the check of the finished file and opening it in the viewer.
+// The page owns it and calls downLoadSetNull() on going back and when it goes away.
+class FullTextController : public platform::DownloadDelegate,
+                           public NTDataServiceDelegate,
+                           public std::enable_shared_from_this<FullTextController> {
+public:
+    static constexpr long kSingleTag = 1024;
+    static constexpr long kSeveralTag = 2046;
+
+    // attachList: the article's attachments (entries of type "pdf" are the full texts).
+    static std::shared_ptr<FullTextController> create(std::weak_ptr<FullTextHost> host, const platform::Json& attachList);
+    ~FullTextController() override;
+
+    // The page's button with its look and tag; null when the article has no full text.
+    std::shared_ptr<platform::Button> makeButton(const platform::Rect& frame);
+    const std::shared_ptr<platform::Button>& button() const { return button_; }
+    const platform::Json& PDFAttachNameArray() const { return pdfs_; }
+    const std::shared_ptr<NTPDFDowwnloadView>& PDFDownLoadView() const { return sheet_; }
+
+    void PDFAction();
+    void PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender);
+    void checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver);
+    void LookPDFWithPath(const std::string& path, const std::string& attachId);
+    void CheckUPHaveDownloadingwithID(const std::string& attachId);
+    // Detaches this page's receivers (the button and the sheet's buttons) from the queue's downloads.
+    void downLoadSetNull();
+    // After a log-in on the page: the open look when the new user has the file.
+    void refreshAfterLogin();
+
+    void setProgress(const std::shared_ptr<platform::DownloadRequest>& request, double fraction) override;
+    void requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) override;
+    void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request, const platform::NetError& error) override;
+
+    void DataCacheswithData(const platform::Json&, const std::shared_ptr<NTDataService>&) override {}
+    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
+
+private:
+    FullTextController() = default;
+    bool single() const { return button_ && button_->tag() == kSingleTag; }
+    void enableButton();
+    std::string firstId() const;
+
+    std::weak_ptr<FullTextHost> host_;
+    platform::Json pdfs_ = platform::Json::array();
+    std::shared_ptr<platform::Button> button_;
+    std::shared_ptr<NTPDFDowwnloadView> sheet_;
+    std::shared_ptr<NTDataService> PdfCheckService_;
+    bool answered_ = false;
+};
+
+}  // namespace paperlark

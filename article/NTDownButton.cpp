@@ -1,0 +1,43 @@
+#include "article/NTDownButton.h"
+
+#include "article/FullTextFiles.h"
+#include "article/NTDownLoadService.h"
+#include "core/views/AlertView.h"
+#include "platform/net/DownloadRequest.h"
+
+namespace paperlark {
+
+std::shared_ptr<NTDownButton> NTDownButton::create(const platform::Rect& frame) {
+    return std::shared_ptr<NTDownButton>(new NTDownButton(frame));
+}
+
+NTDownButton::NTDownButton(const platform::Rect& frame) : Button(frame, platform::ButtonType::Custom) {}
+
+std::string NTDownButton::TheUsetPDFPath() const { return FullTextFiles::TheUsetPDFPath(theID_).value_or(""); }
+
+void NTDownButton::changeTheStyle() {
+    NTDownLoadService::attach(theID_, std::static_pointer_cast<NTDownButton>(sharedView()));
+}
+
+void NTDownButton::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {
+    FullTextFiles::applyLook(*this, FullTextFiles::Look::Progress, fraction);
+}
+
+void NTDownButton::requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) {
+    auto keep = sharedView();
+    setEnabled(true);
+    std::string reason;
+    if (FullTextFiles::checkFinishedFile(request->destinationPath(), reason)) {
+        FullTextFiles::applyLook(*this, FullTextFiles::Look::Open);
+        return;
+    }
+    if (!reason.empty()) AlertView::initTheAlert()->showTheEndViewWithText(reason);
+    FullTextFiles::applyLook(*this, FullTextFiles::Look::Download);
+}
+
+void NTDownButton::requestFailed(const std::shared_ptr<platform::DownloadRequest>&, const platform::NetError&) {
+    setEnabled(true);
+    FullTextFiles::applyLook(*this, FullTextFiles::Look::Download);
+}
+
+}  // namespace paperlark

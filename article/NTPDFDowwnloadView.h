@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "article/NTDownButton.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/View.h"
+
+namespace paperlark {
+
+class FullTextController;
+
+// The choice sheet of an article with several full texts: one button per PDF over a dimmed window;
+// a tap on the dimmed area hides it. Built once per article page and hidden between uses.
+class NTPDFDowwnloadView : public platform::View {
+public:
+    static constexpr long kFirstButtonTag = 2046;
+
+    // frame: the first window's; entries: the page's PDF attachment entries.
+    static std::shared_ptr<NTPDFDowwnloadView> initOnTheWindowWithDelegate(std::weak_ptr<FullTextController> delegate,
+                                                                        const platform::Json& entries,
+                                                                        const platform::Rect& frame);
+    std::string className() const override { return "NTPDFDowwnloadView"; }
+
+    void showTheDownLoadView(const std::shared_ptr<platform::View>& window);
+    void closeTheDownLoadView() { setHidden(true); }
+    void dropTheDownLoadView() { removeFromSuperview(); }
+    // Running downloads of that id report to the given button.
+    void CheckUPHaveDownloadingwithID(const std::string& attachId, const std::shared_ptr<NTDownButton>& button);
+
+    int num() const { return num_; }
+    const std::shared_ptr<platform::View>& panel() const { return panel_; }
+    const std::vector<std::shared_ptr<NTDownButton>>& buttons() const { return buttons_; }
+
+private:
+    explicit NTPDFDowwnloadView(const platform::Rect& frame);
+    void build();
+
+    int num_ = 0;
+    platform::Json ary_;
+    std::weak_ptr<FullTextController> delegate_;
+    std::shared_ptr<platform::View> panel_;
+    std::vector<std::shared_ptr<NTDownButton>> buttons_;
+};
+
+}  // namespace paperlark

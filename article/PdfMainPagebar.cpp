@@ -1,0 +1,317 @@
+#include "article/PdfMainPagebar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/pdf/PdfThumbCache.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Layer.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+// The localised form of the page number; the key serves where no translation is supplied. The two
+// "%i" are filled in order (the text is never used as a printf format).
+std::string pageNumberText(int page, int count) {
+    std::string format = ViewEnvironment::localizedString("%i of %i");
+    std::string out;
+    int filled = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'i' && filled < 2) {
+            out += std::to_string(filled++ == 0 ? page : count);
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- PdfTrackControl
+
+std::shared_ptr<PdfTrackControl> PdfTrackControl::create(const Rect& frame) {
+    return std::shared_ptr<PdfTrackControl>(new PdfTrackControl(frame));
+}
+
+PdfTrackControl::PdfTrackControl(const Rect& frame) : Control(frame) {
+    setBackgroundColor(Color::clear());
+    setOpaque(false);
+    setAutoresizesSubviews(false);
+    setAutoresizingMask(AutoresizingNone);
+    setExclusiveTouch(true);
+    setContentMode(ContentMode::Redraw);
+}
+
+float PdfTrackControl::limitValue(float x) const {
+    const float low = bounds().x(), high = bounds().width() - 1;
+    return std::max(low, std::min(x, high));
+}
+
+bool PdfTrackControl::beginTracking(Point location) {
+    value_ = limitValue(location.x);
+    return true;
+}
+
+bool PdfTrackControl::continueTracking(Point location) {
+    if (bounds().contains(location)) {
+        const float x = limitValue(location.x);
+        if (x != value_) {
+            value_ = x;
+            sendActionsForControlEvents(ValueChanged);
+        }
+    }
+    return true;
+}
+
+void PdfTrackControl::endTracking(Point location, bool) { value_ = limitValue(location.x); }
+
+// --- PdfPagebarThumb
+
+std::shared_ptr<PdfPagebarThumb> PdfPagebarThumb::initWithFrame(const Rect& frame, bool small) {
+    auto thumb = std::shared_ptr<PdfPagebarThumb>(new PdfPagebarThumb(frame));
+    thumb->setUp();
+    const Color grey = Color::white(0.8f, small ? 0.6f : 0.7f);
+    thumb->setBackgroundColor(grey);
+    thumb->imageView()->setBackgroundColor(grey);
+    thumb->imageView()->setContentMode(ContentMode::ScaleAspectFit);
+    return thumb;
+}
+
+// --- PdfMainPagebar
+
+std::shared_ptr<PdfMainPagebar> PdfMainPagebar::initWithFrame(const Rect& frame, const std::shared_ptr<PdfDocument>& document) {
+    if (!document) return nullptr;
+    auto bar = std::shared_ptr<PdfMainPagebar>(new PdfMainPagebar(frame));
+    bar->build(document);
+    return bar;
+}
+
+PdfMainPagebar::PdfMainPagebar(const Rect& frame) : View(frame) {
+    setAutoresizesSubviews(true);
+    setUserInteractionEnabled(true);
+    setContentMode(ContentMode::Redraw);
+    setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    setBackgroundColor(colorWithHexString("#DDDDDD"));
+}
+
+PdfMainPagebar::~PdfMainPagebar() { stopTimers(); }
+
+void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
+    const float w = bounds().width();
+    document_ = document;
+
+    // The hairline just above the bar.
+    auto shadow = View::create({0, -4, w, 4});
+    shadow->setBackgroundColor(Color::clear());
+    shadow->setOpaque(false);
+    shadow->setUserInteractionEnabled(false);
+    shadow->setAutoresizingMask(FlexibleWidth);
+    auto hairline = Layer::create({0, 4 - 0.5f, w, 0.5f});
+    hairline->setBackgroundColor(colorWithHexString("#BBBBBB"));
+    shadow->layer()->addSublayer(hairline);
+    addSubview(shadow);
+
+    pageNumberView_ = View::create({(w - 96) / 2, -50, 96, 30});
+    pageNumberView_->setBackgroundColor(Color::rgba(0, 0, 0, 0.4f));
+    pageNumberView_->setUserInteractionEnabled(false);
+    pageNumberView_->setAutoresizesSubviews(false);
+    pageNumberView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
+    addSubview(pageNumberView_);
+    pageNumberLabel_ = Label::create({4, 2, 96 - 8, 30 - 4});
+    pageNumberLabel_->setTextAlignment(TextAlignment::Center);
+    pageNumberLabel_->setBackgroundColor(Color::clear());
+    pageNumberLabel_->setTextColor(Color::white());
+    pageNumberLabel_->setFont(Font::systemFontOfSize(16));
+    pageNumberLabel_->setShadowColor(Color::black());
+    pageNumberLabel_->setShadowOffset({0, 1});
+    pageNumberLabel_->setAdjustsFontSizeToFitWidth(true);
+    pageNumberLabel_->setMinimumFontSize(16 * 0.75f);
+    pageNumberView_->addSubview(pageNumberLabel_);
+
+    trackControl_ = PdfTrackControl::create(bounds());
+    std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
+    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewTouchDown(); }, TouchDown);
+    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewValueChanged(); }, ValueChanged);
+    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewTouchUp(); },
+                              TouchUpInside | TouchUpOutside);
+    addSubview(trackControl_);
+
+    updatePageNumberText(document_->pageNumber());
+}
+
+void PdfMainPagebar::requestThumb(const std::shared_ptr<PdfPagebarThumb>& thumb, int page, Size size, bool low) {
+    auto request = PdfThumbRequest::make(thumb, document_->fileURL(), document_->password(), document_->guid(), page, size);
+    if (auto image = PdfThumbCache::shared().thumbRequest(request, low)) thumb->showImage(image);
+}
+
+void PdfMainPagebar::updatePageNumberText(int page) {
+    if (pageNumberLabel_->tag() == page) return;
+    pageNumberLabel_->setText(pageNumberText(page, document_->pageCount()));
+    pageNumberLabel_->setTag(page);
+}
+
+void PdfMainPagebar::updatePageThumbView(int page) {
+    if (!pageThumbView_) return;
+    const int pages = document_->pageCount();
+    if (pages > 1) {
+        const float controlWidth = trackControl_->bounds().width();
+        const float x = std::floor((controlWidth - 32) / static_cast<float>(pages - 1) * static_cast<float>(page - 1));
+        Rect frame = pageThumbView_->frame();
+        if (frame.x() != x) {
+            frame.origin.x = x;
+            pageThumbView_->setFrame(frame);
+        }
+    }
+    if (pageThumbView_->tag() != page) {
+        pageThumbView_->setTag(page);
+        pageThumbView_->reuse();
+        requestThumb(pageThumbView_, page, {32, 42}, false);
+    }
+}
+
+void PdfMainPagebar::updatePagebarViews() {
+    const int page = document_->pageNumber();
+    updatePageNumberText(page);
+    updatePageThumbView(page);
+}
+
+void PdfMainPagebar::updatePagebar() {
+    if (!isHidden()) updatePagebarViews();
+}
+
+void PdfMainPagebar::layoutSubviews() {
+    const float W = bounds().width(), H = bounds().height();
+    const float areaWidth = W - 8;
+    const int pages = document_->pageCount();
+    // At least one thumbnail, however narrow the bar.
+    const int n = std::max(1, std::min(pages, static_cast<int>(areaWidth / 24)));
+    const float controlWidth = static_cast<float>(n) * 24 - 2;
+    trackControl_->setFrame({std::floor((W - controlWidth) / 2), 0, controlWidth, H});
+
+    if (!pageThumbView_) {
+        pageThumbView_ = PdfPagebarThumb::initWithFrame({0, std::floor((H - 42) / 2), 32, 42});
+        pageThumbView_->layer()->setZPosition(1);
+        trackControl_->addSubview(pageThumbView_);
+    }
+    updatePageThumbView(document_->pageNumber());
+
+    const double stride = n < 2 ? static_cast<double>(pages) : static_cast<double>(pages) / (n - 1);
+    std::map<int, bool> used;
+    for (int i = 0; i < n; ++i) {
+        const int page = std::min(pages, static_cast<int>(stride * i + 1));
+        const Rect frame{24.f * static_cast<float>(i), std::floor((H - 28) / 2), 22, 28};
+        auto it = miniThumbViews_.find(page);
+        if (it != miniThumbViews_.end()) {
+            it->second->setHidden(false);
+            if (it->second->frame() != frame) it->second->setFrame(frame);
+        } else {
+            auto thumb = PdfPagebarThumb::initWithFrame(frame, true);
+            requestThumb(thumb, page, {22, 28}, true);
+            trackControl_->insertSubviewBelowSubview(thumb, pageThumbView_);
+            miniThumbViews_[page] = thumb;
+        }
+        used[page] = true;
+    }
+    for (auto& [page, thumb] : miniThumbViews_)
+        if (!used.count(page)) thumb->setHidden(true);
+}
+
+int PdfMainPagebar::trackViewPageNumber(float value) const {
+    const float controlWidth = trackControl_->bounds().width();
+    const float per = controlWidth / static_cast<float>(document_->pageCount());
+    const int page = static_cast<int>(value / per) + 1;
+    return std::max(1, std::min(page, document_->pageCount()));
+}
+
+void PdfMainPagebar::trackViewTouchDown() {
+    const int page = trackViewPageNumber(trackControl_->value());
+    if (page != document_->pageNumber()) {
+        updatePageNumberText(page);
+        updatePageThumbView(page);
+        restartTrackTimer();
+    }
+    trackControl_->setTag(page);
+}
+
+void PdfMainPagebar::trackViewValueChanged() {
+    const int page = trackViewPageNumber(trackControl_->value());
+    if (page != trackControl_->tag()) {
+        updatePageNumberText(page);
+        updatePageThumbView(page);
+        trackControl_->setTag(page);
+        restartTrackTimer();
+    }
+}
+
+void PdfMainPagebar::trackViewTouchUp() {
+    if (trackTimer_) trackTimer_->invalidate();
+    trackTimer_.reset();
+    const int page = static_cast<int>(trackControl_->tag());
+    if (page != document_->pageNumber() && page != 0) {
+        trackControl_->setUserInteractionEnabled(false);
+        if (auto d = delegate_.lock()) d->pagebarGotoPage(*this, page);
+        startEnableTimer();
+    }
+    trackControl_->setTag(0);
+}
+
+void PdfMainPagebar::restartTrackTimer() {
+    if (trackTimer_) trackTimer_->invalidate();
+    std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
+    trackTimer_ = Timer::scheduledTimer(kTrackDelay, false, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->trackTimer_.reset();
+        const int page = static_cast<int>(self->trackControl_->tag());
+        if (page != 0 && page != self->document_->pageNumber())
+            if (auto d = self->delegate_.lock()) d->pagebarGotoPage(*self, page);
+    });
+}
+
+void PdfMainPagebar::startEnableTimer() {
+    if (enableTimer_) enableTimer_->invalidate();
+    std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
+    enableTimer_ = Timer::scheduledTimer(kEnableDelay, false, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->enableTimer_.reset();
+        self->trackControl_->setUserInteractionEnabled(true);
+    });
+}
+
+void PdfMainPagebar::stopTimers() {
+    if (trackTimer_) trackTimer_->invalidate();
+    if (enableTimer_) enableTimer_->invalidate();
+    trackTimer_.reset();
+    enableTimer_.reset();
+}
+
+void PdfMainPagebar::willMoveToSuperview(const std::shared_ptr<View>& newSuperview) {
+    if (!newSuperview) stopTimers();
+}
+
+void PdfMainPagebar::hidePagebar() {
+    if (isHidden()) return;
+    std::weak_ptr<View> weak = sharedView();
+    Animation::animate(kFade, 0, AnimationCurve::Linear, [&] { setAlpha(0); }, [weak](bool) {
+        if (auto self = weak.lock()) self->setHidden(true);
+    });
+}
+
+void PdfMainPagebar::showPagebar() {
+    if (!isHidden()) return;
+    updatePagebarViews();
+    Animation::animate(kFade, 0, AnimationCurve::Linear, [&] {
+        setHidden(false);
+        setAlpha(1);
+    });
+}
+
+}  // namespace paperlark

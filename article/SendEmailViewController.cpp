@@ -1,0 +1,206 @@
+#include "article/SendEmailViewController.h"
+
+#include "core/data/SharedShare.h"
+#include "core/net/RequestForm.h"
+#include "core/net/ServletAddress.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kPageName = "23-发送PDF";
+constexpr float kKeyboardHeight = 216;
+
+std::string withoutBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<SendEmailViewController> SendEmailViewController::init() {
+    return std::shared_ptr<SendEmailViewController>(new SendEmailViewController());
+}
+
+void SendEmailViewController::viewDidLoad() {
+    setTitle("PDF全文");
+    auto root = view();
+    root->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    auto self = std::static_pointer_cast<SendEmailViewController>(sharedController());
+    std::weak_ptr<SendEmailViewController> weak = self;
+
+    auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n.png", "icon_header_back_p.png");
+    back->BarBtn()->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->backAction(); }, TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(back->items());
+
+    scrollView_ = ScrollView::create(root->bounds());
+    scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    scrollView_->setContentSize(root->bounds().size);
+    root->addSubview(scrollView_);
+
+    auto border = ImageView::create({30, 200, 260, 35});
+    border->setImage(ViewEnvironment::imageAtResourcePath("inputBorder-1@2x.png"));
+    scrollView_->addSubview(border);
+    mailContent_ = TextField::create({30, 200, 260, 35});
+    mailContent_->setFont(Font::systemFontOfSize(14));
+    mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    mailContent_->setKeyboardType(KeyboardType::EmailAddress);
+    if (auto share = sharedShare()) mailContent_->setText(share->getUserEmail().value_or(""));
+    mailContent_->setDelegate(self);
+    mailContent_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->textField(); }, EditingChanged);
+    scrollView_->addSubview(mailContent_);
+
+    submitButton_ = Button::buttonWithType(ButtonType::Custom);
+    submitButton_->setFrame({30, 260, 260, 40});
+    submitButton_->setTitle("发送", StateNormal);
+    submitButton_->setTitleColor(Color::white(), StateNormal);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) submitButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png")) submitButton_->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    submitButton_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->sendmailAction(); }, TouchUpInside);
+    scrollView_->addSubview(submitButton_);
+
+    const Rect field = mailContent_->frame();
+    emailPicker_ = DropDownEmailList::initWithDropFrame({field.x(), field.maxY(), field.width(), 100});
+    emailPicker_->setDelegate(self);
+    emailPicker_->setHidden(true);
+    scrollView_->addSubview(emailPicker_);
+}
+
+void SendEmailViewController::viewDidAppear(bool) {
+    AnalyticsClient::shared().event("application", title());
+    AnalyticsClient::shared().beginLogPageView(kPageName);
+}
+
+void SendEmailViewController::viewDidDisappear(bool) { AnalyticsClient::shared().endLogPageView(kPageName); }
+
+void SendEmailViewController::textField() {
+    const std::string t = mailContent_->text();
+    if (t.empty()) {
+        emailPicker_->setHidden(true);
+        return;
+    }
+    const auto at = t.find('@');
+    if (at == std::string::npos) {
+        emailPicker_->setTextstring(t);
+        emailPicker_->setFinalString("");
+    } else if (at == t.size() - 1) {
+        emailPicker_->setTextstring(t.substr(0, at));
+        emailPicker_->setFinalString("");
+    } else {
+        emailPicker_->setTextstring(t.substr(0, at));
+        emailPicker_->setFinalString(t.substr(at));
+    }
+    emailPicker_->setHidden(false);
+    emailPicker_->show();
+}
+
+void SendEmailViewController::selectEmailAction(const std::string& address) {
+    mailContent_->setText(address);
+    mailContent_->resignFirstResponder();
+    emailPicker_->setHidden(true);
+}
+
+bool SendEmailViewController::textFieldShouldReturn(TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void SendEmailViewController::textFieldDidBeginEditing(TextField& field) {
+    const float h = view()->bounds().height(), w = view()->bounds().width();
+    Animation::animate(0.3, [&] {
+        if (field.frame().y() + 32 > h - kKeyboardHeight) {
+            scrollView_->setContentSize({w, h + 260});
+            if (field.frame().maxY() > h - 260) scrollView_->setContentOffset({0, field.frame().maxY() - h + 260});
+        }
+    });
+}
+
+bool SendEmailViewController::textFieldShouldEndEditing(TextField& field) {
+    const Size size = view()->bounds().size;
+    scrollView_->setContentSize(size);
+    if (field.frame().maxY() > size.height) scrollView_->setContentOffset({0, field.frame().maxY() - size.height});
+    return true;
+}
+
+void SendEmailViewController::backAction() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void SendEmailViewController::sendmailAction() {
+    if (utf16Length(mailContent_->text()) < 2) {
+        showEndText("请输入正确的邮箱");
+        return;
+    }
+    AnalyticsClient::shared().event("SendPDF", "请求全文发送");
+    auto share = sharedShare();
+    sendEmailWithUrl(ServletAddress::messagePush(), share ? share->getSessionKey() : std::string(), mailContent_->text(),
+                     itemID_, "");
+}
+
+void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,
+                                               const std::string& receiverEmail, const std::string& itemUID,
+                                               const std::string& senderEmail) {
+    showWaitViewWith("发送中...");
+    const std::string query = "m=RecoursePDF&sessionKey=" + percentEscape(withoutBlanks(sessionKey)) +
+                              "&receiverEmail=" + percentEscape(withoutBlanks(receiverEmail)) +
+                              "&uid=" + percentEscape(withoutBlanks(itemUID)) +
+                              "&senderEmail=" + percentEscape(withoutBlanks(senderEmail));
+    URLRequest request = URLRequest::requestWithURL(url + "?" + query, 15);
+    request.method = "POST";
+    request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    if (connection_) connection_->cancel();
+    std::weak_ptr<SendEmailViewController> weak = std::static_pointer_cast<SendEmailViewController>(sharedController());
+    connection_ = URLConnection::sendAsynchronous(request, [weak](const URLResponse&, const std::string& body,
+                                                                  const std::optional<NetError>& error) {
+        if (auto self = weak.lock()) self->replied(body, error.has_value());
+    });
+}
+
+void SendEmailViewController::replied(const std::string& body, bool failed) {
+    auto keep = sharedController();
+    connection_.reset();
+    if (failed) {
+        showEndText("发送失败");
+        return;
+    }
+    const auto reply = parseJson(body).value_or(Json());
+    if (RequestForm::succeeded(reply)) {
+        showEndText("请求已发送,请稍后查收");
+        backAction();
+        mailContent_->setText("");
+        itemID_.clear();
+        return;
+    }
+    // Refused: the reason, and the screen stays with the address as typed so it can be corrected.
+    showEndText(RequestForm::reason(reply).value_or(""));
+}
+
+void SendEmailViewController::showWaitViewWith(const std::string& text) {
+    if (!waitView_) waitView_ = ProgressOverlay::create();
+    waitView_->showWaiting(text);
+}
+
+void SendEmailViewController::showEndText(const std::string& text) {
+    if (!waitView_) waitView_ = ProgressOverlay::create();
+    if (text.empty()) {
+        waitView_->hide();
+        return;
+    }
+    waitView_->showText(text);
+    waitView_->hideAfterDelay(kShortTextShown);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "article/DropDownEmailList.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+namespace paperlark {
+
+// Asks the service to mail an article's full text to an address the user types, with completions
+// of common mail domains under the field. The opener sets itemID (the article's itemUID) and pushes it.
+class SendEmailViewController : public platform::ViewController,
+                                public platform::TextFieldDelegate,
+                                public DropDownEmailListDelegate {
+public:
+    static constexpr double kShortTextShown = 0.8;
+
+    static std::shared_ptr<SendEmailViewController> init();
+    std::string className() const override { return "SendEmailViewController"; }
+
+    const std::string& itemID() const { return itemID_; }
+    void setItemID(const std::string& id) { itemID_ = id; }
+
+    void sendmailAction();
+    void selectEmailAction(const std::string& address) override;
+    // The field's editing-changed event.
+    void textField();
+    void backAction();
+    void sendEmailWithUrl(const std::string& url, const std::string& sessionKey, const std::string& receiverEmail,
+                          const std::string& itemUID, const std::string& senderEmail);
+    void showWaitViewWith(const std::string& text);
+    void showEndText(const std::string& text);
+
+    bool textFieldShouldReturn(platform::TextField& field) override;
+    void textFieldDidBeginEditing(platform::TextField& field) override;
+    bool textFieldShouldEndEditing(platform::TextField& field) override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    const std::shared_ptr<platform::TextField>& mailContent() const { return mailContent_; }
+    const std::shared_ptr<DropDownEmailList>& emailPicker() const { return emailPicker_; }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
+
+private:
+    SendEmailViewController() = default;
+    void replied(const std::string& body, bool failed);
+
+    std::string itemID_;
+    std::shared_ptr<platform::TextField> mailContent_;
+    std::shared_ptr<DropDownEmailList> emailPicker_;
+    std::shared_ptr<platform::ScrollView> scrollView_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<platform::ProgressOverlay> waitView_;
+    std::shared_ptr<platform::URLConnection> connection_;
+};
+
+}  // namespace paperlark

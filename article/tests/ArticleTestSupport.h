@@ -1,0 +1,132 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "app/tests/AppFixture.h"
+#include "article/FullTextController.h"
+#include "article/NTDownLoadService.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/pdf/PdfThumbCache.h"
+#include "platform/pdf/PdfThumbQueue.h"
+#include "platform/testing/DriverTest.h"
+#include "stand-in/SampleFullTexts.h"
+#include "stand-in/Services.h"
+#include "stand-in/servlets/Paths.h"
+
+namespace paperlark::testing {
+
+// The driver's window and clock, an application delegate with a hand-made user centre, and the
+// service stand-in on a loopback port (one for the whole test program; failures and log cleared).
+class ArticleTest : public platform::DriverTest {
+protected:
+    static standin::Services& services() {
+        static standin::Services instance = [] {
+            char pattern[] = "/tmp/paperlark-article-XXXXXX";
+            return mkdtemp(pattern) ? standin::Services::start(pattern) : standin::Services{};
+        }();
+        return instance;
+    }
+
+    void SetUp() override {
+        DriverTest::SetUp();
+        platform::NotificationCenter::reset();
+        platform::UserDefaults::reset();
+        platform::Reachability::shared().reset();
+        UserCentreBridge::setShared(userCentre);
+        AppDelegate::resetShared();
+        app = sharedAppDelegate();
+        server = services().server;
+        ASSERT_TRUE(server);
+        server->clearFailures();
+        server->clearLog();
+        server->setIgnoreRange(false);
+        platform::Settings::shared().reset();
+        platform::Settings::shared().setServiceBase(server->baseUrl());
+        queue = platform::DownloadQueue::queue();
+        NTDownLoadService::setQueueStore([this]() -> std::shared_ptr<platform::DownloadQueue>& { return queue; });
+        logIn("7");
+    }
+
+    void TearDown() override {
+        if (queue) queue->cancelAllOperations();
+        platform::TransferThreads::waitUntilIdle();
+        platform::PdfThumbQueue::shared().cancelAllOperations();
+        platform::BackgroundThreads::waitAll(20);
+        settle();
+        platform::PdfThumbCache::shared().removeAllObjects();
+        NTDownLoadService::setQueueStore(nullptr);
+        server->releaseHung();
+        platform::Settings::shared().reset();
+        AppDelegate::resetShared();
+        UserCentreBridge::setShared(nullptr);
+        platform::Reachability::shared().reset();
+        platform::UserDefaults::reset();
+        DriverTest::TearDown();
+    }
+
+    void logIn(const std::string& userId) {
+        userCentre->loggedIn = true;
+        userCentre->storedKey = "KEY" + userId;
+        userCentre->userID = userId;
+    }
+    void setOffline(bool offline) {
+        platform::Reachability::shared().setStatus(offline ? platform::NetworkStatus::NotReachable
+                                                           : platform::NetworkStatus::ViaWiFi);
+    }
+    bool waitFor(const std::function<bool()>& condition) { return runUntil(condition, 30); }
+
+    // An attachment list of full texts with these sample ids.
+    static platform::Json pdfAttachments(const std::vector<std::string>& ids) {
+        platform::Json list = platform::Json::array();
+        list.push_back({{"id", "1"}, {"attachtype", "image"}, {"attachpath", "http://127.0.0.1/x.png"}});
+        for (const auto& id : ids) list.push_back({{"id", id}, {"attachtype", "pdf"}, {"attachname", "全文.pdf"}});
+        return list;
+    }
+    // The sample file's bytes (drawn first when needed).
+    std::string sampleBytes(const std::string& attachId) {
+        const auto* entry = standin::SampleFullTexts::find(attachId);
+        standin::SampleFullTexts::ensure(server->files().root(), *entry, server->baseUrl());
+        return platform::Sandbox::readFile((server->files().root() / entry->relativePath).string()).value_or("");
+    }
+    std::string userFile(const std::string& userId, const std::string& attachId) const {
+        return platform::Sandbox::documents() + "/MyDownload/" + userId + "/" + attachId + ".pdf";
+    }
+
+    std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<standin::Server> server;
+    std::shared_ptr<platform::DownloadQueue> queue;
+    const std::string literature = standin::paths::kLiterature;
+};
+
+// The article page's side, recorded.
+class RecordingHost : public FullTextHost {
+public:
+    bool passesWritingGate() override {
+        ++gateChecks;
+        return gateOpen;
+    }
+    void showText(const std::string& text) override { texts.push_back(text); }
+    void recordPageEvent(const std::string& name) override { pageEvents.push_back(name); }
+    void recordArticleEvent(const std::string& name) override { articleEvents.push_back(name); }
+    void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) override { opened.push_back(document); }
+    std::shared_ptr<platform::View> firstWindow() override { return window; }
+
+    bool gateOpen = true;
+    int gateChecks = 0;
+    std::shared_ptr<platform::View> window;
+    std::vector<std::string> texts, pageEvents, articleEvents;
+    std::vector<std::shared_ptr<platform::PdfDocument>> opened;
+};
+
+}  // namespace paperlark::testing

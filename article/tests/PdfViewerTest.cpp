@@ -1,0 +1,345 @@
+#include "ArticleTestSupport.h"
+
+#include "article/PdfThumbsViewController.h"
+#include "article/PdfViewController.h"
+#include "platform/pdf/PdfFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/Window.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Point;
+using platform::Sandbox;
+
+class Closer : public PdfViewControllerDelegate, public PdfThumbsViewControllerDelegate {
+public:
+    void dismissPdfViewController(PdfViewController&) override { ++closed; }
+    void thumbsViewControllerGotoPage(PdfThumbsViewController&, int page) override { pages.push_back(page); }
+    void dismissPdfThumbsViewController(PdfThumbsViewController&) override { ++thumbsClosed; }
+    int closed = 0, thumbsClosed = 0;
+    std::vector<int> pages;
+};
+
+class PdfViewerTest : public ArticleTest {
+protected:
+    void TearDown() override {
+        platform::MailComposeViewController::setCanSendMail(true);
+        ArticleTest::TearDown();
+    }
+    std::string file(int pages) {
+        const std::string path = userFile("7", "doc-" + std::to_string(pages));
+        if (!Sandbox::fileExists(path)) {
+            Sandbox::ensureDirectory(Sandbox::documents() + "/MyDownload/7");
+            EXPECT_TRUE(standin::SampleFullTexts::writeDocument(path, pages, server->baseUrl()));
+        }
+        return path;
+    }
+    std::shared_ptr<PdfViewController> open(const std::string& path) {
+        auto document = platform::PdfDocument::withDocumentFilePath(path);
+        EXPECT_TRUE(document);
+        auto viewer = PdfViewController::initWithPdfDocument(document);
+        viewer->setCycTitle("心力衰竭研究");
+        viewer->setDelegate(closer);
+        show(viewer);
+        advance(0.05);
+        return viewer;
+    }
+    std::vector<int> pagesInView(const std::shared_ptr<PdfViewController>& viewer) const {
+        std::vector<int> out;
+        for (const auto& [page, view] : viewer->contentViews()) out.push_back(page);
+        return out;
+    }
+    float width() const { return window()->bounds().width(); }
+    // A single tap is recognised once a second tap can no longer come.
+    void singleTap(Point p) {
+        tapAt(p);
+        advance(0.4);
+    }
+    void doubleTap(Point p, int fingers = 1) {
+        auto w = platform::Application::shared().keyWindow();
+        for (int tap = 1; tap <= 2; ++tap) {
+            platform::TouchSet touches;
+            for (int f = 0; f < fingers; ++f)
+                touches.push_back(platform::TouchDispatcher::makeTouch({p.x + 20.f * f, p.y}, tap));
+            w->sendTouches(touches, platform::TouchPhase::Began);
+            w->sendTouches(touches, platform::TouchPhase::Ended);
+            advance(0.05);
+        }
+        advance(0.4);
+    }
+    std::shared_ptr<Closer> closer = std::make_shared<Closer>();
+};
+
+TEST_F(PdfViewerTest, KeepsTheShownPageAndItsNeighboursOnly) {
+    struct Case {
+        int pages, page;
+        std::vector<int> views;
+        float offsetWidths;
+    };
+    const Case cases[] = {
+        {1, 1, {1}, 0},          {2, 1, {1, 2}, 0},       {2, 2, {1, 2}, 1},        {3, 3, {1, 2, 3}, 2},
+        {10, 1, {1, 2, 3}, 0},   {10, 5, {4, 5, 6}, 1},   {10, 10, {8, 9, 10}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages, page " + std::to_string(c.page));
+        auto viewer = open(file(c.pages));
+        EXPECT_EQ(viewer->theScrollView()->contentSize().width, width() * static_cast<float>(std::min(c.pages, 3)));
+        viewer->showDocumentPage(c.page);
+        EXPECT_EQ(pagesInView(viewer), c.views);
+        EXPECT_EQ(viewer->theScrollView()->contentOffset().x, width() * c.offsetWidths);
+        EXPECT_EQ(viewer->document()->pageNumber(), c.page);
+    }
+    // From 5 to 6: the views of 5 and 6 stay, 7 is made, 4 goes.
+    auto viewer = open(file(10));
+    viewer->showDocumentPage(5);
+    auto five = viewer->contentViews().at(5), six = viewer->contentViews().at(6);
+    viewer->showDocumentPage(6);
+    EXPECT_EQ(pagesInView(viewer), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(viewer->contentViews().at(5), five);
+    EXPECT_EQ(viewer->contentViews().at(6), six);
+    EXPECT_EQ(five->frame().x(), 0);
+    EXPECT_EQ(six->frame().x(), width());
+    EXPECT_FALSE(viewer->theScrollView()->viewWithTag(4));
+    EXPECT_EQ(dumpScreen().find("[PDF page 6]") != std::string::npos, true);
+}
+
+TEST_F(PdfViewerTest, EdgeTapsTurnPagesAndMiddleTapsHideAndShowTheBars) {
+    auto viewer = open(file(3));
+    const float h = window()->bounds().height();
+    singleTap({10, h / 2});  // previous page on page 1: nothing
+    EXPECT_EQ(viewer->currentPage(), 1);
+    singleTap({width() - 10, h / 2});
+    advance(0.5);
+    EXPECT_EQ(viewer->currentPage(), 2);
+    singleTap({width() - 10, h / 2});
+    advance(0.5);
+    singleTap({width() - 10, h / 2});  // already the last page
+    advance(0.5);
+    EXPECT_EQ(viewer->currentPage(), 3);
+    singleTap({10, h / 2});
+    advance(0.5);
+    EXPECT_EQ(viewer->currentPage(), 2);
+
+    // A tap in the middle hides the bars and does not bring them back at once.
+    singleTap({width() / 2, 150});
+    advance(0.3);
+    EXPECT_TRUE(viewer->mainToolbar()->isHidden());
+    EXPECT_TRUE(viewer->mainPagebar()->isHidden());
+    advance(1);
+    singleTap({width() / 2, 150});
+    EXPECT_FALSE(viewer->mainToolbar()->isHidden());
+    EXPECT_FALSE(viewer->mainPagebar()->isHidden());
+}
+
+TEST_F(PdfViewerTest, OnePageDocumentsHaveNothingToTurnTo) {
+    auto viewer = open(file(1));
+    singleTap({width() - 10, 300});
+    advance(0.5);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    EXPECT_EQ(viewer->theScrollView()->contentOffset().x, 0);
+}
+
+TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
+    auto viewer = open(file(2));
+    auto page = viewer->contentViews().at(1);
+    std::vector<float> scales;
+    for (int i = 0; i < 4; ++i) {
+        doubleTap({width() / 2, 300});
+        scales.push_back(page->zoomScale());
+    }
+    doubleTap({width() / 2, 300}, 2);
+    scales.push_back(page->zoomScale());
+    EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 8, 4}));
+    // Turning away and back resets the zoom.
+    viewer->showDocumentPage(2);
+    viewer->showDocumentPage(1);
+    EXPECT_EQ(page->zoomScale(), 1);
+}
+
+TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
+    const std::string path = file(3);
+    auto viewer = open(path);
+    auto content = viewer->contentViews().at(1);
+    auto pdf = platform::PdfFile::open(path);
+    const auto pageRect = content->contentPage()->pageRect();
+    const float scale = pageRect.width() / pdf->pageSize(1).width;
+    std::vector<std::string> opened;
+    for (const auto& link : pdf->links(1)) {
+        const Point p{pageRect.x() + link.area.midX() * scale, pageRect.y() + link.area.midY() * scale};
+        singleTap(content->convertPointToView(p, nullptr));
+        if (!link.uri.empty()) continue;
+        EXPECT_EQ(viewer->currentPage(), 2);
+        viewer->showDocumentPage(1);
+    }
+    auto urls = openedURLs();
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (std::vector<std::string>{server->baseUrl() + "/files/pages/article.html", "http://www.example.org"}));
+}
+
+TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {
+    const std::string path = file(10);
+    auto viewer = open(path);
+    viewer->showDocumentPage(7);
+    tap(viewer->mainToolbar()->doneButton());
+    EXPECT_EQ(closer->closed, 1);
+    auto again = open(path);
+    EXPECT_EQ(again->currentPage(), 7);
+    EXPECT_EQ(pagesInView(again), (std::vector<int>{6, 7, 8}));
+    // A file never opened starts at page 1.
+    EXPECT_EQ(open(file(3))->currentPage(), 1);
+}
+
+TEST_F(PdfViewerTest, TheStateIsSavedWhenTheApplicationResignsActive) {
+    const std::string path = file(10);
+    auto viewer = open(path);
+    viewer->showDocumentPage(4);
+    platform::Application::shared().launch();
+    platform::Application::shared().resignActive();
+    EXPECT_EQ(platform::PdfDocument::withDocumentFilePath(path)->pageNumber(), 4);
+}
+
+TEST_F(PdfViewerTest, TheMailButtonAppearsForFilesBelowFifteenMebibytes) {
+    struct Case {
+        const char* attachId;
+        bool canSend;
+        bool button;
+    };
+    for (const auto& c : {Case{"590914", true, true}, Case{"590915", true, false}, Case{"590914", false, false}}) {
+        SCOPED_TRACE(c.attachId);
+        platform::MailComposeViewController::setCanSendMail(c.canSend);
+        const auto* entry = standin::SampleFullTexts::find(c.attachId);
+        standin::SampleFullTexts::ensure(server->files().root(), *entry, server->baseUrl());
+        auto viewer = open((server->files().root() / entry->relativePath).string());
+        EXPECT_EQ(viewer->mainToolbar()->emailButton() != nullptr, c.button);
+        EXPECT_EQ(viewer->document()->fileSize() >> 20 <= 14, std::string(c.attachId) == "590914");
+    }
+}
+
+TEST_F(PdfViewerTest, MailsTheFileAsAnAttachment) {
+    const std::string path = file(2);
+    auto viewer = open(path);
+    ASSERT_TRUE(viewer->mainToolbar()->emailButton());
+    tap(viewer->mainToolbar()->emailButton());
+    auto mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject(), "『Paperlark PDF 全文』 心力衰竭研究");
+    ASSERT_EQ(mail->attachments().size(), 1u);
+    EXPECT_EQ(mail->attachments()[0].data, *Sandbox::readFile(path));
+    EXPECT_EQ(mail->attachments()[0].mimeType, "application/pdf");
+    EXPECT_EQ(mail->attachments()[0].fileName, "doc-2.pdf");
+    EXPECT_FALSE(mail->isHTML());
+    const std::string body = mail->messageBody();
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 8);
+    EXPECT_EQ(body.rfind("您好，\nPDF 全文已经添加至邮件附件中，发送该邮件至您的邮箱即可查阅。\n\n", 0), 0u);
+    mail->setToRecipients({"doctor@example.com"});
+    ASSERT_TRUE(mail->send());
+    advance(1);
+    EXPECT_FALSE(viewer->presentedViewController());
+    EXPECT_TRUE(Sandbox::fileExists(mail->sentPath()));
+}
+
+TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
+    struct Case {
+        int pages;
+        float barWidth;
+        std::vector<int> shown;
+        float controlWidth;
+    };
+    const Case cases[] = {
+        {1, 320, {1}, 22},
+        {2, 320, {1, 2}, 46},
+        {100, 320, {1, 9, 17, 26, 34, 42, 51, 59, 67, 76, 84, 92, 100}, 310},
+        {100, 296, {1, 10, 19, 28, 37, 46, 55, 64, 73, 82, 91, 100}, 286},
+        {10, 20, {1}, 22},  // too narrow for one: still one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages on " + std::to_string(c.barWidth));
+        auto document = platform::PdfDocument::withDocumentFilePath(file(c.pages));
+        auto bar = PdfMainPagebar::initWithFrame({0, 0, c.barWidth, 48}, document);
+        bar->layoutSubviews();
+        std::vector<int> shown;
+        for (const auto& [page, thumb] : bar->miniThumbViews())
+            if (!thumb->isHidden()) shown.push_back(page);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(bar->trackControl()->frame().width(), c.controlWidth);
+        EXPECT_EQ(bar->trackControl()->frame().x(), std::floor((c.barWidth - c.controlWidth) / 2));
+        EXPECT_EQ(bar->pageNumberLabel()->text(), "1 of " + std::to_string(c.pages));
+    }
+}
+
+TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
+    auto viewer = open(file(10));
+    auto bar = viewer->mainPagebar();
+    auto track = bar->trackControl();
+    auto w = platform::Application::shared().keyWindow();
+    auto at = [&](float x) { return track->convertPointToView({x, 20}, nullptr); };
+    const float perPage = track->bounds().width() / 10;
+    // Down on page 4, held still: after 0.25 s the viewer shows it; lifting there sends nothing more.
+    auto touch = platform::TouchDispatcher::makeTouch(at(perPage * 3.5f));
+    w->sendTouches({touch}, platform::TouchPhase::Began);
+    EXPECT_EQ(bar->pageNumberLabel()->text(), "4 of 10");
+    EXPECT_EQ(viewer->currentPage(), 1);
+    advance(0.3);
+    EXPECT_EQ(viewer->currentPage(), 4);
+    w->sendTouches({touch}, platform::TouchPhase::Ended);
+    EXPECT_EQ(viewer->currentPage(), 4);
+    EXPECT_TRUE(track->isUserInteractionEnabled());
+
+    // A drag to page 8 released at once: shown on release, then the strip rests 0.25 s.
+    touch = platform::TouchDispatcher::makeTouch(at(perPage * 5.5f));
+    w->sendTouches({touch}, platform::TouchPhase::Began);
+    platform::TouchDispatcher::moveTouch(touch, at(perPage * 7.5f));
+    w->sendTouches({touch}, platform::TouchPhase::Moved);
+    EXPECT_EQ(bar->pageNumberLabel()->text(), "8 of 10");
+    w->sendTouches({touch}, platform::TouchPhase::Ended);
+    EXPECT_EQ(viewer->currentPage(), 8);
+    EXPECT_FALSE(track->isUserInteractionEnabled());
+    advance(0.3);
+    EXPECT_TRUE(track->isUserInteractionEnabled());
+    EXPECT_EQ(track->tag(), 0);
+}
+
+TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
+    auto document = platform::PdfDocument::withDocumentFilePath(file(10));
+    document->setPageNumber(10);
+    auto screen = PdfThumbsViewController::initWithPdfDocument(document);
+    screen->setDelegate(closer);
+    show(screen);
+    auto grid = screen->theThumbsView();
+    // Centred on the current (last) page.
+    ASSERT_TRUE(grid->visibleCells().count(9));
+    auto cell = std::dynamic_pointer_cast<PdfThumbsPageThumb>(grid->visibleCells().at(9));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "10");
+    EXPECT_TRUE(cell->bookMark()->isHidden());
+    auto press = [&] {
+        auto touch = platform::TouchDispatcher::makeTouch(cell->convertPointToView(cell->bounds().center(), nullptr));
+        auto w = platform::Application::shared().keyWindow();
+        w->sendTouches({touch}, platform::TouchPhase::Began);
+        advance(0.6);
+        w->sendTouches({touch}, platform::TouchPhase::Ended);
+        settle();
+    };
+    press();
+    EXPECT_EQ(document->bookmarks(), std::set<int>{10});
+    EXPECT_FALSE(cell->bookMark()->isHidden());
+    press();
+    EXPECT_TRUE(document->bookmarks().empty());
+    EXPECT_TRUE(cell->bookMark()->isHidden());
+
+    // The picture arrives and covers the number card.
+    ASSERT_TRUE(waitFor([&] { return cell->imageView()->image() != nullptr; }));
+    EXPECT_EQ(cell->backView()->frame().size, cell->imageView()->image()->size());
+
+    tap(cell);
+    advance(0.5);
+    EXPECT_EQ(closer->pages, std::vector<int>{10});
+    EXPECT_EQ(closer->thumbsClosed, 1);
+    tap(screen->mainToolbar()->doneButton());
+    EXPECT_EQ(closer->thumbsClosed, 2);
+}
+
+}  // namespace
+}  // namespace paperlark::testing

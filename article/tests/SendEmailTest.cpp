@@ -1,0 +1,96 @@
+#include "ArticleTestSupport.h"
+
+#include "article/SendEmailViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace paperlark::testing {
+namespace {
+
+class SendEmailTest : public ArticleTest {
+protected:
+    void SetUp() override {
+        ArticleTest::SetUp();
+        root = platform::ViewController::create();
+        nav = platform::NavigationController::initWithRootViewController(root);
+        show(nav);
+        screen = SendEmailViewController::init();
+        screen->setItemID(uid());
+        nav->pushViewController(screen, false);
+        settle();
+    }
+    std::string uid() const { return services().catalog->articles()[0]["itemUID"]; }
+    std::string overlayText() const {
+        auto overlay = findFirst<platform::ProgressOverlay>();
+        return overlay ? overlay->label()->text() : std::string();
+    }
+    std::vector<std::string> rows() const {
+        return screen->emailPicker()->isHidden() ? std::vector<std::string>{} : screen->emailPicker()->shownAddresses();
+    }
+
+    std::shared_ptr<platform::ViewController> root;
+    std::shared_ptr<platform::NavigationController> nav;
+    std::shared_ptr<SendEmailViewController> screen;
+};
+
+TEST_F(SendEmailTest, CompletesTheTypedNameWithMatchingDomains) {
+    auto field = screen->mailContent();
+    field->setText("");
+    ASSERT_TRUE(typeText(field, "li"));
+    auto all = rows();
+    ASSERT_EQ(all.size(), 11u);
+    EXPECT_EQ(all[0], "li@qq.com");
+    ASSERT_TRUE(typeText(field, "@"));
+    EXPECT_EQ(rows(), all);
+    ASSERT_TRUE(typeText(field, "1"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"li@163.com", "li@126.com", "li@139.com"}));
+    ASSERT_TRUE(typeText(field, "x"));
+    EXPECT_TRUE(rows().empty());
+
+    // A chosen row fills the field and closes the list.
+    field->setText("");
+    ASSERT_TRUE(typeText(field, "wang"));
+    screen->emailPicker()->tableView()->layoutIfNeeded();
+    screen->emailPicker()->tableViewDidSelectRowAtIndexPath(*screen->emailPicker()->tableView(), {0, 2});
+    EXPECT_EQ(field->text(), "wang@126.com");
+    EXPECT_TRUE(screen->emailPicker()->isHidden());
+}
+
+TEST_F(SendEmailTest, AnAddressTooShortIsNotSent) {
+    screen->mailContent()->setText("a");
+    tap(screen->submitButton());
+    EXPECT_EQ(overlayText(), "请输入正确的邮箱");
+    EXPECT_TRUE(server->requestsFor(standin::paths::kMessagePush, "RecoursePDF").empty());
+}
+
+TEST_F(SendEmailTest, ASentRequestClosesTheScreen) {
+    screen->mailContent()->setText("doctor @example.com");
+    tap(screen->submitButton());
+    ASSERT_TRUE(waitFor([&] { return overlayText() == "请求已发送,请稍后查收"; }));
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    const auto requests = server->requestsFor(standin::paths::kMessagePush, "RecoursePDF");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("receiverEmail"), "doctor@example.com");
+    EXPECT_EQ(requests[0].param("uid"), uid());
+    EXPECT_EQ(requests[0].param("sessionKey"), "KEY7");
+    EXPECT_EQ(requests[0].method, "POST");
+}
+
+TEST_F(SendEmailTest, ARefusalShowsTheReasonAndKeepsTheTypedAddress) {
+    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::refuse("发送过于频繁"));
+    screen->mailContent()->setText("doctor@example.com");
+    tap(screen->submitButton());
+    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送过于频繁"; }));
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(screen->mailContent()->text(), "doctor@example.com");
+
+    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::drop());
+    tap(screen->submitButton());
+    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送失败"; }));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+}  // namespace
+}  // namespace paperlark::testing

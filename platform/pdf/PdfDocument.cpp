@@ -1,0 +1,121 @@
+#include "platform/pdf/PdfDocument.h"
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/pdf/PdfFile.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string newGuid() {
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                              static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < 32; ++i) out += digits[generator() % 16];
+    return out;
+}
+
+double fileTime(const std::string& path) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return 0;
+    // Both clocks count from 1970 with libstdc++; the difference to now keeps it clock-neutral.
+    const auto age = fs::file_time_type::clock::now() - time;
+    const auto system = std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
+    return std::chrono::duration<double>(system.time_since_epoch()).count();
+}
+
+std::string relativeToRoot(const std::string& path) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(Sandbox::root(), ec);
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec) return path;
+    auto relative = file.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return file.string();
+    return relative.generic_string();
+}
+
+}  // namespace
+
+std::string PdfDocument::archiveFilePath(const std::string& fileName) {
+    const std::string name = fs::path(fileName).replace_extension("plist").filename().string();
+    return Sandbox::applicationSupport() + "/" + Sandbox::safeFileName(name);
+}
+
+std::shared_ptr<PdfDocument> PdfDocument::withDocumentFilePath(const std::string& path, const std::string& password) {
+    auto file = PdfFile::open(path, password);
+    if (!file) return nullptr;
+    auto document = std::shared_ptr<PdfDocument>(new PdfDocument());
+    document->fileURL_ = path;
+    document->fileName_ = fs::path(path).filename().string();
+    document->password_ = password;
+    document->relativePath_ = relativeToRoot(path);
+    document->pageCount_ = file->pageCount();
+    document->fileSize_ = Sandbox::fileSize(path).value_or(0);
+    document->fileDate_ = fileTime(path);
+    document->guid_ = newGuid();
+    document->restore();
+    return document;
+}
+
+void PdfDocument::restore() {
+    const auto state = PropertyList::readObject(archiveFilePath(fileName_));
+    if (!state.is_object()) return;
+    // A file of the same name elsewhere (another user's folder) has a state of its own.
+    auto text = [&](const char* key) {
+        auto it = state.find(key);
+        return it != state.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (text("fileName") != relativePath_) return;
+    const std::string guid = text("guid");
+    if (!guid.empty()) guid_ = Sandbox::safeFileName(guid);
+    auto page = state.find("pageNumber");
+    if (page != state.end() && page->is_number_integer()) setPageNumber(page->get<int>());
+    auto marks = state.find("bookmarks");
+    if (marks != state.end() && marks->is_array()) {
+        for (const auto& mark : *marks) {
+            if (mark.is_number_integer() && mark.get<int>() >= 1 && mark.get<int>() <= pageCount_) bookmarks_.insert(mark.get<int>());
+        }
+    }
+    auto opened = state.find("lastOpen");
+    if (opened != state.end() && opened->is_number()) lastOpen_ = opened->get<double>();
+}
+
+void PdfDocument::setPageNumber(int page) {
+    if (page >= 1 && page <= pageCount_) pageNumber_ = page;
+}
+
+void PdfDocument::updateProperties() {
+    if (auto file = PdfFile::open(fileURL_, password_)) {
+        pageCount_ = file->pageCount();
+        if (pageNumber_ > pageCount_) pageNumber_ = pageCount_;
+    }
+    fileSize_ = Sandbox::fileSize(fileURL_).value_or(fileSize_);
+    fileDate_ = fileTime(fileURL_);
+}
+
+bool PdfDocument::saveReaderDocument() const {
+    nlohmann::json marks = nlohmann::json::array();
+    for (int mark : bookmarks_) marks.push_back(mark);
+    nlohmann::json state = {{"guid", guid_},
+                            {"fileName", relativePath_},
+                            {"fileDate", fileDate_},
+                            {"pageCount", pageCount_},
+                            {"pageNumber", pageNumber_},
+                            {"bookmarks", marks},
+                            {"fileSize", static_cast<std::int64_t>(fileSize_)},
+                            {"lastOpen", lastOpen_}};
+    Sandbox::ensureDirectory(Sandbox::applicationSupport());
+    return PropertyList::write(archiveFilePath(fileName_), state);
+}
+
+}  // namespace platform

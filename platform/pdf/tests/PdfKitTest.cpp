@@ -1,0 +1,241 @@
+#include <filesystem>
+
+#include "PdfTestSupport.h"
+#include "platform/pdf/PdfContentView.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfFile.h"
+#include "platform/pdf/PdfThumbsView.h"
+#include "platform/render/Renderer.h"
+
+using namespace platform;
+
+namespace {
+
+class PdfKitTest : public PdfTest {};
+
+}  // namespace
+
+TEST_F(PdfKitTest, OpensOnlyReadablePdfFiles) {
+    struct Case {
+        std::string path;
+        int pages;  // 0: not a document
+    };
+    const Case cases[] = {
+        {document(1), 1},
+        {document(3), 3},
+        {sample("590100"), 100},
+        {sample("590901"), 0},  // damaged
+        {sample("590902"), 0},  // a JSON error body
+        {sample("590903"), 0},  // an HTML page
+        {Sandbox::documents() + "/missing.pdf", 0},
+    };
+    for (const auto& c : cases) {
+        auto doc = PdfDocument::withDocumentFilePath(c.path);
+        EXPECT_EQ(doc ? doc->pageCount() : 0, c.pages) << c.path;
+    }
+}
+
+TEST_F(PdfKitTest, FilesPaddedToAnExactSizeStayReadable) {
+    for (const char* id : {"590914", "590915"}) {
+        const auto path = sample(id);
+        auto doc = PdfDocument::withDocumentFilePath(path);
+        ASSERT_TRUE(doc) << id;
+        EXPECT_EQ(doc->fileSize(), standin::SampleFullTexts::find(id)->size);
+        EXPECT_EQ(doc->pageCount(), 2);
+    }
+}
+
+TEST_F(PdfKitTest, LinksLeadToAddressesAndPages) {
+    auto file = PdfFile::open(document(3));
+    ASSERT_TRUE(file);
+    auto links = file->links(3);
+    ASSERT_EQ(links.size(), 3u);
+    std::vector<std::string> seen;
+    for (const auto& link : links) seen.push_back(link.uri.empty() ? "page " + std::to_string(link.page) : link.uri);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/files/pages/article.html", "http://www.example.org", "page 1"}));
+    // The library puts "http://" before a "www." address itself.
+    // The areas are in page points from the top left: the links are drawn from y 400 to 520.
+    for (const auto& link : links) {
+        EXPECT_GE(link.area.y(), 395);
+        EXPECT_LE(link.area.maxY(), 530);
+    }
+}
+
+TEST_F(PdfKitTest, ReadingStateComesBackForTheSameFileOnly) {
+    const auto path = document(10);
+    {
+        auto doc = PdfDocument::withDocumentFilePath(path);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->pageNumber(), 1);
+        doc->setPageNumber(7);
+        doc->setPageNumber(11);  // out of range: ignored
+        doc->bookmarks() = {2, 5};
+        doc->setLastOpen(1000);
+        ASSERT_TRUE(doc->saveReaderDocument());
+        EXPECT_EQ(doc->relativePath(), "Documents/MyDownload/7/10.pdf");
+        EXPECT_TRUE(Sandbox::fileExists(Sandbox::applicationSupport() + "/10.plist"));
+        EXPECT_EQ(std::filesystem::status(Sandbox::applicationSupport() + "/10.plist").permissions() &
+                      std::filesystem::perms::group_all,
+                  std::filesystem::perms::none);
+    }
+    auto again = PdfDocument::withDocumentFilePath(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pageNumber(), 7);
+    EXPECT_EQ(again->bookmarks(), (std::set<int>{2, 5}));
+    EXPECT_EQ(again->lastOpen(), 1000);
+
+    // Another user's file of the same name starts afresh.
+    auto other = PdfDocument::withDocumentFilePath(document(10, "MyDownload/8"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->pageNumber(), 1);
+    EXPECT_TRUE(other->bookmarks().empty());
+    EXPECT_NE(other->guid(), again->guid());
+}
+
+TEST_F(PdfKitTest, ThumbnailsAreMadeInTheBackgroundAndKeptOnDisk) {
+    auto doc = PdfDocument::withDocumentFilePath(document(3));
+    ASSERT_TRUE(doc);
+    auto& cache = PdfThumbCache::shared();
+    auto view = PdfThumbView::create({0, 0, 22, 28});
+    auto request = PdfThumbRequest::make(view, doc->fileURL(), {}, doc->guid(), 2, {22, 28});
+    EXPECT_EQ(cache.thumbRequest(request, true), nullptr);
+    EXPECT_TRUE(cache.isPending(request.cacheKey()));
+    // A second view asking meanwhile shares the same fetch.
+    auto second = PdfThumbView::create({0, 0, 22, 28});
+    auto secondRequest = PdfThumbRequest::make(second, doc->fileURL(), {}, doc->guid(), 2, {22, 28});
+    EXPECT_EQ(cache.thumbRequest(secondRequest, true), nullptr);
+    ASSERT_TRUE(runUntil([&] { return view->imageView()->image() && second->imageView()->image(); }));
+    auto image = view->imageView()->image();
+    // Fitted into 44 x 56 pixels with the page's proportions (A4).
+    EXPECT_EQ(image->pixelWidth(), 39);
+    EXPECT_EQ(image->pixelHeight(), 56);
+    EXPECT_TRUE(Sandbox::fileExists(PdfThumbCache::thumbCachePathForGUID(doc->guid()) + "/2-44x56.png"));
+
+    // From memory at once; after emptying the memory, from the disk copy.
+    EXPECT_EQ(cache.thumbRequest(request, false), image);
+    cache.removeAllObjects();
+    auto third = PdfThumbView::create({0, 0, 22, 28});
+    EXPECT_EQ(cache.thumbRequest(PdfThumbRequest::make(third, doc->fileURL(), {}, doc->guid(), 2, {22, 28}), false), nullptr);
+    ASSERT_TRUE(runUntil([&] { return third->imageView()->image() != nullptr; }));
+}
+
+TEST_F(PdfKitTest, CancelledOrReusedThumbnailsAreNotDelivered) {
+    auto doc = PdfDocument::withDocumentFilePath(document(10));
+    ASSERT_TRUE(doc);
+    auto& cache = PdfThumbCache::shared();
+    std::vector<std::shared_ptr<PdfThumbView>> views;
+    for (int page = 1; page <= 10; ++page) {
+        views.push_back(PdfThumbView::create({0, 0, 160, 160}));
+        cache.thumbRequest(PdfThumbRequest::make(views.back(), doc->fileURL(), {}, doc->guid(), page, {144, 144}), false);
+    }
+    views[0]->reuse();
+    PdfThumbQueue::shared().cancelOperationsWithGUID(doc->guid());
+    BackgroundThreads::waitAll(20);
+    settle();
+    for (auto& view : views) EXPECT_EQ(view->imageView()->image(), nullptr);
+    EXPECT_EQ(PdfThumbQueue::shared().pendingCount(), 0u);
+    // Nothing is left pending: a new request starts a new fetch.
+    auto view = PdfThumbView::create({0, 0, 160, 160});
+    cache.thumbRequest(PdfThumbRequest::make(view, doc->fileURL(), {}, doc->guid(), 1, {144, 144}), false);
+    ASSERT_TRUE(runUntil([&] { return view->imageView()->image() != nullptr; }));
+}
+
+TEST_F(PdfKitTest, PageViewZoomsInStepsBetweenItsLimits) {
+    auto view = PdfContentView::create({0, 0, 320, 480}, document(2), 2, {});
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->tag(), 2);
+    std::vector<float> scales;
+    for (int i = 0; i < 4; ++i) {
+        view->zoomIncrement();
+        scales.push_back(view->zoomScale());
+    }
+    view->zoomDecrement();
+    scales.push_back(view->zoomScale());
+    view->zoomReset();
+    scales.push_back(view->zoomScale());
+    view->zoomDecrement();
+    scales.push_back(view->zoomScale());
+    EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 8, 4, 1, 1}));
+    EXPECT_EQ(PdfContentView::create({0, 0, 320, 480}, document(2), 3, {}), nullptr);
+}
+
+TEST_F(PdfKitTest, TapsFindTheLinkUnderTheFingerAtAnyZoom) {
+    const auto path = document(3);
+    auto view = PdfContentView::create({0, 0, 320, 480}, path, 1, {});
+    ASSERT_TRUE(view);
+    auto file = PdfFile::open(path);
+    const Rect page = view->contentPage()->pageRect();
+    const float toView = page.width() / file->pageSize(1).width;
+    for (float zoom : {1.f, 2.f}) {
+        view->setZoomScale(zoom);
+        for (const auto& link : file->links(1)) {
+            const Point centre{(page.x() + link.area.midX() * toView) * zoom, (page.y() + link.area.midY() * toView) * zoom};
+            auto target = view->processSingleTap(centre);
+            if (link.uri.empty()) {
+                EXPECT_EQ(target.kind, PdfLinkTarget::Kind::Page);
+                EXPECT_EQ(target.page, 2);
+            } else {
+                EXPECT_EQ(target.kind, PdfLinkTarget::Kind::Address);
+                EXPECT_EQ(target.address, link.uri);
+            }
+        }
+        EXPECT_EQ(view->processSingleTap({5 * zoom, 5 * zoom}).kind, PdfLinkTarget::Kind::None);
+    }
+}
+
+TEST_F(PdfKitTest, PagesAreDrawnStraightOntoTheScreen) {
+    auto view = PdfContentView::create({0, 0, 320, 480}, document(1), 1, {});
+    ASSERT_TRUE(view);
+    auto root = View::create({0, 0, 320, 480});
+    root->setBackgroundColor(Color::black());
+    root->addSubview(view);
+    auto surface = Renderer::renderView(*root, {320, 480}, 1);
+    EXPECT_EQ(view->contentPage()->drawCount(), 1);
+    const Rect page = view->contentPage()->pageRect();
+    // White paper inside the page's area, the background outside it.
+    EXPECT_EQ(surface.pixelAt(static_cast<int>(page.maxX()) - 3, static_cast<int>(page.maxY()) - 3), Color::white());
+    if (page.y() > 2) {
+        EXPECT_EQ(surface.pixelAt(100, 1), Color::black());
+    }
+}
+
+namespace {
+
+class GridOwner : public PdfThumbsViewDelegate {
+public:
+    int count = 100;
+    std::vector<int> selected, pressed, filled;
+    int numberOfThumbsInThumbsView(PdfThumbsView&) override { return count; }
+    std::shared_ptr<PdfThumbView> thumbCellWithFrame(PdfThumbsView&, const Rect& frame) override {
+        ++made;
+        return PdfThumbView::create(frame);
+    }
+    void updateThumbCell(PdfThumbsView&, const std::shared_ptr<PdfThumbView>&, int index) override { filled.push_back(index); }
+    void didSelectThumbWithIndex(PdfThumbsView&, int index) override { selected.push_back(index); }
+    void didPressThumbWithIndex(PdfThumbsView&, int index) override { pressed.push_back(index); }
+    int made = 0;
+};
+
+}  // namespace
+
+TEST_F(PdfKitTest, GridMakesCellsOnlyForRowsInViewAndReportsTapsAndPresses) {
+    auto owner = std::make_shared<GridOwner>();
+    auto grid = PdfThumbsView::create(window()->bounds());
+    window()->addSubview(grid);
+    grid->setDelegate(owner);
+    grid->setThumbSize({160, 160});
+    grid->reloadThumbsCenterOnIndex(99);
+    EXPECT_EQ(grid->contentSize().height, 50 * 160);
+    EXPECT_EQ(grid->visibleCells().rbegin()->first, 99);
+    const std::size_t inView = grid->visibleCells().size();
+    EXPECT_LE(inView, 10u);
+    grid->reloadThumbsCenterOnIndex(0);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    EXPECT_EQ(grid->visibleCells().begin()->first, 0);
+    EXPECT_LE(owner->made, static_cast<int>(inView) + 2);  // cells were reused
+
+    tapAt(grid->convertPointToView(grid->frameForIndex(3).center(), nullptr));
+    advance(0.5);
+    EXPECT_EQ(owner->selected, (std::vector<int>{3}));
+}

@@ -1,0 +1,244 @@
+#include "platform/services/MailComposeViewController.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> canSend{true};
+
+std::string oneLine(const std::string& value) {
+    std::string out;
+    for (char c : value) out += (c == '\r' || c == '\n') ? ' ' : c;
+    return out;
+}
+
+bool isAscii(const std::string& value) {
+    for (unsigned char c : value)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// An encoded word for header text that is not plain ASCII.
+std::string headerText(const std::string& value) {
+    const std::string line = oneLine(value);
+    if (isAscii(line)) return line;
+    return "=?UTF-8?B?" + base64Encode(line) + "?=";
+}
+
+std::string quotedName(const std::string& value) {
+    std::string line;
+    for (char c : oneLine(value))
+        if (c != '"' && c != '\\') line += c;
+    return "\"" + headerText(line) + "\"";
+}
+
+// Base64 in lines of 76 characters.
+std::string base64Lines(const std::string& bytes) {
+    const std::string text = base64Encode(bytes);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 76) out += text.substr(i, 76) + "\r\n";
+    return out;
+}
+
+std::string trim(const std::string& value) {
+    const auto first = value.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+std::string rfc2822Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &tm);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<MailComposeViewController> MailComposeViewController::create() {
+    return std::shared_ptr<MailComposeViewController>(new MailComposeViewController());
+}
+
+bool MailComposeViewController::canSendMail() { return canSend.load(); }
+void MailComposeViewController::setCanSendMail(bool can) { canSend.store(can); }
+std::string MailComposeViewController::outboxPath() { return Sandbox::root() + "/Outbox"; }
+
+std::string MailComposeViewController::mimeMessage(const std::vector<std::string>& to, const std::string& subject,
+                                                   const std::string& body, bool isHTML,
+                                                   const std::vector<MailAttachment>& attachments,
+                                                   const std::string& boundary, const std::string& date) {
+    std::string recipients;
+    for (const auto& address : to) recipients += (recipients.empty() ? "" : ", ") + oneLine(address);
+    std::string out;
+    out += "To: " + recipients + "\r\n";
+    out += "Subject: " + headerText(subject) + "\r\n";
+    out += "Date: " + date + "\r\n";
+    out += "MIME-Version: 1.0\r\n";
+    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    out += "--" + boundary + "\r\n";
+    out += std::string("Content-Type: ") + (isHTML ? "text/html" : "text/plain") + "; charset=UTF-8\r\n";
+    out += "Content-Transfer-Encoding: base64\r\n\r\n";
+    out += base64Lines(body);
+    for (const auto& attachment : attachments) {
+        out += "--" + boundary + "\r\n";
+        out += "Content-Type: " + oneLine(attachment.mimeType.empty() ? "application/octet-stream" : attachment.mimeType) +
+               "; name=" + quotedName(attachment.fileName) + "\r\n";
+        out += "Content-Transfer-Encoding: base64\r\n";
+        out += "Content-Disposition: attachment; filename=" + quotedName(attachment.fileName) + "\r\n\r\n";
+        out += base64Lines(attachment.data);
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
+}
+
+void MailComposeViewController::loadView() {
+    auto root = View::create({0, 0, 320, 480});
+    root->setBackgroundColor(Color::white());
+    root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    const float w = root->bounds().width();
+
+    auto bar = View::create({0, 0, w, 64});
+    bar->setBackgroundColor(Color::fromHex("#F7F7F7"));
+    bar->setAutoresizingMask(FlexibleWidth);
+    root->addSubview(bar);
+    auto title = Label::create({60, 20, w - 120, 44});
+    title->setText("新邮件");
+    title->setFont(Font::boldSystemFontOfSize(17));
+    title->setTextAlignment(TextAlignment::Center);
+    bar->addSubview(title);
+    std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(sharedController());
+    cancelButton_ = Button::create({8, 20, 52, 44});
+    cancelButton_->setTitle("取消", StateNormal);
+    cancelButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
+    cancelButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->cancel(); }, TouchUpInside);
+    bar->addSubview(cancelButton_);
+    sendButton_ = Button::create({w - 60, 20, 52, 44});
+    sendButton_->setTitle("发送", StateNormal);
+    sendButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
+    sendButton_->setTitleColor(Color::lightGray(), StateDisabled);
+    sendButton_->setAutoresizingMask(FlexibleLeftMargin);
+    sendButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->send(); }, TouchUpInside);
+    bar->addSubview(sendButton_);
+
+    auto row = [&](float y, const std::string& caption) {
+        auto label = Label::create({10, y, 60, 44});
+        label->setText(caption);
+        label->setTextColor(Color::gray());
+        label->setFont(Font::systemFontOfSize(15));
+        root->addSubview(label);
+        auto line = View::create({10, y + 43.5f, w - 10, 0.5f});
+        line->setBackgroundColor(Color::fromHex("#C8C7CC"));
+        root->addSubview(line);
+        auto field = TextField::create({72, y, w - 82, 44});
+        field->setFont(Font::systemFontOfSize(15));
+        root->addSubview(field);
+        return field;
+    };
+    toField_ = row(64, "收件人:");
+    toField_->setKeyboardType(KeyboardType::EmailAddress);
+    toField_->setText(to_);
+    toField_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->updateSendButton(); }, EditingChanged);
+    subjectField_ = row(108, "主题:");
+    subjectField_->setText(subject_);
+    bodyView_ = TextView::create({6, 184, w - 12, root->bounds().height() - 184});
+    bodyView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    bodyView_->setFont(Font::systemFontOfSize(15));
+    bodyView_->setText(body_);
+    root->addSubview(bodyView_);
+    std::string names;
+    for (const auto& a : attachments_)
+        names += (names.empty() ? "" : "\n") + a.fileName + " (" + std::to_string((a.data.size() + 1023) / 1024) + " KB)";
+    attachmentLabel_ = Label::create({10, 156, w - 20, 24});
+    attachmentLabel_->setText(names);
+    attachmentLabel_->setFont(Font::systemFontOfSize(13));
+    attachmentLabel_->setTextColor(Color::fromHex("#555555"));
+    root->addSubview(attachmentLabel_);
+    setView(root);
+    updateSendButton();
+}
+
+void MailComposeViewController::setToRecipients(const std::vector<std::string>& recipients) {
+    to_.clear();
+    for (const auto& r : recipients) to_ += (to_.empty() ? "" : ", ") + r;
+    if (toField_) toField_->setText(to_);
+    updateSendButton();
+}
+
+void MailComposeViewController::setSubject(const std::string& subject) {
+    subject_ = subject;
+    if (subjectField_) subjectField_->setText(subject);
+}
+
+void MailComposeViewController::setMessageBody(const std::string& body, bool isHTML) {
+    body_ = body;
+    isHTML_ = isHTML;
+    if (bodyView_) bodyView_->setText(body);
+}
+
+void MailComposeViewController::addAttachmentData(const std::string& data, const std::string& mimeType,
+                                                  const std::string& fileName) {
+    attachments_.push_back({data, mimeType, fileName});
+}
+
+std::vector<std::string> MailComposeViewController::toRecipients() const {
+    const std::string text = toField_ ? toField_->text() : to_;
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : text + ",") {
+        if (c == ',' || c == ';') {
+            if (auto address = trim(current); !address.empty()) out.push_back(address);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return out;
+}
+
+std::string MailComposeViewController::subject() const { return subjectField_ ? subjectField_->text() : subject_; }
+
+void MailComposeViewController::updateSendButton() {
+    if (sendButton_) sendButton_->setEnabled(!toRecipients().empty());
+}
+
+bool MailComposeViewController::send() {
+    if (finished_) return false;
+    const auto to = toRecipients();
+    if (to.empty()) return false;
+    const std::string body = bodyView_ ? bodyView_->text() : body_;
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string id = std::to_string(stamp) + "-" + std::to_string(counter++);
+    const std::string message = mimeMessage(to, subject(), body, isHTML_, attachments_, "=_paperlark_" + id, rfc2822Now());
+    const std::string path = outboxPath() + "/" + id + ".eml";
+    Sandbox::ensureDirectory(outboxPath());
+    if (!Sandbox::writeFileAtomic(path, message)) {
+        finish(MailComposeResult::Failed);
+        return false;
+    }
+    sentPath_ = path;
+    finish(MailComposeResult::Sent);
+    return true;
+}
+
+void MailComposeViewController::cancel() {
+    if (!finished_) finish(MailComposeResult::Cancelled);
+}
+
+void MailComposeViewController::finish(MailComposeResult result) {
+    finished_ = true;
+    auto keep = sharedController();
+    if (auto delegate = delegate_.lock()) delegate->mailComposeControllerDidFinish(*this, result);
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
+
+struct MailAttachment {
+    std::string data;
+    std::string mimeType;
+    std::string fileName;
+};
+
+class MailComposeViewController;
+
+class MailComposeDelegate {
+public:
+    virtual ~MailComposeDelegate() = default;
+    virtual void mailComposeControllerDidFinish(MailComposeViewController& controller, MailComposeResult result) {}
+};
+
+// The platform's mail composer: recipients, subject, a plain-text body and attachments, with Send
+// and Cancel. Sending writes a standard MIME message (.eml) into the sandbox's outbox folder, where
+// any mail program opens it, and finishes with Sent; Cancel finishes with Cancelled. Whether this
+// device can send mail is a setting tests change.
+class MailComposeViewController : public ViewController {
+public:
+    static std::shared_ptr<MailComposeViewController> create();
+    std::string className() const override { return "MailComposeViewController"; }
+
+    static bool canSendMail();
+    static void setCanSendMail(bool can);
+    static std::string outboxPath();  // <sandbox>/Outbox
+    // The whole message; header values lose line breaks, non-ASCII words are encoded.
+    static std::string mimeMessage(const std::vector<std::string>& to, const std::string& subject, const std::string& body,
+                                   bool isHTML, const std::vector<MailAttachment>& attachments, const std::string& boundary,
+                                   const std::string& date);
+
+    void setMailComposeDelegate(std::weak_ptr<MailComposeDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setToRecipients(const std::vector<std::string>& recipients);
+    void setSubject(const std::string& subject);
+    void setMessageBody(const std::string& body, bool isHTML);
+    void addAttachmentData(const std::string& data, const std::string& mimeType, const std::string& fileName);
+
+    std::vector<std::string> toRecipients() const;  // as typed now, split at "," and ";"
+    std::string subject() const;
+    const std::string& messageBody() const { return body_; }
+    bool isHTML() const { return isHTML_; }
+    const std::vector<MailAttachment>& attachments() const { return attachments_; }
+    // The file the last send wrote.
+    const std::string& sentPath() const { return sentPath_; }
+
+    // The bar buttons' actions. send() does nothing without a recipient.
+    bool send();
+    void cancel();
+
+    const std::shared_ptr<TextField>& toField() const { return toField_; }
+    const std::shared_ptr<Button>& sendButton() const { return sendButton_; }
+
+protected:
+    void loadView() override;
+
+private:
+    MailComposeViewController() = default;
+    void finish(MailComposeResult result);
+    void updateSendButton();
+
+    std::weak_ptr<MailComposeDelegate> delegate_;
+    std::string to_;
+    std::string subject_;
+    std::string body_;
+    bool isHTML_ = false;
+    std::vector<MailAttachment> attachments_;
+    std::string sentPath_;
+    bool finished_ = false;
+
+    std::shared_ptr<TextField> toField_;
+    std::shared_ptr<TextField> subjectField_;
+    std::shared_ptr<TextView> bodyView_;
+    std::shared_ptr<Label> attachmentLabel_;
+    std::shared_ptr<Button> sendButton_;
+    std::shared_ptr<Button> cancelButton_;
+};
+
+}  // namespace platform

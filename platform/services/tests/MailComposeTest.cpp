@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/testing/DriverTest.h"
+
+namespace platform {
+namespace {
+
+class Finisher : public MailComposeDelegate {
+public:
+    void mailComposeControllerDidFinish(MailComposeViewController&, MailComposeResult result) override {
+        results.push_back(result);
+    }
+    std::vector<MailComposeResult> results;
+};
+
+class MailComposeTest : public DriverTest {
+protected:
+    void TearDown() override {
+        MailComposeViewController::setCanSendMail(true);
+        DriverTest::TearDown();
+    }
+    std::shared_ptr<MailComposeViewController> composer(const std::string& attachment) {
+        auto mail = MailComposeViewController::create();
+        mail->setMailComposeDelegate(finisher);
+        mail->setSubject("『全文』 心衰研究");
+        mail->setMessageBody("您好，\n全文见附件。", false);
+        mail->addAttachmentData(attachment, "application/pdf", "500001.pdf");
+        show(mail);
+        return mail;
+    }
+    // The decoded body of the MIME part whose headers contain `marker`.
+    static std::string part(const std::string& message, const std::string& marker) {
+        auto at = message.find(marker);
+        if (at == std::string::npos) return {};
+        auto start = message.find("\r\n\r\n", at) + 4;
+        auto end = message.find("--=_", start);
+        std::string text;
+        for (char c : message.substr(start, end - start))
+            if (c != '\r' && c != '\n') text += c;
+        return base64Decode(text);
+    }
+    std::shared_ptr<Finisher> finisher = std::make_shared<Finisher>();
+};
+
+TEST_F(MailComposeTest, SendWritesAStandardMessageWithTheAttachmentIntoTheOutbox) {
+    std::string pdf = "%PDF-1.4\n";
+    for (int i = 0; i < 3000; ++i) pdf += static_cast<char>(i % 256);
+    auto mail = composer(pdf);
+    EXPECT_FALSE(mail->sendButton()->isEnabled());
+    EXPECT_FALSE(mail->send());  // no recipient yet
+    ASSERT_TRUE(typeText(mail->toField(), "doctor@example.com"));
+    EXPECT_TRUE(mail->sendButton()->isEnabled());
+    tap(mail->sendButton());
+    ASSERT_EQ(finisher->results, std::vector<MailComposeResult>{MailComposeResult::Sent});
+    auto files = std::vector<std::filesystem::path>();
+    for (const auto& entry : std::filesystem::directory_iterator(MailComposeViewController::outboxPath()))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".eml");
+    EXPECT_EQ(files[0].string(), mail->sentPath());
+    const auto message = *Sandbox::readFile(files[0].string());
+    EXPECT_NE(message.find("To: doctor@example.com\r\n"), std::string::npos);
+    EXPECT_NE(message.find("Subject: =?UTF-8?B?" + base64Encode("『全文』 心衰研究") + "?=\r\n"), std::string::npos);
+    EXPECT_NE(message.find("MIME-Version: 1.0\r\n"), std::string::npos);
+    EXPECT_NE(message.find("Content-Disposition: attachment; filename=\"500001.pdf\""), std::string::npos);
+    EXPECT_EQ(part(message, "Content-Type: text/plain; charset=UTF-8"), "您好，\n全文见附件。");
+    EXPECT_EQ(part(message, "Content-Type: application/pdf"), pdf);
+    // A second send is not possible once finished.
+    EXPECT_FALSE(mail->send());
+}
+
+TEST_F(MailComposeTest, CancelReportsCancelledAndWritesNothing) {
+    auto mail = composer("x");
+    mail->setToRecipients({"a@example.com"});
+    tapText("取消");
+    EXPECT_EQ(finisher->results, std::vector<MailComposeResult>{MailComposeResult::Cancelled});
+    EXPECT_FALSE(Sandbox::fileExists(MailComposeViewController::outboxPath()));
+}
+
+TEST_F(MailComposeTest, HeaderValuesCannotAddHeaders) {
+    const auto message = MailComposeViewController::mimeMessage(
+        {"a@example.com\r\nBcc: evil@example.com"}, "hi\r\nX-Evil: 1", "body", false,
+        {{"data", "application/pdf", "a\"\r\nX-Evil: 2.pdf"}}, "B", "Mon, 14 Dec 2026 08:00:00 +0000");
+    EXPECT_EQ(message.find("\r\nBcc:"), std::string::npos);
+    EXPECT_EQ(message.find("\r\nX-Evil:"), std::string::npos);
+}
+
+TEST_F(MailComposeTest, CannotSendIsSettable) {
+    EXPECT_TRUE(MailComposeViewController::canSendMail());
+    MailComposeViewController::setCanSendMail(false);
+    EXPECT_FALSE(MailComposeViewController::canSendMail());
+}
+
+}  // namespace
+}  // namespace platform
