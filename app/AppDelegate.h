@@ -206,6 +206,8 @@ private:
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
     platform::Json updataArray_ = platform::Json::array();
+    // Update marks that came while the first-run chooser was the root, for the tab bar when it is built.
+    std::map<long, std::string> pendingBadges_;
     platform::Json pendingPush_;
     std::string channelName_;
     std::string endtime_;

@@ -250,6 +250,7 @@ void AppDelegate::setTheRootViewController() {
         bar->setTintColor(colorWithHexString("#AE2C27"));
         if (platform::Device::current().systemVersionNumber() >= 7) bar->setBarTintColor(colorWithHexString("#F3F3F3"));
     }
+    for (const auto& [tab, text] : std::exchange(pendingBadges_, {})) tabs->setBadge(tab, text);
     window_->setRootViewController(tabs);
     // A message that came while the first-run chooser was the root is shown now.
     if (!pendingPush_.is_null()) {

@@ -77,7 +77,12 @@ void AppDelegate::updata(const Json& reply) {
 
     auto center = platform::NotificationCenter::defaultCenter();
     auto mark = [&](long tab, const Json& count) {
-        if (tabBar_) tabBar_->setBadge(tab, platform::jsonTextValue(count).value_or(""));
+        const std::string text = platform::jsonTextValue(count).value_or("");
+        if (tabBar_) {
+            tabBar_->setBadge(tab, text);
+        } else {
+            pendingBadges_[tab] = text;
+        }
         center->post(tab == 1 ? "isupdata1" : "isupdata2");
     };
     const Json acknowledgedList = lists.getPlistList("已点击更新");

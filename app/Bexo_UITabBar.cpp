@@ -59,7 +59,7 @@ void Bexo_UITabBar::setBadge(long index, std::optional<std::string> text) {
     if (index < 0 || index >= static_cast<long>(viewControllers().size())) return;
     viewControllers()[static_cast<std::size_t>(index)]->tabBarItem()->setBadgeValue(std::move(text));
     // The bar shows what its items held when it last looked; the mark must reach the screen now.
-    if (auto bar = tabBar()) bar->refresh();
+    refreshItems();
 }
 
 void Bexo_UITabBar::acknowledge(long index) {

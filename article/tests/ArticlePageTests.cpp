@@ -129,9 +129,13 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->loggedIn = false;
     page->favoriteAction();
     advance(1);
-    EXPECT_NE(nav->presentedViewController(), nullptr);  // the navigator's log-in prompt
+    // The log-in prompt over the window; its "登录" presents the log-in flow.
+    EXPECT_TRUE(isShowing("免费注册"));
     EXPECT_EQ(AnalyticsClient::shared().events(), (std::vector<std::string>{"CycleContent 收藏"}));
-    nav->dismissViewController(false);
+    ASSERT_TRUE(tapText("登录"));
+    advance(1);
+    EXPECT_FALSE(isShowing("免费注册"));
+    if (nav->presentedViewController()) nav->dismissViewController(false);
     advance(1);
 
     share->loggedIn = true;

@@ -51,13 +51,14 @@ protected:
     void loadView() override;
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
     void childTitleChanged(ViewController& child) override;
+    // Hands the bar the tabs' current items again and redraws it.
+    void refreshItems();
 
 private:
     void select(int index, bool fromUser);
     int indexOfItem(const TabBarItem& item) const;
     bool bottomBarHidden() const;
     Rect contentFrame() const;
-    void refreshItems();
 
     std::vector<std::shared_ptr<ViewController>> tabs_;
     std::weak_ptr<TabBarControllerDelegate> delegate_;
