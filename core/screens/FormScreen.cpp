@@ -41,12 +41,12 @@ void FormScreen::reloadFields() {
     float width = table_->bounds().width();
     views_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const auto& spec = fields_[i];
+        const auto& definition = fields_[i];
         auto field = TextField::create({kLabelWidth + 20, 0, width - kLabelWidth - 40, kRowHeight});
-        field->setText(spec.text);
-        field->setPlaceholder(spec.placeholder);
-        field->setSecureTextEntry(spec.secure);
-        field->setKeyboardType(spec.keyboard);
+        field->setText(definition.text);
+        field->setPlaceholder(definition.placeholder);
+        field->setSecureTextEntry(definition.secure);
+        field->setKeyboardType(definition.keyboard);
         field->setReturnKeyType(i + 1 < fields_.size() ? platform::ReturnKeyType::Next : platform::ReturnKeyType::Done);
         field->setDelegate(std::weak_ptr<platform::TextFieldDelegate>(me));
         views_.push_back(field);

@@ -24,8 +24,8 @@ void UMyViewController::viewDidLoad() {
     FormScreen::viewDidLoad();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
     table()->setBackgroundColor(Color::clear());
-    for (const auto& spec : fields())
-        if (auto field = fieldView(spec.key)) field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key)) field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     setHidesBottomBarWhenPushed(true);
     addBackButton();
 }
