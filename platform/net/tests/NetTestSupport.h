@@ -33,7 +33,8 @@ protected:
         EXPECT_TRUE(platform::TransferThreads::waitUntilIdle(20));
         platform::RunLoop::main().runPending();
         platform::OnlineStatus::setOnlineProvider(nullptr);
-        std::filesystem::remove_all(dir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     // Waits for the workers without running the loop, so nothing they posted has been delivered yet.

@@ -24,9 +24,11 @@ protected:
         listUrl_ = services_.server->baseUrl() + standin::paths::kLiterature;
     }
     void TearDown() override {
+        // The services write their log into the scratch folder: stop them before it is removed.
         services_.server->clearFailures();
-        NetTest::TearDown();
+        services_.server->releaseHung();
         services_.server->stop();
+        NetTest::TearDown();
     }
 
     struct Outcome {
