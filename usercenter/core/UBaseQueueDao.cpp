@@ -1,7 +1,6 @@
 #include "usercenter/core/UBaseQueueDao.h"
 
-#include "platform/foundation/Text.h"
-#include "usercenter/core/TextRows.h"
+#include "usercenter/core/ReferenceQueries.h"
 #include "usercenter/core/UBaseDao.h"
 
 namespace paperlark {
@@ -9,63 +8,35 @@ namespace {
 
 using Rows = UBaseQueueDao::Rows;
 
+constexpr const char* kHospitals = "hospital";
+
+reference::Queue queue() { return UBaseDao::sharedInstance()->fmdbQueue(); }
+
 std::optional<Rows> referenceRows(const std::string& sql, const platform::SqlValues& values,
                                   const std::vector<std::string>& keys) {
-    std::optional<Rows> rows;
-    const auto queue = UBaseDao::sharedInstance()->fmdbQueue();
-    if (!queue) return rows;
-    queue->inDatabase([&](platform::Database& db) {
-        if (db.isOpen()) rows = readTextRows(db, sql, values, keys);
-    });
-    return rows;
+    return reference::rows(queue(), sql, values, keys);
 }
-
-// Reads (id, name) rows of a wheel table as nodes without childs.
-UBaseQueueDao::Nodes readNodes(platform::Database& db, const std::string& sql, const platform::SqlValues& values) {
-    UBaseQueueDao::Nodes nodes;
-    auto statement = db.prepare(sql);
-    if (!statement.valid() || !statement.bindAll(values)) return nodes;
-    while (statement.step() == platform::Statement::StepResult::Row) {
-        nodes.push_back(QDVUserInitDataObject::init(static_cast<std::int32_t>(statement.columnInt64(0)),
-                                                    statement.columnText(1)));
-    }
-    return nodes;
-}
-
-constexpr long long kSpecialtyRoot = 1532;
 
 }  // namespace
 
 std::shared_ptr<UBaseQueueDao> UBaseQueueDao::init() { return std::shared_ptr<UBaseQueueDao>(new UBaseQueueDao()); }
 
-std::string UBaseQueueDao::containmentPattern(const std::string& text) { return "%" + text + "%"; }
+std::string UBaseQueueDao::containmentPattern(const std::string& text) { return reference::containmentPattern(text); }
 
-std::string UBaseQueueDao::searchPattern(const std::string& text) {
-    return "%" + platform::replaceAll(text, " ", "%%") + "%";
-}
+std::string UBaseQueueDao::searchPattern(const std::string& text) { return reference::searchPattern(text); }
 
-std::optional<Rows> UBaseQueueDao::getHospitalProvince() {
-    return referenceRows("SELECT provinceName, _id FROM province", {}, {"name", "Pid"});
-}
+std::optional<Rows> UBaseQueueDao::getHospitalProvince() { return reference::provinces(queue()); }
 
 std::optional<Rows> UBaseQueueDao::getHospitalCityByKeyword(long long provinceId) {
-    return referenceRows(
-        "SELECT city.CityName, city._id, province.provinceName, province._id FROM city, province "
-        "WHERE city.ProvinceId = ?1 AND province._id = ?1",
-        {provinceId}, {"name", "Cid", "PCName", "ProvinceId"});
+    return reference::cities(queue(), provinceId);
 }
 
 std::optional<Rows> UBaseQueueDao::getHospital(long long cityId) {
-    return referenceRows(
-        "SELECT DISTINCT hospital.HospitalName, city._id, city.CityName, city.ProvinceId FROM hospital, city "
-        "WHERE hospital.CityId = ?1 AND city._id = ?1",
-        {cityId}, {"name", "CityId", "PCName", "ProvinceId"});
+    return reference::hospitals(queue(), kHospitals, cityId);
 }
 
 std::optional<Rows> UBaseQueueDao::getHospitalByKeyword(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    return referenceRows("SELECT DISTINCT HospitalName, CityId FROM hospital WHERE OtherHospitalName LIKE ?",
-                         {containmentPattern(text)}, {"name", "id"});
+    return reference::hospitalsByKeyword(queue(), kHospitals, text);
 }
 
 std::optional<Rows> UBaseQueueDao::getUniversity(long long provinceId) {
@@ -133,37 +104,16 @@ std::optional<Rows> UBaseQueueDao::SearchUniversity(const PickerScope& scope, co
 }
 
 UBaseQueueDao::Nodes UBaseQueueDao::getSpecials() {
-    Nodes result;
-    const auto queue = UBaseDao::sharedInstanceChange(false)->fmdbQueue();
-    if (!queue) return result;
-    queue->inDatabase([&](platform::Database& db) {
-        if (!db.isOpen()) return;
-        static const char* sql = "SELECT id, tagName FROM mediacalspeciality WHERE parentid = ? ORDER BY orderno";
-        for (auto& top : readNodes(db, sql, {kSpecialtyRoot})) {
-            top->setChilds(readNodes(db, sql, {static_cast<long long>(top->tagid())}));
-            result.push_back(top);
-        }
-    });
-    return result;
+    return reference::specialties(UBaseDao::sharedInstanceChange(false)->fmdbQueue());
 }
 
-UBaseQueueDao::Nodes UBaseQueueDao::wheel(const char* sql) {
-    Nodes result;
-    const auto queue = UBaseDao::sharedInstance()->fmdbQueue();
-    if (!queue) return result;
-    queue->inDatabase([&](platform::Database& db) {
-        if (db.isOpen()) result = readNodes(db, sql, {});
-    });
-    return result;
-}
+UBaseQueueDao::Nodes UBaseQueueDao::wheel(const char* sql) { return reference::wheel(queue(), sql); }
 
-UBaseQueueDao::Nodes UBaseQueueDao::getTitles() { return wheel("SELECT id, tagname FROM position ORDER BY orderno"); }
+UBaseQueueDao::Nodes UBaseQueueDao::getTitles() { return reference::titles(queue()); }
 
-UBaseQueueDao::Nodes UBaseQueueDao::getSubjects() {
-    return wheel("SELECT id, tagname FROM universityspeciality ORDER BY orderno");
-}
+UBaseQueueDao::Nodes UBaseQueueDao::getSubjects() { return reference::subjects(queue()); }
 
-UBaseQueueDao::Nodes UBaseQueueDao::getRecords() { return wheel("SELECT id, tagname FROM degree ORDER BY orderno"); }
+UBaseQueueDao::Nodes UBaseQueueDao::getRecords() { return reference::records(queue()); }
 
 void UBaseQueueDao::copyStaticsDB() { UBaseDao::copyStaticsDBForUser(); }
 
