@@ -98,7 +98,9 @@ TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
     for (const auto& c : cases) {
         const auto address = WebMessageViewController::linkAddress(c.link);
         EXPECT_EQ(address.has_value(), c.opens) << c.link;
-        if (address) EXPECT_EQ(*address, "http://" + contact);
+        if (address) {
+            EXPECT_EQ(*address, "http://" + contact);
+        }
     }
 
     // The terms page's own link, tapped: the browser gets the contact page and no dialog shows.
