@@ -16,6 +16,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
+#include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarController.h"
@@ -77,7 +78,11 @@ std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
 class PullDownScreen : public ScreenBase, public platform::ScrollViewDelegate, public RefreshViewDelegate {
 public:
     PAPERLARK_SCREEN(PullDownScreen)
-    static std::shared_ptr<PullDownScreen> init() { return make<PullDownScreen>(); }
+    static std::shared_ptr<PullDownScreen> init() {
+        auto screen = make<PullDownScreen>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
     void scrollViewWillBeginDragging(platform::ScrollView& s) override { header->scrollViewWillBeginDragging(s); }
     void scrollViewDidScroll(platform::ScrollView& s) override { header->scrollViewDidScroll(s); }
     void scrollViewDidEndDragging(platform::ScrollView& s, bool decelerate) override {
@@ -96,13 +101,13 @@ protected:
         root->setBackgroundColor(platform::Color::white());
         list = platform::ScrollView::create(root->bounds());
         const float width = root->bounds().width();
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 14; ++i) {
             auto row = platform::Label::create({15, 10.f + 60.f * float(i), width - 30, 50});
             row->setNumberOfLines(2);
             row->setText("第" + std::to_string(i + 1) + "条评论：这篇文献的研究设计很严谨，结论对临床有参考价值。");
             list->addSubview(row);
         }
-        list->setContentSize({width, 60 * 8 + 20});
+        list->setContentSize({width, 60 * 14 + 20});
         root->addSubview(list);
         header = RefreshView::create();
         header->setupWithOwner(list, std::static_pointer_cast<RefreshViewDelegate>(self<PullDownScreen>()));
@@ -208,8 +213,11 @@ void addArticleTour(ScreenTour& tour) {
         d.snap("article-fulltext", "全文下载完成：打开PDF");
         d.tap(page->PDFButton());
         d.advance(1);
+        d.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        d.advance(1);
         d.snap("article-fulltext-viewer", "打开全文：PDF阅读");
-        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(page->navigationController()->presentedViewController()))
+        // The viewer covers the whole window: it is presented from the root screen.
+        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(d.window()->rootViewController()->presentedViewController()))
             page->dismissPdfViewController(*viewer);
         d.advance(1);
     });

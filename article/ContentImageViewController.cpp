@@ -15,6 +15,7 @@ std::shared_ptr<ContentImageViewController> ContentImageViewController::init() {
 void ContentImageViewController::viewDidLoad() {
     setTitle("图片");
     addBackButton();
+    view()->setBackgroundColor(Color::black());
     if (fileContent_) view()->addSubview(fileContent_);
 }
 

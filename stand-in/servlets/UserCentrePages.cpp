@@ -10,7 +10,7 @@ constexpr const char* kHtml = "text/html;charset=UTF-8";
 
 std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body style=\"font-family:sans-serif;margin:12px\"><h3>" + title + "</h3>" + body +
+           "</title></head><body style=\"font-family:sans-serif;margin:12px;background:#ffffff\"><h3>" + title + "</h3>" + body +
            "</body></html>";
 }
 
