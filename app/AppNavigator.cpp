@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
+#include "usercenter/screens/WebMessageTour.h"
 
 namespace paperlark {
 
@@ -39,6 +40,7 @@ void addTourSteps(ScreenTour& tour) {
     addJournalTour(tour);
     addArticleTour(tour);
     addFullTextTour(tour);
+    addWebMessageTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -16,7 +16,7 @@ namespace {
 
 struct Hooks {
     Router router;
-    PageHook login, pressed, refresh, detach;
+    PageHook login;
 };
 
 Hooks& hooks() {
@@ -67,24 +67,7 @@ void showLoginPrompt(CycleContentViewController& page) {
     page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
 }
 
-void fullTextPressed(CycleContentViewController& page) {
-    if (hooks().pressed) hooks().pressed(page);
-}
-
-void refreshFullText(CycleContentViewController& page) {
-    if (hooks().refresh) hooks().refresh(page);
-}
-
-void detachDownloads(CycleContentViewController& page) {
-    if (hooks().detach) hooks().detach(page);
-}
-
 void setRouter(Router router) { hooks().router = std::move(router); }
 void setLoginPrompt(PageHook hook) { hooks().login = std::move(hook); }
-void setFullTextHooks(PageHook pressed, PageHook refresh, PageHook detach) {
-    hooks().pressed = std::move(pressed);
-    hooks().refresh = std::move(refresh);
-    hooks().detach = std::move(detach);
-}
 
 }  // namespace paperlark::ArticleNavigation

@@ -2,17 +2,26 @@
 
 #include <cstdio>
 
+#include "article/ContentImageViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
+#include "article/PdfViewController.h"
+#include "article/RefreshView.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
+#include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TabBarController.h"
+#include "usercenter/core/NUserDataService.h"
+#include "usercenter/core/NewShare.h"
 
 namespace paperlark {
 
@@ -64,6 +73,49 @@ std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
     auto nav = currentNavigation(d);
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
 }
+
+// A list to pull down: the comment list's header over some rows.
+class PullDownScreen : public ScreenBase, public platform::ScrollViewDelegate, public RefreshViewDelegate {
+public:
+    PAPERLARK_SCREEN(PullDownScreen)
+    static std::shared_ptr<PullDownScreen> init() {
+        auto screen = make<PullDownScreen>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
+    void scrollViewWillBeginDragging(platform::ScrollView& s) override { header->scrollViewWillBeginDragging(s); }
+    void scrollViewDidScroll(platform::ScrollView& s) override { header->scrollViewDidScroll(s); }
+    void scrollViewDidEndDragging(platform::ScrollView& s, bool decelerate) override {
+        header->scrollViewDidEndDragging(s, decelerate);
+    }
+    void refreshViewDidCallBackWithScrollView(platform::ScrollView&) override {}
+    std::shared_ptr<platform::ScrollView> list;
+    std::shared_ptr<RefreshView> header;
+
+protected:
+    PullDownScreen() = default;
+    void viewDidLoad() override {
+        setTitle("评论");
+        addBackButton();
+        auto root = view();
+        root->setBackgroundColor(platform::Color::white());
+        list = platform::ScrollView::create(root->bounds());
+        const float width = root->bounds().width();
+        for (int i = 0; i < 14; ++i) {
+            auto row = platform::Label::create({15, 10.f + 60.f * float(i), width - 30, 50});
+            row->setNumberOfLines(2);
+            row->setText("第" + std::to_string(i + 1) + "条评论：这篇文献的研究设计很严谨，结论对临床有参考价值。");
+            list->addSubview(row);
+        }
+        list->setContentSize({width, 60 * 14 + 20});
+        root->addSubview(list);
+        header = RefreshView::create();
+        header->setupWithOwner(list, std::static_pointer_cast<RefreshViewDelegate>(self<PullDownScreen>()));
+        list->setDelegate(std::static_pointer_cast<platform::ScrollViewDelegate>(self<PullDownScreen>()));
+    }
+};
+
+std::string servedPicture() { return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png"; }
 
 }  // namespace
 
@@ -138,8 +190,74 @@ void addArticleTour(ScreenTour& tour) {
         viewer->backAction();
         d.advance(1);
     });
+    tour.add("article-fulltext", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || !page->PDFButton()) return;
+        // A logged-out tap asks for a log-in first.
+        if (!NewShare::isLogin()) {
+            d.tap(page->PDFButton());
+            d.advance(1);
+            d.snap("article-fulltext-login", "全文下载：请先登录");
+            for (const auto& v : d.window()->subviews())
+                if (auto prompt = std::dynamic_pointer_cast<NTPopLoginWarn>(v)) prompt->closeTheLoginWarn();
+            d.advance(1);
+            auto login = NUserDataService::init();
+            login->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
+            d.waitUntil([] { return NewShare::getUserID().has_value(); }, 20);
+            NewShare::setLogin();
+            page->UserInfoSucceedwithData(platform::Json::object(), NUserDataService::kLoginType);
+        }
+        d.tap(page->PDFButton());
+        d.waitUntil([&] { return page->PDFButton()->titleForState(platform::StateNormal) == "打开PDF"; }, 30);
+        d.advance(1);
+        d.snap("article-fulltext", "全文下载完成：打开PDF");
+        d.tap(page->PDFButton());
+        d.advance(1);
+        d.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        d.advance(1);
+        d.snap("article-fulltext-viewer", "打开全文：PDF阅读");
+        // The viewer covers the whole window: it is presented from the root screen.
+        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(d.window()->rootViewController()->presentedViewController()))
+            page->dismissPdfViewController(*viewer);
+        d.advance(1);
+    });
     tour.move("article-back", [](TourDriver& d) {
         if (auto page = topArticle(d)) page->backAction();
+        d.advance(1);
+    });
+    tour.add("content-image", [](TourDriver& d) {
+        auto nav = currentNavigation(d);
+        if (!nav) return;
+        auto screen = ContentImageViewController::init();
+        nav->pushViewController(screen, true);
+        d.advance(1);
+        screen->fileContent()->loadImageFromURL(servedPicture());
+        d.waitUntil([&] { return !screen->fileContent()->isLoading(); }, 10);
+        d.advance(1);
+        d.snap("content-image", "图片（放大镜）");
+        screen->fileContent()->scaleTo(2);
+        screen->fileContent()->moveToX(-120, -60);
+        d.advance(1);
+        d.snap("content-image-zoom", "图片（放大镜）：放大两倍");
+        screen->backAction();
+        d.advance(1);
+    });
+    tour.add("pull-down-header", [](TourDriver& d) {
+        auto nav = currentNavigation(d);
+        if (!nav) return;
+        auto screen = PullDownScreen::init();
+        nav->pushViewController(screen, true);
+        d.advance(1);
+        screen->list->beginDrag();
+        screen->list->dragBy(0, -100);
+        d.advance(1);
+        d.snap("pull-down-header", "下拉刷新");
+        screen->list->dragBy(0, -60);
+        d.advance(1);
+        d.snap("pull-down-header-release", "松开即刷新");
+        screen->list->endDrag();
+        d.advance(1);
+        screen->backAction();
         d.advance(1);
     });
 }

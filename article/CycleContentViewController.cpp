@@ -84,6 +84,8 @@ std::shared_ptr<CycleContentViewController> CycleContentViewController::initWith
 }
 
 CycleContentViewController::~CycleContentViewController() {
+    // Running downloads go on without this page; the controller takes its sheet off the window.
+    if (fullText_) fullText_->downLoadSetNull();
     if (sync_) sync_->requestCancel();
     if (setSer_) setSer_->cancel();
     if (toolBar_) {
@@ -227,19 +229,9 @@ void CycleContentViewController::resetScrollView() {
     if (!item_.outerAttachNameArray.empty()) buildLinks();
 
     if (!item_.PDFAttachNameArray.empty()) {
-        PDFButton_ = Button::create(ArticleLayout::fullTextButton(W, header.authorsBottom));
-        PDFButton_->setTitleFont(Font::systemFontOfSize(12));
-        const size_t count = item_.PDFAttachNameArray.size();
-        PDFButton_->setTitle(count == 1 ? "PDF" : "PDF(" + std::to_string(count) + ")", StateNormal);
-        PDFButton_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-        PDFButton_->layer()->setBorderWidth(1);
-        PDFButton_->layer()->setBorderColor(colorWithHexString("#AE2C27"));
-        PDFButton_->setTag(count == 1 ? 1024 : 2046);
-        PDFButton_->addHandler(weak, [weak](Control&) {
-            auto p = weak.lock();
-            if (p) ArticleNavigation::fullTextPressed(*p);
-        }, TouchUpInside);
-        scrollView_->addSubview(PDFButton_);
+        fullText_ = FullTextController::create(std::static_pointer_cast<FullTextHost>(me()), item_.PDFAttachNameArray);
+        PDFButton_ = fullText_->makeButton(ArticleLayout::fullTextButton(W, header.authorsBottom));
+        if (PDFButton_) scrollView_->addSubview(PDFButton_);
     }
 
     buildRows();
@@ -655,20 +647,8 @@ void CycleContentViewController::clickToTop() {
 void CycleContentViewController::favoriteAction() {
     analytics("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
+    if (!passesWritingGate()) return;
     auto share = sharedShare();
-    if (!share || !share->isLogin()) {
-        ArticleNavigation::showLoginPrompt(*this);
-        return;
-    }
-    const long long status = share->getUserStatus();
-    if (status == -1) {
-        pushScreen("identity", {{"isNeedBack", true}});
-        return;
-    }
-    if (status == 0) {
-        pushScreen("activate", Json::object());
-        return;
-    }
     if (index_.empty()) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
@@ -731,6 +711,38 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
     NotificationCenter::defaultCenter()->post("favoriteFinish");
 }
 
+bool CycleContentViewController::passesWritingGate() {
+    auto share = sharedShare();
+    if (!share || !share->isLogin()) {
+        ArticleNavigation::showLoginPrompt(*this);
+        return false;
+    }
+    const long long status = share->getUserStatus();
+    if (status == -1) {
+        pushScreen("selectidentity", {{"isNeedBack", true}});
+        return false;
+    }
+    if (status == 0) {
+        pushScreen("activate", Json::object());
+        return false;
+    }
+    return true;
+}
+
+void CycleContentViewController::presentPdfViewer(const std::shared_ptr<PdfDocument>& document) {
+    auto viewer = PdfViewController::initWithPdfDocument(document);
+    if (!viewer) return;
+    viewer->setCycTitle(item_.itemName);
+    viewer->setDelegate(std::static_pointer_cast<PdfViewControllerDelegate>(me()));
+    viewer->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+    viewer->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    presentViewController(viewer, true);
+}
+
+void CycleContentViewController::dismissPdfViewController(PdfViewController& viewer) { viewer.dismissViewController(true); }
+
+std::shared_ptr<View> CycleContentViewController::firstWindow() { return ViewEnvironment::firstWindow(); }
+
 void CycleContentViewController::shareAction() {
     StatisticsEventWithType("分享");
     analytics("NCycleContent", "分享Btn_Share");
@@ -773,7 +785,7 @@ std::string CycleContentViewController::getCommentNum() {
 
 void CycleContentViewController::backAction() {
     isGoBack_ = true;
-    ArticleNavigation::detachDownloads(*this);
+    if (fullText_) fullText_->downLoadSetNull();
     analytics("NCycleContent", "返回Btn_Back");
     analytics("CycleContent", "返回");
     auto keep = me();
@@ -820,7 +832,7 @@ void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) 
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     auto share = sharedShare();
     if (share) share->NeedReloadFav();
-    ArticleNavigation::refreshFullText(*this);
+    if (fullText_) fullText_->refreshAfterLogin();
     if (share) share->setLogin();
 }
 

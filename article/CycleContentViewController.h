@@ -7,8 +7,10 @@
 
 #include "article/ArticleDelegates.h"
 #include "article/ArticleItem.h"
+#include "article/FullTextController.h"
 #include "article/MyScrollView.h"
 #include "article/NTNavMoreView.h"
+#include "article/PdfViewController.h"
 #include "article/ToolBarView.h"
 #include "article/soundView.h"
 #include "core/data/ReadPlist.h"
@@ -33,7 +35,9 @@ class CycleContentViewController : public ScreenBase,
                                    public platform::ScrollViewDelegate,
                                    public SetDelegate,
                                    public SyncConnectionDelegate,
-                                   public NUserDataServiceOutDelegate {
+                                   public NUserDataServiceOutDelegate,
+                                   public FullTextHost,
+                                   public PdfViewControllerDelegate {
 public:
     static std::shared_ptr<CycleContentViewController> initWithItem(const std::string& itemId,
                                                                      const std::optional<platform::Json>& total, long row = 0);
@@ -60,6 +64,7 @@ public:
     const std::shared_ptr<platform::Button>& changeLanguage() const { return changeLanguage_; }
     const std::shared_ptr<platform::Button>& topButton() const { return topButton_; }
     const std::shared_ptr<platform::Button>& PDFButton() const { return PDFButton_; }
+    const std::shared_ptr<FullTextController>& fullText() const { return fullText_; }
     const std::shared_ptr<NTNavMoreView>& navmore() const { return navmore_; }
     std::shared_ptr<RemoteImageView> pictureView() const;
     std::vector<std::shared_ptr<soundView>> soundViews() const;
@@ -91,6 +96,18 @@ public:
     void translation();
     // A finished log-in from the prompt this page opened (the page is the prompt's host).
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
+    // Writing actions (favourite, full text) need a complete account: otherwise the log-in prompt,
+    // the identity choice or the activation screen shows, and the answer is false.
+    bool passesWritingGate() override;
+
+    // FullTextHost
+    void showText(const std::string& text) override { showEndText(text); }
+    void recordPageEvent(const std::string& name) override { StatisticsEventWithType(name); }
+    void recordArticleEvent(const std::string& name) override { StatisticsEventName(name); }
+    void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) override;
+    std::shared_ptr<platform::View> firstWindow() override;
+    // PdfViewControllerDelegate
+    void dismissPdfViewController(PdfViewController& viewer) override;
 
     // RemoteImageViewDelegate
     void imageViewLoadedImage(RemoteImageView& view) override;
@@ -178,6 +195,7 @@ private:
     std::vector<std::shared_ptr<platform::Button>> videoButtons_, linkButtons_;
     std::shared_ptr<platform::ActivityIndicator> activity_;
     std::shared_ptr<NTNavMoreView> navmore_;
+    std::shared_ptr<FullTextController> fullText_;
     std::shared_ptr<SetService> setSer_;
     std::shared_ptr<SyncConnection> sync_;
 };

@@ -121,6 +121,7 @@ void JournalListViewController::viewDidLoad() {
     NotificationCenter::defaultCenter()->addObserver(table, "favoriteFinish", [table](const Notification&) {
         if (auto list = table.lock()) list->reloadData();
     });
+    buildSubscribeControl();
 }
 
 Json JournalListViewController::requestParameters(long pageIndex) {
@@ -253,6 +254,7 @@ void JournalListViewController::willLoadMore() {
 
 void JournalListViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("journal", title());
+    if (loginView_) loginView_->setHidden(true);
     ListScreen::viewWillAppear(animated);
 }
 

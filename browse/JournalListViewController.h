@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "core/net/SetService.h"
 #include "core/screens/ListScreen.h"
 #include "core/views/RemoteImageViewDelegate.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 namespace paperlark {
@@ -13,8 +15,9 @@ namespace paperlark {
 // One journal's articles, 20 a page, in the server's order, with an offline copy per journal (named
 // by its title) that stands in for the list on the day it was written and whenever the service cannot
 // be reached. Titles of articles opened from here are grey; a tap opens the article page.
-class JournalListViewController : public ListScreen, public RemoteImageViewDelegate {
+class JournalListViewController : public ListScreen, public RemoteImageViewDelegate, public SetDelegate {
 public:
+    ~JournalListViewController() override;
     PAPERLARK_SCREEN(JournalListViewController)
     // Pushed with the tab bar hidden.
     static std::shared_ptr<JournalListViewController> init() {
@@ -65,10 +68,29 @@ public:
 
     void imageViewLoadedImage(RemoteImageView& view) override;
 
+    // The subscribe control: built with the page but never placed, so no reader reaches it. Its
+    // button subscribes or unsubscribes the journal; logged out it shows the log-in panel.
+    void isSubscibeAction();
+    const std::shared_ptr<platform::Button>& rightButton() const { return rightButton_; }
+    void setRightButton(std::shared_ptr<platform::Button> button) { rightButton_ = std::move(button); }
+    const std::shared_ptr<platform::View>& loginView() const { return loginView_; }
+    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+
 protected:
     JournalListViewController() = default;
 
 private:
+    void buildSubscribeControl();
+    void subscribeFinished(bool success);
+
+    std::shared_ptr<platform::Button> rightButton_;
+    std::shared_ptr<SetService> setSer_;
+    std::shared_ptr<platform::View> loginView_;
+    // Whether the journal was subscribed when the running request was sent.
+    bool wasSubscribed_ = false;
     std::string index_;
     long isSubscibe_ = 0;
     bool isPresent_ = false;

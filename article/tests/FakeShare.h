@@ -4,6 +4,8 @@
 // user status, favourites, read marks and network flags are plain fields.
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ public:
     long long status = 1;
     bool connected = true;
     bool picturesAllowed = true;
+    std::optional<std::string> userID;
+    std::map<std::string, std::string> pictures;  // the in-memory picture cache
     int setLoginCalls = 0;
     int reloadFavCalls = 0;
     std::vector<std::string> favourites;
@@ -49,8 +53,11 @@ public:
     platform::UserDefaults& userDefaults() override { return platform::UserDefaults::standard(); }
     void catchRequestData(const platform::Json& value, const std::string& key) override {}
     platform::Json catchRequestDataWithKey(const std::string& key) override { return nullptr; }
-    void catchImageData(const std::string& bytes, const std::string& key) override {}
-    std::optional<std::string> catchImageDataWithKey(const std::string& key) override { return std::nullopt; }
+    void catchImageData(const std::string& bytes, const std::string& key) override { pictures[key] = bytes; }
+    std::optional<std::string> catchImageDataWithKey(const std::string& key) override {
+        auto it = pictures.find(key);
+        return it == pictures.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     std::shared_ptr<URLCache> shareCatch() override { return nullptr; }
     void reloadAllData() override {}
     void setWarnIsNotConnected(bool shown) override {}
@@ -67,7 +74,7 @@ public:
     std::optional<std::string> getUserMobile() override { return std::nullopt; }
     std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
     long long getUserType() override { return 0; }
-    std::optional<std::string> getUserID() override { return std::nullopt; }
+    std::optional<std::string> getUserID() override { return userID; }
     void favoriteListArray(const platform::Json& items) override {}
     platform::Json favoriteListArray() override { return nullptr; }
     bool isSKNULL() override { return false; }

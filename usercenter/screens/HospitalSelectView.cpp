@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "usercenter/screens/QDVTextField.h"
 
 namespace paperlark {
 
@@ -68,7 +69,7 @@ void HospitalSelectView::build() {
     auto searchPicture = ImageView::create({10, 92, W - 20, 50});
     if (auto picture = ViewEnvironment::imageNamed("SeacherTextImage1.png")) searchPicture->setImage(picture->stretchableImage(50, 20));
     addSubview(searchPicture);
-    textField_ = TextField::create({35, 91, W - 60, 50});
+    textField_ = QDVTextField::initWithFrame({35, 91, W - 60, 50});
     textField_->setFont(Font::systemFontOfSize(16));
     textField_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     textField_->setBorderStyle(TextBorderStyle::None);

@@ -21,6 +21,7 @@ void UActivateUserViewController::viewDidLoad() {
     setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_),
                field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     setHeaderPicture("activate-tip.png", 90);
     if (!telNum_.empty()) fieldView("mobile")->setUserInteractionEnabled(false);
     auto box = footer(130);
@@ -153,6 +154,7 @@ void UEmailActivateUserViewController::viewDidLoad() {
     setTitle("激活");
     setFields({field("email", "邮箱", "", KeyboardType::EmailAddress, false, email_)});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     setHeaderPicture("activate-tip.png", 90);
     fieldView("email")->setUserInteractionEnabled(false);
     auto box = footer(170);

@@ -20,6 +20,7 @@ void ULoginViewController::viewDidLoad() {
     setFields({field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress),
                field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     setHeaderPicture("bg_user_pic.png", 100);
     auto box = footer(170);
     const float width = box->bounds().width();

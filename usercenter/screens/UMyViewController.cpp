@@ -3,12 +3,16 @@
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/core/NewShare.h"
+#include "usercenter/screens/QDVTextField.h"
 #include "usercenter/screens/UserCentreScreens.h"
 
 namespace paperlark {
@@ -22,12 +26,29 @@ UMyViewController::~UMyViewController() {
 
 void UMyViewController::viewDidLoad() {
     FormScreen::viewDidLoad();
+    restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
     table()->setBackgroundColor(Color::clear());
     for (const auto& definition : fields())
         if (auto field = fieldView(definition.key)) field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     setHidesBottomBarWhenPushed(true);
     addBackButton();
+}
+
+void UMyViewController::restyleBar() {
+    // Only the host application of that name wants its bar in the user centre's colours.
+    if (Bundle::main().displayName() != kRestyledHost) return;
+    auto nav = navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    bar->setBarStyle(BarStyle::Black);
+    const bool seven = Screen::main().systemVersion() >= 7;
+    bar->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"), BarMetrics::Default);
+}
+
+void UMyViewController::useQDVTextFields() {
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key)) QDVTextField::newType(*field);
 }
 
 FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,

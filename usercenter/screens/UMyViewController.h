@@ -18,6 +18,8 @@ public:
     static constexpr const char* kWaiting = "正在请求...";
     static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
     static constexpr const char* kTransportFailure = "网络连接不畅!";
+    // The host application whose bar the screens restyle (black, with the header picture).
+    static constexpr const char* kRestyledHost = "Quillbox";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
 
     ~UMyViewController() override;
@@ -72,6 +74,9 @@ protected:
     // Dismisses a presented flow, else pops one screen or to the root.
     void closeFlow(bool popOne);
     void push(const std::shared_ptr<platform::ViewController>& screen);
+    void restyleBar();
+    // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
+    void useQDVTextFields();
 
 private:
     Host delegate_;

@@ -11,6 +11,7 @@
 #include "usercenter/screens/UIdentityForms.h"
 #include "usercenter/screens/ULoginViewController.h"
 #include "usercenter/screens/USelectIdentityViewController.h"
+#include "usercenter/screens/WebMessageViewController.h"
 
 namespace paperlark {
 
@@ -106,6 +107,7 @@ void registerUserCentreScreens() {
     ScreenRegistry::add("activate", [](const Json& args) {
         return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
+    ScreenRegistry::add("webmessage", [](const Json& args) { return WebMessageViewController::withArguments(args); });
     LoginFlows::setFactory([](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:

@@ -1,0 +1,196 @@
+// The article page's full-text button against the stand-in: the writing gate, the download into the
+// user's folder with the progress in the title, opening the finished file in the viewer, the look
+// after a log-in and letting go of a running download on going back.
+
+#include <gtest/gtest.h>
+
+#include "article/FullTextFiles.h"
+#include "article/NTDownLoadService.h"
+#include "article/NTPDFDowwnloadView.h"
+#include "article/PdfViewController.h"
+#include "article/tests/ArticlePageTest.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/pdf/PdfThumbCache.h"
+#include "platform/pdf/PdfThumbQueue.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+
+namespace paperlark::testing {
+namespace {
+
+class ArticleFullText : public ArticlePageTest {
+protected:
+    void SetUp() override {
+        ArticlePageTest::SetUp();
+        share->loggedIn = true;
+        share->userID = "7";
+    }
+    void TearDown() override {
+        if (auto queue = NTDownLoadService::netWorkQueue()) queue->cancelAllOperations();
+        TransferThreads::waitUntilIdle();
+        PdfThumbQueue::shared().cancelAllOperations();
+        BackgroundThreads::waitAll(20);
+        settle();
+        PdfThumbCache::shared().removeAllObjects();
+        ArticlePageTest::TearDown();
+    }
+
+    // An article of the catalog with exactly one full text, written as its item file.
+    Json withOneFullText() {
+        Json item = firstArticle([](const Json& a) {
+            int pdfs = 0;
+            for (const auto& entry : jsonArray(a, "attachList"))
+                if (jsonText(entry, "attachtype").value_or("") == "pdf") ++pdfs;
+            return pdfs == 1 && jsonInt(a, "descriptionType") == 1;
+        });
+        writeItemFile(item);
+        return item;
+    }
+    static std::string fullTextId(const Json& item) {
+        for (const auto& entry : jsonArray(item, "attachList"))
+            if (jsonText(entry, "attachtype").value_or("") == "pdf") return FullTextFiles::attachmentId(entry);
+        return {};
+    }
+    // The served path of the article's full-text file.
+    std::string fullTextPath(const Json& item) const {
+        for (const auto& entry : jsonArray(item, "attachList"))
+            if (jsonText(entry, "attachtype").value_or("") == "pdf") return jsonText(entry, "attachpath").value_or("").substr(baseUrl().size());
+        return {};
+    }
+    std::string title() const { return page->PDFButton()->titleForState(StateNormal); }
+    std::size_t addressRequests() const {
+        return services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF").size();
+    }
+    std::string userFile(const std::string& user, const std::string& attachId) const {
+        return Sandbox::documents() + "/MyDownload/" + user + "/" + attachId + ".pdf";
+    }
+};
+
+TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
+    Json item = withOneFullText();
+    const std::string id = fullTextId(item);
+    open(item["itemID"]);
+    ASSERT_NE(page->PDFButton(), nullptr);
+    EXPECT_EQ(page->PDFButton()->tag(), FullTextController::kSingleTag);
+    EXPECT_EQ(title(), "下载PDF");
+    EXPECT_EQ(page->PDFButton()->frame(), (Rect{page->PDFButton()->frame().origin.x, page->PDFButton()->frame().origin.y, 80, 35}));
+
+    tap(page->PDFButton());
+    ASSERT_EQ(addressRequests(), 1u);
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF")[0].param("attachId"), id);
+    EXPECT_FALSE(page->PDFButton()->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30));
+    EXPECT_TRUE(page->PDFButton()->isEnabled());
+    EXPECT_TRUE(Sandbox::fileExists(userFile("7", id)));
+
+    // The finished file opens without another request, full screen over the page.
+    tap(page->PDFButton());
+    advance(1);
+    EXPECT_EQ(addressRequests(), 1u);
+    auto viewer = std::dynamic_pointer_cast<PdfViewController>(nav->presentedViewController());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->cycTitle(), jsonText(item, "itemName").value_or(""));
+    EXPECT_EQ(viewer->modalPresentationStyle(), ModalPresentationStyle::FullScreen);
+
+    // The viewer's back asks the page, which closes it.
+    page->dismissPdfViewController(*viewer);
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
+    Json item = withOneFullText();
+    open(item["itemID"]);
+
+    share->loggedIn = false;
+    tap(page->PDFButton());
+    advance(1);
+    EXPECT_TRUE(isShowing("免费注册"));  // the log-in prompt
+    ASSERT_TRUE(tapText("登录"));
+    advance(1);
+    if (nav->presentedViewController()) nav->dismissViewController(false);
+    advance(1);
+
+    share->loggedIn = true;
+    for (long long status : {-1LL, 0LL}) {
+        share->status = status;
+        tap(page->PDFButton());
+        advance(1);
+        EXPECT_NE(nav->topViewController(), page) << status;
+        nav->popToViewController(page, false);
+        advance(1);
+    }
+    EXPECT_EQ(addressRequests(), 0u);
+    EXPECT_TRUE(page->PDFButton()->isEnabled());
+    EXPECT_EQ(title(), "下载PDF");
+}
+
+TEST_F(ArticleFullText, ALogInShowsTheOpenLookWhenTheNewUserHasTheFile) {
+    Json item = withOneFullText();
+    const std::string id = fullTextId(item);
+    ASSERT_TRUE(Sandbox::ensureDirectory(Sandbox::documents() + "/MyDownload/8"));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(userFile("8", id), "%PDF-1.4\n"));
+    open(item["itemID"]);
+    EXPECT_EQ(title(), "下载PDF");  // user 7 has no file of his own
+
+    share->userID = "8";
+    page->UserInfoSucceedwithData(Json::object(), 2046);
+    EXPECT_EQ(title(), "下载PDF");
+    page->UserInfoSucceedwithData(Json::object(), 1024);
+    EXPECT_EQ(title(), "打开PDF");
+}
+
+TEST_F(ArticleFullText, GoingBackLetsTheDownloadRunAndALaterPageFollowsIt) {
+    Json item = withOneFullText();
+    const std::string id = fullTextId(item);
+    open(item["itemID"]);
+    holdReplies(fullTextPath(item));
+    tap(page->PDFButton());
+    ASSERT_TRUE(waitHeld());
+    auto first = page;
+    first->backAction();
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_TRUE(NTDownLoadService::isDownloading(id));
+    first.reset();
+    page.reset();
+
+    open(item["itemID"]);
+    EXPECT_EQ(title(), "下载PDF");
+    releaseReplies();
+    ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30));
+    EXPECT_EQ(addressRequests(), 1u);
+}
+
+TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
+    Json item = withOneFullText();
+    Json& list = item["attachList"];
+    list.push_back({{"id", "590003"}, {"attachtype", "pdf"}, {"attachname", "补充材料.pdf"}});
+    list.push_back({{"id", "590010"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});
+    writeItemFile(item);
+    open(item["itemID"]);
+    EXPECT_EQ(page->PDFButton()->tag(), FullTextController::kSeveralTag);
+    EXPECT_EQ(title(), "PDF(3)");
+    tap(page->PDFButton());
+    advance(1);
+    auto sheet = page->fullText()->PDFDownLoadView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->superview(), window());
+    EXPECT_EQ(sheet->buttons().size(), 3u);
+
+    // The sheet leaves the window with the page.
+    std::weak_ptr<NTPDFDowwnloadView> weakSheet = sheet;
+    sheet.reset();
+    page->backAction();
+    advance(1);
+    page.reset();
+    settle();
+    EXPECT_TRUE(weakSheet.expired() || weakSheet.lock()->superview() == nullptr);
+}
+
+}  // namespace
+}  // namespace paperlark::testing
