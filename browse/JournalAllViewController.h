@@ -42,8 +42,8 @@ public:
     static constexpr long kPageSize = 20;
     // Screen kinds this page opens through the registry.
     static constexpr const char* kSearchScreen = "search";
-    static constexpr const char* kIdentityScreen = "identity";
-    static constexpr const char* kActivationScreen = "activation";
+    static constexpr const char* kIdentityScreen = "selectidentity";
+    static constexpr const char* kActivationScreen = "activate";
 
     // The subscribers text of a row: "已有%@人订阅", empty when the count is missing or null.
     static std::string subscribersText(const platform::Json& item);

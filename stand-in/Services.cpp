@@ -10,6 +10,7 @@
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
+#include "stand-in/servlets/SearchServlet.h"
 #include "stand-in/servlets/MessageBaiduServlet.h"
 #include "stand-in/servlets/StartupServlet.h"
 #include "stand-in/servlets/StoreLookupServlet.h"
@@ -29,7 +30,8 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
-    JournalServlet::install(server, catalog, accounts);
+    auto journalRows = JournalServlet::install(server, catalog, accounts);
+    SearchServlet::install(server, catalog, journalRows);
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
