@@ -173,7 +173,7 @@ void NTSearchViewController::ResetNavView() {
     searchBar_->setBackgroundColor(Color::clear());
     searchBar_->setBorderStyle(TextBorderStyle::None);
     searchBar_->setText("");
-    if (auto glass = ViewEnvironment::imageNamed("icon_header_search_n.png")) {
+    if (auto glass = ViewEnvironment::imageNamed("icon_search_field.png")) {
         auto icon = ImageView::create({0, 0, 30, 30});
         icon->setImage(glass);
         searchBar_->setLeftView(icon);
@@ -363,6 +363,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSearchSuccessWithData(
     auto table = tableOf(request);
     if (!table) return;
     auto keep = self();
+    auto keepSearch = search_;  // the request object outlives this callback
     // A refusal or a body that is not the envelope is a failure, not an empty result.
     if (!reply.is_object() || !reply.contains("resultObj")) {
         searchFailed(table, NTDataService::kFailureMessage);
@@ -413,6 +414,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(co
     auto table = tableOf(request);
     if (!table) return;
     auto keep = self();
+    auto keepSearch = search_;  // the request object outlives this callback
     searchFailed(table, error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
                                                                        : NTDataService::kFailureMessage);
 }
@@ -534,7 +536,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(con
                                                                              const Json& reply) {
     if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
-    setSer_.reset();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
     auto table = tableOfScope(Journals);
     if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
         if (table) table->reloadData();
@@ -560,7 +562,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const
                                                                            const NetError&) {
     if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
-    setSer_.reset();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
     if (auto table = tableOfScope(Journals)) table->reloadData();
     showEndTextOr("订阅失败");
 }

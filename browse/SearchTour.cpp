@@ -18,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kAccount = "13800000001";  // the stand-in's complete doctor
+constexpr const char* kAccount = "13800000002";  // the stand-in's complete student (two journals subscribed)
 constexpr const char* kPassword = "abc123";
 
 template <typename T>
@@ -132,9 +132,10 @@ void addSearchTour(ScreenTour& tour) {
     tour.add("search-journals", [](TourDriver& driver) {
         auto page = searchPage(driver);
         if (!page) return;
+        // A scope whose table has not searched the text searches it when shown.
+        page->searchBar()->setText("中华");
         driver.tapText("期刊");
         settle(driver, page);
-        searchFor(driver, page, "中华");
         driver.snap("search-journals", "搜索期刊：中华");
     });
     tour.add("search-journal-subscribe", [](TourDriver& driver) {
@@ -161,11 +162,11 @@ void addSearchTour(ScreenTour& tour) {
             driver.advance(1);
             searchFor(driver, page, "中华");
         }
-        auto button = free();
-        if (!button) return;
-        driver.tap(button);
-        settle(driver, page);
-        driver.snap("search-journal-subscribed", "订阅期刊：免费订阅后变为已订阅，订阅人数加一");
+        if (auto button = free()) {
+            driver.tap(button);
+            settle(driver, page);
+            driver.snap("search-journal-subscribed", "订阅期刊：免费订阅后变为已订阅，订阅人数加一");
+        }
         // Back to the home page and logged out, as the next steps expect.
         page->backAction();
         driver.advance(1);
