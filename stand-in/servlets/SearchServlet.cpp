@@ -114,7 +114,9 @@ json SearchServlet::pubmedRows(const Catalog& catalog, const std::string& baseUr
             const auto with = title.rfind(" with ");
             title = "Management of " + (with == std::string::npos ? title : title.substr(with + 6));
         }
+        // The start of the abstract: its first sentence.
         std::string abstract = textOf(article, "description");
+        if (const auto end = abstract.find(". "); end != std::string::npos) abstract = abstract.substr(0, end + 1);
         if (abstract.empty()) abstract = "No abstract available.";
         const std::string date = textOf(article, "showDate");
         const std::string reference = std::string(kPubmedJournals[i % kPubmedJournals.size()]) + ". " +
