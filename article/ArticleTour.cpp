@@ -138,7 +138,7 @@ void addArticleTour(ScreenTour& tour) {
         viewer->backAction();
         d.advance(1);
     });
-    tour.add("article-back", [](TourDriver& d) {
+    tour.move("article-back", [](TourDriver& d) {
         if (auto page = topArticle(d)) page->backAction();
         d.advance(1);
     });

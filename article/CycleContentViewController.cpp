@@ -440,6 +440,8 @@ void CycleContentViewController::selectLanguage(const std::string& field) {
 
 // The index and source rows, the links and the banner under the abstract (or the notice).
 void CycleContentViewController::placeBelow() {
+    // A picture already in the cache reports itself while the page is still being built.
+    if (!indexLabel_) return;
     const float W = screenSize().width;
     const float scrollWidth = scrollView_->bounds().size.width;
     ArticleLayout::Below b;

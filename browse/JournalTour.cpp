@@ -50,7 +50,7 @@ void registerJournalScreens() { JournalListViewController::registerScreen(); }
 
 void addJournalTour(ScreenTour& tour) {
     tour.add("journals", [](TourDriver& driver) {
-        if (!driver.tapText("期刊")) return;
+        if (!driver.tapTab("期刊")) return;
         settle(driver);
         driver.snap("journals", "期刊：订阅的期刊（未登录时为推荐期刊）与更新数");
     });

@@ -83,7 +83,7 @@ void addHomeTour(ScreenTour& tour) {
         if (cells.empty()) return;
         driver.tap(cells.front());
         driver.advance(1);
-        driver.snap("home-article", "从首页打开的文献（文献页完成前为占位页）");
+        driver.snap("home-article", "从首页打开的文献");
         if (navigation->viewControllers().size() > 1) navigation->popViewController(false);
         driver.advance(1);
         driver.tapText(NTHomeViewController::kLeftTitle);

@@ -3,12 +3,15 @@
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/NotificationWebPage.h"
+#include "app/LaunchPictureStore.h"
 #include "app/ReceiveNotificationViewController.h"
+#include "app/wallpaperView.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -49,6 +52,56 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "产品反馈");
     EXPECT_EQ(page->url(), host + "/feedback.html?key=null");
+}
+
+TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {
+    struct Case {
+        const char* kind;
+        const char* link;
+        long jumpIndex;        // -1: no tab jump
+        const char* opened;    // opened outside the application
+        const char* innerURL;  // opened in the application's web page
+    };
+    const Case cases[] = {
+        {"journal", "", 1, "", ""},
+        {"literaturegroup", "", 2, "", ""},
+        {"URL", "https://example.org/offer", -1, "https://example.org/offer", ""},
+        {"URL_INNER", "http://example.org/inner", -1, "", "http://example.org/inner"},
+        {"URL", "javascript:alert(1)", -1, "", ""},
+        {"URL_INNER", "file:///etc/passwd", -1, "", ""},
+        {"other", "https://example.org/", -1, "", ""},
+    };
+    auto& application = platform::Application::shared();
+    auto center = platform::NotificationCenter::defaultCenter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.link);
+        ASSERT_TRUE(platform::PropertyList::write(LaunchPictureStore::itemFolder() + "/0.plist",
+                                                  Json{{"itemObject", c.kind}, {"fullLink", c.link}}));
+        long jumped = -1;
+        int jumps = 0;
+        std::string inner;
+        auto owner = std::make_shared<int>(0);
+        center->addObserver(owner, "JumpAction", [&](const platform::Notification&) { ++jumps; });
+        center->addObserver(owner, "JumpURLAction", [&](const platform::Notification& n) {
+            if (auto link = std::any_cast<std::string>(&n.object)) inner = *link;
+        });
+        const auto openedBefore = application.openedURLs().size();
+
+        auto view = wallpaperView::initWithFrame({{0, 0}, {320, 568}}, [&](long index) { jumped = index; });
+        view->setNameID(LaunchPictureStore::kDownloaded);
+        view->imageAction();
+
+        EXPECT_EQ(jumped, c.jumpIndex);
+        EXPECT_EQ(jumps, c.jumpIndex >= 0 ? 1 : 0);
+        EXPECT_EQ(inner, c.innerURL);
+        if (*c.opened) {
+            ASSERT_EQ(application.openedURLs().size(), openedBefore + 1);
+            EXPECT_EQ(application.openedURLs().back(), c.opened);
+        } else {
+            EXPECT_EQ(application.openedURLs().size(), openedBefore);
+        }
+        platform::RunLoop::main().advance(1);  // the picture fades out
+    }
 }
 
 TEST_F(LaunchBehaviourTest, TheUpdateAlertsSecondButtonOpensTheStorePage) {

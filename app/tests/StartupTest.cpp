@@ -90,13 +90,23 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     EXPECT_EQ(app->TabBar()->tabBar()->tintColor().hex(), colorWithHexString("#AE2C27").hex());
     EXPECT_EQ(app->TabBar()->tabBar()->barTintColor().hex(), colorWithHexString("#F3F3F3").hex());
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
-    // Selecting Journals acknowledges its notice once.
+    // Selecting Journals acknowledges its notice once, and the icon badge goes down by one.
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(2);
     app->TabBar()->selectedTab(1);
     EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
     EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊");
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
     EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
     EXPECT_FALSE(app->TabBar()->isJournal());
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    app->TabBar()->selectedTab(0);
+    app->TabBar()->selectedTab(1);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    app->TabBar()->selectedTab(2);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
+    EXPECT_EQ(list("已点击更新")[0]["archive"], 1);
     // The rate card came up (the fixed random source gives 2).
     bool card = false;
     for (auto& v : app->window()->subviews()) card |= v->className() == "NTWriteCommentView";

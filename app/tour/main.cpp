@@ -15,9 +15,11 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
+#include "stand-in/Services.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ public:
     bool tapText(const std::string& text) override {
         auto view = platform::ViewQuery::findText(text);
         if (!view) {
-            std::cerr << "tour: nothing shows \"" << text << "\"\n";
+            missing("\"" + text + "\"");
             return false;
         }
         tap(view);
@@ -50,6 +52,10 @@ public:
             platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
         win->sendTouches({touch}, platform::TouchPhase::Began);
         win->sendTouches({touch}, platform::TouchPhase::Ended);
+    }
+    void missing(const std::string& what) override {
+        std::cerr << "tour: nothing shows " << what << "\n" << platform::ScreenDump::dump();
+        failed_ = true;
     }
     void advance(double seconds) override { platform::RunLoop::main().advance(seconds); }
     bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
@@ -81,6 +87,7 @@ public:
         return bool(html);
     }
     bool failed() const { return failed_; }
+    std::size_t shots() const { return shots_.size(); }
 
 private:
     std::string out_;
@@ -91,15 +98,22 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string service, sandbox, out;
+    std::string service, sandbox, out, standinData;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--service") service = argv[i + 1];
+        if (a == "--standin-data") standinData = argv[i + 1];
         if (a == "--sandbox") sandbox = argv[i + 1];
         if (a == "--out") out = argv[i + 1];
     }
+    // Without a service address the tour runs its own stand-in (as the test suite does).
+    standin::Services services;
+    if (service.empty() && !standinData.empty()) {
+        services = standin::Services::start(standinData);
+        if (services.server) service = services.server->baseUrl();
+    }
     if (service.empty() || sandbox.empty() || out.empty()) {
-        std::cerr << "usage: paperlark-tour --service URL --sandbox DIR --out DIR\n";
+        std::cerr << "usage: paperlark-tour (--service URL | --standin-data DIR) --sandbox DIR --out DIR\n";
         return 2;
     }
     platform::RunLoop::reset(true);
@@ -118,7 +132,9 @@ int main(int argc, char** argv) {
     Driver driver(out);
     for (const auto& entry : tour.steps()) {
         std::cout << "tour: step " << entry.name << "\n";
+        const std::size_t before = driver.shots();
         entry.step(driver);
+        if (entry.pictures && driver.shots() == before) driver.missing("a picture from the step " + entry.name);
     }
     bool written = driver.writeIndex();
 
@@ -128,5 +144,6 @@ int main(int argc, char** argv) {
     platform::BackgroundThreads::waitAll();
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
+    if (services.server) services.server->stop();
     return written && !driver.failed() ? 0 : 1;
 }

@@ -58,6 +58,26 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) != share->reads.end());
 }
 
+TEST_F(ArticlePage, APictureAlreadyCachedPlacesItselfWhileThePageIsBuilt) {
+    Json item = firstArticle([](const Json& a) {
+        for (const auto& attach : jsonArray(a, "attachList"))
+            if (jsonText(attach, "attachtype").value_or("") == "image") return jsonHas(a, "descriptionchn");
+        return false;
+    });
+    writeItemFile(item);
+    open(item["itemID"]);
+    ASSERT_NE(page->pictureView(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->pictureView()->image() != nullptr; }));
+    nav->popViewController(false);
+    advance(1);
+    page.reset();
+
+    open(item["itemID"]);  // the picture now comes from the cache at once
+    ASSERT_NE(page->pictureView(), nullptr);
+    EXPECT_NE(page->pictureView()->image(), nullptr);
+    EXPECT_FALSE(page->indexText()->isHidden());
+}
+
 TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
     Json item = typed(1);
     writeItemFile(item);

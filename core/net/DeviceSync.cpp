@@ -8,6 +8,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLConnection.h"
 #include "usercenter/core/QDVAESCrypt.h"
 
 namespace paperlark {
@@ -42,8 +43,8 @@ std::shared_ptr<DeviceSync> DeviceSync::initWithNotification() {
     std::shared_ptr<DeviceSync> sync(new DeviceSync());
     const std::string url = getURL();
     if (url.empty()) return sync;
-    // Sent once and forgotten: the connection keeps itself alive and nobody reads the reply.
-    platform::URLConnection::start(request(url), {});
+    // Sent once and forgotten: the request runs to its end and nobody reads the reply.
+    JsonRequest::send(request(url), nullptr, nullptr);
     return sync;
 }
 
@@ -76,32 +77,20 @@ void DeviceSync::connect() {
 void DeviceSync::synConnect() {
     const std::string url = getURL();
     if (url.empty()) return;
-    self_ = shared_from_this();
-    connection_ = platform::URLConnection::start(request(url), std::weak_ptr<platform::URLConnectionDelegate>(self_));
-}
-
-void DeviceSync::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                          const std::string& data) {
-    if (connection == connection_) body_ += data;
-}
-
-void DeviceSync::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
-    platform::log("==connectionDidFinishLoading==");
-    resultsDataFromJson(body_);
-    finish();
-}
-
-void DeviceSync::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                            const platform::NetError&) {
-    if (connection != connection_) return;
-    finish();
+    auto self = shared_from_this();
+    request_ = JsonRequest::send(
+        request(url),
+        [self](const std::string& body) {
+            platform::log("==connectionDidFinishLoading==");
+            resultsDataFromJson(body);
+            self->finish();
+        },
+        [self](const platform::NetError&) { self->finish(); });
 }
 
 void DeviceSync::finish() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
-    self_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
 }
 
 }  // namespace paperlark

@@ -6,8 +6,8 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "platform/net/URLConnection.h"
-#include "platform/net/URLConnectionDelegate.h"
+#include "platform/net/URLRequest.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
@@ -20,7 +20,7 @@ public:
 
 // The host's device registration: tells the device servlet which application version and push token
 // this device has, each time the platform hands over a push token. The reply is not read.
-class DeviceSync : public platform::URLConnectionDelegate, public std::enable_shared_from_this<DeviceSync> {
+class DeviceSync : public std::enable_shared_from_this<DeviceSync> {
 public:
     static constexpr double kTimeoutSeconds = 10.0;
     static constexpr const char* kVersion = "1.6.1";
@@ -43,25 +43,17 @@ public:
 
     std::shared_ptr<SyncProtocolDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SyncProtocolDelegate> delegate) { delegate_ = std::move(delegate); }
-    bool isRunning() const { return connection_ != nullptr; }
-
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                  const std::string& data) override;
-    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
-    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                    const platform::NetError& error) override;
+    bool isRunning() const { return request_ != nullptr; }
 
 private:
-    DeviceSync() { body_.reserve(2048); }
+    DeviceSync() = default;
     static platform::URLRequest request(const std::string& url);
     void connect();
     void synConnect();
     void finish();
 
     std::weak_ptr<SyncProtocolDelegate> delegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
-    std::shared_ptr<DeviceSync> self_;  // kept while the transfer runs
-    std::string body_;
+    std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
 };
 
 }  // namespace paperlark

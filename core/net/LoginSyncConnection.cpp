@@ -12,12 +12,11 @@ std::shared_ptr<LoginSyncConnection> LoginSyncConnection::initWithParams(
     std::shared_ptr<LoginSyncConnection> request(new LoginSyncConnection());
     request->params_ = params;
     request->delegate_ = std::move(delegate);
-    // The completion holds the request until the transfer ends or is cancelled.
-    request->connection_ = platform::URLConnection::sendAsynchronous(
+    // The callbacks hold the request until the transfer ends or is cancelled.
+    request->request_ = JsonRequest::send(
         RequestForm::request(getURLWithData(params), "POST"),
-        [request](const platform::URLResponse&, const std::string& body, const std::optional<platform::NetError>& error) {
-            request->finished(body, error);
-        });
+        [request](const std::string& body) { request->finished(body, nullptr); },
+        [request](const platform::NetError& error) { request->finished({}, &error); });
     return request;
 }
 
@@ -28,11 +27,11 @@ std::string LoginSyncConnection::getURLWithData(const Json& params) {
 Json LoginSyncConnection::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
 
 void LoginSyncConnection::requestCancel() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
 }
 
-void LoginSyncConnection::finished(const std::string& body, const std::optional<platform::NetError>& error) {
+void LoginSyncConnection::finished(const std::string& body, const platform::NetError* error) {
     auto keep = shared_from_this();
     data_ = body;
     if (auto target = delegate_.lock()) {

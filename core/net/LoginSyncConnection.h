@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "platform/net/URLConnection.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
@@ -37,7 +37,7 @@ public:
 
     // Stops and drops the transfer; no callback follows.
     void requestCancel();
-    bool isRunning() const { return connection_ != nullptr; }
+    bool isRunning() const { return request_ != nullptr; }
     const std::string& data() const { return data_; }
     void setData(std::string data) { data_ = std::move(data); }
     std::shared_ptr<LoginSyncConnectionDelegate> delegate() const { return delegate_.lock(); }
@@ -45,11 +45,11 @@ public:
 
 private:
     LoginSyncConnection() = default;
-    void finished(const std::string& body, const std::optional<platform::NetError>& error);
+    void finished(const std::string& body, const platform::NetError* error);
 
     platform::Json params_;
     std::weak_ptr<LoginSyncConnectionDelegate> delegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
+    std::shared_ptr<JsonRequest> request_;
     std::string data_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 

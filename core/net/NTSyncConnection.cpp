@@ -1,6 +1,7 @@
 #include "core/net/NTSyncConnection.h"
 
 #include "core/net/RequestForm.h"
+#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -17,10 +18,9 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::make(const Json& params,
 std::shared_ptr<NTSyncConnection> NTSyncConnection::initWithParams(const Json& params, const std::string& appURL,
                                                                    std::weak_ptr<NTSyncConnectionDelegate> delegate) {
     auto request = make(params, std::move(delegate));
-    request->self_ = request;
-    request->connection_ = platform::URLConnection::start(
-        RequestForm::request(RequestForm::address(appURL, params), "POST"),
-        std::weak_ptr<platform::URLConnectionDelegate>(request));
+    request->request_ = JsonRequest::send(RequestForm::request(RequestForm::address(appURL, params), "POST"),
+                                          [request](const std::string& body) { request->finished(body); },
+                                          [request](const platform::NetError& error) { request->failed(error); });
     return request;
 }
 
@@ -41,33 +41,19 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(const Jso
 std::string NTSyncConnection::getURLWithData(const Json& params) { return RequestForm::queryText(params); }
 
 void NTSyncConnection::requestCancel() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
     delegate_.reset();
-    self_.reset();
 }
 
-void NTSyncConnection::connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
-                                                    const platform::URLResponse&) {
-    if (connection == connection_) data_.clear();
-}
-
-void NTSyncConnection::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                                const std::string& data) {
-    if (connection == connection_) data_ += data;
-}
-
-void NTSyncConnection::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
+void NTSyncConnection::finished(const std::string& body) {
     auto keep = shared_from_this();
     if (auto target = delegate_.lock())
-        target->urlConnectionDidFinishLoadingDidSuccessWithData(keep, RequestForm::parseReply(data_));
+        target->urlConnectionDidFinishLoadingDidSuccessWithData(keep, RequestForm::parseReply(body));
     requestCancel();
 }
 
-void NTSyncConnection::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                                  const platform::NetError& error) {
-    if (connection != connection_) return;
+void NTSyncConnection::failed(const platform::NetError& error) {
     auto keep = shared_from_this();
     if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingError(keep, error);
     requestCancel();

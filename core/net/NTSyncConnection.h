@@ -5,15 +5,13 @@
 
 #include "core/net/NTSyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "platform/net/URLConnection.h"
-#include "platform/net/URLConnectionDelegate.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
 // The data service's request object: an asynchronous POST in the usual form, or a synchronous GET of the
 // same address that reports before it returns. Main thread only; the delegate is held weakly.
-class NTSyncConnection : public platform::URLConnectionDelegate,
-                         public std::enable_shared_from_this<NTSyncConnection> {
+class NTSyncConnection : public std::enable_shared_from_this<NTSyncConnection> {
 public:
     static std::shared_ptr<NTSyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                             std::weak_ptr<NTSyncConnectionDelegate> delegate);
@@ -29,26 +27,19 @@ public:
     void setParams(platform::Json params) { params_ = std::move(params); }
     std::shared_ptr<NTSyncConnectionDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NTSyncConnectionDelegate> delegate) { delegate_ = std::move(delegate); }
-    bool isRunning() const { return connection_ != nullptr; }
+    bool isRunning() const { return request_ != nullptr; }
 
-    void connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
-                                      const platform::URLResponse& response) override;
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                  const std::string& data) override;
-    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
-    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                    const platform::NetError& error) override;
 
 private:
     NTSyncConnection() = default;
     static std::shared_ptr<NTSyncConnection> make(const platform::Json& params,
                                                   std::weak_ptr<NTSyncConnectionDelegate> delegate);
+    void finished(const std::string& body);
+    void failed(const platform::NetError& error);
 
     platform::Json params_;
     std::weak_ptr<NTSyncConnectionDelegate> delegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
-    std::shared_ptr<NTSyncConnection> self_;  // kept while the transfer runs
-    std::string data_;
+    std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
 };
 
 }  // namespace paperlark

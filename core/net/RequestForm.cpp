@@ -2,6 +2,7 @@
 
 #include "core/data/SharedShare.h"
 #include "platform/foundation/Text.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
@@ -46,10 +47,7 @@ std::string RequestForm::address(const std::string& appURL, const Json& params) 
 }
 
 platform::URLRequest RequestForm::request(const std::string& url, const std::string& method, double timeoutSeconds) {
-    auto request = platform::URLRequest::requestWithURL(url, timeoutSeconds);
-    request.method = method;
-    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
-    return request;
+    return JsonRequest::form(url, method, timeoutSeconds);
 }
 
 Json RequestForm::parseReply(std::string_view bytes) {

@@ -18,9 +18,8 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
 
 void SyncConnection::RequestWithParams(const Json& params, const std::string& appURL,
                                        std::weak_ptr<SyncConnectionDelegate> delegate) {
-    if (connection_) connection_->cancel();
-    connection_.reset();
-    data_.clear();
+    if (request_) request_->cancel();
+    request_.reset();
 
     auto keep = shared_from_this();
     params_ = RequestForm::withoutSessionKey(params);
@@ -39,16 +38,16 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
         if (share->isConnect()) share->setWarnIsNotConnected(false);
     }
 
-    self_ = keep;
-    connection_ = platform::URLConnection::start(RequestForm::request(RequestForm::address(appURL, params), "POST"),
-                                                 std::weak_ptr<platform::URLConnectionDelegate>(keep));
+    // A cancelled request calls nothing back, so whatever answers is the request now running.
+    request_ = JsonRequest::send(RequestForm::request(RequestForm::address(appURL, params), "POST"),
+                                 [keep](const std::string& body) { keep->finished(body); },
+                                 [keep](const platform::NetError& error) { keep->failed(error); });
 }
 
 void SyncConnection::requestCancel() {
-    if (connection_) connection_->cancel();
-    connection_.reset();
+    if (request_) request_->cancel();
+    request_.reset();
     delegate_.reset();
-    self_.reset();
 }
 
 std::string SyncConnection::getURLWithData(const Json& params) { return RequestForm::queryText(params); }
@@ -60,22 +59,12 @@ bool SyncConnection::isStored(const std::string& method) {
     return method != "GetReviewList" && method != "Search" && method != "UpdateErrorLog";
 }
 
-void SyncConnection::connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
-                                                  const platform::URLResponse&) {
-    if (connection == connection_) data_.clear();
-}
-
-void SyncConnection::connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                              const std::string& data) {
-    if (connection == connection_) data_ += data;
-}
-
-void SyncConnection::connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) {
-    if (connection != connection_) return;
+void SyncConnection::finished(const std::string& body) {
+    const auto request = request_;
     auto keep = shared_from_this();
     const std::string key = cacheKey_;
     const bool stored = isStored(method_);
-    const Json reply = resultsDataFromJson(data_);
+    const Json reply = resultsDataFromJson(body);
     if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingDidSuccessWithData(keep, reply);
     // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
     // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
@@ -83,16 +72,15 @@ void SyncConnection::connectionDidFinishLoading(const std::shared_ptr<platform::
         if (auto share = sharedShare()) share->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.
-    if (connection_ == connection) requestCancel();
+    if (request_ == request) requestCancel();
 }
 
-void SyncConnection::connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                                const platform::NetError& error) {
-    if (connection != connection_) return;
+void SyncConnection::failed(const platform::NetError& error) {
+    const auto request = request_;
     auto keep = shared_from_this();
     platform::log("Request failed: %@ (%@)", error.description, error.code);
     if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingDidFailWithError(keep, error);
-    if (connection_ == connection) requestCancel();
+    if (request_ == request) requestCancel();
 }
 
 }  // namespace paperlark

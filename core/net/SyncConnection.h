@@ -5,15 +5,14 @@
 
 #include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "platform/net/URLConnection.h"
-#include "platform/net/URLConnectionDelegate.h"
+#include "usercenter/core/JsonRequest.h"
 
 namespace paperlark {
 
 // The general request of the host screens: hands over the reply an earlier request of the same query
 // left in the reply store, then posts the request and hands over (and stores) the parsed reply.
 // Main thread only. A running request keeps itself alive until it ends; the delegate is held weakly.
-class SyncConnection : public platform::URLConnectionDelegate, public std::enable_shared_from_this<SyncConnection> {
+class SyncConnection : public std::enable_shared_from_this<SyncConnection> {
 public:
     // Creates the request and starts it at once. The cached reply, when there is one, reaches the
     // delegate before this returns.
@@ -31,33 +30,24 @@ public:
 
     static std::string getURLWithData(const platform::Json& params);
     static platform::Json resultsDataFromJson(const std::string& bytes);
-    const std::string& data() const { return data_; }
     // The parameters without their login key.
     const platform::Json& params() const { return params_; }
     const std::string& cacheKey() const { return cacheKey_; }
-    bool isRunning() const { return connection_ != nullptr; }
+    bool isRunning() const { return request_ != nullptr; }
 
     // Replies of these methods are never stored.
     static bool isStored(const std::string& method);
 
-    void connectionDidReceiveResponse(const std::shared_ptr<platform::URLConnection>& connection,
-                                      const platform::URLResponse& response) override;
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
-                                  const std::string& data) override;
-    void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
-    void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
-                                    const platform::NetError& error) override;
-
 private:
     SyncConnection() = default;
+    void finished(const std::string& body);
+    void failed(const platform::NetError& error);
 
     platform::Json params_ = platform::Json::object();
     std::string cacheKey_;
     std::string method_;
     std::weak_ptr<SyncConnectionDelegate> delegate_;
-    std::shared_ptr<platform::URLConnection> connection_;
-    std::shared_ptr<SyncConnection> self_;  // kept while the transfer runs
-    std::string data_;
+    std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
 };
 
 }  // namespace paperlark

@@ -18,18 +18,22 @@ public:
     // Taps the frontmost visible view showing exactly text; false when there is none.
     virtual bool tapText(const std::string& text) = 0;
     virtual void tap(const std::shared_ptr<platform::View>& view) = 0;
+    // Taps the tab titled title in the window's tab bar, whatever badge it shows; false when there is none.
+    bool tapTab(const std::string& title);
     // Moves the clock on, running what falls due.
     virtual void advance(double seconds) = 0;
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.
     virtual bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds = 20) = 0;
     // Writes <name>.png and adds it to the index under caption.
     virtual void snap(const std::string& name, const std::string& caption) = 0;
+    // Told when a step cannot go on because what it would tap is not on the screen.
+    virtual void missing(const std::string& what);
 };
 
 // The tour: steps in the order they run, each starting where the previous one left the application.
 // A screen folder writes one function that adds its steps, and app/tour lists that function once:
 //   void addJournalTour(ScreenTour& tour) {
-//       tour.add("journals", [](TourDriver& d) { d.tapText("期刊"); d.advance(1); d.snap("journals", "期刊"); });
+//       tour.add("journals", [](TourDriver& d) { d.tapTab("期刊"); d.advance(1); d.snap("journals", "期刊"); });
 //   }
 class ScreenTour {
 public:
@@ -37,9 +41,12 @@ public:
     struct Entry {
         std::string name;
         Step step;
+        bool pictures = true;  // a step that takes no picture is a failed step
     };
 
-    void add(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step)}); }
+    void add(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step), true}); }
+    // A step that only moves between screens (back, close) and pictures nothing.
+    void move(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step), false}); }
     const std::vector<Entry>& steps() const { return steps_; }
 
 private:
