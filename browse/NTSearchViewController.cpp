@@ -29,7 +29,8 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kSiteMessage = "•您可以检查输入字词有无错误；\n•尝试减少查询字词的数量；\n•尝试用对应的英文或中文搜索；";
+constexpr const char* kSiteMessage =
+    "•您可以检查输入字词有无错误；\n•尝试减少查询字词的数量；\n•尝试用对应的英文或中文搜索；";
 constexpr const char* kPubmedMessage = "•您可以检查输入字词有无错误；\n•尝试减少查询字词的数量；";
 constexpr const char* kDefaultEndText = "网络连接不畅哦！";
 
@@ -44,14 +45,20 @@ const char* openerEvent(long isFrom) {
 
 // ---- rules
 
-bool NTSearchViewController::isPubmedText(const std::string& text) { return isPubmedInput(text); }
+bool NTSearchViewController::isPubmedText(const std::string& text) {
+    return isPubmedInput(text);
+}
 
 std::string NTSearchViewController::placeholderFor(long scope) {
     switch (scope) {
-        case Site: return "标题/摘要";
-        case Pubmed: return "英文标题/摘要/作者/期刊名称";
-        case Journals: return "期刊名称";
-        default: return {};
+        case Site:
+            return "标题/摘要";
+        case Pubmed:
+            return "英文标题/摘要/作者/期刊名称";
+        case Journals:
+            return "期刊名称";
+        default:
+            return {};
     }
 }
 
@@ -62,18 +69,28 @@ Json NTSearchViewController::searchParameters(long scope, const std::string& tex
     const std::string page = std::to_string(pageIndex);
     switch (scope) {
         case Pubmed:
-            return {{"sessionKey", sessionKey}, {"m", "searchFromPubmed"}, {"pageIndex", page}, {"searchKey", encoded},
+            return {{"sessionKey", sessionKey},
+                    {"m", "searchFromPubmed"},
+                    {"pageIndex", page},
+                    {"searchKey", encoded},
                     {"pageSize", "20"}};
         case Journals:
-            return {{"sessionKey", sessionKey}, {"m", "searchJournal"}, {"keyword", encoded}, {"pageIndex", page},
+            return {{"sessionKey", sessionKey},
+                    {"m", "searchJournal"},
+                    {"keyword", encoded},
+                    {"pageIndex", page},
                     {"pageSize", "20"}};
         default:
-            return {{"sessionKey", sessionKey}, {"m", "Search"}, {"keyword", encoded}, {"pageIndex", page},
+            return {{"sessionKey", sessionKey},
+                    {"m", "Search"},
+                    {"keyword", encoded},
+                    {"pageIndex", page},
                     {"pageSize", "20"}};
     }
 }
 
-bool NTSearchViewController::startsAfresh(bool isNeedDropData, const std::string& tableKeyword, const std::string& text) {
+bool NTSearchViewController::startsAfresh(bool isNeedDropData, const std::string& tableKeyword,
+                                          const std::string& text) {
     return isNeedDropData || tableKeyword.empty() || tableKeyword != text;
 }
 
@@ -88,8 +105,8 @@ std::vector<std::string> NTSearchViewController::suggestionWords(const std::stri
     return out;
 }
 
-NTSearchViewController::SuggestionLayout NTSearchViewController::layoutSuggestions(const std::vector<std::string>& words,
-                                                                                   float screenWidth) {
+NTSearchViewController::SuggestionLayout NTSearchViewController::layoutSuggestions(
+    const std::vector<std::string>& words, float screenWidth) {
     SuggestionLayout layout;
     const Font font = Font::systemFontOfSize(14);
     float x = 150, y = 7;
@@ -150,8 +167,8 @@ void NTSearchViewController::viewDidLoad() {
 void NTSearchViewController::ResetSelectView() {
     const Size screen = ViewEnvironment::screenSize();
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
-    selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"}, selectIndex_,
-                                               weakSelf<NTSearchViewController>());
+    selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
+                                               selectIndex_, weakSelf<NTSearchViewController>());
     view()->addSubview(selectview_);
     selectview_->selectTheOne(selectIndex_);
 }
@@ -276,16 +293,21 @@ std::shared_ptr<UNewTableView> NTSearchViewController::tableOfScope(long scope) 
     return selectview_ ? selectview_->table(scope) : nullptr;
 }
 
-long NTSearchViewController::currentScope() const { return selectview_ ? selectview_->selectIndex() : selectIndex_; }
+long NTSearchViewController::currentScope() const {
+    return selectview_ ? selectview_->selectIndex() : selectIndex_;
+}
 
 // ---- searching
 
 void NTSearchViewController::showWaitViewWithText(const std::string& text) {
     showWaitViewWith(text.empty() ? kSearchingText : text);
-    if (auto overlay = waitingView(); overlay && overlay->superview()) overlay->superview()->bringSubviewToFront(overlay);
+    if (auto overlay = waitingView(); overlay && overlay->superview())
+        overlay->superview()->bringSubviewToFront(overlay);
 }
 
-void NTSearchViewController::showEndTextOr(const std::string& text) { showEndText(text.empty() ? kDefaultEndText : text); }
+void NTSearchViewController::showEndTextOr(const std::string& text) {
+    showEndText(text.empty() ? kDefaultEndText : text);
+}
 
 void NTSearchViewController::searchBarSearchButtonClicked() {
     isNeedDropData_ = true;
@@ -358,8 +380,8 @@ void NTSearchViewController::searchFailed(const std::shared_ptr<UNewTableView>& 
     showEndTextOr(message);
 }
 
-void NTSearchViewController::urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                                const Json& reply) {
+void NTSearchViewController::urlConnectionDidFinishLoadingSearchSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
     auto table = tableOf(request);
     if (!table) return;
     auto keep = self();
@@ -402,15 +424,16 @@ void NTSearchViewController::placeFooter(UNewTableView& table) {
     if (!footer) return;
     if (static_cast<long>(table.TableData().size()) < table.RowNum()) {
         footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
-        footer->setFrame({0, table.contentSize().height, ViewEnvironment::screenSize().width, view()->frame().height()});
+        footer->setFrame(
+            {0, table.contentSize().height, ViewEnvironment::screenSize().width, view()->frame().height()});
         footer->setHidden(false);
     } else {
         footer->setHidden(true);
     }
 }
 
-void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                                              const NetError& error) {
+void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
     auto table = tableOf(request);
     if (!table) return;
     auto keep = self();
@@ -420,7 +443,8 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(co
 }
 
 void NTSearchViewController::analytics(const std::string& labelPattern) {
-    if (const char* name = openerEvent(isFrom_)) AnalyticsClient::shared().event(name, formatPlaceholders(labelPattern, {alertText_}));
+    if (const char* name = openerEvent(isFrom_))
+        AnalyticsClient::shared().event(name, formatPlaceholders(labelPattern, {alertText_}));
 }
 
 void NTSearchViewController::showNothingFound(long scope) {
@@ -493,14 +517,17 @@ void NTSearchViewController::scrollViewDidEndScrollingAnimation(ScrollView& scro
     scrollViewDidEndDragging(scrollView, false);
 }
 
-void NTSearchViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) { searchData(); }
+void NTSearchViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    searchData();
+}
 
 // ---- subscribing
 
 void NTSearchViewController::subscriptionAction(long row) {
     auto keep = self();
     auto table = tableOfScope(Journals);
-    if (!table || row < 0 || !table->TableData().is_array() || static_cast<std::size_t>(row) >= table->TableData().size())
+    if (!table || row < 0 || !table->TableData().is_array() ||
+        static_cast<std::size_t>(row) >= table->TableData().size())
         return;
     if (!JournalAccount::isLogin()) {
         navigator()->showLoginPrompt(self<ViewController>());
@@ -532,8 +559,8 @@ void NTSearchViewController::subscriptionAction(long row) {
         cell->subscriptionButton()->setSelected(true);
 }
 
-void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                             const Json& reply) {
+void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
     if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
     auto keepSet = std::move(setSer_);  // the request object outlives this callback
@@ -558,8 +585,8 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(con
     NotificationCenter::defaultCenter()->post("isJournalSubscibe");
 }
 
-void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                                           const NetError&) {
+void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
+    const std::shared_ptr<SyncConnection>& request, const NetError&) {
     if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
     auto keepSet = std::move(setSer_);  // the request object outlives this callback

@@ -66,7 +66,8 @@ public:
     // The placeholder of the search field for a scope.
     static std::string placeholderFor(long scope);
     // The request parameters of a scope's search (text percent-encoded here, once).
-    static platform::Json searchParameters(long scope, const std::string& text, long pageIndex, const std::string& sessionKey);
+    static platform::Json searchParameters(long scope, const std::string& text, long pageIndex,
+                                           const std::string& sessionKey);
     // Whether a search starts afresh (page 0, rows replaced): asked to, or the table searched another
     // text or none yet.
     static bool startsAfresh(bool isNeedDropData, const std::string& tableKeyword, const std::string& text);
@@ -139,7 +140,7 @@ public:
     long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
     float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                          const platform::IndexPath& path) override;
+                                                                            const platform::IndexPath& path) override;
     void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
                                   const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
@@ -149,7 +150,8 @@ public:
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
     // SearchDelegate
-    void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>&, const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>&,
+                                                      const platform::Json&) override {}
     void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                             const platform::Json& reply) override;
     void urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>& request,

@@ -32,7 +32,9 @@ constexpr long kAbstractTag = 10009;
 // The journal row's bottom line, made once per cell.
 constexpr long kJournalLineTag = 10010;
 
-Color grey(float level) { return Color::rgba(level, level, level, 1); }
+Color grey(float level) {
+    return Color::rgba(level, level, level, 1);
+}
 
 template <typename T>
 std::shared_ptr<T> tagged(TableViewCell& cell, long tag) {
@@ -104,9 +106,12 @@ long NTSearchViewController::tableViewNumberOfRowsInSection(TableView& table, lo
 
 float NTSearchViewController::tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath&) {
     switch (table.tag()) {
-        case kSiteTag: return 90;
-        case kPubmedTag: return 100;
-        default: return 80;
+        case kSiteTag:
+            return 90;
+        case kPubmedTag:
+            return 100;
+        default:
+            return 80;
     }
 }
 
@@ -141,7 +146,7 @@ std::shared_ptr<TableViewCell> NTSearchViewController::literatureCell(TableView&
 }
 
 std::shared_ptr<TableViewCell> NTSearchViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                    const IndexPath& path) {
+                                                                                      const IndexPath& path) {
     if (table.tag() != kJournalTag) return literatureCell(table);
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kCellIdentify);
@@ -157,7 +162,8 @@ void NTSearchViewController::configureJournalCell(TableViewCell& base, const Jso
     cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));
     cell->subscriptionLabel()->setText(JournalAllViewController::subscribersText(item));
     cell->influenceNumber()->setText(JournalAllViewController::impactText(item).value_or(""));
-    cell->backgroundImage()->setImage(jsonInt(item, "isNew") == 1 ? ViewEnvironment::imageNamed("journalall_new.png") : nullptr);
+    cell->backgroundImage()->setImage(jsonInt(item, "isNew") == 1 ? ViewEnvironment::imageNamed("journalall_new.png")
+                                                                  : nullptr);
 
     cell->setSelectionStyle(TableViewCellSelectionStyle::Gray);
     if (!cell->contentView()->viewWithTag(kJournalLineTag)) {

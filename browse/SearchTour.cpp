@@ -75,7 +75,9 @@ void closeAlert(TourDriver& driver, const std::shared_ptr<NTSearchViewController
 
 }  // namespace
 
-void registerSearchScreens() { NTSearchViewController::registerScreen(); }
+void registerSearchScreens() {
+    NTSearchViewController::registerScreen();
+}
 
 void addSearchTour(ScreenTour& tour) {
     tour.add("search-site", [](TourDriver& driver) {
@@ -166,6 +168,8 @@ void addSearchTour(ScreenTour& tour) {
             driver.tap(button);
             settle(driver, page);
             driver.snap("search-journal-subscribed", "订阅期刊：免费订阅后变为已订阅，订阅人数加一");
+        } else {
+            driver.missing("a \"免费订阅\" button");
         }
         // Back to the home page and logged out, as the next steps expect.
         page->backAction();

@@ -68,7 +68,8 @@ void selectView::createView() {
     currentX_ = 0;
     for (std::size_t i = 0; i < viewArray_.size(); ++i) {
         const std::string& title = viewArray_[i];
-        const float width = std::max(W / N, TextMetrics::sizeWithFont(title, font, {0, 30}, LineBreakMode::CharacterWrap).width);
+        const float width =
+            std::max(W / N, TextMetrics::sizeWithFont(title, font, {0, 30}, LineBreakMode::CharacterWrap).width);
         auto button = Button::buttonWithType(ButtonType::Custom);
         button->setTag(kFirstTag + static_cast<long>(i));
         button->setBackgroundColor(Color::clear());
@@ -98,14 +99,15 @@ void selectView::createView() {
     tableScrollView_->setShowsHorizontalScrollIndicator(false);
     tableScrollView_->setShowsVerticalScrollIndicator(false);
     tableScrollView_->setPagingEnabled(true);
-    tableScrollView_->setDelegate(std::weak_ptr<ScrollViewDelegate>(std::static_pointer_cast<selectView>(sharedView())));
+    tableScrollView_->setDelegate(
+        std::weak_ptr<ScrollViewDelegate>(std::static_pointer_cast<selectView>(sharedView())));
     addSubview(tableScrollView_);
 
     const Rect area = tableScrollView_->frame();
     auto owner = delegate_.lock();
     for (std::size_t i = 0; i < viewArray_.size(); ++i) {
-        auto table = UNewTableView::initWithFrame({static_cast<float>(i) * area.width(), 0, area.width(), area.height()},
-                                                  TableViewStyle::Plain);
+        auto table = UNewTableView::initWithFrame(
+            {static_cast<float>(i) * area.width(), 0, area.width(), area.height()}, TableViewStyle::Plain);
         table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
         table->setBackgroundColor(colorWithHexString("#DDDDDD"));
         table->setTag(kFirstTag + static_cast<long>(i));

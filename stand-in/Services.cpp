@@ -10,12 +10,13 @@
 #include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
-#include "stand-in/servlets/SearchServlet.h"
 #include "stand-in/servlets/MessageBaiduServlet.h"
 #include "stand-in/servlets/StartupServlet.h"
 #include "stand-in/servlets/StoreLookupServlet.h"
 #include "stand-in/servlets/UserServlet.h"
 #include "stand-in/servlets/StatisticsServlet.h"
+
+#include "stand-in/servlets/SearchServlet.h"
 
 namespace standin {
 

@@ -31,16 +31,16 @@ TEST(SearchRules, PubmedAcceptsOnlyItsCharacters) {
         {" ", true},
         {"肺癌", false},
         {"lung 癌", false},
-        {"caf\xC3\xA9", false},          // é
+        {"caf\xC3\xA9", false},  // é
         {"tab\there", false},
         {"line\nbreak", false},
         {"semi;colon", false},
         {"a#b", false},
         {"[x]", false},
         {"<b>", false},
-        {"x\xF0\x9F\x98\x80", false},    // an emoji: a surrogate pair in UTF-16
-        {"\xFF\xFE", false},             // not UTF-8 at all
-        {"quote\xE2\x80\x9C", false},    // a typographic quote
+        {"x\xF0\x9F\x98\x80", false},  // an emoji: a surrogate pair in UTF-16
+        {"\xFF\xFE", false},           // not UTF-8 at all
+        {"quote\xE2\x80\x9C", false},  // a typographic quote
     };
     for (const auto& c : cases) EXPECT_EQ(NTSearchViewController::isPubmedText(c.text), c.accepted) << c.text;
 }
@@ -117,8 +117,7 @@ TEST(SearchRules, PagingStartsAfreshOnAskOrNewText) {
         {false, "肺癌", "肺癌", false},  // pulled up with the same text: the next page
         {false, "肺癌", "肺", true},     // the text was edited, then pulled up
         {false, "", "肺癌", true},       // the table never searched
-        {false, "", "", true},
-        {true, "", "", true},
+        {false, "", "", true},          {true, "", "", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NTSearchViewController::startsAfresh(c.drop, c.tableKeyword, c.text), c.afresh)
@@ -132,11 +131,8 @@ TEST(SearchRules, AScopeChangeSearchesOnlyForANewNonEmptyText) {
         bool searches;
     };
     const Case cases[] = {
-        {"sepsis", "sepsis", false},
-        {"sepsis", "copd", true},
-        {"", "copd", true},
-        {"sepsis", "", false},
-        {"", "", false},
+        {"sepsis", "sepsis", false}, {"sepsis", "copd", true}, {"", "copd", true},
+        {"sepsis", "", false},       {"", "", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NTSearchViewController::searchesOnScopeChange(c.tableKeyword, c.text), c.searches)
@@ -156,7 +152,8 @@ TEST(SearchRules, ParametersCarryTheTextEncodedOnce) {
         const Json params = NTSearchViewController::searchParameters(c.scope, "a b&c=肺%", 2, "K+1");
         EXPECT_EQ(params["m"], c.method);
         EXPECT_EQ(params[c.textKey], "a%20b%26c%3D%E8%82%BA%25");
-        EXPECT_EQ(platform::percentUnescape(params[c.textKey].get<std::string>()), "a b&c=肺%") << "one decoding gives it back";
+        EXPECT_EQ(platform::percentUnescape(params[c.textKey].get<std::string>()), "a b&c=肺%")
+            << "one decoding gives it back";
         EXPECT_EQ(params["pageIndex"], "2");
         EXPECT_EQ(params["pageSize"], "20");
         EXPECT_EQ(params["sessionKey"], "K+1");
@@ -173,8 +170,8 @@ TEST(SearchRules, PlaceholdersFollowTheScope) {
 
 TEST(SearchRules, TitlesTakeOneLineBelow25High) {
     // Titles in system font 16: about 16 points a Chinese character.
-    const std::string shortTitle = "乳腺癌患者靶向治疗";                            // 9 characters
-    const std::string middle = "慢性阻塞性肺疾病患者早期康复训练";                 // 16: fits 290, not 210
+    const std::string shortTitle = "乳腺癌患者靶向治疗";            // 9 characters
+    const std::string middle = "慢性阻塞性肺疾病患者早期康复训练";  // 16: fits 290, not 210
     const std::string longTitle = "急性缺血性脑卒中患者经皮冠状动脉介入治疗的多中心随机对照研究";
     struct Case {
         std::string title;
@@ -224,7 +221,8 @@ TEST(SearchRules, ThumbnailsAndAddresses) {
         {nullptr, std::nullopt},
         {12, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(NTSearchViewController::pubmedAddress(Json{{"url", c.url}}), c.opened) << c.url.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(NTSearchViewController::pubmedAddress(Json{{"url", c.url}}), c.opened) << c.url.dump();
 }
 
 TEST(SearchRules, FeedbackGoesOnlyToTheStaticPageHost) {
@@ -246,8 +244,8 @@ TEST(SelectViewRules, FiveColourStepsBetweenTwoPages) {
         bool both;
     };
     const Case cases[] = {
-        {0.1, "#FFFFFF", "#94A094", true},  {0.2, "#FFFFFF", "#94A094", true},  {0.25, "#E4E7E4", "#AEB7AE", true},
-        {0.5, "#C9CFC9", "#C9CFC9", true},  {0.7, "#AEB7AE", "#E4E7E4", false}, {0.8, "#AEB7AE", "#E4E7E4", false},
+        {0.1, "#FFFFFF", "#94A094", true},   {0.2, "#FFFFFF", "#94A094", true},  {0.25, "#E4E7E4", "#AEB7AE", true},
+        {0.5, "#C9CFC9", "#C9CFC9", true},   {0.7, "#AEB7AE", "#E4E7E4", false}, {0.8, "#AEB7AE", "#E4E7E4", false},
         {0.95, "#94A094", "#FFFFFF", false},
     };
     for (const auto& c : cases) {

@@ -31,11 +31,13 @@ public:
         ++loginPrompts;
         return true;
     }
-    bool openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) override {
+    bool openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID,
+                     const Json& item) override {
         articles.push_back({itemID, item});
         return Navigator::openArticle(from, itemID, item);
     }
-    bool openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url, const std::string& title) override {
+    bool openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
+                     const std::string& title) override {
         pages.push_back(url);
         return Navigator::openWebPage(from, url, title);
     }
@@ -146,10 +148,12 @@ TEST_F(SearchScreenTest, FooterShowsUntilTheTotalIsHeld) {
     // 45 journals: the footer shows until all 45 are held.
     services.server->handle(literature, "searchJournal", [](const standin::Request& request) {
         Json all = Json::array();
-        for (int i = 0; i < 45; ++i) all.push_back({{"itemID", std::to_string(1001 + i)}, {"itemName", "期刊" + std::to_string(i)}});
+        for (int i = 0; i < 45; ++i)
+            all.push_back({{"itemID", std::to_string(1001 + i)}, {"itemName", "期刊" + std::to_string(i)}});
         const long long page = request.intParam("pageIndex", 0);
         Json part = Json::array();
-        for (long long i = page * 20; i < std::min<long long>(45, page * 20 + 20); ++i) part.push_back(all[static_cast<size_t>(i)]);
+        for (long long i = page * 20; i < std::min<long long>(45, page * 20 + 20); ++i)
+            part.push_back(all[static_cast<size_t>(i)]);
         return standin::Reply::success(part, 45);
     });
     auto page = open(2, 2);
@@ -423,11 +427,11 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
 
     // A complete account. The rows move before the reply: it still applies to the journal it was for.
     JournalAccount::setStatusProvider([] { return 1LL; });
-    services.server->handle(literature, "subscibeJournal", [](const standin::Request&) {
-        return standin::Reply::success("订阅成功");
-    });
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     int posted = 0;
-    auto observer = NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
+    auto observer =
+        NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
     table->TableData()[1]["isSubscibe"] = 0;
     table->TableData()[1]["subscibe"] = 12;
     const Json journal = table->TableData()[1];
@@ -491,7 +495,8 @@ TEST_F(SearchScreenTest, TheSelectorFollowsTapsAndSwipes) {
         EXPECT_NEAR(button->frame().width(), 320.f / 3, 0.01);
         EXPECT_EQ(button->frame().height(), 37);
     }
-    EXPECT_EQ(selector->titleButton(0)->superview(), selector->titleScrollView()) << "tags are looked up in the title strip";
+    EXPECT_EQ(selector->titleButton(0)->superview(), selector->titleScrollView())
+        << "tags are looked up in the title strip";
     EXPECT_EQ(selector->table(0)->tag(), selector->titleButton(0)->tag());
 
     tap(selector->titleButton(2));

@@ -144,7 +144,8 @@ void keyboardDown(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_stroke(cr);
     for (int row = 0; row < 2; ++row) {
         for (int key = 0; key < 5; ++key) {
-            cairo_rectangle(cr, cx - kw / 2 + kw * (0.08 + 0.18 * key), top + kh * (0.18 + 0.4 * row), kw * 0.1, kh * 0.22);
+            cairo_rectangle(cr, cx - kw / 2 + kw * (0.08 + 0.18 * key), top + kh * (0.18 + 0.4 * row), kw * 0.1,
+                            kh * 0.22);
         }
     }
     cairo_fill(cr);
@@ -162,9 +163,8 @@ void keyboardDown(cairo_t* cr, double w, double h, const Colours& c) {
 bool drawBrowseShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
     static const std::map<std::string, Draw> shapes = {
-        {"star", star},         {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
-        {"morebar", moreBar},   {"person", person},           {"magnifier", magnifier},
-        {"keyboarddown", keyboardDown},
+        {"star", star},       {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
+        {"morebar", moreBar}, {"person", person},           {"magnifier", magnifier}, {"keyboarddown", keyboardDown},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return false;

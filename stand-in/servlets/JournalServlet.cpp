@@ -134,7 +134,8 @@ std::vector<std::string> JournalServlet::seededSubscriptions(long long userId) {
     return {};
 }
 
-JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, Accounts accounts) {
+JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                                             Accounts accounts) {
     const std::string path = paths::kLiterature;
     // Lists show an article's first picture by its middle-sized variant "<path>.m.<extension>".
     std::error_code error;

@@ -57,20 +57,34 @@ std::string escapedHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
-const std::array<const char*, 6> kPubmedJournals = {"Chin Med J (Engl)",         "Zhonghua Nei Ke Za Zhi",
-                                                   "Zhonghua Wai Ke Za Zhi",    "Zhonghua Yi Xue Za Zhi",
-                                                   "Zhonghua Xin Xue Guan Bing Za Zhi", "Zhonghua Zhong Liu Za Zhi"};
+const std::array<const char*, 6> kPubmedJournals = {"Chin Med J (Engl)",
+                                                    "Zhonghua Nei Ke Za Zhi",
+                                                    "Zhonghua Wai Ke Za Zhi",
+                                                    "Zhonghua Yi Xue Za Zhi",
+                                                    "Zhonghua Xin Xue Guan Bing Za Zhi",
+                                                    "Zhonghua Zhong Liu Za Zhi"};
 
 }  // namespace
 
@@ -109,7 +123,8 @@ json SearchServlet::pubmedRows(const Catalog& catalog, const std::string& baseUr
     for (const auto& article : catalog.articles()) {
         const std::string id = textOf(article, "itemID");
         std::string title = textOf(article, "englishName");
-        if (i % 3 == 1) title += ": a multicentre randomised controlled trial with twelve months of follow-up in elderly patients";
+        if (i % 3 == 1)
+            title += ": a multicentre randomised controlled trial with twelve months of follow-up in elderly patients";
         if (i % 3 == 2) {
             const auto with = title.rfind(" with ");
             title = "Management of " + (with == std::string::npos ? title : title.substr(with + 6));
@@ -126,8 +141,9 @@ json SearchServlet::pubmedRows(const Catalog& catalog, const std::string& baseUr
         // The service hands these addresses out with stray spaces in them.
         const std::string pmid = std::to_string(23000000 + static_cast<long long>(i) * 137);
         std::string url = baseUrl + "/files/pages/article.html?itemID=" + id + "&pmid=" + pmid;
-        if (i % 2 == 0) url = " " + baseUrl + "/files/pages/ article.html?itemID=" + id + "&pmid=" + pmid.substr(0, 4) + " " +
-                              pmid.substr(4) + " ";
+        if (i % 2 == 0)
+            url = " " + baseUrl + "/files/pages/ article.html?itemID=" + id + "&pmid=" + pmid.substr(0, 4) + " " +
+                  pmid.substr(4) + " ";
         rows.push_back({{"itemUID", "pm" + pmid},
                         {"itemName", title},
                         {"literaturereference", reference},
@@ -147,7 +163,8 @@ void SearchServlet::install(Server& server, std::shared_ptr<const Catalog> catal
         const std::string keyword = request.param("keyword");
         json matches = json::array();
         for (const auto& row : site) {
-            if (anyHolds(row, {"itemName", "englishName", "author", "itemGroupName", "descriptionchn", "description"}, keyword))
+            if (anyHolds(row, {"itemName", "englishName", "author", "itemGroupName", "descriptionchn", "description"},
+                         keyword))
                 matches.push_back(row);
         }
         return withSuggestions(pageOf(request, matches), keyword);
@@ -177,7 +194,8 @@ void SearchServlet::install(Server& server, std::shared_ptr<const Catalog> catal
         std::string body = "<html><head><meta charset=\"utf-8\"><title>产品反馈</title></head><body><h3>产品反馈</h3>";
         // The login key only shows whether one came, never itself.
         const std::string key = request.param("sessionKey");
-        body += "<p>sessionKey: " + std::string(key.empty() ? "（无）" : "（已收到，" + std::to_string(key.size()) + " 字符）") + "</p>";
+        body += "<p>sessionKey: " +
+                std::string(key.empty() ? "（无）" : "（已收到，" + std::to_string(key.size()) + " 字符）") + "</p>";
         for (const char* name : {"vPage", "info"}) {
             body += "<p>" + std::string(name) + ": " + escapedHtml(request.param(name)) + "</p>";
         }

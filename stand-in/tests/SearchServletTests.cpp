@@ -19,11 +19,13 @@ protected:
         return json::parse(server->respond(request).body, nullptr, false);
     }
     std::string userKey(const std::string& login) {
-        const json device = call(paths::kUser, {{"m", "DeviceRegister"}, {"deviceInfo", SharedCipher::encrypt("phone")}});
-        const json reply = call(paths::kUserNew, {{"m", "LoginV2"},
-                                                  {"sessionKey", SharedCipher::decrypt(device["obj"].get<std::string>()).value_or("")},
-                                                  {"Account", login},
-                                                  {"UserPassword", UserAccounts::kPassword}});
+        const json device =
+            call(paths::kUser, {{"m", "DeviceRegister"}, {"deviceInfo", SharedCipher::encrypt("phone")}});
+        const json reply =
+            call(paths::kUserNew, {{"m", "LoginV2"},
+                                   {"sessionKey", SharedCipher::decrypt(device["obj"].get<std::string>()).value_or("")},
+                                   {"Account", login},
+                                   {"UserPassword", UserAccounts::kPassword}});
         return SharedCipher::decrypt(reply["obj"]["sessionKey"].get<std::string>()).value_or("");
     }
 };
@@ -38,7 +40,8 @@ TEST_F(SearchServletTest, SearchesPageAndSuggest) {
     const Case cases[] = {
         {"m=Search&keyword=%E6%82%A3%E8%80%85&pageIndex=0&pageSize=20", true, true, nullptr},  // 患者
         {"m=Search&keyword=SEPSIS&pageIndex=0&pageSize=20", true, true, nullptr},
-        {"m=Search&keyword=%E4%B8%AD%E5%8D%8E%E7%9C%BC%E7%A7%91%E6%9D%82%E5%BF%97&pageIndex=0&pageSize=20", true, false, nullptr},  // 中华眼科杂志
+        {"m=Search&keyword=%E4%B8%AD%E5%8D%8E%E7%9C%BC%E7%A7%91%E6%9D%82%E5%BF%97&pageIndex=0&pageSize=20", true, false,
+         nullptr},  // 中华眼科杂志
         {"m=Search&keyword=%E8%82%BA%E7%99%8C&pageIndex=0&pageSize=20", true, true, "肺;非小细胞肺癌;靶向治疗"},
         {"m=Search&keyword=%E5%BF%83%E6%A2%97&pageIndex=0&pageSize=20", false, false, "心;心肌梗死;急性心肌梗死"},
         {"m=Search&keyword=%E7%BD%95%E8%A7%81%E7%97%85&pageIndex=0&pageSize=20", false, false, ""},
@@ -65,14 +68,18 @@ TEST_F(SearchServletTest, SearchesPageAndSuggest) {
 }
 
 TEST_F(SearchServletTest, PagesFollowTheIndexAndRowsCarryTheirFields) {
-    const json first = parsed(post(literature, "m=searchJournal&keyword=%E4%B8%AD%E5%8D%8E&pageIndex=0&pageSize=20&sessionKey=null"));
-    const json second = parsed(post(literature, "m=searchJournal&keyword=%E4%B8%AD%E5%8D%8E&pageIndex=1&pageSize=20&sessionKey=null"));
+    const json first =
+        parsed(post(literature, "m=searchJournal&keyword=%E4%B8%AD%E5%8D%8E&pageIndex=0&pageSize=20&sessionKey=null"));
+    const json second =
+        parsed(post(literature, "m=searchJournal&keyword=%E4%B8%AD%E5%8D%8E&pageIndex=1&pageSize=20&sessionKey=null"));
     ASSERT_EQ(first["obj"].size(), 20u);
     EXPECT_EQ(second["obj"].size(), first["numRows"].get<size_t>() - 20);
     EXPECT_NE(first["obj"][0]["itemID"], second["obj"][0]["itemID"]);
-    for (const char* key : {"itemID", "itemName", "picUrl", "isSubscibe"}) EXPECT_TRUE(first["obj"][0].contains(key)) << key;
+    for (const char* key : {"itemID", "itemName", "picUrl", "isSubscibe"})
+        EXPECT_TRUE(first["obj"][0].contains(key)) << key;
 
-    const json pubmed = parsed(post(literature, "m=searchFromPubmed&searchKey=patients&pageIndex=0&pageSize=20&sessionKey=null"));
+    const json pubmed =
+        parsed(post(literature, "m=searchFromPubmed&searchKey=patients&pageIndex=0&pageSize=20&sessionKey=null"));
     int spaced = 0;
     for (const auto& row : pubmed["obj"]) {
         for (const char* key : {"itemUID", "itemName", "literaturereference", "description", "url"})
@@ -82,7 +89,8 @@ TEST_F(SearchServletTest, PagesFollowTheIndexAndRowsCarryTheirFields) {
     EXPECT_GT(spaced, 0) << "some addresses carry spaces";
 
     // Site rows: Chinese and English titles.
-    const json site = parsed(post(literature, "m=Search&keyword=%E6%82%A3%E8%80%85&pageIndex=0&pageSize=20&sessionKey=null"));
+    const json site =
+        parsed(post(literature, "m=Search&keyword=%E6%82%A3%E8%80%85&pageIndex=0&pageSize=20&sessionKey=null"));
     int english = 0;
     for (const auto& row : site["obj"])
         if (row["itemName"].get<std::string>().rfind("Clinical", 0) == 0) ++english;
@@ -92,7 +100,8 @@ TEST_F(SearchServletTest, PagesFollowTheIndexAndRowsCarryTheirFields) {
 
 TEST_F(SearchServletTest, JournalRowsFollowTheCallersSubscriptions) {
     // The journal the student does not subscribe to at start: 中华外科杂志.
-    const std::map<std::string, std::string> search = {{"m", "searchJournal"}, {"keyword", "中华外科杂志"}, {"pageIndex", "0"}};
+    const std::map<std::string, std::string> search = {
+        {"m", "searchJournal"}, {"keyword", "中华外科杂志"}, {"pageIndex", "0"}};
     const std::string key = userKey("13800000002");
     auto as = [&](const std::string& sessionKey) {
         auto params = search;
@@ -103,7 +112,8 @@ TEST_F(SearchServletTest, JournalRowsFollowTheCallersSubscriptions) {
     ASSERT_FALSE(before["obj"].empty());
     EXPECT_EQ(before["obj"][0]["isSubscibe"], 0);
     const std::string id = before["obj"][0]["itemID"];
-    const json added = call(literature, {{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", id}, {"sessionKey", key}});
+    const json added =
+        call(literature, {{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", id}, {"sessionKey", key}});
     ASSERT_TRUE(added["resultObj"]["result"].get<bool>());
     EXPECT_EQ(as(key)["obj"][0]["isSubscibe"], 1);
     EXPECT_EQ(as("null")["obj"][0]["isSubscibe"], 0) << "another caller sees its own flag";
