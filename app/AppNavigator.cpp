@@ -6,6 +6,7 @@
 #include "article/FullTextScreens.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
+#include "browse/SearchTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
@@ -30,12 +31,14 @@ void registerScreens() {
     registerUserCentreScreens();
     registerArticleScreens();
     registerFullTextScreens();
+    registerSearchScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     addUserCentreTour(tour);
     addHomeTour(tour);
+    addSearchTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
     addArticleTour(tour);

@@ -17,6 +17,8 @@
 #include "stand-in/servlets/StatisticsServlet.h"
 #include "stand-in/servlets/UserCentrePages.h"
 
+#include "stand-in/servlets/SearchServlet.h"
+
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
@@ -30,7 +32,8 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
-    JournalServlet::install(server, catalog, accounts);
+    auto journalRows = JournalServlet::install(server, catalog, accounts);
+    SearchServlet::install(server, catalog, journalRows);
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);

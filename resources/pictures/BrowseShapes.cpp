@@ -134,13 +134,37 @@ void magnifier(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_stroke(cr);
 }
 
+// A small keyboard over a downward chevron: puts the keyboard away.
+void keyboardDown(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), cx = w / 2, top = h / 2 - s * 0.32;
+    const double kw = s * 0.7, kh = s * 0.36;
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.0, s / 20));
+    cairo_rectangle(cr, cx - kw / 2, top, kw, kh);
+    cairo_stroke(cr);
+    for (int row = 0; row < 2; ++row) {
+        for (int key = 0; key < 5; ++key) {
+            cairo_rectangle(cr, cx - kw / 2 + kw * (0.08 + 0.18 * key), top + kh * (0.18 + 0.4 * row), kw * 0.1,
+                            kh * 0.22);
+        }
+    }
+    cairo_fill(cr);
+    const double cy = top + kh + s * 0.14, d = s * 0.1;
+    cairo_move_to(cr, cx - d, cy);
+    cairo_line_to(cr, cx, cy + d);
+    cairo_line_to(cr, cx + d, cy);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 bool drawBrowseShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
     static const std::map<std::string, Draw> shapes = {
-        {"star", star},         {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
-        {"morebar", moreBar},   {"person", person},           {"magnifier", magnifier},
+        {"star", star},       {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
+        {"morebar", moreBar}, {"person", person},           {"magnifier", magnifier}, {"keyboarddown", keyboardDown},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return false;

@@ -134,7 +134,8 @@ std::vector<std::string> JournalServlet::seededSubscriptions(long long userId) {
     return {};
 }
 
-void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, Accounts accounts) {
+JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                                             Accounts accounts) {
     const std::string path = paths::kLiterature;
     // Lists show an article's first picture by its middle-sized variant "<path>.m.<extension>".
     std::error_code error;
@@ -270,6 +271,14 @@ void JournalServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         book->datestr = request.param("value", kDefaultDate);
         return Reply::success(nullptr);
     });
+
+    return [book, accounts, all, rowFor](const std::string& sessionKey) {
+        const long long user = accounts->userOf(sessionKey).value_or(0);
+        std::lock_guard lock(book->mutex);
+        json list = json::array();
+        for (size_t i = 0; i < all.size(); ++i) list.push_back(rowFor(i, user));
+        return list;
+    };
 }
 
 }  // namespace standin

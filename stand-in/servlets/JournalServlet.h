@@ -4,6 +4,7 @@
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,11 @@ namespace standin {
 // `impact_f_forIOS` as a text number, "null" or missing; `subscibe` as a number, a text or null.
 class JournalServlet {
 public:
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    // Every journal of the catalogue in order as the holder of a login key sees it: its subscribed flag
+    // and a subscriber count that follows the subscriptions made while the server runs.
+    using Rows = std::function<nlohmann::json(const std::string& sessionKey)>;
+
+    static Rows install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
 
     // The `datestr` of the journal lists until the control method "setJournalDate" (`value`) changes it.
     static constexpr const char* kDefaultDate = "20131214";

@@ -1,0 +1,606 @@
+#include "browse/NTSearchViewController.h"
+
+#include <algorithm>
+
+#include "browse/JournalAccount.h"
+#include "browse/JournalSubscriptionCell.h"
+#include "browse/PubmedInput.h"
+#include "core/data/SharedShare.h"
+#include "core/net/NTDataService.h"
+#include "core/net/RequestForm.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/NetError.h"
+#include "platform/net/URLRequest.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kSiteMessage =
+    "•您可以检查输入字词有无错误；\n•尝试减少查询字词的数量；\n•尝试用对应的英文或中文搜索；";
+constexpr const char* kPubmedMessage = "•您可以检查输入字词有无错误；\n•尝试减少查询字词的数量；";
+constexpr const char* kDefaultEndText = "网络连接不畅哦！";
+
+// The analytics event of the page that opened the search; none for other openers.
+const char* openerEvent(long isFrom) {
+    if (isFrom == 1) return "search";
+    if (isFrom == 2) return "JournalSearch";
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- rules
+
+bool NTSearchViewController::isPubmedText(const std::string& text) {
+    return isPubmedInput(text);
+}
+
+std::string NTSearchViewController::placeholderFor(long scope) {
+    switch (scope) {
+        case Site:
+            return "标题/摘要";
+        case Pubmed:
+            return "英文标题/摘要/作者/期刊名称";
+        case Journals:
+            return "期刊名称";
+        default:
+            return {};
+    }
+}
+
+Json NTSearchViewController::searchParameters(long scope, const std::string& text, long pageIndex,
+                                              const std::string& sessionKey) {
+    // Free text is escaped here, once; the request form writes values as they come.
+    const std::string encoded = percentEscape(text);
+    const std::string page = std::to_string(pageIndex);
+    switch (scope) {
+        case Pubmed:
+            return {{"sessionKey", sessionKey},
+                    {"m", "searchFromPubmed"},
+                    {"pageIndex", page},
+                    {"searchKey", encoded},
+                    {"pageSize", "20"}};
+        case Journals:
+            return {{"sessionKey", sessionKey},
+                    {"m", "searchJournal"},
+                    {"keyword", encoded},
+                    {"pageIndex", page},
+                    {"pageSize", "20"}};
+        default:
+            return {{"sessionKey", sessionKey},
+                    {"m", "Search"},
+                    {"keyword", encoded},
+                    {"pageIndex", page},
+                    {"pageSize", "20"}};
+    }
+}
+
+bool NTSearchViewController::startsAfresh(bool isNeedDropData, const std::string& tableKeyword,
+                                          const std::string& text) {
+    return isNeedDropData || tableKeyword.empty() || tableKeyword != text;
+}
+
+bool NTSearchViewController::searchesOnScopeChange(const std::string& tableKeyword, const std::string& text) {
+    return !text.empty() && tableKeyword != text;
+}
+
+std::vector<std::string> NTSearchViewController::suggestionWords(const std::string& word) {
+    std::vector<std::string> out;
+    for (auto& part : split(word, ";"))
+        if (utf16Length(part) >= 2) out.push_back(part);
+    return out;
+}
+
+NTSearchViewController::SuggestionLayout NTSearchViewController::layoutSuggestions(
+    const std::vector<std::string>& words, float screenWidth) {
+    SuggestionLayout layout;
+    const Font font = Font::systemFontOfSize(14);
+    float x = 150, y = 7;
+    for (const auto& word : words) {
+        const float width = TextMetrics::sizeWithFont(word, font, {0, 20}, LineBreakMode::WordWrap).width;
+        if (x + width + 10 > screenWidth - 15) {
+            y += 33;
+            x = 150;
+        }
+        layout.buttons.push_back({x, y, width + 10, 26});
+        x += width + 10;
+    }
+    layout.height = y + 30;
+    return layout;
+}
+
+std::optional<std::string> NTSearchViewController::suggestionText(const Json& reply) {
+    if (!reply.is_object()) return std::nullopt;
+    const auto found = reply.find("word");
+    if (found == reply.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::optional<std::string> NTSearchViewController::pubmedAddress(const Json& row) {
+    const auto url = jsonText(row, "url");
+    if (!url) return std::nullopt;
+    const std::string address = replaceAll(*url, " ", "");
+    if (!isFetchableURL(address)) return std::nullopt;
+    return address;
+}
+
+std::optional<std::string> NTSearchViewController::feedbackAddress(const std::string& sessionKey,
+                                                                   const std::string& infoText) {
+    const std::string host = Settings::shared().staticPageHost();
+    if (!isFetchableURL(host)) return std::nullopt;
+    return formatPlaceholders("%@sessionKey=%@&vPage=&info=%@",
+                              {host + "/feedback2.html?", percentEscape(sessionKey), percentEscape(infoText)});
+}
+
+// ---- the page
+
+void NTSearchViewController::registerScreen() {
+    ScreenRegistry::add(ScreenKind::kSearch, [](const Json& args) {
+        auto screen = init();
+        screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
+        screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));
+        return screen;
+    });
+}
+
+void NTSearchViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    view()->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    ResetSelectView();
+    ResetNavView();
+}
+
+void NTSearchViewController::ResetSelectView() {
+    const Size screen = ViewEnvironment::screenSize();
+    const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
+    selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
+                                               selectIndex_, weakSelf<NTSearchViewController>());
+    view()->addSubview(selectview_);
+    selectview_->selectTheOne(selectIndex_);
+}
+
+void NTSearchViewController::ResetNavView() {
+    const float W = ViewEnvironment::screenSize().width;
+    auto item = navigationItem();
+    item->setHidesBackButton(true);
+    item->setLeftBarButtonItems({});
+    item->setRightBarButtonItems({});
+    auto holder = View::create({0, 0, W - 10, 44});
+    holder->setBackgroundColor(Color::clear());
+
+    searchBar_ = TextField::create({0, 0, W - 64, 44});
+    searchBar_->setDelegate(weakSelf<NTSearchViewController>());
+    searchBar_->setReturnKeyType(ReturnKeyType::Search);
+    searchBar_->setClearButtonMode(ViewMode::WhileEditing);
+    searchBar_->setFont(Font::systemFontOfSize(15));
+    searchBar_->setBackgroundColor(Color::clear());
+    searchBar_->setBorderStyle(TextBorderStyle::None);
+    searchBar_->setText("");
+    if (auto glass = ViewEnvironment::imageNamed("icon_search_field.png")) {
+        auto icon = ImageView::create({0, 0, 30, 30});
+        icon->setImage(glass);
+        searchBar_->setLeftView(icon);
+        searchBar_->setLeftViewMode(ViewMode::Always);
+    }
+    holder->addSubview(searchBar_);
+
+    cancelButton_ = Button::buttonWithType(ButtonType::Custom);
+    cancelButton_->setFrame({W - 60, 9, 46, 26});
+    cancelButton_->setTitle("取消", StateNormal);
+    cancelButton_->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
+    cancelButton_->setTitleFont(Font::systemFontOfSize(14));
+    cancelButton_->layer()->setCornerRadius(4);
+    cancelButton_->setBackgroundColor(colorWithHexString("#AE2C27"));
+    auto weak = weakSelf<NTSearchViewController>();
+    cancelButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->backAction();
+        },
+        TouchUpInside);
+    holder->addSubview(cancelButton_);
+    item->setTitleView(holder);
+    setSearchBarPlaceholder();
+}
+
+void NTSearchViewController::setSearchBarPlaceholder() {
+    if (searchBar_ && selectview_) searchBar_->setPlaceholder(placeholderFor(selectview_->selectIndex()));
+}
+
+void NTSearchViewController::newType() {
+    const float W = ViewEnvironment::screenSize().width;
+    auto bar = View::create({0, 0, W, 40});
+    bar->setBackgroundColor(Color::clear());
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({W - 55, 0, 50, 40});
+    button->setImage(ViewEnvironment::imageNamed("downKeyboardButton.png"), StateNormal);
+    auto weak = weakSelf<NTSearchViewController>();
+    button->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->hiddenAction();
+        },
+        TouchUpInside);
+    bar->addSubview(button);
+    if (searchBar_) searchBar_->setInputAccessoryView(bar);
+}
+
+void NTSearchViewController::hiddenAction() {
+    if (searchBar_) searchBar_->resignFirstResponder();
+}
+
+void NTSearchViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    ChangeNavColoreTolight(true);
+}
+
+void NTSearchViewController::viewDidAppear(bool animated) {
+    ScreenBase::viewDidAppear(animated);
+    newType();
+    if (searchBar_) searchBar_->becomeFirstResponder();
+}
+
+void NTSearchViewController::viewWillDisappear(bool animated) {
+    if (isGoBack_) ChangeNavColoreTolight(false);
+    ScreenBase::viewWillDisappear(animated);
+}
+
+void NTSearchViewController::ChangeNavColoreTolight(bool light) {
+    auto nav = navigationController();
+    if (!nav) return;
+    nav->setToolbarHidden(true, true);
+    const bool seven = ViewEnvironment::isSystemVersion7OrLater();
+    const char* picture = light ? (seven ? "bg_header_content_2.png" : "bg_header_content_1.png")
+                                : (seven ? "HeaderBg_7.png" : "HeaderBg.png");
+    nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(picture), BarMetrics::Default);
+    if (!seven) return;
+    auto& app = Application::shared();
+    const StatusBarStyle style = light ? StatusBarStyle::Default : StatusBarStyle::LightContent;
+    if (app.statusBarStyle() != style) app.setStatusBarStyle(style);
+}
+
+void NTSearchViewController::backAction() {
+    auto keep = self();
+    isGoBack_ = true;
+    if (search_) {
+        search_->setDdelegate({});
+        search_->cancel();
+        search_.reset();
+    }
+    if (setSer_) {
+        setSer_->cancel();
+        setSer_.reset();
+    }
+    hiddenAction();
+    ScreenBase::backAction();
+}
+
+std::shared_ptr<UNewTableView> NTSearchViewController::tableOfScope(long scope) const {
+    return selectview_ ? selectview_->table(scope) : nullptr;
+}
+
+long NTSearchViewController::currentScope() const {
+    return selectview_ ? selectview_->selectIndex() : selectIndex_;
+}
+
+// ---- searching
+
+void NTSearchViewController::showWaitViewWithText(const std::string& text) {
+    showWaitViewWith(text.empty() ? kSearchingText : text);
+    if (auto overlay = waitingView(); overlay && overlay->superview())
+        overlay->superview()->bringSubviewToFront(overlay);
+}
+
+void NTSearchViewController::showEndTextOr(const std::string& text) {
+    showEndText(text.empty() ? kDefaultEndText : text);
+}
+
+void NTSearchViewController::searchBarSearchButtonClicked() {
+    isNeedDropData_ = true;
+    searchData();
+    hiddenAction();
+}
+
+bool NTSearchViewController::textFieldShouldReturn(TextField&) {
+    searchBarSearchButtonClicked();
+    return true;
+}
+
+void NTSearchViewController::GOTOSearch(const std::string& keyWord) {
+    if (!searchBar_) return;
+    searchBar_->setText(keyWord);
+    isNeedDropData_ = true;
+    searchData();
+}
+
+void NTSearchViewController::searchData() {
+    if (!searchBar_) return;
+    auto keep = self();
+    const long scope = currentScope();
+    const std::string text = searchBar_->text();
+    if (scope == Pubmed && !isPubmedText(text)) {
+        auto alert = AlertView::create(kPubmedOnlyEnglish, "", {}, "确定");
+        lastAlert_ = alert;
+        alert->show();
+        return;
+    }
+    auto table = tableOfScope(scope);
+    if (!table) return;
+    showWaitViewWithText("");
+    if (startsAfresh(isNeedDropData_, table->keyWord(), text)) {
+        if (table->numberOfRowsInSection(0) > 0)
+            table->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
+        table->setIndex(0);
+        isNeedDropData_ = true;
+    }
+    const Json params = searchParameters(scope, text, table->index(), JournalAccount::sessionKey());
+    if (search_) {
+        search_->setDdelegate({});
+        search_->cancel();
+    }
+    searchTable_ = table;
+    search_ = SearchService::initWithParams(params, weakSelf<NTSearchViewController>());
+    table->setKeyWord(text);
+}
+
+std::shared_ptr<UNewTableView> NTSearchViewController::tableOf(const std::shared_ptr<SyncConnection>& request) const {
+    if (!search_ || !request || search_->request() != request) return nullptr;
+    return searchTable_.lock();
+}
+
+void NTSearchViewController::searchFailed(const std::shared_ptr<UNewTableView>& table, const std::string& message) {
+    if (search_) {
+        search_->setDdelegate({});
+        search_->cancel();
+        search_.reset();
+    }
+    if (table) {
+        if (auto footer = table->loadMoreView()) {
+            footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+            footer->setHidden(true);
+        }
+        // A fresh start that failed leaves the rows of the earlier text: the next trigger starts afresh.
+        if (isNeedDropData_) table->setKeyWord("");
+    }
+    isNeedDropData_ = false;
+    showEndTextOr(message);
+}
+
+void NTSearchViewController::urlConnectionDidFinishLoadingSearchSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    auto table = tableOf(request);
+    if (!table) return;
+    auto keep = self();
+    auto keepSearch = search_;  // the request object outlives this callback
+    // A refusal or a body that is not the envelope is a failure, not an empty result.
+    if (!reply.is_object() || !reply.contains("resultObj")) {
+        searchFailed(table, NTDataService::kFailureMessage);
+        return;
+    }
+    if (!RequestForm::succeeded(reply)) {
+        searchFailed(table, RequestForm::reason(reply).value_or(NTDataService::kFailureMessage));
+        return;
+    }
+    search_.reset();
+
+    const Json& rows = jsonArray(reply, "obj");
+    Json& data = table->TableData();
+    if (!data.is_array() || data.empty() || isNeedDropData_) {
+        data = rows;
+    } else {
+        for (const auto& row : rows) data.push_back(row);
+    }
+    table->setRowNum(static_cast<long>(jsonInt(reply, "numRows")));
+    const auto word = suggestionText(reply);
+    table->setTableHeaderView(word ? ResetTableHeaderViewWith(*word) : nullptr);
+    table->setIndex(table->index() + 1);
+    table->reloadData();
+    isNeedDropData_ = false;
+    hideWaitView();
+    placeFooter(*table);
+
+    if (table->TableData().empty() && !word) {
+        showNothingFound(table->tag() - kSiteTag);
+        analytics("%@-未找到");
+    }
+}
+
+void NTSearchViewController::placeFooter(UNewTableView& table) {
+    auto footer = table.loadMoreView();
+    if (!footer) return;
+    if (static_cast<long>(table.TableData().size()) < table.RowNum()) {
+        footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
+        footer->setFrame(
+            {0, table.contentSize().height, ViewEnvironment::screenSize().width, view()->frame().height()});
+        footer->setHidden(false);
+    } else {
+        footer->setHidden(true);
+    }
+}
+
+void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
+    auto table = tableOf(request);
+    if (!table) return;
+    auto keep = self();
+    auto keepSearch = search_;  // the request object outlives this callback
+    searchFailed(table, error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                       : NTDataService::kFailureMessage);
+}
+
+void NTSearchViewController::analytics(const std::string& labelPattern) {
+    if (const char* name = openerEvent(isFrom_))
+        AnalyticsClient::shared().event(name, formatPlaceholders(labelPattern, {alertText_}));
+}
+
+void NTSearchViewController::showNothingFound(long scope) {
+    alertText_ = searchBar_ ? searchBar_->text() : std::string();
+    std::shared_ptr<AlertView> alert;
+    auto weak = std::weak_ptr<AlertViewDelegate>(weakSelf<NTSearchViewController>());
+    if (scope == Pubmed) {
+        alert = AlertView::create(kNothingFound, kPubmedMessage, weak, "确定");
+    } else {
+        alert = AlertView::create(kNothingFound, kSiteMessage, weak, "关闭", {kHelpButton});
+        alert->setTag(scope == Journals ? kJournalDialogTag : kSiteDialogTag);
+    }
+    lastAlert_ = alert;
+    alert->show();
+}
+
+void NTSearchViewController::clickedButtonAtIndex(AlertView& alert, int index) {
+    auto keep = self();
+    if (index == 0) {
+        analytics("%@-关闭");
+        return;
+    }
+    if (index != 1) return;
+    AnalyticsClient::shared().event("list", "feedback");
+    const char* pattern = alert.tag() == kSiteDialogTag ? "希望Morvenleaf添加与%@关键字相关的文献"
+                                                        : "希望Morvenleaf添加与%@关键字相关的期刊";
+    if (auto address = feedbackAddress(JournalAccount::sessionKey(), formatPlaceholders(pattern, {alertText_}))) {
+        isGoBack_ = true;
+        navigator()->openWebPage(self<ViewController>(), *address, "产品反馈");
+    }
+    analytics("%@-求助Morvenleaf");
+    AnalyticsClient::shared().event("NeedHelp", alertText_);
+}
+
+// ---- scope changes and paging
+
+void NTSearchViewController::changeSecectView(const std::string&) {
+    if (!searchBar_) return;
+    setSearchBarPlaceholder();
+    auto table = tableOfScope(currentScope());
+    if (!table) return;
+    if (searchesOnScopeChange(table->keyWord(), searchBar_->text())) {
+        isNeedDropData_ = true;
+        searchData();
+    }
+}
+
+std::shared_ptr<UNewTableView> NTSearchViewController::asScopeTable(ScrollView& scrollView) const {
+    for (long scope = Site; scope <= Journals; ++scope)
+        if (auto table = tableOfScope(scope); table.get() == &scrollView) return table;
+    return nullptr;
+}
+
+void NTSearchViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    auto table = asScopeTable(scrollView);
+    if (!table) return;
+    hiddenAction();
+    if (static_cast<long>(table->TableData().size()) < table->RowNum())
+        if (auto footer = table->loadMoreView()) footer->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void NTSearchViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    auto table = asScopeTable(scrollView);
+    if (!table) return;
+    if (static_cast<long>(table->TableData().size()) < table->RowNum())
+        if (auto footer = table->loadMoreView()) footer->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void NTSearchViewController::scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {
+    scrollViewDidEndDragging(scrollView, false);
+}
+
+void NTSearchViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    searchData();
+}
+
+// ---- subscribing
+
+void NTSearchViewController::subscriptionAction(long row) {
+    auto keep = self();
+    auto table = tableOfScope(Journals);
+    if (!table || row < 0 || !table->TableData().is_array() ||
+        static_cast<std::size_t>(row) >= table->TableData().size())
+        return;
+    if (!JournalAccount::isLogin()) {
+        navigator()->showLoginPrompt(self<ViewController>());
+        return;
+    }
+    const long long status = JournalAccount::userStatus();
+    if (status == -1) {
+        navigator()->push(self<ViewController>(), ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}));
+        return;
+    }
+    if (status == 0) {
+        navigator()->push(self<ViewController>(), ScreenRegistry::make(kActivationScreen));
+        return;
+    }
+    const Json& item = table->TableData()[static_cast<std::size_t>(row)];
+    if (jsonInt(item, "isSubscibe") != 0) return;
+    showWaitViewWithText(kSubscribingText);
+    if (setSer_) setSer_->cancel();
+    const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
+    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+                      {"m", "subscibeJournal"},
+                      {"doWhat", "add"},
+                      {"idArr", jsonTextValue(id).value_or("")}};
+    currentIndex_ = row;
+    subscribingId_ = id;
+    setSer_ = SetService::initWithParams(params, weakSelf<NTSearchViewController>());
+    if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+        cell->subscriptionButton()->setSelected(true);
+}
+
+void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (!setSer_ || setSer_->request() != request) return;
+    auto keep = self();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
+    auto table = tableOfScope(Journals);
+    if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
+        if (table) table->reloadData();
+        showEndTextOr("订阅失败");
+        return;
+    }
+    // The reply applies to the journal it was sent for, wherever its row is now.
+    if (table && table->TableData().is_array()) {
+        const auto id = jsonTextValue(subscribingId_);
+        for (auto& item : table->TableData()) {
+            if (!id || !item.is_object() || !item.contains("itemID") || jsonTextValue(item["itemID"]) != id) continue;
+            item["isSubscibe"] = "1";
+            item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
+            break;
+        }
+        table->reloadData();
+    }
+    hideWaitView();
+    NotificationCenter::defaultCenter()->post("isJournalSubscibe");
+}
+
+void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
+    const std::shared_ptr<SyncConnection>& request, const NetError&) {
+    if (!setSer_ || setSer_->request() != request) return;
+    auto keep = self();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
+    if (auto table = tableOfScope(Journals)) table->reloadData();
+    showEndTextOr("订阅失败");
+}
+
+void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
+    if (type != 1024) return;
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    if (auto share = sharedShare()) {
+        share->NeedReloadFav();
+        share->setLogin();
+    }
+}
+
+}  // namespace paperlark

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "stand-in/Catalog.h"
+#include "stand-in/Server.h"
+#include "stand-in/servlets/JournalServlet.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace standin {
+
+// The three searches of the literature servlet and the feedback page they lead to:
+// - "Search" (`keyword`, `pageIndex`, `pageSize`): the site's articles whose titles, authors, journal
+//   or abstracts hold the keyword (letters in any case). Every fourth article carries its English title.
+//   Some keywords bring suggested words (`word`, parts joined by ";", short parts among them), with or
+//   without rows; an empty keyword finds nothing.
+// - "searchFromPubmed" (`searchKey`, `pageIndex`, `pageSize`): English rows (title, source line,
+//   abstract start) whose page addresses carry stray spaces.
+// - "searchJournal" (`keyword`, `pageIndex`, `pageSize`): the journals whose names hold the keyword, as
+//   the holder of the login key sees them (subscribed flag, subscriber count).
+// - "/feedback2.html": a page that shows the parameters it got (`sessionKey`, `vPage`, `info`).
+class SearchServlet {
+public:
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, JournalServlet::Rows journalRows);
+
+    static constexpr const char* kFeedbackPage = "/feedback2.html";
+    // The suggested words for a keyword (present but empty for some); nullopt for most keywords.
+    static std::optional<std::string> suggestionsFor(const std::string& keyword);
+    // Whether the keyword (trimmed) occurs in text, ASCII letters compared without case.
+    static bool holds(const std::string& text, const std::string& keyword);
+    // The site rows of the catalogue, the PubMed rows for a base address, in catalogue order.
+    static nlohmann::json siteRows(const Catalog& catalog);
+    static nlohmann::json pubmedRows(const Catalog& catalog, const std::string& baseUrl);
+};
+
+}  // namespace standin
