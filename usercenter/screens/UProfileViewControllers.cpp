@@ -77,11 +77,7 @@ void UProfileViewController::viewDidLoad() {
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
     // The number and the address change only through binding.
-    for (const char* key : {kMobile, kEmail}) {
-        auto shown = fieldView(key);
-        shown->setUserInteractionEnabled(false);
-        shown->setTextColor(Color::darkGray());
-    }
+    for (const char* key : {kMobile, kEmail}) fieldView(key)->setTextColor(Color::darkGray());
     BingTelButton_ = bindButton(&UProfileViewController::BingTelAction);
     BingEmailButton_ = bindButton(&UProfileViewController::BingEmailAction);
     for (auto [key, button] : {std::pair{kMobile, BingTelButton_}, std::pair{kEmail, BingEmailButton_}}) {
@@ -140,6 +136,8 @@ bool UProfileViewController::missing(const std::string& key, const std::string& 
 }
 
 bool UProfileViewController::textFieldShouldBeginEditing(TextField& field) {
+    // The number and the address change only through binding; their rows hold the bind buttons.
+    if (fieldView(kMobile).get() == &field || fieldView(kEmail).get() == &field) return false;
     for (const auto& place : places()) {
         if (fieldView(place.key).get() == &field) {
             openPlacePanel(place.key);
@@ -183,7 +181,10 @@ void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
     if (service != dataService_) return;
     hideWaitView();
     if (!accepted(reply)) {
-        if (auto reason = jsonText(jsonObject(reply, "resultObj"), "reason"); reason && !reason->empty()) showDialog(*reason);
+        const auto reason = jsonText(jsonObject(reply, "resultObj"), "reason");
+        if (reason && !reason->empty()) showDialog(*reason);
+        // A body that is no answer at all is a failed load.
+        else if (!reply.is_object() || !reply.contains("resultObj")) showDialog("用户信息加载失败");
         leave();
         return;
     }
