@@ -9,6 +9,7 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
+#include "usercenter/screens/ProfileTour.h"
 #include "usercenter/screens/UserCentreTour.h"
 
 namespace paperlark {
@@ -39,6 +40,7 @@ void addTourSteps(ScreenTour& tour) {
     addJournalTour(tour);
     addArticleTour(tour);
     addFullTextTour(tour);
+    addProfileTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {
