@@ -48,7 +48,7 @@ std::shared_ptr<ViewController> profile(Host host, bool isPresent) {
     }
 }
 
-std::shared_ptr<ViewController> specialties(bool isPresent) {
+std::shared_ptr<ViewController> interests(bool isPresent) {
     auto screen = USpecialtiesViewController::init();
     screen->setIsPresent(isPresent);
     return screen;
@@ -71,7 +71,7 @@ std::shared_ptr<ViewController> PChangePasswordViewController() {
     return UserCentreScreens::wrap(ScreenRegistry::make("changepassword", {{"isPresent", true}}));
 }
 
-std::shared_ptr<ViewController> PSpecialtiesViewController() { return UserCentreScreens::wrap(specialties(true)); }
+std::shared_ptr<ViewController> PSpecialtiesViewController() { return UserCentreScreens::wrap(interests(true)); }
 
 }  // namespace ProfileScreens
 
@@ -87,7 +87,7 @@ void registerProfileScreens() {
     });
     ScreenRegistry::add("doctorprofile", [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
     ScreenRegistry::add("studentprofile", [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
-    ScreenRegistry::add("specialties", [](const Json& args) { return specialties(flag(args, "isPresent")); });
+    ScreenRegistry::add("interests", [](const Json& args) { return interests(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

@@ -17,7 +17,7 @@ std::shared_ptr<platform::ViewController> doctorProfile(Host host, bool isPresen
 std::shared_ptr<platform::ViewController> studentProfile(Host host, bool isPresent);
 // The doctor's or the student's profile by the logged-in user's type; nothing for another type.
 std::shared_ptr<platform::ViewController> profile(Host host, bool isPresent);
-std::shared_ptr<platform::ViewController> specialties(bool isPresent);
+std::shared_ptr<platform::ViewController> interests(bool isPresent);
 
 std::shared_ptr<platform::ViewController> PSelectIdentityViewController(Host host);
 std::shared_ptr<platform::ViewController> PChangeDoctorViewController(Host host);
@@ -28,7 +28,7 @@ std::shared_ptr<platform::ViewController> PSpecialtiesViewController();
 }  // namespace ProfileScreens
 
 // Registers the kinds "bindphone" (after a log-in: password, telNum, isNeedBack, isPresent),
-// "doctorprofile", "studentprofile" and "specialties" (isPresent).
+// "doctorprofile", "studentprofile" and "interests" (isPresent).
 void registerProfileScreens();
 
 }  // namespace paperlark

@@ -166,9 +166,9 @@ void addProfileTour(ScreenTour& tour) {
             d.tapText("北京协和医院");
             d.advance(1);
         }
-        become->fieldView("special")->becomeFirstResponder();
+        become->fieldView("department")->becomeFirstResponder();
         d.advance(0.5);
-        d.snap("uc-become-doctor-special", "成为医生：选择科室");
+        d.snap("uc-become-doctor-department", "成为医生：选择科室");
         become->fieldView("titles")->becomeFirstResponder();
         become->fieldView("titles")->resignFirstResponder();
         d.tap(become->submitButton());
@@ -176,22 +176,22 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(2);
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
     });
-    tour.add("specialties", [](TourDriver& d) {
+    tour.add("interests", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
         d.advance(1);
-        auto screen = pushed<USpecialtiesViewController>(d, ProfileScreens::specialties(false));
+        auto screen = pushed<USpecialtiesViewController>(d, ProfileScreens::interests(false));
         if (!screen || screen->cards().empty()) return;
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
             d.tap(screen->cards()[2]->items()[0]->button());
         d.advance(0.5);
-        d.snap("uc-specialties", "自定义专科（未登录：按设备保存）");
+        d.snap("uc-interests", "自定义专科（未登录：按设备保存）");
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
             d.tap(screen->cards()[2]->items()[0]->button());
         screen->backAction();
         d.advance(0.5);
-        d.snap("uc-specialties-none", "自定义专科：至少选择一个");
+        d.snap("uc-interests-none", "自定义专科：至少选择一个");
         d.tapText("确认");
         d.advance(0.5);
         d.tap(screen->cards()[1]->selectAllButton());

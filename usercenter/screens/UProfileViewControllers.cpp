@@ -37,16 +37,16 @@ std::vector<std::string> textsOf(const UProfileViewController::Entries& entries)
 
 // One wheel for both levels: "department sub-department" with the sub-department's id for each child,
 // a department without children as itself. Departments with children are listed apart.
-void readSpecials(UProfileViewController::Entries& specials,
+void readDepartments(UProfileViewController::Entries& entries,
                   std::vector<std::pair<std::string, long long>>* departments) {
     for (const auto& top : UBaseQueueDao::init()->getSpecials()) {
         if (!top) continue;
         if (top->childs() && !top->childs()->empty()) {
             if (departments) departments->emplace_back(top->tagname(), top->tagid());
             for (const auto& child : *top->childs())
-                if (child) specials.emplace_back(top->tagname() + " " + child->tagname(), child->tagid());
+                if (child) entries.emplace_back(top->tagname() + " " + child->tagname(), child->tagid());
         } else {
-            specials.emplace_back(top->tagname(), top->tagid());
+            entries.emplace_back(top->tagname(), top->tagid());
         }
     }
 }
@@ -125,7 +125,7 @@ const UProfileViewController::Choice* UProfileViewController::choice(const std::
 long long UProfileViewController::choiceId(const std::string& key) const {
     const std::string text = value(key);
     if (text.empty()) return 0;
-    if (loadedSpecial_ && text == loadedSpecial_->first) return loadedSpecial_->second;
+    if (loadedDepartment_ && text == loadedDepartment_->first) return loadedDepartment_->second;
     const Choice* entry = choice(key);
     return entry ? idOf(entry->entries, text) : 0;
 }
@@ -309,10 +309,10 @@ std::vector<UProfileViewController::Place> UChangeDoctorViewController::places()
 
 std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readChoices() {
     auto dao = UBaseQueueDao::init();
-    specials_.clear();
+    departmentEntries_.clear();
     departments_.clear();
-    readSpecials(specials_, &departments_);
-    return {{"special", "科室", "请选择科室", specials_, nullptr},
+    readDepartments(departmentEntries_, &departments_);
+    return {{"department", "科室", "请选择科室", departmentEntries_, nullptr},
             {"titles", "职称", "请选择职称", entriesOf(dao->getTitles()), "position"},
             {"subject", "专业", "请选择专业", entriesOf(dao->getSubjects()), "universityspeciality"},
             {"record", "学历", "请选择学历", entriesOf(dao->getRecords()), "degree"}};
@@ -321,25 +321,25 @@ std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readCho
 void UChangeDoctorViewController::showChoices(const Json& obj) {
     UProfileViewController::showChoices(obj);
     const long long id = jsonInt(obj, "mediacalspeciality");
-    if (auto text = textOf(specials_, id)) {
-        fieldView("special")->setText(*text);
+    if (auto text = textOf(departmentEntries_, id)) {
+        fieldView("department")->setText(*text);
     } else if (auto department = textOf(departments_, id)) {
         // A department with sub-departments keeps its own id until one is chosen on the wheel.
-        loadedSpecial_ = std::pair{*department, id};
-        fieldView("special")->setText(*department);
+        loadedDepartment_ = std::pair{*department, id};
+        fieldView("department")->setText(*department);
     }
 }
 
 std::optional<std::string> UChangeDoctorViewController::check() const {
     if (missing("hospital", "输入所在医院")) return std::string("请输入所在医院");
-    if (missing("special", "请选择科室")) return std::string("请选择科室");
+    if (missing("department", "请选择科室")) return std::string("请选择科室");
     if (missing("titles", "请选择职称")) return std::string("请选择职称");
     return std::nullopt;
 }
 
 Json UChangeDoctorViewController::saveParams() const {
     Json params = {{"UserType", "200"},
-                   {"MediacalSpeciality", std::to_string(choiceId("special"))},
+                   {"MediacalSpeciality", std::to_string(choiceId("department"))},
                    {"Degree", std::to_string(choiceId("record"))},
                    {"Position", std::to_string(choiceId("titles"))},
                    {"Hospital", value("hospital")}};
@@ -394,9 +394,9 @@ void UChangeStudentViewController::gotoDoctor() {
 
 void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
-    readSpecials(specials_, nullptr);
+    readDepartments(departmentEntries_, nullptr);
     titles_ = entriesOf(UBaseQueueDao::init()->getTitles());
-    setFields({field("hospital", "所在医院", "输入所在医院"), choiceField("special", "科室", "请选择科室", textsOf(specials_)),
+    setFields({field("hospital", "所在医院", "输入所在医院"), choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_)),
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
@@ -434,8 +434,8 @@ void UBecomeDoctorViewController::submitAction() {
         showDialog("请输入所在医院");
         return;
     }
-    const std::string special = value("special");
-    if (special.empty() || special == "请选择科室") {
+    const std::string department = value("department");
+    if (department.empty() || department == "请选择科室") {
         showDialog("请选择科室");
         return;
     }
@@ -451,7 +451,7 @@ void UBecomeDoctorViewController::submitAction() {
     request->setIOutDelegate(delegate());
     request->RequestWithData({{"m", "UpdateUserInfo"},
                               {"Hospital", hospital},
-                              {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(specials_, special))},
+                              {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, department))},
                               {"Position", std::to_string(UProfileViewController::idOf(titles_, titles))},
                               {"UserType", "200"}});
 }

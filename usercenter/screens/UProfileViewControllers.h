@@ -89,7 +89,7 @@ protected:
     void leave();
 
     // A loaded id that no wheel entry shows on its own (a department with sub-departments).
-    std::optional<std::pair<std::string, long long>> loadedSpecial_;
+    std::optional<std::pair<std::string, long long>> loadedDepartment_;
 
 private:
     void saveEnded();
@@ -123,7 +123,7 @@ protected:
 
 private:
     // Sub-departments: "parent child" with the child's id; departments without any: their own.
-    Entries specials_;
+    Entries departmentEntries_;
     std::vector<std::pair<std::string, long long>> departments_;  // departments that have sub-departments
 };
 
@@ -178,7 +178,7 @@ protected:
 private:
     void saveEnded();
 
-    UProfileViewController::Entries specials_;
+    UProfileViewController::Entries departmentEntries_;
     UProfileViewController::Entries titles_;
     std::shared_ptr<HospitalSelectView> panel_;
     std::shared_ptr<NUserDataService> UpUserService_;

@@ -59,7 +59,7 @@ TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWi
     ASSERT_TRUE(profile);
     const std::vector<std::pair<std::string, std::string>> shown = {
         {"name", "张医生"},         {"mobile", "13800000001"},   {"email", "doctor01@example.com"},
-        {"hospital", "北京协和医院"}, {"school", "北京大学医学部"}, {"special", "内科 心血管内科"},
+        {"hospital", "北京协和医院"}, {"school", "北京大学医学部"}, {"department", "内科 心血管内科"},
         {"titles", "主治医师"},      {"subject", "临床医学"},       {"record", "硕士"}};
     for (const auto& [key, text] : shown) EXPECT_EQ(profile->value(key), text) << key;
     EXPECT_EQ(button(profile->BingTelButton()), "修 改");
@@ -83,7 +83,7 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     choose(profile, "titles", 0);
     choose(profile, "subject", 1);
     choose(profile, "record", 2);
-    choose(profile, "special", 0);
+    choose(profile, "department", 0);
     EXPECT_TRUE(profile->isChange());
     profile->openPlacePanel("hospital");
     auto panel = profile->HospitalView();
@@ -126,7 +126,7 @@ TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool
         const char* key;
         const char* dialog;
     };
-    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"}, Case{"special", "请选择科室"},
+    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"}, Case{"department", "请选择科室"},
                           Case{"titles", "请选择职称"}}) {
         const std::string kept = profile->value(c.key);
         profile->fieldView(c.key)->setText("");
@@ -189,7 +189,7 @@ TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     become->submitAction();
     EXPECT_EQ(alertTitle(), "请选择科室");
     tapAlertButton("确定");
-    become->fieldView("special")->becomeFirstResponder();
+    become->fieldView("department")->becomeFirstResponder();
     become->didSelectRow(*become->picker(), 0, 0);
     become->submitAction();
     EXPECT_EQ(alertTitle(), "请选择职称");
@@ -252,7 +252,7 @@ TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     auto become = topAs<UBecomeDoctorViewController>();
     ASSERT_TRUE(become);
     become->fieldView("hospital")->setText("北京协和医院");
-    become->fieldView("special")->becomeFirstResponder();
+    become->fieldView("department")->becomeFirstResponder();
     become->didSelectRow(*become->picker(), 0, 0);
     become->fieldView("titles")->becomeFirstResponder();
     become->didSelectRow(*become->picker(), 0, 0);

@@ -15,7 +15,7 @@ namespace paths = standin::paths;
 
 namespace {
 
-class SpecialtiesScreenTest : public UserCentreScreenTest {
+class InterestsScreenTest : public UserCentreScreenTest {
 protected:
     void logInAs(const std::string& account) {
         auto request = NUserDataService::init();
@@ -24,7 +24,7 @@ protected:
         NewShare::setLogin();
     }
     std::shared_ptr<USpecialtiesViewController> open() {
-        Navigator::shared()->push(page, ProfileScreens::specialties(false), false);
+        Navigator::shared()->push(page, ProfileScreens::interests(false), false);
         EXPECT_TRUE(waitIdle());
         return topAs<USpecialtiesViewController>();
     }
@@ -39,7 +39,7 @@ protected:
     static std::vector<long long> ids(std::initializer_list<long long> list) { return list; }
 };
 
-TEST_F(SpecialtiesScreenTest, DeviceChoosesAndTheChoiceComesBack) {
+TEST_F(InterestsScreenTest, DeviceChoosesAndTheChoiceComesBack) {
     auto screen = open();
     ASSERT_TRUE(screen);
     EXPECT_EQ(requests("GetSpecialtyByDeviceID").size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(SpecialtiesScreenTest, DeviceChoosesAndTheChoiceComesBack) {
     EXPECT_FALSE(again->cards()[0]->selectAllButton()->isSelected());
 }
 
-TEST_F(SpecialtiesScreenTest, UserChoiceKeepsLoadOrderThenTheOrderOfLaterTaps) {
+TEST_F(InterestsScreenTest, UserChoiceKeepsLoadOrderThenTheOrderOfLaterTaps) {
     logInAs("13800000001");
     auto screen = open();
     ASSERT_TRUE(screen);
@@ -97,7 +97,7 @@ TEST_F(SpecialtiesScreenTest, UserChoiceKeepsLoadOrderThenTheOrderOfLaterTaps) {
     EXPECT_TRUE(requests("SaveSpecialtyByDeviceID").empty());
 }
 
-TEST_F(SpecialtiesScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
+TEST_F(InterestsScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
     logInAs("13800000001");
     auto screen = open();
     ASSERT_TRUE(screen);
@@ -121,7 +121,7 @@ TEST_F(SpecialtiesScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
     EXPECT_EQ(top(), page);
 }
 
-TEST_F(SpecialtiesScreenTest, ARefusedOrFailedSaveIsShownAndTheNextBackLeaves) {
+TEST_F(InterestsScreenTest, ARefusedOrFailedSaveIsShownAndTheNextBackLeaves) {
     struct Case {
         const char* name;
         Failure failure;
@@ -156,7 +156,7 @@ TEST_F(SpecialtiesScreenTest, ARefusedOrFailedSaveIsShownAndTheNextBackLeaves) {
     }
 }
 
-TEST_F(SpecialtiesScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
+TEST_F(InterestsScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
     for (const auto& failure : {Failure::drop(), Failure::body("{\"resultObj\":{\"result\":true},\"obj\":{\"a\":1}}"),
                                 Failure::body("{\"resultObj\":{\"result\":true},\"obj\":[1,2]}")}) {
         services.server->setFailure(paths::kUserNew, "GetSpecialtyByDeviceID", failure);
@@ -172,7 +172,7 @@ TEST_F(SpecialtiesScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
     EXPECT_TRUE(requests("SaveSpecialtyByDeviceID").empty());
 }
 
-TEST_F(SpecialtiesScreenTest, TheWrapperDismissesAfterTheSave) {
+TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
     Navigator::shared()->present(page, ProfileScreens::PSpecialtiesViewController(), false);
     ASSERT_TRUE(waitIdle());
     auto screen = topAs<USpecialtiesViewController>();
