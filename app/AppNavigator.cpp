@@ -8,8 +8,8 @@
 #include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
-#include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/ProfileTour.h"
+#include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
 
 namespace paperlark {

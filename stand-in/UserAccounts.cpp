@@ -22,7 +22,9 @@ json user(long long id, const std::string& name, const std::string& mobile, cons
             {"mediacalspeciality", usertype == 200 ? json(1601) : json(nullptr)},
             {"position", usertype == 200 ? json(3) : json(nullptr)},
             {"universityspeciality", usertype == 0 ? json(nullptr) : json(1)},
-            {"degree", usertype == 200 ? json(4) : usertype == 100 ? json(3) : json(nullptr)},
+            {"degree", usertype == 200   ? json(4)
+                       : usertype == 100 ? json(3)
+                                         : json(nullptr)},
             {"authenticatemobile", mobileOk},
             {"authenticateemail", emailOk}};
 }

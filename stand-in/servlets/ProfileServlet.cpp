@@ -89,12 +89,12 @@ Reply tieMobile(UserAccounts& accounts, AccountPost& post, const Request& reques
     if (!accounts.checkPassword(id, request.param("UserPassword"))) return Reply::failure("密码错误");
     if (heldByAnother(accounts, id, mobile, "authenticatemobile")) return Reply::failure("该手机号已被其他账号绑定");
     switch (post.takeCode(mobile, request.param("verification"))) {
-    case AccountPost::Check::Wrong:
-        return Reply::failure("验证码错误");
-    case AccountPost::Check::Expired:
-        return Reply::failure("验证码已过期，请重新获取");
-    case AccountPost::Check::Good:
-        break;
+        case AccountPost::Check::Wrong:
+            return Reply::failure("验证码错误");
+        case AccountPost::Check::Expired:
+            return Reply::failure("验证码已过期，请重新获取");
+        case AccountPost::Check::Good:
+            break;
     }
     accounts.update(id, {{"mobile", mobile}, {"authenticatemobile", 1}});
     return Reply::success({{"reason", "手机号绑定成功"}});
@@ -174,8 +174,8 @@ const json& ProfileServlet::groups() {
         auto items = [&](std::size_t from, std::size_t to) {
             json list = json::array();
             for (std::size_t i = from; i < to && i < names.size(); ++i)
-                list.push_back({{"id", Catalog::kFirstSpecialtyId + static_cast<long long>(i)},
-                                {"specialtyName", names[i]}});
+                list.push_back(
+                    {{"id", Catalog::kFirstSpecialtyId + static_cast<long long>(i)}, {"specialtyName", names[i]}});
             return list;
         };
         return json::array({{{"medialName", "内科"}, {"specialties", items(0, 6)}},
@@ -193,19 +193,23 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
     auto interests = std::make_shared<Interests>();
     interests->setUser(UserAccounts::kDoctorId, {301, 302});
 
-    server.handle(user, "TieMobile2", forUser(accounts, [accounts, post](const Request& r, long long id, const std::string&) {
+    server.handle(user, "TieMobile2",
+                  forUser(accounts, [accounts, post](const Request& r, long long id, const std::string&) {
                       return tieMobile(*accounts, *post, r, id);
                   }));
     server.handle(user, "TieEmail2", forUser(accounts, [accounts](const Request& r, long long id, const std::string&) {
                       return tieEmail(*accounts, r, id);
                   }));
-    server.handle(user, "getUserInfo", forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
+    server.handle(user, "getUserInfo",
+                  forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
                       return Reply::success(userWithKey(*accounts, id, key));
                   }));
-    server.handle(user, "UpdateUserInfo", forUser(accounts, [accounts](const Request& r, long long id, const std::string& key) {
+    server.handle(user, "UpdateUserInfo",
+                  forUser(accounts, [accounts](const Request& r, long long id, const std::string& key) {
                       return updateProfile(*accounts, r, id, key);
                   }));
-    server.handle(user, "GetSpecialtys", forUser(accounts, [interests](const Request&, long long id, const std::string&) {
+    server.handle(user, "GetSpecialtys",
+                  forUser(accounts, [interests](const Request&, long long id, const std::string&) {
                       return Reply::success(groupsWith(interests->ofUser(id)));
                   }));
     server.handle(user, "dodefineSpeciality",
@@ -227,9 +231,11 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
     server.handle(user, "SaveSpecialtyByDeviceID", [accounts, interests, earlier](const Request& r) {
         Reply reply = earlier ? earlier(r) : Reply::success({{"reason", "保存成功"}});
         const json body = json::parse(reply.body, nullptr, false);
-        const bool accepted = body.is_object() && body.contains("resultObj") && body["resultObj"].value("result", false);
+        const bool accepted =
+            body.is_object() && body.contains("resultObj") && body["resultObj"].value("result", false);
         const unsigned long long device = accounts->deviceOf(r.param("sessionKey"));
-        if (const auto ids = offeredIds(r.param("idArr")); accepted && device != 0 && ids) interests->setDevice(device, *ids);
+        if (const auto ids = offeredIds(r.param("idArr")); accepted && device != 0 && ids)
+            interests->setDevice(device, *ids);
         return reply;
     });
 }

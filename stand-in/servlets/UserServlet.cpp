@@ -78,9 +78,8 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
 
     server.handle(device, "DeviceRegister", [accounts](const Request& r) { return deviceRegister(*accounts, r); });
 
-    server.handle(user, "LoginV2", forKey(accounts, [accounts](const Request& r, const std::string&) {
-                      return login(*accounts, r);
-                  }));
+    server.handle(user, "LoginV2",
+                  forKey(accounts, [accounts](const Request& r, const std::string&) { return login(*accounts, r); }));
     server.handle(user, "GetLoginBasicUserInfo",
                   forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
                       const json account = accounts->account(id);

@@ -20,8 +20,10 @@ protected:
         std::string info;
         for (unsigned char c : SharedCipher::encrypt("phone")) {
             static const char* hex = "0123456789ABCDEF";
-            if (std::isalnum(c)) info += static_cast<char>(c);
-            else info += std::string("%") + hex[c >> 4] + hex[c & 15];
+            if (std::isalnum(c))
+                info += static_cast<char>(c);
+            else
+                info += std::string("%") + hex[c >> 4] + hex[c & 15];
         }
         auto reply = parsed(post(paths::kUser, "m=DeviceRegister&deviceInfo=" + info));
         return SharedCipher::decrypt(reply["obj"].get<std::string>()).value_or("");
@@ -30,7 +32,8 @@ protected:
         return parsed(post(paths::kUserNew, query + "&sessionKey=" + key));
     }
     std::string logIn(const std::string& account) {
-        const json reply = call(deviceKey(), "m=LoginV2&Account=" + account + "&UserPassword=" + UserAccounts::kPassword);
+        const json reply =
+            call(deviceKey(), "m=LoginV2&Account=" + account + "&UserPassword=" + UserAccounts::kPassword);
         return SharedCipher::decrypt(reply["obj"]["sessionKey"].get<std::string>()).value_or("");
     }
     static std::string reason(const json& reply) { return reply["resultObj"].value("reason", ""); }
@@ -51,8 +54,10 @@ TEST_F(ProfileServletTest, PhoneBindingNeedsTheCodeAndThePassword) {
     const std::string code = sms.back()["code"];
     EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=1380000000&UserPassword=abc123&verification=" + code)),
               "请输入正确的手机号");
-    EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=13800000006&UserPassword=nope99&verification=" + code)), "密码错误");
-    EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=13800000006&UserPassword=abc123&verification=000000")), "验证码错误");
+    EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=13800000006&UserPassword=nope99&verification=" + code)),
+              "密码错误");
+    EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=13800000006&UserPassword=abc123&verification=000000")),
+              "验证码错误");
     // Another account's verified number cannot be taken.
     EXPECT_EQ(reason(call(key, "m=TieMobile2&Mobile=13800000001&UserPassword=abc123&verification=" + code)),
               "该手机号已被其他账号绑定");
@@ -65,13 +70,15 @@ TEST_F(ProfileServletTest, PhoneBindingNeedsTheCodeAndThePassword) {
 TEST_F(ProfileServletTest, EmailBindingAndAProfileSaveThatLeavesThePhoneAndAddressAlone) {
     const std::string key = logIn("student02");
     EXPECT_EQ(reason(call(key, "m=TieEmail2&Email=nope&UserPassword=abc123")), "邮箱格式不正确");
-    EXPECT_EQ(reason(call(key, "m=TieEmail2&Email=doctor01%40example.com&UserPassword=abc123")), "该邮箱已被其他账号绑定");
+    EXPECT_EQ(reason(call(key, "m=TieEmail2&Email=doctor01%40example.com&UserPassword=abc123")),
+              "该邮箱已被其他账号绑定");
     EXPECT_TRUE(ok(call(key, "m=TieEmail2&Email=li%2B1%40qq.com&UserPassword=abc123")));
     EXPECT_EQ(reason(call(key, "m=UpdateUserInfo&UserType=100&TrueName=x")), "请输入就读医学院");
     EXPECT_EQ(reason(call(key, "m=UpdateUserInfo&UserType=200&TrueName=x&Hospital=h&MediacalSpeciality=1601")),
               "请选择职称");
-    const json saved = call(key, "m=UpdateUserInfo&UserType=100&TrueName=%E6%9D%8E&University=u&Degree=4"
-                                 "&Mobile=13900000000&Email=x%40y.z");
+    const json saved = call(key,
+                            "m=UpdateUserInfo&UserType=100&TrueName=%E6%9D%8E&University=u&Degree=4"
+                            "&Mobile=13900000000&Email=x%40y.z");
     ASSERT_TRUE(ok(saved));
     EXPECT_EQ(saved["obj"]["degree"], 4);
     EXPECT_EQ(saved["obj"]["mobile"], "13800000002");

@@ -15,7 +15,9 @@ namespace ProfileScreens {
 
 namespace {
 
-bool flag(const Json& args, const char* key) { return args.is_object() && args.value(key, false); }
+bool flag(const Json& args, const char* key) {
+    return args.is_object() && args.value(key, false);
+}
 
 std::string text(const Json& args, const char* key) {
     return args.is_object() ? platform::jsonText(args, key).value_or("") : std::string();
@@ -71,7 +73,9 @@ std::shared_ptr<ViewController> PChangePasswordViewController() {
     return UserCentreScreens::wrap(ScreenRegistry::make("changepassword", {{"isPresent", true}}));
 }
 
-std::shared_ptr<ViewController> PSpecialtiesViewController() { return UserCentreScreens::wrap(interests(true)); }
+std::shared_ptr<ViewController> PSpecialtiesViewController() {
+    return UserCentreScreens::wrap(interests(true));
+}
 
 }  // namespace ProfileScreens
 

@@ -28,18 +28,24 @@ constexpr const char* kPassword = "abc123";  // the stand-in's sample accounts
 
 std::shared_ptr<ViewController> topOf(std::shared_ptr<ViewController> screen, bool throughPresented) {
     for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto presented = screen->presentedViewController(); presented && throughPresented) screen = presented;
-        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen); tabs && tabs->selectedViewController())
+        if (auto presented = screen->presentedViewController(); presented && throughPresented)
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+                 tabs && tabs->selectedViewController())
             screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen); nav && nav->topViewController())
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
             screen = nav->topViewController();
-        else break;
+        else
+            break;
     }
     return screen;
 }
 
 // The screen a person sees now.
-std::shared_ptr<ViewController> visible(TourDriver& d) { return topOf(d.window() ? d.window()->rootViewController() : nullptr, true); }
+std::shared_ptr<ViewController> visible(TourDriver& d) {
+    return topOf(d.window() ? d.window()->rootViewController() : nullptr, true);
+}
 
 template <typename T>
 std::shared_ptr<T> visibleAs(TourDriver& d) {
@@ -47,7 +53,9 @@ std::shared_ptr<T> visibleAs(TourDriver& d) {
 }
 
 // The page under any presented flow.
-std::shared_ptr<ViewController> page(TourDriver& d) { return topOf(d.window() ? d.window()->rootViewController() : nullptr, false); }
+std::shared_ptr<ViewController> page(TourDriver& d) {
+    return topOf(d.window() ? d.window()->rootViewController() : nullptr, false);
+}
 
 void tapDialog(TourDriver& d) {
     d.tapText("确定");

@@ -16,13 +16,24 @@ void UBingEmailViewController::viewDidLoad() {
     auto box = footer(80);
     std::weak_ptr<UBingEmailViewController> weak = self<UBingEmailViewController>();
     submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "绑定");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(submitButton_);
     auto email = fieldView("email");
-    email->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->textField(); }, EditingChanged);
+    email->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->textField();
+        },
+        EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
-    emailPicker_ = QDVDropDownEmailList::initWithDropFrame({left, kRowHeight, view()->bounds().width() - left - 15, 100});
+    emailPicker_ =
+        QDVDropDownEmailList::initWithDropFrame({left, kRowHeight, view()->bounds().width() - left - 15, 100});
     emailPicker_->setDelegate(std::weak_ptr<QDVDropDownEmailListDelegate>(self<UBingEmailViewController>()));
     emailPicker_->setHidden(true);
     table()->addSubview(emailPicker_);
@@ -71,7 +82,8 @@ void UBingEmailViewController::submitAction() {
     showWaitView();
     submitButton_->setSelected(true);
     // The request layer encodes each value once.
-    service(BingService_)->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
+    service(BingService_)
+        ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
 }
 
 void UBingEmailViewController::submitEnded() {

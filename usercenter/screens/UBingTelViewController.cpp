@@ -18,7 +18,8 @@ constexpr const char* kOffline = "未连接网络!";
 
 void UBingTelViewController::viewDidLoad() {
     setTitle("绑定手机");
-    std::vector<FormField> fields{field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)};
+    std::vector<FormField> fields{
+        field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)};
     if (!forLogin()) fields.push_back(field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true));
     fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad));
     setFields(std::move(fields));
@@ -32,9 +33,19 @@ void UBingTelViewController::viewDidLoad() {
         codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
     codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->getSMSWordAction(); }, TouchUpInside);
+    codeButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->getSMSWordAction();
+        },
+        TouchUpInside);
     submitButton_ = mainButton({15, 60, width - 30, 40}, "绑定");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(codeButton_);
     box->addSubview(submitButton_);
 }
@@ -100,8 +111,11 @@ void UBingTelViewController::submitAction() {
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);
-    service(BingService_)->otherRequestWithData(
-        {{"m", "TieMobile2"}, {"Mobile", value("mobile")}, {"UserPassword", accountPassword()}, {"verification", code}});
+    service(BingService_)
+        ->otherRequestWithData({{"m", "TieMobile2"},
+                                {"Mobile", value("mobile")},
+                                {"UserPassword", accountPassword()},
+                                {"verification", code}});
 }
 
 void UBingTelViewController::submitEnded() {
@@ -110,7 +124,9 @@ void UBingTelViewController::submitEnded() {
     submitButton_->setEnabled(true);
 }
 
-void UBingTelViewController::bound() { UBingTelViewController::backAction(); }
+void UBingTelViewController::bound() {
+    UBingTelViewController::backAction();
+}
 
 void UBingTelViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                                                 const std::shared_ptr<NUserDataService>& service) {
@@ -132,8 +148,10 @@ void UBingTelViewController::OtherUserRequestSucceedWithType(const OptionalText&
                                                              const OptionalText& message,
                                                              const std::shared_ptr<NUserDataService>& service) {
     if (message && !message->empty() && (service == getSMSService_ || service == BingService_)) showDialog(*message);
-    if (service == getSMSService_) codeButtonFree();
-    else if (service == BingService_) submitEnded();
+    if (service == getSMSService_)
+        codeButtonFree();
+    else if (service == BingService_)
+        submitEnded();
 }
 
 void UBingTelViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
@@ -161,7 +179,12 @@ void UBingTelForAcViewController::viewDidLoad() {
     std::weak_ptr<UBingTelForAcViewController> weak = self<UBingTelForAcViewController>();
     if (auto box = table()->tableFooterView()) {
         skipButton_ = textButton({box->bounds().width() - 95, 104, 80, 26}, "跳过");
-        skipButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->backAction(); }, TouchUpInside);
+        skipButton_->addHandler(
+            weak,
+            [weak](Control&) {
+                if (auto me = weak.lock()) me->backAction();
+            },
+            TouchUpInside);
         skipButton_->setHidden(!isNeedBack());
         box->addSubview(skipButton_);
     }

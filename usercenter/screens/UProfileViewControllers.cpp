@@ -38,7 +38,7 @@ std::vector<std::string> textsOf(const UProfileViewController::Entries& entries)
 // One wheel for both levels: "department sub-department" with the sub-department's id for each child,
 // a department without children as itself. Departments with children are listed apart.
 void readDepartments(UProfileViewController::Entries& entries,
-                  std::vector<std::pair<std::string, long long>>* departments) {
+                     std::vector<std::pair<std::string, long long>>* departments) {
     for (const auto& top : UBaseQueueDao::init()->getSpecials()) {
         if (!top) continue;
         if (top->childs() && !top->childs()->empty()) {
@@ -51,7 +51,9 @@ void readDepartments(UProfileViewController::Entries& entries,
     }
 }
 
-bool accepted(const Json& reply) { return jsonBool(jsonObject(reply, "resultObj"), "result"); }
+bool accepted(const Json& reply) {
+    return jsonBool(jsonObject(reply, "resultObj"), "result");
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ void UProfileViewController::viewDidLoad() {
     std::vector<FormField> rows{field(kName, "真实姓名", "请输入姓名"), field(kMobile, "手机", ""),
                                 field(kEmail, "邮箱", "")};
     for (const auto& place : places()) rows.push_back(field(place.key, place.label, place.prompt));
-    for (const auto& choice : choices_) rows.push_back(choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries)));
+    for (const auto& choice : choices_)
+        rows.push_back(choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
     // The number and the address change only through binding.
@@ -90,7 +93,12 @@ void UProfileViewController::viewDidLoad() {
     auto box = footer(140);
     std::weak_ptr<UProfileViewController> weak = self<UProfileViewController>();
     submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(submitButton_);
     addFooterButtons(*box, 70);
     isChange_ = false;
@@ -108,7 +116,12 @@ std::shared_ptr<Button> UProfileViewController::bindButton(void (UProfileViewCon
         button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
     std::weak_ptr<UProfileViewController> weak = self<UProfileViewController>();
-    button->addHandler(weak, [weak, action](Control&) { if (auto me = weak.lock()) ((*me).*action)(); }, TouchUpInside);
+    button->addHandler(
+        weak,
+        [weak, action](Control&) {
+            if (auto me = weak.lock()) ((*me).*action)();
+        },
+        TouchUpInside);
     return button;
 }
 
@@ -177,14 +190,15 @@ void UProfileViewController::showChoices(const Json& obj) {
 }
 
 void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
-                                                           const std::shared_ptr<NUserDataService>& service) {
+                                                            const std::shared_ptr<NUserDataService>& service) {
     if (service != dataService_) return;
     hideWaitView();
     if (!accepted(reply)) {
         const auto reason = jsonText(jsonObject(reply, "resultObj"), "reason");
         if (reason && !reason->empty()) showDialog(*reason);
         // A body that is no answer at all is a failed load.
-        else if (!reply.is_object() || !reply.contains("resultObj")) showDialog("用户信息加载失败");
+        else if (!reply.is_object() || !reply.contains("resultObj"))
+            showDialog("用户信息加载失败");
         leave();
         return;
     }
@@ -201,7 +215,7 @@ void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
 }
 
 void UProfileViewController::UserInfoRequestFailWithMessage(const OptionalText&,
-                                                           const std::shared_ptr<NUserDataService>& service) {
+                                                            const std::shared_ptr<NUserDataService>& service) {
     if (service != dataService_) return;
     hideWaitView();
     showDialog("用户信息加载失败");
@@ -378,7 +392,12 @@ float UChangeStudentViewController::addFooterButtons(View& box, float top) {
     std::weak_ptr<UChangeStudentViewController> weak = self<UChangeStudentViewController>();
     ToDoctor_ = textButton({15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份");
     ToDoctor_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    ToDoctor_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->gotoDoctor(); }, TouchUpInside);
+    ToDoctor_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->gotoDoctor();
+        },
+        TouchUpInside);
     box.addSubview(ToDoctor_);
     return 34;
 }
@@ -396,13 +415,19 @@ void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
     readDepartments(departmentEntries_, nullptr);
     titles_ = entriesOf(UBaseQueueDao::init()->getTitles());
-    setFields({field("hospital", "所在医院", "输入所在医院"), choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_)),
+    setFields({field("hospital", "所在医院", "输入所在医院"),
+               choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_)),
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     std::weak_ptr<UBecomeDoctorViewController> weak = self<UBecomeDoctorViewController>();
     submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(submitButton_);
 }
 
@@ -416,11 +441,12 @@ bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) 
 
 void UBecomeDoctorViewController::openPlacePanel() {
     std::weak_ptr<UBecomeDoctorViewController> weak = self<UBecomeDoctorViewController>();
-    panel_ = HospitalSelectView::open(HospitalPicker::Mode::Hospital, value("hospital"), [weak](const std::string& chosen) {
-        if (auto me = weak.lock()) {
-            if (auto place = me->fieldView("hospital")) place->setText(chosen);
-        }
-    });
+    panel_ =
+        HospitalSelectView::open(HospitalPicker::Mode::Hospital, value("hospital"), [weak](const std::string& chosen) {
+            if (auto me = weak.lock()) {
+                if (auto place = me->fieldView("hospital")) place->setText(chosen);
+            }
+        });
     panel_->show();
 }
 
@@ -449,11 +475,12 @@ void UBecomeDoctorViewController::submitAction() {
     submitButton_->setEnabled(false);
     auto request = service(UpUserService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData({{"m", "UpdateUserInfo"},
-                              {"Hospital", hospital},
-                              {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, department))},
-                              {"Position", std::to_string(UProfileViewController::idOf(titles_, titles))},
-                              {"UserType", "200"}});
+    request->RequestWithData(
+        {{"m", "UpdateUserInfo"},
+         {"Hospital", hospital},
+         {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, department))},
+         {"Position", std::to_string(UProfileViewController::idOf(titles_, titles))},
+         {"UserType", "200"}});
 }
 
 void UBecomeDoctorViewController::saveEnded() {
@@ -475,8 +502,10 @@ void UBecomeDoctorViewController::UserRequestSucceedWithType(const OptionalText&
     auto nav = navigationController();
     if (!nav) return;
     const auto& stack = nav->viewControllers();
-    if (stack.size() >= 3) nav->popToViewController(stack[stack.size() - 3], true);
-    else nav->popToRootViewController(true);
+    if (stack.size() >= 3)
+        nav->popToViewController(stack[stack.size() - 3], true);
+    else
+        nav->popToRootViewController(true);
 }
 
 void UBecomeDoctorViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,

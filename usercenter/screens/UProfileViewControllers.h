@@ -48,7 +48,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
     // The entry of a list with this id; nothing when none has it.
     static std::optional<std::string> textOf(const Entries& entries, long long id);
@@ -170,7 +171,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
 protected:
     UBecomeDoctorViewController() = default;

@@ -19,15 +19,21 @@ namespace {
 constexpr float kRow = 37;
 constexpr float kItemHeight = 27;
 
-long long idOfItem(const Json& item) { return jsonIntValue(item.is_object() && item.contains("id") ? item["id"] : Json()); }
+long long idOfItem(const Json& item) {
+    return jsonIntValue(item.is_object() && item.contains("id") ? item["id"] : Json());
+}
 
-const Json& itemsOf(const Json& group) { return jsonArray(group, "specialties"); }
+const Json& itemsOf(const Json& group) {
+    return jsonArray(group, "specialties");
+}
 
 void setPicture(Button& button, const char* picture, ControlState state, bool stretch) {
     auto image = ViewEnvironment::imageNamed(picture);
     if (!image) return;
-    if (stretch) button.setBackgroundImage(image->stretchableImage(2, 2), state);
-    else button.setImage(image, state);
+    if (stretch)
+        button.setBackgroundImage(image->stretchableImage(2, 2), state);
+    else
+        button.setImage(image, state);
 }
 
 }  // namespace
@@ -128,12 +134,12 @@ void USpecialtiesViewController::viewDidLoad() {
     view()->addSubview(scrollView_);
     showWaitView();
     selectArray_.clear();
-    service(getSpecialtiesService_)->getMessageRequestWith(
-        {{"m", NewShare::isLogin() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}});
+    service(getSpecialtiesService_)
+        ->getMessageRequestWith({{"m", NewShare::isLogin() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}});
 }
 
 void USpecialtiesViewController::OtherUserRequestSucceedwithData(const Json& reply,
-                                                                const std::shared_ptr<NUserDataService>& service) {
+                                                                 const std::shared_ptr<NUserDataService>& service) {
     if (service != getSpecialtiesService_) return;
     hideWaitView();
     // Anything but a list of groups (a refusal too) shows no cards.
@@ -156,13 +162,19 @@ void USpecialtiesViewController::buildCards() {
         scrollView_->addSubview(card);
         cards_.push_back(card);
         for (long long id : card->currentSelect()) selectArray_.push_back(id);
-        card->selectAllButton()->addHandler(weak, [weak](Control& control) {
-            if (auto me = weak.lock()) me->SelectAll(static_cast<Button&>(control));
-        }, TouchUpInside);
+        card->selectAllButton()->addHandler(
+            weak,
+            [weak](Control& control) {
+                if (auto me = weak.lock()) me->SelectAll(static_cast<Button&>(control));
+            },
+            TouchUpInside);
         for (const auto& one : card->items())
-            one->button()->addHandler(weak, [weak](Control& control) {
-                if (auto me = weak.lock()) me->selectOne(static_cast<Button&>(control));
-            }, TouchUpInside);
+            one->button()->addHandler(
+                weak,
+                [weak](Control& control) {
+                    if (auto me = weak.lock()) me->selectOne(static_cast<Button&>(control));
+                },
+                TouchUpInside);
     }
     scrollView_->setContentSize({0, Height_});
 }
@@ -216,8 +228,10 @@ void USpecialtiesViewController::SelectAll(Button& button) {
     button.setSelected(!button.isSelected());
     const long index = button.tag();
     for (long long id : groupIds(index)) {
-        if (button.isSelected()) add(id);
-        else remove(id);
+        if (button.isSelected())
+            add(id);
+        else
+            remove(id);
     }
     if (index >= 0 && std::size_t(index) < cards_.size())
         for (const auto& one : cards_[std::size_t(index)]->items()) one->button()->setSelected(button.isSelected());
@@ -242,15 +256,15 @@ void USpecialtiesViewController::submitAction() {
 }
 
 void USpecialtiesViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                   const std::shared_ptr<NUserDataService>& service) {
+                                                                    const std::shared_ptr<NUserDataService>& service) {
     hideWaitView();
     if (service != setSpecialtiesService_) return;
     close();
 }
 
 void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                const OptionalText& message,
-                                                                const std::shared_ptr<NUserDataService>& service) {
+                                                                 const OptionalText& message,
+                                                                 const std::shared_ptr<NUserDataService>& service) {
     hideWaitView();
     if (service != setSpecialtiesService_) return;
     // A refused save: say so, and let the next back leave without saving again.
@@ -259,7 +273,7 @@ void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalT
 }
 
 void USpecialtiesViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                const std::shared_ptr<NUserDataService>& service) {
+                                                                 const std::shared_ptr<NUserDataService>& service) {
     hideWaitView();
     if (service == setSpecialtiesService_) saveRefused_ = true;
     showFailure(message, kMessageSeconds);
@@ -275,8 +289,10 @@ void USpecialtiesViewController::backAction() {
 
 void USpecialtiesViewController::close() {
     cancelRequests();
-    if (isPresent()) closeFlow(true);
-    else UMyViewController::backAction();
+    if (isPresent())
+        closeFlow(true);
+    else
+        UMyViewController::backAction();
 }
 
 }  // namespace paperlark

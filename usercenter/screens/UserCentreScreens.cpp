@@ -29,7 +29,9 @@ std::shared_ptr<T> flagged(std::shared_ptr<T> screen, Host host, bool isPresent)
     return screen;
 }
 
-bool flag(const Json& args, const char* key) { return args.is_object() && args.value(key, false); }
+bool flag(const Json& args, const char* key) {
+    return args.is_object() && args.value(key, false);
+}
 
 }  // namespace
 

@@ -28,9 +28,12 @@ protected:
         EXPECT_TRUE(waitIdle());
         return topAs<USpecialtiesViewController>();
     }
-    std::vector<standin::Request> requests(const std::string& m) { return services.server->requestsFor(paths::kUserNew, m); }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
     // The toggle of the discipline with id.
-    static std::shared_ptr<platform::Button> toggle(const std::shared_ptr<USpecialtiesViewController>& screen, long id) {
+    static std::shared_ptr<platform::Button> toggle(const std::shared_ptr<USpecialtiesViewController>& screen,
+                                                    long id) {
         for (const auto& card : screen->cards())
             for (const auto& one : card->items())
                 if (one->button()->tag() == id) return one->button();
@@ -128,9 +131,9 @@ TEST_F(InterestsScreenTest, ARefusedOrFailedSaveIsShownAndTheNextBackLeaves) {
         const char* dialog;  // empty: the short transport message
     };
     logInAs("13800000001");
-    for (const Case& c : {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试"},
-                          Case{"server error", Failure::serverError(), "保存失败"},
-                          Case{"dropped", Failure::drop(), ""}}) {
+    for (const Case& c :
+         {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试"},
+          Case{"server error", Failure::serverError(), "保存失败"}, Case{"dropped", Failure::drop(), ""}}) {
         SCOPED_TRACE(c.name);
         services.server->clearLog();
         auto screen = open();

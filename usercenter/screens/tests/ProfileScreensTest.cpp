@@ -39,14 +39,18 @@ protected:
         EXPECT_TRUE(waitIdle());
         return topAs<T>();
     }
-    std::vector<standin::Request> requests(const std::string& m) { return services.server->requestsFor(paths::kUserNew, m); }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
     // Chooses row of a wheel field as a person does: open the wheel, turn it.
     static void choose(const std::shared_ptr<UProfileViewController>& screen, const std::string& key, int row) {
         screen->fieldView(key)->becomeFirstResponder();
         ASSERT_TRUE(screen->picker());
         screen->didSelectRow(*screen->picker(), row, 0);
     }
-    std::string button(const std::shared_ptr<platform::Button>& b) const { return b->titleForState(platform::StateNormal); }
+    std::string button(const std::shared_ptr<platform::Button>& b) const {
+        return b->titleForState(platform::StateNormal);
+    }
     void expectNoSecretsLogged(const std::vector<std::string>& secrets) {
         for (const auto& line : platform::Log::captured())
             for (const auto& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
@@ -58,9 +62,9 @@ TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWi
     auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
     ASSERT_TRUE(profile);
     const std::vector<std::pair<std::string, std::string>> shown = {
-        {"name", "张医生"},         {"mobile", "13800000001"},   {"email", "doctor01@example.com"},
+        {"name", "张医生"},           {"mobile", "13800000001"},    {"email", "doctor01@example.com"},
         {"hospital", "北京协和医院"}, {"school", "北京大学医学部"}, {"department", "内科 心血管内科"},
-        {"titles", "主治医师"},      {"subject", "临床医学"},       {"record", "硕士"}};
+        {"titles", "主治医师"},       {"subject", "临床医学"},      {"record", "硕士"}};
     for (const auto& [key, text] : shown) EXPECT_EQ(profile->value(key), text) << key;
     EXPECT_EQ(button(profile->BingTelButton()), "修 改");
     EXPECT_EQ(button(profile->BingEmailButton()), "修 改");
@@ -126,8 +130,8 @@ TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool
         const char* key;
         const char* dialog;
     };
-    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"}, Case{"department", "请选择科室"},
-                          Case{"titles", "请选择职称"}}) {
+    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
+                          Case{"department", "请选择科室"}, Case{"titles", "请选择职称"}}) {
         const std::string kept = profile->value(c.key);
         profile->fieldView(c.key)->setText("");
         profile->submitAction();
@@ -168,9 +172,14 @@ TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
     EXPECT_EQ(top(), page);
     const auto saved = requests("UpdateUserInfo");
     ASSERT_EQ(saved.size(), 1u);
-    const std::map<std::string, std::string> expected = {
-        {"m", "UpdateUserInfo"}, {"Mobile", "13800000002"}, {"Email", "student02@example.com"}, {"TrueName", "李同学"},
-        {"University", "北京协和医学院"}, {"UserType", "100"}, {"UniversitySpeciality", "1"}, {"Degree", "4"}};
+    const std::map<std::string, std::string> expected = {{"m", "UpdateUserInfo"},
+                                                         {"Mobile", "13800000002"},
+                                                         {"Email", "student02@example.com"},
+                                                         {"TrueName", "李同学"},
+                                                         {"University", "北京协和医学院"},
+                                                         {"UserType", "100"},
+                                                         {"UniversitySpeciality", "1"},
+                                                         {"Degree", "4"}};
     for (const auto& [name, text] : expected) EXPECT_EQ(saved[0].param(name), text) << name;
 }
 
@@ -358,7 +367,8 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
         const char* mobile;
         bool needBack;
     };
-    for (const Case& c : {Case{"doctor06@example.com", "13800000006", true}, Case{"mail07@example.com", "13800000007", false}}) {
+    for (const Case& c :
+         {Case{"doctor06@example.com", "13800000006", true}, Case{"mail07@example.com", "13800000007", false}}) {
         SCOPED_TRACE(c.account);
         NewShare::getLogoutSessionKey();
         ASSERT_TRUE(LoginFlows::presentLogin(page, page));
