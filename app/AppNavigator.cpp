@@ -9,6 +9,7 @@
 #include "browse/SearchTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
+#include "usercenter/screens/ProfileTour.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
 #include "usercenter/screens/WebMessageTour.h"
@@ -44,6 +45,7 @@ void addTourSteps(ScreenTour& tour) {
     addArticleTour(tour);
     addFullTextTour(tour);
     addWebMessageTour(tour);
+    addProfileTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

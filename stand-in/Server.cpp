@@ -95,6 +95,12 @@ void Server::handle(const std::string& path, const std::string& m, Handler handl
     servletPaths_.insert(path);
 }
 
+Server::Handler Server::handler(const std::string& path, const std::string& m) const {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find({path, m});
+    return it == handlers_.end() ? Handler() : it->second;
+}
+
 bool Server::isServlet(const std::string& path) const {
     std::lock_guard lock(mutex_);
     return servletPaths_.count(path) > 0;

@@ -46,6 +46,8 @@ public:
 
     // Registers the method `m` of the servlet at `path` (replacing an earlier one).
     void handle(const std::string& path, const std::string& m, Handler handler);
+    // The handler registered for (path, m), empty when none is (lets a servlet wrap another's method).
+    Handler handler(const std::string& path, const std::string& m) const;
     bool isServlet(const std::string& path) const;
 
     // Failures for (path, m); m "" means a static file or every method of that servlet.

@@ -18,8 +18,13 @@ json user(long long id, const std::string& name, const std::string& mobile, cons
             {"status", status},
             {"usertype", usertype},
             {"hospital", usertype == 200 ? json("北京协和医院") : json(nullptr)},
-            {"university", usertype == 100 ? json("北京大学医学部") : json(nullptr)},
-            {"mediacalspeciality", usertype == 0 ? json(nullptr) : json("301")},
+            {"university", usertype == 0 ? json(nullptr) : json("北京大学医学部")},
+            {"mediacalspeciality", usertype == 200 ? json(1601) : json(nullptr)},
+            {"position", usertype == 200 ? json(3) : json(nullptr)},
+            {"universityspeciality", usertype == 0 ? json(nullptr) : json(1)},
+            {"degree", usertype == 200   ? json(4)
+                       : usertype == 100 ? json(3)
+                                         : json(nullptr)},
             {"authenticatemobile", mobileOk},
             {"authenticateemail", emailOk}};
 }
@@ -111,6 +116,12 @@ std::optional<long long> UserAccounts::userOf(const std::string& key) const {
     auto it = keys_.find(key);
     if (it == keys_.end()) return std::nullopt;
     return it->second;
+}
+
+unsigned long long UserAccounts::deviceOf(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = devices_.find(key);
+    return it == devices_.end() ? 0 : it->second;
 }
 
 void UserAccounts::offerSingleSignOn(long long userId) {

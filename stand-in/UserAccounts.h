@@ -44,6 +44,8 @@ public:
     bool knows(const std::string& key) const;
     // The user the key belongs to; 0 for a device key, nullopt for an unknown key.
     std::optional<long long> userOf(const std::string& key) const;
+    // The device a key was issued on; 0 for an unknown key.
+    unsigned long long deviceOf(const std::string& key) const;
 
     // Single sign-on: the account offered to every device until withdrawn.
     void offerSingleSignOn(long long userId);

@@ -71,6 +71,25 @@ void button(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     card(cr, 0, 0, w, h, std::min(3.0, std::min(w, h) / 2), colourAt(c, 0), colourAt(c, 1, colourAt(c, 0)));
 }
 
+// A round choice mark: a ring (one colour), or a filled disc with a tick (two colours).
+void choice(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    const double r = std::min(w, h) / 2 - 1.5, cx = w / 2, cy = h / 2;
+    setColour(cr, colourAt(c, 0));
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    if (c.size() < 2) {
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_fill(cr);
+    setColour(cr, colourAt(c, 1));
+    cairo_set_line_width(cr, r * 0.22);
+    cairo_move_to(cr, cx - r * 0.5, cy);
+    cairo_line_to(cr, cx - r * 0.1, cy + r * 0.4);
+    cairo_line_to(cr, cx + r * 0.55, cy - r * 0.35);
+    cairo_stroke(cr);
+}
+
 void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
     for (int i = 0; i < 10; ++i) {
         double r = i % 2 == 0 ? outer : inner, a = -kPi / 2 + i * kPi / 5;
@@ -263,6 +282,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"plus", plus},
         {"corner", corner},
         {"search", search},
+        {"choice", choice},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return drawArticleShape(cr, shape, w, h, colours) || drawAppShape(cr, shape, w, h, colours);

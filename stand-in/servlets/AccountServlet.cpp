@@ -182,7 +182,7 @@ Reply inbox(UserAccounts& accounts, AccountPost& post, const Request& request) {
 
 }  // namespace
 
-void AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>& accounts) {
+std::shared_ptr<AccountPost> AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>& accounts) {
     auto post = std::make_shared<AccountPost>();
     const std::string user = paths::kUserNew;
     // The server owns these handlers, so it outlives every call of them.
@@ -218,6 +218,7 @@ void AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>
     for (const char* m : {"sms", "mail", "openMail", "passTime", "offerSSO", "withdrawSSO"}) {
         server.handle(kInbox, m, [accounts, post](const Request& r) { return inbox(*accounts, *post, r); });
     }
+    return post;
 }
 
 double AccountPost::now() const {

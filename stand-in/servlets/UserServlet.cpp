@@ -3,6 +3,7 @@
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/ProfileServlet.h"
 
 namespace standin {
 
@@ -68,15 +69,6 @@ Reply login(UserAccounts& accounts, const Request& request) {
     return Reply::success(userWithKey(accounts, *id, key));
 }
 
-json profileFields(const Request& request) {
-    json fields = json::object();
-    for (const char* name : {"truename", "hospital", "university", "mediacalspeciality"}) {
-        if (request.params.count(name)) fields[name] = request.param(name);
-    }
-    if (request.params.count("usertype")) fields["usertype"] = request.intParam("usertype", 0);
-    return fields;
-}
-
 }  // namespace
 
 std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
@@ -86,12 +78,8 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
 
     server.handle(device, "DeviceRegister", [accounts](const Request& r) { return deviceRegister(*accounts, r); });
 
-    server.handle(user, "LoginV2", forKey(accounts, [accounts](const Request& r, const std::string&) {
-                      return login(*accounts, r);
-                  }));
-    server.handle(user, "getUserInfo", forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
-                      return Reply::success(userWithKey(*accounts, id, key));
-                  }));
+    server.handle(user, "LoginV2",
+                  forKey(accounts, [accounts](const Request& r, const std::string&) { return login(*accounts, r); }));
     server.handle(user, "GetLoginBasicUserInfo",
                   forUser(accounts, [accounts](const Request&, long long id, const std::string& key) {
                       const json account = accounts->account(id);
@@ -100,17 +88,10 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
                                              {"usertype", account["usertype"]},
                                              {"sessionKey", SharedCipher::encrypt(key)}});
                   }));
-    server.handle(user, "UpdateUserInfo", forUser(accounts, [accounts](const Request& r, long long id,
-                                                                       const std::string& key) {
-                      accounts->update(id, profileFields(r));
-                      return Reply::success(userWithKey(*accounts, id, key));
-                  }));
-    server.handle(user, "GetSpecialtys", forKey(accounts, [](const Request&, const std::string&) {
-                      return Reply::success(json::array({{{"id", 301}, {"tagName", "心血管内科"}},
-                                                         {{"id", 302}, {"tagName", "呼吸内科"}}}));
-                  }));
     // Codes, activation, the identity forms and single sign-on.
-    AccountServlet::install(server, accounts);
+    auto post = AccountServlet::install(server, accounts);
+    // Binding, the profile and the disciplines of interest.
+    ProfileServlet::install(server, accounts, post);
     return accounts;
 }
 

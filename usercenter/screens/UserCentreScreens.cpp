@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "usercenter/screens/ProfileScreens.h"
 #include "usercenter/screens/SSOLoginViewController.h"
 #include "usercenter/screens/UActivateUserViewController.h"
 #include "usercenter/screens/UIdentityForms.h"
@@ -29,6 +30,12 @@ std::shared_ptr<T> flagged(std::shared_ptr<T> screen, Host host, bool isPresent)
     return screen;
 }
 
+bool flag(const Json& args, const char* key) {
+    return args.is_object() && args.value(key, false);
+}
+
+}  // namespace
+
 // A navigation controller holding root, its bar black with the header picture.
 std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root) {
     // The application's own navigation controller (queued moves), styled as the user centre's.
@@ -41,10 +48,6 @@ std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root
     if (auto image = ViewEnvironment::imageNamed(picture)) bar->setBackgroundImage(image, platform::BarMetrics::Default);
     return nav;
 }
-
-bool flag(const Json& args, const char* key) { return args.is_object() && args.value(key, false); }
-
-}  // namespace
 
 std::shared_ptr<ViewController> login(Host host, bool isPresent, bool isNeedBack) {
     auto screen = flagged(ULoginViewController::init(), std::move(host), isPresent);
@@ -108,6 +111,7 @@ void registerUserCentreScreens() {
         return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
     ScreenRegistry::add("webmessage", [](const Json& args) { return WebMessageViewController::withArguments(args); });
+    registerProfileScreens();
     LoginFlows::setFactory([](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:

@@ -25,6 +25,7 @@ std::shared_ptr<platform::ViewController> studentForm(Host host, bool isPresent)
 
 // The navigation wrappers: the flow's root screen flagged as presented, the bar black with the
 // header picture.
+std::shared_ptr<platform::ViewController> wrap(const std::shared_ptr<platform::ViewController>& root);
 std::shared_ptr<platform::ViewController> PLoginViewController(Host host);
 std::shared_ptr<platform::ViewController> PSSOLoginViewController(Host host);
 std::shared_ptr<platform::ViewController> PRegisterViewController(Host host);

@@ -4,14 +4,15 @@
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "stand-in/servlets/Paths.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
 #include "usercenter/core/SSORequest.h"
 #include "usercenter/core/UserRecord.h"
 #include "usercenter/screens/HospitalSelectView.h"
 #include "usercenter/screens/SSOLoginViewController.h"
 #include "usercenter/screens/UActivateUserViewController.h"
+#include "usercenter/screens/UBingTelViewController.h"
 #include "usercenter/screens/UIdentityForms.h"
 #include "usercenter/screens/ULoginViewController.h"
 #include "usercenter/screens/USelectIdentityViewController.h"
@@ -196,9 +197,9 @@ TEST_F(LoginScreensTest, PhoneBindingTypesOpenTheBindingScreen) {
         auto login = presentLogin();
         ASSERT_TRUE(login);
         logIn(login, c.account);
-        auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(top());
-        ASSERT_TRUE(placeholder);
-        EXPECT_EQ(placeholder->kind(), "bindphone");
+        auto binding = topAs<UBingTelForAcViewController>();
+        ASSERT_TRUE(binding);
+        EXPECT_EQ(binding->skipButton()->isHidden(), !c.needBack);
         nav->dismissViewController(false);
         settle();
     }
