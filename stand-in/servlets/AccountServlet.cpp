@@ -90,6 +90,9 @@ Reply sendRegistrationCode(UserAccounts& accounts, AccountPost& post, const Requ
         post.sendCode(mobile, "fp");
         return codeSent();
     }
+    if (id && accounts.account(*id)["authenticatemobile"] != 1)
+        return Reply::json(Reply::envelope(false, "该手机号已注册，请激活",
+                                           {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", mobile}}));
     if (id) return registeredRefusal(accounts, *id, "该手机号已注册");
     post.sendCode(mobile, "reg");
     return codeSent();
@@ -182,7 +185,7 @@ Reply inbox(UserAccounts& accounts, AccountPost& post, const Request& request) {
 
 }  // namespace
 
-void AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>& accounts) {
+std::shared_ptr<AccountPost> AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>& accounts) {
     auto post = std::make_shared<AccountPost>();
     const std::string user = paths::kUserNew;
     // The server owns these handlers, so it outlives every call of them.
@@ -218,6 +221,7 @@ void AccountServlet::install(Server& server, const std::shared_ptr<UserAccounts>
     for (const char* m : {"sms", "mail", "openMail", "passTime", "offerSSO", "withdrawSSO"}) {
         server.handle(kInbox, m, [accounts, post](const Request& r) { return inbox(*accounts, *post, r); });
     }
+    return post;
 }
 
 double AccountPost::now() const {
@@ -252,6 +256,14 @@ std::string AccountPost::sendActivationMail(const std::string& to, long long id,
                         {"subject", "请激活您的Morvenleaf账号"},
                         {"token", token},
                         {"link", link + token}});
+    return token;
+}
+
+std::string AccountPost::sendResetMail(const std::string& to, long long id, const std::string& link) {
+    std::lock_guard lock(mutex_);
+    const std::string token = "r" + std::to_string(++counter_) + "x" + std::to_string(id);
+    tokens_[token] = id;
+    mailbox_.push_back({{"to", to}, {"subject", "重置您的Morvenleaf账号密码"}, {"token", token}, {"link", link + token}});
     return token;
 }
 

@@ -13,6 +13,8 @@
 
 namespace standin {
 
+class AccountPost;
+
 // The SMS and mail side of the user service: codes sent to a phone (they expire), activation mails,
 // and the per-device single sign-on sessions. What the service "sends" lands in an outbox and a
 // mailbox that only the stand-in shows, at kInbox:
@@ -27,8 +29,9 @@ public:
     static constexpr const char* kInbox = "/standin/accounts";
     static constexpr double kCodeLifetime = 600;  // seconds
 
-    // Installs the user servlet's code, activation, identity and single-sign-on methods over accounts.
-    static void install(Server& server, const std::shared_ptr<UserAccounts>& accounts);
+    // Installs the user servlet's code, activation, identity and single-sign-on methods over accounts;
+    // returns what they send, for the registration and password methods.
+    static std::shared_ptr<AccountPost> install(Server& server, const std::shared_ptr<UserAccounts>& accounts);
 };
 
 // What the account methods sent and the codes they wait for. Thread-safe.
@@ -42,6 +45,8 @@ public:
     // An activation mail for account id; returns the token of its link.
     std::string sendActivationMail(const std::string& to, long long id, const std::string& link);
     std::optional<long long> openMail(const std::string& token);
+    // A password-reset mail for account id; its link's token starts with "r".
+    std::string sendResetMail(const std::string& to, long long id, const std::string& link);
     void passTime(double seconds);
     nlohmann::json sms(const std::string& mobile) const;
     nlohmann::json mail(const std::string& to) const;

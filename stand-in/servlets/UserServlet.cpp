@@ -3,6 +3,7 @@
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/RegistrationServlet.h"
 
 namespace standin {
 
@@ -110,7 +111,9 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
                                                          {{"id", 302}, {"tagName", "呼吸内科"}}}));
                   }));
     // Codes, activation, the identity forms and single sign-on.
-    AccountServlet::install(server, accounts);
+    auto post = AccountServlet::install(server, accounts);
+    // Registration, the receipt-code SMS and the passwords.
+    RegistrationServlet::install(server, accounts, post);
     return accounts;
 }
 
