@@ -10,6 +10,8 @@
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
+#include "usercenter/screens/RegistrationScreens.h"
+#include "usercenter/screens/UserCentreTour2.h"
 
 namespace paperlark {
 
@@ -27,6 +29,7 @@ void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
     registerJournalScreens();
     registerUserCentreScreens();
+    registerRegistrationScreens();
     registerArticleScreens();
     registerFullTextScreens();
 }
@@ -34,6 +37,7 @@ void registerScreens() {
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     addUserCentreTour(tour);
+    addUserCentreTour2(tour);
     addHomeTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);

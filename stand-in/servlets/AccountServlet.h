@@ -30,7 +30,7 @@ public:
     static constexpr double kCodeLifetime = 600;  // seconds
 
     // Installs the user servlet's code, activation, identity and single-sign-on methods over accounts;
-    // returns what they send, for the registration and password methods.
+    // returns the outbox and the codes it waits for.
     static std::shared_ptr<AccountPost> install(Server& server, const std::shared_ptr<UserAccounts>& accounts);
 };
 
