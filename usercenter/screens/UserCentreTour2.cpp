@@ -1,6 +1,7 @@
 #include "usercenter/screens/UserCentreTour2.h"
 
 #include <ctime>
+#include <functional>
 
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -104,8 +105,17 @@ std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
     return visibleAs<URegisterViewController>(d);
 }
 
+// Lets the replies come and the clock run (animations, countdowns, pauses) until condition holds.
+bool settle(TourDriver& d, const std::function<bool()>& condition, int rounds = 100) {
+    for (int i = 0; i < rounds; ++i) {
+        if (d.waitUntil(condition, 0.2)) return true;
+        d.advance(0.2);
+    }
+    return condition();
+}
+
 bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& before) {
-    return d.waitUntil([&] { return smsCode(mobile) != before && !smsCode(mobile).empty(); }, 20);
+    return settle(d, [&] { return smsCode(mobile) != before && !smsCode(mobile).empty(); });
 }
 
 }  // namespace
@@ -126,14 +136,15 @@ void addUserCentreTour2(ScreenTour& tour) {
         if (!codeArrived(d, mobile, "")) return;
         d.advance(5);
         type(d, screen->fieldView("code"), smsCode(mobile));
+        d.snap("uc2-register-countdown", "注册：验证码倒计时");
         type(d, screen->fieldView("password"), "abc_1");
         d.tap(screen->submitButton());
         d.advance(0.5);
-        d.snap("uc2-register-countdown", "注册：验证码倒计时，密码不合规则");
+        d.snap("uc2-register-password", "注册：密码不合规则");
         tapDialog(d);
         type(d, screen->fieldView("password"), kPassword);
         d.tap(screen->submitButton());
-        d.waitUntil([&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; }, 20);
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
         d.advance(1);
         d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
         closeFlows(d);
@@ -141,7 +152,7 @@ void addUserCentreTour2(ScreenTour& tour) {
     tour.add("register-terms", [](TourDriver& d) {
         if (!openRegister(d)) return;
         d.tapText("服务条款");
-        d.waitUntil([&] { return visibleAs<URegisterViewController>(d) == nullptr; }, 5);
+        settle(d, [&] { return visibleAs<URegisterViewController>(d) == nullptr; });
         d.advance(3);
         d.snap("uc2-terms", "服务条款");
         closeFlows(d);
@@ -151,7 +162,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         if (!screen) return;
         type(d, screen->fieldView("mobile"), "13800000004");
         d.tap(screen->codeButton());
-        d.waitUntil([&] { return visibleAs<UTelActivateUserViewController>(d) != nullptr; }, 20);
+        settle(d, [&] { return visibleAs<UTelActivateUserViewController>(d) != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-refused", "已注册未激活：转到激活");
         tapDialog(d);
@@ -165,7 +176,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         type(d, activate->fieldView("password"), kPassword);
         d.snap("uc2-activate", "激活：新密码与验证码");
         d.tap(activate->submitButton());
-        d.waitUntil([&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; }, 20);
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-done", "激活成功：选择身份");
         closeFlows(d);
@@ -176,10 +187,11 @@ void addUserCentreTour2(ScreenTour& tour) {
         const std::string mobile = freshNumber(2);
         type(d, screen->fieldView("mobile"), mobile);
         d.tapText("发短信注册");
-        d.waitUntil([&] {
+        d.advance(1);
+        settle(d, [&] {
             auto check = visibleAs<USMSCheckViewController>(d);
             return check && !check->sendMessageButton()->isHidden();
-        }, 20);
+        });
         d.advance(1);
         d.snap("uc2-sms-check", "短信注册：发送注册短信");
         // The phone sends from the number typed above.
@@ -188,11 +200,11 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         d.snap("uc2-sms-composer", "短信注册：短信编辑");
         d.tapText("发送");
-        d.waitUntil([&] { return visibleAs<platform::MessageComposeViewController>(d) == nullptr; }, 20);
+        settle(d, [&] { return visibleAs<platform::MessageComposeViewController>(d) == nullptr; });
         d.advance(0.5);
         d.snap("uc2-sms-sent", "短信注册：短信已发送，等待确认");
         tapDialog(d, "关闭");
-        d.waitUntil([&] { return visibleAs<USMSRegisterViewController>(d) != nullptr; }, 20);
+        settle(d, [&] { return visibleAs<USMSRegisterViewController>(d) != nullptr; });
         d.advance(1);
         auto form = visibleAs<USMSRegisterViewController>(d);
         if (!form) return;
@@ -206,7 +218,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(0.5);
         d.snap("uc2-sms-form", "短信注册：设置密码");
         d.tap(form->submitButton());
-        d.waitUntil([&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; }, 20);
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
         d.advance(1);
         d.snap("uc2-sms-done", "短信注册成功：选择身份");
         closeFlows(d);
@@ -227,13 +239,13 @@ void addUserCentreTour2(ScreenTour& tour) {
         type(d, screen2->fieldView("oldPassword"), "wrong1");
         type(d, screen2->fieldView("NewPassword"), "abc456");
         d.tap(screen2->submitButton());
-        d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
+        settle(d, [&] { return screen2->submitButton()->isEnabled(); });
         d.advance(0.5);
         d.snap("uc2-password-refused", "修改密码：原始密码错误");
         tapDialog(d);
         type(d, screen2->fieldView("oldPassword"), kPassword);
         d.tap(screen2->submitButton());
-        d.waitUntil([&] { return visibleAs<UChangePasswordViewController>(d) == nullptr; }, 20);
+        settle(d, [&] { return visibleAs<UChangePasswordViewController>(d) == nullptr; });
         d.advance(1);
         NewShare::getLogoutSessionKey();
     });
@@ -258,23 +270,23 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
         d.tap(screen->segmentControl()->buttons()[1]);
         d.advance(0.5);
-        screen->fieldView("emailTextField")->setText("student02@ex");
+        screen->fieldView("emailTextField")->setText("student02");
         screen->textField();
         d.advance(0.5);
         d.snap("uc2-forget-email", "找回密码：邮箱补全");
-        d.tapText("student02@example.com");
+        screen->selectEmailAction("student02@example.com");
         d.advance(0.5);
         d.tap(screen->sendEmailButton());
-        d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
+        settle(d, [&] { return screen->sendEmailButton()->isEnabled(); });
         d.advance(0.5);
         d.snap("uc2-forget-email-sent", "找回密码：重置邮件已发送");
         tapDialog(d);
         d.tap(screen->segmentControl()->buttons()[0]);
         d.advance(0.5);
         d.tap(screen->submitButton());
-        d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);
+        settle(d, [&] { return NewShare::isLogin(); });
         d.advance(0.2);
-        d.snap("uc2-forget-done", "找回密码：已登录");
+        d.snap("uc2-forget-done", "找回密码：重置并登录");
         d.advance(2);
         NewShare::getLogoutSessionKey();
     });
