@@ -105,7 +105,25 @@ void MessageComposeViewController::loadView() {
     auto line = View::create({10, 107.5f, w - 10, 0.5f});
     line->setBackgroundColor(Color::fromHex("#C8C7CC"));
     root->addSubview(line);
-    bodyView_ = TextView::create({6, 116, w - 12, root->bounds().height() - 116});
+    float bodyTop = 116;
+    if (Settings::shared().text("deviceMobile").empty()) {
+        auto fromCaption = Label::create({10, 108, 80, 44});
+        fromCaption->setText("本机号码:");
+        fromCaption->setTextColor(Color::gray());
+        fromCaption->setFont(Font::systemFontOfSize(15));
+        root->addSubview(fromCaption);
+        fromField_ = TextField::create({92, 108, w - 102, 44});
+        fromField_->setFont(Font::systemFontOfSize(15));
+        fromField_->setKeyboardType(KeyboardType::NumberPad);
+        fromField_->setPlaceholder("发送短信的手机号");
+        fromField_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->update(); }, EditingChanged);
+        root->addSubview(fromField_);
+        auto fromLine = View::create({10, 151.5f, w - 10, 0.5f});
+        fromLine->setBackgroundColor(Color::fromHex("#C8C7CC"));
+        root->addSubview(fromLine);
+        bodyTop = 160;
+    }
+    bodyView_ = TextView::create({6, bodyTop, w - 12, root->bounds().height() - bodyTop});
     bodyView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     bodyView_->setFont(Font::systemFontOfSize(15));
     root->addSubview(bodyView_);
@@ -128,13 +146,22 @@ void MessageComposeViewController::update() {
     for (const auto& number : recipients_) to += (to.empty() ? "" : ", ") + number;
     if (toLabel_) toLabel_->setText(to);
     if (bodyView_) bodyView_->setText(body_);
-    if (sendButton_) sendButton_->setEnabled(!finished_ && !connection_ && canCompose(recipients_, body_));
+    if (sendButton_)
+        sendButton_->setEnabled(!finished_ && !connection_ && canCompose(recipients_, body_) &&
+                                isPlausibleNumber(fromNumber()));
+}
+
+std::string MessageComposeViewController::fromNumber() const {
+    const std::string own = Settings::shared().text("deviceMobile");
+    if (!own.empty()) return own;
+    return fromField_ ? fromField_->text() : std::string();
 }
 
 bool MessageComposeViewController::send() {
-    if (finished_ || connection_ || !canSendText() || !canCompose(recipients_, body_)) return false;
+    const std::string from = fromNumber();
+    if (finished_ || connection_ || !canSendText() || !canCompose(recipients_, body_) || !isPlausibleNumber(from))
+        return false;
     const std::string gateway = Settings::shared().host("smsGatewayHost") + kGatewayPath;
-    const std::string from = Settings::shared().text("deviceMobile");
     std::string to;
     for (const auto& number : recipients_) to += (to.empty() ? "" : ",") + number;
     std::weak_ptr<MessageComposeViewController> weak =

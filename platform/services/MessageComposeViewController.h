@@ -7,6 +7,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
@@ -62,6 +63,9 @@ public:
 
     const std::shared_ptr<Button>& sendButton() const { return sendButton_; }
     const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
+    // The row for this device's number (only when the setting is empty).
+    const std::shared_ptr<TextField>& fromField() const { return fromField_; }
+    std::string fromNumber() const;
 
     ~MessageComposeViewController() override;
 
@@ -81,6 +85,7 @@ private:
 
     std::shared_ptr<Label> toLabel_;
     std::shared_ptr<TextView> bodyView_;
+    std::shared_ptr<TextField> fromField_;
     std::shared_ptr<Button> sendButton_;
     std::shared_ptr<Button> cancelButton_;
 };

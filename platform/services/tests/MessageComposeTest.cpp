@@ -108,5 +108,18 @@ TEST_F(MessageComposeTest, GatewayFailureCancelAndRefusals) {
     EXPECT_TRUE(finisher->results.empty());
 }
 
+TEST_F(MessageComposeTest, WithoutItsOwnNumberTheDeviceAsksForIt) {
+    Settings::shared().set("deviceMobile", "");
+    auto sms = composer({"106900000888"}, "ZC1A2B3C");
+    ASSERT_TRUE(sms->fromField());
+    EXPECT_FALSE(sms->sendButton()->isEnabled());
+    EXPECT_FALSE(sms->send());
+    ASSERT_TRUE(typeText(sms->fromField(), "13900000002"));
+    EXPECT_TRUE(sms->sendButton()->isEnabled());
+    ASSERT_TRUE(sms->send());
+    ASSERT_TRUE(runUntil([&] { return !finisher->results.empty(); }));
+    EXPECT_EQ(gateway->requestsFor(MessageComposeViewController::kGatewayPath).back().param("from"), "13900000002");
+}
+
 }  // namespace
 }  // namespace platform
