@@ -8,9 +8,9 @@
 #include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
+#include "usercenter/screens/RegistrationScreens.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
-#include "usercenter/screens/RegistrationScreens.h"
 #include "usercenter/screens/UserCentreTour2.h"
 
 namespace paperlark {

@@ -41,8 +41,12 @@ MessageComposeViewController::~MessageComposeViewController() {
     if (connection_) connection_->cancel();
 }
 
-bool MessageComposeViewController::canSendText() { return canSend.load(); }
-void MessageComposeViewController::setCanSendText(bool can) { canSend.store(can); }
+bool MessageComposeViewController::canSendText() {
+    return canSend.load();
+}
+void MessageComposeViewController::setCanSendText(bool can) {
+    canSend.store(can);
+}
 
 bool MessageComposeViewController::isPlausibleNumber(std::string_view number) {
     if (!number.empty() && number.front() == '+') number.remove_prefix(1);
@@ -84,14 +88,24 @@ void MessageComposeViewController::loadView() {
     cancelButton_ = Button::create({8, 20, 52, 44});
     cancelButton_->setTitle("取消", StateNormal);
     cancelButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    cancelButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->cancel(); }, TouchUpInside);
+    cancelButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->cancel();
+        },
+        TouchUpInside);
     bar->addSubview(cancelButton_);
     sendButton_ = Button::create({w - 60, 20, 52, 44});
     sendButton_->setTitle("发送", StateNormal);
     sendButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
     sendButton_->setTitleColor(Color::lightGray(), StateDisabled);
     sendButton_->setAutoresizingMask(FlexibleLeftMargin);
-    sendButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->send(); }, TouchUpInside);
+    sendButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->send();
+        },
+        TouchUpInside);
     bar->addSubview(sendButton_);
 
     auto caption = Label::create({10, 64, 60, 44});
@@ -116,7 +130,12 @@ void MessageComposeViewController::loadView() {
         fromField_->setFont(Font::systemFontOfSize(15));
         fromField_->setKeyboardType(KeyboardType::NumberPad);
         fromField_->setPlaceholder("发送短信的手机号");
-        fromField_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->update(); }, EditingChanged);
+        fromField_->addHandler(
+            weak,
+            [weak](Control&) {
+                if (auto self = weak.lock()) self->update();
+            },
+            EditingChanged);
         root->addSubview(fromField_);
         auto fromLine = View::create({10, 151.5f, w - 10, 0.5f});
         fromLine->setBackgroundColor(Color::fromHex("#C8C7CC"));

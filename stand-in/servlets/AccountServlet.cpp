@@ -263,7 +263,8 @@ std::string AccountPost::sendResetMail(const std::string& to, long long id, cons
     std::lock_guard lock(mutex_);
     const std::string token = "r" + std::to_string(++counter_) + "x" + std::to_string(id);
     tokens_[token] = id;
-    mailbox_.push_back({{"to", to}, {"subject", "重置您的Morvenleaf账号密码"}, {"token", token}, {"link", link + token}});
+    mailbox_.push_back(
+        {{"to", to}, {"subject", "重置您的Morvenleaf账号密码"}, {"token", token}, {"link", link + token}});
     return token;
 }
 

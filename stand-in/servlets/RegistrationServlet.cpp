@@ -68,12 +68,12 @@ Reply submitUserInfo(UserAccounts& accounts, AccountPost& post, const Request& r
     const std::string password = request.param("UserPassword");
     if (!isPassword(password)) return Reply::failure("密码应为6-32位的字母或数字");
     switch (post.takeCode(mobile, request.param("verification"))) {
-    case AccountPost::Check::Wrong:
-        return Reply::failure("验证码错误");
-    case AccountPost::Check::Expired:
-        return Reply::failure("验证码已过期，请重新获取");
-    case AccountPost::Check::Good:
-        break;
+        case AccountPost::Check::Wrong:
+            return Reply::failure("验证码错误");
+        case AccountPost::Check::Expired:
+            return Reply::failure("验证码已过期，请重新获取");
+        case AccountPost::Check::Good:
+            break;
     }
     const long long id = newAccount(accounts, mobile, password, request.param("AcceptNews") != "0");
     return Reply::success(userWithKey(accounts, id, accounts.issueKey(id, request.param("sessionKey"))));
@@ -83,8 +83,8 @@ Reply receiptInfo(const UserAccounts& accounts, const Request& request) {
     const std::string mobile = request.param("Mobile");
     if (!isMobile(mobile)) return Reply::failure("请输入正确的手机号");
     if (accounts.find(mobile)) return Reply::failure("该手机号已注册，请直接登录");
-    return Reply::success({{"itemObject", RegistrationServlet::receiptCode(mobile)},
-                           {"itemName", RegistrationServlet::kServiceNumber}});
+    return Reply::success(
+        {{"itemObject", RegistrationServlet::receiptCode(mobile)}, {"itemName", RegistrationServlet::kServiceNumber}});
 }
 
 Reply submitByReceiptCode(UserAccounts& accounts, ReceiptBook& book, const Request& request) {
@@ -144,7 +144,8 @@ void writePage(const std::filesystem::path& root, const std::string& path, const
 
 std::string RegistrationServlet::receiptCode(const std::string& mobile) {
     std::string code = "ZC";
-    for (char c : platform::md5Hex("receipt-" + mobile).substr(0, 6)) code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : platform::md5Hex("receipt-" + mobile).substr(0, 6))
+        code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return code;
 }
 

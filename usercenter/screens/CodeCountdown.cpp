@@ -1,6 +1,5 @@
 #include "usercenter/screens/CodeCountdown.h"
 
-
 namespace paperlark {
 
 using namespace platform;
@@ -21,7 +20,9 @@ void CodeCountdown::start() {
     });
 }
 
-bool CodeCountdown::isRunning() const { return timer_ && timer_->isValid(); }
+bool CodeCountdown::isRunning() const {
+    return timer_ && timer_->isValid();
+}
 
 void CodeCountdown::timerFired() {
     --lastTime_;

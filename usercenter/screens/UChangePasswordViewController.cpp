@@ -15,7 +15,12 @@ void UChangePasswordViewController::viewDidLoad() {
     auto box = footer(80);
     std::weak_ptr<UChangePasswordViewController> weak = self<UChangePasswordViewController>();
     submitButton_ = mainButton({15, 16, box->bounds().width() - 30, 40}, "提交");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(submitButton_);
 }
 
@@ -34,8 +39,8 @@ void UChangePasswordViewController::submitAction() {
     showWaitView();
     submitButton_->setSelected(true);
     submitButton_->setEnabled(false);
-    service(changeService_)->otherRequestWithData(
-        {{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
+    service(changeService_)
+        ->otherRequestWithData({{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
 }
 
 void UChangePasswordViewController::submitEnded() {
@@ -44,8 +49,8 @@ void UChangePasswordViewController::submitEnded() {
     hideWaitView();
 }
 
-void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                       const std::shared_ptr<NUserDataService>& service) {
+void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
     if (service != changeService_) return;
     submitEnded();
     backAction();

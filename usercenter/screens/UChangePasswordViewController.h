@@ -17,7 +17,8 @@ public:
     void viewDidLoad() override;
     void OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                             const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value, const OptionalText& message,
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;

@@ -29,9 +29,9 @@ void UForgetPassWordViewController::viewDidLoad() {
     const float switchHeight = (width - 30) * 5 / 29;
     auto header = View::create({0, 0, width, switchHeight + 16});
     header->setBackgroundColor(Color::clear());
-    segmentControl_ = MyTheSegmentControl::initWithFrame({15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png",
-                                                         "icon_user_phone_p.png", "icon_user_message_n.png",
-                                                         "icon_user_message_p.png", isEmail_);
+    segmentControl_ = MyTheSegmentControl::initWithFrame(
+        {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
+        "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
     segmentControl_->layoutSubviews();
     const char* captions[] = {"手机找回", "邮箱找回"};
     for (const auto& half : segmentControl_->buttons()) {
@@ -52,11 +52,26 @@ void UForgetPassWordViewController::viewDidLoad() {
         codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
     codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->getSMSwordAction(); }, TouchUpInside);
+    codeButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->getSMSwordAction();
+        },
+        TouchUpInside);
     submitButton_ = mainButton({15, 56, width - 30, 40}, "提交");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->telSubmitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->telSubmitAction();
+        },
+        TouchUpInside);
     auto needHelp = textButton({width - 115, 104, 100, 30}, "需要帮助？");
-    needHelp->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->needHelpAction(); }, TouchUpInside);
+    needHelp->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->needHelpAction();
+        },
+        TouchUpInside);
     for (auto& button : {codeButton_, submitButton_, needHelp}) phonePanel_->addSubview(button);
     countdown_ = CodeCountdown::create(codeButton_, "剩余%d秒");
 
@@ -64,9 +79,19 @@ void UForgetPassWordViewController::viewDidLoad() {
     emailPanel_ = View::create({0, 0, width, 150});
     emailPanel_->setBackgroundColor(Color::clear());
     sendEmailButton_ = mainButton({15, 16, width - 30, 40}, "发送");
-    sendEmailButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->emailSubmitAction(); }, TouchUpInside);
+    sendEmailButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->emailSubmitAction();
+        },
+        TouchUpInside);
     auto needHelpButton = textButton({width - 115, 64, 100, 30}, "需要帮助？");
-    needHelpButton->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->needHelpAction(); }, TouchUpInside);
+    needHelpButton->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->needHelpAction();
+        },
+        TouchUpInside);
     emailPanel_->addSubview(sendEmailButton_);
     emailPanel_->addSubview(needHelpButton);
     emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
@@ -76,8 +101,10 @@ void UForgetPassWordViewController::viewDidLoad() {
 
     // The last account name goes where it fits.
     if (auto name = NewShare::getUserName(); name && !name->empty()) {
-        if (InputRules::isPhoneNumber(*name)) texts_["telTextField"] = *name;
-        else if (InputRules::looksLikeEmail(*name)) texts_["emailTextField"] = *name;
+        if (InputRules::isPhoneNumber(*name))
+            texts_["telTextField"] = *name;
+        else if (InputRules::looksLikeEmail(*name))
+            texts_["emailTextField"] = *name;
     }
     segmentControl_->setSelectedIndex(isEmail_ ? 1 : 0);
     selectedSegmentAtIndex(isEmail_ ? 1 : 0);
@@ -93,21 +120,30 @@ void UForgetPassWordViewController::showForm(long index) {
     form_ = index == 0 ? 0 : 1;
     std::weak_ptr<UForgetPassWordViewController> weak = self<UForgetPassWordViewController>();
     if (form_ == 0) {
-        setFields({field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]]),
-                   field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]]),
-                   field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true, texts_[kPhoneKeys[2]])});
+        setFields(
+            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]]),
+             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]]),
+             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true,
+                   texts_[kPhoneKeys[2]])});
     } else {
-        setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false, texts_["emailTextField"])});
+        setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                         texts_["emailTextField"])});
     }
     reloadFields();
-    for (const auto& definition : fields()) fieldView(definition.key)->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    for (const auto& definition : fields())
+        fieldView(definition.key)->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     if (form_ == 0) {
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
-        fieldView("emailTextField")->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->textField(); },
-                                                EditingChanged);
+        fieldView("emailTextField")
+            ->addHandler(
+                weak,
+                [weak](Control&) {
+                    if (auto me = weak.lock()) me->textField();
+                },
+                EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
 }
@@ -125,8 +161,10 @@ void UForgetPassWordViewController::viewDidAppear(bool animated) {
         fieldView("emailTextField")->becomeFirstResponder();
         return;
     }
-    if (InputRules::characterCount(value(kPhoneKeys[0])) >= 2) fieldView(kPhoneKeys[1])->becomeFirstResponder();
-    else fieldView(kPhoneKeys[0])->becomeFirstResponder();
+    if (InputRules::characterCount(value(kPhoneKeys[0])) >= 2)
+        fieldView(kPhoneKeys[1])->becomeFirstResponder();
+    else
+        fieldView(kPhoneKeys[0])->becomeFirstResponder();
 }
 
 void UForgetPassWordViewController::textField() {
@@ -170,7 +208,8 @@ void UForgetPassWordViewController::getSMSwordAction() {
     }
     if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
     codeButton_->setUserInteractionEnabled(false);
-    service(getSMSService_)->otherRequestWithData({{"m", "doSendRegVerificationV2"}, {"Mobile", mobile}, {"newType", "fp"}});
+    service(getSMSService_)
+        ->otherRequestWithData({{"m", "doSendRegVerificationV2"}, {"Mobile", mobile}, {"newType", "fp"}});
 }
 
 void UForgetPassWordViewController::telSubmitAction() {
@@ -248,8 +287,8 @@ void UForgetPassWordViewController::emailEnded() {
     sendEmailButton_->setEnabled(true);
 }
 
-void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                                                       const std::shared_ptr<NUserDataService>& service) {
+void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
     if (service == getSMSService_) return countdown_->start();
     if (service != emailService_) return;
     showDialog(message && !message->empty() ? *message : std::string(kMailSent));
@@ -261,8 +300,10 @@ void UForgetPassWordViewController::OtherUserRequestSucceedWithType(const Option
                                                                     const std::shared_ptr<NUserDataService>& service) {
     if (service != getSMSService_ && service != emailService_) return;
     if (message && !message->empty()) showDialog(*message);
-    if (service == getSMSService_) countdown_->free();
-    else emailEnded();
+    if (service == getSMSService_)
+        countdown_->free();
+    else
+        emailEnded();
 }
 
 void UForgetPassWordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
@@ -286,9 +327,9 @@ void UForgetPassWordViewController::UserRequestSucceedWithType(const OptionalTex
     submitButton_->setEnabled(true);
 }
 
-void UForgetPassWordViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                      const OptionalText& message,
-                                                                      const std::shared_ptr<NUserDataService>& service) {
+void UForgetPassWordViewController::UserRequestSucceedWithTypeMessage(
+    const OptionalText&, const OptionalText&, const OptionalText& message,
+    const std::shared_ptr<NUserDataService>& service) {
     if (service != telService_) return;
     telEnded();
     if (message && !message->empty()) showDialog(*message);

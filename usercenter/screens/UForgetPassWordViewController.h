@@ -38,7 +38,8 @@ public:
     void selectEmailAction(const std::string& email) override;
     void OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                             const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value, const OptionalText& message,
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
@@ -47,7 +48,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<MyTheSegmentControl>& segmentControl() const { return segmentControl_; }
     const std::shared_ptr<QDVDropDownEmailList>& emailPicker() const { return emailPicker_; }

@@ -150,7 +150,8 @@ void ULoginViewController::forgetAction() {
     fieldView("account")->resignFirstResponder();
     fieldView("password")->resignFirstResponder();
     const std::string account = value("account");
-    push(RegistrationScreens::forgetPassword(delegate(), !account.empty() && InputRules::looksLikeEmail(account), isPresent()));
+    push(RegistrationScreens::forgetPassword(delegate(), !account.empty() && InputRules::looksLikeEmail(account),
+                                             isPresent()));
 }
 
 }  // namespace paperlark

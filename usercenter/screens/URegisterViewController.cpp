@@ -35,13 +35,33 @@ void URegisterViewController::viewDidLoad() {
         codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
     codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SendMessage(); }, TouchUpInside);
+    codeButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->SendMessage();
+        },
+        TouchUpInside);
     submitButton_ = mainButton({15, 56, width - 30, 40}, "注册");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SubmitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->SubmitAction();
+        },
+        TouchUpInside);
     auto smsButton = textButton({15, 106, 120, 30}, "发短信注册");
-    smsButton->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->GoSMSRegister(); }, TouchUpInside);
+    smsButton->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->GoSMSRegister();
+        },
+        TouchUpInside);
     auto clauseButton = textButton({width - 135, 106, 120, 30}, "服务条款");
-    clauseButton->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SeeTheServiceMessgae(); }, TouchUpInside);
+    clauseButton->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->SeeTheServiceMessgae();
+        },
+        TouchUpInside);
     for (auto& button : {codeButton_, submitButton_, smsButton, clauseButton}) box->addSubview(button);
     countdown_ = CodeCountdown::create(codeButton_, "还剩%d秒");
     countdown_->setNumberField(fieldView("mobile"));
@@ -70,7 +90,8 @@ void URegisterViewController::SendMessage() {
         return;
     }
     codeButton_->setUserInteractionEnabled(false);
-    service(getSMSWordService_)->otherRequestWithData({{"m", "doSendRegVerificationV2"}, {"newType", "reg"}, {"Mobile", mobile}});
+    service(getSMSWordService_)
+        ->otherRequestWithData({{"m", "doSendRegVerificationV2"}, {"newType", "reg"}, {"Mobile", mobile}});
 }
 
 void URegisterViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
@@ -134,8 +155,11 @@ void URegisterViewController::SubmitAction() {
     submitButton_->setSelected(true);
     auto request = service(userService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(
-        {{"m", "SubmitUserInfo"}, {"Mobile", mobile}, {"verification", code}, {"UserPassword", password}, {"AcceptNews", 1}});
+    request->RequestWithData({{"m", "SubmitUserInfo"},
+                              {"Mobile", mobile},
+                              {"verification", code},
+                              {"UserPassword", password},
+                              {"AcceptNews", 1}});
 }
 
 void URegisterViewController::submitEnded() {

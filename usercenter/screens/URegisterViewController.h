@@ -28,7 +28,8 @@ public:
     void viewDidAppear(bool animated) override;
     void OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                             const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value, const OptionalText& message,
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
@@ -37,7 +38,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }

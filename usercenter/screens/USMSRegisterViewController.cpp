@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kOffline = "未连接网络!";
 
 // A dialog titled text with the one button "关闭", as the SMS outcomes are told.
-void closeDialog(const std::string& text) { AlertView::create(text, "", {}, "关闭")->show(); }
+void closeDialog(const std::string& text) {
+    AlertView::create(text, "", {}, "关闭")->show();
+}
 
 }  // namespace
 
@@ -51,9 +53,15 @@ void USMSCheckViewController::viewDidLoad() {
     warnLabel_->setBackgroundColor(Color::clear());
     std::weak_ptr<USMSCheckViewController> weak = self<USMSCheckViewController>();
     sendMessageButton_ = mainButton({15, 160, width - 30, 40}, "发送短信");
-    sendMessageButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->sendMessage(); }, TouchUpInside);
+    sendMessageButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->sendMessage();
+        },
+        TouchUpInside);
     sendMessageButton_->setHidden(true);
-    for (const std::shared_ptr<View>& view : std::vector<std::shared_ptr<View>>{messageLabel_, warnLabel_, sendMessageButton_})
+    for (const std::shared_ptr<View>& view :
+         std::vector<std::shared_ptr<View>>{messageLabel_, warnLabel_, sendMessageButton_})
         box->addSubview(view);
 }
 
@@ -89,11 +97,14 @@ void USMSCheckViewController::OtherUserRequestSucceedwithData(const Json& reply,
         return showFailure(reason, kMessageSeconds);
     }
     const Json obj = reply.contains("obj") && reply["obj"].is_object() ? reply["obj"] : Json::object();
-    const std::string text = obj.contains("itemObject") && obj["itemObject"].is_string() ? obj["itemObject"].get<std::string>() : "";
-    const std::string number = obj.contains("itemName") && obj["itemName"].is_string() ? obj["itemName"].get<std::string>() : "";
+    const std::string text =
+        obj.contains("itemObject") && obj["itemObject"].is_string() ? obj["itemObject"].get<std::string>() : "";
+    const std::string number =
+        obj.contains("itemName") && obj["itemName"].is_string() ? obj["itemName"].get<std::string>() : "";
     // Without a text the form has no receipt code, without a number the composer no recipient.
     if (!MessageComposeViewController::canCompose({number}, text)) return showDialog("获取短信内容失败，请稍后重试");
-    messageLabel_->setText("请使用注册手机，编辑短信内容\n" + text + " 发送到 " + number + "\n(运营商收取一条短信资费)");
+    messageLabel_->setText("请使用注册手机，编辑短信内容\n" + text + " 发送到 " + number +
+                           "\n(运营商收取一条短信资费)");
     user_ = number;
     object_ = text;
     sendMessageButton_->setHidden(false);
@@ -158,18 +169,18 @@ void USMSCheckViewController::sendMessage() {
 void USMSCheckViewController::messageComposeViewControllerDidFinish(MessageComposeViewController&,
                                                                     MessageComposeResult result) {
     switch (result) {
-    case MessageComposeResult::Sent:
-        closeDialog("短信发送成功");
-        sent_ = true;
-        showWaitView();
-        startChecks();
-        break;
-    case MessageComposeResult::Cancelled:
-        closeDialog("短信发送取消");
-        break;
-    case MessageComposeResult::Failed:
-        closeDialog("短信发送失败");
-        break;
+        case MessageComposeResult::Sent:
+            closeDialog("短信发送成功");
+            sent_ = true;
+            showWaitView();
+            startChecks();
+            break;
+        case MessageComposeResult::Cancelled:
+            closeDialog("短信发送取消");
+            break;
+        case MessageComposeResult::Failed:
+            closeDialog("短信发送失败");
+            break;
     }
     dismissViewController(true);
 }
@@ -194,9 +205,12 @@ void USMSRegisterViewController::viewDidLoad() {
         button->setFrame({15, y, 30, 30});
         button->setImage(ViewEnvironment::imageNamed(normal), StateNormal);
         button->setImage(ViewEnvironment::imageNamed(selected), StateSelected);
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto me = weak.lock()) me->changeSelect(static_cast<Button&>(sender));
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto me = weak.lock()) me->changeSelect(static_cast<Button&>(sender));
+            },
+            TouchUpInside);
         box->addSubview(button);
         return button;
     };
@@ -211,13 +225,23 @@ void USMSRegisterViewController::viewDidLoad() {
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
     caption(48, 6, 100, "我已阅读并同意");
     auto clauseButton = textButton({146, 6, 90, 30}, "《服务条款》");
-    clauseButton->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SeeTheServiceMessgae(); }, TouchUpInside);
+    clauseButton->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->SeeTheServiceMessgae();
+        },
+        TouchUpInside);
     box->addSubview(clauseButton);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
     acceptMessageButton_->setSelected(true);
     caption(48, 40, width - 63, "接收Morvenleaf资讯");
     submitButton_ = mainButton({15, 84, width - 30, 40}, "注册");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(submitButton_);
 }
 

@@ -88,7 +88,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& selectClauseButton() const { return selectClauseButton_; }
     const std::shared_ptr<platform::Button>& acceptMessageButton() const { return acceptMessageButton_; }

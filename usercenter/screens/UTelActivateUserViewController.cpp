@@ -30,9 +30,19 @@ void UTelActivateUserViewController::viewDidLoad() {
         codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
     codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->getSMSWordAction(); }, TouchUpInside);
+    codeButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->getSMSWordAction();
+        },
+        TouchUpInside);
     submitButton_ = mainButton({15, 56, width - 30, 40}, "激活");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
     box->addSubview(codeButton_);
     box->addSubview(submitButton_);
     countdown_ = CodeCountdown::create(codeButton_, "剩余%d秒");
@@ -51,8 +61,8 @@ void UTelActivateUserViewController::getSMSWordAction() {
     service(getSMSService_)->otherRequestWithData({{"Mobile", mobile}, {"m", "doSendRegVerification"}});
 }
 
-void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                        const std::shared_ptr<NUserDataService>& service) {
+void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
     if (service == getSMSService_) countdown_->start();
 }
 
@@ -108,9 +118,9 @@ void UTelActivateUserViewController::UserRequestSucceedWithType(const OptionalTe
     routeByStatus(kMessageSeconds, false);
 }
 
-void UTelActivateUserViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                       const OptionalText& message,
-                                                                       const std::shared_ptr<NUserDataService>& service) {
+void UTelActivateUserViewController::UserRequestSucceedWithTypeMessage(
+    const OptionalText&, const OptionalText&, const OptionalText& message,
+    const std::shared_ptr<NUserDataService>& service) {
     if (service != activateService_) return;
     submitEnded();
     if (message && !message->empty()) showDialog(*message);

@@ -23,7 +23,8 @@ public:
     void viewDidLoad() override;
     void OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                             const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value, const OptionalText& message,
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
@@ -32,7 +33,8 @@ public:
     void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
                                            const OptionalText& message,
                                            const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }

@@ -33,12 +33,16 @@ constexpr const char* kPassword = "abc123";  // the stand-in's sample accounts
 std::shared_ptr<ViewController> visible(TourDriver& d) {
     auto screen = d.window() ? d.window()->rootViewController() : nullptr;
     for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto presented = screen->presentedViewController()) screen = presented;
-        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen); tabs && tabs->selectedViewController())
+        if (auto presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+                 tabs && tabs->selectedViewController())
             screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen); nav && nav->topViewController())
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
             screen = nav->topViewController();
-        else break;
+        else
+            break;
     }
     return screen;
 }
@@ -52,11 +56,14 @@ std::shared_ptr<T> visibleAs(TourDriver& d) {
 std::shared_ptr<ViewController> page(TourDriver& d) {
     auto screen = d.window() ? d.window()->rootViewController() : nullptr;
     for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen); tabs && tabs->selectedViewController())
+        if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+            tabs && tabs->selectedViewController())
             screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen); nav && nav->topViewController())
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
             screen = nav->topViewController();
-        else break;
+        else
+            break;
     }
     return screen;
 }

@@ -285,8 +285,8 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
     platform::Settings::shared().set("deviceMobile", kNewNumber);
     tapButton(check->sendMessageButton());
     advance(1);
-    auto composer =
-        std::dynamic_pointer_cast<MessageComposeViewController>(check->navigationController()->presentedViewController());
+    auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(
+        check->navigationController()->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->recipients(), std::vector<std::string>{RegistrationServlet::kServiceNumber});
     EXPECT_EQ(composer->body(), receipt);

@@ -30,7 +30,8 @@ protected:
         snaps.push_back(name);
         if (const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR")) {
             std::filesystem::create_directories(folder);
-            EXPECT_TRUE(platform::Renderer::screenshot(DriverTest::window(), std::string(folder) + "/" + name + ".png"));
+            EXPECT_TRUE(
+                platform::Renderer::screenshot(DriverTest::window(), std::string(folder) + "/" + name + ".png"));
         }
     }
     std::vector<std::string> snaps;
@@ -43,13 +44,15 @@ TEST_F(Tour2Test, EveryStepReachesItsScreens) {
         SCOPED_TRACE(step.name);
         step.step(*this);
     }
-    EXPECT_EQ(snaps, (std::vector<std::string>{
-                         "uc2-register", "uc2-register-number", "uc2-register-countdown", "uc2-register-password",
-                         "uc2-register-done",
-                         "uc2-terms", "uc2-activate-refused", "uc2-activate", "uc2-activate-done", "uc2-sms-check",
-                         "uc2-sms-composer", "uc2-sms-sent", "uc2-sms-terms", "uc2-sms-form", "uc2-sms-done",
-                         "uc2-password", "uc2-password-same", "uc2-password-refused", "uc2-forget-phone",
-                         "uc2-forget-phone-code", "uc2-forget-email", "uc2-forget-email-sent", "uc2-forget-done"}));
+    EXPECT_EQ(snaps,
+              (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
+                                        "uc2-register-password", "uc2-register-done",     "uc2-terms",
+                                        "uc2-activate-refused",  "uc2-activate",          "uc2-activate-done",
+                                        "uc2-sms-check",         "uc2-sms-composer",      "uc2-sms-sent",
+                                        "uc2-sms-terms",         "uc2-sms-form",          "uc2-sms-done",
+                                        "uc2-password",          "uc2-password-same",     "uc2-password-refused",
+                                        "uc2-forget-phone",      "uc2-forget-phone-code", "uc2-forget-email",
+                                        "uc2-forget-email-sent", "uc2-forget-done"}));
 }
 
 }  // namespace
