@@ -300,10 +300,10 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
     ASSERT_TRUE(topAs<USMSRegisterViewController>());
     // The code was kept: the instruction was asked for once, and the checks end with the form.
     EXPECT_EQ(sent("GetRegisterReceiptInfo"), 1u);
-    const auto checks = sent("VerifyRegisterReceiptInfo");
+    const int checks = check->checksSent();
     advance(10);
     waitIdle();
-    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), checks);
+    EXPECT_EQ(check->checksSent(), checks);
     EXPECT_FALSE(check->isChecking());
 
     auto form = topAs<USMSRegisterViewController>();
