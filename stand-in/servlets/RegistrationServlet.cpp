@@ -120,6 +120,13 @@ Reply forgetPassword(UserAccounts& accounts, AccountPost& post, const Server& se
 
 Reply inbox(UserAccounts& accounts, AccountPost& post, const ReceiptBook& book, const Request& request) {
     if (request.param("m") == "receivedSms") return Reply::success(book.received(request.param("from")));
+    if (request.param("m") == "addInactive") {
+        const std::string mobile = request.param("mobile");
+        if (!isMobile(mobile) || accounts.find(mobile)) return Reply::failure("参数错误");
+        const long long id = newAccount(accounts, mobile, UserAccounts::kPassword, true);
+        accounts.update(id, {{"status", 0}, {"authenticatemobile", 0}});
+        return Reply::success({{"id", id}});
+    }
     const std::string token = request.param("token");
     if (token.empty() || token[0] != 'r') return Reply::failure("链接已失效");
     const std::string password = request.param("password");
@@ -182,7 +189,7 @@ void RegistrationServlet::install(Server& server, const Accounts& accounts, cons
         const bool receipt = book->receive(r.param("from"), r.param("to"), r.param("text"));
         return Reply::success({{"receipt", receipt}});
     });
-    for (const char* m : {"receivedSms", "resetPassword"}) {
+    for (const char* m : {"receivedSms", "resetPassword", "addInactive"}) {
         server.handle(AccountServlet::kInbox, m,
                       [accounts, post, book](const Request& r) { return inbox(*accounts, *post, *book, r); });
     }

@@ -20,7 +20,8 @@ class AccountPost;
 // The carrier hands SMS that phones send to the service's number to kInboundSms (POST from=, to=,
 // text=; what the platform's SMS composer calls). The stand-in shows them at
 // AccountServlet::kInbox?m=receivedSms [&from=]. A reset mail's link is followed with
-// kInbox?m=resetPassword&token=&password=.
+// kInbox?m=resetPassword&token=&password=; kInbox?m=addInactive&mobile= adds a phone account that is
+// registered but not activated (password UserAccounts::kPassword), for tours that need a fresh one.
 class RegistrationServlet {
 public:
     static constexpr const char* kInboundSms = "/sms/inbound";

@@ -30,7 +30,8 @@ protected:
         return out;
     }
     std::string deviceKey() {
-        auto reply = parsed(post(paths::kUser, "m=DeviceRegister&deviceInfo=" + encoded(SharedCipher::encrypt("phone"))));
+        auto reply =
+            parsed(post(paths::kUser, "m=DeviceRegister&deviceInfo=" + encoded(SharedCipher::encrypt("phone"))));
         return SharedCipher::decrypt(reply["obj"].get<std::string>()).value_or("");
     }
     json call(const std::string& key, const std::string& query) {

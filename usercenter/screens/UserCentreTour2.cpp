@@ -165,9 +165,14 @@ void addUserCentreTour2(ScreenTour& tour) {
         closeFlows(d);
     });
     tour.add("register-activate", [](TourDriver& d) {
+        // A number registered but not activated, of this run alone.
+        const std::string mobile = freshNumber(3);
+        SyncJsonRequest::send(
+            platform::Settings::shared().servicesHost() + "/standin/accounts?m=addInactive&mobile=" + mobile, "POST",
+            10);
         auto screen = openRegister(d);
         if (!screen) return;
-        type(d, screen->fieldView("mobile"), "13800000004");
+        type(d, screen->fieldView("mobile"), mobile);
         d.tap(screen->codeButton());
         settle(d, [&] { return visibleAs<UTelActivateUserViewController>(d) != nullptr; });
         d.advance(1);
@@ -175,11 +180,11 @@ void addUserCentreTour2(ScreenTour& tour) {
         tapDialog(d);
         auto activate = visibleAs<UTelActivateUserViewController>(d);
         if (!activate) return;
-        const std::string before = smsCode("13800000004");
+        const std::string before = smsCode(mobile);
         d.tap(activate->codeButton());
-        if (!codeArrived(d, "13800000004", before)) return;
+        if (!codeArrived(d, mobile, before)) return;
         d.advance(3);
-        type(d, activate->fieldView("code"), smsCode("13800000004"));
+        type(d, activate->fieldView("code"), smsCode(mobile));
         type(d, activate->fieldView("password"), kPassword);
         d.snap("uc2-activate", "激活：新密码与验证码");
         d.tap(activate->submitButton());
