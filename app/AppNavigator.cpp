@@ -10,8 +10,10 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/ProfileTour.h"
+#include "usercenter/screens/RegistrationScreens.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
+#include "usercenter/screens/UserCentreTour2.h"
 #include "usercenter/screens/WebMessageTour.h"
 
 namespace paperlark {
@@ -30,6 +32,7 @@ void registerScreens() {
     // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
     registerJournalScreens();
     registerUserCentreScreens();
+    registerRegistrationScreens();
     registerArticleScreens();
     registerFullTextScreens();
     registerSearchScreens();
@@ -38,6 +41,7 @@ void registerScreens() {
 void addTourSteps(ScreenTour& tour) {
     addFrameTour(tour);
     addUserCentreTour(tour);
+    addUserCentreTour2(tour);
     addHomeTour(tour);
     addSearchTour(tour);
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);

@@ -83,6 +83,16 @@ void UserAccounts::setPassword(long long id, const std::string& password) {
     if (accounts_.count(id)) passwords_[id] = password;
 }
 
+long long UserAccounts::add(json fields, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    const long long id = accounts_.empty() ? 1 : accounts_.rbegin()->first + 1;
+    if (!fields.is_object()) fields = json::object();
+    fields["id"] = id;
+    accounts_[id] = std::move(fields);
+    passwords_[id] = password;
+    return id;
+}
+
 std::string UserAccounts::issueKey(long long userId, const std::string& replacing) {
     std::lock_guard lock(mutex_);
     unsigned long long device = 0;

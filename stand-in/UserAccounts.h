@@ -34,6 +34,8 @@ public:
     bool checkPassword(long long id, const std::string& password) const;
     void update(long long id, const nlohmann::json& fields);
     void setPassword(long long id, const std::string& password);
+    // A new account made of fields (given an id after every other); its id.
+    long long add(nlohmann::json fields, const std::string& password);
 
     // Keys: a device key (user 0) or a user's key. Issuing for a user replaces the given old key.
     // Every key belongs to a device: a replacing key stays on the old key's device, any other key

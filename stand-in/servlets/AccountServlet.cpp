@@ -90,6 +90,9 @@ Reply sendRegistrationCode(UserAccounts& accounts, AccountPost& post, const Requ
         post.sendCode(mobile, "fp");
         return codeSent();
     }
+    if (id && accounts.account(*id)["authenticatemobile"] != 1)
+        return Reply::json(Reply::envelope(false, "该手机号已注册，请激活",
+                                           {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", mobile}}));
     if (id) return registeredRefusal(accounts, *id, "该手机号已注册");
     post.sendCode(mobile, "reg");
     return codeSent();
@@ -253,6 +256,15 @@ std::string AccountPost::sendActivationMail(const std::string& to, long long id,
                         {"subject", "请激活您的Morvenleaf账号"},
                         {"token", token},
                         {"link", link + token}});
+    return token;
+}
+
+std::string AccountPost::sendResetMail(const std::string& to, long long id, const std::string& link) {
+    std::lock_guard lock(mutex_);
+    const std::string token = "r" + std::to_string(++counter_) + "x" + std::to_string(id);
+    tokens_[token] = id;
+    mailbox_.push_back(
+        {{"to", to}, {"subject", "重置您的Morvenleaf账号密码"}, {"token", token}, {"link", link + token}});
     return token;
 }
 

@@ -45,6 +45,8 @@ public:
     // An activation mail for account id; returns the token of its link.
     std::string sendActivationMail(const std::string& to, long long id, const std::string& link);
     std::optional<long long> openMail(const std::string& token);
+    // A password-reset mail for account id; its link's token starts with "r".
+    std::string sendResetMail(const std::string& to, long long id, const std::string& link);
     void passTime(double seconds);
     nlohmann::json sms(const std::string& mobile) const;
     nlohmann::json mail(const std::string& to) const;

@@ -4,6 +4,7 @@
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ProfileServlet.h"
+#include "stand-in/servlets/RegistrationServlet.h"
 
 namespace standin {
 
@@ -92,6 +93,8 @@ std::shared_ptr<UserAccounts> UserServlet::install(Server& server) {
     auto post = AccountServlet::install(server, accounts);
     // Binding, the profile and the disciplines of interest.
     ProfileServlet::install(server, accounts, post);
+    // Registration, the receipt-code SMS and the passwords.
+    RegistrationServlet::install(server, accounts, post);
     return accounts;
 }
 

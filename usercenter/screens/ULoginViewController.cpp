@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/screens/InputRules.h"
+#include "usercenter/screens/RegistrationScreens.h"
 #include "usercenter/screens/UserCentreScreens.h"
 
 namespace paperlark {
@@ -143,15 +144,15 @@ void ULoginViewController::GotoRegister() {
         showMessage(kOffline, kMessageSeconds);
         return;
     }
-    push(ScreenRegistry::make("register", {{"isPresent", isPresent()}}));
+    push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 
 void ULoginViewController::forgetAction() {
     fieldView("account")->resignFirstResponder();
     fieldView("password")->resignFirstResponder();
     const std::string account = value("account");
-    push(ScreenRegistry::make("forgetpassword",
-                              {{"isEmail", !account.empty() && InputRules::looksLikeEmail(account)}, {"isPresent", isPresent()}}));
+    push(RegistrationScreens::forgetPassword(delegate(), !account.empty() && InputRules::looksLikeEmail(account),
+                                             isPresent()));
 }
 
 }  // namespace paperlark

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "usercenter/screens/ProfileScreens.h"
+#include "usercenter/screens/RegistrationScreens.h"
 #include "usercenter/screens/SSOLoginViewController.h"
 #include "usercenter/screens/UActivateUserViewController.h"
 #include "usercenter/screens/UIdentityForms.h"
@@ -92,8 +93,7 @@ std::shared_ptr<ViewController> PLoginViewController(Host host) { return wrap(lo
 std::shared_ptr<ViewController> PSSOLoginViewController(Host host) { return wrap(ssoLogin(std::move(host), true)); }
 
 std::shared_ptr<ViewController> PRegisterViewController(Host host) {
-    // The registration screen belongs to the registration flows; it is found through the registry.
-    return wrap(ScreenRegistry::make("register", {{"isPresent", true}, {"isNavPresent", true}}));
+    return wrap(RegistrationScreens::registration(std::move(host), true, true));
 }
 
 }  // namespace UserCentreScreens

@@ -15,6 +15,7 @@
 #include "usercenter/screens/UBingTelViewController.h"
 #include "usercenter/screens/UIdentityForms.h"
 #include "usercenter/screens/ULoginViewController.h"
+#include "usercenter/screens/URegisterViewController.h"
 #include "usercenter/screens/USelectIdentityViewController.h"
 
 using namespace paperlark;
@@ -300,9 +301,10 @@ TEST_F(LoginScreensTest, PromptCallbackAndRegistration) {
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
     tapButton(prompt->registerButton());
     advance(1);
-    auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(top());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->kind(), "register");
+    auto registration = std::dynamic_pointer_cast<URegisterViewController>(top());
+    ASSERT_TRUE(registration);
+    EXPECT_TRUE(registration->isNavPresent());
+    EXPECT_TRUE(registration->isPresent());
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+// The get-code button's countdown after a code was sent: every second the button shows the seconds
+// left (grey, "%d" in format), takes no taps and the number field is disabled; at 0 the button reads
+// "获取验证码" in white again and both work. Owned by its screen: the ticks end with it.
+class CodeCountdown : public std::enable_shared_from_this<CodeCountdown> {
+public:
+    static constexpr const char* kCodeTitle = "获取验证码";
+
+    static std::shared_ptr<CodeCountdown> create(std::shared_ptr<platform::Button> button, std::string format);
+    ~CodeCountdown();
+
+    // The field disabled while counting; its touches stay as they are.
+    void setNumberField(std::weak_ptr<platform::TextField> field) { field_ = std::move(field); }
+    // The seconds a countdown starts from (the screens set it when a code is asked for).
+    void setLastTime(int seconds) { lastTime_ = seconds; }
+    int lastTime() const { return lastTime_; }
+    void start();
+    void timerFired();
+    bool isRunning() const;
+    // The button takes taps again (after a refused or failed code request).
+    void free();
+
+private:
+    CodeCountdown(std::shared_ptr<platform::Button> button, std::string format)
+        : button_(std::move(button)), format_(std::move(format)) {}
+    void stop();
+
+    std::shared_ptr<platform::Button> button_;
+    std::weak_ptr<platform::TextField> field_;
+    std::string format_;
+    std::shared_ptr<platform::Timer> timer_;
+    int lastTime_ = 0;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,74 @@
+#include "usercenter/screens/UChangePasswordViewController.h"
+
+#include "usercenter/core/NewShare.h"
+#include "usercenter/screens/InputRules.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void UChangePasswordViewController::viewDidLoad() {
+    setTitle("修改密码");
+    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true),
+               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    UMyViewController::viewDidLoad();
+    auto box = footer(80);
+    std::weak_ptr<UChangePasswordViewController> weak = self<UChangePasswordViewController>();
+    submitButton_ = mainButton({15, 16, box->bounds().width() - 30, 40}, "提交");
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->submitAction();
+        },
+        TouchUpInside);
+    box->addSubview(submitButton_);
+}
+
+void UChangePasswordViewController::submitAction() {
+    fieldView("oldPassword")->resignFirstResponder();
+    fieldView("NewPassword")->resignFirstResponder();
+    if (!NewShare::isConnect()) {
+        showMessage("未连接网络!", kMessageSeconds);
+        return;
+    }
+    const std::string current = value("oldPassword");
+    const std::string next = value("NewPassword");
+    if (!InputRules::isPassword(current)) return showDialog("原始密码应为6-32位的字母或数字");
+    if (!InputRules::isPassword(next)) return showDialog("密码应为6-32位的字母或数字");
+    if (next == current) return showDialog("新、旧密码不能一致");
+    showWaitView();
+    submitButton_->setSelected(true);
+    submitButton_->setEnabled(false);
+    service(changeService_)
+        ->otherRequestWithData({{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
+}
+
+void UChangePasswordViewController::submitEnded() {
+    submitButton_->setEnabled(true);
+    submitButton_->setSelected(false);
+    hideWaitView();
+}
+
+void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    submitEnded();
+    backAction();
+}
+
+void UChangePasswordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                                    const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    if (message && !message->empty()) showDialog(*message);
+    submitEnded();
+}
+
+void UChangePasswordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    submitEnded();
+    showFailure(message, kMessageSeconds);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,307 @@
+#include "usercenter/screens/UserCentreTour2.h"
+
+#include <ctime>
+#include <functional>
+
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/SyncJsonRequest.h"
+#include "usercenter/screens/RegistrationScreens.h"
+#include "usercenter/screens/UChangePasswordViewController.h"
+#include "usercenter/screens/UForgetPassWordViewController.h"
+#include "usercenter/screens/ULoginViewController.h"
+#include "usercenter/screens/URegisterViewController.h"
+#include "usercenter/screens/USMSRegisterViewController.h"
+#include "usercenter/screens/USelectIdentityViewController.h"
+#include "usercenter/screens/UTelActivateUserViewController.h"
+
+namespace paperlark {
+
+using platform::ViewController;
+
+namespace {
+
+constexpr const char* kPassword = "abc123";  // the stand-in's sample accounts
+
+std::shared_ptr<ViewController> visible(TourDriver& d) {
+    auto screen = d.window() ? d.window()->rootViewController() : nullptr;
+    for (int depth = 0; screen && depth < 16; ++depth) {
+        if (auto presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+                 tabs && tabs->selectedViewController())
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+template <typename T>
+std::shared_ptr<T> visibleAs(TourDriver& d) {
+    return std::dynamic_pointer_cast<T>(visible(d));
+}
+
+// The first screen under the presented flows.
+std::shared_ptr<ViewController> page(TourDriver& d) {
+    auto screen = d.window() ? d.window()->rootViewController() : nullptr;
+    for (int depth = 0; screen && depth < 16; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+            tabs && tabs->selectedViewController())
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+void closeFlows(TourDriver& d) {
+    if (auto root = d.window() ? d.window()->rootViewController() : nullptr) {
+        if (root->presentedViewController()) root->dismissViewController(false);
+    }
+    d.advance(1);
+}
+
+void tapDialog(TourDriver& d, const char* button = "确定") {
+    d.tapText(button);
+    d.advance(1);
+}
+
+// What the stand-in "sent" to a phone, read at its own path.
+std::string smsCode(const std::string& mobile) {
+    const auto outcome = SyncJsonRequest::send(
+        platform::Settings::shared().servicesHost() + "/standin/accounts?m=sms&mobile=" + mobile, "POST", 10);
+    if (!outcome.reply) return {};
+    const auto& list = (*outcome.reply)["obj"];
+    if (!list.is_array() || list.empty()) return {};
+    return list.back().value("code", "");
+}
+
+// A number no account has yet, different on every tour run against the same stand-in.
+std::string freshNumber(int last) {
+    const auto stamp = static_cast<long long>(std::time(nullptr)) % 100000;
+    std::string digits = std::to_string(stamp);
+    digits = std::string(5 - digits.size(), '0') + digits;
+    return "139" + digits + std::to_string(100 + last);
+}
+
+void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+    if (!field) return;
+    field->setText(text);
+    field->resignFirstResponder();
+    d.advance(0.5);
+}
+
+std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
+    NewShare::getLogoutSessionKey();
+    LoginFlows::present(page(d), LoginFlows::Flow::Register, {});
+    d.advance(1);
+    return visibleAs<URegisterViewController>(d);
+}
+
+// Lets the replies come and the clock run (animations, countdowns, pauses) until condition holds.
+bool settle(TourDriver& d, const std::function<bool()>& condition, int rounds = 100) {
+    for (int i = 0; i < rounds; ++i) {
+        if (d.waitUntil(condition, 0.2)) return true;
+        d.advance(0.2);
+    }
+    return condition();
+}
+
+bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& before) {
+    return settle(d, [&] { return smsCode(mobile) != before && !smsCode(mobile).empty(); });
+}
+
+}  // namespace
+
+void addUserCentreTour2(ScreenTour& tour) {
+    tour.add("register-phone", [](TourDriver& d) {
+        auto screen = openRegister(d);
+        if (!screen) return;
+        d.snap("uc2-register", "注册新用户");
+        type(d, screen->fieldView("mobile"), "1390000");
+        d.tap(screen->codeButton());
+        d.advance(0.5);
+        d.snap("uc2-register-number", "注册：手机号不足 11 位");
+        tapDialog(d);
+        const std::string mobile = freshNumber(1);
+        type(d, screen->fieldView("mobile"), mobile);
+        d.tap(screen->codeButton());
+        if (!codeArrived(d, mobile, "")) return;
+        d.advance(5);
+        type(d, screen->fieldView("code"), smsCode(mobile));
+        d.snap("uc2-register-countdown", "注册：验证码倒计时");
+        type(d, screen->fieldView("password"), "abc_1");
+        d.tap(screen->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-register-password", "注册：密码不合规则");
+        tapDialog(d);
+        type(d, screen->fieldView("password"), kPassword);
+        d.tap(screen->submitButton());
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        d.advance(1);
+        d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
+        closeFlows(d);
+    });
+    tour.add("register-terms", [](TourDriver& d) {
+        if (!openRegister(d)) return;
+        d.tapText("服务条款");
+        settle(d, [&] { return visibleAs<URegisterViewController>(d) == nullptr; });
+        d.advance(3);
+        d.snap("uc2-terms", "服务条款");
+        closeFlows(d);
+    });
+    tour.add("register-activate", [](TourDriver& d) {
+        // A number registered but not activated, of this run alone.
+        const std::string mobile = freshNumber(3);
+        SyncJsonRequest::send(
+            platform::Settings::shared().servicesHost() + "/standin/accounts?m=addInactive&mobile=" + mobile, "POST",
+            10);
+        auto screen = openRegister(d);
+        if (!screen) return;
+        type(d, screen->fieldView("mobile"), mobile);
+        d.tap(screen->codeButton());
+        settle(d, [&] { return visibleAs<UTelActivateUserViewController>(d) != nullptr; });
+        d.advance(1);
+        d.snap("uc2-activate-refused", "已注册未激活：转到激活");
+        tapDialog(d);
+        auto activate = visibleAs<UTelActivateUserViewController>(d);
+        if (!activate) return;
+        const std::string before = smsCode(mobile);
+        d.tap(activate->codeButton());
+        if (!codeArrived(d, mobile, before)) return;
+        d.advance(3);
+        type(d, activate->fieldView("code"), smsCode(mobile));
+        type(d, activate->fieldView("password"), kPassword);
+        d.snap("uc2-activate", "激活：新密码与验证码");
+        d.tap(activate->submitButton());
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        d.advance(1);
+        d.snap("uc2-activate-done", "激活成功：选择身份");
+        closeFlows(d);
+    });
+    tour.add("register-sms", [](TourDriver& d) {
+        auto screen = openRegister(d);
+        if (!screen) return;
+        const std::string mobile = freshNumber(2);
+        type(d, screen->fieldView("mobile"), mobile);
+        d.tapText("发短信注册");
+        d.advance(1);
+        settle(d, [&] {
+            auto check = visibleAs<USMSCheckViewController>(d);
+            return check && !check->sendMessageButton()->isHidden();
+        });
+        d.advance(1);
+        d.snap("uc2-sms-check", "短信注册：发送注册短信");
+        // The phone sends from the number typed above.
+        platform::Settings::shared().set("deviceMobile", mobile);
+        d.tapText("发送短信");
+        d.advance(1);
+        d.snap("uc2-sms-composer", "短信注册：短信编辑");
+        d.tapText("发送");
+        settle(d, [&] { return visibleAs<platform::MessageComposeViewController>(d) == nullptr; });
+        d.advance(0.5);
+        d.snap("uc2-sms-sent", "短信注册：短信已发送，等待确认");
+        tapDialog(d, "关闭");
+        settle(d, [&] { return visibleAs<USMSRegisterViewController>(d) != nullptr; });
+        d.advance(1);
+        auto form = visibleAs<USMSRegisterViewController>(d);
+        if (!form) return;
+        type(d, form->fieldView("password"), kPassword);
+        d.tap(form->selectClauseButton());
+        d.tap(form->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-sms-terms", "短信注册：未同意服务条款");
+        tapDialog(d);
+        d.tap(form->selectClauseButton());
+        d.advance(0.5);
+        d.snap("uc2-sms-form", "短信注册：设置密码");
+        d.tap(form->submitButton());
+        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        d.advance(1);
+        d.snap("uc2-sms-done", "短信注册成功：选择身份");
+        closeFlows(d);
+        platform::Settings::shared().set("deviceMobile", "");
+        // Logged in as the new account: change its password from a pushed screen.
+        auto change = RegistrationScreens::changePassword(false);
+        Navigator::shared()->push(page(d), change, true);
+        d.advance(1);
+        auto screen2 = visibleAs<UChangePasswordViewController>(d);
+        if (!screen2) return;
+        d.snap("uc2-password", "修改密码");
+        type(d, screen2->fieldView("oldPassword"), kPassword);
+        type(d, screen2->fieldView("NewPassword"), kPassword);
+        d.tap(screen2->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-password-same", "修改密码：新、旧密码一致");
+        tapDialog(d);
+        type(d, screen2->fieldView("oldPassword"), "wrong1");
+        type(d, screen2->fieldView("NewPassword"), "abc456");
+        d.tap(screen2->submitButton());
+        settle(d, [&] { return screen2->submitButton()->isEnabled(); });
+        d.advance(0.5);
+        d.snap("uc2-password-refused", "修改密码：原始密码错误");
+        tapDialog(d);
+        type(d, screen2->fieldView("oldPassword"), kPassword);
+        d.tap(screen2->submitButton());
+        settle(d, [&] { return visibleAs<UChangePasswordViewController>(d) == nullptr; });
+        d.advance(1);
+        NewShare::getLogoutSessionKey();
+    });
+    tour.add("forget-password", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        NewShare::setUserName("13800000002");
+        LoginFlows::present(page(d), LoginFlows::Flow::Login, {});
+        d.advance(1);
+        auto login = visibleAs<ULoginViewController>(d);
+        if (!login) return;
+        login->forgetAction();
+        d.advance(1);
+        auto screen = visibleAs<UForgetPassWordViewController>(d);
+        if (!screen) return;
+        d.snap("uc2-forget-phone", "找回密码：手机");
+        const std::string before = smsCode("13800000002");
+        d.tap(screen->codeButton());
+        if (!codeArrived(d, "13800000002", before)) return;
+        d.advance(2);
+        type(d, screen->fieldView("SMSPassWordTextField"), smsCode("13800000002"));
+        type(d, screen->fieldView("passWord"), kPassword);
+        d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
+        d.tap(screen->segmentControl()->buttons()[1]);
+        d.advance(0.5);
+        screen->fieldView("emailTextField")->setText("student02");
+        screen->textField();
+        d.advance(0.5);
+        d.snap("uc2-forget-email", "找回密码：邮箱补全");
+        screen->selectEmailAction("student02@example.com");
+        d.advance(0.5);
+        d.tap(screen->sendEmailButton());
+        settle(d, [&] { return screen->sendEmailButton()->isEnabled(); });
+        d.advance(0.5);
+        d.snap("uc2-forget-email-sent", "找回密码：重置邮件已发送");
+        tapDialog(d);
+        d.tap(screen->segmentControl()->buttons()[0]);
+        d.advance(0.5);
+        d.tap(screen->submitButton());
+        settle(d, [&] { return NewShare::isLogin(); });
+        d.advance(0.2);
+        d.snap("uc2-forget-done", "找回密码：重置并登录");
+        d.advance(2);
+        NewShare::getLogoutSessionKey();
+    });
+}
+
+}  // namespace paperlark
