@@ -4,6 +4,8 @@
 #include "app/BufferedNavigationController.h"
 #include "article/ArticleScreens.h"
 #include "article/FullTextScreens.h"
+#include "article/WebScreens.h"
+#include "article/WebTour.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
 #include "library/NTSpecialtiesViewController.h"
@@ -29,6 +31,7 @@ void registerScreens() {
     registerUserCentreScreens();
     registerArticleScreens();
     registerFullTextScreens();
+    registerWebScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -39,6 +42,7 @@ void addTourSteps(ScreenTour& tour) {
     addJournalTour(tour);
     addArticleTour(tour);
     addFullTextTour(tour);
+    addWebTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -81,8 +81,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
                            escapeHTML(translationOf(passage)) + "</p><hr>";
         body += link(userCall(*accounts, "setLogin", UserAccounts::kDoctorId), "登录，保存翻译记录");
         body += link(userCall(*accounts, "setRegister", UserAccounts::kStudentId), "注册新账号");
-        body += link("objc://registerClick", "为什么要注册？");
-        body += link("objc://modifyUserClick", "修改个人资料");
+        body += link("objc://registerClick,reg", "为什么要注册？");
+        body += link("objc://modifyUserClick,ok", "修改个人资料");
         body += link("objc://weibo," + site + kAbout, "关注我们的微博");
         body += link("objc://qdv," + site + kAbout, "关于Morvenleaf");
         body += link("objc://recommendApp," + site + kContact, "推荐应用");

@@ -11,8 +11,8 @@ namespace standin {
 // The static-page host's pages and the literature servlet's "InitData":
 // - "/Translate/t" (`key`: the passage) shows the passage with its translation and the links of the
 //   call bridge: "objc://setLogin,<name>,<id>,<enciphered key>" (the seeded doctor, a fresh key each
-//   time), "objc://setRegister,..." (the seeded student), "objc://registerClick", "objc://feedback",
-//   "objc://modifyUserClick", "objc://weibo,...", "objc://qdv,..." and "objc://recommendApp,...";
+//   time), "objc://setRegister,..." (the seeded student), "objc://registerClick,...", "objc://feedback,...",
+//   "objc://modifyUserClick,...", "objc://weibo,...", "objc://qdv,..." and "objc://recommendApp,...";
 // - "/feedback2.html" (`info`: the wish text), "/static/public/aboutUs.html", ".../contact.html" and
 //   ".../privacy_medicalJournals.html".
 // The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
