@@ -210,7 +210,12 @@ void CommentViewController::viewWillAppear(bool animated) {
     noNext_ = true;
     reloadLoginName();
     AnalyticsClient::shared().event("application", title());
-    if (auto nav = navigationController()) nav->setToolbarHidden(true, false);
+    if (auto nav = navigationController()) {
+        nav->setToolbarHidden(true, false);
+        nav->navigationBar()->setBackgroundImage(
+            ViewEnvironment::imageNamed(Screen::main().systemVersion() >= 7 ? "HeaderBg_7.png" : "HeaderBg.png"),
+            BarMetrics::Default);
+    }
     commentTableView_->reloadData();
 }
 

@@ -11,11 +11,16 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "usercenter/core/NUserDataService.h"
+#include "usercenter/core/NewShare.h"
 
 namespace paperlark {
 
@@ -40,16 +45,33 @@ Json busiestHomeArticle() {
     auto share = sharedShare();
     auto request = platform::URLRequest::requestWithURL(ServletAddress::literature() +
                                                             "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
-                                                            (share ? share->getSessionKey() : "null"),
+                                                            platform::percentEscape(share ? share->getSessionKey() : "null"),
                                                         15);
     request.method = "POST";
-    auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
+    const auto result = platform::URLConnection::sendSynchronous(request);
+    auto reply = platform::parseJson(result.body);
+    if (!reply) std::fprintf(stderr, "tour: the home list answered %d: %.200s\n", result.response.statusCode, result.body.c_str());
     Json best = nullptr;
-    for (const auto& item : platform::jsonArray(reply.value_or(Json()), "obj"))
-        if (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")) best = item;
+    const Json list = reply.value_or(Json());
+    auto hasPicture = [](const Json& item) {
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            if (platform::jsonText(a, "attachtype") == "image") return true;
+        return false;
+    };
+    // An article without pictures: a picture already in the cache makes the article page lay out
+    // before its labels exist.
+    for (const auto& item : platform::jsonArray(list, "obj"))
+        if (!hasPicture(item) && (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")))
+            best = item;
     if (best.is_object())
         platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")), best);
     return best;
+}
+
+bool alertShown(TourDriver& d) {
+    for (const auto& v : d.window()->subviews())
+        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
+    return false;
 }
 
 void dismissAlert(TourDriver& d) {
@@ -70,17 +92,24 @@ void addWebTour(ScreenTour& tour) {
         auto nav = navigation(d);
         const Json item = busiestHomeArticle();
         if (!nav || item.is_null()) {
-            std::fprintf(stderr, "tour: no article for the comments\n");
+            std::fprintf(stderr, "tour: no article for the comments (navigation %d)\n", nav != nullptr);
             return;
         }
         Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
         d.advance(1);
         auto article = top<CycleContentViewController>(d);
-        if (!article) return;
+        if (!article) {
+            std::fprintf(stderr, "tour: the article did not open (%s on top)\n",
+                         nav->topViewController() ? nav->topViewController()->className().c_str() : "nothing");
+            return;
+        }
         article->commentListAction();
         d.advance(1);
         auto comments = top<CommentViewController>(d);
-        if (!comments) return;
+        if (!comments) {
+            std::fprintf(stderr, "tour: the comments did not open\n");
+            return;
+        }
         d.waitUntil([&] { return !comments->isRequest(); });
         d.advance(1);
         d.snap("comments", "评论列表");
@@ -102,14 +131,23 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         if (comments->textBgView()->isHidden()) {
             d.snap("comment-login", "写评论：需要登录");
-            d.tapText("关闭");
-            return;
+            for (const auto& v : d.window()->subviews())
+                if (auto prompt = std::dynamic_pointer_cast<NTPopLoginWarn>(v)) prompt->closeTheLoginWarn();
+            // The seeded doctor logs in as the log-in screen would.
+            auto service = NUserDataService::init();
+            service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
+            d.waitUntil([] { return NewShare::isLogin(); }, 20);
+            NewShare::setLogin();
+            d.advance(1);
+            comments->clickWriteAction();
+            d.advance(1);
+            if (comments->textBgView()->isHidden()) return;
         }
         comments->comTextView()->insertText("随访数据很扎实，结论对临床有参考价值。");
         d.advance(0.5);
         d.snap("comment-write", "写评论");
         comments->goToComment();
-        d.waitUntil([&] { return !comments->isRequest(); });
+        d.waitUntil([&] { return alertShown(d) && !comments->isRequest(); });
         d.advance(1);
         d.snap("comment-written", "评论成功");
         dismissAlert(d);
@@ -121,7 +159,7 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("comment-vote", "评论投票：支持或反对");
         d.tapText("支持+1");
-        d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 10);
+        d.waitUntil([&] { return alertShown(d); }, 20);
         d.advance(1);
         d.snap("comment-voted", "支持成功");
         dismissAlert(d);

@@ -5,16 +5,17 @@
 
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/View.h"
 #include "platform/web/WebView.h"
 
 namespace paperlark {
 
 class WebViewController;
 
-// The web page's bottom bar: back, forward, the system browser and reload. It draws nothing of its
-// own, only its background colour, and holds the page without owning it.
-class NTWebToolBar : public platform::Toolbar {
+// The web page's bottom bar: back, forward, the system browser and reload, laid into the navigation
+// controller's tool bar. It draws nothing of its own, only its background colour (so it is a plain
+// view, not a bar the renderer paints), and holds the page without owning it.
+class NTWebToolBar : public platform::View {
 public:
     static std::shared_ptr<NTWebToolBar> initWithFrame(const platform::Rect& frame,
                                                        const std::shared_ptr<WebViewController>& delegate);
@@ -23,10 +24,9 @@ public:
     const std::shared_ptr<platform::Button>& goForwardButton() const { return goForwardButton_; }
     const std::shared_ptr<platform::Button>& browserButton() const { return browserButton_; }
     const std::shared_ptr<platform::Button>& refreshButton() const { return refreshButton_; }
-    void layoutSubviews() override {}
 
 protected:
-    explicit NTWebToolBar(const platform::Rect& frame) : Toolbar(frame) {}
+    explicit NTWebToolBar(const platform::Rect& frame) : View(frame) {}
 
 private:
     std::weak_ptr<WebViewController> NTDelegate_;
