@@ -36,10 +36,14 @@ namespace {
 constexpr const char* kCellIdentifier = "SimpleTableIdentifier";
 constexpr float kLoadMoreHeight = 40;
 
-Size screen() { return ViewEnvironment::screenSize(); }
+Size screen() {
+    return ViewEnvironment::screenSize();
+}
 
 // The integer value of a count sent as a number or as text.
-long long countOf(const Json& record, const char* key) { return jsonInt(record, key); }
+long long countOf(const Json& record, const char* key) {
+    return jsonInt(record, key);
+}
 
 std::string idText(const Json& record) {
     const Json* id = record.is_object() && record.contains("id") ? &record["id"] : nullptr;
@@ -48,7 +52,9 @@ std::string idText(const Json& record) {
 
 float contentHeight(const Json& record) {
     const std::string text = jsonText(record, "content").value_or("");
-    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(15), {screen().width - 60, 0}, LineBreakMode::WordWrap).height;
+    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(15), {screen().width - 60, 0},
+                                     LineBreakMode::WordWrap)
+        .height;
 }
 
 std::shared_ptr<Label> label(long tag, const Font& font, const Color& color) {
@@ -103,7 +109,9 @@ void CommentViewController::viewDidLoad() {
     view()->setBackgroundColor(colorWithHexString("#F3F3F3"));
     addBackButton();
     std::weak_ptr<CommentViewController> weak = self<CommentViewController>();
-    auto swipe = SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) { if (auto me = weak.lock()) me->backAction(); });
+    auto swipe = SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+        if (auto me = weak.lock()) me->backAction();
+    });
     swipe->setDirection(SwipeRight);
     view()->addGestureRecognizer(swipe);
 
@@ -115,7 +123,9 @@ void CommentViewController::viewDidLoad() {
     commentTableView_->setAllowsSelection(false);
     commentTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self<CommentViewController>()));
     commentTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self<CommentViewController>()));
-    auto tap = TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) { if (auto me = weak.lock()) me->dismissKeyBoard(); });
+    auto tap = TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+        if (auto me = weak.lock()) me->dismissKeyBoard();
+    });
     tap->setCancelsTouchesInView(false);
     tap->setDelegate(std::static_pointer_cast<GestureRecognizerDelegate>(self<CommentViewController>()));
     commentTableView_->addGestureRecognizer(tap);
@@ -128,7 +138,12 @@ void CommentViewController::viewDidLoad() {
     more->setTitle("查看更多评论", StateNormal);
     more->setTitleColor(colorWithHexString("#666666"), StateNormal);
     more->setTitleFont(Font::systemFontOfSize(14));
-    more->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->nextPage(); }, TouchUpInside);
+    more->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->nextPage();
+        },
+        TouchUpInside);
     tableViewCell_->contentView()->addSubview(more);
     nextWating_ = ActivityIndicator::create(ActivityIndicatorStyle::Gray);
     nextWating_->setFrame({W / 2 - 70, 10, 20, 20});
@@ -164,8 +179,14 @@ void CommentViewController::viewDidLoad() {
     write->setBackgroundColor(Color::clear());
     write->setTitle("写评论...", StateNormal);
     write->setTitleColor(colorWithHexString("CCCCCC"), StateNormal);
-    if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png")) write->setBackgroundImage(box->stretchableImage(2, 2), StateNormal);
-    write->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->clickWriteAction(); }, TouchUpInside);
+    if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
+        write->setBackgroundImage(box->stretchableImage(2, 2), StateNormal);
+    write->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->clickWriteAction();
+        },
+        TouchUpInside);
     bottomBar_->addSubview(write);
 
     // The input bar, shown while a comment is written.
@@ -185,13 +206,19 @@ void CommentViewController::viewDidLoad() {
     textBgView_->addSubview(comTextView_);
     auto send = Button::buttonWithType(ButtonType::Custom);
     send->setFrame({W - 58, 10, 52, 31});
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) send->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        send->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
     if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         send->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
     send->setTitle("发表", StateNormal);
     send->setTitleColor(Color::white(), StateNormal);
     send->setTitleFont(Font::systemFontOfSize(13));
-    send->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->goToComment(); }, TouchUpInside);
+    send->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->goToComment();
+        },
+        TouchUpInside);
     textBgView_->addSubview(send);
     textBgView_->setHidden(true);
     view()->addSubview(textBgView_);
@@ -246,8 +273,9 @@ void CommentViewController::loadData() {
                          {"pageIndex", std::to_string(index_)},
                          {"pageSize", std::to_string(kPageSize)}};
     if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::url(ServletAddress::kReview),
-                                           std::static_pointer_cast<SyncConnectionDelegate>(self<CommentViewController>()));
+    sync_ =
+        SyncConnection::initWithParams(params, ServletAddress::url(ServletAddress::kReview),
+                                       std::static_pointer_cast<SyncConnectionDelegate>(self<CommentViewController>()));
 }
 
 void CommentViewController::nextPage() {
@@ -264,7 +292,7 @@ void CommentViewController::reloadFromStart() {
 }
 
 void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                             const Json& reply) {
+                                                                            const Json& reply) {
     isRequest_ = false;
     for (const auto& record : jsonArray(reply, "obj"))
         if (record.is_object()) resultData_.push_back(record);
@@ -287,7 +315,7 @@ void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(cons
 }
 
 void CommentViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                                           const NetError& error) {
+                                                                          const NetError& error) {
     nextWating_->stopAnimating();
     nextWating_->setHidden(true);
     isRequest_ = false;
@@ -302,7 +330,9 @@ void CommentViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshT
     reloadFromStart();
 }
 
-bool CommentViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) { return isRequest_; }
+bool CommentViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
+    return isRequest_;
+}
 
 // Table.
 
@@ -364,11 +394,14 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     voteButton->setTitleFont(Font::systemFontOfSize(12));
     std::weak_ptr<CommentViewController> weak = self<CommentViewController>();
     std::weak_ptr<Mybutton> weakButton = voteButton;
-    voteButton->addHandler(weak, [weak, weakButton](Control&) {
-        auto me = weak.lock();
-        auto button = weakButton.lock();
-        if (me && button) me->clickButton(button->number());
-    }, TouchUpInside);
+    voteButton->addHandler(
+        weak,
+        [weak, weakButton](Control&) {
+            auto me = weak.lock();
+            auto button = weakButton.lock();
+            if (me && button) me->clickButton(button->number());
+        },
+        TouchUpInside);
     content->addSubview(voteButton);
     auto separator = View::create();
     separator->setTag(3007);
@@ -377,7 +410,8 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     return cell;
 }
 
-std::shared_ptr<TableViewCell> CommentViewController::tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> CommentViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                     const IndexPath& indexPath) {
     if (indexPath.row >= static_cast<long>(resultData_.size())) return tableViewCell_;
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     return cell ? cell : makeCommentCell();
@@ -419,7 +453,9 @@ void CommentViewController::scrollViewDidScroll(ScrollView& scrollView) {
     if (refreshView_) refreshView_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
-void CommentViewController::scrollViewWillBeginDragging(ScrollView&) { hidePanel(); }
+void CommentViewController::scrollViewWillBeginDragging(ScrollView&) {
+    hidePanel();
+}
 
 void CommentViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     if (refreshView_) refreshView_->pullRefreshScrollViewDidEndDragging(scrollView);
@@ -492,8 +528,12 @@ void CommentViewController::clickButton(long row) {
     view()->bringSubviewToFront(commentView_);
 }
 
-void CommentViewController::supportAction() { vote(true); }
-void CommentViewController::opposeAction() { vote(false); }
+void CommentViewController::supportAction() {
+    vote(true);
+}
+void CommentViewController::opposeAction() {
+    vote(false);
+}
 
 void CommentViewController::vote(bool up) {
     hidePanel();
@@ -517,19 +557,23 @@ void CommentViewController::vote(bool up) {
 }
 
 void CommentViewController::startWrite(Write kind, const std::string& url, const std::string& commentId) {
-    auto& slot = kind == Write::Comment ? commentConnection_ : kind == Write::Support ? supportConnection_ : opposeConnection_;
+    auto& slot = kind == Write::Comment   ? commentConnection_
+                 : kind == Write::Support ? supportConnection_
+                                          : opposeConnection_;
     if (slot) slot->cancel();
     auto request = RequestForm::request(url, "POST");
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentViewController> weak = self<CommentViewController>();
-    slot = URLConnection::sendAsynchronous(request, [weak, kind, commentId](const URLResponse& response, const std::string& body,
-                                                                             const std::optional<NetError>& error) {
-        auto me = weak.lock();
-        if (!me) return;
-        if (error) return me->writeFailed(*error);
-        if (response.statusCode >= 400) return me->writeFailed(NetError::make(NetError::BadServerResponse));
-        me->writeFinished(kind, commentId, body);
-    });
+    slot = URLConnection::sendAsynchronous(request,
+                                           [weak, kind, commentId](const URLResponse& response, const std::string& body,
+                                                                   const std::optional<NetError>& error) {
+                                               auto me = weak.lock();
+                                               if (!me) return;
+                                               if (error) return me->writeFailed(*error);
+                                               if (response.statusCode >= 400)
+                                                   return me->writeFailed(NetError::make(NetError::BadServerResponse));
+                                               me->writeFinished(kind, commentId, body);
+                                           });
 }
 
 void CommentViewController::writeFinished(Write kind, const std::string& commentId, const std::string& body) {
@@ -564,7 +608,9 @@ void CommentViewController::writeFailed(const NetError& error) {
     showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "亲，网络连接不畅");
 }
 
-void CommentViewController::showDialog(const std::string& title) { AlertView::create(title, "", {}, "确定")->show(); }
+void CommentViewController::showDialog(const std::string& title) {
+    AlertView::create(title, "", {}, "确定")->show();
+}
 
 void CommentViewController::closeEditor() {
     comTextView_->resignFirstResponder();
@@ -588,7 +634,9 @@ void CommentViewController::reloadLoginName() {
     plistDic_ = list.is_object() ? list : Json::object();
 }
 
-void CommentViewController::textViewDidChange(TextView&) { layoutInputBar(); }
+void CommentViewController::textViewDidChange(TextView&) {
+    layoutInputBar();
+}
 
 void CommentViewController::layoutInputBar() {
     const float W = screen().width;

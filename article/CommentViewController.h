@@ -77,9 +77,10 @@ public:
     void backAction() override;
 
     long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
-                                                                            const platform::IndexPath& indexPath) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
     void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
                                   const platform::IndexPath& indexPath) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
@@ -88,7 +89,8 @@ public:
     void textViewDidChange(platform::TextView& textView) override;
     bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::Json&) override {}
     void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override;
     void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,

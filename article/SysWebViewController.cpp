@@ -69,7 +69,9 @@ bool SysWebViewController::shouldStartLoadWithRequest(WebView& web, const URLReq
     return isFetchableURL(request.url);
 }
 
-void SysWebViewController::webViewDidStartLoad(WebView&) { showWaitViewWith("加载中..."); }
+void SysWebViewController::webViewDidStartLoad(WebView&) {
+    showWaitViewWith("加载中...");
+}
 
 void SysWebViewController::webViewDidFinishLoad(WebView& web) {
     web.stopLoading();

@@ -55,14 +55,17 @@ public:
         request->connection_ = SyncConnection::initWithParams(params, ServletAddress::literature(), request);
     }
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json& cached) override {
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const Json& cached) override {
         apply(cached);
     }
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&, const Json& reply) override {
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const Json& reply) override {
         apply(reply);
         finish();
     }
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&, const NetError& error) override {
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const NetError& error) override {
         auto share = sharedShare();
         if (error.code == NetError::NotConnectedToInternet) {
             if (!share || !share->warnIsNotConnected()) {
@@ -119,7 +122,12 @@ void UserContentViewController::viewDidLoad() {
     view()->setBackgroundColor(Color::white());
     auto backButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
     std::weak_ptr<UserContentViewController> weak = self<UserContentViewController>();
-    backButton->BarBtn()->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->backAction(); }, TouchUpInside);
+    backButton->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->backAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(backButton->items());
     if (auto nav = navigationController()) nav->setToolbarHidden(true, true);
 
@@ -164,7 +172,8 @@ void UserContentViewController::linkAction(const std::string& url) {
     if (isFetchableURL(url)) Application::shared().openURL(url);
 }
 
-bool UserContentViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request, WebViewNavigationType) {
+bool UserContentViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request,
+                                                           WebViewNavigationType) {
     if (WebBridge::parse(request.url)) {
         bridge(web, request.url);
         return false;  // the web view cannot show a call; nothing loads for it
@@ -196,16 +205,18 @@ void UserContentViewController::bridge(WebView& web, const std::string& url) {
     }
 }
 
-void UserContentViewController::setLogin(const std::string& userId, const std::string& userName, const std::string& key) {
+void UserContentViewController::setLogin(const std::string& userId, const std::string& userName,
+                                         const std::string& key) {
     handOver(Kind::Login, userId, userName, key);
 }
 
-void UserContentViewController::setRegister(const std::string& userId, const std::string& userName, const std::string& key) {
+void UserContentViewController::setRegister(const std::string& userId, const std::string& userName,
+                                            const std::string& key) {
     handOver(Kind::Register, userId, userName, key);
 }
 
 void UserContentViewController::handOver(Kind kind, const std::string& userId, const std::string& userName,
-                                          const std::string& sealedKey) {
+                                         const std::string& sealedKey) {
     if (check_ && check_->isRunning()) return;  // one hand-over at a time
     const auto key = QDVAESCrypt::qdvdecrypt(sealedKey, UserCenterConfig::cipherPassword());
     if (!WebBridge::isUserId(userId) || userName.empty() || !key || key->empty()) {
@@ -216,13 +227,13 @@ void UserContentViewController::handOver(Kind kind, const std::string& userId, c
     pending_ = Pending{kind, userId, userName, *key};
     waitingView_->setHidden(false);
     waitingView_->startAnimating();
-    check_ = NSyncConnection::initUserRequestWithParams({{"m", "getUserInfo"}, {"sessionKey", *key}},
-                                                        UserCenterConfig::userServletURL(),
-                                                        std::static_pointer_cast<NSyncConnectionDelegate>(self<UserContentViewController>()));
+    check_ = NSyncConnection::initUserRequestWithParams(
+        {{"m", "getUserInfo"}, {"sessionKey", *key}}, UserCenterConfig::userServletURL(),
+        std::static_pointer_cast<NSyncConnectionDelegate>(self<UserContentViewController>()));
 }
 
 void UserContentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>&,
-                                                                                 const Json& data) {
+                                                                                const Json& data) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
     if (!pending_) return;
@@ -245,7 +256,9 @@ void UserContentViewController::urlConnectionDidFinishLoadingDidFailWithData(con
     showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "网络连接不畅");
 }
 
-void UserContentViewController::refused() { showEndText("登录失败，请重新登录"); }
+void UserContentViewController::refused() {
+    showEndText("登录失败，请重新登录");
+}
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
@@ -279,7 +292,9 @@ void UserContentViewController::leaveAfterRecording(Kind kind) {
     ScreenBase::backAction();
 }
 
-void UserContentViewController::reloadInitData(const std::string& sessionKey) { InitDataRequest::start(sessionKey); }
+void UserContentViewController::reloadInitData(const std::string& sessionKey) {
+    InitDataRequest::start(sessionKey);
+}
 
 void UserContentViewController::webViewDidFinishLoad(WebView&) {
     waitingView_->stopAnimating();

@@ -18,9 +18,7 @@ class NSyncConnection;
 // "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key),
 // which is checked with the user service before anything is recorded; the others open links in the
 // system browser, record an event or close the page.
-class UserContentViewController : public ScreenBase,
-                                  public platform::WebViewDelegate,
-                                  public NSyncConnectionDelegate {
+class UserContentViewController : public ScreenBase, public platform::WebViewDelegate, public NSyncConnectionDelegate {
 public:
     PAPERLARK_SCREEN(UserContentViewController)
     static std::shared_ptr<UserContentViewController> init();

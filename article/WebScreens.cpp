@@ -12,7 +12,9 @@ using platform::Json;
 
 namespace {
 
-std::string text(const Json& args, const char* key) { return platform::jsonText(args, key).value_or(""); }
+std::string text(const Json& args, const char* key) {
+    return platform::jsonText(args, key).value_or("");
+}
 
 std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
     auto page = SysWebViewController::init();

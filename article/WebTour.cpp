@@ -43,14 +43,16 @@ std::shared_ptr<T> top(TourDriver& d) {
 // The home list's article with the most comments, written to its item file as the home list does.
 Json busiestHomeArticle() {
     auto share = sharedShare();
-    auto request = platform::URLRequest::requestWithURL(ServletAddress::literature() +
-                                                            "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
-                                                            platform::percentEscape(share ? share->getSessionKey() : "null"),
-                                                        15);
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
+            platform::percentEscape(share ? share->getSessionKey() : "null"),
+        15);
     request.method = "POST";
     const auto result = platform::URLConnection::sendSynchronous(request);
     auto reply = platform::parseJson(result.body);
-    if (!reply) std::fprintf(stderr, "tour: the home list answered %d: %.200s\n", result.response.statusCode, result.body.c_str());
+    if (!reply)
+        std::fprintf(stderr, "tour: the home list answered %d: %.200s\n", result.response.statusCode,
+                     result.body.c_str());
     Json best = nullptr;
     const Json list = reply.value_or(Json());
     auto hasPicture = [](const Json& item) {
@@ -61,10 +63,12 @@ Json busiestHomeArticle() {
     // An article without pictures: a picture already in the cache makes the article page lay out
     // before its labels exist.
     for (const auto& item : platform::jsonArray(list, "obj"))
-        if (!hasPicture(item) && (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")))
+        if (!hasPicture(item) &&
+            (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")))
             best = item;
     if (best.is_object())
-        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")), best);
+        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")),
+                                      best);
     return best;
 }
 
@@ -115,7 +119,8 @@ void addWebTour(ScreenTour& tour) {
         d.snap("comments", "评论列表");
         if (!comments->noNext()) {
             comments->commentTableView()->setContentOffset(
-                {0, std::max(0.f, comments->commentTableView()->contentSize().height - comments->commentTableView()->bounds().height())});
+                {0, std::max(0.f, comments->commentTableView()->contentSize().height -
+                                      comments->commentTableView()->bounds().height())});
             d.advance(1);
             d.tapText("查看更多评论");
             d.waitUntil([&] { return !comments->isRequest(); });

@@ -31,19 +31,26 @@ std::shared_ptr<Button> barButton(float x, const char* normal, const char* press
 
 }  // namespace
 
-std::shared_ptr<NTWebToolBar> NTWebToolBar::initWithFrame(const Rect& frame, const std::shared_ptr<WebViewController>& delegate) {
+std::shared_ptr<NTWebToolBar> NTWebToolBar::initWithFrame(const Rect& frame,
+                                                          const std::shared_ptr<WebViewController>& delegate) {
     std::shared_ptr<NTWebToolBar> bar(new NTWebToolBar(frame));
     bar->NTDelegate_ = delegate;
     bar->setBackgroundColor(colorWithHexString("#FAFAFA"));
     const float width = ViewEnvironment::screenSize().width;
     std::weak_ptr<WebViewController> page = delegate;
     auto wire = [&](const std::shared_ptr<Button>& button, void (WebViewController::*action)()) {
-        button->addHandler(page, [page, action](Control&) { if (auto p = page.lock()) ((*p).*action)(); }, TouchUpInside);
+        button->addHandler(
+            page,
+            [page, action](Control&) {
+                if (auto p = page.lock()) ((*p).*action)();
+            },
+            TouchUpInside);
         bar->addSubview(button);
     };
     bar->goBackButton_ = barButton(0, "icon_footer_back_n.png", "icon_footer_back_p.png", "icon_footer_back_not.png");
     wire(bar->goBackButton_, &WebViewController::goBackAction);
-    bar->goForwardButton_ = barButton(70, "icon_footer_next_n.png", "icon_footer_next_p.png", "icon_footer_next_not.png");
+    bar->goForwardButton_ =
+        barButton(70, "icon_footer_next_n.png", "icon_footer_next_p.png", "icon_footer_next_not.png");
     wire(bar->goForwardButton_, &WebViewController::goForwardAction);
     bar->browserButton_ = barButton(width - 134, "icon_footer_globe_n.png", "icon_footer_globe_p.png", nullptr);
     wire(bar->browserButton_, &WebViewController::JumpAction);
@@ -75,7 +82,12 @@ void WebViewController::viewDidLoad() {
 
     auto backButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
     std::weak_ptr<WebViewController> weak = self<WebViewController>();
-    backButton->BarBtn()->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->back(); }, TouchUpInside);
+    backButton->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->back();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(backButton->items());
 
     // The navigation controller keeps the view between its bar and its tool bar.
@@ -96,7 +108,12 @@ void WebViewController::viewDidLoad() {
     toTop_->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_n.png"), StateNormal);
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_p.png"), StateHighlighted);
-    toTop_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->clickToTop(); }, TouchUpInside);
+    toTop_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->clickToTop();
+        },
+        TouchUpInside);
     toTop_->setHidden(true);
     view()->addSubview(toTop_);
 }
@@ -106,10 +123,10 @@ void WebViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("application", title());
     AnalyticsClient::shared().beginLogPageView(kPageName);
     if (auto nav = navigationController()) {
-        nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(Screen::main().systemVersion() >= 7
-                                                                                 ? "bg_header_content_2.png"
-                                                                                 : "bg_header_content_1.png"),
-                                                 BarMetrics::Default);
+        nav->navigationBar()->setBackgroundImage(
+            ViewEnvironment::imageNamed(Screen::main().systemVersion() >= 7 ? "bg_header_content_2.png"
+                                                                            : "bg_header_content_1.png"),
+            BarMetrics::Default);
         if (auto bar = nav->toolbar()) {
             webToolBar_->setFrame({0, 0, ViewEnvironment::screenSize().width, 44});
             if (webToolBar_->superview() != bar) bar->addSubview(webToolBar_);

@@ -35,9 +35,7 @@ private:
 
 // The in-app browser: one address in a web view with the tool bar below, a back-to-top button and a
 // waiting overlay. Links are followed inside the page; only http and https addresses load.
-class WebViewController : public ScreenBase,
-                          public platform::WebViewDelegate,
-                          public platform::ScrollViewDelegate {
+class WebViewController : public ScreenBase, public platform::WebViewDelegate, public platform::ScrollViewDelegate {
 public:
     PAPERLARK_SCREEN(WebViewController)
     static constexpr const char* kPageName = "26-pubmed文献网页";

@@ -10,8 +10,8 @@
 #include "platform/net/URLConnection.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Label.h"
-#include "stand-in/servlets/ReviewServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/ReviewServlet.h"
 
 namespace paperlark::testing {
 namespace {
@@ -135,7 +135,8 @@ TEST_F(CommentPageTest, ACommentReachesTheServerUnchangedAndTheListStartsAgain) 
 
 TEST_F(CommentPageTest, ARefusedCommentShowsTheReasonAndKeepsTheText) {
     openComments(busiest());
-    services.server->setFailure(standin::paths::kReview, "CreateReview", standin::Failure::refuse("评论太频繁，请稍后再试"));
+    services.server->setFailure(standin::paths::kReview, "CreateReview",
+                                standin::Failure::refuse("评论太频繁，请稍后再试"));
     writeComment("第一条评论");
     EXPECT_EQ(alertTitle(), "评论太频繁，请稍后再试");
     EXPECT_EQ(comments->title(), "已有45条评论");
@@ -205,8 +206,9 @@ TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
     const std::string before = rowText(1, 1026);
     // The server knows the key has voted already.
     const std::string id = platform::formatObject(&comments->resultData()[1]["id"]);
-    auto request = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
-                                                        "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
+    auto request = platform::URLRequest::requestWithURL(
+        baseUrl() + standin::paths::kReview +
+        "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
     request.method = "POST";
     platform::URLConnection::sendSynchronous(request);
     comments->clickButton(1);

@@ -10,8 +10,8 @@
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/URLConnection.h"
 #include "platform/net/OnlineStatus.h"
+#include "platform/net/URLConnection.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "stand-in/SharedCipher.h"
@@ -100,18 +100,22 @@ TEST_F(WebPagesTest, TheBridgeReadsCallsAndChecksTheirArguments) {
         const char* argument;
         const char* address;  // "" for refused
     };
-    for (const Case& c : {Case{"weibo.com/morvenleaf", "http://weibo.com/morvenleaf"},
-                          Case{"127.0.0.1:8080/a?b=1", "http://127.0.0.1:8080/a?b=1"}, Case{"", ""},
-                          Case{"javascript:alert(1)", ""}, Case{"evil.com@bank.com", ""},
-                          Case{"https://x.com", ""}, Case{"a b.com", ""}, Case{"/etc/passwd", ""}}) {
+    for (const Case& c :
+         {Case{"weibo.com/morvenleaf", "http://weibo.com/morvenleaf"},
+          Case{"127.0.0.1:8080/a?b=1", "http://127.0.0.1:8080/a?b=1"}, Case{"", ""}, Case{"javascript:alert(1)", ""},
+          Case{"evil.com@bank.com", ""}, Case{"https://x.com", ""}, Case{"a b.com", ""}, Case{"/etc/passwd", ""}}) {
         const auto address = WebBridge::browserAddress(c.argument);
         EXPECT_EQ(address.value_or(""), c.address) << c.argument;
     }
     const std::string host = platform::Settings::shared().staticPageHost();
-    for (const auto& [page, allowed] : std::vector<std::pair<std::string, bool>>{
-             {host + "/Translate/t?key=x", true}, {host, true},
-             {otherHost("/Translate/t"), false}, {"http://user@" + host.substr(7) + "/x", false},
-             {host + ".evil.com/x", false}, {"", false}, {"about:blank", false}}) {
+    for (const auto& [page, allowed] :
+         std::vector<std::pair<std::string, bool>>{{host + "/Translate/t?key=x", true},
+                                                   {host, true},
+                                                   {otherHost("/Translate/t"), false},
+                                                   {"http://user@" + host.substr(7) + "/x", false},
+                                                   {host + ".evil.com/x", false},
+                                                   {"", false},
+                                                   {"about:blank", false}}) {
         EXPECT_EQ(WebBridge::isFromStaticPageHost(page), allowed) << page;
     }
 }
@@ -188,19 +192,19 @@ TEST_F(WebPagesTest, EachCallFromTheStaticHostActs) {
     auto& application = platform::Application::shared();
     struct Case {
         const char* link;
-        const char* opened;      // the address opened in the browser, or ""
-        const char* event;       // the last analytics event, or ""
-        const char* alert;       // the dialog, or ""
-        bool closes;             // back on the screen that opened the page
-        bool backToRoot;         // back on the screen below that one
+        const char* opened;  // the address opened in the browser, or ""
+        const char* event;   // the last analytics event, or ""
+        const char* alert;   // the dialog, or ""
+        bool closes;         // back on the screen that opened the page
+        bool backToRoot;     // back on the screen below that one
     };
-    for (const Case& c : {Case{"关注我们的微博", "/static/public/aboutUs.html", "", "", false, false},
-                          Case{"关于Morvenleaf", "/static/public/aboutUs.html", "", "", false, false},
-                          Case{"推荐应用", "/static/public/contact.html", "", "", false, false},
-                          Case{"为什么要注册？", "", "login register", "", false, false},
-                          Case{"返回文献", "", "", "", true, false},
-                          Case{"修改个人资料", "", "", "修改成功", true, false},
-                          Case{"注册新账号", "", "register registerSuccess", "注册成功", false, true}}) {
+    for (const Case& c :
+         {Case{"关注我们的微博", "/static/public/aboutUs.html", "", "", false, false},
+          Case{"关于Morvenleaf", "/static/public/aboutUs.html", "", "", false, false},
+          Case{"推荐应用", "/static/public/contact.html", "", "", false, false},
+          Case{"为什么要注册？", "", "login register", "", false, false}, Case{"返回文献", "", "", "", true, false},
+          Case{"修改个人资料", "", "", "修改成功", true, false},
+          Case{"注册新账号", "", "register registerSuccess", "注册成功", false, true}}) {
         SCOPED_TRACE(c.link);
         ApplicationConfig::write(Json::object());
         const auto before = application.openedURLs().size();
@@ -233,7 +237,8 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
     const auto opened = application.openedURLs().size();
     auto page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
     ASSERT_NE(page->webView()->pageText().find("译文"), std::string::npos);
-    for (const char* link : {"登录，保存翻译记录", "注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
+    for (const char* link :
+         {"登录，保存翻译记录", "注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
         ASSERT_TRUE(follow(page->webView(), link));
         EXPECT_EQ(nav->topViewController(), page) << link;
     }
@@ -241,7 +246,8 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
     EXPECT_EQ(application.openedURLs().size(), opened);
     EXPECT_FALSE(topAlert());
-    EXPECT_EQ(page->webView()->pageURL(), otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
+    EXPECT_EQ(page->webView()->pageURL(),
+              otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
 }
 
 TEST_F(WebPagesTest, ShortBridgeInputIsIgnored) {
@@ -313,7 +319,8 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
 }
 
 TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
-    auto page = open<SysWebViewController>("feedback", {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
+    auto page = open<SysWebViewController>("feedback",
+                                           {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
     const auto opened = platform::Application::shared().openedURLs().size();
     ASSERT_TRUE(follow(page->webView(), "提交反馈"));
     ASSERT_TRUE(follow(page->webView(), "访问Morvenleaf网站"));
@@ -340,9 +347,11 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside)
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(page->webView()->pageText().find("客服电话"), std::string::npos);
     // Bridge links and other schemes load nothing here.
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL("objc://feedback,x"),
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+                                                  platform::URLRequest::requestWithURL("objc://feedback,x"),
                                                   platform::WebViewNavigationType::LinkClicked));
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL("file:///etc/passwd"),
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+                                                  platform::URLRequest::requestWithURL("file:///etc/passwd"),
                                                   platform::WebViewNavigationType::LinkClicked));
     page->JumpAction();
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), first);
@@ -364,7 +373,8 @@ TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
 TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
     platform::OnlineStatus::setOnlineProvider([] { return false; });
     auto page = std::dynamic_pointer_cast<WebViewController>(ScreenRegistry::make(
-        ScreenKind::kWebPage, {{"url", platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout}}));
+        ScreenKind::kWebPage,
+        {{"url", platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout}}));
     Navigator::shared()->push(middle, page, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
     EXPECT_TRUE(page->webToolBar()->refreshButton()->isEnabled());

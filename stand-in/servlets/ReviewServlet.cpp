@@ -27,7 +27,9 @@ const char* const kTexts[] = {
 };
 
 // Counts go out as numbers for even comments and as texts for odd ones, as the services mix them.
-json count(long long value, bool asText) { return asText ? json(std::to_string(value)) : json(value); }
+json count(long long value, bool asText) {
+    return asText ? json(std::to_string(value)) : json(value);
+}
 
 long long countOf(const json& value) {
     if (value.is_number_integer()) return value.get<long long>();
@@ -82,8 +84,8 @@ public:
             const json account = accounts_->account(*user);
             if (account.is_object() && account.value("username", json()).is_string()) name = account["username"];
         }
-        json comment = {{"id", nextId_++}, {"userName", name}, {"address", "北京市"}, {"dateStr", now()},
-                        {"content", content},  {"support", 0},    {"oppose", 0}};
+        json comment = {{"id", nextId_++},    {"userName", name}, {"address", "北京市"}, {"dateStr", now()},
+                        {"content", content}, {"support", 0},     {"oppose", 0}};
         comments->insert(comments->begin(), comment);
         return Reply::success(comment);
     }
@@ -110,7 +112,8 @@ private:
         const json& articles = catalog_->articles();
         for (std::size_t i = 0; i < articles.size(); ++i) {
             if (articles[i].value("itemUID", "") != uid) continue;
-            const long long n = i == 0 ? ReviewServlet::kBusiestArticleComments : countOf(articles[i].value("commentNum", json()));
+            const long long n =
+                i == 0 ? ReviewServlet::kBusiestArticleComments : countOf(articles[i].value("commentNum", json()));
             return &(byArticle_[uid] = generate(i, n));
         }
         return nullptr;
@@ -162,7 +165,8 @@ private:
 
 }  // namespace
 
-void ReviewServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts) {
+void ReviewServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                            std::shared_ptr<UserAccounts> accounts) {
     auto store = std::make_shared<ReviewStore>(std::move(catalog), std::move(accounts));
     const std::string path = paths::kReview;
     server.handle(path, "GetReviewList", [store](const Request& request) {

@@ -17,8 +17,7 @@ public:
     static constexpr int kBusiestArticleComments = 45;
     static constexpr const char* kAlreadyVoted = "您已经评价过这条评论";
 
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog,
-                        std::shared_ptr<UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
 };
 
 }  // namespace standin

@@ -17,12 +17,23 @@ std::string escapeHTML(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -73,7 +84,8 @@ std::string translationOf(const std::string& passage) {
 
 }  // namespace
 
-void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts) {
+void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                              std::shared_ptr<UserAccounts> accounts) {
     const std::string site = hostPart(server.baseUrl());
     server.handle(kTranslation, "", [accounts, site](const Request& request) {
         const std::string passage = request.param("key");
@@ -100,7 +112,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         return page("产品反馈", body);
     });
     server.handle(kAbout, "", [](const Request&) {
-        return page("关于Morvenleaf", "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>");
+        return page("关于Morvenleaf",
+                    "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>");
     });
     server.handle(kContact, "", [](const Request&) {
         return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>");
@@ -115,7 +128,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         const auto user = accounts->userOf(request.param("sessionKey"));
         if (user && *user > 0) {
             const json& articles = catalog->articles();
-            for (std::size_t i = 0; i < articles.size() && i < 3; ++i) favourites.push_back(articles[i].value("itemUID", ""));
+            for (std::size_t i = 0; i < articles.size() && i < 3; ++i)
+                favourites.push_back(articles[i].value("itemUID", ""));
         }
         json adverts = json::array();
         for (const auto& banner : catalog->banners()) {
@@ -125,9 +139,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
                                {"fullLink", banner.value("fullLink", json())}});
             break;
         }
-        return Reply::success({{"userFavDataItemIDList", favourites},
-                               {"adPicItemList", adverts},
-                               {"wallpaperItemList", json::array()}});
+        return Reply::success(
+            {{"userFavDataItemIDList", favourites}, {"adPicItemList", adverts}, {"wallpaperItemList", json::array()}});
     });
 }
 

@@ -42,7 +42,8 @@ TEST_F(ReviewServletTest, ListsPageByPageWithTheShapesTheServicesSend) {
     bool numbers = false, texts = false;
     for (const auto& c : first["obj"]) (c["support"].is_string() ? texts : numbers) = true;
     EXPECT_TRUE(numbers && texts);
-    EXPECT_EQ(call({{"m", "GetReviewList"}, {"itemid", uid}, {"pageIndex", "2"}, {"pageSize", "20"}})["obj"].size(), 5u);
+    EXPECT_EQ(call({{"m", "GetReviewList"}, {"itemid", uid}, {"pageIndex", "2"}, {"pageSize", "20"}})["obj"].size(),
+              5u);
     EXPECT_EQ(call({{"m", "GetReviewList"}, {"itemid", "nothing"}})["numRows"], 0);
 }
 
@@ -52,19 +53,25 @@ TEST_F(ReviewServletTest, ACommentIsKeptAsSentAndAVoteCountsOncePerKey) {
     const json list = call({{"m", "GetReviewList"}, {"itemid", uid}});
     EXPECT_EQ(list["obj"][0]["content"], "a&b=c+d#e");
     EXPECT_EQ(list["numRows"], ReviewServlet::kBusiestArticleComments + 1);
-    for (const auto& refused : {call({{"m", "CreateReview"}, {"sessionKey", "null"}, {"itemid", uid}, {"content", "x"}}),
-                                call({{"m", "CreateReview"}, {"sessionKey", "k"}, {"itemid", uid}, {"content", ""}}),
-                                call({{"m", "CreateReview"}, {"sessionKey", "k"}, {"itemid", "none"}, {"content", "x"}})})
+    for (const auto& refused :
+         {call({{"m", "CreateReview"}, {"sessionKey", "null"}, {"itemid", uid}, {"content", "x"}}),
+          call({{"m", "CreateReview"}, {"sessionKey", "k"}, {"itemid", uid}, {"content", ""}}),
+          call({{"m", "CreateReview"}, {"sessionKey", "k"}, {"itemid", "none"}, {"content", "x"}})})
         EXPECT_FALSE(refused["resultObj"]["result"].get<bool>());
 
     const std::string id = std::to_string(list["obj"][1]["id"].get<long long>());
-    const json vote = call({{"m", "CommentAttitude"}, {"sessionKey", "k"}, {"commentItemId", id}, {"attitude", "true"}});
+    const json vote =
+        call({{"m", "CommentAttitude"}, {"sessionKey", "k"}, {"commentItemId", id}, {"attitude", "true"}});
     ASSERT_TRUE(vote["resultObj"]["result"].get<bool>());
-    const json again = call({{"m", "CommentAttitude"}, {"sessionKey", "k"}, {"commentItemId", id}, {"attitude", "false"}});
+    const json again =
+        call({{"m", "CommentAttitude"}, {"sessionKey", "k"}, {"commentItemId", id}, {"attitude", "false"}});
     EXPECT_FALSE(again["resultObj"]["result"].get<bool>());
     EXPECT_EQ(again["resultObj"]["reason"], ReviewServlet::kAlreadyVoted);
-    EXPECT_TRUE(call({{"m", "CommentAttitude"}, {"sessionKey", "other"}, {"commentItemId", id}, {"attitude", "false"}})
-                    ["resultObj"]["result"].get<bool>());
+    EXPECT_TRUE(call({{"m", "CommentAttitude"},
+                      {"sessionKey", "other"},
+                      {"commentItemId", id},
+                      {"attitude", "false"}})["resultObj"]["result"]
+                    .get<bool>());
 }
 
 }  // namespace
