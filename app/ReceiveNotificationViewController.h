@@ -29,7 +29,8 @@ protected:
 
 private:
     // The registered page of kind ("webpage" or "feedback"), flagged as presented.
-    static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& kind, const std::string& title,
+    static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& kind,
+                                                                       const std::string& title,
                                                                        const std::string& url);
 };
 

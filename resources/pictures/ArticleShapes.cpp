@@ -226,9 +226,12 @@ bool drawArticleShape(cairo_t* cr, const std::string& shape, double w, double h,
     else if (kind == "sunbig") sun(cr, centred(w, h, 0.8), true);
     else if (kind == "single") photos(cr, centred(w, h, 0.7), false);
     else if (kind == "multiple") photos(cr, centred(w, h, 0.7), true);
-    else if (kind == "next") nextChevron(cr, centred(w, h, 0.4));
-    else if (kind == "globe") globe(cr, centred(w, h, 0.5));
-    else if (kind == "refresh") refreshArc(cr, centred(w, h, 0.45));
+    else if (kind == "next")
+        nextChevron(cr, centred(w, h, 0.4));
+    else if (kind == "globe")
+        globe(cr, centred(w, h, 0.5));
+    else if (kind == "refresh")
+        refreshArc(cr, centred(w, h, 0.45));
     else if (kind == "mark") {
         cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
         cairo_fill(cr);
