@@ -139,7 +139,7 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         top->presentViewController(ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""),
                                    true);
     } else if (kind == "feedback") {
-        const std::string url = onStaticPageHost(param) ? param + getSessionKey() : param;
+        const std::string url = onStaticPageHost(param) ? param + platform::percentEscape(getSessionKey()) : param;
         top->presentViewController(ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url),
                                    true);
     }

@@ -4,6 +4,8 @@
 #include "app/BufferedNavigationController.h"
 #include "article/ArticleScreens.h"
 #include "article/FullTextScreens.h"
+#include "article/WebScreens.h"
+#include "article/WebTour.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
 #include "browse/SearchTour.h"
@@ -36,6 +38,7 @@ void registerScreens() {
     registerArticleScreens();
     registerFullTextScreens();
     registerSearchScreens();
+    registerWebScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -50,6 +53,7 @@ void addTourSteps(ScreenTour& tour) {
     addFullTextTour(tour);
     addWebMessageTour(tour);
     addProfileTour(tour);
+    addWebTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

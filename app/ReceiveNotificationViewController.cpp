@@ -2,29 +2,28 @@
 
 #include "app/BufferedNavigationController.h"
 #include "app/NotificationListPage.h"
-#include "app/NotificationWebPage.h"
+#include "core/screens/Navigator.h"
 
 namespace paperlark {
 
-std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewController::withPage(const std::string& title,
+std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewController::withPage(const std::string& kind,
+                                                                                               const std::string& title,
                                                                                                const std::string& url) {
     struct Made : ReceiveNotificationViewController {};
     auto nav = std::make_shared<Made>();
-    auto page = NotificationWebPage::init(title, url);
-    page->setIsPresent(true);
-    nav->setViewControllers({page}, false);
+    nav->setViewControllers({ScreenRegistry::make(kind, {{"url", url}, {"title", title}, {"isPresent", true}})}, false);
     return nav;
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(const std::string& url) {
-    return withPage("产品反馈", url);
+    return withPage("feedback", "产品反馈", url);
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(const std::string& url,
                                                                               const std::string& title) {
-    return withPage(title, url);
+    return withPage(ScreenKind::kWebPage, title, url);
 }
 
 namespace {

@@ -28,7 +28,10 @@ protected:
     std::shared_ptr<platform::NavigationBar> makeNavigationBar() override;
 
 private:
-    static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& title, const std::string& url);
+    // The registered page of kind ("webpage" or "feedback"), flagged as presented.
+    static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& kind,
+                                                                       const std::string& title,
+                                                                       const std::string& url);
 };
 
 }  // namespace paperlark

@@ -16,7 +16,8 @@ std::string translationURL(const std::string& selectedText) {
 }
 
 std::string feedbackURL(const std::string& sessionKey) {
-    return Settings::shared().staticPageHost() + "/feedback2.html?" + "sessionKey=" + sessionKey;
+    return Settings::shared().staticPageHost() + "/feedback2.html?" +
+           "sessionKey=" + platform::percentEscape(sessionKey);
 }
 
 std::string weChatAppId() {

@@ -10,7 +10,7 @@ namespace ArticleAddresses {
 std::string shareURL(const std::string& itemId);
 // The translation page with the selected text as one query value, escaped in full.
 std::string translationURL(const std::string& selectedText);
-// "%@sessionKey=%@": the feedback page and the login key.
+// "%@sessionKey=%@": the feedback page and the login key, escaped as one query value.
 std::string feedbackURL(const std::string& sessionKey);
 // The WeChat application id of article shares.
 std::string weChatAppId();

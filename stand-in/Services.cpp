@@ -18,6 +18,7 @@
 #include "stand-in/servlets/UserCentrePages.h"
 
 #include "stand-in/servlets/SearchServlet.h"
+#include "stand-in/servlets/WebPagesServlet.h"
 
 namespace standin {
 
@@ -39,6 +40,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     FileUpdateServlet::install(server);
     FullTextServlet::install(server, catalog);
     UserCentrePages::install(server);
+    WebPagesServlet::installWithReviews(server, catalog, accounts);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

@@ -2,11 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
-#include "app/NotificationWebPage.h"
 #include "app/LaunchPictureStore.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "app/wallpaperView.h"
 #include "app/tests/LaunchingAppTest.h"
+#include "article/SysWebViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "library/VersionCheckUpdate.h"
@@ -48,10 +48,11 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     platform::RunLoop::main().advance(1);
     auto nav = std::dynamic_pointer_cast<ReceiveNotificationViewController>(presented());
     ASSERT_TRUE(nav);
-    auto page = std::dynamic_pointer_cast<NotificationWebPage>(nav->viewControllers().front());
+    auto page = std::dynamic_pointer_cast<SysWebViewController>(nav->viewControllers().front());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "产品反馈");
-    EXPECT_EQ(page->url(), host + "/feedback.html?key=null");
+    EXPECT_TRUE(page->isPresent());
+    EXPECT_EQ(page->webUrl(), host + "/feedback.html?key=null");
 }
 
 TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {

@@ -167,6 +167,11 @@ void WebView::fail(const NetError& error) {
     if (auto d = delegate()) d->didFailLoadWithError(*this, error);
 }
 
+std::string WebView::pageURL() const {
+    const auto* shown = history_.current();
+    return shown ? shown->url : std::string();
+}
+
 std::string WebView::pageTitle() const { return document_ ? document_->title() : std::string(); }
 
 std::string WebView::pageText() const { return document_ ? document_->text() : std::string(); }

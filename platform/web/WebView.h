@@ -51,6 +51,9 @@ public:
     bool isLoading() const { return loading_; }
     // The request of the page shown or being loaded.
     const URLRequest& request() const { return request_; }
+    // The address the page shown came from, after redirects; "" before the first page. A page's own
+    // <base href> does not change it, so it tells who made a request the page asks for.
+    std::string pageURL() const;
 
     // When set, a page wider than the view is scaled down to its width.
     bool scalesPageToFit() const { return scalesPageToFit_; }

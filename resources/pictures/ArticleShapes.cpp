@@ -151,6 +151,40 @@ void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
+// The web page's tool bar: forward, the system browser and reload.
+void nextChevron(cairo_t* cr, Box b) {
+    cairo_move_to(cr, b.x + b.s * 0.3, b.y);
+    cairo_line_to(cr, b.x + b.s * 0.75, b.y + b.s / 2);
+    cairo_line_to(cr, b.x + b.s * 0.3, b.y + b.s);
+    cairo_stroke(cr);
+}
+
+void globe(cairo_t* cr, Box b) {
+    const double r = b.s / 2, cx = b.x + r, cy = b.y + r;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 0.45, 1);
+    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+    cairo_move_to(cr, b.x, cy);
+    cairo_line_to(cr, b.x + b.s, cy);
+    cairo_stroke(cr);
+}
+
+void refreshArc(cairo_t* cr, Box b) {
+    const double r = b.s / 2, cx = b.x + r, cy = b.y + r;
+    cairo_arc(cr, cx, cy, r, -M_PI / 3, 1.6 * M_PI);
+    cairo_stroke(cr);
+    const double ex = cx + r * std::cos(-M_PI / 3), ey = cy + r * std::sin(-M_PI / 3);
+    cairo_move_to(cr, ex - r * 0.5, ey - r * 0.1);
+    cairo_line_to(cr, ex, ey);
+    cairo_line_to(cr, ex + r * 0.05, ey - r * 0.5);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 bool drawArticleShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& c) {
@@ -192,6 +226,12 @@ bool drawArticleShape(cairo_t* cr, const std::string& shape, double w, double h,
     else if (kind == "sunbig") sun(cr, centred(w, h, 0.8), true);
     else if (kind == "single") photos(cr, centred(w, h, 0.7), false);
     else if (kind == "multiple") photos(cr, centred(w, h, 0.7), true);
+    else if (kind == "next")
+        nextChevron(cr, centred(w, h, 0.4));
+    else if (kind == "globe")
+        globe(cr, centred(w, h, 0.5));
+    else if (kind == "refresh")
+        refreshArc(cr, centred(w, h, 0.45));
     else if (kind == "mark") {
         cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
         cairo_fill(cr);

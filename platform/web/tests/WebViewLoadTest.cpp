@@ -182,3 +182,15 @@ TEST_F(WebViewTest, BodiesBecomeUtf8Pages) {
     ASSERT_TRUE(load("/pic.png"));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->document()->loadedImageCount() == 1; }, 20));
 }
+
+TEST_F(WebViewTest, ThePageAddressIsWhereThePageCameFromAfterRedirects) {
+    EXPECT_EQ(web->pageURL(), "");
+    ASSERT_TRUE(load("/redirect"));
+    EXPECT_EQ(web->pageURL(), server.url("/dir/page2"));
+    // A page given as text counts as coming from the address it was given with.
+    delegate->events.clear();
+    web->loadHTMLString("<html><head><base href=\"http://elsewhere.test/\"></head><body>x</body></html>",
+                        "http://given.test/p");
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(web->pageURL(), "http://given.test/p");
+}

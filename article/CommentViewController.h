@@ -1,0 +1,148 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/PullRefreshTableHeaderDelegate.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
+
+namespace platform {
+class URLConnection;
+}
+
+namespace paperlark {
+
+class PullRefreshTableHeaderView;
+
+// The comment page of one article: the readers' comments page by page in the server's order (floor
+// number, writer, place, date, text, score), an input bar for writing one, and a small panel for
+// voting a comment up or down, once per comment and device.
+class CommentViewController : public ScreenBase,
+                              public platform::TableViewDataSource,
+                              public platform::TableViewDelegate,
+                              public platform::TextViewDelegate,
+                              public platform::GestureRecognizerDelegate,
+                              public SyncConnectionDelegate,
+                              public PullRefreshTableHeaderDelegate,
+                              public NUserDataServiceOutDelegate {
+public:
+    PAPERLARK_SCREEN(CommentViewController)
+    static constexpr const char* kPageName = "22-评论列表";
+    static constexpr int kPageSize = 20;
+
+    static std::shared_ptr<CommentViewController> init();
+
+    const std::string& UID() const { return UID_; }
+    void setUID(const std::string& uid) { UID_ = uid; }
+
+    void loadData();
+    void nextPage();
+    void reloadFromStart();
+    void clickWriteAction();
+    void goToComment();
+    void clickButton(long row);
+    void supportAction();
+    void opposeAction();
+    void dismissKeyBoard();
+    void reloadLoginName();
+
+    // State, for tests and the tour.
+    const platform::Json& resultData() const { return resultData_; }
+    int index() const { return index_; }
+    long rowNumber() const { return rowNumber_; }
+    bool noNext() const { return noNext_; }
+    bool isRequest() const { return isRequest_; }
+    const platform::Json& plistDic() const { return plistDic_; }
+    const std::shared_ptr<platform::TableView>& commentTableView() const { return commentTableView_; }
+    const std::shared_ptr<platform::TextView>& comTextView() const { return comTextView_; }
+    const std::shared_ptr<platform::View>& textBgView() const { return textBgView_; }
+    const std::shared_ptr<platform::View>& commentView() const { return commentView_; }
+    const std::shared_ptr<platform::View>& bgImageView() const { return bgImageView_; }
+    // The comment list kept for an article (empty when none), in its own folder beside the item files.
+    static platform::Json cachedComments(const std::string& uid);
+    static std::string cachePath(const std::string& uid);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void backAction() override;
+
+    long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
+    void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& indexPath) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+    void textViewDidChange(platform::TextView& textView) override;
+    bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    void UserInfoSucceedwithData(const platform::Json& user, int type) override;
+
+    bool respondsToAction(const std::string& action) const override;
+    void performAction(const std::string& action, const std::shared_ptr<platform::Responder>& sender) override;
+
+    ~CommentViewController() override;
+
+protected:
+    CommentViewController() = default;
+
+private:
+    enum class Write { Comment, Support, Oppose };
+    // The writing gate: true when the user may write now; otherwise the prompt or screen is shown.
+    bool passesGate();
+    void vote(bool up);
+    void startWrite(Write kind, const std::string& url, const std::string& commentId);
+    void writeFinished(Write kind, const std::string& commentId, const std::string& body);
+    void writeFailed(const platform::NetError& error);
+    void showDialog(const std::string& title);
+    void closeEditor();
+    void layoutInputBar();
+    void hidePanel();
+    std::shared_ptr<platform::TableViewCell> makeCommentCell();
+
+    std::string UID_;
+    platform::Json resultData_ = platform::Json::array();
+    int index_ = 0;
+    long rowNumber_ = 0;
+    bool noNext_ = true;
+    bool isRequest_ = false;
+    std::shared_ptr<SyncConnection> sync_;
+    platform::Json plistDic_ = platform::Json::object();
+    long commNumber_ = -1;
+    std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;
+
+    std::shared_ptr<platform::TableView> commentTableView_;
+    std::shared_ptr<platform::TableViewCell> tableViewCell_;  // the load-more row
+    std::shared_ptr<platform::ActivityIndicator> nextWating_;
+    std::shared_ptr<platform::View> bgImageView_;
+    std::shared_ptr<PullRefreshTableHeaderView> refreshView_;
+    std::shared_ptr<platform::View> bottomBar_;
+    std::shared_ptr<platform::View> textBgView_;
+    std::shared_ptr<platform::ImageView> bgImg_;
+    std::shared_ptr<platform::TextView> comTextView_;
+    std::shared_ptr<platform::View> commentView_;
+    bool leaving_ = false;
+};
+
+}  // namespace paperlark

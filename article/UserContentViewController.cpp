@@ -1,0 +1,319 @@
+#include "article/UserContentViewController.h"
+
+#include "article/WebBridge.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/SharedShare.h"
+#include "core/data/URLCache.h"
+#include "core/net/RequestForm.h"
+#include "core/net/ServletAddress.h"
+#include "core/net/SyncConnection.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/URLRequest.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "usercenter/core/NSyncConnection.h"
+#include "usercenter/core/ProtectedKeys.h"
+#include "usercenter/core/QDVAESCrypt.h"
+#include "usercenter/core/UserCenterConfig.h"
+
+#include <set>
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+// The page's own string table.
+std::string localized(const std::string& key) {
+    if (key == "service_error_message") return "服务器繁忙，请稍后再试";
+    if (key == "network_not_connect_message") return "亲，好像未连接网络哦";
+    if (key == "alert_cancel_string") return "确定";
+    return key;
+}
+
+void showDialog(const std::string& title, const std::string& button = "确定") {
+    AlertView::create(title, "", {}, button)->show();
+}
+
+// The "InitData" request lives on its own: the page closes right after starting it, and its reply
+// goes to the application delegate, never to a page that is gone.
+class InitDataRequest : public SyncConnectionDelegate, public std::enable_shared_from_this<InitDataRequest> {
+public:
+    static void start(const std::string& sessionKey) {
+        auto request = std::make_shared<InitDataRequest>();
+        running().insert(request);
+        Json params = {{"m", "InitData"}};
+        if (!sessionKey.empty()) params["sessionKey"] = percentEscape(sessionKey);
+        request->connection_ = SyncConnection::initWithParams(params, ServletAddress::literature(), request);
+    }
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const Json& cached) override {
+        apply(cached);
+    }
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const Json& reply) override {
+        apply(reply);
+        finish();
+    }
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const NetError& error) override {
+        auto share = sharedShare();
+        if (error.code == NetError::NotConnectedToInternet) {
+            if (!share || !share->warnIsNotConnected()) {
+                if (share) share->setWarnIsNotConnected(true);
+                showDialog(localized("network_not_connect_message"), localized("alert_cancel_string"));
+            }
+        } else {
+            showDialog(localized("service_error_message"), localized("alert_cancel_string"));
+        }
+        finish();
+    }
+
+private:
+    static std::set<std::shared_ptr<InitDataRequest>>& running() {
+        static std::set<std::shared_ptr<InitDataRequest>> set;
+        return set;
+    }
+    void finish() {
+        auto keep = shared_from_this();
+        running().erase(keep);
+    }
+    static void apply(const Json& reply) {
+        auto share = sharedShare();
+        const Json& obj = jsonObject(reply, "obj");
+        if (!share || !obj.is_object()) return;
+        if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())
+            share->favoriteArray(obj["userFavDataItemIDList"]);
+        if (obj.contains("adPicItemList") && obj["adPicItemList"].is_array()) share->adPicArray(obj["adPicItemList"]);
+        if (obj.contains("wallpaperItemList") && obj["wallpaperItemList"].is_array())
+            share->titlePicArray(obj["wallpaperItemList"]);
+    }
+
+    std::shared_ptr<SyncConnection> connection_;
+};
+
+}  // namespace
+
+std::shared_ptr<UserContentViewController> UserContentViewController::init() {
+    auto page = make<UserContentViewController>();
+    page->setHidesBottomBarWhenPushed(true);
+    return page;
+}
+
+UserContentViewController::~UserContentViewController() {
+    if (check_) check_->requestCancel();
+    if (webView_) {
+        webView_->setDelegate({});
+        webView_->stopLoading();
+    }
+}
+
+void UserContentViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    auto backButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
+    std::weak_ptr<UserContentViewController> weak = self<UserContentViewController>();
+    backButton->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->backAction();
+        },
+        TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(backButton->items());
+    if (auto nav = navigationController()) nav->setToolbarHidden(true, true);
+
+    const Rect bounds = view()->bounds();
+    webView_ = WebView::create({0, 0, bounds.width(), bounds.height()});
+    webView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    view()->addSubview(webView_);
+    waitingView_ = ActivityIndicator::create(ActivityIndicatorStyle::Gray);
+    waitingView_->setFrame({bounds.width() / 2 - 10, bounds.height() / 2 - 10, 20, 20});
+    view()->addSubview(waitingView_);
+}
+
+void UserContentViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    AnalyticsClient::shared().beginLogPageView(title());
+    waitingView_->setHidden(false);
+    waitingView_->startAnimating();
+    webView_->setDelegate(std::static_pointer_cast<WebViewDelegate>(self<UserContentViewController>()));
+    if (isFetchableURL(url_)) {
+        auto request = URLRequest::requestWithURL(url_, 15);
+        request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+        webView_->loadRequest(request);
+    } else {
+        waitingView_->stopAnimating();
+        waitingView_->setHidden(true);
+    }
+}
+
+void UserContentViewController::viewWillDisappear(bool animated) {
+    AnalyticsClient::shared().endLogPageView(title());
+    webView_->setDelegate({});
+    webView_->stopLoading();
+    ScreenBase::viewWillDisappear(animated);
+}
+
+void UserContentViewController::backAction() {
+    if (check_) check_->requestCancel();
+    ScreenBase::backAction();
+}
+
+void UserContentViewController::linkAction(const std::string& url) {
+    if (isFetchableURL(url)) Application::shared().openURL(url);
+}
+
+bool UserContentViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request,
+                                                           WebViewNavigationType) {
+    if (WebBridge::parse(request.url)) {
+        bridge(web, request.url);
+        return false;  // the web view cannot show a call; nothing loads for it
+    }
+    return isFetchableURL(request.url);
+}
+
+void UserContentViewController::bridge(WebView& web, const std::string& url) {
+    // Pages of any other host are not the service's: their calls are not calls.
+    if (!WebBridge::isFromStaticPageHost(web.pageURL())) return;
+    const auto call = WebBridge::parse(url);
+    if (!call->hasArguments) {
+        if (call->name.empty()) Log::line("doFunc1");
+        return;
+    }
+    const auto& args = call->arguments;
+    if (call->name == "setLogin" || call->name == "setRegister") {
+        if (args.size() < 3) return;  // short input is ignored
+        handOver(call->name == "setLogin" ? Kind::Login : Kind::Register, args[1], args[0], args[2]);
+    } else if (call->name == "registerClick") {
+        AnalyticsClient::shared().event("login", "register");
+    } else if (call->name == "feedback") {
+        backAction();
+    } else if (call->name == "modifyUserClick") {
+        showDialog("修改成功");
+        backAction();
+    } else if (call->name == "weibo" || call->name == "qdv" || call->name == "recommendApp") {
+        if (auto address = WebBridge::browserAddress(args[0])) linkAction(*address);
+    }
+}
+
+void UserContentViewController::setLogin(const std::string& userId, const std::string& userName,
+                                         const std::string& key) {
+    handOver(Kind::Login, userId, userName, key);
+}
+
+void UserContentViewController::setRegister(const std::string& userId, const std::string& userName,
+                                            const std::string& key) {
+    handOver(Kind::Register, userId, userName, key);
+}
+
+void UserContentViewController::handOver(Kind kind, const std::string& userId, const std::string& userName,
+                                         const std::string& sealedKey) {
+    if (check_ && check_->isRunning()) return;  // one hand-over at a time
+    const auto key = QDVAESCrypt::qdvdecrypt(sealedKey, UserCenterConfig::cipherPassword());
+    if (!WebBridge::isUserId(userId) || userName.empty() || !key || key->empty()) {
+        refused();
+        return;
+    }
+    // Nothing is recorded before the user service confirms that the key belongs to that user.
+    pending_ = Pending{kind, userId, userName, *key};
+    waitingView_->setHidden(false);
+    waitingView_->startAnimating();
+    check_ = NSyncConnection::initUserRequestWithParams(
+        {{"m", "getUserInfo"}, {"sessionKey", *key}}, UserCenterConfig::userServletURL(),
+        std::static_pointer_cast<NSyncConnectionDelegate>(self<UserContentViewController>()));
+}
+
+void UserContentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>&,
+                                                                                const Json& data) {
+    waitingView_->stopAnimating();
+    waitingView_->setHidden(true);
+    if (!pending_) return;
+    const Pending user = *pending_;
+    pending_.reset();
+    const bool accepted = RequestForm::succeeded(data);
+    const auto id = jsonText(jsonObject(data, "obj"), "id");
+    if (!accepted || !id || *id != user.userId) {
+        refused();
+        return;
+    }
+    verified(user);
+}
+
+void UserContentViewController::urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>&,
+                                                                             const Json&, const NetError& error) {
+    waitingView_->stopAnimating();
+    waitingView_->setHidden(true);
+    pending_.reset();
+    showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "网络连接不畅");
+}
+
+void UserContentViewController::refused() {
+    showEndText("登录失败，请重新登录");
+}
+
+void UserContentViewController::verified(const Pending& user) {
+    const bool login = user.kind == Kind::Login;
+    if (auto share = sharedShare()) share->reloadAllData();
+    AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
+    reloadInitData(user.key);
+    bool recorded = false;
+    const auto config = ApplicationConfig::read();
+    if (config.state == ApplicationConfig::State::Readable && !config.dictionary.contains("login")) {
+        recorded = ApplicationConfig::update(
+            [&](Json& dictionary) {
+                dictionary["login"] = "1";
+                dictionary["loginName"] = user.userName;
+                dictionary["userID"] = user.userId;
+            },
+            false);
+        // The key itself only ever goes to the credential store.
+        if (recorded) ProtectedKeys::set(ProtectedKeys::kSessionKey, user.key);
+    }
+    if (recorded) showDialog(login ? "登陆成功" : "注册成功");
+    leaveAfterRecording(user.kind);
+}
+
+void UserContentViewController::leaveAfterRecording(Kind kind) {
+    auto nav = navigationController();
+    if (kind == Kind::Register && nav && nav->viewControllers().size() >= 3) {
+        const auto& stack = nav->viewControllers();
+        nav->popToViewController(stack[stack.size() - 3], true);
+        return;
+    }
+    ScreenBase::backAction();
+}
+
+void UserContentViewController::reloadInitData(const std::string& sessionKey) {
+    InitDataRequest::start(sessionKey);
+}
+
+void UserContentViewController::webViewDidFinishLoad(WebView&) {
+    waitingView_->stopAnimating();
+    waitingView_->setHidden(true);
+    if (auto share = sharedShare())
+        if (auto cache = share->shareCatch()) cache->saveInfo();
+}
+
+void UserContentViewController::didFailLoadWithError(WebView&, const NetError& error) {
+    waitingView_->stopAnimating();
+    waitingView_->setHidden(true);
+    if (error.code == NetError::NotConnectedToInternet) {
+        auto share = sharedShare();
+        if (share && share->warnIsNotConnected()) return;
+        if (share) share->setWarnIsNotConnected(true);
+        showDialog("亲，好像未连接网络哦");
+    } else if (error.code != WebView::kCannotShowURL) {
+        showDialog("网络连接不畅");
+    }
+}
+
+}  // namespace paperlark

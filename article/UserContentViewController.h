@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ScreenBase.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/web/WebView.h"
+#include "usercenter/core/NSyncConnectionDelegate.h"
+
+namespace paperlark {
+
+class NSyncConnection;
+
+// The in-app page of the service's own pages that can sign a user in or register one (the translation
+// of a selected passage opens it). Pages from the static-page host call into the application through
+// "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key),
+// which is checked with the user service before anything is recorded; the others open links in the
+// system browser, record an event or close the page.
+class UserContentViewController : public ScreenBase, public platform::WebViewDelegate, public NSyncConnectionDelegate {
+public:
+    PAPERLARK_SCREEN(UserContentViewController)
+    static std::shared_ptr<UserContentViewController> init();
+
+    const std::string& url() const { return url_; }
+    void setUrl(const std::string& url) { url_ = url; }
+
+    void backAction() override;
+    void linkAction(const std::string& url);
+    // A user handed over by the page: user id, user name, enciphered login key.
+    void setLogin(const std::string& userId, const std::string& userName, const std::string& key);
+    void setRegister(const std::string& userId, const std::string& userName, const std::string& key);
+    // The user's data after a log-in (favourites, advertisements, launch pictures), applied to the
+    // application delegate whether or not the page is still there.
+    static void reloadInitData(const std::string& sessionKey);
+
+    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+    const std::shared_ptr<platform::ActivityIndicator>& waitingView() const { return waitingView_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    bool shouldStartLoadWithRequest(platform::WebView& webView, const platform::URLRequest& request,
+                                    platform::WebViewNavigationType navigationType) override;
+    void webViewDidFinishLoad(platform::WebView& webView) override;
+    void didFailLoadWithError(platform::WebView& webView, const platform::NetError& error) override;
+
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>& connection,
+                                                         const platform::Json& data) override;
+    void urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>& connection,
+                                                      const platform::Json& data,
+                                                      const platform::NetError& error) override;
+
+    ~UserContentViewController() override;
+
+protected:
+    UserContentViewController() = default;
+
+private:
+    enum class Kind { Login, Register };
+    struct Pending {
+        Kind kind;
+        std::string userId, userName, key;
+    };
+    void handOver(Kind kind, const std::string& userId, const std::string& userName, const std::string& sealedKey);
+    void verified(const Pending& user);
+    void refused();
+    void leaveAfterRecording(Kind kind);
+    void bridge(platform::WebView& webView, const std::string& url);
+
+    std::string url_;
+    std::shared_ptr<platform::WebView> webView_;
+    std::shared_ptr<platform::ActivityIndicator> waitingView_;
+    std::shared_ptr<NSyncConnection> check_;
+    std::optional<Pending> pending_;
+};
+
+}  // namespace paperlark

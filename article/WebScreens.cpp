@@ -1,0 +1,54 @@
+#include "article/WebScreens.h"
+
+#include "article/CommentViewController.h"
+#include "article/SysWebViewController.h"
+#include "article/UserContentViewController.h"
+#include "article/WebViewController.h"
+#include "core/screens/Navigator.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::string text(const Json& args, const char* key) {
+    return platform::jsonText(args, key).value_or("");
+}
+
+std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
+    auto page = SysWebViewController::init();
+    page->setWebUrl(text(args, "url"));
+    page->setTitle(text(args, "title"));
+    page->setIsPresent(platform::jsonBool(args, "isPresent"));
+    return page;
+}
+
+}  // namespace
+
+void registerWebScreens() {
+    ScreenRegistry::add("comments", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+        auto page = CommentViewController::init();
+        page->setUID(text(args, "uid"));
+        page->setTitle(text(args, "title"));
+        return page;
+    });
+    ScreenRegistry::add(ScreenKind::kWebPage, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+        auto page = WebViewController::init();
+        page->setUrl(text(args, "url"));
+        page->setTitle(text(args, "title"));
+        page->setIsPresent(platform::jsonBool(args, "isPresent"));
+        page->setHidesBottomBarWhenPushed(true);
+        return page;
+    });
+    ScreenRegistry::add("feedback", staticPage);
+    ScreenRegistry::add("staticpage", staticPage);
+    ScreenRegistry::add("translation", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+        auto page = UserContentViewController::init();
+        page->setUrl(text(args, "url"));
+        page->setTitle(text(args, "title"));
+        return page;
+    });
+}
+
+}  // namespace paperlark

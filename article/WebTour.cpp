@@ -1,0 +1,220 @@
+#include "article/WebTour.h"
+
+#include <cstdio>
+
+#include "article/CommentViewController.h"
+#include "article/CycleContentViewController.h"
+#include "article/SysWebViewController.h"
+#include "article/UserContentViewController.h"
+#include "article/WebViewController.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/ReadPlist.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "usercenter/core/NUserDataService.h"
+#include "usercenter/core/NewShare.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::shared_ptr<platform::NavigationController> navigation(TourDriver& d) {
+    auto root = d.window() ? d.window()->rootViewController() : nullptr;
+    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
+    return std::dynamic_pointer_cast<platform::NavigationController>(root);
+}
+
+template <typename T>
+std::shared_ptr<T> top(TourDriver& d) {
+    auto nav = navigation(d);
+    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+}
+
+// The home list's article with the most comments, written to its item file as the home list does.
+Json busiestHomeArticle() {
+    auto share = sharedShare();
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
+            platform::percentEscape(share ? share->getSessionKey() : "null"),
+        15);
+    request.method = "POST";
+    const auto result = platform::URLConnection::sendSynchronous(request);
+    auto reply = platform::parseJson(result.body);
+    if (!reply)
+        std::fprintf(stderr, "tour: the home list answered %d: %.200s\n", result.response.statusCode,
+                     result.body.c_str());
+    Json best = nullptr;
+    const Json list = reply.value_or(Json());
+    auto hasPicture = [](const Json& item) {
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            if (platform::jsonText(a, "attachtype") == "image") return true;
+        return false;
+    };
+    // An article without pictures: a picture already in the cache makes the article page lay out
+    // before its labels exist.
+    for (const auto& item : platform::jsonArray(list, "obj"))
+        if (!hasPicture(item) &&
+            (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")))
+            best = item;
+    if (best.is_object())
+        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")),
+                                      best);
+    return best;
+}
+
+bool alertShown(TourDriver& d) {
+    for (const auto& v : d.window()->subviews())
+        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
+    return false;
+}
+
+void dismissAlert(TourDriver& d) {
+    d.tapText("确定");
+    d.advance(1);
+}
+
+void waitFor(TourDriver& d, const std::shared_ptr<platform::WebView>& web) {
+    if (!web) return;
+    d.waitUntil([&] { return !web->isLoading() && web->document(); }, 20);
+    d.advance(1);
+}
+
+}  // namespace
+
+void addWebTour(ScreenTour& tour) {
+    tour.add("comments", [](TourDriver& d) {
+        auto nav = navigation(d);
+        const Json item = busiestHomeArticle();
+        if (!nav || item.is_null()) {
+            std::fprintf(stderr, "tour: no article for the comments (navigation %d)\n", nav != nullptr);
+            return;
+        }
+        Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
+        d.advance(1);
+        auto article = top<CycleContentViewController>(d);
+        if (!article) {
+            std::fprintf(stderr, "tour: the article did not open (%s on top)\n",
+                         nav->topViewController() ? nav->topViewController()->className().c_str() : "nothing");
+            return;
+        }
+        article->commentListAction();
+        d.advance(1);
+        auto comments = top<CommentViewController>(d);
+        if (!comments) {
+            std::fprintf(stderr, "tour: the comments did not open\n");
+            return;
+        }
+        d.waitUntil([&] { return !comments->isRequest(); });
+        d.advance(1);
+        d.snap("comments", "评论列表");
+        if (!comments->noNext()) {
+            comments->commentTableView()->setContentOffset(
+                {0, std::max(0.f, comments->commentTableView()->contentSize().height -
+                                      comments->commentTableView()->bounds().height())});
+            d.advance(1);
+            d.tapText("查看更多评论");
+            d.waitUntil([&] { return !comments->isRequest(); });
+            d.advance(1);
+            d.snap("comments-more", "评论列表：加载更多");
+        }
+    });
+    tour.add("comment-write", [](TourDriver& d) {
+        auto comments = top<CommentViewController>(d);
+        if (!comments) return;
+        comments->commentTableView()->setContentOffset({0, 0});
+        comments->clickWriteAction();
+        d.advance(1);
+        if (comments->textBgView()->isHidden()) {
+            d.snap("comment-login", "写评论：需要登录");
+            for (const auto& v : d.window()->subviews())
+                if (auto prompt = std::dynamic_pointer_cast<NTPopLoginWarn>(v)) prompt->closeTheLoginWarn();
+            // The seeded doctor logs in as the log-in screen would.
+            auto service = NUserDataService::init();
+            service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
+            d.waitUntil([] { return NewShare::isLogin(); }, 20);
+            NewShare::setLogin();
+            d.advance(1);
+            comments->clickWriteAction();
+            d.advance(1);
+            if (comments->textBgView()->isHidden()) return;
+        }
+        comments->comTextView()->insertText("随访数据很扎实，结论对临床有参考价值。");
+        d.advance(0.5);
+        d.snap("comment-write", "写评论");
+        comments->goToComment();
+        d.waitUntil([&] { return alertShown(d) && !comments->isRequest(); });
+        d.advance(1);
+        d.snap("comment-written", "评论成功");
+        dismissAlert(d);
+    });
+    tour.add("comment-vote", [](TourDriver& d) {
+        auto comments = top<CommentViewController>(d);
+        if (!comments || comments->resultData().size() < 2) return;
+        comments->clickButton(1);
+        d.advance(1);
+        d.snap("comment-vote", "评论投票：支持或反对");
+        d.tapText("支持+1");
+        d.waitUntil([&] { return alertShown(d); }, 20);
+        d.advance(1);
+        d.snap("comment-voted", "支持成功");
+        dismissAlert(d);
+        comments->backAction();
+        d.advance(1);
+    });
+    tour.add("translation", [](TourDriver& d) {
+        auto article = top<CycleContentViewController>(d);
+        if (!article || !article->textView()) return;
+        ApplicationConfig::update([](Json&) {}, true);
+        auto text = article->textView();
+        text->setSelectedRange({0, std::min<std::size_t>(12, text->text().size())});
+        article->translation();
+        d.advance(1);
+        auto page = top<UserContentViewController>(d);
+        if (!page) return;
+        waitFor(d, page->webView());
+        d.snap("translation", "翻译与网页登录");
+        page->webView()->followLinkWithText("登录，保存翻译记录");
+        d.waitUntil([&] { return top<UserContentViewController>(d) != page; }, 20);
+        d.advance(1);
+        d.snap("translation-login", "网页登录：登陆成功");
+        dismissAlert(d);
+    });
+    tour.add("web-page", [](TourDriver& d) {
+        auto article = top<CycleContentViewController>(d);
+        if (!article) return;
+        article->linkAction();
+        d.advance(1);
+        auto page = top<WebViewController>(d);
+        if (!page) return;
+        waitFor(d, page->webView());
+        d.snap("web-page", "文献原文（应用内浏览器）");
+        page->back();
+        d.advance(1);
+    });
+    tour.add("feedback-page", [](TourDriver& d) {
+        auto article = top<CycleContentViewController>(d);
+        if (!article) return;
+        article->feedbackActionAction();
+        d.advance(1);
+        auto page = top<SysWebViewController>(d);
+        if (!page) return;
+        waitFor(d, page->webView());
+        d.snap("feedback-page", "产品反馈（可调用应用的网页）");
+        page->webView()->followLinkWithText("提交反馈");
+        d.advance(1);
+        if (auto back = top<CycleContentViewController>(d)) back->backAction();
+        d.advance(1);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "article/CommentViewController.h"
+#include "article/WebScreens.h"
+#include "article/tests/ArticlePageTest.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/OnlineStatus.h"
+#include "platform/net/URLConnection.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Label.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/ReviewServlet.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class CommentPageTest : public ArticlePageTest {
+protected:
+    void SetUp() override {
+        ArticlePageTest::SetUp();
+        registerWebScreens();
+        share->loggedIn = true;
+    }
+    void TearDown() override {
+        comments.reset();
+        platform::OnlineStatus::setOnlineProvider(nullptr);
+        ArticlePageTest::TearDown();
+    }
+    // The busiest article's uid (45 comments in the stand-in).
+    std::string busiest() const { return platform::jsonText(article(0), "itemUID").value_or(""); }
+    std::shared_ptr<CommentViewController> openComments(const std::string& uid) {
+        auto screen = ScreenRegistry::make("comments", {{"uid", uid}, {"title", "已有3条评论"}});
+        comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+        EXPECT_TRUE(comments);
+        Navigator::shared()->push(root, screen, false);
+        EXPECT_TRUE(waitIdle());
+        return comments;
+    }
+    std::vector<standin::Request> requests(const std::string& method) {
+        return services.server->requestsFor(standin::paths::kReview, method);
+    }
+    std::string alertTitle() {
+        auto alert = topAlert();
+        return alert ? alert->title() : std::string();
+    }
+    void dismissAlert() {
+        if (topAlert()) tapAlertButton("确定");
+        advance(1);
+    }
+    std::string rowText(long row, long tag) {
+        auto cell = comments->commentTableView()->cellForRowAtIndexPath({0, row});
+        auto label = cell ? std::dynamic_pointer_cast<platform::Label>(cell->contentView()->viewWithTag(tag)) : nullptr;
+        return label ? label->text() : std::string("<none>");
+    }
+    std::shared_ptr<platform::Button> voteButton(long row) {
+        auto cell = comments->commentTableView()->cellForRowAtIndexPath({0, row});
+        return cell ? std::dynamic_pointer_cast<platform::Button>(cell->contentView()->viewWithTag(3006)) : nullptr;
+    }
+    void writeComment(const std::string& text) {
+        comments->clickWriteAction();
+        comments->comTextView()->setText(text);
+        comments->goToComment();
+        ASSERT_TRUE(waitIdle());
+    }
+
+    std::shared_ptr<CommentViewController> comments;
+};
+
+TEST_F(CommentPageTest, ThreePagesOfCommentsWithTheLoadMoreRowUntilTheLast) {
+    openComments(busiest());
+    EXPECT_EQ(comments->title(), "已有45条评论");
+    EXPECT_EQ(comments->resultData().size(), 20u);
+    EXPECT_EQ(comments->index(), 1);
+    EXPECT_FALSE(comments->noNext());
+    EXPECT_EQ(comments->commentTableView()->numberOfRowsInSection(0), 21);
+    // The first row carries the highest floor; a writer without a name is "未知用户".
+    EXPECT_EQ(rowText(0, 3001), "45楼");
+    EXPECT_EQ(rowText(1, 3001), "44楼");
+    EXPECT_EQ(rowText(2, 3002), "未知用户");
+    EXPECT_EQ(rowText(3, 1026), "-2");  // support 3 as a number, oppose "5" as text
+    EXPECT_SCREEN_GOLDEN("comments-first-page");
+
+    comments->nextPage();
+    ASSERT_TRUE(waitIdle());
+    comments->nextPage();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(comments->resultData().size(), 45u);
+    EXPECT_TRUE(comments->noNext());
+    EXPECT_EQ(comments->commentTableView()->numberOfRowsInSection(0), 45);
+    const auto lists = requests("GetReviewList");
+    ASSERT_EQ(lists.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lists[i].param("pageIndex"), std::to_string(i));
+        EXPECT_EQ(lists[i].param("pageSize"), "20");
+        EXPECT_EQ(lists[i].param("itemid"), busiest());
+        EXPECT_EQ(lists[i].param("appName"), "literature");
+        EXPECT_EQ(lists[i].param("source"), "Literature");
+    }
+}
+
+TEST_F(CommentPageTest, AnArticleWithoutCommentsShowsTheEmptyPicture) {
+    openComments("no-such-article");
+    EXPECT_EQ(comments->title(), "已有0条评论");
+    EXPECT_FALSE(comments->bgImageView()->isHidden());
+    EXPECT_EQ(comments->commentTableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(isShowing("还没有评论，快来说两句吧"));
+}
+
+TEST_F(CommentPageTest, ACommentReachesTheServerUnchangedAndTheListStartsAgain) {
+    openComments(busiest());
+    int posted = 0;
+    auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+        "updateCommentNumber", [&](const platform::Notification&) { ++posted; });
+    const std::string text = "A&B=C+D#E 100% 心衰?x=1";
+    writeComment(text);
+    const auto created = requests("CreateReview");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].param("content"), text);
+    EXPECT_EQ(created[0].param("sessionKey"), "user-key");
+    EXPECT_EQ(created[0].param("itemid"), busiest());
+    EXPECT_EQ(created[0].param("title"), "");
+    EXPECT_EQ(alertTitle(), "评论成功");
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(comments->title(), "已有46条评论");
+    EXPECT_EQ(platform::jsonText(comments->resultData()[0], "content"), text);
+    EXPECT_EQ(comments->comTextView()->text(), "");
+    EXPECT_EQ(platform::AnalyticsClient::shared().events(),
+              (std::vector<std::string>{"application 已有3条评论", "BeginComment 评论列表", "FinishComment 评论列表"}));
+    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+TEST_F(CommentPageTest, ARefusedCommentShowsTheReasonAndKeepsTheText) {
+    openComments(busiest());
+    services.server->setFailure(standin::paths::kReview, "CreateReview",
+                                standin::Failure::refuse("评论太频繁，请稍后再试"));
+    writeComment("第一条评论");
+    EXPECT_EQ(alertTitle(), "评论太频繁，请稍后再试");
+    EXPECT_EQ(comments->title(), "已有45条评论");
+    EXPECT_EQ(requests("GetReviewList").size(), 1u);  // no reload
+    dismissAlert();
+    // A reply that is no envelope is no success either.
+    services.server->setFailure(standin::paths::kReview, "CreateReview", standin::Failure::nonJson());
+    writeComment("第二条评论");
+    EXPECT_EQ(alertTitle(), "评论失败");
+}
+
+TEST_F(CommentPageTest, EmptyTextAndAMissingArticleAreRefusedHere) {
+    openComments(busiest());
+    writeComment("");
+    EXPECT_EQ(alertTitle(), "请输入评论内容");
+    dismissAlert();
+    openComments("");
+    writeComment("有内容");
+    EXPECT_EQ(alertTitle(), "评论失败");
+    EXPECT_TRUE(requests("CreateReview").empty());
+}
+
+TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
+    openComments(busiest());
+    share->loggedIn = false;
+    comments->clickWriteAction();
+    advance(1);
+    EXPECT_TRUE(findFirst<NTPopLoginWarn>());
+    EXPECT_TRUE(comments->textBgView()->isHidden());
+    share->loggedIn = true;
+    share->status = -1;
+    comments->clickWriteAction();
+    advance(1);
+    EXPECT_NE(nav->topViewController(), comments);
+    EXPECT_TRUE(comments->textBgView()->isHidden());
+}
+
+TEST_F(CommentPageTest, AVoteGoesOutOnceForTheRowsCommentAndStaysAfterARestart) {
+    openComments(busiest());
+    const std::string id = platform::formatObject(&comments->resultData()[3]["id"]);
+    ASSERT_TRUE(voteButton(3));
+    tap(voteButton(3));
+    advance(1);
+    EXPECT_FALSE(comments->commentView()->isHidden());
+    ASSERT_TRUE(tapText("支持+1"));
+    ASSERT_TRUE(waitIdle());
+    const auto votes = requests("CommentAttitude");
+    ASSERT_EQ(votes.size(), 1u);
+    EXPECT_EQ(votes[0].param("commentItemId"), id);
+    EXPECT_EQ(votes[0].param("attitude"), "true");
+    EXPECT_EQ(alertTitle(), "支持成功");
+    EXPECT_EQ(rowText(3, 1026), "-1");
+    EXPECT_FALSE(voteButton(3)->isEnabled());
+    dismissAlert();
+
+    // The vote list lives in a file: a new page (and a new run) keeps the button disabled.
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    openComments(busiest());
+    EXPECT_EQ(comments->plistDic().value(id, ""), "yes");
+    EXPECT_FALSE(voteButton(3)->isEnabled());
+    EXPECT_TRUE(voteButton(4)->isEnabled());
+}
+
+TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
+    openComments(busiest());
+    const std::string before = rowText(1, 1026);
+    // The server knows the key has voted already.
+    const std::string id = platform::formatObject(&comments->resultData()[1]["id"]);
+    auto request = platform::URLRequest::requestWithURL(
+        baseUrl() + standin::paths::kReview +
+        "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
+    request.method = "POST";
+    platform::URLConnection::sendSynchronous(request);
+    comments->clickButton(1);
+    comments->opposeAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), standin::ReviewServlet::kAlreadyVoted);
+    EXPECT_EQ(rowText(1, 1026), before);
+    EXPECT_TRUE(voteButton(1)->isEnabled());
+    EXPECT_FALSE(comments->plistDic().contains(id));
+}
+
+TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow) {
+    openComments(busiest());
+    const std::string id = platform::formatObject(&comments->resultData()[3]["id"]);
+    services.server->setFailure(standin::paths::kReview, "CommentAttitude", standin::Failure::hang());
+    comments->clickButton(3);
+    comments->supportAction();
+    ASSERT_TRUE(waitHeld());
+    // Meanwhile somebody else writes a comment and the list is reloaded: the comment moved down a row.
+    auto write = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
+                                                      "?m=CreateReview&sessionKey=other&content=x&itemid=" + busiest());
+    write.method = "POST";
+    platform::URLConnection::sendSynchronous(write);
+    comments->reloadFromStart();
+    ASSERT_TRUE(runUntil([&] { return !comments->isRequest(); }));
+    ASSERT_EQ(platform::formatObject(&comments->resultData()[4]["id"]), id);
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(rowText(4, 1026), "-1");
+    EXPECT_EQ(rowText(3, 1026), std::to_string(platform::jsonInt(comments->resultData()[3], "support") -
+                                               platform::jsonInt(comments->resultData()[3], "oppose")));
+    EXPECT_EQ(platform::jsonText(comments->resultData()[4], "support"), "4");
+}
+
+TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
+    openComments(busiest());
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    // The list has a folder of its own: no item file of the article's uid appears.
+    EXPECT_TRUE(platform::Sandbox::fileExists(CommentViewController::cachePath(busiest())));
+    EXPECT_FALSE(platform::Sandbox::fileExists(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(busiest())));
+
+    platform::OnlineStatus::setOnlineProvider([] { return false; });
+    openComments(busiest());
+    EXPECT_EQ(comments->resultData().size(), 20u);
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    const std::string other = platform::jsonText(article(1), "itemUID").value_or("");
+    comments.reset();
+    auto screen = ScreenRegistry::make("comments", {{"uid", other}, {"title", ""}});
+    comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+    Navigator::shared()->push(root, screen, false);
+    ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
+    EXPECT_TRUE(comments->resultData().empty());
+}
+
+TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoad) {
+    holdReplies(standin::paths::kReview);
+    auto screen = ScreenRegistry::make("comments", {{"uid", busiest()}, {"title", ""}});
+    comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+    Navigator::shared()->push(root, screen, false);
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(comments->isRequest());
+    Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
+    advance(1);
+    EXPECT_FALSE(comments->isRequest());
+    releaseReplies();
+    Navigator::shared()->pop(nav->topViewController(), false);
+    advance(1);
+    comments->nextPage();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(comments->resultData().size(), 20u);
+}
+
+}  // namespace
+}  // namespace paperlark::testing

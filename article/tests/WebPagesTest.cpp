@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include "article/ArticleAddresses.h"
+#include "article/SysWebViewController.h"
+#include "article/UserContentViewController.h"
+#include "article/WebBridge.h"
+#include "article/WebScreens.h"
+#include "article/WebViewController.h"
+#include "article/tests/ArticlePageTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/OnlineStatus.h"
+#include "platform/net/URLConnection.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/WebPagesServlet.h"
+#include "usercenter/core/ProtectedKeys.h"
+#include "usercenter/core/UserCenterConfig.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+// The delegate's not-connected warning flag, kept.
+class WarningShare : public FakeShare {
+public:
+    bool warned = false;
+    void setWarnIsNotConnected(bool shown) override { warned = shown; }
+    bool warnIsNotConnected() override { return warned; }
+    Json favouritesGiven = nullptr, advertsGiven = nullptr;
+    void adPicArray(const Json& list) override { advertsGiven = list; }
+};
+
+class WebPagesTest : public ArticlePageTest {
+protected:
+    void SetUp() override {
+        ArticlePageTest::SetUp();
+        warning = std::make_shared<WarningShare>();
+        share = warning;
+        setSharedShare(share);
+        registerWebScreens();
+        middle = PlaceholderScreen::init("article");
+        Navigator::shared()->push(root, middle, false);
+        advance(1);
+    }
+    void TearDown() override {
+        platform::OnlineStatus::setOnlineProvider(nullptr);
+        ArticlePageTest::TearDown();
+    }
+    std::string otherHost(const std::string& path) {
+        return "http://localhost:" + std::to_string(services.server->port()) + path;
+    }
+    // Pushes the screen made for kind over the middle screen and waits for its page.
+    template <typename T>
+    std::shared_ptr<T> open(const std::string& kind, const Json& args) {
+        auto screen = std::dynamic_pointer_cast<T>(ScreenRegistry::make(kind, args));
+        EXPECT_TRUE(screen);
+        Navigator::shared()->push(middle, screen, false);
+        EXPECT_TRUE(waitIdle());
+        return screen;
+    }
+    std::shared_ptr<UserContentViewController> translation(const std::string& url) {
+        return open<UserContentViewController>("translation", {{"url", url}, {"title", "翻译"}});
+    }
+    bool follow(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
+        const bool found = web->followLinkWithText(text);
+        EXPECT_TRUE(found) << text;
+        EXPECT_TRUE(waitIdle());
+        return found;
+    }
+    std::size_t userChecks() { return services.server->requestsFor(standin::paths::kUserNew, "getUserInfo").size(); }
+    static std::string lastEvent() {
+        const auto events = platform::AnalyticsClient::shared().events();
+        return events.empty() ? std::string() : events.back();
+    }
+    std::string alertTitle() {
+        auto alert = topAlert();
+        return alert ? alert->title() : std::string();
+    }
+
+    std::shared_ptr<WarningShare> warning;
+    std::shared_ptr<PlaceholderScreen> middle;
+};
+
+TEST_F(WebPagesTest, TheBridgeReadsCallsAndChecksTheirArguments) {
+    const auto call = WebBridge::parse("objc://setLogin,%E5%BC%A0,20001,ab%2Bc%2F%3D");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->name, "setLogin");
+    EXPECT_EQ(call->arguments, (std::vector<std::string>{"张", "20001", "ab+c/="}));
+    EXPECT_FALSE(WebBridge::parse("http://objc/x"));
+    EXPECT_FALSE(WebBridge::parse("objc://feedback")->hasArguments);
+    EXPECT_TRUE(WebBridge::parse("objc://feedback,")->hasArguments);
+    EXPECT_EQ(WebBridge::parse("objc://")->name, "");
+
+    struct Case {
+        const char* argument;
+        const char* address;  // "" for refused
+    };
+    for (const Case& c :
+         {Case{"weibo.com/morvenleaf", "http://weibo.com/morvenleaf"},
+          Case{"127.0.0.1:8080/a?b=1", "http://127.0.0.1:8080/a?b=1"}, Case{"", ""}, Case{"javascript:alert(1)", ""},
+          Case{"evil.com@bank.com", ""}, Case{"https://x.com", ""}, Case{"a b.com", ""}, Case{"/etc/passwd", ""}}) {
+        const auto address = WebBridge::browserAddress(c.argument);
+        EXPECT_EQ(address.value_or(""), c.address) << c.argument;
+    }
+    const std::string host = platform::Settings::shared().staticPageHost();
+    for (const auto& [page, allowed] :
+         std::vector<std::pair<std::string, bool>>{{host + "/Translate/t?key=x", true},
+                                                   {host, true},
+                                                   {otherHost("/Translate/t"), false},
+                                                   {"http://user@" + host.substr(7) + "/x", false},
+                                                   {host + ".evil.com/x", false},
+                                                   {"", false},
+                                                   {"about:blank", false}}) {
+        EXPECT_EQ(WebBridge::isFromStaticPageHost(page), allowed) << page;
+    }
+}
+
+TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturns) {
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"startTime", "x"}}));
+    auto page = translation(ArticleAddresses::translationURL("heart failure & 心衰"));
+    EXPECT_NE(page->webView()->pageText().find("heart failure & 心衰"), std::string::npos);
+    ASSERT_TRUE(follow(page->webView(), "登录，保存翻译记录"));
+    EXPECT_EQ(userChecks(), 1u);
+    EXPECT_EQ(alertTitle(), "登陆成功");
+    EXPECT_EQ(nav->topViewController(), middle);
+    const auto config = ApplicationConfig::read().dictionary;
+    EXPECT_EQ(config.value("login", ""), "1");
+    EXPECT_EQ(config.value("userID", ""), "20001");
+    EXPECT_FALSE(config.value("loginName", "").empty());
+    EXPECT_FALSE(config.contains("sessionKey"));
+    // The key went to the credential store, deciphered, and the user's data was asked for with it.
+    const auto key = ProtectedKeys::get(ProtectedKeys::kSessionKey);
+    ASSERT_TRUE(key);
+    const auto init = services.server->requestsFor(standin::paths::kLiterature, "InitData");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].param("sessionKey"), *key);
+    EXPECT_EQ(warning->favourites.size(), 3u);
+    EXPECT_TRUE(warning->advertsGiven.is_array());
+    EXPECT_EQ(lastEvent(), "login loginSuccess");
+    tapAlertButton("确定");
+    advance(1);
+
+    // A second sign-in changes nothing in the file and says no "登陆成功", but the data is loaded again.
+    page = translation(ArticleAddresses::translationURL("again"));
+    ASSERT_TRUE(follow(page->webView(), "登录，保存翻译记录"));
+    EXPECT_EQ(ApplicationConfig::read().dictionary, config);
+    EXPECT_EQ(ProtectedKeys::get(ProtectedKeys::kSessionKey), key);
+    EXPECT_NE(alertTitle(), "登陆成功");
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "InitData").size(), 2u);
+    EXPECT_EQ(nav->topViewController(), middle);
+}
+
+TEST_F(WebPagesTest, AKeyThatIsNotTheUsersRecordsNothing) {
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
+    auto page = translation(ArticleAddresses::translationURL("x"));
+    struct Case {
+        std::string name;
+        std::string call;
+    };
+    const std::string forged = standin::SharedCipher::encrypt("not-a-key");
+    for (const Case& c : {Case{"unknown key", "objc://setLogin,x,20001," + platform::percentEscape(forged)},
+                          Case{"another user's id", "objc://setLogin,x,20002,"},
+                          Case{"key that does not decipher", "objc://setLogin,x,20001,abc"},
+                          Case{"id that is no number", "objc://setLogin,x,2000%31x,abc"}}) {
+        std::string url = c.call;
+        if (c.name == "another user's id") {
+            // A real key of the doctor handed over as the student's.
+            auto reply = platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
+                platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kTranslation));
+            const auto at = reply.body.find("objc://setLogin,");
+            ASSERT_NE(at, std::string::npos);
+            const std::string doctor = reply.body.substr(at, reply.body.find('"', at) - at);
+            url = "objc://setLogin,x,20002," + doctor.substr(doctor.rfind(',') + 1);
+        }
+        page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL(url),
+                                         platform::WebViewNavigationType::LinkClicked);
+        ASSERT_TRUE(waitIdle()) << c.name;
+        EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login")) << c.name;
+        EXPECT_EQ(nav->topViewController(), page) << c.name;
+    }
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "InitData").empty());
+}
+
+TEST_F(WebPagesTest, EachCallFromTheStaticHostActs) {
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
+    const std::string site = platform::Settings::shared().staticPageHost();
+    auto& application = platform::Application::shared();
+    struct Case {
+        const char* link;
+        const char* opened;  // the address opened in the browser, or ""
+        const char* event;   // the last analytics event, or ""
+        const char* alert;   // the dialog, or ""
+        bool closes;         // back on the screen that opened the page
+        bool backToRoot;     // back on the screen below that one
+    };
+    for (const Case& c :
+         {Case{"关注我们的微博", "/static/public/aboutUs.html", "", "", false, false},
+          Case{"关于Morvenleaf", "/static/public/aboutUs.html", "", "", false, false},
+          Case{"推荐应用", "/static/public/contact.html", "", "", false, false},
+          Case{"为什么要注册？", "", "login register", "", false, false}, Case{"返回文献", "", "", "", true, false},
+          Case{"修改个人资料", "", "", "修改成功", true, false},
+          Case{"注册新账号", "", "register registerSuccess", "注册成功", false, true}}) {
+        SCOPED_TRACE(c.link);
+        ApplicationConfig::write(Json::object());
+        const auto before = application.openedURLs().size();
+        auto page = translation(ArticleAddresses::translationURL("x"));
+        ASSERT_TRUE(follow(page->webView(), c.link));
+        if (*c.opened) {
+            ASSERT_EQ(application.openedURLs().size(), before + 1);
+            EXPECT_EQ(application.openedURLs().back(), site + c.opened);
+        } else {
+            EXPECT_EQ(application.openedURLs().size(), before);
+        }
+        if (*c.event) {
+            EXPECT_EQ(lastEvent(), c.event);
+        }
+        EXPECT_EQ(alertTitle(), c.alert);
+        if (topAlert()) tapAlertButton("确定");
+        auto top = nav->topViewController();
+        EXPECT_EQ(top, c.backToRoot ? std::shared_ptr<platform::ViewController>(root)
+                       : c.closes   ? std::shared_ptr<platform::ViewController>(middle)
+                                    : std::shared_ptr<platform::ViewController>(page));
+        if (top == page) Navigator::shared()->pop(page, false);
+        if (top == root) Navigator::shared()->push(root, middle, false);
+        advance(1);
+    }
+}
+
+TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
+    auto& application = platform::Application::shared();
+    const auto opened = application.openedURLs().size();
+    auto page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
+    ASSERT_NE(page->webView()->pageText().find("译文"), std::string::npos);
+    for (const char* link :
+         {"登录，保存翻译记录", "注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
+        ASSERT_TRUE(follow(page->webView(), link));
+        EXPECT_EQ(nav->topViewController(), page) << link;
+    }
+    EXPECT_EQ(userChecks(), 0u);
+    EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
+    EXPECT_EQ(application.openedURLs().size(), opened);
+    EXPECT_FALSE(topAlert());
+    EXPECT_EQ(page->webView()->pageURL(),
+              otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
+}
+
+TEST_F(WebPagesTest, ShortBridgeInputIsIgnored) {
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
+    auto page = translation(ArticleAddresses::translationURL("x"));
+    for (const char* url : {"objc://setLogin,name,20001", "objc://setRegister,", "objc://setLogin", "objc://weibo,",
+                            "objc://", "objc://feedback"}) {
+        EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL(url),
+                                                      platform::WebViewNavigationType::LinkClicked));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(nav->topViewController(), page) << url;
+    }
+    EXPECT_EQ(userChecks(), 0u);
+}
+
+TEST_F(WebPagesTest, OfflineTheTranslationPageWarnsOnce) {
+    platform::OnlineStatus::setOnlineProvider([] { return false; });
+    auto page = translation(ArticleAddresses::translationURL("x"));
+    EXPECT_EQ(alertTitle(), "亲，好像未连接网络哦");
+    EXPECT_TRUE(warning->warned);
+    tapAlertButton("确定");
+    Navigator::shared()->pop(page, false);
+    advance(1);
+    translation(ArticleAddresses::translationURL("y"));
+    EXPECT_FALSE(topAlert());
+}
+
+TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
+    holdReplies(standin::paths::kLiterature);
+    {
+        UserContentViewController::reloadInitData("");
+        ASSERT_TRUE(waitHeld());
+    }
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(warning->advertsGiven.is_array());
+    // A failing request says so in a dialog of the application's own.
+    services.server->setFailure(standin::paths::kLiterature, "InitData", standin::Failure::drop());
+    UserContentViewController::reloadInitData("");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "服务器繁忙，请稍后再试");
+}
+
+TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
+    const std::string url = ArticleAddresses::feedbackURL("a+b/c");
+    EXPECT_NE(url.find("sessionKey=a%2Bb%2Fc"), std::string::npos);
+    auto page = open<SysWebViewController>("feedback", {{"url", url}, {"title", "产品反馈"}});
+    EXPECT_EQ(page->title(), "产品反馈");
+    EXPECT_NE(page->webView()->pageText().find("产品反馈"), std::string::npos);
+    const auto opened = platform::Application::shared().openedURLs().size();
+    ASSERT_TRUE(follow(page->webView(), "访问Morvenleaf网站"));
+    ASSERT_EQ(platform::Application::shared().openedURLs().size(), opened + 1);
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(),
+              platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout);
+    EXPECT_EQ(nav->topViewController(), page);
+    page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL("objc://feedback"),
+                                     platform::WebViewNavigationType::LinkClicked);
+    EXPECT_EQ(nav->topViewController(), page);
+    ASSERT_TRUE(follow(page->webView(), "提交反馈"));
+    EXPECT_EQ(nav->topViewController(), middle);
+
+    // Presented (a push message), the same call dismisses the presented stack.
+    auto presented = std::dynamic_pointer_cast<SysWebViewController>(
+        ScreenRegistry::make("feedback", {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
+    ASSERT_TRUE(Navigator::shared()->present(middle, presented, false));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(follow(presented->webView(), "提交反馈"));
+    EXPECT_FALSE(middle->presentedViewController());
+}
+
+TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
+    auto page = open<SysWebViewController>("feedback",
+                                           {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
+    const auto opened = platform::Application::shared().openedURLs().size();
+    ASSERT_TRUE(follow(page->webView(), "提交反馈"));
+    ASSERT_TRUE(follow(page->webView(), "访问Morvenleaf网站"));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened);
+}
+
+TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside) {
+    const std::string first = platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kFeedback;
+    auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", first}, {"title", ""}});
+    auto bar = page->webToolBar();
+    EXPECT_FALSE(bar->goBackButton()->isEnabled());
+    EXPECT_FALSE(bar->goForwardButton()->isEnabled());
+    EXPECT_TRUE(bar->refreshButton()->isEnabled());
+    EXPECT_SCREEN_GOLDEN("web-page");
+    ASSERT_TRUE(follow(page->webView(), "联系客服"));
+    EXPECT_TRUE(bar->goBackButton()->isEnabled());
+    ASSERT_TRUE(tap(bar->goBackButton()));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(page->webView()->pageURL(), first);
+    EXPECT_FALSE(bar->goBackButton()->isEnabled());
+    EXPECT_TRUE(bar->goForwardButton()->isEnabled());
+    ASSERT_TRUE(tap(bar->goForwardButton()));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(page->webView()->pageText().find("客服电话"), std::string::npos);
+    // Bridge links and other schemes load nothing here.
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+                                                  platform::URLRequest::requestWithURL("objc://feedback,x"),
+                                                  platform::WebViewNavigationType::LinkClicked));
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+                                                  platform::URLRequest::requestWithURL("file:///etc/passwd"),
+                                                  platform::WebViewNavigationType::LinkClicked));
+    page->JumpAction();
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(), first);
+    page->back();
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), middle);
+}
+
+TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
+    auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", ""}, {"title", "文献原文"}});
+    auto scroller = page->webView()->scrollView();
+    scroller->setContentSize({320, 3000});
+    for (const auto& [offset, shown] : std::vector<std::pair<float, bool>>{{401, true}, {400, false}, {0, false}}) {
+        scroller->setContentOffset({0, offset});
+        EXPECT_EQ(!page->toTop()->isHidden(), shown) << offset;
+    }
+}
+
+TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
+    platform::OnlineStatus::setOnlineProvider([] { return false; });
+    auto page = std::dynamic_pointer_cast<WebViewController>(ScreenRegistry::make(
+        ScreenKind::kWebPage,
+        {{"url", platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout}}));
+    Navigator::shared()->push(middle, page, false);
+    ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
+    EXPECT_TRUE(page->webToolBar()->refreshButton()->isEnabled());
+    advance(0.6);
+    EXPECT_FALSE(isShowing("亲，好像未连接网络哦"));
+}
+
+}  // namespace
+}  // namespace paperlark::testing

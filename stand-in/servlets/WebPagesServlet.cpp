@@ -1,0 +1,153 @@
+#include "stand-in/servlets/WebPagesServlet.h"
+
+#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/LiteratureListServlet.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/ReviewServlet.h"
+
+#include <cstdio>
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+std::string escapeHTML(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Every byte but the unreserved ones as %XX, so a piece of a bridge call never holds a "," of its own.
+std::string escapePiece(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string hostPart(const std::string& baseUrl) {
+    const auto at = baseUrl.find("://");
+    return at == std::string::npos ? baseUrl : baseUrl.substr(at + 3);
+}
+
+Reply page(const std::string& title, const std::string& body) {
+    return Reply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
+                           "</title></head><body style=\"font-size:15px;margin:12px\">" + body + "</body></html>",
+                       200, "text/html;charset=UTF-8");
+}
+
+std::string link(const std::string& href, const std::string& text) {
+    return "<p><a href=\"" + escapeHTML(href) + "\">" + escapeHTML(text) + "</a></p>";
+}
+
+// "objc://call,<name>,<id>,<enciphered key>" for a seeded account with a key issued now.
+std::string userCall(UserAccounts& accounts, const char* call, long long id) {
+    const json account = accounts.account(id);
+    const std::string name = account.is_object() ? account.value("username", "") : "";
+    const std::string key = SharedCipher::encrypt(accounts.issueKey(id));
+    return std::string("objc://") + call + "," + escapePiece(name) + "," + std::to_string(id) + "," + escapePiece(key);
+}
+
+std::string translationOf(const std::string& passage) {
+    if (passage.empty()) return "（没有选中文字）";
+    return "【译文】" + passage;
+}
+
+}  // namespace
+
+void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                              std::shared_ptr<UserAccounts> accounts) {
+    const std::string site = hostPart(server.baseUrl());
+    server.handle(kTranslation, "", [accounts, site](const Request& request) {
+        const std::string passage = request.param("key");
+        std::string body = "<h3>原文</h3><p>" + escapeHTML(passage) + "</p><h3>译文</h3><p>" +
+                           escapeHTML(translationOf(passage)) + "</p><hr>";
+        body += link(userCall(*accounts, "setLogin", UserAccounts::kDoctorId), "登录，保存翻译记录");
+        body += link(userCall(*accounts, "setRegister", UserAccounts::kStudentId), "注册新账号");
+        body += link("objc://registerClick,reg", "为什么要注册？");
+        body += link("objc://modifyUserClick,ok", "修改个人资料");
+        body += link("objc://weibo," + site + kAbout, "关注我们的微博");
+        body += link("objc://qdv," + site + kAbout, "关于Morvenleaf");
+        body += link("objc://recommendApp," + site + kContact, "推荐应用");
+        body += link("objc://feedback,close", "返回文献");
+        return page("翻译", body);
+    });
+    server.handle(kFeedback, "", [site](const Request& request) {
+        std::string body = "<h3>产品反馈</h3><p>您的意见是我们改进的动力。</p>";
+        const std::string info = request.param("info");
+        if (!info.empty()) body += "<p>您的需求：" + escapeHTML(info) + "</p>";
+        body += "<p>请在这里写下您的建议，我们会尽快回复。</p>";
+        body += link("objc://feedback,sent", "提交反馈");
+        body += link("objc://qdv," + site + kAbout, "访问Morvenleaf网站");
+        body += link(kContact, "联系客服");
+        return page("产品反馈", body);
+    });
+    server.handle(kAbout, "", [](const Request&) {
+        return page("关于Morvenleaf",
+                    "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>");
+    });
+    server.handle(kContact, "", [](const Request&) {
+        return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>");
+    });
+    server.handle(kPrivacy, "", [](const Request&) {
+        return page("服务和隐私条款", "<h3>服务和隐私条款</h3><p>我们只在提供服务所需的范围内使用您的信息。</p>");
+    });
+
+    // The user's data after a log-in made on a web page: favourites, advertisements, launch pictures.
+    server.handle(paths::kLiterature, "InitData", [catalog, accounts](const Request& request) {
+        json favourites = json::array();
+        const auto user = accounts->userOf(request.param("sessionKey"));
+        if (user && *user > 0) {
+            const json& articles = catalog->articles();
+            for (std::size_t i = 0; i < articles.size() && i < 3; ++i)
+                favourites.push_back(articles[i].value("itemUID", ""));
+        }
+        json adverts = json::array();
+        for (const auto& banner : catalog->banners()) {
+            if (!banner.is_object()) continue;
+            adverts.push_back({{"itemID", banner.value("itemID", json())},
+                               {"picUrl", banner.value("picUrl", json())},
+                               {"fullLink", banner.value("fullLink", json())}});
+            break;
+        }
+        return Reply::success(
+            {{"userFavDataItemIDList", favourites}, {"adPicItemList", adverts}, {"wallpaperItemList", json::array()}});
+    });
+}
+
+void WebPagesServlet::installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
+                                         std::shared_ptr<UserAccounts> accounts) {
+    ReviewServlet::install(server, catalog, accounts);
+    install(server, std::move(catalog), std::move(accounts));
+}
+
+}  // namespace standin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stand-in/Catalog.h"
+#include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
+
+#include <memory>
+
+namespace standin {
+
+// The static-page host's pages and the literature servlet's "InitData":
+// - "/Translate/t" (`key`: the passage) shows the passage with its translation and the links of the
+//   call bridge: "objc://setLogin,<name>,<id>,<enciphered key>" (the seeded doctor, a fresh key each
+//   time), "objc://setRegister,..." (the seeded student), "objc://registerClick,...", "objc://feedback,...",
+//   "objc://modifyUserClick,...", "objc://weibo,...", "objc://qdv,..." and "objc://recommendApp,...";
+// - "/feedback2.html" (`info`: the wish text), "/static/public/aboutUs.html", ".../contact.html" and
+//   ".../privacy_medicalJournals.html".
+// The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
+// page served from another host (the application's bridge must not act on it). Failure modes come from
+// the failure table under the page's path.
+class WebPagesServlet {
+public:
+    static constexpr const char* kTranslation = "/Translate/t";
+    static constexpr const char* kFeedback = "/feedback2.html";
+    static constexpr const char* kAbout = "/static/public/aboutUs.html";
+    static constexpr const char* kContact = "/static/public/contact.html";
+    static constexpr const char* kPrivacy = "/static/public/privacy_medicalJournals.html";
+
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    // The review servlet and these pages, for the services' one registration line.
+    static void installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
+                                   std::shared_ptr<UserAccounts> accounts);
+};
+
+}  // namespace standin
