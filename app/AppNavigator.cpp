@@ -50,10 +50,10 @@ void addTourSteps(ScreenTour& tour) {
     // One line per screen folder as its screens arrive, e.g. addBrowseTour(tour);
     addJournalTour(tour);
     addArticleTour(tour);
+    addWebTour(tour);
     addFullTextTour(tour);
     addWebMessageTour(tour);
     addProfileTour(tour);
-    addWebTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {
