@@ -1,6 +1,8 @@
 #include "stand-in/Services.h"
 
 #include "stand-in/servlets/ArticleServlet.h"
+#include "stand-in/servlets/CollectionServlet.h"
+#include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/FullTextServlet.h"
@@ -22,13 +24,15 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     LiteratureListServlet::install(server, catalog);
-    ArticleServlet::install(server, catalog);  // after the list methods: it keeps favourites that change
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
     StartupServlet::install(server, catalog);
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
+    ArticleServlet::install(server, catalog, accounts);  // after the list methods: it keeps favourites that change
+    CollectionServlet::install(server, catalog, accounts);
+    KeywordServlet::install(server, catalog, accounts);
     JournalServlet::install(server, catalog, accounts);
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
