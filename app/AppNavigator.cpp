@@ -6,6 +6,8 @@
 #include "article/FullTextScreens.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
+#include "library/LibraryScreens.h"
+#include "library/LibraryTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
@@ -29,6 +31,7 @@ void registerScreens() {
     registerUserCentreScreens();
     registerArticleScreens();
     registerFullTextScreens();
+    registerLibraryScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -39,6 +42,7 @@ void addTourSteps(ScreenTour& tour) {
     addJournalTour(tour);
     addArticleTour(tour);
     addFullTextTour(tour);
+    addLibraryTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -1,0 +1,7 @@
+#include "library/LibraryTour.h"
+
+namespace paperlark {
+
+void addLibraryTour(ScreenTour&) {}
+
+}  // namespace paperlark
