@@ -434,19 +434,22 @@ void NTArchivesViewController::tableViewDidSelectRowAtIndexPath(TableView& table
 
 void NTArchivesViewController::didSelectCell(const Mybutton& button) {
     // The card's button covers the card, so this is the usual way in: it clears the new mark too.
+    // Copies: the reload below may hand the button to another row.
+    const std::string name = button.itemName();
+    const std::string itemID = button.itemID();
     const auto path = button.path();
     if (path) {
         auto table = path->section == scrollTableView::kFirstTableTag ? leftTable() : rightTable();
         if (table && table->TableData().is_array() && path->row >= 0 &&
             std::size_t(path->row) < table->TableData().size()) {
             const Json row = table->TableData()[std::size_t(path->row)];
-            if (jsonText(row, "itemID").value_or("") == button.itemID()) {
+            if (jsonText(row, "itemID").value_or("") == itemID) {
                 writeTheMessage(row);
                 table->reloadData();
             }
         }
     }
-    openCollection(button.itemName(), button.itemID());
+    openCollection(name, itemID);
 }
 
 void NTArchivesViewController::moreAction() {

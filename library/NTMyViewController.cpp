@@ -369,8 +369,7 @@ void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, cons
         const std::string itemID = jsonText(row, "itemID").value_or("");
         // Without the stored item the page would be empty: it gets the row instead.
         const bool stored = !itemID.empty() &&
-                            PropertyList::readObject(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID))
-                                .is_object();
+                            PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
         navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
         Statistics::pageWithCurrentView(kTitle, "详情页");
         return;

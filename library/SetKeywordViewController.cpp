@@ -1,6 +1,7 @@
 #include "library/SetKeywordViewController.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
@@ -52,12 +53,9 @@ bool SetKeywordViewController::hasOpenedMark() {
 }
 
 void SetKeywordViewController::writeOpenedMark() {
+    // A file that is there but holds no dictionary is left alone.
+    if (std::filesystem::exists(markPath()) && !PropertyList::read(markPath()).value_or(Json()).is_object()) return;
     Json marks = PropertyList::readObject(markPath());
-    if (!marks.is_object()) {
-        // A file that is there but holds no dictionary is left alone.
-        if (PropertyList::read(markPath())) return;
-        marks = Json::object();
-    }
     if (marks.contains(markKey())) return;
     marks[markKey()] = "1";
     PropertyList::write(markPath(), marks);

@@ -215,7 +215,7 @@ void ArticleListScreen::didSelectRow(const Json& row, long index) {
         if (auto label = tagged<Label>(cell, kTitleTag)) label->setTextColor(Color::rgba(0.6f, 0.6f, 0.6f));
     // Without the stored item the page would be empty: it gets the row instead.
     const bool stored = !itemID.empty() &&
-                        PropertyList::readObject(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).is_object();
+                        PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
     navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
 }
 
