@@ -9,7 +9,10 @@
 
 namespace paperlark::libraryaccount {
 
-bool isLogin() { return ViewEnvironment::isLogin(); }
+bool isLogin() {
+    auto share = sharedShare();
+    return share ? share->isLogin() : ViewEnvironment::isLogin();
+}
 
 std::string userID() {
     auto share = sharedShare();

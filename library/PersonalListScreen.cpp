@@ -101,8 +101,9 @@ void PersonalListScreen::loadData() {
 
 void PersonalListScreen::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
                                                                        const Json& cached) {
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
     const Json list = acceptedList(cached);
-    if (list.is_array()) showList(list);
+    if (list.is_array() && resultData_.empty()) showList(list);
 }
 
 void PersonalListScreen::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,

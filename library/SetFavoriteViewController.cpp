@@ -83,7 +83,8 @@ void SetFavoriteViewController::showList(const Json& reply) {
 
 void SetFavoriteViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
                                                                               const Json& cached) {
-    showList(cached);
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
+    if (resultData_.empty()) showList(cached);
 }
 
 void SetFavoriteViewController::urlConnectionDidFinishLoadingDidSuccessWithData(

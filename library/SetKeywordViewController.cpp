@@ -160,8 +160,9 @@ void SetKeywordViewController::loadData() {
 
 void SetKeywordViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
                                                                              const Json& cached) {
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
     const Json list = acceptedList(cached);
-    if (!list.is_array()) return;
+    if (!list.is_array() || !resultData_.empty()) return;
     resultData_ = list;
     loadTableView();
 }
