@@ -15,7 +15,9 @@ std::shared_ptr<ArchiveListViewController> ArchiveListViewController::initWithCo
     return screen;
 }
 
-std::string ArchiveListViewController::dayListName(const std::string& collectionId) { return "文献集" + collectionId; }
+std::string ArchiveListViewController::dayListName(const std::string& collectionId) {
+    return "文献集" + collectionId;
+}
 
 void ArchiveListViewController::viewDidLoad() {
     setOfflineCopyName(dayListName(index_));

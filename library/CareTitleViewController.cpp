@@ -75,8 +75,8 @@ void CareTitleViewController::showShortText(const std::string& text) {
     if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
 }
 
-void CareTitleViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                              const Json& reply) {
+void CareTitleViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
     if (request != sync_) return;
     auto keep = self();
     sync_.reset();
@@ -112,8 +112,8 @@ void CareTitleViewController::finishedLoadData() {
     loadMoreFooterView_->setHidden(false);
 }
 
-void CareTitleViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                                            const NetError& error) {
+void CareTitleViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
     if (request != sync_) return;
     auto keep = self();
     sync_.reset();
@@ -127,7 +127,9 @@ long CareTitleViewController::tableViewNumberOfRowsInSection(TableView&, long) {
     return long(resultData_.size()) + (noNext_ ? 0 : 1);
 }
 
-float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) { return kRowHeight; }
+float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return kRowHeight;
+}
 
 std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                        const IndexPath&) {

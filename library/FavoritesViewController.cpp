@@ -37,7 +37,12 @@ void FavoritesViewController::viewDidLoad() {
     edit->setTitle("编辑", StateNormal);
     edit->setTitleColor(Color::white(), StateNormal);
     edit->setBackgroundColor(Color::clear());
-    edit->addHandler(weak, [weak](Control&) { if (auto screen = weak.lock()) screen->editAction(); }, TouchUpInside);
+    edit->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->editAction();
+        },
+        TouchUpInside);
     navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
     NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), "favoriteFinish",
                                                      [weak](const Notification&) {

@@ -66,10 +66,10 @@ void KeywordRowCell::fill(const Json& row) {
     const Json count = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
     count_->setText(jsonTextValue(count).value_or(""));
     // The count is as wide as its text and ends where "篇文献" begins; "关联" stays 5 points before it.
-    const float textWidth = std::min(
-        TextMetrics::sizeWithFont(count_->text(), Font::systemFontOfSize(12), {width_ - 120, 30}, LineBreakMode::WordWrap)
-            .width,
-        width_ - 120);
+    const float textWidth = std::min(TextMetrics::sizeWithFont(count_->text(), Font::systemFontOfSize(12),
+                                                               {width_ - 120, 30}, LineBreakMode::WordWrap)
+                                         .width,
+                                     width_ - 120);
     const float end = articles_->frame().x();
     count_->setFrame({end - textWidth, 6, textWidth, 30});
     related_->setFrame({end - textWidth - 5 - 25, 6, 25, 30});

@@ -17,10 +17,15 @@ void KeywordViewController::viewDidLoad() {
     setTitle(kTitle);
     setPageNames({kAnalyticsPage});
     PersonalListScreen::viewDidLoad();
-    auto compose = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
+    auto compose =
+        NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
     std::weak_ptr<KeywordViewController> weak = self<KeywordViewController>();
     compose->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto screen = weak.lock()) screen->setAction(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->setAction();
+        },
+        TouchUpInside);
     navigationItem()->setRightBarButtonItems(compose->items());
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
-#include "platform/net/NetError.h"
 #include "core/views/AlertView.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/net/NetError.h"
 #include "platform/ui/Application.h"
 
 namespace paperlark::libraryaccount {
@@ -32,7 +32,7 @@ std::string sessionKey() {
 
 std::string failureText(int errorCode) {
     return errorCode == platform::NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
-                                                                    : NTDataService::kFailureMessage;
+                                                                   : NTDataService::kFailureMessage;
 }
 
 bool isConnect() {
@@ -55,8 +55,12 @@ std::string perUserName(const std::string& name) {
     return id.empty() ? std::string() : name + id;
 }
 
-void showMessage(const std::string& text) { AlertView::initTheAlert()->showTheEndViewWithText(text); }
+void showMessage(const std::string& text) {
+    AlertView::initTheAlert()->showTheEndViewWithText(text);
+}
 
-void setNetworkIndicator(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
+void setNetworkIndicator(bool on) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(on);
+}
 
 }  // namespace paperlark::libraryaccount

@@ -52,7 +52,9 @@ bool sameId(const Json& a, const Json& b) {
     return x && y && *x == *y;
 }
 
-void event(const std::string& type) { Statistics::insertEventWithEventController(NTArchivesViewController::kTitle, type); }
+void event(const std::string& type) {
+    Statistics::insertEventWithEventController(NTArchivesViewController::kTitle, type);
+}
 
 }  // namespace
 
@@ -69,10 +71,10 @@ struct NTArchivesViewController::Page {
 
 NTArchivesViewController::Page NTArchivesViewController::page(bool left) {
     if (left)
-        return {leftTable(), leftTableHeader_, leftTableFooter_, RecommendConn_, RecommendCachesData_,
-                leftIndex_, LeftReloading_, LeftReloadingMore_};
-    return {rightTable(), rightTableHeader_, rightTableFooter_, AllOfArchivesConn_, AllOfArchivesCachesData_,
-            RightIndex_, RightReloading_, RightReloadingMore_};
+        return {leftTable(),          leftTableHeader_, leftTableFooter_, RecommendConn_,
+                RecommendCachesData_, leftIndex_,       LeftReloading_,   LeftReloadingMore_};
+    return {rightTable(), rightTableHeader_, rightTableFooter_,  AllOfArchivesConn_, AllOfArchivesCachesData_,
+            RightIndex_,  RightReloading_,   RightReloadingMore_};
 }
 
 NTArchivesViewController::~NTArchivesViewController() {
@@ -112,13 +114,17 @@ void NTArchivesViewController::viewDidLoad() {
     navigationItem()->setTitle(kTitle);
     auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     meButton->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto screen = weak.lock()) screen->moreAction(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->moreAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(meButton->items());
 
     const Size screen = ViewEnvironment::screenSize();
-    scrollTable_ = scrollTableView::initWithTheFrame(
-        {0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle},
-        ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), me);
+    scrollTable_ =
+        scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle},
+                                          ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), me);
     view()->addSubview(scrollTable_);
 
     for (const auto& table : {leftTable(), rightTable()}) {
@@ -191,22 +197,26 @@ void NTArchivesViewController::request(bool left) {
     p.conn.reset();
     auto service = NTDataService::initTheService();
     p.conn = service;
-    service->DataServiceWithParams(
-        {{"m", left ? "getLiteraturegroupByLoginStatus" : "getLiteraturegroupBySpecialty"},
-         {"pageSize", kPageSize},
-         {"rtype", "2"},
-         {"pageIndex", p.index}},
-        ServletAddress::literature(), weakSelf<NTArchivesViewController>());
+    service->DataServiceWithParams({{"m", left ? "getLiteraturegroupByLoginStatus" : "getLiteraturegroupBySpecialty"},
+                                    {"pageSize", kPageSize},
+                                    {"rtype", "2"},
+                                    {"pageIndex", p.index}},
+                                   ServletAddress::literature(), weakSelf<NTArchivesViewController>());
 }
 
-void NTArchivesViewController::loadRecommendData() { request(true); }
+void NTArchivesViewController::loadRecommendData() {
+    request(true);
+}
 
-void NTArchivesViewController::loadAllOfArchivesData() { request(false); }
+void NTArchivesViewController::loadAllOfArchivesData() {
+    request(false);
+}
 
 void NTArchivesViewController::placeFooter(bool left) {
     Page p = page(left);
     if (!p.table || !p.footer) return;
-    p.footer->setFrame({0, p.table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
+    p.footer->setFrame(
+        {0, p.table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
 }
 
 // ---- replies
@@ -319,7 +329,8 @@ bool NTArchivesViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRef
     return &view == leftTableHeader_.get() ? LeftReloading_ : RightReloading_;
 }
 
-std::optional<double> NTArchivesViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+std::optional<double> NTArchivesViewController::pullRefreshTableHeaderDataSourceLastUpdated(
+    PullRefreshTableHeaderView&) {
     return RunLoop::main().now();
 }
 
@@ -406,8 +417,10 @@ void NTArchivesViewController::writeTheMessage(const Json& row) {
                   ? std::find_if(list.begin(), list.end(), [&](const Json& each) { return sameId(each, id); })
                   : Json::iterator();
     if (jsonBool(row, "isNew")) {
-        if (!list.is_array()) list = Json::array();
-        else if (at != list.end()) return;
+        if (!list.is_array())
+            list = Json::array();
+        else if (at != list.end())
+            return;
         list.push_back(id);
     } else {
         if (!list.is_array()) return;
@@ -456,9 +469,8 @@ void NTArchivesViewController::moreAction() {
     event("我");
     if (auto navigation = navigationController()) {
         auto me = self<ViewController>();
-        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight, [&] {
-            navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false);
-        });
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
+                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
     }
     Statistics::pageWithCurrentView(kTitle, "我");
 }

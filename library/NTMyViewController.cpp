@@ -33,9 +33,13 @@ bool hasRows(const std::shared_ptr<UNewTableView>& table) {
     return table && table->TableData().is_array() && !table->TableData().empty();
 }
 
-void event(const std::string& type) { Statistics::insertEventWithEventController(NTMyViewController::kTitle, type); }
+void event(const std::string& type) {
+    Statistics::insertEventWithEventController(NTMyViewController::kTitle, type);
+}
 
-bool isLeftTable(const TableView& table) { return table.tag() == scrollTableView::kFirstTableTag; }
+bool isLeftTable(const TableView& table) {
+    return table.tag() == scrollTableView::kFirstTableTag;
+}
 
 }  // namespace
 
@@ -76,11 +80,20 @@ void NTMyViewController::viewDidLoad() {
     navigationItem()->setTitle(kTitle);
     auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     meButton->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto screen = weak.lock()) screen->moreAction(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->moreAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(meButton->items());
-    rightBtnVie_ = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
+    rightBtnVie_ =
+        NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
     rightBtnVie_->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto screen = weak.lock()) screen->setAction(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->setAction();
+        },
+        TouchUpInside);
 
     const Size screen = ViewEnvironment::screenSize();
     scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112},
@@ -196,9 +209,13 @@ void NTMyViewController::request(bool left) {
                                    ServletAddress::literature(), weakSelf<NTMyViewController>());
 }
 
-void NTMyViewController::loadMyFavData() { request(true); }
+void NTMyViewController::loadMyFavData() {
+    request(true);
+}
 
-void NTMyViewController::loadMyThemeData() { request(false); }
+void NTMyViewController::loadMyThemeData() {
+    request(false);
+}
 
 void NTMyViewController::finishHeader(bool left) {
     auto header = left ? leftTableHeader_ : rightTableHeader_;
@@ -255,7 +272,8 @@ void NTMyViewController::DataSucceedwithData(const Json& reply, const std::share
     (left ? MyFavConn_ : MyThemeConn_).reset();
 }
 
-void NTMyViewController::DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) {
+void NTMyViewController::DataFailWithMessage(const std::string& message,
+                                             const std::shared_ptr<NTDataService>& service) {
     auto keep = self();
     const bool left = service == MyFavConn_;
     if (left || service == MyThemeConn_) {
@@ -323,7 +341,8 @@ std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPat
                                                                                   const IndexPath& path) {
     const float W = ViewEnvironment::screenSize().width;
     if (!isLeftTable(table)) {
-        auto cell = std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
+        auto cell =
+            std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
         return cell ? cell : KeywordRowCell::make(W);
     }
     auto cell = table.dequeueReusableCell(kCellIdentify);
@@ -342,8 +361,8 @@ std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPat
     label->setTextColor(colorWithHexString("#333333"));
     label->setBackgroundColor(Color::clear());
     auto* list = dynamic_cast<UNewTableView*>(&table);
-    const bool inRange = list && list->TableData().is_array() && path.row >= 0 &&
-                         std::size_t(path.row) < list->TableData().size();
+    const bool inRange =
+        list && list->TableData().is_array() && path.row >= 0 && std::size_t(path.row) < list->TableData().size();
     label->setText(inRange ? jsonText(list->TableData()[std::size_t(path.row)], "itemName").value_or("") : "");
     return cell;
 }
@@ -368,8 +387,10 @@ void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, cons
         event("收藏目录内容");
         const std::string itemID = jsonText(row, "itemID").value_or("");
         // Without the stored item the page would be empty: it gets the row instead.
-        const bool stored = !itemID.empty() &&
-                            PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
+        const bool stored =
+            !itemID.empty() && PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID))
+                                   .value_or(Json())
+                                   .is_object();
         navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
         Statistics::pageWithCurrentView(kTitle, "详情页");
         return;
@@ -397,7 +418,9 @@ void NTMyViewController::setAction() {
     }
 }
 
-void NTMyViewController::LoginAction() { navigator()->openLogin(self<ViewController>()); }
+void NTMyViewController::LoginAction() {
+    navigator()->openLogin(self<ViewController>());
+}
 
 void NTMyViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
@@ -412,9 +435,8 @@ void NTMyViewController::moreAction() {
     event("我");
     if (auto navigation = navigationController()) {
         auto me = self<ViewController>();
-        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight, [&] {
-            navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false);
-        });
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
+                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
     }
     Statistics::pageWithCurrentView(kTitle, "我");
 }

@@ -26,7 +26,9 @@ PersonalListScreen::~PersonalListScreen() {
     if (sync_) sync_->requestCancel();
 }
 
-std::string PersonalListScreen::offlineCopyName() const { return libraryaccount::perUserName(offlineName()); }
+std::string PersonalListScreen::offlineCopyName() const {
+    return libraryaccount::perUserName(offlineName());
+}
 
 void PersonalListScreen::viewDidLoad() {
     ScreenBase::viewDidLoad();
@@ -136,6 +138,8 @@ void PersonalListScreen::urlConnectionDidFinishLoadingDidFailWithError(const std
     showEndText(libraryaccount::failureText(error.code));
 }
 
-long PersonalListScreen::tableViewNumberOfRowsInSection(TableView&, long) { return long(resultData_.size()); }
+long PersonalListScreen::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size());
+}
 
 }  // namespace paperlark

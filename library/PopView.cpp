@@ -82,7 +82,9 @@ void PopView::titleAction(Button& sender) {
     if (del_) del_->titleAction();
 }
 
-void PopView::journalAction(Button& sender) { sender.setSelected(!sender.isSelected()); }
+void PopView::journalAction(Button& sender) {
+    sender.setSelected(!sender.isSelected());
+}
 
 void PopView::flickerWithText(const std::string& text, const std::string& type) {
     std::shared_ptr<const Image> picture;
@@ -113,10 +115,11 @@ void PopView::flickerWithText(const std::string& text, const std::string& type) 
     RunLoop::main().schedule(kHintDelay, [weak] {
         auto view = weak.lock();
         if (!view) return;
-        Animation::animate(kHintFade, 0, AnimationCurve::EaseInOut, [view] { view->setAlpha(0.001f); },
-                           [weak](bool) {
-                               if (auto gone = weak.lock()) gone->removeFromSuperview();
-                           });
+        Animation::animate(
+            kHintFade, 0, AnimationCurve::EaseInOut, [view] { view->setAlpha(0.001f); },
+            [weak](bool) {
+                if (auto gone = weak.lock()) gone->removeFromSuperview();
+            });
     });
 }
 

@@ -28,7 +28,9 @@ void dialog(const std::string& title, const std::string& message) {
     platform::AlertView::create(title, message, {}, "确定")->show();
 }
 
-bool accepted(const Json& reply) { return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result"); }
+bool accepted(const Json& reply) {
+    return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
+}
 
 }  // namespace
 
@@ -95,8 +97,8 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     showList(reply);
 }
 
-void SetFavoriteViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                                              const NetError& error) {
+void SetFavoriteViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
     if (request != sync_) return;
     auto keep = self();
     sync_.reset();
@@ -148,7 +150,9 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetFailWithErrro(co
     dialog("删除失败", "");
 }
 
-long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) { return long(resultData_.size()); }
+long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size());
+}
 
 std::shared_ptr<TableViewCell> SetFavoriteViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                          const IndexPath& path) {

@@ -47,8 +47,8 @@ public:
     bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
                                      const platform::IndexPath& path) override;
-    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView& table,
-                                                                               const platform::IndexPath& path) override;
+    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
     std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
                                                                            const platform::IndexPath&) override {
         return "删除";

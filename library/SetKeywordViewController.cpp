@@ -43,9 +43,13 @@ void dialog(const std::string& title, const std::string& message) {
 
 // ---- the opened-once mark
 
-std::string SetKeywordViewController::markPath() { return Sandbox::caches() + "applicationConfigPop.plist"; }
+std::string SetKeywordViewController::markPath() {
+    return Sandbox::caches() + "applicationConfigPop.plist";
+}
 
-std::string SetKeywordViewController::markKey() { return "keyset" + Bundle::main().shortVersion(); }
+std::string SetKeywordViewController::markKey() {
+    return "keyset" + Bundle::main().shortVersion();
+}
 
 bool SetKeywordViewController::hasOpenedMark() {
     const Json marks = PropertyList::readObject(markPath());
@@ -87,7 +91,8 @@ void SetKeywordViewController::viewDidLoad() {
     const float W = ViewEnvironment::screenSize().width;
 
     textBgImageView_ = ImageView::create({10, 12, W - 90, 36});
-    if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png")) textBgImageView_->setImage(box->stretchableImage(2, 2));
+    if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
+        textBgImageView_->setImage(box->stretchableImage(2, 2));
     view()->addSubview(textBgImageView_);
     textField_ = TextField::create({16, 12, W - 102, 36});
     textField_->setPlaceholder("输入要关注的主题词");
@@ -100,7 +105,12 @@ void SetKeywordViewController::viewDidLoad() {
         addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);
     addbutton_->setTitle("添加", StateNormal);
     addbutton_->setTitleColor(Color::white(), StateNormal);
-    addbutton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->addAction(); }, TouchUpInside);
+    addbutton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->addAction();
+        },
+        TouchUpInside);
     view()->addSubview(addbutton_);
 
     tableView_ = TableView::initWithFrame({0, kInputHeight, W, kRowHeight});
@@ -132,7 +142,9 @@ void SetKeywordViewController::showShortText(const std::string& text) {
     if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
 }
 
-void SetKeywordViewController::changed() { NotificationCenter::defaultCenter()->post(kChangedNotice); }
+void SetKeywordViewController::changed() {
+    NotificationCenter::defaultCenter()->post(kChangedNotice);
+}
 
 Json SetKeywordViewController::acceptedList(const Json& reply) {
     if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
@@ -183,8 +195,8 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     loadTableView();
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                                             const NetError& error) {
+void SetKeywordViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
     if (request != sync_) return;
     auto keep = self();
     sync_.reset();
@@ -270,9 +282,13 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteFailWithErrro(
 
 // ---- rows
 
-long SetKeywordViewController::tableViewNumberOfRowsInSection(TableView&, long) { return long(resultData_.size()); }
+long SetKeywordViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size());
+}
 
-float SetKeywordViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) { return kRowHeight; }
+float SetKeywordViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return kRowHeight;
+}
 
 std::shared_ptr<TableViewCell> SetKeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                         const IndexPath&) {
@@ -317,9 +333,9 @@ void SetKeywordViewController::tableViewWillDisplayCell(TableView&, const std::s
     keyword->setText(jsonText(row, "keyword").value_or(""));
     const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
     count->setText(jsonTextValue(number).value_or(""));
-    const float width =
-        std::min(TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
-                 200.f);
+    const float width = std::min(
+        TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
+        200.f);
     const float end = articles->frame().x();
     count->setFrame({end - width, 6, width, 30});
     related->setFrame({end - width - 5 - 25, 6, 25, 30});

@@ -64,8 +64,8 @@ public:
     bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
                                      const platform::IndexPath& path) override;
-    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView& table,
-                                                                               const platform::IndexPath& path) override;
+    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
     std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& table,
                                                                            const platform::IndexPath& path) override;
     bool tableViewShouldIndentWhileEditingRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {

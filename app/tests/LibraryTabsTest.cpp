@@ -106,7 +106,8 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     ASSERT_FALSE(cells.empty());
     bool counted = false;
     for (const auto& cell : cells)
-        counted = counted || (cell->keywordLabel()->text() == "糖尿病" && cell->countLabel()->text() == std::to_string(count));
+        counted = counted ||
+                  (cell->keywordLabel()->text() == "糖尿病" && cell->countLabel()->text() == std::to_string(count));
     EXPECT_TRUE(counted);
 
     // Logged out: the rows go and the panels come, without a request.
@@ -128,8 +129,11 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     standin::Request remove;
     remove.method = "POST";
     remove.path = standin::paths::kLiterature;
-    remove.params = {{"m", "SubmitUserFavData"}, {"sessionKey", studentKey}, {"groupName", "literature"},
-                     {"type", "cancel"}, {"uid", jsonText(doctorFavourites[0], "itemUID").value_or("")}};
+    remove.params = {{"m", "SubmitUserFavData"},
+                     {"sessionKey", studentKey},
+                     {"groupName", "literature"},
+                     {"type", "cancel"},
+                     {"uid", jsonText(doctorFavourites[0], "itemUID").value_or("")}};
     services.server->respond(remove);
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);

@@ -141,8 +141,8 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
                                                                    weakSelf<ArticleListScreen>());
         thumbnail->setTag(kThumbnailTag);
         thumbnail->setBackgroundColor(Color::clear());
-        for (const std::shared_ptr<View>& v : std::vector<std::shared_ptr<View>>{favourite, title, fullText, date, group,
-                                                                               separator, thumbnail})
+        for (const std::shared_ptr<View>& v :
+             std::vector<std::shared_ptr<View>>{favourite, title, fullText, date, group, separator, thumbnail})
             content->addSubview(v);
         auto selected = View::create({0, 0, W, 90});
         selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
@@ -214,8 +214,9 @@ void ArticleListScreen::didSelectRow(const Json& row, long index) {
     if (auto cell = table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(index, 0)))
         if (auto label = tagged<Label>(cell, kTitleTag)) label->setTextColor(Color::rgba(0.6f, 0.6f, 0.6f));
     // Without the stored item the page would be empty: it gets the row instead.
-    const bool stored = !itemID.empty() &&
-                        PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
+    const bool stored =
+        !itemID.empty() &&
+        PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
     navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
 }
 

@@ -102,7 +102,8 @@ TEST_F(CollectionScreensTest, ANewCollectionLosesItsMarkOnceOpenedWhicheverWayIt
     EXPECT_TRUE(tab->showsNewBadge(first));
 
     // The card's own button covers the card: the usual tap.
-    auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(left->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<ArchiveTableViewCell>(left->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0)));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->logoImage()->isHidden());
     tap(cell->cellButton());
@@ -126,9 +127,10 @@ TEST_F(CollectionScreensTest, ANewCollectionLosesItsMarkOnceOpenedWhicheverWayIt
 
 TEST_F(CollectionScreensTest, RowsWithoutAMarkOrWithABadTotalNeverBreakThePage) {
     services.server->handle(literature, "getLiteraturegroupByLoginStatus", [](const standin::Request&) {
-        return standin::Reply::json({{"resultObj", {{"result", true}, {"reason", ""}}},
-                                     {"obj", Json::array({Json{{"itemID", 1}, {"itemName", "甲"}}, Json{{"itemName", 3}}})},
-                                     {"numRows", -5}});
+        return standin::Reply::json(
+            {{"resultObj", {{"result", true}, {"reason", ""}}},
+             {"obj", Json::array({Json{{"itemID", 1}, {"itemName", "甲"}}, Json{{"itemName", 3}}})},
+             {"numRows", -5}});
     });
     auto tab = openTab();
     EXPECT_EQ(tab->leftTable()->TableData().size(), 2u);
@@ -274,7 +276,8 @@ TEST_F(CollectionScreensTest, CardsFollowTheScreenMode) {
         std::optional<Size> mode;
         float row, card;
     };
-    for (const Case& c : {Case{Size{750, 1334}, 104.4f, 94}, Case{Size{1242, 2208}, 113.1f, 106}, Case{std::nullopt, 87, 80}}) {
+    for (const Case& c :
+         {Case{Size{750, 1334}, 104.4f, 94}, Case{Size{1242, 2208}, 113.1f, 106}, Case{std::nullopt, 87, 80}}) {
         const auto m = ArchiveTableViewCell::metricsFor(c.mode);
         EXPECT_FLOAT_EQ(ArchiveTableViewCell::rowHeightFor(c.mode), c.row);
         EXPECT_FLOAT_EQ(2 * m.inset + 80 * m.scale, c.card);

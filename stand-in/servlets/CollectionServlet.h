@@ -18,8 +18,7 @@ class CollectionServlet {
 public:
     static constexpr long long kArticlePageSize = 20;
 
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog,
-                        std::shared_ptr<UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
     // The articles of the collection at position index of the catalog's collections.
     static nlohmann::json articlesOf(const Catalog& catalog, std::size_t index);
 };

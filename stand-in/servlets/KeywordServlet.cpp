@@ -43,7 +43,9 @@ private:
     std::map<std::string, std::vector<std::string>> byOwner_;
 };
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 }  // namespace
 

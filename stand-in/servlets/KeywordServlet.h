@@ -19,8 +19,7 @@ public:
     static constexpr long long kPageSize = 20;
     static const std::vector<std::string>& sampleKeywords();
 
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog,
-                        std::shared_ptr<UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
     // The articles whose title holds keyword, in catalog order.
     static nlohmann::json articlesFor(const Catalog& catalog, const std::string& keyword);
 };

@@ -62,7 +62,8 @@ TEST_F(LibraryServletTest, CollectionArticlesComeTwentyAPage) {
     };
     for (const Case& c : {Case{0, 0, 20, 45}, Case{0, 2, 5, 45}, Case{1, 0, 20, 20}, Case{1, 1, 0, 20}}) {
         const std::string id = collections[c.collection]["itemID"];
-        const json reply = call("null", "m=GetLiteratureListByGroupID&groupId=" + id + "&pageIndex=" + std::to_string(c.page));
+        const json reply =
+            call("null", "m=GetLiteratureListByGroupID&groupId=" + id + "&pageIndex=" + std::to_string(c.page));
         ASSERT_TRUE(ok(reply));
         EXPECT_EQ(reply["obj"].size(), c.rows) << id << " page " << c.page;
         EXPECT_EQ(reply["numRows"], c.total);
