@@ -1,8 +1,6 @@
 #include "stand-in/Services.h"
 
 #include "stand-in/servlets/ArticleServlet.h"
-#include "stand-in/servlets/CollectionServlet.h"
-#include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/FullTextServlet.h"
@@ -17,6 +15,9 @@
 #include "stand-in/servlets/StoreLookupServlet.h"
 #include "stand-in/servlets/UserServlet.h"
 #include "stand-in/servlets/StatisticsServlet.h"
+
+#include "stand-in/servlets/CollectionServlet.h"
+#include "stand-in/servlets/KeywordServlet.h"
 
 namespace standin {
 
