@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "usercenter/core/Statistics.h"
 
@@ -157,6 +158,9 @@ void NTMyViewController::changeSelectView(const std::optional<std::string>&) {
     event(leftShown ? kLeftTitle : kRightTitle);
     navigationItem()->setRightBarButtonItems(leftShown ? std::vector<std::shared_ptr<BarButtonItem>>{}
                                                        : rightBtnVie_->items());
+    // The bar shows the new items at once, not only at the next push or pop.
+    if (auto navigation = navigationController())
+        if (auto bar = navigation->navigationBar()) bar->refresh();
 }
 
 void NTMyViewController::showPanel(bool left) {
