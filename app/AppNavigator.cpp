@@ -9,6 +9,8 @@
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
 #include "browse/SearchTour.h"
+#include "library/LibraryScreens.h"
+#include "library/LibraryTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/ProfileTour.h"
@@ -39,6 +41,7 @@ void registerScreens() {
     registerFullTextScreens();
     registerSearchScreens();
     registerWebScreens();
+    registerLibraryScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -54,6 +57,7 @@ void addTourSteps(ScreenTour& tour) {
     addFullTextTour(tour);
     addWebMessageTour(tour);
     addProfileTour(tour);
+    addLibraryTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

@@ -4,18 +4,16 @@
 #include <string>
 
 #include "core/net/SetService.h"
-#include "core/screens/ListScreen.h"
-#include "core/views/RemoteImageViewDelegate.h"
+#include "core/screens/ArticleListScreen.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 namespace paperlark {
 
 // One journal's articles, 20 a page, in the server's order, with an offline copy per journal (named
 // by its title) that stands in for the list on the day it was written and whenever the service cannot
 // be reached. Titles of articles opened from here are grey; a tap opens the article page.
-class JournalListViewController : public ListScreen, public RemoteImageViewDelegate, public SetDelegate {
+class JournalListViewController : public ArticleListScreen, public SetDelegate {
 public:
     ~JournalListViewController() override;
     PAPERLARK_SCREEN(JournalListViewController)
@@ -41,32 +39,12 @@ public:
     // Presented in a navigation controller of its own: going back dismisses it (the base does so).
     void setIsPresent(bool value) { isPresent_ = value; }
     bool isPresent() const { return isPresent_; }
-    const platform::Json& readIds() const { return isReadArray_; }
-
-    // The row height for a title: 50 plus the title's height (at most 60) in bold-free 16-point text,
-    // in the width the row leaves it (narrower with a thumbnail).
-    static float rowHeightFor(const platform::Json& row, float screenWidth);
-    // The thumbnail address of the row's first picture ("path.m.ext"), or "" when it has none.
-    static std::string thumbnailAddress(const platform::Json& row);
-    // The part of a loaded thumbnail that is shown.
-    static platform::Rect thumbnailCrop(platform::Size size);
-
-    void writeReadHistoryWithID(const std::string& itemID, const std::string& listName);
-    void getReadHistoryWithListName(const std::string& listName);
 
     platform::Json requestParameters(long pageIndex) override;
-    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, const platform::Json& row,
-                                                        long index) override;
-    void didSelectRow(const platform::Json& row, long index) override;
-    float heightForRow(const platform::Json& row, long index) override;
-    void willRefresh() override;
-    void willLoadMore() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-
-    void imageViewLoadedImage(RemoteImageView& view) override;
 
     // The subscribe control: built with the page but never placed, so no reader reaches it. Its
     // button subscribes or unsubscribes the journal; logged out it shows the log-in panel.
@@ -81,6 +59,9 @@ public:
 
 protected:
     JournalListViewController() = default;
+    std::string statisticsPageName() const override { return kPageName; }
+    std::string analyticsPageName() const override { return kAnalyticsPage; }
+    std::string readListName() const override { return title(); }
 
 private:
     void buildSubscribeControl();
@@ -94,7 +75,6 @@ private:
     std::string index_;
     long isSubscibe_ = 0;
     bool isPresent_ = false;
-    platform::Json isReadArray_ = platform::Json::array();
 };
 
 }  // namespace paperlark

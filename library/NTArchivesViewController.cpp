@@ -1,10 +1,478 @@
 #include "library/NTArchivesViewController.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "core/data/ReadPlist.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "core/views/Mybutton.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/ArchiveTableViewCell.h"
+#include "library/LibraryAccount.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationController.h"
+#include "usercenter/core/Statistics.h"
+
 namespace paperlark {
 
-std::shared_ptr<NTArchivesViewController> NTArchivesViewController::init() {
-    struct Made : NTArchivesViewController {};
-    return std::make_shared<Made>();
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+constexpr long kLeftFooterTag = 1024;
+constexpr long kRightFooterTag = 2046;
+
+bool hasRows(const std::shared_ptr<UNewTableView>& table) {
+    return table && table->TableData().is_array() && !table->TableData().empty();
+}
+
+// Ids compare by their whole-number value: the service sends them as numbers or as text.
+std::optional<long long> idValue(const Json& id) {
+    if (id.is_number_integer()) return id.get<long long>();
+    if (id.is_number()) return static_cast<long long>(id.get<double>());
+    if (auto text = jsonTextValue(id)) {
+        try {
+            std::size_t used = 0;
+            long long value = std::stoll(*text, &used);
+            if (used == text->size()) return value;
+        } catch (...) {
+        }
+    }
+    return std::nullopt;
+}
+
+bool sameId(const Json& a, const Json& b) {
+    auto x = idValue(a), y = idValue(b);
+    return x && y && *x == *y;
+}
+
+void event(const std::string& type) {
+    Statistics::insertEventWithEventController(NTArchivesViewController::kTitle, type);
+}
+
+}  // namespace
+
+struct NTArchivesViewController::Page {
+    std::shared_ptr<UNewTableView> table;
+    std::shared_ptr<PullRefreshTableHeaderView>& header;
+    std::shared_ptr<LoadMoreTableFooterView>& footer;
+    std::shared_ptr<NTDataService>& conn;
+    Json& caches;
+    long& index;
+    bool& reloading;
+    bool& reloadingMore;
+};
+
+NTArchivesViewController::Page NTArchivesViewController::page(bool left) {
+    if (left)
+        return {leftTable(),          leftTableHeader_, leftTableFooter_, RecommendConn_,
+                RecommendCachesData_, leftIndex_,       LeftReloading_,   LeftReloadingMore_};
+    return {rightTable(), rightTableHeader_, rightTableFooter_,  AllOfArchivesConn_, AllOfArchivesCachesData_,
+            RightIndex_,  RightReloading_,   RightReloadingMore_};
+}
+
+NTArchivesViewController::~NTArchivesViewController() {
+    if (RecommendConn_) RecommendConn_->requestCancel();
+    if (AllOfArchivesConn_) AllOfArchivesConn_->requestCancel();
+}
+
+void NTArchivesViewController::queue(std::function<void(NTArchivesViewController&)> work) {
+    std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
+    RunLoop::main().post([weak, work = std::move(work)] {
+        if (auto screen = weak.lock()) work(*screen);
+    });
+}
+
+std::shared_ptr<UNewTableView> NTArchivesViewController::leftTable() const {
+    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
+    for (const auto& view : scrollTable_->tableScrollView()->subviews())
+        if (view->tag() == scrollTableView::kFirstTableTag) return std::dynamic_pointer_cast<UNewTableView>(view);
+    return nullptr;
+}
+
+std::shared_ptr<UNewTableView> NTArchivesViewController::rightTable() const {
+    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
+    for (const auto& view : scrollTable_->tableScrollView()->subviews())
+        if (view->tag() != scrollTableView::kFirstTableTag)
+            if (auto table = std::dynamic_pointer_cast<UNewTableView>(view)) return table;
+    return nullptr;
+}
+
+// ---- set-up and life cycle
+
+void NTArchivesViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    auto me = self<NTArchivesViewController>();
+    std::weak_ptr<NTArchivesViewController> weak = me;
+
+    navigationItem()->setTitle(kTitle);
+    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
+    meButton->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->moreAction();
+        },
+        TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(meButton->items());
+
+    const Size screen = ViewEnvironment::screenSize();
+    scrollTable_ =
+        scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle},
+                                          ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), me);
+    view()->addSubview(scrollTable_);
+
+    for (const auto& table : {leftTable(), rightTable()}) {
+        if (!table) continue;
+        const bool left = table->tag() == scrollTableView::kFirstTableTag;
+        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        const float height = table->frame().height();
+        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
+        header->setDelegate(me);
+        table->addSubview(header);
+        auto footer = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
+        footer->setTag(left ? kLeftFooterTag : kRightFooterTag);
+        footer->setDelegate(me);
+        footer->setHidden(true);
+        table->addSubview(footer);
+        (left ? leftTableHeader_ : rightTableHeader_) = header;
+        (left ? leftTableFooter_ : rightTableFooter_) = footer;
+    }
+    scrollTable_->selectTheOne(0);
+
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(me), "isLoginOrOutSuccess",
+                                                     [weak](const Notification&) {
+                                                         if (auto screen = weak.lock()) screen->NeedReloadLeft();
+                                                     });
+}
+
+void NTArchivesViewController::reloadLeft() {
+    auto left = leftTable();
+    if (left && leftTableHeader_) leftTableHeader_->startAnimatingWithScrollView(*left);
+    libraryaccount::setNetworkIndicator(true);
+    LeftReloading_ = true;
+    isNeedReloadLeft_ = false;
+    leftIndex_ = 0;
+    loadRecommendData();
+}
+
+void NTArchivesViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    begTime_ = RunLoop::main().now();
+    if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) reloadLeft();
+}
+
+void NTArchivesViewController::viewWillDisappear(bool animated) {
+    ScreenBase::viewWillDisappear(animated);
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%f", RunLoop::main().now() - begTime_);
+    Statistics::pageWithView(kTitle, seconds);
+}
+
+void NTArchivesViewController::changeSelectView(const std::optional<std::string>&) {
+    auto left = leftTable();
+    auto right = rightTable();
+    if (!left || !right) return;
+    if (scrollTable_->selectIndex() != 0) {
+        if (hasRows(right)) return;
+        RightReloading_ = true;
+        libraryaccount::setNetworkIndicator(true);
+        if (rightTableHeader_) rightTableHeader_->startAnimatingWithScrollView(*right);
+        loadAllOfArchivesData();
+        return;
+    }
+    if (!hasRows(left) || isNeedReloadLeft_) reloadLeft();
+}
+
+// ---- requests
+
+void NTArchivesViewController::request(bool left) {
+    Page p = page(left);
+    if (p.conn) p.conn->requestCancel();
+    p.conn.reset();
+    auto service = NTDataService::initTheService();
+    p.conn = service;
+    service->DataServiceWithParams({{"m", left ? "getLiteraturegroupByLoginStatus" : "getLiteraturegroupBySpecialty"},
+                                    {"pageSize", kPageSize},
+                                    {"rtype", "2"},
+                                    {"pageIndex", p.index}},
+                                   ServletAddress::literature(), weakSelf<NTArchivesViewController>());
+}
+
+void NTArchivesViewController::loadRecommendData() {
+    request(true);
+}
+
+void NTArchivesViewController::loadAllOfArchivesData() {
+    request(false);
+}
+
+void NTArchivesViewController::placeFooter(bool left) {
+    Page p = page(left);
+    if (!p.table || !p.footer) return;
+    p.footer->setFrame(
+        {0, p.table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
+}
+
+// ---- replies
+
+void NTArchivesViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+    auto keep = self();
+    const bool left = service == RecommendConn_;
+    if (!left && service != AllOfArchivesConn_) return;
+    Page p = page(left);
+    if (!p.table || hasRows(p.table)) return;
+    if (p.reloading) p.table->setTableData(Json::array());
+    const Json& rows = jsonArray(cached, "obj");
+    p.caches = rows.is_array() ? rows : Json::array();
+    if (!p.caches.empty()) {
+        if (!p.table->TableData().is_array()) p.table->setTableData(Json::array());
+        for (const auto& row : p.caches) p.table->TableData().push_back(row);
+    }
+    p.table->reloadData();
+    placeFooter(left);
+}
+
+void NTArchivesViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+    auto keep = self();
+    const bool left = service == RecommendConn_;
+    if (!left && service != AllOfArchivesConn_) return;
+    Page p = page(left);
+    if (!p.table) return;
+    libraryaccount::setNetworkIndicator(false);
+    const Json& rowsOrNull = jsonArray(reply, "obj");
+    const Json rows = rowsOrNull.is_array() ? rowsOrNull : Json::array();
+    // A negative total counts as none.
+    p.table->setRowNum(long(std::max<long long>(0, jsonInt(reply, "numRows"))));
+
+    Json& data = p.table->TableData();
+    if (data.is_array() && !p.caches.empty()) {
+        Json kept = Json::array();
+        for (const auto& row : data)
+            if (std::find(p.caches.begin(), p.caches.end(), row) == p.caches.end()) kept.push_back(row);
+        data = std::move(kept);
+    }
+    if (data.is_array() && p.index != 0) {
+        for (const auto& row : rows) data.push_back(row);
+    } else {
+        p.table->setTableData(rows);
+    }
+    p.caches = Json::array();
+    p.table->reloadData();
+    ++p.index;
+    p.conn.reset();
+
+    if (p.reloading) {
+        p.reloading = false;
+        auto header = p.header;
+        auto table = p.table;
+        queue([header, table](NTArchivesViewController&) {
+            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+        });
+    }
+    const long shown = long(p.table->TableData().size());
+    const bool more = p.table->RowNum() >= 1 && shown > 0 && shown < p.table->RowNum();
+    if (!p.footer) return;
+    if (more) {
+        p.footer->setHidden(false);
+        placeFooter(left);
+        if (p.reloadingMore) {
+            p.reloadingMore = false;
+            p.footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*p.table);
+        }
+    } else {
+        p.footer->setHidden(true);
+        // The flag stays: an ended list hears no drags until a reply shows more to come.
+        if (p.reloadingMore) p.footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*p.table);
+    }
+}
+
+void NTArchivesViewController::DataFailWithMessage(const std::string& message,
+                                                   const std::shared_ptr<NTDataService>& service) {
+    auto keep = self();
+    const bool left = service == RecommendConn_;
+    if (left || service == AllOfArchivesConn_) {
+        Page p = page(left);
+        p.reloading = false;
+        p.reloadingMore = false;
+        auto header = p.header;
+        auto footer = p.footer;
+        auto table = p.table;
+        queue([header, footer, table](NTArchivesViewController&) {
+            if (!table) return;
+            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+            if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+        });
+        libraryaccount::setNetworkIndicator(false);
+        p.conn.reset();
+    }
+    showEndText(message);
+}
+
+// ---- pulling, paging and scrolling
+
+void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
+    const bool left = &view == leftTableHeader_.get();
+    Page p = page(left);
+    p.index = 0;
+    p.reloading = true;
+    queue([left](NTArchivesViewController& screen) { screen.request(left); });
+    event("下拉刷新");
+}
+
+bool NTArchivesViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
+    return &view == leftTableHeader_.get() ? LeftReloading_ : RightReloading_;
+}
+
+std::optional<double> NTArchivesViewController::pullRefreshTableHeaderDataSourceLastUpdated(
+    PullRefreshTableHeaderView&) {
+    return RunLoop::main().now();
+}
+
+void NTArchivesViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
+    const bool left = view.tag() == kLeftFooterTag;
+    (left ? LeftReloadingMore_ : RightReloadingMore_) = true;
+    queue([left](NTArchivesViewController& screen) { screen.request(left); });
+    event("上拉加载更多");
+}
+
+void NTArchivesViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    auto* table = dynamic_cast<TableView*>(&scrollView);
+    if (!table) return;
+    const bool left = table->tag() == scrollTableView::kFirstTableTag;
+    Page p = page(left);
+    if (p.header) p.header->pullRefreshScrollViewDidScroll(scrollView);
+    if (!p.reloadingMore && p.footer) p.footer->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void NTArchivesViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    auto* table = dynamic_cast<TableView*>(&scrollView);
+    if (!table) return;
+    const bool left = table->tag() == scrollTableView::kFirstTableTag;
+    Page p = page(left);
+    if (p.header) p.header->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!p.reloadingMore && p.footer) p.footer->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+// ---- rows
+
+long NTArchivesViewController::tableViewNumberOfRowsInSection(TableView& table, long) {
+    auto* list = dynamic_cast<UNewTableView*>(&table);
+    return list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
+}
+
+bool NTArchivesViewController::showsNewBadge(const Json& row) const {
+    if (!jsonBool(row, "isNew")) return false;
+    const Json opened = ReadPlist().getPlistList(kOpenedNewList);
+    if (!opened.is_array()) return true;
+    const Json id = row.is_object() && row.contains("itemID") ? row["itemID"] : Json();
+    return std::none_of(opened.begin(), opened.end(), [&](const Json& each) { return sameId(each, id); });
+}
+
+std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                        const IndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kCellIdentify));
+    if (!cell) {
+        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+        std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
+        cell->cellButton()->addHandler(
+            weak,
+            [weak](Control& control) {
+                auto screen = weak.lock();
+                auto* pressed = dynamic_cast<Mybutton*>(&control);
+                if (screen && pressed) screen->didSelectCell(*pressed);
+            },
+            TouchUpInside);
+    }
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto* list = dynamic_cast<UNewTableView*>(&table);
+    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
+        return cell;
+    const Json& row = list->TableData()[std::size_t(path.row)];
+    cell->leftImage()->setImageURL(jsonText(row, "picUrl").value_or(""));
+    cell->titelLabel()->setText(jsonText(row, "itemName").value_or(""));
+    cell->contentLabel()->setText(jsonText(row, "description").value_or(""));
+    const Json readNum = row.is_object() && row.contains("readNum") ? row["readNum"] : Json();
+    cell->PersonNum()->setText(formatPlaceholders("已有%@人阅读", {jsonTextValue(readNum).value_or("")}));
+    cell->logoImage()->setHidden(!showsNewBadge(row));
+
+    auto button = cell->cellButton();
+    button->setItemName(jsonText(row, "itemName").value_or(""));
+    button->setItemID(jsonText(row, "itemID").value_or(""));
+    button->setNumber(path.row);
+    button->setPath(IndexPath::indexPathForRow(path.row, table.tag()));
+    return cell;
+}
+
+void NTArchivesViewController::writeTheMessage(const Json& row) {
+    const Json id = row.is_object() && row.contains("itemID") ? row["itemID"] : Json();
+    if (id.is_null()) return;
+    Json list = ReadPlist().getPlistList(kOpenedNewList);
+    auto at = list.is_array()
+                  ? std::find_if(list.begin(), list.end(), [&](const Json& each) { return sameId(each, id); })
+                  : Json::iterator();
+    if (jsonBool(row, "isNew")) {
+        if (!list.is_array())
+            list = Json::array();
+        else if (at != list.end())
+            return;
+        list.push_back(id);
+    } else {
+        if (!list.is_array()) return;
+        if (at != list.end()) list.erase(at);
+    }
+    PropertyList::write(ReadPlist().getListPath(kOpenedNewList), list);
+}
+
+void NTArchivesViewController::openCollection(const std::string& name, const std::string& itemID) {
+    event("目录内容");
+    navigator()->openCollection(self<ViewController>(), {{"itemName", name}, {"itemID", itemID}});
+    Statistics::pageWithCurrentView(kTitle, "文献集列表");
+}
+
+void NTArchivesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    auto* list = dynamic_cast<UNewTableView*>(&table);
+    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
+        return;
+    const Json row = list->TableData()[std::size_t(path.row)];
+    table.deselectRowAtIndexPath(path, false);
+    writeTheMessage(row);
+    openCollection(jsonText(row, "itemName").value_or(""), jsonText(row, "itemID").value_or(""));
+}
+
+void NTArchivesViewController::didSelectCell(const Mybutton& button) {
+    // The card's button covers the card, so this is the usual way in: it clears the new mark too.
+    // Copies: the reload below may hand the button to another row.
+    const std::string name = button.itemName();
+    const std::string itemID = button.itemID();
+    const auto path = button.path();
+    if (path) {
+        auto table = path->section == scrollTableView::kFirstTableTag ? leftTable() : rightTable();
+        if (table && table->TableData().is_array() && path->row >= 0 &&
+            std::size_t(path->row) < table->TableData().size()) {
+            const Json row = table->TableData()[std::size_t(path->row)];
+            if (jsonText(row, "itemID").value_or("") == itemID) {
+                writeTheMessage(row);
+                table->reloadData();
+            }
+        }
+    }
+    openCollection(name, itemID);
+}
+
+void NTArchivesViewController::moreAction() {
+    event("我");
+    if (auto navigation = navigationController()) {
+        auto me = self<ViewController>();
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
+                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
+    }
+    Statistics::pageWithCurrentView(kTitle, "我");
 }
 
 }  // namespace paperlark

@@ -1,20 +1,111 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "core/views/UNewTableView.h"
+#include "core/views/scrollTableView.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
-// The My-literature tab's root screen; favourites and keywords come with that page.
-class NTMyViewController : public platform::ViewController {
+// The My-literature tab's root screen: the logged-in user's favourite articles ("我的收藏") and
+// followed keywords with their article counts ("主题词") under a strip of two titles. Logged out, each
+// page shows its empty-state panel with a log-in button and nothing is requested. A log-in or log-out,
+// a favourite change and a keyword change mark the pages to load again when they are next shown; rows
+// of one user never stay on screen for another. The edit button of the keyword page opens keyword
+// management (or the log-in prompt).
+class NTMyViewController : public ScreenBase,
+                           public scrollTableViewDelegate,
+                           public PullRefreshTableHeaderDelegate,
+                           public NTDataServiceDelegate,
+                           public UNewTableViewLoginTarget,
+                           public NUserDataServiceOutDelegate {
 public:
-    static std::shared_ptr<NTMyViewController> init();
-    std::string className() const override { return "NTMyViewController"; }
+    static constexpr const char* kTitle = "我的文献";
+    static constexpr const char* kLeftTitle = "我的收藏";
+    static constexpr const char* kRightTitle = "主题词";
+    static constexpr float kRowHeight = 40;
+
+    PAPERLARK_SCREEN(NTMyViewController)
+    static std::shared_ptr<NTMyViewController> init() { return make<NTMyViewController>(); }
+    ~NTMyViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void changeSelectView(const std::optional<std::string>& title) override;
+
+    void loadMyFavData();
+    void loadMyThemeData();
+    void NeedloadFavView();
+    void NeedLoadMyThemeView();
+    void NeedReloadAll() { isLeftNeedReload_ = isRightNeedReload_ = true; }
+    void NeedReloadLeft() { isLeftNeedReload_ = true; }
+    void NeedReloadRight() { isRightNeedReload_ = true; }
+    void setAction();
+    void moreAction();
+    void LoginAction() override;
+    void UserInfoSucceedwithData(const platform::Json& user, int type) override;
+
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
+
+    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
+    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
+
+    const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
+    std::shared_ptr<UNewTableView> leftTable() const;
+    std::shared_ptr<UNewTableView> rightTable() const;
+    bool isLeftNeedReload() const { return isLeftNeedReload_; }
+    bool isRightNeedReload() const { return isRightNeedReload_; }
+    const std::shared_ptr<NTDataService>& MyFavConn() const { return MyFavConn_; }
+    const std::shared_ptr<NTDataService>& MyThemeConn() const { return MyThemeConn_; }
+    const std::shared_ptr<NTBarBtnView>& rightBtnVie() const { return rightBtnVie_; }
 
 protected:
     NTMyViewController() = default;
+
+private:
+    // Loads the page when logged in, else shows its panel (dropping rows an earlier user left).
+    void loadPage(bool left);
+    void request(bool left);
+    void showPanel(bool left);
+    void queue(std::function<void(NTMyViewController&)> work);
+    void finishHeader(bool left);
+
+    std::shared_ptr<scrollTableView> scrollTable_;
+    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
+    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
+    std::shared_ptr<NTDataService> MyFavConn_;
+    std::shared_ptr<NTDataService> MyThemeConn_;
+    platform::Json MyFavCachesData_ = platform::Json::array();
+    platform::Json MyThemeCachesData_ = platform::Json::array();
+    std::shared_ptr<NTBarBtnView> rightBtnVie_;
+    bool LeftReloading_ = false;
+    bool RightReloading_ = false;
+    bool isLeftNeedReload_ = false;
+    bool isRightNeedReload_ = false;
+    // Whose rows the tables hold, so that a log-in as someone else never shows them.
+    std::string rowsOwner_;
+    double begTime_ = 0;
 };
 
 }  // namespace paperlark

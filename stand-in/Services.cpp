@@ -20,19 +20,24 @@
 #include "stand-in/servlets/SearchServlet.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 
+#include "stand-in/servlets/CollectionServlet.h"
+#include "stand-in/servlets/KeywordServlet.h"
+
 namespace standin {
 
 void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     LiteratureListServlet::install(server, catalog);
-    ArticleServlet::install(server, catalog);  // after the list methods: it keeps favourites that change
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
     StartupServlet::install(server, catalog);
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
+    ArticleServlet::install(server, catalog, accounts);  // after the list methods: it keeps favourites that change
+    CollectionServlet::install(server, catalog, accounts);
+    KeywordServlet::install(server, catalog, accounts);
     auto journalRows = JournalServlet::install(server, catalog, accounts);
     SearchServlet::install(server, catalog, journalRows);
     HomeServlet::install(server, catalog, accounts);

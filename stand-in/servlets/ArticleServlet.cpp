@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace standin {
@@ -12,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-// The favourite uids of each login key, in the order they were added.
+// The favourite uids of each owner (see ownerOf), in the order they were added.
 class FavoriteStore {
 public:
     explicit FavoriteStore(std::shared_ptr<const Catalog> catalog) : catalog_(std::move(catalog)) {}
@@ -62,24 +63,35 @@ private:
 
 }  // namespace
 
-void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> catalog) {
+// Whose favourites a key names: the logged-in user's (the same on every device and after a new
+// log-in), nothing for a device key, and the key itself for a key the accounts never issued.
+std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts, const std::string& key) {
+    if (LiteratureListServlet::isLoggedOutKey(key)) return std::nullopt;
+    const auto user = accounts.userOf(key);
+    if (!user) return "key:" + key;
+    if (*user == 0) return std::nullopt;
+    return "user:" + std::to_string(*user);
+}
+
+void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                             std::shared_ptr<UserAccounts> accounts) {
     auto store = std::make_shared<FavoriteStore>(catalog);
     const std::string path = paths::kLiterature;
 
-    server.handle(path, "SubmitUserFavData", [store](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        if (LiteratureListServlet::isLoggedOutKey(key)) return Reply::failure("请先登录");
+    server.handle(path, "SubmitUserFavData", [store, accounts](const Request& request) {
+        const auto owner = ownerOf(*accounts, request.param("sessionKey"));
+        if (!owner) return Reply::failure("请先登录");
         if (request.param("groupName") != "literature") return Reply::failure("参数错误");
         json after;
-        if (!store->change(key, request.param("uid"), request.param("type") == "cancel", after)) {
+        if (!store->change(*owner, request.param("uid"), request.param("type") == "cancel", after)) {
             return Reply::failure("文献不存在");
         }
         return Reply::success(after, static_cast<long long>(after.size()));
     });
-    server.handle(path, "GetLiteratureListByUserFav", [store](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        if (LiteratureListServlet::isLoggedOutKey(key)) return Reply::failure("请先登录");
-        const json list = store->list(key);
+    server.handle(path, "GetLiteratureListByUserFav", [store, accounts](const Request& request) {
+        const auto owner = ownerOf(*accounts, request.param("sessionKey"));
+        if (!owner) return Reply::failure("请先登录");
+        const json list = store->list(*owner);
         return Reply::success(list, static_cast<long long>(list.size()));
     });
 }

@@ -2,19 +2,23 @@
 
 #include "stand-in/Catalog.h"
 #include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace standin {
 
 // What the article page sends: "SubmitUserFavData" (add, or with type "cancel" remove, the article
-// uid `uid` for the logged-in key; the answer's `obj` is the user's favourites after the change) and
-// the banner click "readOneBanner" (`idArr`). Favourites are kept per login key for the life of the
-// server, starting from the sample favourites; "GetLiteratureListByUserFav" answers from the same
-// store, so a change shows in the next list.
+// uid `uid` for the logged-in user; the answer's `obj` is the user's favourites after the change).
+// Favourites are kept per user for the life of the server, starting from the sample favourites;
+// "GetLiteratureListByUserFav" answers from the same store, so a change shows in the next list.
 class ArticleServlet {
 public:
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    // The favourites' owner of a login key; nullopt for a device that nobody is logged in on.
+    static std::optional<std::string> ownerOf(const UserAccounts& accounts, const std::string& key);
 };
 
 }  // namespace standin

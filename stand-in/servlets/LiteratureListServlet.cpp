@@ -25,18 +25,6 @@ void LiteratureListServlet::install(Server& server, std::shared_ptr<const Catalo
         const json list = favorites(*catalog);
         return Reply::success(list, static_cast<long long>(list.size()));
     });
-
-    // The collections tab's lists: chosen by the device's specialties, or by the login state.
-    server.handle(path, "getLiteraturegroupBySpecialty", [catalog](const Request&) {
-        const json& list = catalog->collections();
-        return Reply::success(list, static_cast<long long>(list.size()));
-    });
-    server.handle(path, "getLiteraturegroupByLoginStatus", [catalog](const Request& request) {
-        json list = catalog->collections();
-        const bool loggedIn = !isLoggedOutKey(request.param("sessionKey"));
-        for (auto& item : list) item["isSubscibe"] = loggedIn ? 1 : 0;
-        return Reply::success(list, static_cast<long long>(list.size()));
-    });
 }
 
 }  // namespace standin

@@ -8,8 +8,8 @@
 
 namespace standin {
 
-// The literature servlet's list methods beyond the home feed: a user's favourites and the two
-// collection lists. A key of "null" (or none) is a device that nobody is logged in on.
+// The literature servlet's list methods beyond the home feed: a user's favourites (the collection
+// lists are CollectionServlet's). A key of "null" (or none) is a device that nobody is logged in on.
 class LiteratureListServlet {
 public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog);

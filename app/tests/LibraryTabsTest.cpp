@@ -1,0 +1,297 @@
+// The Collections and My-literature tabs and the keyword and favourite screens with the whole
+// application behind them: what a logged-in user sees, what a log-in or log-out switches, and that the
+// server and the application agree after editing.
+#include "app/tests/AppScreenTest.h"
+#include "core/data/ReadPlist.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/FavoritesViewController.h"
+#include "library/KeywordRowCell.h"
+#include "library/KeywordViewController.h"
+#include "library/LibraryScreens.h"
+#include "library/NTArchivesViewController.h"
+#include "library/NTMyViewController.h"
+#include "library/SetFavoriteViewController.h"
+#include "library/SetKeywordViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/TextField.h"
+#include "stand-in/servlets/ArticleServlet.h"
+#include "stand-in/servlets/CollectionServlet.h"
+#include "stand-in/servlets/KeywordServlet.h"
+#include "stand-in/servlets/Paths.h"
+
+namespace paperlark::testing {
+namespace {
+
+using namespace platform;
+
+class LibraryTabsTest : public AppScreenTest {
+protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        registerLibraryScreens();
+        accounts = std::make_shared<standin::UserAccounts>();
+        standin::ArticleServlet::install(*services.server, services.catalog, accounts);
+        standin::CollectionServlet::install(*services.server, services.catalog, accounts);
+        standin::KeywordServlet::install(*services.server, services.catalog, accounts);
+        ViewEnvironment::setLoginProvider([this] { return userCentre->loggedIn; });
+    }
+    void logIn(long long user) {
+        userCentre->loggedIn = true;
+        userCentre->storedKey = accounts->issueKey(user);
+        userCentre->userID = std::to_string(user);
+    }
+    void logOut() {
+        userCentre->loggedIn = false;
+        userCentre->storedKey = accounts->issueKey(0);
+        userCentre->userID.reset();
+    }
+    std::vector<standin::Request> sent(const std::string& m) const {
+        return services.server->requestsFor(standin::paths::kLiterature, m);
+    }
+    static std::vector<std::string> idsOf(const Json& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(jsonText(row, "itemID").value_or(""));
+        return out;
+    }
+    static std::vector<std::string> keywordsOf(const Json& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(jsonText(row, "keyword").value_or(""));
+        return out;
+    }
+    Json serverFavourites(const std::string& key) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::paths::kLiterature;
+        request.params = {{"m", "GetLiteratureListByUserFav"}, {"sessionKey", key}};
+        const auto reply = services.server->respond(request);
+        return Json::parse(reply.body, nullptr, false)["obj"];
+    }
+    std::shared_ptr<standin::UserAccounts> accounts;
+};
+
+TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothing) {
+    logOut();
+    auto tab = NTMyViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("登 录"));
+    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(sent("GetLiteratureListByUserFav").empty());
+    EXPECT_TRUE(sent("GetUserKeywordList").empty());
+    EXPECT_TRUE(tab->isRightNeedReload() == false);
+    tab->setAction();
+    advance(0.5);
+    EXPECT_TRUE(isShowing("免费注册")) << "the log-in prompt instead of keyword management";
+    EXPECT_EQ(tab->navigationController()->viewControllers().size(), 1u);
+}
+
+TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
+    logIn(standin::UserAccounts::kDoctorId);
+    auto tab = NTMyViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    const Json doctorFavourites = serverFavourites(*userCentre->storedKey);
+    ASSERT_FALSE(doctorFavourites.empty());
+    EXPECT_EQ(tab->leftTable()->TableData().size(), doctorFavourites.size());
+    EXPECT_TRUE(isShowing(jsonText(doctorFavourites[0], "itemName").value_or("")));
+
+    // The keyword page with the counts of related articles.
+    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(keywordsOf(tab->rightTable()->TableData()), standin::KeywordServlet::sampleKeywords());
+    const auto count = standin::KeywordServlet::articlesFor(*services.catalog, "糖尿病").size();
+    auto cells = findAll<KeywordRowCell>();
+    ASSERT_FALSE(cells.empty());
+    bool counted = false;
+    for (const auto& cell : cells)
+        counted = counted ||
+                  (cell->keywordLabel()->text() == "糖尿病" && cell->countLabel()->text() == std::to_string(count));
+    EXPECT_TRUE(counted);
+
+    // Logged out: the rows go and the panels come, without a request.
+    logOut();
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    tab->viewWillAppear(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(tab->rightTable()->TableData().empty());
+    EXPECT_TRUE(isShowing("登 录"));
+    EXPECT_EQ(sent("GetUserKeywordList").size(), 1u);
+    tab->scrollTable()->selectTheOne(0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(tab->leftTable()->TableData().empty());
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), 1u);
+
+    // Another user logs in: their own lists, never the first user's.
+    logIn(standin::UserAccounts::kStudentId);
+    const std::string studentKey = *userCentre->storedKey;
+    standin::Request remove;
+    remove.method = "POST";
+    remove.path = standin::paths::kLiterature;
+    remove.params = {{"m", "SubmitUserFavData"},
+                     {"sessionKey", studentKey},
+                     {"groupName", "literature"},
+                     {"type", "cancel"},
+                     {"uid", jsonText(doctorFavourites[0], "itemUID").value_or("")}};
+    services.server->respond(remove);
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    tab->viewWillAppear(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(idsOf(tab->leftTable()->TableData()), idsOf(serverFavourites(studentKey)));
+    EXPECT_EQ(tab->leftTable()->TableData().size() + 1, doctorFavourites.size());
+}
+
+TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
+    logIn(standin::UserAccounts::kDoctorId);
+    auto tab = NTMyViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    const std::size_t shown = tab->leftTable()->TableData().size();
+    ASSERT_GT(shown, 0u);
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                                standin::Failure::refuse("维护中"));
+    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    tab->viewWillAppear(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(tab->leftTable()->TableData().size(), shown);
+
+    // The favourites screen: a refusal neither empties the list nor its stored copy.
+    auto favourites = FavoritesViewController::init();
+    services.server->clearFailures();
+    showInNavigation(favourites);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(favourites->rows().size(), shown);
+    EXPECT_EQ(favourites->offlineCopyName(), std::string("收藏") + std::to_string(standin::UserAccounts::kDoctorId));
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                                standin::Failure::refuse("维护中"));
+    favourites->loadData();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(favourites->rows().size(), shown);
+    EXPECT_EQ(ReadPlist().getPlistList(favourites->offlineCopyName()).size(), shown);
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::drop());
+    favourites->loadData();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(favourites->rows().size(), shown) << "the stored copy after a failure";
+}
+
+TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
+    logIn(standin::UserAccounts::kDoctorId);
+    int changes = 0;
+    NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
+    auto screen = SetKeywordViewController::init();
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(keywordsOf(screen->keywords()), standin::KeywordServlet::sampleKeywords());
+    EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), 120);
+    EXPECT_TRUE(SetKeywordViewController::hasOpenedMark());
+
+    // An empty field asks nothing; a keyword with signs reaches the server as one value.
+    screen->addAction();
+    EXPECT_TRUE(isShowing("没有要添加的关键字"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    ASSERT_TRUE(typeText(screen->textField(), "a&b=c+d 脓毒症"));
+    screen->addAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sent("AddKeyword").back().param("keyword"), "a&b=c+d 脓毒症");
+    EXPECT_EQ(keywordsOf(screen->keywords()).back(), "a&b=c+d 脓毒症");
+    EXPECT_EQ(screen->textField()->text(), "");
+    EXPECT_EQ(changes, 1);
+
+    screen->removeKeywordAt(0);
+    EXPECT_EQ(changes, 2) << "at sending";
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(changes, 3) << "and at success";
+    const std::vector<std::string> after = {"高血压", "肺癌", "a&b=c+d 脓毒症"};
+    EXPECT_EQ(keywordsOf(screen->keywords()), after);
+
+    // A refused list or removal keeps the keywords.
+    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList", standin::Failure::refuse("维护中"));
+    screen->loadData();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(keywordsOf(screen->keywords()), after);
+    services.server->setFailure(standin::paths::kLiterature, "RemoveKeyword", standin::Failure::refuse("维护中"));
+    screen->removeKeywordAt(0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(keywordsOf(screen->keywords()), after);
+    EXPECT_TRUE(isShowing("删除操作失败"));
+
+    // The tab's keyword page follows the change when it is shown again.
+    services.server->clearFailures();
+    auto tab = NTMyViewController::init();
+    showInNavigation(tab);
+    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(keywordsOf(tab->rightTable()->TableData()), after);
+}
+
+TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplicationAgreed) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string key = *userCentre->storedKey;
+    int finishes = 0;
+    NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++finishes; });
+    auto screen = SetFavoriteViewController::init();
+    screen->setTitle("整理收藏夹");
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    const Json before = serverFavourites(key);
+    ASSERT_EQ(screen->favourites(), before);
+    EXPECT_FLOAT_EQ(screen->tableView()->frame().height(),
+                    SetFavoriteViewController::tableHeightFor(before.size(), ViewEnvironment::screenSize().height));
+
+    const std::string removed = jsonText(before[0], "itemUID").value_or("");
+    screen->deleteFavoriteAt(0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("删除成功"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_EQ(finishes, 1);
+    const Json after = serverFavourites(key);
+    EXPECT_EQ(after.size() + 1, before.size());
+    EXPECT_EQ(screen->favourites(), after);
+    Json uids = Json::array();
+    for (const auto& item : after) uids.push_back(item["itemUID"]);
+    EXPECT_EQ(app->favoriteArray(), uids);
+    EXPECT_FALSE(app->hasFavoriteID(removed));
+
+    // A refusal shows the reason and changes nothing.
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("稍后再试"));
+    screen->deleteFavoriteAt(0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("删除失败"));
+    EXPECT_TRUE(isShowing("稍后再试"));
+    EXPECT_EQ(serverFavourites(key), after);
+    EXPECT_EQ(app->favoriteArray(), uids);
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
+    logOut();
+    auto tab = NTArchivesViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    const Json outFirst = tab->leftTable()->TableData()[0];
+    logIn(standin::UserAccounts::kDoctorId);
+    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    tab->viewWillAppear(false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(tab->leftTable()->TableData()[0]["itemID"], outFirst["itemID"]);
+    EXPECT_EQ(jsonInt(tab->leftTable()->TableData()[0], "isSubscibe"), 1);
+}
+
+TEST_F(LibraryTabsTest, TheKeywordHintShowsUntilKeywordManagementWasOpened) {
+    logIn(standin::UserAccounts::kDoctorId);
+    auto list = KeywordViewController::init();
+    showInNavigation(list);
+    ASSERT_TRUE(waitIdle(5));
+    list->viewDidAppear(false);
+    EXPECT_TRUE(isShowing(KeywordViewController::kHint));
+    advance(2);
+    EXPECT_FALSE(isShowing(KeywordViewController::kHint));
+    EXPECT_EQ(list->rows().size(), standin::KeywordServlet::sampleKeywords().size());
+    SetKeywordViewController::writeOpenedMark();
+    list->viewDidAppear(false);
+    EXPECT_FALSE(isShowing(KeywordViewController::kHint));
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -1,0 +1,210 @@
+#include "library/CareTitleViewController.h"
+
+#include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/LibraryAccount.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+constexpr long kFavouriteTag = 10004;
+constexpr long kTitleTag = 10001;
+constexpr long kReadTag = 10003;
+constexpr float kRowHeight = 40;
+
+}  // namespace
+
+CareTitleViewController::~CareTitleViewController() {
+    if (sync_) sync_->requestCancel();
+}
+
+void CareTitleViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    setPageNames({title()});
+    addBackButton();
+    auto weak = weakSelf<CareTitleViewController>();
+    view()->addGestureRecognizer(SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->backAction();
+    }));
+    tableView_ = TableView::initWithFrame(view()->bounds());
+    tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self<CareTitleViewController>()));
+    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self<CareTitleViewController>()));
+    view()->addSubview(tableView_);
+    const Rect bounds = tableView_->bounds();
+    loadMoreFooterView_ = LoadMoreTableFooterView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
+    loadMoreFooterView_->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(self<CareTitleViewController>()));
+    loadMoreFooterView_->setHidden(true);
+    tableView_->addSubview(loadMoreFooterView_);
+    noNext_ = true;
+    loadData();
+}
+
+void CareTitleViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    // Read and favourite marks follow what the article page changed.
+    if (tableView_) tableView_->reloadData();
+}
+
+void CareTitleViewController::loadData() {
+    showWaitViewWith("正在请求...");
+    const Json params = {{"sessionKey", libraryaccount::sessionKey()},
+                         {"m", "Search"},
+                         {"keyword", percentEscape(keyword_)},
+                         {"pageIndex", pageIndex_}};
+    if (sync_) sync_->requestCancel();
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(),
+                                           std::weak_ptr<SyncConnectionDelegate>(self<CareTitleViewController>()));
+}
+
+void CareTitleViewController::showShortText(const std::string& text) {
+    showEndText(text);
+    if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
+}
+
+void CareTitleViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) {
+        // A refusal or a broken body is a failure, not an empty list.
+        noNext_ = true;
+        loadMoreFooterView_->setHidden(true);
+        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
+        showShortText(reason.empty() ? NTDataService::kFailureMessage : reason);
+        return;
+    }
+    for (const auto& row : jsonArray(reply, "obj")) resultData_.push_back(row);
+    hideWaitView();
+    tableView_->reloadData();
+    const long long total = jsonInt(reply, "numRows");
+    if ((long long)resultData_.size() < total) {
+        ++pageIndex_;
+        finishedLoadData();
+    } else {
+        noNext_ = true;
+        loadMoreFooterView_->setHidden(true);
+        loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
+        tableView_->reloadData();
+    }
+}
+
+void CareTitleViewController::finishedLoadData() {
+    noNext_ = false;
+    tableView_->reloadData();
+    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
+    loadMoreFooterView_->setFrame(
+        {0, tableView_->contentSize().height, view()->bounds().width(), tableView_->bounds().height()});
+    loadMoreFooterView_->setHidden(false);
+}
+
+void CareTitleViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    noNext_ = true;
+    loadMoreFooterView_->setHidden(true);
+    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
+    showShortText(libraryaccount::failureText(error.code));
+}
+
+long CareTitleViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size()) + (noNext_ ? 0 : 1);
+}
+
+float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                       const IndexPath&) {
+    auto cell = table.dequeueReusableCell(kCellIdentify);
+    if (cell) return cell;
+    const float W = ViewEnvironment::screenSize().width;
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = cell->contentView();
+    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    auto favourite = ImageView::create({10, 17, 10, 10});
+    favourite->setTag(kFavouriteTag);
+    favourite->setBackgroundColor(Color::clear());
+    auto title = Label::create({25, 6, W - 50, 30});
+    title->setTag(kTitleTag);
+    title->setFont(Font::boldSystemFontOfSize(16));
+    title->setTextColor(colorWithHexString("#333333"));
+    title->setBackgroundColor(Color::clear());
+    auto read = ImageView::create({W - 30, 15, 10, 15});
+    read->setTag(kReadTag);
+    read->setBackgroundColor(Color::clear());
+    auto line = View::create({0, 39.5f, W, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    for (const std::shared_ptr<View>& v : std::vector<std::shared_ptr<View>>{favourite, title, read, line})
+        content->addSubview(v);
+    auto selected = View::create({0, 0, W, 40});
+    selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
+    cell->setSelectedBackgroundView(selected);
+    return cell;
+}
+
+void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
+                                                       const IndexPath& path) {
+    auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag));
+    auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kReadTag));
+    auto favourite = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavouriteTag));
+    if (!title || !read || !favourite) return;
+    const bool data = path.row >= 0 && std::size_t(path.row) < resultData_.size();
+    if (!data) {
+        // The blank row under which the footer sits.
+        title->setText("");
+        read->setImage(nullptr);
+        favourite->setFrame({});
+        return;
+    }
+    const Json& row = resultData_[std::size_t(path.row)];
+    const std::string uid = jsonText(row, "itemUID").value_or("");
+    title->setText(jsonText(row, "itemName").value_or(""));
+    read->setImage(ViewEnvironment::imageNamed(libraryaccount::hasRead(uid) ? "outSign.png" : "overSign.png"));
+    if (libraryaccount::hasFavoriteID(uid)) {
+        favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
+        favourite->setFrame({5, 13, 10, 10});
+    } else {
+        favourite->setFrame({});
+    }
+}
+
+void CareTitleViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    table.deselectRowAtIndexPath(path, false);
+    if (path.row < 0 || std::size_t(path.row) >= resultData_.size()) return;
+    const Json row = resultData_[std::size_t(path.row)];
+    navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
+}
+
+void CareTitleViewController::scrollViewDidScroll(ScrollView& scrollView) {
+    if (!noNext_) loadMoreFooterView_->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void CareTitleViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    if (!noNext_) loadMoreFooterView_->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void CareTitleViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    if (noNext_ || sync_) return;
+    loadData();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,113 @@
+#include "library/FavoritesViewController.h"
+
+#include "core/data/SharedShare.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/LibraryAccount.h"
+#include "library/SetFavoriteViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+constexpr long kSignTag = 10004;
+constexpr long kTitleTag = 10001;
+constexpr long kReadTag = 10003;
+
+}  // namespace
+
+void FavoritesViewController::viewDidLoad() {
+    setTitle(kTitle);
+    setPageNames({kAnalyticsPage});
+    PersonalListScreen::viewDidLoad();
+    std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
+    auto edit = Button::buttonWithType(ButtonType::Custom);
+    edit->setFrame({0, 12, 60, 44});
+    edit->setTitle("编辑", StateNormal);
+    edit->setTitleColor(Color::white(), StateNormal);
+    edit->setBackgroundColor(Color::clear());
+    edit->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->editAction();
+        },
+        TouchUpInside);
+    navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), "favoriteFinish",
+                                                     [weak](const Notification&) {
+                                                         if (auto screen = weak.lock()) screen->loadData();
+                                                     });
+}
+
+void FavoritesViewController::viewWillAppear(bool animated) {
+    AnalyticsClient::shared().event("myliterature", title());
+    PersonalListScreen::viewWillAppear(animated);
+}
+
+void FavoritesViewController::listArrived(const Json& list) {
+    if (auto share = sharedShare()) share->favoriteListArray(list);
+}
+
+void FavoritesViewController::editAction() {
+    auto screen = SetFavoriteViewController::init();
+    screen->setTitle("整理收藏夹");
+    navigator()->push(self<ViewController>(), screen, true);
+}
+
+std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                       const IndexPath&) {
+    auto cell = table.dequeueReusableCell(kCellIdentify);
+    if (cell) return cell;
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    auto content = cell->contentView();
+    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    auto sign = ImageView::createWithImage(ViewEnvironment::imageNamed("favorateSign.png"));
+    sign->setFrame({10, 17, 10, 10});
+    sign->setTag(kSignTag);
+    content->addSubview(sign);
+    const float W = ViewEnvironment::screenSize().width;
+    auto title = Label::create({25, 6, W - 52, 30});
+    title->setTag(kTitleTag);
+    title->setFont(Font::boldSystemFontOfSize(16));
+    title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
+    title->setBackgroundColor(Color::clear());
+    content->addSubview(title);
+    auto read = ImageView::create({W - 20, 15, 10, 15});
+    read->setTag(kReadTag);
+    content->addSubview(read);
+    auto line = View::create({0, 39.5f, W, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    content->addSubview(line);
+    return cell;
+}
+
+void FavoritesViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
+                                                       const IndexPath& path) {
+    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
+    const Json& row = rows()[std::size_t(path.row)];
+    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag)))
+        title->setText(jsonText(row, "itemName").value_or(""));
+    if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kReadTag)))
+        read->setImage(ViewEnvironment::imageNamed(
+            libraryaccount::hasRead(jsonText(row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
+}
+
+void FavoritesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
+    const Json row = rows()[std::size_t(path.row)];
+    navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,78 @@
+#include "library/KeywordRowCell.h"
+
+#include <algorithm>
+
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<KeywordRowCell> KeywordRowCell::make(float width) {
+    struct Made : KeywordRowCell {};
+    auto cell = std::make_shared<Made>();
+    cell->build(width);
+    return cell;
+}
+
+void KeywordRowCell::build(float w) {
+    width_ = w;
+    auto content = contentView();
+    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+
+    auto icon = ImageView::createWithImage(ViewEnvironment::imageNamed("icon_personal_key_n.png"));
+    icon->setFrame({0, 0, 40, 40});
+    icon->setTag(kIconTag);
+    icon->setBackgroundColor(Color::clear());
+    content->addSubview(icon);
+
+    auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
+        auto made = Label::create(frame);
+        made->setTag(tag);
+        made->setFont(font);
+        made->setTextColor(colorWithHexString(colour));
+        made->setTextAlignment(alignment);
+        made->setBackgroundColor(Color::clear());
+        content->addSubview(made);
+        return made;
+    };
+    keyword_ = label({40, 6, w - 167, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
+    related_ = label({w - 135, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Center);
+    related_->setText("关联");
+    count_ = label({w - 130, 6, 100, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
+    articles_ = label({w - 70, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right);
+    articles_->setText("篇文献");
+
+    auto arrow = ImageView::createWithImage(ViewEnvironment::imageNamed("icon_content_more_n.png"));
+    arrow->setFrame({w - 30, 0, 40, 40});
+    arrow->setTag(kArrowTag);
+    arrow->setBackgroundColor(Color::clear());
+    content->addSubview(arrow);
+
+    auto line = View::create({0, 39.5f, w, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    content->addSubview(line);
+
+    auto selected = View::create({0, 0, w, 90});
+    selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
+    setSelectedBackgroundView(selected);
+}
+
+void KeywordRowCell::fill(const Json& row) {
+    keyword_->setText(jsonText(row, "keyword").value_or(""));
+    const Json count = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
+    count_->setText(jsonTextValue(count).value_or(""));
+    // The count is as wide as its text and ends where "篇文献" begins; "关联" stays 5 points before it.
+    const float textWidth = std::min(TextMetrics::sizeWithFont(count_->text(), Font::systemFontOfSize(12),
+                                                               {width_ - 120, 30}, LineBreakMode::WordWrap)
+                                         .width,
+                                     width_ - 120);
+    const float end = articles_->frame().x();
+    count_->setFrame({end - textWidth, 6, textWidth, 30});
+    related_->setFrame({end - textWidth - 5 - 25, 6, 25, 30});
+}
+
+}  // namespace paperlark

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace paperlark {
+
+// A followed keyword's row: key icon, the keyword, then "关联 <count> 篇文献" read as one phrase ending
+// at the "篇文献" label, and the arrow. Built for a screen width; fill() re-places the count for its
+// text.
+class KeywordRowCell : public platform::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "CellIdentify";
+    static constexpr long kIconTag = 10004;
+    static constexpr long kKeywordTag = 10001;
+    static constexpr long kRelatedTag = 100021;
+    static constexpr long kCountTag = 10002;
+    static constexpr long kArticlesTag = 100022;
+    static constexpr long kArrowTag = 10003;
+    static constexpr float kHeight = 40;
+
+    static std::shared_ptr<KeywordRowCell> make(float width);
+    std::string className() const override { return "KeywordRowCell"; }
+
+    void fill(const platform::Json& row);
+
+    const std::shared_ptr<platform::Label>& keywordLabel() const { return keyword_; }
+    const std::shared_ptr<platform::Label>& relatedLabel() const { return related_; }
+    const std::shared_ptr<platform::Label>& countLabel() const { return count_; }
+    const std::shared_ptr<platform::Label>& articlesLabel() const { return articles_; }
+
+protected:
+    KeywordRowCell() : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {}
+
+private:
+    void build(float width);
+
+    float width_ = 320;
+    std::shared_ptr<platform::Label> keyword_;
+    std::shared_ptr<platform::Label> related_;
+    std::shared_ptr<platform::Label> count_;
+    std::shared_ptr<platform::Label> articles_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "library/PersonalListScreen.h"
+
+namespace paperlark {
+
+// "关注主题": the followed keywords with their article counts; a keyword opens its article list, the
+// compose button keyword management. Until keyword management was opened in this version, a hint
+// bubble points at the compose button after the screen comes into view.
+class KeywordViewController : public PersonalListScreen {
+public:
+    static constexpr const char* kTitle = "关注主题";
+    static constexpr const char* kAnalyticsPage = "15-关注主题词";
+    static constexpr const char* kHint = "设定文献主题词";
+
+    PAPERLARK_SCREEN(KeywordViewController)
+    static std::shared_ptr<KeywordViewController> init() {
+        auto screen = make<KeywordViewController>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void setAction();
+
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+protected:
+    KeywordViewController() = default;
+    std::string method() const override { return "GetUserKeywordList"; }
+    std::string offlineName() const override { return kTitle; }
+    std::string emptyText() const override { return "还没有关注的主题词"; }
+};
+
+}  // namespace paperlark

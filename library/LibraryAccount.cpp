@@ -1,0 +1,66 @@
+#include "library/LibraryAccount.h"
+
+#include "core/data/SharedShare.h"
+#include "core/net/NTDataService.h"
+#include "core/views/AlertView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/net/NetError.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark::libraryaccount {
+
+bool isLogin() {
+    auto share = sharedShare();
+    return share ? share->isLogin() : ViewEnvironment::isLogin();
+}
+
+std::string userID() {
+    auto share = sharedShare();
+    if (!share || !isLogin()) return {};
+    return share->getUserID().value_or("");
+}
+
+bool isCanSSO() {
+    auto share = sharedShare();
+    return share && share->isCanSSO();
+}
+
+std::string sessionKey() {
+    auto share = sharedShare();
+    return share ? share->getSessionKey() : std::string("null");
+}
+
+std::string failureText(int errorCode) {
+    return errorCode == platform::NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                   : NTDataService::kFailureMessage;
+}
+
+bool isConnect() {
+    auto share = sharedShare();
+    return share ? share->isConnect() : true;
+}
+
+bool hasRead(const std::string& itemUID) {
+    auto share = sharedShare();
+    return share && !itemUID.empty() && share->hasRead(itemUID);
+}
+
+bool hasFavoriteID(const std::string& itemUID) {
+    auto share = sharedShare();
+    return share && !itemUID.empty() && share->hasFavoriteID(itemUID);
+}
+
+std::string perUserName(const std::string& name) {
+    const std::string id = userID();
+    return id.empty() ? std::string() : name + id;
+}
+
+void showMessage(const std::string& text) {
+    AlertView::initTheAlert()->showTheEndViewWithText(text);
+}
+
+void setNetworkIndicator(bool on) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(on);
+}
+
+}  // namespace paperlark::libraryaccount

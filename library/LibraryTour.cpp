@@ -1,0 +1,196 @@
+#include "library/LibraryTour.h"
+
+#include <vector>
+
+#include "core/screens/Navigator.h"
+#include "core/views/RemoteImageView.h"
+#include "library/ArchiveTableViewCell.h"
+#include "library/FavoritesViewController.h"
+#include "library/KeywordRowCell.h"
+#include "library/KeywordViewController.h"
+#include "library/NTArchivesViewController.h"
+#include "library/NTMyViewController.h"
+#include "library/PopView.h"
+#include "library/SetKeywordViewController.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+namespace {
+
+// The sample account the tour logs in with, and its password.
+constexpr const char* kAccount = "13800000001";
+constexpr const char* kPassword = "abc123";
+
+template <typename T>
+void collect(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<T>>& out) {
+    if (!root || root->isHidden()) return;
+    if (auto match = std::dynamic_pointer_cast<T>(root)) out.push_back(match);
+    for (const auto& sub : root->subviews()) collect(sub, out);
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> all(TourDriver& d) {
+    std::vector<std::shared_ptr<T>> out;
+    collect<T>(d.window(), out);
+    return out;
+}
+
+// Replies and the pictures on screen arrived, then the short messages and animations ran out.
+void settle(TourDriver& d) {
+    d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+    d.advance(0.5);
+    d.window()->layoutIfNeeded();
+    d.waitUntil([&d] {
+        for (const auto& picture : all<RemoteImageView>(d))
+            if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
+        return true;
+    });
+    d.advance(1.5);
+}
+
+// The screen on top of the selected tab.
+std::shared_ptr<platform::ViewController> top(TourDriver& d) {
+    auto root = d.window() ? d.window()->rootViewController() : nullptr;
+    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root);
+    auto selected = tabs ? tabs->selectedViewController() : root;
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(selected);
+    return navigation ? navigation->topViewController() : selected;
+}
+
+// Selects a tab by its title, or by its place when a badge changed the title.
+bool selectTab(TourDriver& d, const std::string& title, int index) {
+    if (d.tapText(title)) return true;
+    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(d.window()->rootViewController());
+    if (!tabs) return false;
+    tabs->setSelectedIndex(index);
+    d.advance(0.5);
+    return true;
+}
+
+void back(TourDriver& d) {
+    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(top(d))) screen->backAction();
+    d.advance(1);
+}
+
+void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
+    Navigator::shared()->push(top(d), screen, false);
+    d.advance(0.5);
+    settle(d);
+}
+
+}  // namespace
+
+void addLibraryTour(ScreenTour& tour) {
+    tour.add("collections", [](TourDriver& d) {
+        if (!selectTab(d, NTArchivesViewController::kTitle, 2)) return;
+        settle(d);
+        d.snap("collections", "文献集：专科推荐");
+        d.tapText(NTArchivesViewController::kRightTitle);
+        settle(d);
+        d.snap("collections-all", "文献集：全部专辑");
+        d.tapText(NTArchivesViewController::kLeftTitle);
+        d.advance(1);
+    });
+    tour.add("collection", [](TourDriver& d) {
+        auto cards = all<ArchiveTableViewCell>(d);
+        if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(top(d))) return;
+        d.tap(cards.front()->cellButton());
+        settle(d);
+        d.snap("collection", "一个文献集的文献");
+        back(d);
+        settle(d);
+        d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
+    });
+    tour.add("my-literature", [](TourDriver& d) {
+        if (!selectTab(d, NTMyViewController::kTitle, 3)) return;
+        settle(d);
+        d.snap("my-literature-out", "我的文献：未登录");
+        // Log in through the panel's button, as a reader would.
+        if (!d.tapText("登 录")) return;
+        d.advance(1);
+        auto fields = all<platform::TextField>(d);
+        if (fields.size() < 2) return;
+        fields[0]->setText(kAccount);
+        fields[1]->setText(kPassword);
+        fields[1]->resignFirstResponder();
+        for (const auto& button : all<platform::Button>(d)) {
+            if (button->titleForState(platform::StateNormal) != "登录") continue;
+            d.tap(button);
+            break;
+        }
+        d.waitUntil([&d] { return !d.window()->rootViewController()->presentedViewController(); });
+        d.advance(1);
+        settle(d);
+        d.snap("my-literature", "我的文献：我的收藏");
+        d.tapText(NTMyViewController::kRightTitle);
+        settle(d);
+        d.snap("my-literature-keywords", "我的文献：主题词与关联文献数");
+    });
+    tour.add("keyword-articles", [](TourDriver& d) {
+        auto rows = all<KeywordRowCell>(d);
+        if (rows.empty()) return;
+        d.tap(rows.front());
+        settle(d);
+        d.snap("keyword-articles", "一个主题词的文献");
+        back(d);
+    });
+    tour.add("keyword-list", [](TourDriver& d) {
+        if (!std::dynamic_pointer_cast<NTMyViewController>(top(d))) return;
+        push(d, KeywordViewController::init());
+        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(top(d))) list->viewDidAppear(false);
+        d.advance(0.3);
+        d.snap("keyword-list", "关注主题：设定主题词的提示");
+        d.advance(2);
+        back(d);
+    });
+    tour.add("keyword-edit", [](TourDriver& d) {
+        auto tab = std::dynamic_pointer_cast<NTMyViewController>(top(d));
+        if (!tab) return;
+        tab->setAction();
+        d.advance(1);
+        settle(d);
+        auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(top(d));
+        if (!screen) return;
+        screen->textField()->setText("脓毒症");
+        d.tap(screen->addbutton());
+        settle(d);
+        d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
+        if (screen->tableView()->showDeleteConfirmationForRow(platform::IndexPath::indexPathForRow(0, 0))) {
+            d.advance(0.5);
+            d.snap("keyword-edit-delete", "整理主题词：删除一个主题词");
+            d.tapText("删除");
+            settle(d);
+        }
+        back(d);
+        settle(d);
+        d.snap("my-literature-keywords-after", "我的文献：主题词随整理更新");
+    });
+    tour.add("favourites", [](TourDriver& d) {
+        if (!std::dynamic_pointer_cast<NTMyViewController>(top(d))) return;
+        push(d, FavoritesViewController::init());
+        d.snap("favourites", "收藏");
+        d.tapText("编辑");
+        d.advance(1);
+        settle(d);
+        d.snap("favourites-edit", "整理收藏夹");
+        back(d);
+        back(d);
+    });
+    tour.add("pop-menu", [](TourDriver& d) {
+        auto menu = PopView::initWithFrame();
+        menu->setHasTitle(true);
+        menu->show();
+        d.advance(0.5);
+        d.snap("pop-menu", "主题词页的弹出菜单");
+        menu->hidden();
+        d.advance(0.5);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,190 @@
+#include "library/SetFavoriteViewController.h"
+
+#include <algorithm>
+
+#include "core/data/SharedShare.h"
+#include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/LibraryAccount.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+constexpr long kTitleTag = 10001;
+
+void dialog(const std::string& title, const std::string& message) {
+    platform::AlertView::create(title, message, {}, "确定")->show();
+}
+
+bool accepted(const Json& reply) {
+    return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
+}
+
+}  // namespace
+
+SetFavoriteViewController::~SetFavoriteViewController() {
+    if (setSer_) setSer_->cancel();
+    if (sync_) sync_->requestCancel();
+}
+
+float SetFavoriteViewController::tableHeightFor(std::size_t favourites, float screenHeight) {
+    return std::min(float(favourites) * kRowHeight, screenHeight - 64);
+}
+
+void SetFavoriteViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    addBackButton();
+    auto me = self<SetFavoriteViewController>();
+    tableView_ = TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight});
+    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
+    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
+    view()->addSubview(tableView_);
+}
+
+void SetFavoriteViewController::viewWillAppear(bool animated) {
+    setPageNames({title()});
+    ScreenBase::viewWillAppear(animated);
+    loadData();
+    loadTableView();
+}
+
+void SetFavoriteViewController::loadTableView() {
+    Rect frame = tableView_->frame();
+    frame.size.height = tableHeightFor(resultData_.size(), ViewEnvironment::screenSize().height);
+    tableView_->setFrame(frame);
+    tableView_->reloadData();
+    tableView_->setEditing(true, true);
+}
+
+void SetFavoriteViewController::loadData() {
+    if (!libraryaccount::isLogin()) return;
+    if (sync_) sync_->requestCancel();
+    sync_ = SyncConnection::initWithParams(
+        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetLiteratureListByUserFav"}},
+        ServletAddress::literature(), std::weak_ptr<SyncConnectionDelegate>(self<SetFavoriteViewController>()));
+}
+
+void SetFavoriteViewController::showList(const Json& reply) {
+    // Only an accepted list replaces the favourites shown.
+    if (!accepted(reply) || !jsonArray(reply, "obj").is_array()) return;
+    resultData_ = jsonArray(reply, "obj");
+    loadTableView();
+}
+
+void SetFavoriteViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                                              const Json& cached) {
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
+    if (resultData_.empty()) showList(cached);
+}
+
+void SetFavoriteViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    showList(reply);
+}
+
+void SetFavoriteViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    showEndText(libraryaccount::failureText(error.code));
+}
+
+void SetFavoriteViewController::deleteFavoriteAt(long row) {
+    if (row < 0 || std::size_t(row) >= resultData_.size()) return;
+    if (!libraryaccount::isLogin()) {
+        AnalyticsClient::shared().event("collect", "用户登录");
+        LoginFlows::pushLogin(self<ViewController>());
+        return;
+    }
+    if (setSer_) setSer_->cancel();
+    setSer_ = SetService::initWithParams({{"sessionKey", libraryaccount::sessionKey()},
+                                          {"m", "SubmitUserFavData"},
+                                          {"groupName", "literature"},
+                                          {"uid", jsonText(resultData_[std::size_t(row)], "itemUID").value_or("")},
+                                          {"type", "cancel"}},
+                                         std::weak_ptr<SetDelegate>(self<SetFavoriteViewController>()));
+}
+
+void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                                                const Json& reply) {
+    auto keep = self();
+    setSer_.reset();
+    if (!accepted(reply)) {
+        dialog("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
+        return;
+    }
+    const Json& list = jsonArray(reply, "obj");
+    if (auto share = sharedShare()) {
+        Json ids = Json::array();
+        if (list.is_array())
+            for (const auto& item : list)
+                if (item.is_object() && item.contains("itemUID")) ids.push_back(item["itemUID"]);
+        share->favoriteArray(ids);
+        if (list.is_array()) share->favoriteListArray(list);
+    }
+    loadData();
+    dialog("删除成功", "");
+    NotificationCenter::defaultCenter()->post("favoriteFinish");
+}
+
+void SetFavoriteViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
+                                                                              const NetError&) {
+    auto keep = self();
+    setSer_.reset();
+    dialog("删除失败", "");
+}
+
+long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size());
+}
+
+std::shared_ptr<TableViewCell> SetFavoriteViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                         const IndexPath& path) {
+    auto cell = table.dequeueReusableCell(kCellIdentify);
+    if (!cell) {
+        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+        auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
+        title->setTag(kTitleTag);
+        title->setFont(Font::boldSystemFontOfSize(16));
+        title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
+        title->setBackgroundColor(Color::clear());
+        cell->contentView()->addSubview(title);
+    }
+    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag))) {
+        const bool inRange = path.row >= 0 && std::size_t(path.row) < resultData_.size();
+        title->setText(inRange ? jsonText(resultData_[std::size_t(path.row)], "itemName").value_or("") : "");
+    }
+    return cell;
+}
+
+bool SetFavoriteViewController::tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& path) {
+    return path.row >= 0 && std::size_t(path.row) < resultData_.size();
+}
+
+TableViewCellEditingStyle SetFavoriteViewController::tableViewEditingStyleForRowAtIndexPath(TableView& table,
+                                                                                            const IndexPath&) {
+    return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
+}
+
+void SetFavoriteViewController::tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle style,
+                                                            const IndexPath& path) {
+    if (style == TableViewCellEditingStyle::Delete) deleteFavoriteAt(path.row);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,363 @@
+#include "library/SetKeywordViewController.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/LibraryAccount.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCellIdentify = "CellIdentify";
+constexpr long kKeywordTag = 10001;
+constexpr long kRelatedTag = 100021;
+constexpr long kCountTag = 10002;
+constexpr long kArticlesTag = 100022;
+constexpr float kRowHeight = 40;
+constexpr float kInputHeight = 60;
+
+void dialog(const std::string& title, const std::string& message) {
+    platform::AlertView::create(title, message, {}, "确定")->show();
+}
+
+}  // namespace
+
+// ---- the opened-once mark
+
+std::string SetKeywordViewController::markPath() {
+    return Sandbox::caches() + "applicationConfigPop.plist";
+}
+
+std::string SetKeywordViewController::markKey() {
+    return "keyset" + Bundle::main().shortVersion();
+}
+
+bool SetKeywordViewController::hasOpenedMark() {
+    const Json marks = PropertyList::readObject(markPath());
+    return marks.is_object() && marks.contains(markKey());
+}
+
+void SetKeywordViewController::writeOpenedMark() {
+    // A file that is there but holds no dictionary is left alone.
+    if (std::filesystem::exists(markPath()) && !PropertyList::read(markPath()).value_or(Json()).is_object()) return;
+    Json marks = PropertyList::readObject(markPath());
+    if (marks.contains(markKey())) return;
+    marks[markKey()] = "1";
+    PropertyList::write(markPath(), marks);
+}
+
+float SetKeywordViewController::tableHeightFor(std::size_t keywords, float screenHeight) {
+    return std::min(float(keywords) * kRowHeight, screenHeight - 124);
+}
+
+// ---- set-up and life cycle
+
+SetKeywordViewController::~SetKeywordViewController() {
+    if (sync_) sync_->requestCancel();
+    if (setSer_) setSer_->cancel();
+    if (deleteConn_) deleteConn_->cancel();
+}
+
+void SetKeywordViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    setTitle(kTitle);
+    setPageNames({kAnalyticsPage});
+    addBackButton();
+    auto me = self<SetKeywordViewController>();
+    std::weak_ptr<SetKeywordViewController> weak = me;
+    view()->addGestureRecognizer(SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->backAction();
+    }));
+    view()->setBackgroundColor(colorWithHexString("#F3F3F3"));
+    const float W = ViewEnvironment::screenSize().width;
+
+    textBgImageView_ = ImageView::create({10, 12, W - 90, 36});
+    if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
+        textBgImageView_->setImage(box->stretchableImage(2, 2));
+    view()->addSubview(textBgImageView_);
+    textField_ = TextField::create({16, 12, W - 102, 36});
+    textField_->setPlaceholder("输入要关注的主题词");
+    textField_->setFont(Font::systemFontOfSize(15));
+    textField_->setDelegate(std::weak_ptr<TextFieldDelegate>(me));
+    view()->addSubview(textField_);
+    addbutton_ = Button::buttonWithType(ButtonType::Custom);
+    addbutton_->setFrame({W - 70, 12, 60, 36});
+    if (auto back = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);
+    addbutton_->setTitle("添加", StateNormal);
+    addbutton_->setTitleColor(Color::white(), StateNormal);
+    addbutton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->addAction();
+        },
+        TouchUpInside);
+    view()->addSubview(addbutton_);
+
+    tableView_ = TableView::initWithFrame({0, kInputHeight, W, kRowHeight});
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
+    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
+    view()->addSubview(tableView_);
+
+    writeOpenedMark();
+}
+
+void SetKeywordViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    loadData();
+    loadTableView();
+}
+
+void SetKeywordViewController::loadTableView() {
+    if (!tableView_) return;
+    Rect frame = tableView_->frame();
+    frame.size.height = tableHeightFor(resultData_.size(), ViewEnvironment::screenSize().height);
+    tableView_->setFrame(frame);
+    tableView_->reloadData();
+    tableView_->setEditing(true, true);
+}
+
+void SetKeywordViewController::showShortText(const std::string& text) {
+    showEndText(text);
+    if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
+}
+
+void SetKeywordViewController::changed() {
+    NotificationCenter::defaultCenter()->post(kChangedNotice);
+}
+
+Json SetKeywordViewController::acceptedList(const Json& reply) {
+    if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
+    const Json& list = jsonArray(reply, "obj");
+    return list.is_array() ? list : Json();
+}
+
+bool SetKeywordViewController::passLoginGate() {
+    if (libraryaccount::isLogin()) return true;
+    AnalyticsClient::shared().event("collect", "用户登录");
+    LoginFlows::pushLogin(self<ViewController>());
+    return false;
+}
+
+// ---- listing
+
+void SetKeywordViewController::loadData() {
+    // Nobody's keywords are asked for while nobody is logged in.
+    if (!libraryaccount::isLogin()) return;
+    if (sync_) sync_->requestCancel();
+    sync_ = SyncConnection::initWithParams({{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetUserKeywordList"}},
+                                           ServletAddress::literature(),
+                                           std::weak_ptr<SyncConnectionDelegate>(self<SetKeywordViewController>()));
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                                             const Json& cached) {
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
+    const Json list = acceptedList(cached);
+    if (!list.is_array() || !resultData_.empty()) return;
+    resultData_ = list;
+    loadTableView();
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    const Json list = acceptedList(reply);
+    if (!list.is_array()) {
+        // A refusal keeps the keywords shown.
+        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
+        showShortText(reason.empty() ? NTDataService::kFailureMessage : reason);
+        return;
+    }
+    resultData_ = list;
+    loadTableView();
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingDidFailWithError(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
+    if (request != sync_) return;
+    auto keep = self();
+    sync_.reset();
+    showShortText(libraryaccount::failureText(error.code));
+}
+
+// ---- adding
+
+bool SetKeywordViewController::textFieldShouldReturn(TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void SetKeywordViewController::addAction() {
+    textField_->resignFirstResponder();
+    const std::string keyword = textField_->text();
+    if (keyword.empty()) {
+        dialog("", "没有要添加的关键字");
+        return;
+    }
+    if (!passLoginGate()) return;
+    showWaitViewWith("正在添加...");
+    if (setSer_) setSer_->cancel();
+    setSer_ = SetService::initWithParams(
+        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
+        std::weak_ptr<SetDelegate>(self<SetKeywordViewController>()));
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                                               const Json& reply) {
+    auto keep = self();
+    setSer_.reset();
+    hideWaitView();
+    const Json list = acceptedList(reply);
+    if (list.is_array()) {
+        resultData_ = list;
+        loadTableView();
+        changed();
+    }
+    textField_->setText("");
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
+                                                                             const NetError& error) {
+    auto keep = self();
+    setSer_.reset();
+    showShortText(libraryaccount::failureText(error.code));
+}
+
+// ---- removing
+
+void SetKeywordViewController::removeKeywordAt(long row) {
+    if (row < 0 || std::size_t(row) >= resultData_.size()) return;
+    if (!passLoginGate()) return;
+    if (deleteConn_) deleteConn_->cancel();
+    const std::string keyword = jsonText(resultData_[std::size_t(row)], "keyword").value_or("");
+    deleteConn_ = DeleteService::initWithParams(
+        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+        std::weak_ptr<DeleteDelegate>(self<SetKeywordViewController>()));
+    deleteConn_->setIndex(IndexPath::indexPathForRow(row, 0));
+    changed();
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(
+    const std::shared_ptr<SyncConnection>&, const Json& reply, const std::any&) {
+    auto keep = self();
+    const Json list = acceptedList(reply);
+    if (!list.is_array()) {
+        // A refused removal keeps the list; the keyword stays followed.
+        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
+        dialog("删除操作失败", reason);
+        return;
+    }
+    resultData_ = list;
+    changed();
+    loadTableView();
+}
+
+void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>&,
+                                                                                const NetError& error) {
+    dialog("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
+}
+
+// ---- rows
+
+long SetKeywordViewController::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(resultData_.size());
+}
+
+float SetKeywordViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> SetKeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                        const IndexPath&) {
+    auto cell = table.dequeueReusableCell(kCellIdentify);
+    if (cell) return cell;
+    const float W = ViewEnvironment::screenSize().width;
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = cell->contentView();
+    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
+        auto made = Label::create(frame);
+        made->setTag(tag);
+        made->setFont(font);
+        made->setTextColor(colorWithHexString(colour));
+        made->setTextAlignment(alignment);
+        made->setBackgroundColor(Color::clear());
+        content->addSubview(made);
+        return made;
+    };
+    label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
+    label({0, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left)->setText("关联");
+    label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
+    label({W - 120, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right)
+        ->setText("篇文献");
+    auto line = View::create({0, 39.5f, W, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    content->addSubview(line);
+    return cell;
+}
+
+void SetKeywordViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
+                                                        const IndexPath& path) {
+    if (path.row < 0 || std::size_t(path.row) >= resultData_.size()) return;
+    const Json& row = resultData_[std::size_t(path.row)];
+    auto content = cell->contentView();
+    auto keyword = std::dynamic_pointer_cast<Label>(content->viewWithTag(kKeywordTag));
+    auto related = std::dynamic_pointer_cast<Label>(content->viewWithTag(kRelatedTag));
+    auto count = std::dynamic_pointer_cast<Label>(content->viewWithTag(kCountTag));
+    auto articles = std::dynamic_pointer_cast<Label>(content->viewWithTag(kArticlesTag));
+    if (!keyword || !related || !count || !articles) return;
+    keyword->setText(jsonText(row, "keyword").value_or(""));
+    const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
+    count->setText(jsonTextValue(number).value_or(""));
+    const float width = std::min(
+        TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
+        200.f);
+    const float end = articles->frame().x();
+    count->setFrame({end - width, 6, width, 30});
+    related->setFrame({end - width - 5 - 25, 6, 25, 30});
+}
+
+bool SetKeywordViewController::tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& path) {
+    return path.row >= 0 && std::size_t(path.row) < resultData_.size();
+}
+
+TableViewCellEditingStyle SetKeywordViewController::tableViewEditingStyleForRowAtIndexPath(TableView& table,
+                                                                                           const IndexPath&) {
+    return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
+}
+
+std::string SetKeywordViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
+                                                                                                 const IndexPath&) {
+    return "删除";
+}
+
+void SetKeywordViewController::tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle style,
+                                                           const IndexPath& path) {
+    if (style == TableViewCellEditingStyle::Delete) removeKeywordAt(path.row);
+}
+
+}  // namespace paperlark

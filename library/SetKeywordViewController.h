@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/net/DeleteService.h"
+#include "core/net/SetService.h"
+#include "core/net/SyncConnection.h"
+#include "core/screens/ScreenBase.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+// Keyword management: the followed keywords with their article counts in an editing table (each row
+// deletes), and an input row that adds a typed keyword. Every change posts "MyThemeIsChange". Only
+// an accepted reply replaces the list: a refusal or a broken body leaves the keywords as they were.
+// Logged out, adding and removing push the log-in screen and the list is not asked for. Opening the
+// screen records, once per application version, that keyword management was seen.
+class SetKeywordViewController : public ScreenBase,
+                                 public platform::TableViewDelegate,
+                                 public platform::TableViewDataSource,
+                                 public platform::TextFieldDelegate,
+                                 public SyncConnectionDelegate,
+                                 public SetDelegate,
+                                 public DeleteDelegate {
+public:
+    static constexpr const char* kTitle = "整理主题词";
+    static constexpr const char* kAnalyticsPage = "16-主题词管理";
+    static constexpr const char* kChangedNotice = "MyThemeIsChange";
+    static constexpr double kMessageSeconds = 0.5;
+
+    PAPERLARK_SCREEN(SetKeywordViewController)
+    static std::shared_ptr<SetKeywordViewController> init() {
+        auto screen = make<SetKeywordViewController>();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    }
+    ~SetKeywordViewController() override;
+
+    // The opened-once mark: a dictionary file beside the caches folder, "keyset" + short version -> "1".
+    static std::string markPath();
+    static std::string markKey();
+    static bool hasOpenedMark();
+    static void writeOpenedMark();
+    // The table's height for a number of keywords on a screen of that height.
+    static float tableHeightFor(std::size_t keywords, float screenHeight);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void loadData();
+    void addAction();
+    void removeKeywordAt(long row);
+    void loadTableView();
+
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& path) override;
+    bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
+                                     const platform::IndexPath& path) override;
+    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& table,
+                                                                           const platform::IndexPath& path) override;
+    bool tableViewShouldIndentWhileEditingRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return false;
+    }
+    bool textFieldShouldReturn(platform::TextField& field) override;
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+    void urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(const std::shared_ptr<SyncConnection>& request,
+                                                                     const platform::Json& reply,
+                                                                     const std::any& index) override;
+    void urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                          const platform::NetError& error) override;
+
+    const platform::Json& keywords() const { return resultData_; }
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
+    const std::shared_ptr<platform::Button>& addbutton() const { return addbutton_; }
+
+protected:
+    SetKeywordViewController() = default;
+
+private:
+    // Logged out: the log-in screen instead; true when the action may go on.
+    bool passLoginGate();
+    // The accepted reply's list, or null.
+    static platform::Json acceptedList(const platform::Json& reply);
+    void showShortText(const std::string& text);
+    void changed();
+
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<platform::TextField> textField_;
+    std::shared_ptr<platform::ImageView> textBgImageView_;
+    std::shared_ptr<platform::Button> addbutton_;
+    std::shared_ptr<SyncConnection> sync_;
+    std::shared_ptr<SetService> setSer_;
+    std::shared_ptr<DeleteService> deleteConn_;
+    platform::Json resultData_ = platform::Json::array();
+};
+
+}  // namespace paperlark

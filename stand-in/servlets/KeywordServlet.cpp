@@ -1,0 +1,105 @@
+#include "stand-in/servlets/KeywordServlet.h"
+
+#include "stand-in/servlets/ArticleServlet.h"
+#include "stand-in/servlets/Paths.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kMaxKeywordBytes = 60;
+constexpr std::size_t kMaxKeywords = 50;
+
+class KeywordStore {
+public:
+    std::vector<std::string> list(const std::string& owner) {
+        std::lock_guard lock(mutex_);
+        return of(owner);
+    }
+    void add(const std::string& owner, const std::string& keyword) {
+        std::lock_guard lock(mutex_);
+        auto& words = of(owner);
+        if (std::find(words.begin(), words.end(), keyword) == words.end()) words.push_back(keyword);
+    }
+    void remove(const std::string& owner, const std::string& keyword) {
+        std::lock_guard lock(mutex_);
+        std::erase(of(owner), keyword);
+    }
+
+private:
+    std::vector<std::string>& of(const std::string& owner) {
+        auto it = byOwner_.find(owner);
+        if (it == byOwner_.end()) it = byOwner_.emplace(owner, KeywordServlet::sampleKeywords()).first;
+        return it->second;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::string>> byOwner_;
+};
+
+bool isBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+const std::vector<std::string>& KeywordServlet::sampleKeywords() {
+    static const std::vector<std::string> words = {"糖尿病", "高血压", "肺癌"};
+    return words;
+}
+
+json KeywordServlet::articlesFor(const Catalog& catalog, const std::string& keyword) {
+    json out = json::array();
+    if (keyword.empty()) return out;
+    for (const auto& item : catalog.articles())
+        if (item.value("itemName", "").find(keyword) != std::string::npos) out.push_back(item);
+    return out;
+}
+
+void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                             std::shared_ptr<UserAccounts> accounts) {
+    auto store = std::make_shared<KeywordStore>();
+    const std::string path = paths::kLiterature;
+
+    auto listReply = [catalog, store](const std::string& owner) {
+        json rows = json::array();
+        for (const auto& word : store->list(owner))
+            rows.push_back({{"keyword", word}, {"numrelationfiles", articlesFor(*catalog, word).size()}});
+        return Reply::success(rows, static_cast<long long>(rows.size()));
+    };
+
+    server.handle(path, "GetUserKeywordList", [accounts, listReply](const Request& request) {
+        const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
+        if (!owner) return Reply::failure("请先登录");
+        return listReply(*owner);
+    });
+    server.handle(path, "AddKeyword", [accounts, store, listReply](const Request& request) {
+        const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
+        if (!owner) return Reply::failure("请先登录");
+        const std::string keyword = request.param("keyword");
+        if (isBlank(keyword)) return Reply::failure("关键词不能为空");
+        if (keyword.size() > kMaxKeywordBytes) return Reply::failure("关键词太长");
+        if (store->list(*owner).size() >= kMaxKeywords) return Reply::failure("关键词太多");
+        store->add(*owner, keyword);
+        return listReply(*owner);
+    });
+    server.handle(path, "RemoveKeyword", [accounts, store, listReply](const Request& request) {
+        const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
+        if (!owner) return Reply::failure("请先登录");
+        store->remove(*owner, request.param("keyword"));
+        return listReply(*owner);
+    });
+    server.handle(path, "Search", [catalog](const Request& request) {
+        const json all = articlesFor(*catalog, request.param("keyword"));
+        return Reply::success(Catalog::page(all, request.intParam("pageIndex", 0), kPageSize),
+                              static_cast<long long>(all.size()));
+    });
+}
+
+}  // namespace standin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "stand-in/Catalog.h"
+#include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// Followed subject keywords, kept per user for the life of the server (a user starts with the sample
+// keywords): "GetUserKeywordList", "AddKeyword" and "RemoveKeyword" (`keyword`), each answering the
+// user's list after the change as rows {keyword, numrelationfiles}; and the keyword's article list
+// "Search" (`keyword`, `pageIndex`; 20 a page): the articles whose title holds the keyword.
+class KeywordServlet {
+public:
+    static constexpr long long kPageSize = 20;
+    static const std::vector<std::string>& sampleKeywords();
+
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    // The articles whose title holds keyword, in catalog order.
+    static nlohmann::json articlesFor(const Catalog& catalog, const std::string& keyword);
+};
+
+}  // namespace standin
