@@ -4,7 +4,7 @@
 
 #include "app/Bexo_UITabBar.h"
 #include "app/ReceiveNotificationViewController.h"
-#include "app/VersionCompare.h"
+#include "library/VersionCompare.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Bundle.h"

@@ -6,7 +6,7 @@
 #include "article/FullTextScreens.h"
 #include "browse/JournalTour.h"
 #include "browse/NTHomeViewControllerTour.h"
-#include "library/NTSpecialtiesViewController.h"
+#include "library/MeTour.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
@@ -29,6 +29,7 @@ void registerScreens() {
     registerUserCentreScreens();
     registerArticleScreens();
     registerFullTextScreens();
+    registerMeScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -39,6 +40,7 @@ void addTourSteps(ScreenTour& tour) {
     addJournalTour(tour);
     addArticleTour(tour);
     addFullTextTour(tour);
+    addMeTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {
@@ -49,13 +51,7 @@ void addFrameTour(ScreenTour& tour) {
         // The launch picture lies 3 s and fades in 0.5 s.
         driver.advance(4);
     });
-    tour.add("chooser", [](TourDriver& driver) {
-        auto root = driver.window()->rootViewController();
-        if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(root)) return;
-        driver.snap("chooser", "首次启动：选择专业");
-        driver.tapText("进入");
-        driver.advance(1);
-    });
+    tour.add("chooser", [](TourDriver& driver) { chooseOnFirstStart(driver); });
     tour.add("frame", [](TourDriver& driver) {
         driver.snap("frame", "标签页框架");
     });

@@ -15,6 +15,7 @@
 #include "stand-in/servlets/StoreLookupServlet.h"
 #include "stand-in/servlets/UserServlet.h"
 #include "stand-in/servlets/StatisticsServlet.h"
+#include "stand-in/servlets/WallpaperServlet.h"
 
 namespace standin {
 
@@ -34,6 +35,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
     FullTextServlet::install(server, catalog);
+    WallpaperServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
