@@ -21,7 +21,7 @@ inline constexpr const char* kSSOLogin = "ssologin";
 inline constexpr const char* kRegister = "register";
 inline constexpr const char* kChangeDoctor = "changedoctor";
 inline constexpr const char* kChangeStudent = "changestudent";
-inline constexpr const char* kInterests = "specialties";
+inline constexpr const char* kInterests = "interests";
 inline constexpr const char* kChangePassword = "changepassword";
 
 bool isLogin();

@@ -50,8 +50,8 @@ void NTSpecialtiesView::build() {
     }, platform::TouchUpInside);
     addSubview(start);
 
-    speDic_ = SpecialtyTiles::loadTree();
-    const auto rows = SpecialtyTiles::rowsOf(speDic_);
+    speDic_ = DisciplineTiles::loadTree();
+    const auto rows = DisciplineTiles::rowsOf(speDic_);
     // The rows span the screen less 15 points each side; the panel sits at the left of the scroll view.
     board_.panelX = 0;
     board_.build(scrollview_, rows, 15);
@@ -63,12 +63,12 @@ void NTSpecialtiesView::build() {
         }
     }
 
-    setActionHandler(SpecialtyTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
+    setActionHandler(DisciplineTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
         auto self = weak.lock();
         auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
         if (self && button) self->selectParent(*button);
     });
-    setActionHandler(SpecialtyTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
+    setActionHandler(DisciplineTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
         auto self = weak.lock();
         auto button = std::dynamic_pointer_cast<platform::Button>(sender);
         if (self && button) self->selectOne(*button);
@@ -102,7 +102,7 @@ void NTSpecialtiesView::selectParent(NTParentSpeialtesButton& button) {
     }
     if (button.SonNum == 1) {
         const auto& children = platform::jsonArray(button.SonDic, "specialties");
-        const auto id = SpecialtyTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
+        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
         if (button.isSelected()) {
             button.setSelected(false);
             tile->setSelectNum(0);

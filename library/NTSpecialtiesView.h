@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/views/RemoteImageView.h"
-#include "library/SpecialtyTiles.h"
+#include "library/DisciplineTiles.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -29,7 +29,7 @@ public:
     const platform::Json& speDic() const { return speDic_; }
     const std::shared_ptr<platform::ScrollView>& scrollview() const { return scrollview_; }
     const std::vector<long long>& selectArray() const { return board_.selectArray(); }
-    SpecialtyBoard& board() { return board_; }
+    DisciplineBoard& board() { return board_; }
 
 protected:
     explicit NTSpecialtiesView(const platform::Rect& frame) : platform::View(frame) {}
@@ -38,7 +38,7 @@ private:
     void build();
     platform::Json speDic_;
     std::shared_ptr<platform::ScrollView> scrollview_;
-    SpecialtyBoard board_;
+    DisciplineBoard board_;
 };
 
 // An article row cell whose views have no frames yet: an owner lays them out and fills them.

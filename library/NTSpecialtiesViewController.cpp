@@ -21,7 +21,7 @@ std::shared_ptr<NTSpecialtiesViewController> NTSpecialtiesViewController::init(s
 
 void NTSpecialtiesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    speDic_ = SpecialtyTiles::loadTree();
+    speDic_ = DisciplineTiles::loadTree();
     resetView();
 }
 
@@ -62,8 +62,8 @@ void NTSpecialtiesViewController::resetView() {
     scrollview_->setShowsVerticalScrollIndicator(false);
     scrollview_->setShowsHorizontalScrollIndicator(false);
     root->addSubview(scrollview_);
-    board_.panelX = (w - SpecialtyTiles::kRowWidth) / 2;
-    board_.build(scrollview_, SpecialtyTiles::rowsOf(speDic_), board_.panelX);
+    board_.panelX = (w - DisciplineTiles::kRowWidth) / 2;
+    board_.build(scrollview_, DisciplineTiles::rowsOf(speDic_), board_.panelX);
 
     saveButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     saveButton_->setFrame({0, h - kSaveHeight, w, kSaveHeight});
@@ -76,12 +76,12 @@ void NTSpecialtiesViewController::resetView() {
     root->addSubview(saveButton_);
 
     // The tiles' and child buttons' taps come up the responder chain.
-    setActionHandler(SpecialtyTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
+    setActionHandler(DisciplineTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
         auto self = weak.lock();
         auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
         if (self && button) self->selectParent(*button);
     });
-    setActionHandler(SpecialtyTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
+    setActionHandler(DisciplineTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
         auto self = weak.lock();
         auto button = std::dynamic_pointer_cast<platform::Button>(sender);
         if (self && button) self->selectOne(*button);
@@ -116,7 +116,7 @@ void NTSpecialtiesViewController::selectParent(NTParentSpeialtesButton& button) 
     }
     if (button.SonNum == 1) {
         const auto& children = platform::jsonArray(button.SonDic, "specialties");
-        const auto id = SpecialtyTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
+        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
         if (button.isSelected()) {
             button.setSelected(false);
             tile->setSelectNum(0);

@@ -6,7 +6,7 @@
 
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/screens/ScreenBase.h"
-#include "library/SpecialtyTiles.h"
+#include "library/DisciplineTiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -43,7 +43,7 @@ public:
 
     const platform::Json& speDic() const { return speDic_; }
     const std::vector<long long>& selectArray() const { return board_.selectArray(); }
-    SpecialtyBoard& board() { return board_; }
+    DisciplineBoard& board() { return board_; }
     const std::shared_ptr<platform::ScrollView>& scrollview() const { return scrollview_; }
     const std::string& lastMessage() const { return lastMessage_; }
 
@@ -56,7 +56,7 @@ private:
 
     std::function<void()> onFinished_;
     platform::Json speDic_;
-    SpecialtyBoard board_;
+    DisciplineBoard board_;
     std::shared_ptr<platform::ScrollView> scrollview_;
     std::shared_ptr<platform::View> headView_;
     std::shared_ptr<platform::Button> loginButton_, saveButton_;

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(t) << name;
         tap(t->SelectBtn());
     }
-    float rowY(long row) { return chooser->scrollview()->viewWithTag(SpecialtyTiles::kFirstRowTag + row)->frame().origin.y; }
+    float rowY(long row) { return chooser->scrollview()->viewWithTag(DisciplineTiles::kFirstRowTag + row)->frame().origin.y; }
     std::vector<long long> ids() { return chooser->selectArray(); }
 
     std::shared_ptr<NTSpecialtiesViewController> chooser;
@@ -73,7 +73,7 @@ TEST_F(ChooserTest, OpeningAnotherTilesPanelClosesTheFirstAndOpensUnderTheOtherR
     tapTile("内科");
     tapTile("急诊与感染");
     auto panel = chooser->board().sonView();
-    EXPECT_EQ(panel->lineTag(), SpecialtyTiles::kFirstRowTag + 2);
+    EXPECT_EQ(panel->lineTag(), DisciplineTiles::kFirstRowTag + 2);
     EXPECT_EQ(rowY(1), 100);
     EXPECT_EQ(rowY(2), 200);
     EXPECT_EQ(panel->frame().origin.y, 295);
@@ -207,7 +207,7 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
     tap(find("内科")->SelectBtn());
     EXPECT_EQ(panel->board().sonView()->frame().origin.x, 0);
     tap(find("急诊与感染")->SelectBtn());
-    EXPECT_EQ(panel->board().sonView()->lineTag(), SpecialtyTiles::kFirstRowTag + 2);
+    EXPECT_EQ(panel->board().sonView()->lineTag(), DisciplineTiles::kFirstRowTag + 2);
     EXPECT_EQ(find("急诊与感染")->look(), "plain");
     tap(find("妇产科")->SelectBtn());
     EXPECT_EQ(panel->selectArray(), std::vector<long long>{309});
@@ -215,7 +215,7 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
     EXPECT_FALSE(panel->superview());
 }
 
-TEST(SpecialtyTilesTest, APanelWrapsChildrenPastTheRowWidth) {
+TEST(DisciplineTilesTest, APanelWrapsChildrenPastTheRowWidth) {
     // 70 + 140 + 70 fit after the 4-point margin (284); the fourth starts a second line at (4, 40).
     auto panel = NTSpecialtiesCell::init();
     const Json parent = {{"specialties",

@@ -1,4 +1,4 @@
-#include "library/SpecialtyTiles.h"
+#include "library/DisciplineTiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ const Color kGrey = Color::gray();
 
 }  // namespace
 
-namespace SpecialtyTiles {
+namespace DisciplineTiles {
 
 Json loadTree() {
     const auto path = platform::Bundle::main().pathForResource("allspeciality", "");
@@ -56,7 +56,7 @@ std::optional<long long> idValue(const Json& value) {
     return std::nullopt;
 }
 
-}  // namespace SpecialtyTiles
+}  // namespace DisciplineTiles
 
 // --- The tile and its button.
 
@@ -89,7 +89,7 @@ void NTParentSpeialtesView::resetView() {
     selectBtn_->MyTag = tag();
     selectBtn_->SonNum = static_cast<long>(children.size());
     selectBtn_->SonDic = speDic_;
-    selectBtn_->addTarget(nullptr, SpecialtyTiles::kSelectParent, platform::TouchUpInside);
+    selectBtn_->addTarget(nullptr, DisciplineTiles::kSelectParent, platform::TouchUpInside);
     addSubview(selectBtn_);
 
     numLabel_ = platform::Label::create({0, 5, w - 10, 15});
@@ -158,10 +158,10 @@ std::shared_ptr<NTSpecialtiesOneView> NTSpecialtiesOneView::initWithData(const J
     button->setTitleColor(Color::white(), platform::StateSelected);
     button->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
     button->setBackgroundImage(ViewEnvironment::imageNamed("btn_bg_p_2.png"), platform::StateSelected);
-    button->setTag(static_cast<long>(SpecialtyTiles::idValue(data.is_object() ? data.value("id", Json()) : Json())
+    button->setTag(static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json())
                                          .value_or(0)));
     button->setSelected(data.is_object() && platform::jsonBool(data, "isChecked"));
-    button->addTarget(nullptr, SpecialtyTiles::kSelectOne, platform::TouchUpInside);
+    button->addTarget(nullptr, DisciplineTiles::kSelectOne, platform::TouchUpInside);
     view->addSubview(button);
     view->button_ = button;
     view->width_ = buttonWidth + 4;
@@ -183,7 +183,7 @@ void NTSpecialtiesCell::creatViewWithData(const Json& parent, const std::vector<
     addSubview(background);
     for (const auto& child : platform::jsonArray(parent, "specialties")) {
         auto one = NTSpecialtiesOneView::initWithData(child);
-        if (width_ + one->currentWidth() > SpecialtyTiles::kRowWidth) {
+        if (width_ + one->currentWidth() > DisciplineTiles::kRowWidth) {
             height_ += 35;
             width_ = 4;
         }
@@ -193,7 +193,7 @@ void NTSpecialtiesCell::creatViewWithData(const Json& parent, const std::vector<
         const long id = one->button()->tag();
         if (std::find(selectAry.begin(), selectAry.end(), id) != selectAry.end()) one->button()->setSelected(true);
     }
-    background->setFrame({0, 0, SpecialtyTiles::kRowWidth, height_ + 40});
+    background->setFrame({0, 0, DisciplineTiles::kRowWidth, height_ + 40});
 }
 
 float NTSpecialtiesCell::currentHeight() {
@@ -223,7 +223,7 @@ void NTLineParSpeView::resetView() {
     for (const auto& parent : lineArray_) {
         const long long weight = std::clamp<long long>(platform::jsonInt(parent, "weight"), 1, 3);
         const float width = 90.0f * static_cast<float>(weight) + (weight > 1 ? 10.0f : 0.0f);
-        addSubview(NTParentSpeialtesView::initWithFrame({x, 0, width, 90}, parent, SpecialtyTiles::kFirstTileTag + index));
+        addSubview(NTParentSpeialtesView::initWithFrame({x, 0, width, 90}, parent, DisciplineTiles::kFirstTileTag + index));
         x = std::floor(x + width + 10);
         ++index;
     }
@@ -235,11 +235,11 @@ std::shared_ptr<NTParentSpeialtesView> NTLineParSpeView::tile(long tag) {
 
 // --- The board both choosers share.
 
-void SpecialtyBoard::build(const std::shared_ptr<platform::ScrollView>& scroll, const std::vector<Json>& rows, float x) {
+void DisciplineBoard::build(const std::shared_ptr<platform::ScrollView>& scroll, const std::vector<Json>& rows, float x) {
     scroll_ = scroll;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        scroll->addSubview(NTLineParSpeView::initWithFrame({x, 100.0f * static_cast<float>(i), SpecialtyTiles::kRowWidth, 90},
-                                                           rows[i], SpecialtyTiles::kFirstRowTag + static_cast<long>(i)));
+        scroll->addSubview(NTLineParSpeView::initWithFrame({x, 100.0f * static_cast<float>(i), DisciplineTiles::kRowWidth, 90},
+                                                           rows[i], DisciplineTiles::kFirstRowTag + static_cast<long>(i)));
     }
     scroll->setContentSize({0, 50.0f + 100.0f * static_cast<float>(rows.size())});
     sonView_ = NTSpecialtiesCell::init();
@@ -247,20 +247,20 @@ void SpecialtyBoard::build(const std::shared_ptr<platform::ScrollView>& scroll, 
     scroll->addSubview(sonView_);
 }
 
-void SpecialtyBoard::addSelectDataWith(long long id) {
+void DisciplineBoard::addSelectDataWith(long long id) {
     removeSelectData(id);
     selectArray_.push_back(id);
 }
 
-void SpecialtyBoard::removeSelectData(long long id) {
+void DisciplineBoard::removeSelectData(long long id) {
     selectArray_.erase(std::remove(selectArray_.begin(), selectArray_.end(), id), selectArray_.end());
 }
 
-bool SpecialtyBoard::panelOpen() const {
+bool DisciplineBoard::panelOpen() const {
     return sonView_ && !sonView_->isHidden() && sonView_->frame().size.height > 0;
 }
 
-void SpecialtyBoard::shiftBelow(long tag, float dy) {
+void DisciplineBoard::shiftBelow(long tag, float dy) {
     auto scroll = scroll_.lock();
     if (!scroll) return;
     for (const auto& view : scroll->subviews()) {
@@ -274,14 +274,14 @@ void SpecialtyBoard::shiftBelow(long tag, float dy) {
     scroll->setContentSize(size);
 }
 
-void SpecialtyBoard::creatviewWithData(const Json& parent, float y) {
+void DisciplineBoard::creatviewWithData(const Json& parent, float y) {
     sonView_->setHidden(false);
     std::vector<long long> chosen(selectArray_.begin(), selectArray_.end());
     sonView_->creatViewWithData(parent, chosen);
-    sonView_->setFrame({panelX, y, SpecialtyTiles::kRowWidth, sonView_->currentHeight()});
+    sonView_->setFrame({panelX, y, DisciplineTiles::kRowWidth, sonView_->currentHeight()});
 }
 
-void SpecialtyBoard::removeView() {
+void DisciplineBoard::removeView() {
     sonView_->setParentTag(0);
     sonView_->setLineTag(0);
     sonView_->setHidden(true);
@@ -289,7 +289,7 @@ void SpecialtyBoard::removeView() {
     sonView_->removeSonView();
 }
 
-std::shared_ptr<NTParentSpeialtesView> SpecialtyBoard::tileAt(long rowTag, long tileTag) const {
+std::shared_ptr<NTParentSpeialtesView> DisciplineBoard::tileAt(long rowTag, long tileTag) const {
     auto scroll = scroll_.lock();
     if (!scroll || rowTag == 0) return nullptr;
     for (const auto& view : scroll->subviews()) {
@@ -299,7 +299,7 @@ std::shared_ptr<NTParentSpeialtesView> SpecialtyBoard::tileAt(long rowTag, long 
     return nullptr;
 }
 
-void SpecialtyBoard::selectOne(platform::Button& child) {
+void DisciplineBoard::selectOne(platform::Button& child) {
     child.setSelected(!child.isSelected());
     auto tile = tileAt(sonView_->lineTag(), sonView_->parentTag());
     if (child.isSelected()) {

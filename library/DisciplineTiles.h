@@ -18,7 +18,7 @@ namespace paperlark {
 // count, the panel of one parent's children and a child's button. Tiles and child buttons report
 // taps as the actions "selectParent:" and "selectOne:" up the responder chain, to the chooser that
 // holds them.
-namespace SpecialtyTiles {
+namespace DisciplineTiles {
 inline constexpr const char* kSelectParent = "selectParent:";
 inline constexpr const char* kSelectOne = "selectOne:";
 inline constexpr long kFirstRowTag = 1024;
@@ -30,7 +30,7 @@ platform::Json loadTree();
 std::vector<platform::Json> rowsOf(const platform::Json& tree);
 // An id as an integer, whether it came as a number or as text; nullopt when it is neither.
 std::optional<long long> idValue(const platform::Json& value);
-}  // namespace SpecialtyTiles
+}  // namespace DisciplineTiles
 
 // The button over a whole parent tile.
 class NTParentSpeialtesButton : public platform::Button {
@@ -138,7 +138,7 @@ private:
 };
 
 // What both choosers do with their rows, panel and chosen ids: the shared moves of the algorithm.
-class SpecialtyBoard {
+class DisciplineBoard {
 public:
     // Fills scroll with one row per tree row at x (rows 100 points apart) and the hidden panel.
     void build(const std::shared_ptr<platform::ScrollView>& scroll, const std::vector<platform::Json>& rows, float x);
