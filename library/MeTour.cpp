@@ -1,5 +1,6 @@
 #include "library/MeTour.h"
 
+#include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
 #include "library/AllHelpView.h"
@@ -118,7 +119,7 @@ void chooseOnFirstStart(TourDriver& d) {
 
 void addMeTour(ScreenTour& tour) {
     tour.add("me-logged-out", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
         openMe(d);
         d.snap("me-logged-out", "我：未登录");
     });
@@ -168,6 +169,7 @@ void addMeTour(ScreenTour& tour) {
         service = NUserDataService::init();
         service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
         if (!d.waitUntil([] { return NewShare::isLogin(); }, 20)) return;
+        if (auto share = sharedShare()) share->setLogin();
         d.advance(1);
         // The page redraws its header when it comes into view again.
         if (d.tapText("设置")) {

@@ -16,7 +16,7 @@ std::string VersionCheckUpdate::storePageURL() {
 
 std::string VersionCheckUpdate::reviewPageURL() {
     if (platform::Screen::main().systemVersion() >= 7) return storePageURL();
-    return "itms-apps://apps/reviews?type=Purple+Software&id=" + platform::Settings::shared().storeAppId();
+    return "itms-apps://apps/reviews?id=" + platform::Settings::shared().storeAppId();
 }
 
 void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate) {
