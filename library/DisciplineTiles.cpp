@@ -16,16 +16,18 @@ using platform::Rect;
 
 namespace {
 
-std::shared_ptr<const platform::Image> stretched(const std::string& name) {
-    auto image = ViewEnvironment::imageNamed(name);
-    return image ? std::shared_ptr<const platform::Image>(image->stretchableImage(5, 5)) : nullptr;
-}
+using DisciplineTiles::stretched;
 
 const Color kGrey = Color::gray();
 
 }  // namespace
 
 namespace DisciplineTiles {
+
+std::shared_ptr<const platform::Image> stretched(const std::string& name) {
+    auto image = ViewEnvironment::imageNamed(name);
+    return image ? std::shared_ptr<const platform::Image>(image->stretchableImage(5, 5)) : nullptr;
+}
 
 Json loadTree() {
     const auto path = platform::Bundle::main().pathForResource("allspeciality", "");
@@ -81,7 +83,7 @@ void NTParentSpeialtesView::resetView() {
     selectBtn_ = NTParentSpeialtesButton::create({0, 0, w, 90});
     selectBtn_->setBackgroundColor(Color::clear());
     selectBtn_->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    selectBtn_->setBackgroundImage(ViewEnvironment::imageNamed("btn_bg_p_2.png"), platform::StateSelected);
+    selectBtn_->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
     if (!logo.empty()) {
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_n.png"), platform::StateNormal);
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_p.png"), platform::StateSelected);
@@ -157,7 +159,7 @@ std::shared_ptr<NTSpecialtiesOneView> NTSpecialtiesOneView::initWithData(const J
     button->setTitleColor(Color::black(), platform::StateNormal);
     button->setTitleColor(Color::white(), platform::StateSelected);
     button->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    button->setBackgroundImage(ViewEnvironment::imageNamed("btn_bg_p_2.png"), platform::StateSelected);
+    button->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
     button->setTag(static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json())
                                          .value_or(0)));
     button->setSelected(data.is_object() && platform::jsonBool(data, "isChecked"));

@@ -28,6 +28,8 @@ inline constexpr float kRowWidth = 290;
 platform::Json loadTree();
 // The rows of a tree (`obj`), only the arrays among them; empty when there are none.
 std::vector<platform::Json> rowsOf(const platform::Json& tree);
+// A resource picture stretched with caps of 5 points; null when it is missing.
+std::shared_ptr<const platform::Image> stretched(const std::string& name);
 // An id as an integer, whether it came as a number or as text; nullopt when it is neither.
 std::optional<long long> idValue(const platform::Json& value);
 }  // namespace DisciplineTiles

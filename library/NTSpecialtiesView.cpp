@@ -43,7 +43,7 @@ void NTSpecialtiesView::build() {
     auto start = platform::Button::buttonWithType(platform::ButtonType::Custom);
     start->setBackgroundColor(Color::clear());
     start->setTitle("开始使用", platform::StateNormal);
-    start->setBackgroundImage(ViewEnvironment::imageNamed("btn_bg_p_2.png"), platform::StateNormal);
+    start->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     start->setFrame({0, h - 44, W, 44});
     start->addHandler(weak, [weak](platform::Control&) {
         if (auto self = weak.lock()) self->submitAction();

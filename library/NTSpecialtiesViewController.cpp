@@ -67,7 +67,7 @@ void NTSpecialtiesViewController::resetView() {
 
     saveButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     saveButton_->setFrame({0, h - kSaveHeight, w, kSaveHeight});
-    saveButton_->setBackgroundImage(ViewEnvironment::imageNamed("btn_bg_p_2.png"), platform::StateNormal);
+    saveButton_->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     saveButton_->setTitle(kSaveTitle, platform::StateNormal);
     saveButton_->setTitleColor(Color::white(), platform::StateNormal);
     saveButton_->addHandler(weak, [weak](platform::Control&) {

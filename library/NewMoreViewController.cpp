@@ -114,6 +114,7 @@ void UserHelpViewController::viewDidLoad() {
     addBackButton();
     const auto bounds = root->bounds();
     scrollView_ = platform::ScrollView::create({0, 0, bounds.size.width, bounds.size.height});
+    scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setDelegate(weakSelf<UserHelpViewController>());
@@ -122,7 +123,8 @@ void UserHelpViewController::viewDidLoad() {
     root->addSubview(pageControl_);
     helpImage_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     helpImage_->setFrame({bounds.size.width - 58, bounds.size.height - 72, 48, 62});
-    helpImage_->setImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);
+    helpImage_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleLeftMargin);
+    helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);
     auto weak = weakSelf<UserHelpViewController>();
     helpImage_->addHandler(weak, [weak](platform::Control&) {
         if (auto self = weak.lock()) self->toucheImageAction();
@@ -173,7 +175,7 @@ void UserHelpViewController::scrollViewDidScroll(platform::ScrollView& scrollVie
 
 void UserHelpViewController::toucheImageAction() {
     index_ = (index_ + 1) % kPages;
-    helpImage_->setImage(ViewEnvironment::imageNamed(pictureName(index_)), platform::StateNormal);
+    helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(index_)), platform::StateNormal);
 }
 
 }  // namespace paperlark

@@ -37,8 +37,8 @@ private:
     bool needsNetwork();
 };
 
-// Three help pictures side by side in a paged scroll view, with a picture button that steps through
-// them on each touch.
+// Three help pictures side by side in a paged scroll view, with a small picture button in the corner
+// that steps through them on each touch.
 class UserHelpViewController : public ScreenBase, public platform::ScrollViewDelegate {
 public:
     PAPERLARK_SCREEN(UserHelpViewController)

@@ -309,6 +309,21 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
     isDele_ = false;
 }
 
+void ScrollAllTitlePicViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    if (!scrollView_) return;
+    const float W = platform::Screen::main().bounds().size.width;
+    const float V = view()->bounds().size.height;
+    if (scrollView_->frame().size.height == V) return;
+    const int shown = page_;
+    scrollView_->setFrame({0, 0, W, V});
+    int i = 0;
+    for (const auto& child : scrollView_->subviews())
+        if (std::dynamic_pointer_cast<RemoteImageView>(child)) child->setFrame({W * static_cast<float>(i++), 0, W, V});
+    scrollView_->setContentSize({W * static_cast<float>(itemCount()), V});
+    scrollView_->setContentOffset({W * static_cast<float>(shown), 0});
+}
+
 int ScrollAllTitlePicViewController::shownPage() const {
     const float width = scrollView_ ? scrollView_->bounds().size.width : 0;
     if (width <= 0) return page_;

@@ -101,6 +101,8 @@ public:
     void setImagePath(std::shared_ptr<platform::Json> items) { imagePath_ = std::move(items); }
 
     void viewDidLoad() override;
+    // The pages take the height the view has once it is on screen.
+    void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
     void hiddenOrshow();

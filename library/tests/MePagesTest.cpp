@@ -374,10 +374,12 @@ TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsArou
         EXPECT_EQ(help->scrollView()->contentSize().width, 3 * help->scrollView()->bounds().size.width);
         if (visit == 0) {
             EXPECT_SCREEN_GOLDEN("help-pictures");
-            const auto first = help->helpImage()->imageForState(platform::StateNormal);
-            for (int i = 0; i < 3; ++i) tap(help->helpImage());
-            EXPECT_EQ(help->index(), 0);
-            EXPECT_EQ(help->helpImage()->imageForState(platform::StateNormal), first);
+            // help-a-2, help-a-3, then help-a-1 again.
+            for (int expected : {1, 2, 0}) {
+                tap(help->helpImage());
+                EXPECT_EQ(help->index(), expected);
+                EXPECT_TRUE(help->helpImage()->backgroundImageForState(platform::StateNormal));
+            }
             help->scrollView()->setContentOffset({help->scrollView()->bounds().size.width * 2, 0});
             EXPECT_EQ(help->pageControl()->currentPage(), 2);
         }
