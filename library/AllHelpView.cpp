@@ -21,21 +21,27 @@ using platform::Color;
 
 namespace {
 
-bool isTall() { return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136; }
+bool isTall() {
+    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+}
 
 void addToKeyWindow(const std::shared_ptr<platform::View>& view) {
     auto window = platform::Application::shared().keyWindow();
-    if (!window) window = ViewEnvironment::firstWindow() ? std::dynamic_pointer_cast<platform::Window>(ViewEnvironment::firstWindow()) : nullptr;
+    if (!window)
+        window = ViewEnvironment::firstWindow()
+                     ? std::dynamic_pointer_cast<platform::Window>(ViewEnvironment::firstWindow())
+                     : nullptr;
     if (window) window->addSubview(view);
 }
 
 // Fades view out over 0.3 s after 0.1 s, then takes it off its window.
 void fadeAway(const std::shared_ptr<platform::View>& view) {
     std::weak_ptr<platform::View> weak = view;
-    platform::Animation::animate(0.3, 0.1, platform::AnimationCurve::EaseInOut, [view] { view->setAlpha(0); },
-                                 [weak](bool) {
-                                     if (auto gone = weak.lock()) gone->removeFromSuperview();
-                                 });
+    platform::Animation::animate(
+        0.3, 0.1, platform::AnimationCurve::EaseInOut, [view] { view->setAlpha(0); },
+        [weak](bool) {
+            if (auto gone = weak.lock()) gone->removeFromSuperview();
+        });
 }
 
 struct HelpPicture {
@@ -57,8 +63,8 @@ namespace HelpSliding {
 
 void pushOut(const std::shared_ptr<platform::View>& view, bool fromLeft) {
     auto transition = platform::LayerAnimation::transition(
-        platform::TransitionType::Push, fromLeft ? platform::TransitionSubtype::FromLeft : platform::TransitionSubtype::FromRight,
-        0.3);
+        platform::TransitionType::Push,
+        fromLeft ? platform::TransitionSubtype::FromLeft : platform::TransitionSubtype::FromRight, 0.3);
     transition->setRemovedOnCompletion(false);
     std::weak_ptr<platform::View> weak = view;
     transition->setOnStart([weak] {
@@ -105,9 +111,12 @@ void AllHelpView::build() {
             control->setFrame({260, 15, 60, 50});
             control->setBackgroundColor(Color::clear());
             std::weak_ptr<AllHelpView> weak = std::static_pointer_cast<AllHelpView>(sharedView());
-            control->addHandler(weak, [weak](platform::Control&) {
-                if (auto self = weak.lock()) self->setAction();
-            }, platform::TouchUpInside);
+            control->addHandler(
+                weak,
+                [weak](platform::Control&) {
+                    if (auto self = weak.lock()) self->setAction();
+                },
+                platform::TouchUpInside);
             addSubview(control);
         }
     }
@@ -159,21 +168,28 @@ void AllHelpView::buildRatePrompt() {
         button->setBackgroundColor(Color::fromHex("#F7971C"));
         button->setTitle(entry.title, platform::StateNormal);
         button->setTitleColor(Color::white(), platform::StateNormal);
-        button->addHandler(weak, [weak, action = entry.action](platform::Control&) {
-            if (auto self = weak.lock()) ((*self).*action)();
-        }, platform::TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak, action = entry.action](platform::Control&) {
+                if (auto self = weak.lock()) ((*self).*action)();
+            },
+            platform::TouchUpInside);
         addSubview(button);
     }
 }
 
-void AllHelpView::show() { addToKeyWindow(sharedView()); }
+void AllHelpView::show() {
+    addToKeyWindow(sharedView());
+}
 
 void AllHelpView::handleSwipeFrom() {
     if (type_ != "cyclecontent" && delegate_) delegate_->handleSwipe();
     HelpSliding::pushOut(sharedView(), endPoint_ - beginPoint_ > 0);
 }
 
-void AllHelpView::closeAction() { fadeAway(sharedView()); }
+void AllHelpView::closeAction() {
+    fadeAway(sharedView());
+}
 
 void AllHelpView::setAction() {
     if (type_ != "cyclecontent" && delegate_) delegate_->handleSwipe();
@@ -231,8 +247,12 @@ void WallView::show() {
     }
 }
 
-void WallView::handleSwipeFrom() { HelpSliding::pushOut(sharedView(), false); }
+void WallView::handleSwipeFrom() {
+    HelpSliding::pushOut(sharedView(), false);
+}
 
-void WallView::handleSwipe() { handleSwipeFrom(); }
+void WallView::handleSwipe() {
+    handleSwipeFrom();
+}
 
 }  // namespace paperlark

@@ -160,8 +160,8 @@ std::shared_ptr<NTSpecialtiesOneView> NTSpecialtiesOneView::initWithData(const J
     button->setTitleColor(Color::white(), platform::StateSelected);
     button->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
     button->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
-    button->setTag(static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json())
-                                         .value_or(0)));
+    button->setTag(
+        static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json()).value_or(0)));
     button->setSelected(data.is_object() && platform::jsonBool(data, "isChecked"));
     button->addTarget(nullptr, DisciplineTiles::kSelectOne, platform::TouchUpInside);
     view->addSubview(button);
@@ -225,7 +225,8 @@ void NTLineParSpeView::resetView() {
     for (const auto& parent : lineArray_) {
         const long long weight = std::clamp<long long>(platform::jsonInt(parent, "weight"), 1, 3);
         const float width = 90.0f * static_cast<float>(weight) + (weight > 1 ? 10.0f : 0.0f);
-        addSubview(NTParentSpeialtesView::initWithFrame({x, 0, width, 90}, parent, DisciplineTiles::kFirstTileTag + index));
+        addSubview(
+            NTParentSpeialtesView::initWithFrame({x, 0, width, 90}, parent, DisciplineTiles::kFirstTileTag + index));
         x = std::floor(x + width + 10);
         ++index;
     }
@@ -237,11 +238,13 @@ std::shared_ptr<NTParentSpeialtesView> NTLineParSpeView::tile(long tag) {
 
 // --- The board both choosers share.
 
-void DisciplineBoard::build(const std::shared_ptr<platform::ScrollView>& scroll, const std::vector<Json>& rows, float x) {
+void DisciplineBoard::build(const std::shared_ptr<platform::ScrollView>& scroll, const std::vector<Json>& rows,
+                            float x) {
     scroll_ = scroll;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        scroll->addSubview(NTLineParSpeView::initWithFrame({x, 100.0f * static_cast<float>(i), DisciplineTiles::kRowWidth, 90},
-                                                           rows[i], DisciplineTiles::kFirstRowTag + static_cast<long>(i)));
+        scroll->addSubview(
+            NTLineParSpeView::initWithFrame({x, 100.0f * static_cast<float>(i), DisciplineTiles::kRowWidth, 90},
+                                            rows[i], DisciplineTiles::kFirstRowTag + static_cast<long>(i)));
     }
     scroll->setContentSize({0, 50.0f + 100.0f * static_cast<float>(rows.size())});
     sonView_ = NTSpecialtiesCell::init();

@@ -45,7 +45,8 @@ public:
     platform::Json SonDic;
 
 protected:
-    explicit NTParentSpeialtesButton(const platform::Rect& frame) : platform::Button(frame, platform::ButtonType::Custom) {}
+    explicit NTParentSpeialtesButton(const platform::Rect& frame)
+        : platform::Button(frame, platform::ButtonType::Custom) {}
 };
 
 // One parent tile: its button, the count of chosen children and the caption.

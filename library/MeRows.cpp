@@ -8,7 +8,9 @@ namespace paperlark::MeRows {
 
 using platform::Color;
 
-bool isTallScreen() { return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136; }
+bool isTallScreen() {
+    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+}
 
 std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::string& title,
                                       const std::weak_ptr<void>& owner, std::function<void()> action) {
@@ -27,9 +29,12 @@ std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::st
     chevron->setFont(platform::Font::systemFontOfSize(20));
     chevron->setUserInteractionEnabled(false);
     button->addSubview(chevron);
-    button->addHandler(owner, [action = std::move(action)](platform::Control&) {
-        if (action) action();
-    }, platform::TouchUpInside);
+    button->addHandler(
+        owner,
+        [action = std::move(action)](platform::Control&) {
+            if (action) action();
+        },
+        platform::TouchUpInside);
     return button;
 }
 

@@ -30,9 +30,12 @@ void NTSpecialtiesView::build() {
     login->setBackgroundColor(Color::gray());
     login->setTitle("登录账户", platform::StateNormal);
     login->setFrame({W - 120, 30, 105, 40});
-    login->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->loginAction();
-    }, platform::TouchUpInside);
+    login->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginAction();
+        },
+        platform::TouchUpInside);
     addSubview(login);
 
     scrollview_ = platform::ScrollView::create({0, 80, W, h - 80});
@@ -45,9 +48,12 @@ void NTSpecialtiesView::build() {
     start->setTitle("开始使用", platform::StateNormal);
     start->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     start->setFrame({0, h - 44, W, 44});
-    start->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->submitAction();
-    }, platform::TouchUpInside);
+    start->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->submitAction();
+        },
+        platform::TouchUpInside);
     addSubview(start);
 
     speDic_ = DisciplineTiles::loadTree();
@@ -119,11 +125,17 @@ void NTSpecialtiesView::selectParent(NTParentSpeialtesButton& button) {
     board_.removeView();
 }
 
-void NTSpecialtiesView::selectOne(platform::Button& button) { board_.selectOne(button); }
+void NTSpecialtiesView::selectOne(platform::Button& button) {
+    board_.selectOne(button);
+}
 
-void NTSpecialtiesView::loginAction() { removeFromSuperview(); }
+void NTSpecialtiesView::loginAction() {
+    removeFromSuperview();
+}
 
-void NTSpecialtiesView::submitAction() { removeFromSuperview(); }
+void NTSpecialtiesView::submitAction() {
+    removeFromSuperview();
+}
 
 // --- The article row cell.
 

@@ -53,9 +53,12 @@ void NTSpecialtiesViewController::resetView() {
     loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
     loginButton_->setTitleFont(platform::Font::systemFontOfSize(15));
     auto weak = weakSelf<NTSpecialtiesViewController>();
-    loginButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->loginUserAction();
-    }, platform::TouchUpInside);
+    loginButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginUserAction();
+        },
+        platform::TouchUpInside);
     headView_->addSubview(loginButton_);
 
     scrollview_ = platform::ScrollView::create({0, kHeadHeight + 10, w, h - kHeadHeight - 10 - kSaveHeight});
@@ -70,9 +73,12 @@ void NTSpecialtiesViewController::resetView() {
     saveButton_->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     saveButton_->setTitle(kSaveTitle, platform::StateNormal);
     saveButton_->setTitleColor(Color::white(), platform::StateNormal);
-    saveButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->submitsAction();
-    }, platform::TouchUpInside);
+    saveButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->submitsAction();
+        },
+        platform::TouchUpInside);
     root->addSubview(saveButton_);
 
     // The tiles' and child buttons' taps come up the responder chain.
@@ -133,7 +139,9 @@ void NTSpecialtiesViewController::selectParent(NTParentSpeialtesButton& button) 
     board_.removeView();
 }
 
-void NTSpecialtiesViewController::selectOne(platform::Button& button) { board_.selectOne(button); }
+void NTSpecialtiesViewController::selectOne(platform::Button& button) {
+    board_.selectOne(button);
+}
 
 void NTSpecialtiesViewController::submitsAction() {
     if (board_.selectArray().empty()) {
@@ -155,7 +163,9 @@ void NTSpecialtiesViewController::finish() {
     if (auto finished = onFinished_) finished();
 }
 
-void NTSpecialtiesViewController::setsuccess() { finish(); }
+void NTSpecialtiesViewController::setsuccess() {
+    finish();
+}
 
 void NTSpecialtiesViewController::setfailwithMessage(const std::string& message) {
     lastMessage_ = message;

@@ -74,18 +74,24 @@ void NewInfoViewController::viewDidLoad() {
     loginButton_->setBackgroundColor(Color::fromHex("#DDDDDD"));
     loginButton_->setTitle("登录", platform::StateNormal);
     loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
-    loginButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->loginAction();
-    }, platform::TouchUpInside);
+    loginButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginAction();
+        },
+        platform::TouchUpInside);
     loadView_->addSubview(loginButton_);
     registerButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     registerButton_->setFrame({30 + buttonWidth, 38, buttonWidth, 40});
     registerButton_->setBackgroundColor(Color::fromHex("#AE2C27"));
     registerButton_->setTitle("注册", platform::StateNormal);
     registerButton_->setTitleColor(Color::white(), platform::StateNormal);
-    registerButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->registerAction();
-    }, platform::TouchUpInside);
+    registerButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->registerAction();
+        },
+        platform::TouchUpInside);
     loadView_->addSubview(registerButton_);
     scrollView_->addSubview(loadView_);
 
@@ -129,9 +135,12 @@ void NewInfoViewController::viewDidLoad() {
     quiteButton_->setBackgroundColor(Color::white());
     quiteButton_->setTitle("退出登录", platform::StateNormal);
     quiteButton_->setTitleColor(Color::fromHex("#AE2C27"), platform::StateNormal);
-    quiteButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->quiteAction();
-    }, platform::TouchUpInside);
+    quiteButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->quiteAction();
+        },
+        platform::TouchUpInside);
     quiteView_->addSubview(quiteButton_);
     scrollView_->addSubview(quiteView_);
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
@@ -200,8 +209,8 @@ void NewInfoViewController::settingAction() {
 
 void NewInfoViewController::feedbackAction() {
     if (!needsNetwork()) return;
-    const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" + "sessionKey=" +
-                                platform::percentEscape(MeAccount::sessionKeyText());
+    const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
+                                "sessionKey=" + platform::percentEscape(MeAccount::sessionKeyText());
     navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
 }
 
@@ -271,7 +280,7 @@ void NewInfoViewController::backAction() {
 }
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&,
-                                                                                   const Json& reply) {
+                                                                                    const Json& reply) {
     auto share = sharedShare();
     const std::string installed = platform::Bundle::main().shortVersion();
     if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
@@ -294,9 +303,9 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
 }
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidFailWithError(VersionCheckUpdate&,
-                                                                                 const platform::NetError& error) {
+                                                                                  const platform::NetError& error) {
     showEndText(error.code == platform::NetError::NotConnectedToInternet ? MeAccount::kOffline
-                                                                          : MeAccount::kSlowNetwork);
+                                                                         : MeAccount::kSlowNetwork);
 }
 
 void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {

@@ -45,9 +45,9 @@ public:
     void backAction() override;
 
     void urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate& check,
-                                                                const platform::Json& reply) override;
+                                                                 const platform::Json& reply) override;
     void urlVersionCheckUpdateDidFinishLoadingDidFailWithError(VersionCheckUpdate& check,
-                                                              const platform::NetError& error) override;
+                                                               const platform::NetError& error) override;
     void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
@@ -65,7 +65,8 @@ protected:
     NewInfoViewController() = default;
 
 private:
-    std::shared_ptr<platform::Button> addRow(float y, const std::string& title, void (NewInfoViewController::*action)());
+    std::shared_ptr<platform::Button> addRow(float y, const std::string& title,
+                                             void (NewInfoViewController::*action)());
     bool needsNetwork();
     void pushKind(const std::string& kind, const platform::Json& args = platform::Json::object());
 

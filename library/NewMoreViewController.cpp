@@ -30,8 +30,8 @@ std::string NewMoreViewController::aboutURL() {
 }
 
 std::string NewMoreViewController::contactURL(const std::string& sessionKey) {
-    return platform::Settings::shared().staticPageHost() + "/static/public/contact.html?" + "sessionKey=" +
-           platform::percentEscape(sessionKey);
+    return platform::Settings::shared().staticPageHost() + "/static/public/contact.html?" +
+           "sessionKey=" + platform::percentEscape(sessionKey);
 }
 
 std::string NewMoreViewController::termsURL() {
@@ -105,7 +105,9 @@ std::shared_ptr<UserHelpViewController> UserHelpViewController::init() {
     return page;
 }
 
-std::string UserHelpViewController::pictureName(int page) { return "help-a-" + std::to_string(page + 1) + ".png"; }
+std::string UserHelpViewController::pictureName(int page) {
+    return "help-a-" + std::to_string(page + 1) + ".png";
+}
 
 void UserHelpViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
@@ -126,9 +128,12 @@ void UserHelpViewController::viewDidLoad() {
     helpImage_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleLeftMargin);
     helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);
     auto weak = weakSelf<UserHelpViewController>();
-    helpImage_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->toucheImageAction();
-    }, platform::TouchUpInside);
+    helpImage_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->toucheImageAction();
+        },
+        platform::TouchUpInside);
     root->addSubview(helpImage_);
 }
 

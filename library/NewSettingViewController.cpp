@@ -47,12 +47,18 @@ void NewSettingViewController::viewDidLoad() {
     quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);
-    saveButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->saveAction();
-    }, platform::TouchUpInside);
-    sendMessageButton_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->sendMessageAction();
-    }, platform::TouchUpInside);
+    saveButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->saveAction();
+        },
+        platform::TouchUpInside);
+    sendMessageButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->sendMessageAction();
+        },
+        platform::TouchUpInside);
 
     reloadTheView();
     auto share = sharedShare();

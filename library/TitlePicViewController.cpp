@@ -42,7 +42,9 @@ std::string extensionOf(const std::string& address) {
 }
 }  // namespace
 
-std::string thumbnailURL(const std::string& picUrl) { return picUrl + ".s." + extensionOf(picUrl); }
+std::string thumbnailURL(const std::string& picUrl) {
+    return picUrl + ".s." + extensionOf(picUrl);
+}
 
 std::string fullURL(const std::string& picUrl) {
     return MeRows::isTallScreen() ? picUrl + ".l." + extensionOf(picUrl) : picUrl;
@@ -51,7 +53,9 @@ std::string fullURL(const std::string& picUrl) {
 }  // namespace Wallpapers
 
 namespace {
-std::string itemText(const Json& item, const char* key) { return platform::jsonText(item, key).value_or(""); }
+std::string itemText(const Json& item, const char* key) {
+    return platform::jsonText(item, key).value_or("");
+}
 }  // namespace
 
 // --- The grid.
@@ -82,7 +86,8 @@ void TitlePicViewController::viewDidLoad() {
     tableView_->setDelegate(weakSelf<TitlePicViewController>());
     root->addSubview(tableView_);
     const float tableHeight = tableView_->bounds().size.height;
-    loadMoreFooterView_ = LoadMoreTableFooterView::initWithFrame({0, tableHeight, root->frame().size.width, tableHeight});
+    loadMoreFooterView_ =
+        LoadMoreTableFooterView::initWithFrame({0, tableHeight, root->frame().size.width, tableHeight});
     loadMoreFooterView_->setDelegate(weakSelf<TitlePicViewController>());
     loadMoreFooterView_->setHidden(true);
     tableView_->addSubview(loadMoreFooterView_);
@@ -97,7 +102,9 @@ void TitlePicViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
 }
 
-void TitlePicViewController::viewWillDisappear(bool animated) { ScreenBase::viewWillDisappear(animated); }
+void TitlePicViewController::viewWillDisappear(bool animated) {
+    ScreenBase::viewWillDisappear(animated);
+}
 
 void TitlePicViewController::getData() {
     const Json params = {{"m", Wallpapers::kMethod},
@@ -106,7 +113,8 @@ void TitlePicViewController::getData() {
                          {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                          {"pageIndex", std::to_string(index_)}};
     if (picPaperSync_) picPaperSync_->requestCancel();
-    picPaperSync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), weakSelf<TitlePicViewController>());
+    picPaperSync_ =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), weakSelf<TitlePicViewController>());
 }
 
 void TitlePicViewController::showStoredList() {
@@ -142,8 +150,8 @@ void TitlePicViewController::urlConnectionDidFinishLoadingDidSuccessWithData(con
     const long long total = platform::jsonInt(reply, "numRows");
     const long long count = static_cast<long long>(picData_->size());
     if (count > 0 && count < total) {
-        loadMoreFooterView_->setFrame({0, tableView_->contentSize().height, view()->frame().size.width,
-                                       tableView_->bounds().size.height});
+        loadMoreFooterView_->setFrame(
+            {0, tableView_->contentSize().height, view()->frame().size.width, tableView_->bounds().size.height});
         loadMoreFooterView_->setHidden(false);
     } else {
         loadMoreFooterView_->setHidden(true);
@@ -199,19 +207,23 @@ std::shared_ptr<platform::TableViewCell> TitlePicViewController::tableViewCellFo
         picture->setUserInteractionEnabled(false);
         slot->addSubview(picture);
         std::weak_ptr<Mybutton> weakSlot = slot;
-        slot->addHandler(weak, [weak, weakSlot, k](platform::Control&) {
-            auto self = weak.lock();
-            auto tapped = weakSlot.lock();
-            if (!self || !tapped) return;
-            auto label = std::dynamic_pointer_cast<platform::Label>(tapped->viewWithTag(kNameTags[k]));
-            self->selectArchiveAction(tapped->number(), label ? label->text() : std::string());
-        }, platform::TouchUpInside);
+        slot->addHandler(
+            weak,
+            [weak, weakSlot, k](platform::Control&) {
+                auto self = weak.lock();
+                auto tapped = weakSlot.lock();
+                if (!self || !tapped) return;
+                auto label = std::dynamic_pointer_cast<platform::Label>(tapped->viewWithTag(kNameTags[k]));
+                self->selectArchiveAction(tapped->number(), label ? label->text() : std::string());
+            },
+            platform::TouchUpInside);
         cell->contentView()->addSubview(slot);
     }
     return cell;
 }
 
-void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&, const std::shared_ptr<platform::TableViewCell>& cell,
+void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&,
+                                                      const std::shared_ptr<platform::TableViewCell>& cell,
                                                       const platform::IndexPath& indexPath) {
     const long row = indexPath.row;
     const long count = static_cast<long>(picData_->size());
@@ -285,9 +297,10 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
         auto picture = RemoteImageView::initWithFrame({W * static_cast<float>(i), 0, W, V});
         picture->setContentMode(platform::ContentMode::ScaleAspectFit);
         picture->setUserInteractionEnabled(true);
-        picture->addGestureRecognizer(platform::TapGestureRecognizer::create(weak, [weak](platform::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->hiddenOrshow();
-        }));
+        picture->addGestureRecognizer(
+            platform::TapGestureRecognizer::create(weak, [weak](platform::GestureRecognizer&) {
+                if (auto self = weak.lock()) self->hiddenOrshow();
+            }));
         scrollView_->addSubview(picture);
         picture->setImageURL(Wallpapers::fullURL(itemText((*imagePath_)[static_cast<std::size_t>(i)], "picUrl")));
     }
@@ -300,9 +313,12 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
     const bool seven = platform::Screen::main().systemVersion() >= 7;
     share->setImage(ViewEnvironment::imageNamed(seven ? "icon_header_share_n-7.png" : "icon_header_share_n.png"),
                     platform::StateNormal);
-    share->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->shareAction();
-    }, platform::TouchUpInside);
+    share->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->shareAction();
+        },
+        platform::TouchUpInside);
     navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(share));
     setTitle(std::to_string(index_ + 1) + "/" + std::to_string(count));
     page_ = index_;
@@ -359,7 +375,8 @@ void ScrollAllTitlePicViewController::savePicture(int shown) {
     std::vector<std::shared_ptr<RemoteImageView>> pictures;
     for (const auto& child : pages)
         if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child)) pictures.push_back(picture);
-    if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size()) image = pictures[static_cast<std::size_t>(shown)]->image();
+    if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size())
+        image = pictures[static_cast<std::size_t>(shown)]->image();
     if (!image) {
         showEndText("图片保存失败");
         return;
@@ -374,8 +391,8 @@ void ScrollAllTitlePicViewController::savePicture(int shown) {
             return;
         }
         self->hideWaitView();
-        platform::AlertView::create("您还未开启照片权限",
-                                    "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")
+        platform::AlertView::create(
+            "您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")
             ->show();
     });
 }
@@ -440,19 +457,25 @@ void ShowTitlePicViewController::viewDidLoad() {
     imageView_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     imageView_->setFrame({0, 0, W, root->bounds().size.height + extra});
     auto weak = weakSelf<ShowTitlePicViewController>();
-    imageView_->addHandler(weak, [weak](platform::Control&) {
-        auto self = weak.lock();
-        auto navigation = self ? self->navigationController() : nullptr;
-        if (navigation) navigation->setNavigationBarHidden(!navigation->isNavigationBarHidden(), true);
-    }, platform::TouchUpInside);
+    imageView_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            auto self = weak.lock();
+            auto navigation = self ? self->navigationController() : nullptr;
+            if (navigation) navigation->setNavigationBarHidden(!navigation->isNavigationBarHidden(), true);
+        },
+        platform::TouchUpInside);
     root->addSubview(imageView_);
     auto save = platform::Button::buttonWithType(platform::ButtonType::Custom);
     save->setFrame({260, 10, 50, 50});
     save->setImage(ViewEnvironment::imageNamed("downLoadDeskPicBtn.png"), platform::StateNormal);
     save->setImage(ViewEnvironment::imageNamed("downLoadDeskPicBtn.png"), platform::StateSelected);
-    save->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->saveAction();
-    }, platform::TouchUpInside);
+    save->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->saveAction();
+        },
+        platform::TouchUpInside);
     root->addSubview(save);
     addBackButton();
 }

@@ -53,9 +53,10 @@ public:
     void backAction() override;
 
     long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
-                                                                            const platform::IndexPath& indexPath) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
                                   const platform::IndexPath& indexPath) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;

@@ -34,7 +34,9 @@ protected:
         ASSERT_TRUE(t) << name;
         tap(t->SelectBtn());
     }
-    float rowY(long row) { return chooser->scrollview()->viewWithTag(DisciplineTiles::kFirstRowTag + row)->frame().origin.y; }
+    float rowY(long row) {
+        return chooser->scrollview()->viewWithTag(DisciplineTiles::kFirstRowTag + row)->frame().origin.y;
+    }
     std::vector<long long> ids() { return chooser->selectArray(); }
 
     std::shared_ptr<NTSpecialtiesViewController> chooser;
@@ -200,7 +202,8 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
     auto find = [&](const std::string& name) {
         for (const auto& row : panel->scrollview()->subviews())
             for (const auto& child : row->subviews())
-                if (auto t = std::dynamic_pointer_cast<NTParentSpeialtesView>(child); t && t->NameLabel()->text() == name)
+                if (auto t = std::dynamic_pointer_cast<NTParentSpeialtesView>(child);
+                    t && t->NameLabel()->text() == name)
                     return t;
         return std::shared_ptr<NTParentSpeialtesView>();
     };
@@ -218,11 +221,10 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
 TEST(DisciplineTilesTest, APanelWrapsChildrenPastTheRowWidth) {
     // 70 + 140 + 70 fit after the 4-point margin (284); the fourth starts a second line at (4, 40).
     auto panel = NTSpecialtiesCell::init();
-    const Json parent = {{"specialties",
-                          Json::array({{{"id", 1}, {"specialtyName", "甲"}},
-                                       {{"id", "2"}, {"specialtyName", "一个很长很长的专科名称"}},
-                                       {{"id", 3}, {"specialtyName", "丙"}},
-                                       {{"id", 4}, {"specialtyName", "丁"}}})}};
+    const Json parent = {{"specialties", Json::array({{{"id", 1}, {"specialtyName", "甲"}},
+                                                      {{"id", "2"}, {"specialtyName", "一个很长很长的专科名称"}},
+                                                      {{"id", 3}, {"specialtyName", "丙"}},
+                                                      {{"id", 4}, {"specialtyName", "丁"}}})}};
     panel->creatViewWithData(parent, {2});
     std::vector<std::shared_ptr<NTSpecialtiesOneView>> children;
     for (const auto& child : panel->subviews())

@@ -173,9 +173,7 @@ TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
         if (c.mode) standin::StoreLookupModes::install(*services.server, *c.mode);
         if (c.failure) services.server->setFailure(standin::paths::kStoreLookup, "", *c.failure);
         ASSERT_TRUE(tapText("检查更新"));
-        ASSERT_TRUE(runUntil([&] {
-            return (c.shows && isShowing(c.shows)) || (!c.shows && topAlert() != nullptr);
-        }));
+        ASSERT_TRUE(runUntil([&] { return (c.shows && isShowing(c.shows)) || (!c.shows && topAlert() != nullptr); }));
         EXPECT_EQ(share->hasNewVersion, c.after);
         if (!c.shows) {
             EXPECT_EQ(topAlert()->title(), "当前版本1.6.1");
@@ -224,7 +222,8 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
         EXPECT_FALSE(me->loadVIew()->isHidden());
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(platform::Sandbox::fileExists(SSORequest::path()), c.account.has_value() && !c.removed);
-        ASSERT_TRUE(runUntil([&] { return !services.server->requestsFor(standin::paths::kUserNew, "DelSSOSessionKey").empty(); }));
+        ASSERT_TRUE(runUntil(
+            [&] { return !services.server->requestsFor(standin::paths::kUserNew, "DelSSOSessionKey").empty(); }));
         platform::NotificationCenter::defaultCenter()->removeObserver(observer);
         advance(2);
     }

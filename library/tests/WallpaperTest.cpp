@@ -89,11 +89,14 @@ TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptyS
     ASSERT_TRUE(waitIdle());
     auto cell = grid->tableView()->cellForRowAtIndexPath({0, 7});
     ASSERT_TRUE(cell);
-    auto first = std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[0]));
-    auto third = std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[2]));
+    auto first =
+        std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[0]));
+    auto third =
+        std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[2]));
     EXPECT_EQ(first->number(), 21);
     EXPECT_EQ(third->number(), 23);
-    auto picture = std::dynamic_pointer_cast<RemoteImageView>(third->viewWithTag(TitlePicViewController::kPictureTags[2]));
+    auto picture =
+        std::dynamic_pointer_cast<RemoteImageView>(third->viewWithTag(TitlePicViewController::kPictureTags[2]));
     EXPECT_EQ(picture->imageURL(), "");
     tap(third);
     advance(1);

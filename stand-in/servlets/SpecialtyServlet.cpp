@@ -38,7 +38,8 @@ std::vector<std::string> SpecialtyServlet::chosenFor(const Catalog& catalog, con
     return chosen == found->second.end() ? std::vector<std::string>() : chosen->second;
 }
 
-nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std::string& key, const nlohmann::json& list) {
+nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std::string& key,
+                                              const nlohmann::json& list) {
     const auto chosen = chosenFor(catalog, key);
     if (chosen.empty() || !list.is_array()) return list;
     const std::set<std::string> disciplines(chosen.begin(), chosen.end());

@@ -16,8 +16,8 @@ void writePage(const std::filesystem::path& file, const std::string& title, cons
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (std::filesystem::exists(file, error)) return;
-    std::ofstream(file) << "<html><head><meta charset=\"utf-8\"><title>" << title << "</title></head><body><h2>" << title
-                        << "</h2><p>" << text << "</p></body></html>\n";
+    std::ofstream(file) << "<html><head><meta charset=\"utf-8\"><title>" << title << "</title></head><body><h2>"
+                        << title << "</h2><p>" << text << "</p></body></html>\n";
 }
 
 void writePages(const std::filesystem::path& root) {
@@ -30,9 +30,13 @@ void writePages(const std::filesystem::path& root) {
 
 }  // namespace
 
-std::string WallpaperServlet::picturePath(int n) { return "files/wallpapers/wall-" + std::to_string(n) + ".jpg"; }
+std::string WallpaperServlet::picturePath(int n) {
+    return "files/wallpapers/wall-" + std::to_string(n) + ".jpg";
+}
 
-std::string WallpaperServlet::name(int n) { return std::string(kWallNames[(n - 1) % 8]) + std::to_string(n); }
+std::string WallpaperServlet::name(int n) {
+    return std::string(kWallNames[(n - 1) % 8]) + std::to_string(n);
+}
 
 void WallpaperServlet::install(Server& server, int count) {
     const std::string baseUrl = server.baseUrl();
@@ -64,14 +68,23 @@ void StoreLookupModes::install(Server& server, Mode mode, const std::string& ins
     nlohmann::json results = nlohmann::json::array();
     const auto entry = [](const std::string& version) { return nlohmann::json{{"version", version}}; };
     switch (mode) {
-        case Mode::Newer: results.push_back(entry("9.0")); break;
-        case Mode::Same: results.push_back(entry(installed)); break;
-        case Mode::Older: results.push_back(entry("1.0")); break;
-        case Mode::Dotted: results.push_back(entry("1.10.0")); break;
+        case Mode::Newer:
+            results.push_back(entry("9.0"));
+            break;
+        case Mode::Same:
+            results.push_back(entry(installed));
+            break;
+        case Mode::Older:
+            results.push_back(entry("1.0"));
+            break;
+        case Mode::Dotted:
+            results.push_back(entry("1.10.0"));
+            break;
         case Mode::Several:
             for (const char* version : {"0.9", installed.c_str(), "9.1"}) results.push_back(entry(version));
             break;
-        case Mode::Empty: break;
+        case Mode::Empty:
+            break;
         case Mode::NoResults:
             server.handle(paths::kStoreLookup, "", [](const Request&) { return Reply::json({{"resultCount", 0}}); });
             return;

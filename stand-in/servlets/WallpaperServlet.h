@@ -23,13 +23,13 @@ public:
 class StoreLookupModes {
 public:
     enum class Mode {
-        Newer,    // a clearly newer version
-        Same,     // the installed version
-        Older,    // an older version
-        Dotted,   // "1.10.0": newer by numbers, older as text against "1.6.1"
-        Several,  // three entries, the last one newer
-        Empty,    // no entries
-        NoResults // an object without "results"
+        Newer,     // a clearly newer version
+        Same,      // the installed version
+        Older,     // an older version
+        Dotted,    // "1.10.0": newer by numbers, older as text against "1.6.1"
+        Several,   // three entries, the last one newer
+        Empty,     // no entries
+        NoResults  // an object without "results"
     };
     static void install(Server& server, Mode mode, const std::string& installed = "1.6.1");
 };

@@ -50,7 +50,7 @@ TEST_F(WallpaperServletTest, TheStoreLookupAnswersByMode) {
     const struct {
         Mode mode;
         const char* last;  // null: no entries
-    } cases[] = {{Mode::Newer, "9.0"}, {Mode::Same, "1.6.1"}, {Mode::Older, "1.0"},
+    } cases[] = {{Mode::Newer, "9.0"},     {Mode::Same, "1.6.1"},  {Mode::Older, "1.0"},
                  {Mode::Dotted, "1.10.0"}, {Mode::Several, "9.1"}, {Mode::Empty, nullptr}};
     for (const auto& c : cases) {
         StoreLookupModes::install(*server, c.mode);
@@ -73,8 +73,8 @@ TEST_F(WallpaperServletTest, TheHomeFeedOfADeviceFollowsTheDisciplinesItSaved) {
     };
     const auto everything = feed()["numRows"].get<long long>();
     const std::string first = services.catalog->specialties()[0]["itemID"];
-    auto saved = parsed(post(paths::kUserNew, "m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=device-x&idArr=" +
-                                                  first + ","));
+    auto saved = parsed(post(
+        paths::kUserNew, "m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=device-x&idArr=" + first + ","));
     ASSERT_TRUE(saved["resultObj"]["result"].get<bool>());
     auto followed = feed();
     EXPECT_LT(followed["numRows"].get<long long>(), everything);
