@@ -12,7 +12,7 @@ namespace paperlark {
 using platform::Json;
 
 void AppDelegate::evaluate() {
-    platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
+    platform::Application::shared().openURL(VersionCheckUpdate::reviewPageURL());
     const std::string key = "evaluate" + platform::Bundle::main().shortVersion();
     if (ApplicationConfig::value(key).is_null()) ApplicationConfig::set(key, "1", false);
 }

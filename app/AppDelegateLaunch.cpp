@@ -12,7 +12,7 @@
 #include "app/UserCentreBridge.h"
 #include "app/LaunchPictureStore.h"
 #include "app/StartupCleanup.h"
-#include "app/VersionCompare.h"
+#include "library/VersionCompare.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
 #include "core/views/ColorUtils.h"

@@ -4,9 +4,9 @@
 
 #include "app/Bexo_UITabBar.h"
 #include "app/ReceiveNotificationViewController.h"
-#include "app/VersionCompare.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
+#include "library/VersionCompare.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"

@@ -11,6 +11,7 @@
 #include "browse/SearchTour.h"
 #include "library/LibraryScreens.h"
 #include "library/LibraryTour.h"
+#include "library/MeTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
 #include "usercenter/screens/ProfileTour.h"
@@ -42,6 +43,7 @@ void registerScreens() {
     registerSearchScreens();
     registerWebScreens();
     registerLibraryScreens();
+    registerMeScreens();
 }
 
 void addTourSteps(ScreenTour& tour) {
@@ -58,6 +60,7 @@ void addTourSteps(ScreenTour& tour) {
     addWebMessageTour(tour);
     addProfileTour(tour);
     addLibraryTour(tour);
+    addMeTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {
@@ -68,13 +71,7 @@ void addFrameTour(ScreenTour& tour) {
         // The launch picture lies 3 s and fades in 0.5 s.
         driver.advance(4);
     });
-    tour.add("chooser", [](TourDriver& driver) {
-        auto root = driver.window()->rootViewController();
-        if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(root)) return;
-        driver.snap("chooser", "首次启动：选择专业");
-        driver.tapText("进入");
-        driver.advance(1);
-    });
+    tour.add("chooser", [](TourDriver& driver) { chooseOnFirstStart(driver); });
     tour.add("frame", [](TourDriver& driver) {
         driver.snap("frame", "标签页框架");
     });

@@ -1,54 +1,182 @@
 #include "library/NTSpecialtiesViewController.h"
 
+#include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "core/screens/LoginFlows.h"
+#include "core/views/AlertView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
+using platform::Color;
+using platform::Json;
+
 std::shared_ptr<NTSpecialtiesViewController> NTSpecialtiesViewController::init(std::function<void()> onFinished) {
-    struct Made : NTSpecialtiesViewController {};
-    auto chooser = std::make_shared<Made>();
+    auto chooser = make<NTSpecialtiesViewController>();
     chooser->onFinished_ = std::move(onFinished);
     return chooser;
 }
 
 void NTSpecialtiesViewController::viewDidLoad() {
-    auto root = view();
-    const float width = root->bounds().size.width, middle = root->bounds().size.height / 2;
-    root->setBackgroundColor(platform::Color::fromHex("#F3F3F3"));
-    auto title = platform::Label::create({{20, middle - 80}, {width - 40, 30}});
-    title->setText("选择您关注的专业");
-    title->setFont(platform::Font::boldSystemFontOfSize(20));
-    title->setTextColor(platform::Color::fromHex("#AE2C27"));
-    title->setTextAlignment(platform::TextAlignment::Center);
-    root->addSubview(title);
-    auto enter = platform::Button::create({{(width - 160) / 2, middle - 20}, {160, 40}});
-    enter->setTitle("进入", platform::StateNormal);
-    enter->setTitleColor(platform::Color::white(), platform::StateNormal);
-    enter->setBackgroundColor(platform::Color::fromHex("#AE2C27"));
-    enter->layer()->setCornerRadius(5);
-    std::weak_ptr<NTSpecialtiesViewController> weak =
-        std::static_pointer_cast<NTSpecialtiesViewController>(shared_from_this());
-    enter->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->enterAction();
-    }, platform::TouchUpInside);
-    root->addSubview(enter);
+    ScreenBase::viewDidLoad();
+    speDic_ = DisciplineTiles::loadTree();
+    resetView();
 }
 
-void NTSpecialtiesViewController::enterAction() {
-    auto self = std::static_pointer_cast<NTSpecialtiesViewController>(shared_from_this());
-    NTDataService::initTheService()->setPostSpecialtyWithData(platform::Json::array(),
-                                                              std::weak_ptr<SpecialtySaveDelegate>(self));
+void NTSpecialtiesViewController::resetView() {
+    auto root = view();
+    const float w = platform::Screen::main().bounds().size.width;
+    const float h = root->bounds().size.height;
+    constexpr float kHeadHeight = 90, kSaveHeight = 44;
+    root->setBackgroundColor(Color::fromHex("#F3F3F3"));
+
+    headView_ = platform::View::create({0, 0, w, kHeadHeight});
+    headView_->setBackgroundColor(Color::white());
+    root->addSubview(headView_);
+    auto line = platform::View::create({0, kHeadHeight - 0.5f, w, 0.5f});
+    line->setBackgroundColor(Color::fromHex("#DDDDDD"));
+    headView_->addSubview(line);
+
+    warnLabel_ = platform::Label::create({(w - 280) / 2, 28, 173, 43});
+    warnLabel_->setText("选择感兴趣的专科\n与喜欢的文献不期而遇");
+    warnLabel_->setNumberOfLines(0);
+    warnLabel_->setFont(platform::Font::boldSystemFontOfSize(14));
+    warnLabel_->setTextColor(Color::fromHex("#333333"));
+    headView_->addSubview(warnLabel_);
+
+    loginButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    loginButton_->setFrame({warnLabel_->frame().origin.x + warnLabel_->frame().size.width + 8, 28, 100, 40});
+    loginButton_->setBackgroundColor(Color::fromHex("#DDDDDD"));
+    loginButton_->setTitle(kLoginTitle, platform::StateNormal);
+    loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
+    loginButton_->setTitleFont(platform::Font::systemFontOfSize(15));
+    auto weak = weakSelf<NTSpecialtiesViewController>();
+    loginButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginUserAction();
+        },
+        platform::TouchUpInside);
+    headView_->addSubview(loginButton_);
+
+    scrollview_ = platform::ScrollView::create({0, kHeadHeight + 10, w, h - kHeadHeight - 10 - kSaveHeight});
+    scrollview_->setShowsVerticalScrollIndicator(false);
+    scrollview_->setShowsHorizontalScrollIndicator(false);
+    root->addSubview(scrollview_);
+    board_.panelX = (w - DisciplineTiles::kRowWidth) / 2;
+    board_.build(scrollview_, DisciplineTiles::rowsOf(speDic_), board_.panelX);
+
+    saveButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    saveButton_->setFrame({0, h - kSaveHeight, w, kSaveHeight});
+    saveButton_->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
+    saveButton_->setTitle(kSaveTitle, platform::StateNormal);
+    saveButton_->setTitleColor(Color::white(), platform::StateNormal);
+    saveButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->submitsAction();
+        },
+        platform::TouchUpInside);
+    root->addSubview(saveButton_);
+
+    // The tiles' and child buttons' taps come up the responder chain.
+    setActionHandler(DisciplineTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
+        auto self = weak.lock();
+        auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
+        if (self && button) self->selectParent(*button);
+    });
+    setActionHandler(DisciplineTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
+        auto self = weak.lock();
+        auto button = std::dynamic_pointer_cast<platform::Button>(sender);
+        if (self && button) self->selectOne(*button);
+    });
+}
+
+void NTSpecialtiesViewController::selectParent(NTParentSpeialtesButton& button) {
+    auto tile = std::dynamic_pointer_cast<NTParentSpeialtesView>(button.superview());
+    auto row = tile ? std::dynamic_pointer_cast<NTLineParSpeView>(tile->superview()) : nullptr;
+    if (!tile || !row) return;
+    auto panel = board_.sonView();
+    bool ownPanel = false;
+    if (board_.panelOpen()) {
+        board_.shiftBelow(panel->lineTag(), -(panel->frame().size.height + 5));
+        if (panel->parentTag() != button.MyTag || panel->lineTag() != row->tag()) {
+            if (auto other = board_.tileAt(panel->lineTag(), panel->parentTag()); other && other->selectNum() == 0)
+                other->NoSelect();
+            board_.removeView();
+        } else {
+            ownPanel = true;
+        }
+    }
+    if (tile->selectNum() == 0) tile->BeginSelect();
+    if (ownPanel) tile->NoSelect();
+
+    if (button.SonNum > 1 && !ownPanel) {
+        panel->setLineTag(row->tag());
+        panel->setParentTag(button.MyTag);
+        board_.creatviewWithData(button.SonDic, row->frame().origin.y + 95);
+        board_.shiftBelow(row->tag(), panel->frame().size.height + 5);
+        return;
+    }
+    if (button.SonNum == 1) {
+        const auto& children = platform::jsonArray(button.SonDic, "specialties");
+        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
+        if (button.isSelected()) {
+            button.setSelected(false);
+            tile->setSelectNum(0);
+            tile->changelabelColor();
+            tile->NoSelect();
+            if (id) board_.removeSelectData(*id);
+        } else {
+            button.setSelected(true);
+            tile->setSelectNum(1);
+            tile->changelabelColor();
+            if (id) board_.addSelectDataWith(*id);
+        }
+    }
+    board_.removeView();
+}
+
+void NTSpecialtiesViewController::selectOne(platform::Button& button) {
+    board_.selectOne(button);
+}
+
+void NTSpecialtiesViewController::submitsAction() {
+    if (board_.selectArray().empty()) {
+        platform::AlertView::create(kEmptyChoice, "", {}, "确定")->show();
+        return;
+    }
+    Json ids = Json::array();
+    for (long long id : board_.selectArray()) ids.push_back(id);
+    NTDataService::initTheService()->setPostSpecialtyWithData(ids, weakSelf<NTSpecialtiesViewController>());
+}
+
+void NTSpecialtiesViewController::loginUserAction() {
+    LoginFlows::present(self(), LoginFlows::Flow::Login, weakSelf<NTSpecialtiesViewController>());
+}
+
+void NTSpecialtiesViewController::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (auto finished = onFinished_) finished();
 }
 
 void NTSpecialtiesViewController::setsuccess() {
-    if (auto finished = onFinished_) finished();
+    finish();
 }
 
 void NTSpecialtiesViewController::setfailwithMessage(const std::string& message) {
     lastMessage_ = message;
-    if (auto finished = onFinished_) finished();
+    AlertView::initTheAlert()->showEndViewWithText(message);
+    finish();
+}
+
+void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
+    if (type != 1024) return;
+    finish();
+    if (auto share = sharedShare()) share->setLogin();
 }
 
 }  // namespace paperlark

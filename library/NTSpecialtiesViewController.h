@@ -5,34 +5,64 @@
 #include <string>
 
 #include "core/net/NTDataServiceDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "core/screens/ScreenBase.h"
+#include "library/DisciplineTiles.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
-// The first-run specialty chooser, the window's root until the user has chosen. Its tiles and the
-// specialty save come with the chooser itself; the frame needs the screen and the two results of the
-// save, after either of which the application shows the tab frame (through onFinished).
-class NTSpecialtiesViewController : public platform::ViewController, public SpecialtySaveDelegate {
+// The first-run discipline chooser, the window's root until the user has chosen or logged in. Rows of
+// parent tiles from the shipped tree; a parent with several children opens a panel of them under its
+// row, a parent with one child is chosen directly. The choice is saved for this device; after the
+// save's answer of either kind, or a log-in started here, onFinished builds the tab frame.
+class NTSpecialtiesViewController : public ScreenBase,
+                                    public SpecialtySaveDelegate,
+                                    public NUserDataServiceOutDelegate {
 public:
+    PAPERLARK_SCREEN(NTSpecialtiesViewController)
+    static constexpr const char* kSaveTitle = "开始使用";
+    static constexpr const char* kLoginTitle = "登录账户";
+    static constexpr const char* kEmptyChoice = "请至少选择一个兴趣专科";
+
     static std::shared_ptr<NTSpecialtiesViewController> init(std::function<void()> onFinished = {});
-    std::string className() const override { return "NTSpecialtiesViewController"; }
+
+    void viewDidLoad() override;
+
+    void selectParent(NTParentSpeialtesButton& button);
+    void selectOne(platform::Button& button);
+    void submitsAction();
+    void loginUserAction();
 
     void setsuccess() override;
-    // The message goes to the message overlay (kept for now in lastMessage()); the frame follows all the same.
+    // The message shows in the message overlay while the frame is built.
     void setfailwithMessage(const std::string& message) override;
-    const std::string& lastMessage() const { return lastMessage_; }
+    void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
-    // Until the tiles come, the screen offers only a way on: saving an empty choice, after which the
-    // frame follows as after any save.
-    void viewDidLoad() override;
-    void enterAction();
+    const platform::Json& speDic() const { return speDic_; }
+    const std::vector<long long>& selectArray() const { return board_.selectArray(); }
+    DisciplineBoard& board() { return board_; }
+    const std::shared_ptr<platform::ScrollView>& scrollview() const { return scrollview_; }
+    const std::string& lastMessage() const { return lastMessage_; }
 
 protected:
     NTSpecialtiesViewController() = default;
 
 private:
+    void resetView();
+    void finish();
+
     std::function<void()> onFinished_;
+    platform::Json speDic_;
+    DisciplineBoard board_;
+    std::shared_ptr<platform::ScrollView> scrollview_;
+    std::shared_ptr<platform::View> headView_;
+    std::shared_ptr<platform::Button> loginButton_, saveButton_;
+    std::shared_ptr<platform::Label> warnLabel_;
     std::string lastMessage_;
+    bool finished_ = false;
 };
 
 }  // namespace paperlark

@@ -63,17 +63,23 @@ void NTWriteCommentView::resetView() {
     rate->setBackgroundImage(stretchedPicture("btn_bg_p_2.png"), platform::StateNormal);
     rate->setBackgroundImage(stretchedPicture("btn_bg_n_2.png"), platform::StateHighlighted);
     rate->setTitleColor(platform::Color::fromHex("#FFFFFF"), platform::StateNormal);
-    rate->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->rateAction();
-    }, platform::TouchUpInside);
+    rate->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->write();
+        },
+        platform::TouchUpInside);
     panel->addSubview(rate);
 
     auto later = panelButton(width, 110, "下次再说");
     later->setBackgroundColor(platform::Color::fromHex("#DDDDDD"));
     later->setTitleColor(platform::Color::fromHex("#333333"), platform::StateNormal);
-    later->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->nextAction();
-    }, platform::TouchUpInside);
+    later->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->next();
+        },
+        platform::TouchUpInside);
     panel->addSubview(later);
 }
 
@@ -82,18 +88,19 @@ void NTWriteCommentView::showTheLoginWarn() {
     if (!app.windows().empty()) app.windows().front()->addSubview(sharedView());
 }
 
-void NTWriteCommentView::rateAction() {
-    platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
+void NTWriteCommentView::write() {
+    platform::Application::shared().openURL(VersionCheckUpdate::reviewPageURL());
     const std::string key = "evaluate" + platform::Bundle::main().shortVersion();
     // A missing settings file is not created for this.
     if (ApplicationConfig::value(key).is_null()) ApplicationConfig::set(key, "1", false);
-    removeFromSuperview();
+    closeTheView();
 }
 
-void NTWriteCommentView::nextAction() { removeFromSuperview(); }
+void NTWriteCommentView::next() {
+    closeTheView();
+}
 
-void NTWriteCommentView::neverAction() {
-    ApplicationConfig::set("neverShow", "yes", false);
+void NTWriteCommentView::closeTheView() {
     removeFromSuperview();
 }
 

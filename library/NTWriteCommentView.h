@@ -16,12 +16,12 @@ public:
     std::string className() const override { return "NTWriteCommentView"; }
 
     void showTheLoginWarn();
-    // The rate button.
-    void rateAction();
+    // The rate button: the review page, the version marked as rated (only in an existing settings
+    // file, and only once), then the card closes.
+    void write();
     // The later button.
-    void nextAction();
-    // Never again (sets neverShow when the settings file exists).
-    void neverAction();
+    void next();
+    void closeTheView();
 
 protected:
     using platform::View::View;

@@ -1,6 +1,7 @@
 #include "library/VersionCheckUpdate.h"
 
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -11,6 +12,11 @@ std::shared_ptr<VersionCheckUpdate> VersionCheckUpdate::init() {
 
 std::string VersionCheckUpdate::storePageURL() {
     return "itms-apps://apps/id" + platform::Settings::shared().storeAppId();
+}
+
+std::string VersionCheckUpdate::reviewPageURL() {
+    if (platform::Screen::main().systemVersion() >= 7) return storePageURL();
+    return "itms-apps://apps/reviews?id=" + platform::Settings::shared().storeAppId();
 }
 
 void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate) {

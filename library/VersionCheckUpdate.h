@@ -28,6 +28,8 @@ public:
 
     // The application's page in the store (opened by the rate card, the update alert and the notice).
     static std::string storePageURL();
+    // Where a user rates the application: the store page from system 7 on, the review page before.
+    static std::string reviewPageURL();
 
     void checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate);
     void cancel();

@@ -22,6 +22,7 @@
 
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
+#include "stand-in/servlets/WallpaperServlet.h"
 
 namespace standin {
 
@@ -46,6 +47,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     FullTextServlet::install(server, catalog);
     UserCentrePages::install(server);
     WebPagesServlet::installWithReviews(server, catalog, accounts);
+    WallpaperServlet::install(server);
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {

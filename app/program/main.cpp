@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         // A first start: the chooser is shown and left as a person would, to reach the frame.
         std::cout << platform::ScreenDump::dump() << std::endl;
         drawFrame(o, window, "chooser");
-        tapText(*window, "进入");
+        tapText(*window, "妇产科");
+        tapText(*window, "开始使用");
         loop.advance(1.0);
     }
     std::cout << platform::ScreenDump::dump() << std::endl;

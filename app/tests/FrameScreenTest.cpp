@@ -15,10 +15,10 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     launchPastPicture();
     ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
     EXPECT_SCREEN_GOLDEN("chooser");
-    ASSERT_TRUE(tapText("进入"));
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
     advance(1);
-    // The empty choice is refused, so the home tab's list requests send it again.
-    EXPECT_FALSE(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     // The home tab's lists and the update notice's badges arrive from the stand-in.
@@ -29,7 +29,8 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
 
 TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     launchPastPicture();
-    ASSERT_TRUE(tapText("进入"));
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
     advance(1);
     auto home = app->TabBar()->selectedViewController();
     ASSERT_TRUE(home);

@@ -5,7 +5,7 @@
 #include "core/views/ColorUtils.h"
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
-#include "app/VersionCompare.h"
+#include "library/VersionCompare.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "stand-in/servlets/Paths.h"
 #include "core/data/ApplicationConfig.h"
@@ -63,11 +63,16 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
 TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
     launch();
     platform::RunLoop::main().advance(4);
-    auto enter = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("进入"));
-    ASSERT_TRUE(enter);
-    enter->sendActionsForControlEvents(platform::TouchUpInside);
-    // The empty choice is refused, so the home tab's list requests send it again.
-    EXPECT_FALSE(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
+    auto name = platform::ViewQuery::findText("妇产科");
+    auto tile = name ? std::dynamic_pointer_cast<NTParentSpeialtesView>(name->superview()) : nullptr;
+    ASSERT_TRUE(tile);
+    tile->SelectBtn()->sendActionsForControlEvents(platform::TouchUpInside);
+    auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
+    ASSERT_TRUE(save);
+    save->sendActionsForControlEvents(platform::TouchUpInside);
+    const auto saves = server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].param("idArr"), "309,");
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     // The next start goes straight to the frame.

@@ -170,14 +170,15 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<Spec
     const auto result = platform::URLConnection::sendSynchronous(request);
 
     if (result.error) {
-        ApplicationConfig::set("isSprcialty", false, false);
+        ApplicationConfig::set("isSprcialty", false, true);
         platform::log("Something wrong: %@", result.error->description);
         specialtySaveFailed(ids, delegate, result.error->description);
         return;
     }
     const Json reply = RequestForm::parseReply(result.body);
     const bool saved = RequestForm::succeeded(reply);
-    ApplicationConfig::set("isSprcialty", saved, false);
+    // Recorded even on a first start with no settings file yet, or the chooser would come back.
+    ApplicationConfig::set("isSprcialty", saved, true);
     if (saved) {
         if (auto target = delegate.lock()) target->setsuccess();
     } else {

@@ -1,4 +1,5 @@
 #include "stand-in/servlets/HomeServlet.h"
+#include "stand-in/servlets/SpecialtyServlet.h"
 
 #include "stand-in/SampleMedia.h"
 #include "stand-in/servlets/Paths.h"
@@ -135,7 +136,10 @@ void HomeServlet::install(Server& server, std::shared_ptr<const Catalog> catalog
     server.handle(path, "GetLiteratureByUserOrDeviceID", [catalog, accounts, pictures](const Request& request) {
         pictures();
         const auto user = accounts ? accounts->userOf(request.param("sessionKey")) : std::nullopt;
-        return pagedList(request, feed(*catalog, user), kPageSize);
+        auto list = feed(*catalog, user);
+        // A device nobody is logged in on reads the disciplines it chose at its first start.
+        if (!user || *user == 0) list = SpecialtyServlet::followChoice(*catalog, request.param("sessionKey"), list);
+        return pagedList(request, list, kPageSize);
     });
 
     server.handle(path, "getEveryOneFocusListData", [catalog, pictures](const Request& request) {

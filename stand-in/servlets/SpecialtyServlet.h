@@ -17,6 +17,12 @@ public:
 
     // "12,34," -> {"12", "34"}; empty pieces are skipped.
     static std::vector<std::string> ids(const std::string& idArr);
+
+    // The disciplines a device key saved last with this catalog (empty when none).
+    static std::vector<std::string> chosenFor(const Catalog& catalog, const std::string& key);
+    // list narrowed to the articles of the journals of the disciplines key chose; the whole list when
+    // it chose none or none of its articles match.
+    static nlohmann::json followChoice(const Catalog& catalog, const std::string& key, const nlohmann::json& list);
 };
 
 }  // namespace standin

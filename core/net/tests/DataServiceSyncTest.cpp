@@ -116,14 +116,17 @@ TEST_F(DataServiceSyncTest, AFailedSpecialtySaveKeepsTheListForLater) {
     EXPECT_EQ(saves().back().body.substr(0, 16), "idArr=302%2C&m=S");
 }
 
-TEST_F(DataServiceSyncTest, SpecialtySaveWithoutSettingsFileOrListWritesNoSettings) {
+TEST_F(DataServiceSyncTest, SpecialtySaveWithoutSettingsFileRecordsItInANewOneAndNoListSendsNothing) {
     save(nullptr);  // no list: nothing happens
     EXPECT_TRUE(saves().empty());
     EXPECT_TRUE(recorder->events.empty());
+    EXPECT_FALSE(ApplicationConfig::exists());
 
+    // A first start has no settings file yet; the save must still be remembered, or the chooser returns.
     NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({301}));  // no delegate
     EXPECT_EQ(saves().size(), 1u);
-    EXPECT_FALSE(ApplicationConfig::exists());
+    EXPECT_TRUE(ApplicationConfig::exists());
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/VersionCompare.h"
+#include "library/VersionCompare.h"
 
 #include <cctype>
 #include <vector>

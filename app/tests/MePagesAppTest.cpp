@@ -1,0 +1,58 @@
+// The me page and its settings with the whole application behind them.
+#include "app/Bexo_UITabBar.h"
+#include "app/tests/AppScreenTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "library/NewInfoViewController.h"
+#include "library/NewSettingViewController.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark::testing {
+namespace {
+
+using MePagesAppTest = AppScreenTest;
+
+std::shared_ptr<platform::Button> firstButton(const std::shared_ptr<platform::View>& view) {
+    if (!view) return nullptr;
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) return button;
+    for (const auto& sub : view->subviews())
+        if (auto found = firstButton(sub)) return found;
+    return nullptr;
+}
+
+TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    std::shared_ptr<platform::Button> meButton;
+    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+        if (!meButton) meButton = firstButton(item->customView());
+    ASSERT_TRUE(meButton);
+    tap(meButton);
+    advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<NewInfoViewController>(nav->topViewController()));
+    ASSERT_TRUE(tapText("设置"));
+    advance(1);
+    auto settings = std::dynamic_pointer_cast<NewSettingViewController>(nav->topViewController());
+    ASSERT_TRUE(settings);
+
+    // Pictures over mobile data: allowed until the switch is turned off.
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
+    EXPECT_TRUE(app->isWiFiConnect());
+    tap(settings->saveButton());
+    EXPECT_FALSE(app->isWiFiConnect());
+    EXPECT_TRUE(ApplicationConfig::boolValue("isLoadImgOn3G"));
+
+    // Push messages: off at once.
+    EXPECT_TRUE(platform::Application::shared().isRegisteredForRemoteNotifications());
+    tap(settings->SendMessageButton());
+    EXPECT_FALSE(platform::Application::shared().isRegisteredForRemoteNotifications());
+    EXPECT_TRUE(app->isGetMessage());
+}
+
+}  // namespace
+}  // namespace paperlark::testing

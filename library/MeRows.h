@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+
+namespace paperlark::MeRows {
+
+inline constexpr float kRowHeight = 44;
+inline constexpr const char* kPageBackground = "#DDDDDD";
+
+// Whether the screen's current mode measures 640 by 1136 pixels.
+bool isTallScreen();
+
+// A white row as wide as the page with its caption on the left and a chevron on the right; tapping it
+// runs action while owner lives.
+std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::string& title,
+                                      const std::weak_ptr<void>& owner, std::function<void()> action);
+// A row holding a caption on the left and a toggle button on the right (selected = on).
+std::shared_ptr<platform::View> toggleRow(const platform::Rect& frame, const std::string& title,
+                                          std::shared_ptr<platform::Button>& toggle);
+
+}  // namespace paperlark::MeRows

@@ -1,0 +1,226 @@
+#include "library/MeTour.h"
+
+#include "core/data/SharedShare.h"
+#include "core/screens/Navigator.h"
+#include "core/views/RemoteImageView.h"
+#include "library/AllHelpView.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "library/NTWriteCommentView.h"
+#include "library/NewInfoViewController.h"
+#include "library/NewMoreViewController.h"
+#include "library/NewSettingViewController.h"
+#include "library/TitlePicViewController.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "usercenter/core/NUserDataService.h"
+#include "usercenter/core/NewShare.h"
+
+namespace paperlark {
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
+    if (!root || root->isHidden()) return nullptr;
+    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub)) return found;
+    return nullptr;
+}
+
+std::shared_ptr<platform::NavigationController> currentNavigation(TourDriver& d) {
+    auto root = d.window() ? d.window()->rootViewController() : nullptr;
+    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root))
+        return std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController());
+    return std::dynamic_pointer_cast<platform::NavigationController>(root);
+}
+
+std::shared_ptr<platform::ViewController> topScreen(TourDriver& d) {
+    auto navigation = currentNavigation(d);
+    return navigation ? navigation->topViewController() : nullptr;
+}
+
+void settle(TourDriver& d) {
+    d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+    d.advance(0.5);
+    d.window()->layoutIfNeeded();
+    d.waitUntil([&d] {
+        std::vector<std::shared_ptr<platform::View>> stack{d.window()};
+        while (!stack.empty()) {
+            auto view = stack.back();
+            stack.pop_back();
+            if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(view))
+                if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
+            for (const auto& sub : view->subviews()) stack.push_back(sub);
+        }
+        return true;
+    });
+    d.advance(1.5);
+}
+
+// The tab root's "me" button (the left bar item); the page itself when no button is found.
+void openMe(TourDriver& d) {
+    auto top = topScreen(d);
+    if (!top) return;
+    for (const auto& item : top->navigationItem()->leftBarButtonItems()) {
+        if (auto button = findView<platform::Button>(item->customView())) {
+            d.tap(button);
+            d.advance(1);
+            if (std::dynamic_pointer_cast<NewInfoViewController>(topScreen(d))) return;
+        }
+    }
+    Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
+    d.advance(1);
+}
+
+void back(TourDriver& d) {
+    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(topScreen(d))) screen->backAction();
+    d.advance(1);
+}
+
+std::shared_ptr<NUserDataService>& loginService() {
+    static std::shared_ptr<NUserDataService> service;
+    return service;
+}
+
+}  // namespace
+
+void registerMeScreens() {
+    ScreenRegistry::add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
+    ScreenRegistry::add("settings", [](const platform::Json&) { return NewSettingViewController::init(); });
+    ScreenRegistry::add("more", [](const platform::Json&) { return NewMoreViewController::init(); });
+    ScreenRegistry::add("wallpapers", [](const platform::Json&) {
+        auto grid = TitlePicViewController::init();
+        grid->setTitle("主题壁纸");
+        return grid;
+    });
+}
+
+void chooseOnFirstStart(TourDriver& d) {
+    if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController())) return;
+    d.snap("chooser", "首次启动：选择感兴趣的专科");
+    d.tapText("内科");
+    d.advance(0.5);
+    d.tapText("心血管内科");
+    d.tapText("呼吸内科");
+    d.advance(0.3);
+    d.snap("chooser-panel", "首次启动：内科的子专科，已选 2/6");
+    d.tapText("内科");
+    d.tapText("妇产科");
+    d.advance(0.3);
+    d.snap("chooser-chosen", "首次启动：已选的专科");
+    d.tapText(NTSpecialtiesViewController::kSaveTitle);
+    d.advance(1);
+}
+
+void addMeTour(ScreenTour& tour) {
+    tour.add("me-logged-out", [](TourDriver& d) {
+        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
+        openMe(d);
+        d.snap("me-logged-out", "我：未登录");
+    });
+    tour.add("me-settings-logged-out", [](TourDriver& d) {
+        if (!d.tapText("设置")) return;
+        d.advance(1);
+        d.snap("settings-logged-out", "设置：未登录（无账户相关项）");
+        d.tapText("清除缓存");
+        d.advance(0.3);
+        d.snap("settings-cache-cleared", "设置：清除缓存");
+        d.advance(1);
+        back(d);
+    });
+    tour.add("me-more", [](TourDriver& d) {
+        if (!d.tapText("更多")) return;
+        d.advance(1);
+        d.snap("more", "更多");
+        if (d.tapText("新功能介绍")) {
+            d.advance(1);
+            d.snap("help-pictures", "新功能介绍：帮助图片");
+            back(d);
+        }
+    });
+    tour.add("wallpapers", [](TourDriver& d) {
+        if (!d.tapText("主题壁纸")) return;
+        settle(d);
+        d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
+        auto grid = std::dynamic_pointer_cast<TitlePicViewController>(topScreen(d));
+        if (grid && !grid->picData()->empty()) {
+            grid->selectArchiveAction(4, "壁纸");
+            settle(d);
+            d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");
+            if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(topScreen(d))) {
+                pager->shareAction();
+                d.advance(0.5);
+                d.snap("wallpaper-sheet", "主题壁纸：分享或保存");
+                d.tapText("取消");
+                d.advance(0.5);
+            }
+            back(d);
+        }
+        back(d);  // the wallpapers
+        back(d);  // the more page
+    });
+    tour.add("me-logged-in", [](TourDriver& d) {
+        auto& service = loginService();
+        service = NUserDataService::init();
+        service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
+        if (!d.waitUntil([] { return NewShare::isLogin(); }, 20)) return;
+        if (auto share = sharedShare()) share->setLogin();
+        d.advance(1);
+        // The page redraws its header when it comes into view again.
+        if (d.tapText("设置")) {
+            d.advance(1);
+            d.snap("settings-logged-in", "设置：已登录");
+            back(d);
+        }
+        d.snap("me-logged-in", "我：已登录（医生）");
+    });
+    tour.add("me-version-check", [](TourDriver& d) {
+        if (!d.tapText("检查更新")) return;
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+        d.advance(0.2);
+        d.snap("me-version-check", "我：检查更新");
+        d.advance(1);
+    });
+    tour.add("me-logout", [](TourDriver& d) {
+        if (!d.tapText("退出登录")) return;
+        d.advance(0.5);
+        d.snap("me-logout-question", "我：确定要退出吗？");
+        d.tapText("退出");
+        d.advance(0.3);
+        d.snap("me-logged-out-again", "我：退出成功");
+        d.advance(1);
+        back(d);
+    });
+    tour.add("help-overlays", [](TourDriver& d) {
+        auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);
+        cleaning->show();
+        d.advance(0.3);
+        d.snap("help-overlay", "帮助浮层：右滑");
+        cleaning->removeFromSuperview();
+        auto rate = AllHelpView::initWithFrame({}, "evaluate", nullptr);
+        rate->show();
+        d.advance(0.3);
+        d.snap("help-rate-prompt", "帮助浮层：评价提示");
+        rate->removeFromSuperview();
+        auto wall = WallView::initWithFrame({0, 0, 320, 480});
+        wall->show();
+        d.advance(0.5);
+        d.snap("picture-wall", "图片墙（首次显示带帮助）");
+        d.window()->layoutIfNeeded();
+        for (const auto& view : std::vector<std::shared_ptr<platform::View>>(d.window()->subviews()))
+            if (std::dynamic_pointer_cast<AllHelpView>(view) || view == wall) view->removeFromSuperview();
+        auto card = NTWriteCommentView::initCommentViewOnTheWindow();
+        card->showTheLoginWarn();
+        d.advance(0.3);
+        d.snap("rate-card", "评分卡片");
+        card->closeTheView();
+        d.advance(0.3);
+    });
+}
+
+}  // namespace paperlark

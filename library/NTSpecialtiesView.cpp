@@ -1,0 +1,187 @@
+#include "library/NTSpecialtiesView.h"
+
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+using platform::Color;
+using platform::Json;
+
+std::shared_ptr<NTSpecialtiesView> NTSpecialtiesView::initWithFrame(const platform::Rect& frame) {
+    auto panel = std::shared_ptr<NTSpecialtiesView>(new NTSpecialtiesView(frame));
+    panel->build();
+    return panel;
+}
+
+void NTSpecialtiesView::build() {
+    const float W = platform::Screen::main().bounds().size.width;
+    const float h = frame().size.height;
+    setBackgroundColor(Color::white());
+    auto heading = platform::Label::create({15, 30, 170, 40});
+    heading->setText("选择感兴趣的专科\n与喜欢的文献不期而遇");
+    heading->setFont(platform::Font::boldSystemFontOfSize(16));
+    heading->setNumberOfLines(0);
+    addSubview(heading);
+
+    std::weak_ptr<NTSpecialtiesView> weak = std::static_pointer_cast<NTSpecialtiesView>(sharedView());
+    auto login = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    login->setBackgroundColor(Color::gray());
+    login->setTitle("登录账户", platform::StateNormal);
+    login->setFrame({W - 120, 30, 105, 40});
+    login->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginAction();
+        },
+        platform::TouchUpInside);
+    addSubview(login);
+
+    scrollview_ = platform::ScrollView::create({0, 80, W, h - 80});
+    scrollview_->setShowsVerticalScrollIndicator(false);
+    scrollview_->setShowsHorizontalScrollIndicator(false);
+    addSubview(scrollview_);
+
+    auto start = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    start->setBackgroundColor(Color::clear());
+    start->setTitle("开始使用", platform::StateNormal);
+    start->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
+    start->setFrame({0, h - 44, W, 44});
+    start->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->submitAction();
+        },
+        platform::TouchUpInside);
+    addSubview(start);
+
+    speDic_ = DisciplineTiles::loadTree();
+    const auto rows = DisciplineTiles::rowsOf(speDic_);
+    // The rows span the screen less 15 points each side; the panel sits at the left of the scroll view.
+    board_.panelX = 0;
+    board_.build(scrollview_, rows, 15);
+    for (const auto& child : scrollview_->subviews()) {
+        if (auto row = std::dynamic_pointer_cast<NTLineParSpeView>(child)) {
+            auto frame = row->frame();
+            frame.size.width = W - 30;
+            row->setFrame(frame);
+        }
+    }
+
+    setActionHandler(DisciplineTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
+        auto self = weak.lock();
+        auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
+        if (self && button) self->selectParent(*button);
+    });
+    setActionHandler(DisciplineTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
+        auto self = weak.lock();
+        auto button = std::dynamic_pointer_cast<platform::Button>(sender);
+        if (self && button) self->selectOne(*button);
+    });
+}
+
+void NTSpecialtiesView::selectParent(NTParentSpeialtesButton& button) {
+    auto tile = std::dynamic_pointer_cast<NTParentSpeialtesView>(button.superview());
+    auto row = tile ? std::dynamic_pointer_cast<NTLineParSpeView>(tile->superview()) : nullptr;
+    if (!tile || !row) return;
+    auto panel = board_.sonView();
+    if (tile->selectNum() == 0) tile->BeginSelect();
+    bool ownPanel = false;
+    if (board_.panelOpen()) {
+        board_.shiftBelow(panel->lineTag(), -(panel->frame().size.height + 5));
+        tile->NoSelect();
+        if (panel->parentTag() != button.MyTag || panel->lineTag() != row->tag()) {
+            if (auto other = board_.tileAt(panel->lineTag(), panel->parentTag()); other && other->selectNum() == 0)
+                other->NoSelect();
+            board_.removeView();
+        } else {
+            ownPanel = true;
+        }
+    }
+    if (button.SonNum > 1 && !ownPanel) {
+        panel->setLineTag(row->tag());
+        panel->setParentTag(button.MyTag);
+        board_.creatviewWithData(button.SonDic, row->frame().origin.y + 95);
+        board_.shiftBelow(row->tag(), panel->frame().size.height + 5);
+        return;
+    }
+    if (button.SonNum == 1) {
+        const auto& children = platform::jsonArray(button.SonDic, "specialties");
+        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
+        if (button.isSelected()) {
+            button.setSelected(false);
+            tile->setSelectNum(0);
+            tile->changelabelColor();
+            tile->NoSelect();
+            if (id) board_.removeSelectData(*id);
+        } else {
+            button.setSelected(true);
+            tile->setSelectNum(1);
+            tile->changelabelColor();
+            if (id) board_.addSelectDataWith(*id);
+        }
+    }
+    board_.removeView();
+}
+
+void NTSpecialtiesView::selectOne(platform::Button& button) {
+    board_.selectOne(button);
+}
+
+void NTSpecialtiesView::loginAction() {
+    removeFromSuperview();
+}
+
+void NTSpecialtiesView::submitAction() {
+    removeFromSuperview();
+}
+
+// --- The article row cell.
+
+std::shared_ptr<ParentsTableViewCell> ParentsTableViewCell::initWithStyle(platform::TableViewCellStyle style,
+                                                                          const std::string& reuseIdentifier) {
+    auto cell = std::shared_ptr<ParentsTableViewCell>(new ParentsTableViewCell(style, reuseIdentifier));
+    cell->bgImage = platform::ImageView::create({0, 0, 320, 90});
+    cell->bgImage->setImage(ViewEnvironment::imageNamed("itemBg.png"));
+    cell->bgImage->setUserInteractionEnabled(true);
+    cell->addSubview(cell->bgImage);
+    cell->headImage = platform::ImageView::create();
+    cell->headImage->setBackgroundColor(Color::clear());
+    cell->addSubview(cell->headImage);
+    cell->titleLabel = platform::Label::create();
+    cell->titleLabel->setNumberOfLines(2);
+    cell->titleLabel->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
+    cell->titleLabel->setFont(platform::Font::boldSystemFontOfSize(16));
+    cell->titleLabel->setBackgroundColor(Color::clear());
+    cell->addSubview(cell->titleLabel);
+    cell->supportLabel = platform::Label::create();
+    cell->supportLabel->setFont(platform::Font::boldSystemFontOfSize(11));
+    cell->supportLabel->setBackgroundColor(Color::clear());
+    cell->supportLabel->setTextColor(Color::rgba(0.6f, 0.6f, 0.6f));
+    cell->addSubview(cell->supportLabel);
+    cell->pdfView = platform::ImageView::create();
+    cell->pdfView->setBackgroundColor(Color::clear());
+    cell->pdfView->setImage(ViewEnvironment::imageNamed("icon_content_sign_n_3.png"));
+    cell->addSubview(cell->pdfView);
+    cell->timeLabel = platform::Label::create();
+    cell->timeLabel->setFont(platform::Font::boldSystemFontOfSize(11));
+    cell->timeLabel->setBackgroundColor(Color::clear());
+    cell->timeLabel->setTextColor(Color::rgba(0.4f, 0.4f, 0.4f));
+    cell->addSubview(cell->timeLabel);
+    cell->groupLabel = platform::Label::create();
+    cell->groupLabel->setTextColor(Color::rgba(0.4f, 0.4f, 0.4f));
+    cell->groupLabel->setBackgroundColor(Color::clear());
+    cell->groupLabel->setFont(platform::Font::systemFontOfSize(11));
+    cell->addSubview(cell->groupLabel);
+    cell->logoImage = RemoteImageView::initWithFrame({});
+    cell->logoImage->setBackgroundColor(Color::clear());
+    cell->addSubview(cell->logoImage);
+    cell->setBackgroundColor(Color::white());
+    auto selected = platform::View::create({0, 0, 320, 90});
+    selected->setBackgroundColor(Color::rgba(0.85f, 0.85f, 0.85f));
+    cell->setSelectedBackgroundView(selected);
+    return cell;
+}
+
+}  // namespace paperlark

@@ -1,0 +1,329 @@
+#include "library/NewInfoViewController.h"
+
+#include "core/data/SharedShare.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ViewEnvironment.h"
+#include "library/MeAccount.h"
+#include "library/MeRows.h"
+#include "library/NewMoreViewController.h"
+#include "library/NewSettingViewController.h"
+#include "library/VersionCompare.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace paperlark {
+
+using platform::Color;
+using platform::Json;
+
+namespace {
+constexpr float kHeaderHeight = 90;
+constexpr float kGap = 10;
+}  // namespace
+
+std::shared_ptr<NewInfoViewController> NewInfoViewController::init() {
+    auto page = make<NewInfoViewController>();
+    page->setHidesBottomBarWhenPushed(true);
+    return page;
+}
+
+std::shared_ptr<platform::Button> NewInfoViewController::addRow(float y, const std::string& title,
+                                                                void (NewInfoViewController::*action)()) {
+    const float w = view()->bounds().size.width;
+    auto weak = weakSelf<NewInfoViewController>();
+    auto button = MeRows::row({0, y, w, MeRows::kRowHeight}, title, weak, [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
+    });
+    scrollView_->addSubview(button);
+    return button;
+}
+
+void NewInfoViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    setTitle("我");
+    auto root = view();
+    root->setBackgroundColor(Color::fromHex(MeRows::kPageBackground));
+    addBackButton();
+    const float w = root->bounds().size.width;
+    auto weak = weakSelf<NewInfoViewController>();
+
+    scrollView_ = platform::ScrollView::create(root->bounds());
+    scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
+    root->addSubview(scrollView_);
+
+    // Logged-out header: log-in and registration.
+    loadView_ = platform::View::create({0, kGap, w, kHeaderHeight});
+    loadView_->setBackgroundColor(Color::white());
+    auto hint = platform::Label::create({15, 10, w - 30, 20});
+    hint->setText("登录后可同步收藏与关注");
+    hint->setFont(platform::Font::systemFontOfSize(13));
+    hint->setTextColor(Color::fromHex("#AAAAAA"));
+    loadView_->addSubview(hint);
+    const float buttonWidth = (w - 45) / 2;
+    loginButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    loginButton_->setFrame({15, 38, buttonWidth, 40});
+    loginButton_->setBackgroundColor(Color::fromHex("#DDDDDD"));
+    loginButton_->setTitle("登录", platform::StateNormal);
+    loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
+    loginButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->loginAction();
+        },
+        platform::TouchUpInside);
+    loadView_->addSubview(loginButton_);
+    registerButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    registerButton_->setFrame({30 + buttonWidth, 38, buttonWidth, 40});
+    registerButton_->setBackgroundColor(Color::fromHex("#AE2C27"));
+    registerButton_->setTitle("注册", platform::StateNormal);
+    registerButton_->setTitleColor(Color::white(), platform::StateNormal);
+    registerButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->registerAction();
+        },
+        platform::TouchUpInside);
+    loadView_->addSubview(registerButton_);
+    scrollView_->addSubview(loadView_);
+
+    // Logged-in header: badge, name and place; a tap opens the profile.
+    messageView_ = platform::View::create({0, kGap, w, kHeaderHeight});
+    messageView_->setBackgroundColor(Color::white());
+    userImage_ = platform::ImageView::create({15, 15, 60, 60});
+    messageView_->addSubview(userImage_);
+    tureNameLabel_ = platform::Label::create({90, 20, w - 110, 24});
+    tureNameLabel_->setFont(platform::Font::boldSystemFontOfSize(17));
+    tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
+    messageView_->addSubview(tureNameLabel_);
+    whereLabel_ = platform::Label::create({90, 48, w - 110, 20});
+    whereLabel_->setFont(platform::Font::systemFontOfSize(13));
+    whereLabel_->setTextColor(Color::fromHex("#666666"));
+    messageView_->addSubview(whereLabel_);
+    auto tap = platform::TapGestureRecognizer::create(weak, [weak](platform::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->imageAction();
+    });
+    messageView_->addGestureRecognizer(tap);
+    scrollView_->addSubview(messageView_);
+
+    float y = kGap + kHeaderHeight + kGap;
+    addRow(y, "设置", &NewInfoViewController::settingAction);
+    addRow(y += MeRows::kRowHeight + 1, "我的兴趣专科", &NewInfoViewController::interestAction);
+    y += MeRows::kRowHeight + kGap;
+    addRow(y, "产品反馈", &NewInfoViewController::feedbackAction);
+    addRow(y += MeRows::kRowHeight + 1, "推荐给好友", &NewInfoViewController::moreAppAction);
+    auto update = addRow(y += MeRows::kRowHeight + 1, "检查更新", &NewInfoViewController::updataAppAction);
+    updataAppLabel_ = platform::Label::create({w - 180, 0, 145, MeRows::kRowHeight});
+    updataAppLabel_->setTextAlignment(platform::TextAlignment::Right);
+    updataAppLabel_->setFont(platform::Font::systemFontOfSize(13));
+    updataAppLabel_->setUserInteractionEnabled(false);
+    update->addSubview(updataAppLabel_);
+    addRow(y += MeRows::kRowHeight + 1, "更多", &NewInfoViewController::moreAction);
+    y += MeRows::kRowHeight + kGap;
+
+    quiteView_ = platform::View::create({0, y, w, MeRows::kRowHeight});
+    quiteButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    quiteButton_->setFrame({0, 0, w, MeRows::kRowHeight});
+    quiteButton_->setBackgroundColor(Color::white());
+    quiteButton_->setTitle("退出登录", platform::StateNormal);
+    quiteButton_->setTitleColor(Color::fromHex("#AE2C27"), platform::StateNormal);
+    quiteButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->quiteAction();
+        },
+        platform::TouchUpInside);
+    quiteView_->addSubview(quiteButton_);
+    scrollView_->addSubview(quiteView_);
+    scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
+
+    // The version row says what the last check found; a check made here shows on the next opening.
+    auto share = sharedShare();
+    if (share && share->isHaveNewVersion()) {
+        updataAppLabel_->setText("有新版本");
+        updataAppLabel_->setTextColor(Color::fromHex("#AE2C27"));
+    } else {
+        updataAppLabel_->setText("当前版本：" + platform::Bundle::main().shortVersion());
+        updataAppLabel_->setTextColor(Color::fromHex("#AAAAAA"));
+    }
+}
+
+void NewInfoViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    const bool loggedIn = MeAccount::isLogin();
+    // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
+    if (appeared_ && loggedIn && !wasLoggedIn_) MeAccount::loggedIn();
+    appeared_ = true;
+    reloadTheView();
+}
+
+void NewInfoViewController::reloadTheView() {
+    if (!isViewLoaded()) return;
+    const bool loggedIn = MeAccount::isLogin();
+    wasLoggedIn_ = loggedIn;
+    auto share = sharedShare();
+    loadView_->setHidden(loggedIn);
+    messageView_->setHidden(!loggedIn);
+    quiteView_->setHidden(!loggedIn);
+    userImageName_ = "pic_bar_user_n.png";
+    if (loggedIn && share) {
+        const long long type = share->getUserType();
+        if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
+        if (type == 200) userImageName_ = "pic_bar_user_ys.png";
+        tureNameLabel_->setText(share->getUserTrueName().value_or(""));
+        tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
+        whereLabel_->setText(share->getUserHospitalOrUniversity().value_or(""));
+    }
+    userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
+}
+
+bool NewInfoViewController::needsNetwork() {
+    if (MeAccount::isConnect()) return true;
+    showEndText(MeAccount::kOffline);
+    return false;
+}
+
+void NewInfoViewController::pushKind(const std::string& kind, const Json& args) {
+    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(kind, args), true);
+}
+
+void NewInfoViewController::imageAction() {
+    if (!needsNetwork()) return;
+    auto share = sharedShare();
+    const long long type = share ? share->getUserType() : 0;
+    if (type == 200) pushKind(MeAccount::kChangeDoctor);
+    if (type == 100) pushKind(MeAccount::kChangeStudent);
+}
+
+void NewInfoViewController::settingAction() {
+    navigator()->push(self<platform::ViewController>(), NewSettingViewController::init(), true);
+}
+
+void NewInfoViewController::feedbackAction() {
+    if (!needsNetwork()) return;
+    const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
+                                "sessionKey=" + platform::percentEscape(MeAccount::sessionKeyText());
+    navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
+}
+
+void NewInfoViewController::moreAppAction() {
+    auto& menu = platform::ShareMenu::shared();
+    const std::string configured = platform::Settings::shared().text("meWeChatAppId");
+    menu.registerWeChatAppId(configured.empty() ? platform::Settings::shared().weChatAppId() : configured);
+    platform::ShareContent content;
+    content.url = platform::Settings::shared().host("downloadPageHost") + "/products/mobileDownload_wx.html";
+    content.title = "MorvenleafPaperlark";
+    content.description =
+        "分享一个医学资料库给你，它可以查药典，看指南，读图书，还有许多检验手册和计量工具，非常推荐你用哦。下载地址：";
+    platform::ShareListeners listeners;
+    listeners.cancel = [] { platform::Log::line("OnCancel: share is cancelled"); };
+    listeners.failure = [](int code, const std::string& message) {
+        platform::Log::line("OnFailure: " + std::to_string(code) + "  " + message);
+    };
+    listeners.result = [] { platform::Log::line("OnResult: 1"); };
+    menu.show(content, listeners);
+}
+
+void NewInfoViewController::updataAppAction() {
+    if (!needsNetwork()) return;
+    VersionCheckUpdate::init()->checkUpdatesVersionWithDelegate(weakSelf<NewInfoViewController>());
+}
+
+void NewInfoViewController::moreAction() {
+    navigator()->push(self<platform::ViewController>(), NewMoreViewController::init(), true);
+}
+
+void NewInfoViewController::loginAction() {
+    if (!needsNetwork()) return;
+    auto share = sharedShare();
+    if (share && share->isCanSSO())
+        pushKind(MeAccount::kSSOLogin);
+    else
+        pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
+}
+
+void NewInfoViewController::registerAction() {
+    if (!needsNetwork()) return;
+    pushKind(MeAccount::kRegister);
+}
+
+void NewInfoViewController::interestAction() {
+    if (!needsNetwork()) return;
+    pushKind(MeAccount::kInterests);
+}
+
+void NewInfoViewController::quiteAction() {
+    auto alert = platform::AlertView::create(MeAccount::kLogoutQuestion, "", weakSelf<NewInfoViewController>(), "取消",
+                                             {"退出"});
+    alert->setTag(MeAccount::kLogoutTag);
+    alert->show();
+}
+
+void NewInfoViewController::backAction() {
+    auto navigation = navigationController();
+    if (!navigation) {
+        ScreenBase::backAction();
+        return;
+    }
+    auto me = self<platform::ViewController>();
+    auto nav = navigator();
+    platform::Animation::transition(navigation->view(), 0.5, platform::ViewTransition::FlipFromLeft,
+                                    [&] { nav->pop(me, false); });
+}
+
+void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&,
+                                                                                    const Json& reply) {
+    auto share = sharedShare();
+    const std::string installed = platform::Bundle::main().shortVersion();
+    if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
+        // An answer that is not the store's: nothing is known, so the stored finding stays.
+        showEndText(MeAccount::kSlowNetwork);
+        return;
+    }
+    std::optional<std::string> store;
+    for (const auto& entry : reply["results"]) store = platform::jsonText(entry, "version");
+    if (store && isNewerVersion(*store, installed)) {
+        if (share) share->writeVersionWith(true);
+        auto alert = platform::AlertView::create("当前版本" + installed, "有新版本", weakSelf<NewInfoViewController>(),
+                                                 "知道了", {"版本更新"});
+        alert->setTag(MeAccount::kUpdateTag);
+        alert->show();
+        return;
+    }
+    if (share) share->writeVersionWith(false);
+    showEndText("已经是最新版本了");
+}
+
+void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidFailWithError(VersionCheckUpdate&,
+                                                                                  const platform::NetError& error) {
+    showEndText(error.code == platform::NetError::NotConnectedToInternet ? MeAccount::kOffline
+                                                                         : MeAccount::kSlowNetwork);
+}
+
+void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
+    if (index != 1) return;
+    if (alert.tag() == MeAccount::kUpdateTag) {
+        platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
+    } else if (alert.tag() == MeAccount::kLogoutTag) {
+        MeAccount::logout();
+        showEndText(MeAccount::kLoggedOut);
+        reloadTheView();
+        platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    }
+}
+
+void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
+    if (type != 1024) return;
+    wasLoggedIn_ = true;
+    MeAccount::loggedIn();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,143 @@
+#include "library/NewSettingViewController.h"
+
+#include <cstdio>
+
+#include "core/data/ReadPlist.h"
+#include "core/data/SharedShare.h"
+#include "core/data/URLCache.h"
+#include "core/screens/Navigator.h"
+#include "library/MeAccount.h"
+#include "library/MeRows.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark {
+
+using platform::Color;
+
+std::shared_ptr<NewSettingViewController> NewSettingViewController::init() {
+    auto page = make<NewSettingViewController>();
+    page->setHidesBottomBarWhenPushed(true);
+    return page;
+}
+
+void NewSettingViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    setTitle("设置");
+    auto root = view();
+    root->setBackgroundColor(Color::fromHex(MeRows::kPageBackground));
+    addBackButton();
+    const float w = root->bounds().size.width;
+    const float h = MeRows::kRowHeight;
+    auto weak = weakSelf<NewSettingViewController>();
+    auto run = [weak](void (NewSettingViewController::*action)()) {
+        return [weak, action] {
+            if (auto self = weak.lock()) ((*self).*action)();
+        };
+    };
+
+    float y = 10;
+    dropView_ = MeRows::row({0, y, w, h}, "清除缓存", weak, run(&NewSettingViewController::dropAction));
+    interestView_ =
+        MeRows::row({0, y += h + 1, w, h}, "我的兴趣专科", weak, run(&NewSettingViewController::interestAction));
+    changePasswordView_ =
+        MeRows::row({0, y += h + 10, w, h}, "修改密码", weak, run(&NewSettingViewController::changePasswordAction));
+    saveView_ = MeRows::toggleRow({0, y += h + 10, w, h}, "非WiFi网络下载图片", saveButton_);
+    sendMessageView_ = MeRows::toggleRow({0, y += h + 1, w, h}, "接收推送消息", sendMessageButton_);
+    quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
+    for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
+        root->addSubview(row);
+    saveButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->saveAction();
+        },
+        platform::TouchUpInside);
+    sendMessageButton_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->sendMessageAction();
+        },
+        platform::TouchUpInside);
+
+    reloadTheView();
+    auto share = sharedShare();
+    saveButton_->setSelected(!(share && share->isLoadImageOn3G()));
+    sendMessageButton_->setSelected(share && share->isGetMessage());
+}
+
+void NewSettingViewController::reloadTheView() {
+    if (MeAccount::isLogin()) return;
+    changePasswordView_->setHidden(true);
+    auto frame = interestView_->frame();
+    saveView_->setFrame(frame);
+    frame.origin.y += frame.size.height + 1;
+    sendMessageView_->setFrame(frame);
+    quiteView_->setHidden(true);
+    interestView_->setHidden(true);
+}
+
+bool NewSettingViewController::needsNetwork() {
+    if (MeAccount::isConnect()) return true;
+    showEndText(MeAccount::kOffline);
+    return false;
+}
+
+std::string NewSettingViewController::clearedText(std::uint64_t bytes) {
+    const float megabytes = static_cast<float>(bytes) / 1000.0f / 1000.0f;
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(megabytes));
+    return "缓存已清空" + std::string(text).substr(0, 4) + "MB";
+}
+
+void NewSettingViewController::dropAction() {
+    // The lists and the read marks (closed, removed and reopened); the count is what really went.
+    const std::uint64_t removed = ReadPlist().removeAllList();
+    URLCache::init()->removeAllCachedResponses();
+    showEndText(clearedText(removed));
+}
+
+void NewSettingViewController::changePasswordAction() {
+    if (!needsNetwork()) return;
+    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(MeAccount::kChangePassword), true);
+}
+
+void NewSettingViewController::saveAction() {
+    saveButton_->setSelected(!saveButton_->isSelected());
+    if (auto share = sharedShare()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
+}
+
+void NewSettingViewController::sendMessageAction() {
+    sendMessageButton_->setSelected(!sendMessageButton_->isSelected());
+    auto& app = platform::Application::shared();
+    const bool off = sendMessageButton_->isSelected();
+    if (off) {
+        app.unregisterForRemoteNotifications();
+    } else {
+        app.registerForRemoteNotificationTypes(platform::RemoteNotificationBadge | platform::RemoteNotificationSound |
+                                               platform::RemoteNotificationAlert);
+    }
+    if (auto share = sharedShare()) share->setGetMessageWith(off);
+}
+
+void NewSettingViewController::interestAction() {
+    if (!needsNetwork()) return;
+    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(MeAccount::kInterests), true);
+}
+
+void NewSettingViewController::quiteAction() {
+    auto alert = platform::AlertView::create(MeAccount::kLogoutQuestion, "", weakSelf<NewSettingViewController>(),
+                                             "取消", {"退出"});
+    alert->setTag(MeAccount::kLogoutTag);
+    alert->show();
+}
+
+void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
+    if (alert.tag() != MeAccount::kLogoutTag || index != 1) return;
+    MeAccount::logout();
+    showEndText(MeAccount::kLoggedOut);
+    reloadTheView();
+    platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+}
+
+}  // namespace paperlark

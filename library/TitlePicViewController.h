@@ -1,0 +1,152 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ScreenBase.h"
+#include "core/views/LoadMoreTableFooterDelegate.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace paperlark {
+
+class LoadMoreTableFooterView;
+class SyncConnection;
+
+// Wallpaper addresses and the list the grid keeps for offline use.
+namespace Wallpapers {
+inline constexpr const char* kListName = "壁纸列表";
+inline constexpr const char* kMethod = "GetAdpicPaperSetUpList";
+inline constexpr const char* kPlaceholder = "20130903_00.jpg";
+// "a.jpg" -> "a.jpg.s.jpg" (the thumbnail).
+std::string thumbnailURL(const std::string& picUrl);
+// ".l." picture on a 640 x 1136 screen, the plain address elsewhere.
+std::string fullURL(const std::string& picUrl);
+}  // namespace Wallpapers
+
+// The wallpaper grid: thumbnails three to a row, a page of 21 at a time, kept as a list for offline use.
+class TitlePicViewController : public ScreenBase,
+                               public platform::TableViewDataSource,
+                               public platform::TableViewDelegate,
+                               public SyncConnectionDelegate,
+                               public LoadMoreTableFooterDelegate {
+public:
+    PAPERLARK_SCREEN(TitlePicViewController)
+    static constexpr long kSlotTags[3] = {100024, 100025, 100026};
+    static constexpr long kNameTags[3] = {100011, 100012, 100013};
+    static constexpr long kPictureTags[3] = {-10002, -10003, -10004};
+
+    static std::shared_ptr<TitlePicViewController> init();
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    ~TitlePicViewController() override;
+
+    void getData();
+    void selectArchiveAction(long number, const std::string& label);
+    void backAction() override;
+
+    long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& indexPath) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
+
+    const std::shared_ptr<platform::Json>& picData() const { return picData_; }
+    int index() const { return index_; }
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return loadMoreFooterView_; }
+
+protected:
+    TitlePicViewController() = default;
+
+private:
+    void showStoredList();
+    float rowHeight() const;
+
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<platform::Json> picData_ = std::make_shared<platform::Json>(platform::Json::array());
+    int index_ = 0;
+    std::shared_ptr<SyncConnection> picPaperSync_;
+    std::shared_ptr<LoadMoreTableFooterView> loadMoreFooterView_;
+};
+
+// The wallpapers full screen, one a page, starting at the tapped one; shared or saved from a sheet.
+class ScrollAllTitlePicViewController : public ScreenBase,
+                                        public platform::ScrollViewDelegate,
+                                        public platform::ActionSheetDelegate {
+public:
+    PAPERLARK_SCREEN(ScrollAllTitlePicViewController)
+    static std::shared_ptr<ScrollAllTitlePicViewController> init();
+
+    void setIndex(int index) { index_ = index; }
+    void setImagePath(std::shared_ptr<platform::Json> items) { imagePath_ = std::move(items); }
+
+    void viewDidLoad() override;
+    // The pages take the height the view has once it is on screen.
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    void hiddenOrshow();
+    void shareAction();
+    void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
+    void backAction() override;
+
+    int page() const { return page_; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
+
+protected:
+    ScrollAllTitlePicViewController() = default;
+
+private:
+    int itemCount() const;
+    // The page the scroll view shows now.
+    int shownPage() const;
+    void savePicture(int shown);
+    void sharePicture(int shown);
+
+    int index_ = 0;
+    int page_ = 0;
+    bool isDele_ = false;
+    std::shared_ptr<platform::Json> imagePath_;
+    std::shared_ptr<platform::ScrollView> scrollView_;
+};
+
+// One picture full screen with a save button.
+class ShowTitlePicViewController : public ScreenBase {
+public:
+    PAPERLARK_SCREEN(ShowTitlePicViewController)
+    static std::shared_ptr<ShowTitlePicViewController> init();
+    void setImage(std::shared_ptr<const platform::Image> image) { image_ = std::move(image); }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void saveAction();
+
+protected:
+    ShowTitlePicViewController() = default;
+
+private:
+    std::shared_ptr<const platform::Image> image_;
+    std::shared_ptr<platform::Button> imageView_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,396 @@
+// The me page, the settings page and the more page, against the stand-in and a hand-set share.
+#include <gtest/gtest.h>
+
+#include "core/data/ApplicationConfig.h"
+#include "core/data/ReadMarkDatabase.h"
+#include "core/data/ReadPlist.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "library/MeAccount.h"
+#include "library/MeTour.h"
+#include "library/NewInfoViewController.h"
+#include "library/NewMoreViewController.h"
+#include "library/NewSettingViewController.h"
+#include "library/TitlePicViewController.h"
+#include "library/tests/MeShare.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/WallpaperServlet.h"
+#include "usercenter/core/NewShare.h"
+#include "usercenter/core/SSORequest.h"
+#include "usercenter/core/UserRecord.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class MePagesTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        setSharedShare(share);
+        registerMeScreens();
+        ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
+            opened.push_back(args);
+            return PlaceholderScreen::init(ScreenKind::kWebPage);
+        });
+    }
+    void TearDown() override {
+        setSharedShare(nullptr);
+        ScreenTest::TearDown();
+    }
+    std::shared_ptr<NewInfoViewController> openMe() {
+        me = NewInfoViewController::init();
+        nav = showInNavigation(me);
+        settle();
+        return me;
+    }
+    std::shared_ptr<platform::ViewController> top() { return nav->topViewController(); }
+    void logIn(long long type) {
+        share->loggedIn = true;
+        share->userType = type;
+        share->trueName = "张医生";
+        share->where = "协和医院";
+        share->userID = "123";
+    }
+
+    std::shared_ptr<MeShare> share = std::make_shared<MeShare>();
+    std::shared_ptr<NewInfoViewController> me;
+    std::shared_ptr<platform::NavigationController> nav;
+    std::vector<Json> opened;
+};
+
+TEST_F(MePagesTest, LoggedOutTheMePageOffersLogInAndRegistration) {
+    openMe();
+    EXPECT_FALSE(me->loadVIew()->isHidden());
+    EXPECT_TRUE(me->messageView()->isHidden());
+    EXPECT_TRUE(me->quiteView()->isHidden());
+    EXPECT_EQ(me->userImageName(), "pic_bar_user_n.png");
+    EXPECT_EQ(me->updataAppLabel()->text(), "当前版本：1.6.1");
+    EXPECT_SCREEN_GOLDEN("me-logged-out");
+    ASSERT_TRUE(tapText("登录"));
+    advance(1);
+    auto login = std::dynamic_pointer_cast<PlaceholderScreen>(top());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->kind(), ScreenKind::kLogin);
+}
+
+TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
+    const struct {
+        long long type;
+        const char* badge;
+        const char* opens;
+    } cases[] = {{200, "pic_bar_user_ys.png", "changedoctor"},
+                 {100, "pic_bar_user_yxs.png", "changestudent"},
+                 {0, "pic_bar_user_n.png", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        logIn(c.type);
+        openMe();
+        EXPECT_TRUE(me->loadVIew()->isHidden());
+        EXPECT_FALSE(me->quiteView()->isHidden());
+        EXPECT_EQ(me->userImageName(), c.badge);
+        EXPECT_EQ(me->tureNameLabel()->text(), "张医生");
+        EXPECT_EQ(me->whereLabel()->text(), "协和医院");
+        if (c.type == 200) {
+            EXPECT_SCREEN_GOLDEN("me-logged-in");
+        }
+        me->imageAction();
+        advance(1);
+        if (c.opens) {
+            auto profile = std::dynamic_pointer_cast<PlaceholderScreen>(top());
+            ASSERT_TRUE(profile);
+            EXPECT_EQ(profile->kind(), c.opens);
+        } else {
+            EXPECT_EQ(top(), me);
+        }
+    }
+}
+
+TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
+    openMe();
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+    share->connected = false;
+    for (auto action : {&NewInfoViewController::loginAction, &NewInfoViewController::registerAction,
+                        &NewInfoViewController::feedbackAction, &NewInfoViewController::updataAppAction,
+                        &NewInfoViewController::interestAction}) {
+        ((*me).*action)();
+        EXPECT_TRUE(isShowing(MeAccount::kOffline));
+        advance(1);
+        EXPECT_EQ(top(), me);
+    }
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kStoreLookup).empty());
+    platform::ShareMenu::shared().reset();
+    ASSERT_TRUE(tapText("推荐给好友"));
+    ASSERT_EQ(platform::ShareMenu::shared().shown().size(), 1u);
+    EXPECT_EQ(platform::ShareMenu::shared().shown()[0].title, "MorvenleafPaperlark");
+}
+
+TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {
+    share->key = "";
+    openMe();
+    ASSERT_TRUE(tapText("产品反馈"));
+    share->key = "k+y/=";
+    me->feedbackAction();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0]["url"], baseUrl() + "/feedback2.html?sessionKey=null");
+    EXPECT_EQ(opened[0]["title"], "产品反馈");
+    EXPECT_EQ(opened[1]["url"], baseUrl() + "/feedback2.html?sessionKey=k%2By%2F%3D");
+}
+
+TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
+    using Mode = standin::StoreLookupModes::Mode;
+    const struct {
+        const char* name;
+        std::optional<Mode> mode;
+        std::optional<standin::Failure> failure;
+        bool before;
+        const char* shows;  // null: the update dialog
+        bool after;
+    } cases[] = {
+        {"newer", Mode::Newer, {}, false, nullptr, true},
+        {"dotted 1.10.0 after 1.6.1", Mode::Dotted, {}, false, nullptr, true},
+        {"several: the last one", Mode::Several, {}, false, nullptr, true},
+        {"same", Mode::Same, {}, true, "已经是最新版本了", false},
+        {"older", Mode::Older, {}, true, "已经是最新版本了", false},
+        {"no entries", Mode::Empty, {}, true, "已经是最新版本了", false},
+        {"no results: the finding stays", Mode::NoResults, {}, true, MeAccount::kSlowNetwork, true},
+        {"not JSON: the finding stays", Mode::Same, standin::Failure::nonJson(), true, MeAccount::kSlowNetwork, true},
+        {"dropped", Mode::Same, standin::Failure::drop(), false, MeAccount::kSlowNetwork, false},
+    };
+    openMe();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share->hasNewVersion = c.before;
+        if (c.mode) standin::StoreLookupModes::install(*services.server, *c.mode);
+        if (c.failure) services.server->setFailure(standin::paths::kStoreLookup, "", *c.failure);
+        ASSERT_TRUE(tapText("检查更新"));
+        ASSERT_TRUE(runUntil([&] { return (c.shows && isShowing(c.shows)) || (!c.shows && topAlert() != nullptr); }));
+        EXPECT_EQ(share->hasNewVersion, c.after);
+        if (!c.shows) {
+            EXPECT_EQ(topAlert()->title(), "当前版本1.6.1");
+            EXPECT_EQ(topAlert()->message(), "有新版本");
+            ASSERT_TRUE(tapAlertButton("版本更新"));
+            EXPECT_EQ(platform::Application::shared().openedURLs().back(), VersionCheckUpdate::storePageURL());
+        }
+        services.server->clearFailures();
+        advance(2);
+    }
+}
+
+TEST_F(MePagesTest, TheVersionRowTellsOfANewVersionFoundEarlier) {
+    share->hasNewVersion = true;
+    openMe();
+    EXPECT_EQ(me->updataAppLabel()->text(), "有新版本");
+}
+
+TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurnsThePage) {
+    const struct {
+        const char* name;
+        std::optional<Json> account;  // null: no file; a non-object: unreadable
+        bool removed;
+    } cases[] = {{"same user, id as a number", Json{{"id", 123}}, true},
+                 {"another user", Json{{"id", 456}}, false},
+                 {"unreadable", Json("not a dictionary"), true},
+                 {"no file", std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn(200);
+        std::error_code error;
+        std::filesystem::remove(SSORequest::path(), error);
+        if (c.account && c.account->is_object()) platform::PropertyList::write(SSORequest::path(), *c.account);
+        if (c.account && !c.account->is_object()) platform::Sandbox::writeFileAtomic(SSORequest::path(), "garbage");
+        int posted = 0;
+        auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+            "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
+        services.server->clearLog();
+        openMe();
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(topAlert()->title(), MeAccount::kLogoutQuestion);
+        ASSERT_TRUE(tapAlertButton("退出"));
+        EXPECT_EQ(share->logoutCalls > 0, true);
+        EXPECT_TRUE(isShowing(MeAccount::kLoggedOut));
+        EXPECT_FALSE(me->loadVIew()->isHidden());
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(platform::Sandbox::fileExists(SSORequest::path()), c.account.has_value() && !c.removed);
+        ASSERT_TRUE(runUntil(
+            [&] { return !services.server->requestsFor(standin::paths::kUserNew, "DelSSOSessionKey").empty(); }));
+        platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+        advance(2);
+    }
+}
+
+TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
+    UserRecord::writeUser({{"userID", "123"}, {"TrueName", "张医生"}, {"UserStatus", 1}});
+    UserRecord::saveKey("a-login-key-of-the-user");
+    ASSERT_TRUE(NewShare::isLogin());
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+    share->loggedIn = true;
+    share->connected = false;
+    share->onLogout = [] { NewShare::getLogoutSessionKey(); };
+    openMe();
+    me->quiteAction();
+    ASSERT_TRUE(tapAlertButton("退出"));
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_FALSE(UserRecord::usableKey(UserRecord::readKey()));
+    EXPECT_TRUE(isShowing(MeAccount::kLoggedOut));
+}
+
+TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
+    openMe();
+    int posted = 0;
+    auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+        "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
+    ASSERT_TRUE(tapText("登录"));
+    advance(1);
+    logIn(200);
+    nav->popViewController(false);
+    advance(1);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(share->setLoginCalls, 1);
+    EXPECT_EQ(share->reloadFavCalls, 1);
+    EXPECT_TRUE(me->loadVIew()->isHidden());
+    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+// --- Settings.
+
+TEST_F(MePagesTest, LoggedOutSettingsHideTheAccountRowsAndMoveTheTogglesUp) {
+    auto settings = NewSettingViewController::init();
+    nav = showInNavigation(settings);
+    settle();
+    EXPECT_TRUE(settings->changePasswordView()->isHidden());
+    EXPECT_TRUE(settings->interestView()->isHidden());
+    EXPECT_TRUE(settings->quiteView()->isHidden());
+    EXPECT_EQ(settings->saveView()->frame(), settings->interestView()->frame());
+    EXPECT_EQ(settings->sendMessageView()->frame().origin.y,
+              settings->saveView()->frame().origin.y + settings->saveView()->frame().size.height + 1);
+    EXPECT_SCREEN_GOLDEN("settings-logged-out");
+}
+
+TEST_F(MePagesTest, SettingsTogglesTakeEffectAtOnce) {
+    logIn(200);
+    auto settings = NewSettingViewController::init();
+    nav = showInNavigation(settings);
+    settle();
+    EXPECT_FALSE(settings->changePasswordView()->isHidden());
+    // Pictures over mobile data: on while the setting is missing.
+    EXPECT_TRUE(settings->saveButton()->isSelected());
+    tap(settings->saveButton());
+    EXPECT_FALSE(settings->saveButton()->isSelected());
+    EXPECT_TRUE(share->wifiOnly);
+    // Push messages: on while missing; a tap switches them off with the platform.
+    auto& app = platform::Application::shared();
+    app.registerForRemoteNotificationTypes(7);
+    EXPECT_FALSE(settings->SendMessageButton()->isSelected());
+    tap(settings->SendMessageButton());
+    EXPECT_TRUE(share->messagesOff);
+    EXPECT_FALSE(app.isRegisteredForRemoteNotifications());
+    tap(settings->SendMessageButton());
+    EXPECT_FALSE(share->messagesOff);
+    EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+}
+
+TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorking) {
+    EXPECT_EQ(NewSettingViewController::clearedText(0), "缓存已清空0.00MB");
+    EXPECT_EQ(NewSettingViewController::clearedText(523412), "缓存已清空0.52MB");
+    EXPECT_EQ(NewSettingViewController::clearedText(12345678), "缓存已清空12.3MB");
+    EXPECT_EQ(NewSettingViewController::clearedText(123456789), "缓存已清空123.MB");
+
+    const std::string list = ReadPlist().getListPath("文献已阅读");
+    platform::Sandbox::writeFileAtomic(list, std::string(523412, 'x'));
+    ASSERT_TRUE(ReadMarkDatabase::shared().open());
+    ReadMarkDatabase::shared().readDic("a1");
+    auto settings = NewSettingViewController::init();
+    nav = showInNavigation(settings);
+    settle();
+    ASSERT_TRUE(tapText("清除缓存"));
+    EXPECT_TRUE(isShowing("缓存已清空0.52MB"));
+    EXPECT_FALSE(platform::Sandbox::fileExists(list));
+    // The marks went with the file, and the database is open again for new ones.
+    EXPECT_TRUE(ReadMarkDatabase::shared().isOpen());
+    EXPECT_FALSE(ReadMarkDatabase::shared().hasRead("a1"));
+    ReadMarkDatabase::shared().readDic("a2");
+    EXPECT_TRUE(ReadMarkDatabase::shared().hasRead("a2"));
+    advance(1);
+    ASSERT_TRUE(tapText("清除缓存"));
+    EXPECT_TRUE(isShowing("缓存已清空0.00MB"));
+    ReadMarkDatabase::shared().close();
+}
+
+// --- The more page and the help pictures.
+
+TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
+    share->key = "a+b/c=";
+    auto more = NewMoreViewController::init();
+    nav = showInNavigation(more);
+    settle();
+    EXPECT_SCREEN_GOLDEN("more");
+    ASSERT_TRUE(tapText("关于Morvenleaf"));
+    more->CallQDVAction();
+    more->TermsAction();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0]["url"], baseUrl() + "/static/public/aboutUs.html?");
+    EXPECT_EQ(opened[1]["url"], baseUrl() + "/static/public/contact.html?sessionKey=a%2Bb%2Fc%3D");
+    EXPECT_EQ(opened[2]["title"], "服务和隐私条款");
+    nav->popToRootViewController(false);
+    advance(1);
+    share->connected = false;
+    opened.clear();
+    more->AboutQDVAction();
+    more->WriteAction();
+    EXPECT_TRUE(isShowing(MeAccount::kOffline));
+    EXPECT_TRUE(opened.empty());
+    more->WallpaperAction();
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TitlePicViewController>(top()));
+    EXPECT_EQ(top()->title(), "主题壁纸");
+}
+
+TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsAround) {
+    auto more = NewMoreViewController::init();
+    nav = showInNavigation(more);
+    settle();
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(tapText("新功能介绍"));
+        advance(1);
+        auto help = std::dynamic_pointer_cast<UserHelpViewController>(top());
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->title(), "新功能介绍");
+        int pictures = 0;
+        for (const auto& child : help->scrollView()->subviews()) pictures += child->className() == "RemoteImageView";
+        EXPECT_EQ(pictures, 3);
+        EXPECT_EQ(help->pageControl()->currentPage(), 0);
+        EXPECT_EQ(help->scrollView()->contentSize().width, 3 * help->scrollView()->bounds().size.width);
+        if (visit == 0) {
+            EXPECT_SCREEN_GOLDEN("help-pictures");
+            // help-a-2, help-a-3, then help-a-1 again.
+            for (int expected : {1, 2, 0}) {
+                tap(help->helpImage());
+                EXPECT_EQ(help->index(), expected);
+                EXPECT_TRUE(help->helpImage()->backgroundImageForState(platform::StateNormal));
+            }
+            help->scrollView()->setContentOffset({help->scrollView()->bounds().size.width * 2, 0});
+            EXPECT_EQ(help->pageControl()->currentPage(), 2);
+        }
+        help->backAction();
+        advance(1);
+        // Back again: the screen is built anew, with exactly three pictures.
+        help->viewWillAppear(false);
+        pictures = 0;
+        for (const auto& child : help->scrollView()->subviews()) pictures += child->className() == "RemoteImageView";
+        EXPECT_EQ(pictures, 3);
+    }
+}
+
+}  // namespace
+}  // namespace paperlark::testing

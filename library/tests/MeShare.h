@@ -1,0 +1,114 @@
+#pragma once
+
+// A stand-in for the application delegate's services, for the me pages' tests: login state, the user's
+// fields, the settings flags and the calls the pages make are plain fields.
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/SharedShare.h"
+#include "core/data/URLCache.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace paperlark::testing {
+
+class MeShare : public AppShare {
+public:
+    bool loggedIn = false;
+    long long status = 1;
+    bool connected = true;
+    bool picturesAllowed = true;
+    int setLoginCalls = 0;
+    int reloadFavCalls = 0;
+    std::vector<std::string> favourites;
+    std::vector<std::string> reads;
+    std::vector<std::string> brightnessKeys;
+    long long userType = 0;
+    std::optional<std::string> trueName, where, userID;
+    int logoutCalls = 0;
+    std::function<void()> onLogout;
+    bool hasNewVersion = false, wifiOnly = false, messagesOff = false;
+    std::string key = "device-key";
+
+    std::string getSessionKey() override { return key; }
+    void setLogin() override { ++setLoginCalls; }
+    bool isLogin() override { return loggedIn; }
+    long long getUserStatus() override { return status; }
+    bool isCanSSO() override { return false; }
+    bool deviceBounds() override { return true; }
+    bool isConnect() override { return connected; }
+    bool isWiFiConnect() override { return picturesAllowed; }
+    void readDic(const std::string& articleId) override { reads.push_back(articleId); }
+    bool hasRead(const std::string& articleId) override {
+        return std::find(reads.begin(), reads.end(), articleId) != reads.end();
+    }
+    void setJournalCurrentSeg(long long index) override {}
+    long long journalCurrentSeg() override { return 0; }
+    void favoriteArray(const platform::Json& ids) override {
+        favourites.clear();
+        for (const auto& v : ids)
+            if (v.is_string()) favourites.push_back(v.get<std::string>());
+    }
+    void titlePicArray(const platform::Json& list) override {}
+    void adPicArray(const platform::Json& list) override {}
+    platform::Json favoriteArray() override {
+        platform::Json out = platform::Json::array();
+        for (const auto& f : favourites) out.push_back(f);
+        return out;
+    }
+    platform::Json titlePicArray() override { return nullptr; }
+    platform::Json adPicArray() override { return nullptr; }
+    void loadFavoriteData() override {}
+    bool hasFavoriteID(const std::string& itemUID) override {
+        for (const auto& id : favourites)
+            if (id == itemUID) return true;
+        return false;
+    }
+    void logout() override {
+        ++logoutCalls;
+        loggedIn = false;
+        if (onLogout) onLogout();
+    }
+    platform::UserDefaults& userDefaults() override { return platform::UserDefaults::standard(); }
+    void catchRequestData(const platform::Json& value, const std::string& key) override {}
+    platform::Json catchRequestDataWithKey(const std::string& key) override { return nullptr; }
+    void catchImageData(const std::string& bytes, const std::string& key) override {}
+    std::optional<std::string> catchImageDataWithKey(const std::string& key) override { return std::nullopt; }
+    std::shared_ptr<URLCache> shareCatch() override { return nullptr; }
+    void reloadAllData() override {}
+    void setWarnIsNotConnected(bool shown) override {}
+    bool warnIsNotConnected() override { return false; }
+    bool hasCycleContentHelp() override { return false; }
+    void setCycleContentHelp(bool flag) override {}
+    void setLiteratureIdArray(const platform::Json& list) override {}
+    platform::Json literatureIdArray() override { return nullptr; }
+    void openDatabase() override {}
+    void setBrightness(const std::string& key) override { brightnessKeys.push_back(key); }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return trueName; }
+    std::optional<std::string> getUserName() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return where; }
+    long long getUserType() override { return userType; }
+    std::optional<std::string> getUserID() override { return userID; }
+    void favoriteListArray(const platform::Json& items) override {}
+    platform::Json favoriteListArray() override { return nullptr; }
+    bool isSKNULL() override { return false; }
+    void setgetMessage() override {}
+    bool getMessage() override { return false; }
+    void NeedReloadFav() override { ++reloadFavCalls; }
+    bool isSpecialtySuccess() override { return false; }
+    void setTheUserSpecialty() override {}
+    void writeVersionWith(bool value) override { hasNewVersion = value; }
+    bool isHaveNewVersion() override { return hasNewVersion; }
+    void setLoadImageOn3GWith(bool value) override { wifiOnly = value; }
+    bool isLoadImageOn3G() override { return wifiOnly; }
+    void setGetMessageWith(bool value) override { messagesOff = value; }
+    bool isGetMessage() override { return messagesOff; }
+    void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override {}
+};
+
+}  // namespace paperlark::testing

@@ -1,0 +1,202 @@
+// The wallpaper grid, its full-screen pager and the single picture page, against the stand-in.
+#include <gtest/gtest.h>
+
+#include "core/data/ReadPlist.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/views/LoadMoreTableFooterView.h"
+#include "core/views/Mybutton.h"
+#include "core/views/RemoteImageView.h"
+#include "library/TitlePicViewController.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/Screen.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/WallpaperServlet.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class WallpaperTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        platform::PhotoAlbum::shared().reset();
+        platform::ShareMenu::shared().reset();
+    }
+    void TearDown() override {
+        platform::PhotoAlbum::shared().reset();
+        ScreenTest::TearDown();
+    }
+    void openGrid(int count) {
+        standin::WallpaperServlet::install(*services.server, count);
+        grid = TitlePicViewController::init();
+        grid->setTitle("主题壁纸");
+        nav = showInNavigation(grid);
+        ASSERT_TRUE(waitIdle());
+    }
+    std::vector<standin::Request> listRequests() {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperSetUpList");
+    }
+    std::shared_ptr<ScrollAllTitlePicViewController> openPager(long number) {
+        grid->selectArchiveAction(number, "壁纸");
+        advance(1);
+        return std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(nav->topViewController());
+    }
+    std::shared_ptr<RemoteImageView> pageView(const std::shared_ptr<ScrollAllTitlePicViewController>& pager, int i) {
+        int n = 0;
+        for (const auto& child : pager->scrollView()->subviews())
+            if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child); picture && n++ == i) return picture;
+        return nullptr;
+    }
+
+    std::shared_ptr<TitlePicViewController> grid;
+    std::shared_ptr<platform::NavigationController> nav;
+};
+
+TEST(WallpaperAddressesTest, ThumbnailsAndLargePicturesAddTheirMarkAndTheExtension) {
+    EXPECT_EQ(Wallpapers::thumbnailURL("http://h/a.jpg"), "http://h/a.jpg.s.jpg");
+    EXPECT_EQ(Wallpapers::thumbnailURL("http://h.x/dir/a"), "http://h.x/dir/a.s.");
+    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png");
+    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x1136);
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png.l.png");
+    platform::Screen::main().reset();
+}
+
+TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptySlots) {
+    openGrid(22);
+    const auto requests = listRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("pageSize"), "21");
+    EXPECT_EQ(requests[0].param("pageIndex"), "0");
+    EXPECT_EQ(requests[0].param("PaperType"), "IPhone5");  // the 640 x 1136 screen
+    EXPECT_EQ(requests[0].param("sessionKey"), "null");
+    EXPECT_EQ(grid->picData()->size(), 21u);
+    // 21 of 22: the footer offers the rest.
+    EXPECT_FALSE(grid->loadMoreFooterView()->isHidden());
+    grid->loadMoreTableFooterDidTriggerLoadMore(*grid->loadMoreFooterView());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(listRequests().back().param("pageIndex"), "1");
+    ASSERT_EQ(grid->picData()->size(), 22u);
+    EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
+    EXPECT_EQ(grid->tableView()->numberOfRowsInSection(0), 8);
+    // The last row: item 21 in its first slot, the others empty and doing nothing when tapped.
+    grid->tableView()->scrollToRowAtIndexPath({0, 7}, platform::TableViewScrollPosition::Bottom, false);
+    ASSERT_TRUE(waitIdle());
+    auto cell = grid->tableView()->cellForRowAtIndexPath({0, 7});
+    ASSERT_TRUE(cell);
+    auto first =
+        std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[0]));
+    auto third =
+        std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(TitlePicViewController::kSlotTags[2]));
+    EXPECT_EQ(first->number(), 21);
+    EXPECT_EQ(third->number(), 23);
+    auto picture =
+        std::dynamic_pointer_cast<RemoteImageView>(third->viewWithTag(TitlePicViewController::kPictureTags[2]));
+    EXPECT_EQ(picture->imageURL(), "");
+    tap(third);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), grid);
+    // The list is kept whole for offline use.
+    EXPECT_EQ(ReadPlist().getPlistList(Wallpapers::kListName).size(), 22u);
+}
+
+TEST_F(WallpaperTest, AFullFirstPageOfAllThereIsHidesTheFooter) {
+    openGrid(21);
+    EXPECT_EQ(grid->picData()->size(), 21u);
+    EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
+    EXPECT_EQ(grid->tableView()->numberOfRowsInSection(0), 7);
+    EXPECT_SCREEN_GOLDEN("wallpapers");
+}
+
+TEST_F(WallpaperTest, FailuresShowTheStoredListWithoutAMessage) {
+    const Json stored = Json::array({{{"picUrl", baseUrl() + "/x.jpg"}, {"itemName", "存"}}});
+    platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), stored);
+    const standin::Failure failures[] = {standin::Failure::refuse("不行"), standin::Failure::drop(),
+                                         standin::Failure::nonJson()};
+    for (const auto& failure : failures) {
+        services.server->setFailure(standin::paths::kLiterature, "GetAdpicPaperSetUpList", failure);
+        grid = TitlePicViewController::init();
+        nav = showInNavigation(grid);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(*grid->picData(), stored);
+        EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
+        EXPECT_EQ(grid->index(), 0);
+    }
+}
+
+TEST_F(WallpaperTest, OnlyThe640By1136ScreenAsksForTheLargePictures) {
+    for (auto mode : {platform::ScreenMode::Pixels640x1136, platform::ScreenMode::Pixels640x960}) {
+        const bool tall = mode == platform::ScreenMode::Pixels640x1136;
+        platform::Screen::main().setCurrentMode(mode);
+        openGrid(22);
+        EXPECT_EQ(listRequests().back().param("PaperType"), tall ? "IPhone5" : "PicUrl");
+        auto pager = openPager(0);
+        ASSERT_TRUE(pager);
+        EXPECT_EQ(pageView(pager, 0)->imageURL().ends_with(".jpg.l.jpg"), tall);
+    }
+    platform::Screen::main().reset();
+}
+
+TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
+    openGrid(22);
+    auto pager = openPager(4);
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->title(), "5/21");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_SCREEN_GOLDEN("wallpaper-pager");
+    // A drag that ends without deceleration leaves the title, but the sheet acts on what is shown.
+    const float width = pager->scrollView()->bounds().size.width;
+    pager->scrollView()->setContentOffset({width * 5, 0});
+    ASSERT_TRUE(runUntil([&] { return pageView(pager, 5)->image() != nullptr; }));
+    pager->shareAction();
+    ASSERT_TRUE(tapText("保存到相册"));
+    ASSERT_TRUE(runUntil([] { return !platform::PhotoAlbum::shared().saved().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return isShowing("图片保存成功"); }));
+    advance(1);
+    // Sharing carries the shown picture's address.
+    pager->shareAction();
+    ASSERT_TRUE(tapText("分享给朋友"));
+    ASSERT_EQ(platform::ShareMenu::shared().shown().size(), 1u);
+    EXPECT_EQ(platform::ShareMenu::shared().shown()[0].url, pageView(pager, 5)->imageURL());
+    EXPECT_EQ(platform::ShareMenu::shared().shown()[0].title, "MorvenleafPaperlark分享");
+    platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Result);
+    ASSERT_TRUE(runUntil([&] { return isShowing("分享成功"); }));
+}
+
+TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
+    openGrid(22);
+    const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
+    services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
+    auto pager = openPager(6);
+    ASSERT_TRUE(pager);
+    ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
+    // Dragged on to the eighth wallpaper, which has not come yet; the title still says the seventh.
+    pager->scrollView()->setContentOffset({pager->scrollView()->bounds().size.width * 7, 0});
+    EXPECT_EQ(pager->title(), "7/21");
+    pager->shareAction();
+    ASSERT_TRUE(tapText("保存到相册"));
+    EXPECT_TRUE(isShowing("图片保存失败"));
+    EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
+    releaseReplies();
+}
+
+TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {
+    auto page = ShowTitlePicViewController::init();
+    nav = showInNavigation(page);
+    settle();
+    page->saveAction();
+    EXPECT_TRUE(isShowing("图片保存失败"));
+    advance(1);
+    page->setImage(platform::Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 255)));
+    page->saveAction();
+    ASSERT_TRUE(runUntil([&] { return isShowing("图片保存成功"); }));
+    EXPECT_EQ(platform::PhotoAlbum::shared().saved().size(), 1u);
+}
+
+}  // namespace
+}  // namespace paperlark::testing
