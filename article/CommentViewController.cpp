@@ -478,7 +478,7 @@ bool CommentViewController::passesGate() {
     }
     const long long status = share->getUserStatus();
     if (status == -1) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make("identity", {{"isNeedBack", true}}));
+        navigator()->push(self<ViewController>(), ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}));
         return false;
     }
     if (status == 0) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
 #include "library/ArchiveTableViewCell.h"
@@ -63,12 +64,10 @@ std::shared_ptr<platform::ViewController> top(TourDriver& d) {
     return navigation ? navigation->topViewController() : selected;
 }
 
-// Selects a tab by its title, or by its place when a badge changed the title.
-bool selectTab(TourDriver& d, const std::string& title, int index) {
-    if (d.tapText(title)) return true;
-    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(d.window()->rootViewController());
-    if (!tabs) return false;
-    tabs->setSelectedIndex(index);
+// Selects a tab by its title, whatever badge it shows.
+bool selectTab(TourDriver& d, const std::string& title) {
+    d.backToTabs();
+    if (!d.tapTab(title)) return false;
     d.advance(0.5);
     return true;
 }
@@ -88,7 +87,7 @@ void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen
 
 void addLibraryTour(ScreenTour& tour) {
     tour.add("collections", [](TourDriver& d) {
-        if (!selectTab(d, NTArchivesViewController::kTitle, 2)) return;
+        if (!selectTab(d, NTArchivesViewController::kTitle)) return;
         settle(d);
         d.snap("collections", "文献集：专科推荐");
         d.tapText(NTArchivesViewController::kRightTitle);
@@ -108,7 +107,9 @@ void addLibraryTour(ScreenTour& tour) {
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
     });
     tour.add("my-literature", [](TourDriver& d) {
-        if (!selectTab(d, NTMyViewController::kTitle, 3)) return;
+        // The page as a reader who has not logged in sees it, whatever the steps before did.
+        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
+        if (!selectTab(d, NTMyViewController::kTitle)) return;
         settle(d);
         d.snap("my-literature-out", "我的文献：未登录");
         // Log in through the panel's button, as a reader would.

@@ -19,8 +19,8 @@ inline constexpr int kUpdateTag = -11111;
 // Screen kinds these pages open; the user-centre folder registers them.
 inline constexpr const char* kSSOLogin = "ssologin";
 inline constexpr const char* kRegister = "register";
-inline constexpr const char* kChangeDoctor = "changedoctor";
-inline constexpr const char* kChangeStudent = "changestudent";
+inline constexpr const char* kChangeDoctor = "doctorprofile";
+inline constexpr const char* kChangeStudent = "studentprofile";
 inline constexpr const char* kInterests = "interests";
 inline constexpr const char* kChangePassword = "changepassword";
 

@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 
 namespace paperlark {
 
@@ -29,6 +31,25 @@ bool TourDriver::tapTab(const std::string& title) {
     }
     missing("the tab \"" + title + "\"");
     return false;
+}
+
+bool TourDriver::backToTabs() {
+    auto win = window();
+    auto root = win ? win->rootViewController() : nullptr;
+    if (!root) return false;
+    while (root->presentedViewController()) {
+        auto top = root->presentedViewController();
+        while (top->presentedViewController()) top = top->presentedViewController();
+        if (!top->presentingViewController() || !top->presentingViewController()->dismissViewController(false)) break;
+        advance(0.5);
+    }
+    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root);
+    if (!tabs) return false;
+    for (const auto& tab : tabs->viewControllers())
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(tab))
+            navigation->popToRootViewController(false);
+    advance(1);
+    return true;
 }
 
 void TourDriver::missing(const std::string& what) { std::cerr << "tour: nothing shows " << what << "\n"; }

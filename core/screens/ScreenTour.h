@@ -20,6 +20,9 @@ public:
     virtual void tap(const std::shared_ptr<platform::View>& view) = 0;
     // Taps the tab titled title in the window's tab bar, whatever badge it shows; false when there is none.
     bool tapTab(const std::string& title);
+    // Closes what is presented and takes every tab back to its first screen, as a reader going back
+    // to the tab frame would; false when the window shows no tab frame.
+    bool backToTabs();
     // Moves the clock on, running what falls due.
     virtual void advance(double seconds) = 0;
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.

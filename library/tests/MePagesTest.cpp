@@ -88,8 +88,8 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
         long long type;
         const char* badge;
         const char* opens;
-    } cases[] = {{200, "pic_bar_user_ys.png", "changedoctor"},
-                 {100, "pic_bar_user_yxs.png", "changestudent"},
+    } cases[] = {{200, "pic_bar_user_ys.png", "doctorprofile"},
+                 {100, "pic_bar_user_yxs.png", "studentprofile"},
                  {0, "pic_bar_user_n.png", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);

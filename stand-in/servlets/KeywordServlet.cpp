@@ -2,6 +2,7 @@
 
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/SearchServlet.h"
 
 #include <algorithm>
 #include <map>
@@ -55,11 +56,8 @@ const std::vector<std::string>& KeywordServlet::sampleKeywords() {
 }
 
 json KeywordServlet::articlesFor(const Catalog& catalog, const std::string& keyword) {
-    json out = json::array();
-    if (keyword.empty()) return out;
-    for (const auto& item : catalog.articles())
-        if (item.value("itemName", "").find(keyword) != std::string::npos) out.push_back(item);
-    return out;
+    // A keyword's articles are what the site search finds for it.
+    return SearchServlet::siteMatches(SearchServlet::siteRows(catalog), keyword);
 }
 
 void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
@@ -94,11 +92,6 @@ void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         if (!owner) return Reply::failure("请先登录");
         store->remove(*owner, request.param("keyword"));
         return listReply(*owner);
-    });
-    server.handle(path, "Search", [catalog](const Request& request) {
-        const json all = articlesFor(*catalog, request.param("keyword"));
-        return Reply::success(Catalog::page(all, request.intParam("pageIndex", 0), kPageSize),
-                              static_cast<long long>(all.size()));
     });
 }
 

@@ -13,7 +13,7 @@ namespace standin {
 // Followed subject keywords, kept per user for the life of the server (a user starts with the sample
 // keywords): "GetUserKeywordList", "AddKeyword" and "RemoveKeyword" (`keyword`), each answering the
 // user's list after the change as rows {keyword, numrelationfiles}; and the keyword's article list
-// "Search" (`keyword`, `pageIndex`; 20 a page): the articles whose title holds the keyword.
+// A keyword's article list is the site search's "Search" (SearchServlet); its count here agrees with it.
 class KeywordServlet {
 public:
     static constexpr long long kPageSize = 20;

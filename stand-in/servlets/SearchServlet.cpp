@@ -117,6 +117,16 @@ json SearchServlet::siteRows(const Catalog& catalog) {
     return rows;
 }
 
+json SearchServlet::siteMatches(const json& rows, const std::string& keyword) {
+    json matches = json::array();
+    for (const auto& row : rows) {
+        if (anyHolds(row, {"itemName", "englishName", "author", "itemGroupName", "descriptionchn", "description"},
+                     keyword))
+            matches.push_back(row);
+    }
+    return matches;
+}
+
 json SearchServlet::pubmedRows(const Catalog& catalog, const std::string& baseUrl) {
     json rows = json::array();
     size_t i = 0;
@@ -161,13 +171,7 @@ void SearchServlet::install(Server& server, std::shared_ptr<const Catalog> catal
 
     server.handle(path, "Search", [site](const Request& request) {
         const std::string keyword = request.param("keyword");
-        json matches = json::array();
-        for (const auto& row : site) {
-            if (anyHolds(row, {"itemName", "englishName", "author", "itemGroupName", "descriptionchn", "description"},
-                         keyword))
-                matches.push_back(row);
-        }
-        return withSuggestions(pageOf(request, matches), keyword);
+        return withSuggestions(pageOf(request, siteMatches(site, keyword)), keyword);
     });
 
     server.handle(path, "searchFromPubmed", [pubmed](const Request& request) {

@@ -31,6 +31,8 @@ public:
     static bool holds(const std::string& text, const std::string& keyword);
     // The site rows of the catalogue, the PubMed rows for a base address, in catalogue order.
     static nlohmann::json siteRows(const Catalog& catalog);
+    // The site search's matches of keyword among rows (from siteRows), in order.
+    static nlohmann::json siteMatches(const nlohmann::json& rows, const std::string& keyword);
     static nlohmann::json pubmedRows(const Catalog& catalog, const std::string& baseUrl);
 };
 
