@@ -1,5 +1,6 @@
 #include "article/SendEmailViewController.h"
 
+#include "article/TextField.h"
 #include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -54,7 +55,7 @@ void SendEmailViewController::viewDidLoad() {
     auto border = ImageView::create({30, 200, 260, 35});
     border->setImage(ViewEnvironment::imageAtResourcePath("inputBorder-1@2x.png"));
     scrollView_->addSubview(border);
-    mailContent_ = TextField::create({30, 200, 260, 35});
+    mailContent_ = paperlark::TextField::initWithFrame({30, 200, 260, 35});
     mailContent_->setFont(Font::systemFontOfSize(14));
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
@@ -113,12 +114,12 @@ void SendEmailViewController::selectEmailAction(const std::string& address) {
     emailPicker_->setHidden(true);
 }
 
-bool SendEmailViewController::textFieldShouldReturn(TextField& field) {
+bool SendEmailViewController::textFieldShouldReturn(platform::TextField& field) {
     field.resignFirstResponder();
     return true;
 }
 
-void SendEmailViewController::textFieldDidBeginEditing(TextField& field) {
+void SendEmailViewController::textFieldDidBeginEditing(platform::TextField& field) {
     const float h = view()->bounds().height(), w = view()->bounds().width();
     Animation::animate(0.3, [&] {
         if (field.frame().y() + 32 > h - kKeyboardHeight) {
@@ -128,7 +129,7 @@ void SendEmailViewController::textFieldDidBeginEditing(TextField& field) {
     });
 }
 
-bool SendEmailViewController::textFieldShouldEndEditing(TextField& field) {
+bool SendEmailViewController::textFieldShouldEndEditing(platform::TextField& field) {
     const Size size = view()->bounds().size;
     scrollView_->setContentSize(size);
     if (field.frame().maxY() > size.height) scrollView_->setContentOffset({0, field.frame().maxY() - size.height});

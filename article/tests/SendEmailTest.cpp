@@ -1,6 +1,7 @@
 #include "ArticleTestSupport.h"
 
 #include "article/SendEmailViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 
@@ -54,6 +55,23 @@ TEST_F(SendEmailTest, CompletesTheTypedNameWithMatchingDomains) {
     screen->emailPicker()->tableViewDidSelectRowAtIndexPath(*screen->emailPicker()->tableView(), {0, 2});
     EXPECT_EQ(field->text(), "wang@126.com");
     EXPECT_TRUE(screen->emailPicker()->isHidden());
+}
+
+TEST_F(SendEmailTest, TheFieldHasItsMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
+    auto field = screen->mailContent();
+    ASSERT_TRUE(field->leftView());
+    EXPECT_FLOAT_EQ(field->leftView()->frame().size.width, 5);
+    auto bar = field->inputAccessoryView();
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->frame().size.height, 40);
+    ASSERT_EQ(bar->subviews().size(), 1u);
+    auto button = std::dynamic_pointer_cast<platform::Button>(bar->subviews().front());
+    ASSERT_TRUE(button);
+    EXPECT_FLOAT_EQ(button->frame().origin.x, bar->frame().size.width - 55);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    button->sendActionsForControlEvents(platform::TouchUpInside);
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(SendEmailTest, AnAddressTooShortIsNotSent) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/views/KeyboardBar.h"
 #include "platform/ui/TextField.h"
 
 namespace paperlark {
@@ -10,9 +11,9 @@ namespace paperlark {
 // whose one button puts the keyboard away.
 class QDVTextField : public platform::TextField {
 public:
-    static constexpr float kMargin = 5;
-    static constexpr float kBarHeight = 40;
-    static constexpr const char* kButtonPicture = "downKeyboardButton.png";
+    static constexpr float kMargin = KeyboardBar::kMargin;
+    static constexpr float kBarHeight = KeyboardBar::kBarHeight;
+    static constexpr const char* kButtonPicture = KeyboardBar::kButtonPicture;
 
     static std::shared_ptr<QDVTextField> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "QDVTextField"; }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+// Gives a single-line field a 5-point inner margin on the left and, above the keyboard, a clear bar
+// 40 points high whose one button ("downKeyboardButton.png", 50 by 40 at the screen's right) puts
+// the keyboard away.
+class KeyboardBar {
+public:
+    static constexpr float kMargin = 5;
+    static constexpr float kBarHeight = 40;
+    static constexpr const char* kButtonPicture = "downKeyboardButton.png";
+
+    // The button calls hide when given, else the field gives up input focus.
+    static void install(platform::TextField& field, std::function<void()> hide = {});
+};
+
+}  // namespace paperlark
