@@ -269,6 +269,19 @@ TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
     }
 }
 
+TEST_F(PdfViewerTest, PageBarThumbnailsShowTheirPages) {
+    auto document = platform::PdfDocument::withDocumentFilePath(file(10));
+    auto bar = PdfMainPagebar::initWithFrame({0, 0, 320, 48}, document);
+    bar->layoutSubviews();
+    ASSERT_FALSE(bar->miniThumbViews().empty());
+    EXPECT_TRUE(waitFor([&] {
+        if (!bar->pageThumbView()->imageView()->image()) return false;
+        for (const auto& [page, thumb] : bar->miniThumbViews())
+            if (!thumb->imageView()->image()) return false;
+        return true;
+    }));
+}
+
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     auto viewer = open(file(10));
     auto bar = viewer->mainPagebar();
