@@ -3,6 +3,7 @@
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "platform/pdf/PdfFile.h"
+#include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
@@ -280,6 +281,18 @@ TEST_F(PdfViewerTest, PageBarThumbnailsShowTheirPages) {
             if (!thumb->imageView()->image()) return false;
         return true;
     }));
+}
+
+TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
+    auto viewer = open(file(10));
+    auto bar = viewer->mainPagebar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(waitFor([&] {
+        if (!bar->pageThumbView() || !bar->pageThumbView()->imageView()->image()) return false;
+        for (const auto& [page, thumb] : bar->miniThumbViews())
+            if (!thumb->isHidden() && !thumb->imageView()->image()) return false;
+        return !bar->miniThumbViews().empty();
+    })) << platform::ScreenDump::dump();
 }
 
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
