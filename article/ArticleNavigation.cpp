@@ -68,6 +68,8 @@ void showLoginPrompt(CycleContentViewController& page) {
 }
 
 void setRouter(Router router) { hooks().router = std::move(router); }
-void setLoginPrompt(PageHook hook) { hooks().login = std::move(hook); }
+void setLoginPrompt(PageHook hook) {
+    hooks().login = std::move(hook);
+}
 
 }  // namespace paperlark::ArticleNavigation

@@ -17,8 +17,8 @@
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfThumbQueue.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "usercenter/core/NUserDataService.h"
 #include "usercenter/core/NewShare.h"
@@ -115,7 +115,9 @@ protected:
     }
 };
 
-std::string servedPicture() { return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png"; }
+std::string servedPicture() {
+    return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png";
+}
 
 }  // namespace
 
@@ -217,7 +219,8 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("article-fulltext-viewer", "打开全文：PDF阅读");
         // The viewer covers the whole window: it is presented from the root screen.
-        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(d.window()->rootViewController()->presentedViewController()))
+        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(
+                d.window()->rootViewController()->presentedViewController()))
             page->dismissPdfViewController(*viewer);
         d.advance(1);
     });

@@ -739,9 +739,13 @@ void CycleContentViewController::presentPdfViewer(const std::shared_ptr<PdfDocum
     presentViewController(viewer, true);
 }
 
-void CycleContentViewController::dismissPdfViewController(PdfViewController& viewer) { viewer.dismissViewController(true); }
+void CycleContentViewController::dismissPdfViewController(PdfViewController& viewer) {
+    viewer.dismissViewController(true);
+}
 
-std::shared_ptr<View> CycleContentViewController::firstWindow() { return ViewEnvironment::firstWindow(); }
+std::shared_ptr<View> CycleContentViewController::firstWindow() {
+    return ViewEnvironment::firstWindow();
+}
 
 void CycleContentViewController::shareAction() {
     StatisticsEventWithType("分享");

@@ -44,7 +44,8 @@ std::string MoveScaleImageView::cacheKey(const std::string& url) {
         host = host.substr(0, colon);
     }
     std::string path;
-    if (pathStart != std::string::npos && rest[pathStart] == '/') path = rest.substr(pathStart, rest.find_first_of("?#", pathStart) - pathStart);
+    if (pathStart != std::string::npos && rest[pathStart] == '/')
+        path = rest.substr(pathStart, rest.find_first_of("?#", pathStart) - pathStart);
     return host + path;
 }
 
@@ -75,7 +76,8 @@ void MoveScaleImageView::loadImageFromURL(const std::string& url) {
     connection_ = URLConnection::start(request, delegate);
 }
 
-void MoveScaleImageView::connectionDidReceiveData(const std::shared_ptr<URLConnection>& connection, const std::string& data) {
+void MoveScaleImageView::connectionDidReceiveData(const std::shared_ptr<URLConnection>& connection,
+                                                  const std::string& data) {
     if (connection != connection_) return;
     data_ += data;
 }
@@ -139,8 +141,9 @@ void MoveScaleImageView::resetMonitor() {
     const float w = lensRect_.size.width * scale_;
     const float h = lensRect_.size.height * scale_;
     auto shown = imageView_;
-    Animation::animate(kMonitorDuration, 0, AnimationCurve::EaseInOut,
-                       [&] { shown->setFrame({(view.width - w) / 2, (view.height - h) / 2, w, h}); });
+    Animation::animate(kMonitorDuration, 0, AnimationCurve::EaseInOut, [&] {
+        shown->setFrame({(view.width - w) / 2, (view.height - h) / 2, w, h});
+    });
 }
 
 void MoveScaleImageView::scaleTo(float scale) {
@@ -148,7 +151,9 @@ void MoveScaleImageView::scaleTo(float scale) {
     moveToX(0, 0);
 }
 
-float MoveScaleImageView::spaceToPoint(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float MoveScaleImageView::spaceToPoint(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The fingers on this view: the platform hands touches over one at a time, with every finger of
 // the gesture in the event.

@@ -42,7 +42,8 @@ public:
     void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
-    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection, const std::string& data) override;
+    void connectionDidReceiveData(const std::shared_ptr<platform::URLConnection>& connection,
+                                  const std::string& data) override;
     void connectionDidFinishLoading(const std::shared_ptr<platform::URLConnection>& connection) override;
     void connectionDidFailWithError(const std::shared_ptr<platform::URLConnection>& connection,
                                     const platform::NetError& error) override;

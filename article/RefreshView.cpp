@@ -39,7 +39,8 @@ void RefreshView::build() {
     addSubview(refreshIndicator_);
 }
 
-void RefreshView::setupWithOwner(const std::shared_ptr<ScrollView>& owner, std::weak_ptr<RefreshViewDelegate> delegate) {
+void RefreshView::setupWithOwner(const std::shared_ptr<ScrollView>& owner,
+                                 std::weak_ptr<RefreshViewDelegate> delegate) {
     owner_ = owner;
     delegate_ = std::move(delegate);
     if (owner) owner->insertSubview(std::static_pointer_cast<View>(shared_from_this()), 0);
@@ -48,7 +49,9 @@ void RefreshView::setupWithOwner(const std::shared_ptr<ScrollView>& owner, std::
     refreshIndicator_->stopAnimating();
 }
 
-void RefreshView::scrollViewWillBeginDragging(ScrollView&) { isDragging_ = true; }
+void RefreshView::scrollViewWillBeginDragging(ScrollView&) {
+    isDragging_ = true;
+}
 
 void RefreshView::scrollViewDidScroll(ScrollView& scrollView) {
     if (!isDragging_) return;

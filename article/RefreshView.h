@@ -32,7 +32,8 @@ public:
     std::string className() const override { return "RefreshView"; }
 
     // Goes into owner as its lowest subview, just above its content.
-    void setupWithOwner(const std::shared_ptr<platform::ScrollView>& owner, std::weak_ptr<RefreshViewDelegate> delegate);
+    void setupWithOwner(const std::shared_ptr<platform::ScrollView>& owner,
+                        std::weak_ptr<RefreshViewDelegate> delegate);
 
     void scrollViewWillBeginDragging(platform::ScrollView& scrollView);
     void scrollViewDidScroll(platform::ScrollView& scrollView);

@@ -19,6 +19,8 @@ void TextField::newType() {
     });
 }
 
-void TextField::hiddenAction() { resignFirstResponder(); }
+void TextField::hiddenAction() {
+    resignFirstResponder();
+}
 
 }  // namespace paperlark

@@ -23,9 +23,12 @@ void JournalListViewController::buildSubscribeControl() {
     rightButton_ = Button::buttonWithType(ButtonType::Custom);
     rightButton_->setFrame({0, 12, 60, 44});
     auto weak = weakSelf<JournalListViewController>();
-    rightButton_->addHandler(weak, [weak](Control&) {
-        if (auto self = weak.lock()) self->isSubscibeAction();
-    }, TouchUpInside);
+    rightButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->isSubscibeAction();
+        },
+        TouchUpInside);
 
     const float H = ViewEnvironment::screenSize().height;
     loginView_ = LoginImageView::init()->addLoginImageView(self<Responder>(), {0, 0, 320, H});

@@ -96,7 +96,7 @@ public:
     float tableViewHeightForHeaderInSection(platform::TableView& table, long section);
     std::shared_ptr<platform::View> tableViewViewForHeaderInSection(platform::TableView& table, long section);
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                          const platform::IndexPath& path);
+                                                                            const platform::IndexPath& path);
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path);
     void subscriptionAction(platform::Button& sender);
     static std::shared_ptr<platform::View> superviewWithClass(const std::string& className,

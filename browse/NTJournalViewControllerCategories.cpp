@@ -54,9 +54,12 @@ public:
     }
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
         auto page = page_.lock();
-        return page ? page->tableViewCellForRowAtIndexPath(table, path) : TableViewCell::initWithStyle(TableViewCellStyle::Default, "");
+        return page ? page->tableViewCellForRowAtIndexPath(table, path)
+                    : TableViewCell::initWithStyle(TableViewCellStyle::Default, "");
     }
-    float tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) override { return JournalSubscriptionCell::kRowHeight; }
+    float tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) override {
+        return JournalSubscriptionCell::kRowHeight;
+    }
     float tableViewHeightForHeaderInSection(TableView& table, long section) override {
         auto page = page_.lock();
         return page ? page->tableViewHeightForHeaderInSection(table, section) : 0;
@@ -129,16 +132,19 @@ std::shared_ptr<View> NTJournalViewController::tableViewViewForHeaderInSection(T
     more->setTitleFont(Font::boldSystemFontOfSize(14));
     more->setTag(section);
     auto weak = weakSelf<NTJournalViewController>();
-    more->addHandler(weak, [weak](Control& sender) {
-        if (auto self = weak.lock()) self->allTheJournalView(static_cast<Button&>(sender));
-    }, TouchUpInside);
+    more->addHandler(
+        weak,
+        [weak](Control& sender) {
+            if (auto self = weak.lock()) self->allTheJournalView(static_cast<Button&>(sender));
+        },
+        TouchUpInside);
     header->addSubview(more);
     (void)table;
     return header;
 }
 
 std::shared_ptr<TableViewCell> NTJournalViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                     const IndexPath& path) {
+                                                                                       const IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kCellIdentify);
     cell->setTag(path.section);
@@ -170,9 +176,12 @@ std::shared_ptr<TableViewCell> NTJournalViewController::tableViewCellForRowAtInd
         button->setTitle("免费订阅", StateNormal);
         button->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
         auto weak = weakSelf<NTJournalViewController>();
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto self = weak.lock()) self->subscriptionAction(static_cast<Button&>(sender));
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto self = weak.lock()) self->subscriptionAction(static_cast<Button&>(sender));
+            },
+            TouchUpInside);
     } else {
         button->setBackgroundImage(nullptr, StateNormal);
         button->setTitle("已订阅", StateNormal);
@@ -241,8 +250,8 @@ void NTJournalViewController::subscriptionAction(Button& sender) {
     sender.setSelected(true);
 }
 
-bool NTJournalViewController::categorySubscribeFinished(const Json& reply, const std::shared_ptr<NTDataService>& service,
-                                                        bool ok) {
+bool NTJournalViewController::categorySubscribeFinished(const Json& reply,
+                                                        const std::shared_ptr<NTDataService>& service, bool ok) {
     if (!service || service != subscribeConn_) return false;
     subscribeConn_.reset();
     hideWaitView();
@@ -253,7 +262,8 @@ bool NTJournalViewController::categorySubscribeFinished(const Json& reply, const
     if (TableData_.is_array() && subscribePath_.section >= 0 &&
         static_cast<std::size_t>(subscribePath_.section) < TableData_.size()) {
         Json& children = TableData_[static_cast<std::size_t>(subscribePath_.section)]["child"];
-        if (children.is_array() && subscribePath_.row >= 0 && static_cast<std::size_t>(subscribePath_.row) < children.size()) {
+        if (children.is_array() && subscribePath_.row >= 0 &&
+            static_cast<std::size_t>(subscribePath_.row) < children.size()) {
             Json& item = children[static_cast<std::size_t>(subscribePath_.row)];
             item["isSubscibe"] = "1";
             item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
@@ -290,7 +300,9 @@ void NTJournalViewController::UserInfoSucceedwithData(const Json&, int type) {
     }
 }
 
-const Json& NTJournalViewController::menuViewNumberOfItems(allOfJournal&) { return gridList(); }
+const Json& NTJournalViewController::menuViewNumberOfItems(allOfJournal&) {
+    return gridList();
+}
 
 std::shared_ptr<NTBarBtnView> NTJournalViewController::searchButton() {
     return NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");

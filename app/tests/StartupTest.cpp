@@ -2,20 +2,20 @@
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
-#include "core/views/ColorUtils.h"
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
-#include "library/VersionCompare.h"
 #include "app/tests/LaunchingAppTest.h"
-#include "stand-in/servlets/Paths.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
+#include "core/views/ColorUtils.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "library/VersionCompare.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {

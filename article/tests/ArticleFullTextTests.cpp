@@ -57,7 +57,8 @@ protected:
     // The served path of the article's full-text file.
     std::string fullTextPath(const Json& item) const {
         for (const auto& entry : jsonArray(item, "attachList"))
-            if (jsonText(entry, "attachtype").value_or("") == "pdf") return jsonText(entry, "attachpath").value_or("").substr(baseUrl().size());
+            if (jsonText(entry, "attachtype").value_or("") == "pdf")
+                return jsonText(entry, "attachpath").value_or("").substr(baseUrl().size());
         return {};
     }
     std::string title() const { return page->PDFButton()->titleForState(StateNormal); }
@@ -76,7 +77,8 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     ASSERT_NE(page->PDFButton(), nullptr);
     EXPECT_EQ(page->PDFButton()->tag(), FullTextController::kSingleTag);
     EXPECT_EQ(title(), "下载PDF");
-    EXPECT_EQ(page->PDFButton()->frame(), (Rect{page->PDFButton()->frame().origin.x, page->PDFButton()->frame().origin.y, 80, 35}));
+    EXPECT_EQ(page->PDFButton()->frame(),
+              (Rect{page->PDFButton()->frame().origin.x, page->PDFButton()->frame().origin.y, 80, 35}));
 
     tap(page->PDFButton());
     ASSERT_EQ(addressRequests(), 1u);

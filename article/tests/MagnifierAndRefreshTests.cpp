@@ -106,7 +106,8 @@ TEST_F(Magnifier, TheScreenShowsThePictureOnBlackAfterTheWaitingOverlay) {
 
 TEST_F(Magnifier, ACachedPictureShowsAtOnceAndIsFetchedAgain) {
     const std::string key = MoveScaleImageView::cacheKey(baseUrl() + kFigure);
-    share->pictures[key] = *Sandbox::readFile(services.server->files().root().string() + "/files/pictures/figure-2.png");
+    share->pictures[key] =
+        *Sandbox::readFile(services.server->files().root().string() + "/files/pictures/figure-2.png");
     view->loadImageFromURL(baseUrl() + kFigure + std::string("?v=2"));
     EXPECT_TRUE(view->hasCatch());
     ASSERT_NE(view->originImage(), nullptr);
@@ -189,7 +190,9 @@ class RefreshHost : public ScrollViewDelegate, public RefreshViewDelegate {
 public:
     void scrollViewWillBeginDragging(ScrollView& s) override { header->scrollViewWillBeginDragging(s); }
     void scrollViewDidScroll(ScrollView& s) override { header->scrollViewDidScroll(s); }
-    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override { header->scrollViewDidEndDragging(s, decelerate); }
+    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
+        header->scrollViewDidEndDragging(s, decelerate);
+    }
     void refreshViewDidCallBackWithScrollView(ScrollView& owner) override { refreshed.push_back(&owner); }
     std::shared_ptr<RefreshView> header;
     std::vector<ScrollView*> refreshed;

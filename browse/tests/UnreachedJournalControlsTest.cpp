@@ -50,13 +50,27 @@ protected:
     std::vector<standin::Request> sent() const { return services.server->requestsFor(literature, "subscibeJournal"); }
     static Json categories() {
         return Json::array({
-            {{"id", "11"}, {"cname", "心血管"}, {"child", Json::array({
-                {{"itemID", "901"}, {"itemName", "心脏杂志"}, {"subscibe", "7"}, {"impact_f_forIOS", "3.2"}, {"isNew", 1}, {"isSubscibe", 0}},
-                {{"itemID", "902"}, {"itemName", "高血压研究"}, {"subscibe", 2}, {"impact_f_forIOS", "null"}, {"isNew", 0}, {"isSubscibe", 1}},
-            })}},
-            {{"id", "12"}, {"cname", "肿瘤"}, {"child", Json::array({
-                {{"itemID", "903"}, {"itemName", "肿瘤学进展"}, {"isSubscibe", "0"}},
-            })}},
+            {{"id", "11"},
+             {"cname", "心血管"},
+             {"child", Json::array({
+                           {{"itemID", "901"},
+                            {"itemName", "心脏杂志"},
+                            {"subscibe", "7"},
+                            {"impact_f_forIOS", "3.2"},
+                            {"isNew", 1},
+                            {"isSubscibe", 0}},
+                           {{"itemID", "902"},
+                            {"itemName", "高血压研究"},
+                            {"subscibe", 2},
+                            {"impact_f_forIOS", "null"},
+                            {"isNew", 0},
+                            {"isSubscibe", 1}},
+                       })}},
+            {{"id", "12"},
+             {"cname", "肿瘤"},
+             {"child", Json::array({
+                           {{"itemID", "903"}, {"itemName", "肿瘤学进展"}, {"isSubscibe", "0"}},
+                       })}},
         });
     }
     // The tab with a category table on show, as the strip's second page would hold it.
@@ -94,7 +108,8 @@ TEST_F(UnreachedJournalControls, NeitherPageShowsThem) {
     EXPECT_TRUE(findAll<TableView>().empty());
     EXPECT_FALSE(isShowing("更多.."));
 
-    auto list = JournalListViewController::initWithJournal({{"itemName", "心脏杂志"}, {"itemID", "1001"}, {"isSubscibe", 0}});
+    auto list =
+        JournalListViewController::initWithJournal({{"itemName", "心脏杂志"}, {"itemID", "1001"}, {"isSubscibe", 0}});
     tabNav->pushViewController(list, false);
     ASSERT_TRUE(waitIdle());
     ASSERT_NE(list->rightButton(), nullptr);
@@ -106,7 +121,8 @@ TEST_F(UnreachedJournalControls, NeitherPageShowsThem) {
 
 TEST_F(UnreachedJournalControls, TheCategoryTableGroupsJournalsUnderTheirHeaders) {
     ReadPlist store;
-    ASSERT_TRUE(PropertyList::write(store.getListPath(NTJournalViewController::kAllReadListName), Json::array({"902"})));
+    ASSERT_TRUE(
+        PropertyList::write(store.getListPath(NTJournalViewController::kAllReadListName), Json::array({"902"})));
     showCategoryTable();
     tab->writeReadHistoryWithID("902", NTJournalViewController::kAllReadListName);
     table->reloadData();
@@ -186,7 +202,8 @@ TEST_F(UnreachedJournalControls, ARowSubscribesWhenLoggedIn) {
 }
 
 TEST_F(UnreachedJournalControls, TheListsButtonSubscribesAndUnsubscribes) {
-    auto list = JournalListViewController::initWithJournal({{"itemName", "心脏杂志"}, {"itemID", "1001"}, {"isSubscibe", 0}});
+    auto list =
+        JournalListViewController::initWithJournal({{"itemName", "心脏杂志"}, {"itemID", "1001"}, {"isSubscibe", 0}});
     auto listNav = showInNavigation(list);
     ASSERT_TRUE(waitIdle());
 
@@ -202,7 +219,8 @@ TEST_F(UnreachedJournalControls, TheListsButtonSubscribesAndUnsubscribes) {
         long long status;
         std::string screen;
     };
-    for (const auto& gate : {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
+    for (const auto& gate :
+         {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
         JournalAccount::setStatusProvider([s = gate.status] { return s; });
         list->isSubscibeAction();
         advance(1);
@@ -228,7 +246,8 @@ TEST_F(UnreachedJournalControls, TheListsButtonSubscribesAndUnsubscribes) {
         SCOPED_TRACE(step.message);
         answerSubscriptions(step.accept);
         list->isSubscibeAction();
-        ASSERT_TRUE(runUntil([&] { return list->waitingView() && list->waitingView()->label()->text() == step.message; }));
+        ASSERT_TRUE(
+            runUntil([&] { return list->waitingView() && list->waitingView()->label()->text() == step.message; }));
         EXPECT_EQ(sent().back().param("doWhat"), step.doWhat);
         EXPECT_EQ(sent().back().param("idArr"), "1001");
         EXPECT_EQ(list->isSubscibe(), step.after);

@@ -11,11 +11,15 @@ namespace {
 
 constexpr const char* kHospitals = "hospital_new";
 
-reference::Queue queue() { return BaseDao::sharedInstance()->fmdbQueue(); }
+reference::Queue queue() {
+    return BaseDao::sharedInstance()->fmdbQueue();
+}
 
 }  // namespace
 
-std::optional<BaseQueueDao::Rows> BaseQueueDao::getHospitalProvince() { return reference::provinces(queue()); }
+std::optional<BaseQueueDao::Rows> BaseQueueDao::getHospitalProvince() {
+    return reference::provinces(queue());
+}
 
 std::optional<BaseQueueDao::Rows> BaseQueueDao::getHospitalCityByKeyword(long long provinceId) {
     return reference::cities(queue(), provinceId);
@@ -47,8 +51,14 @@ std::optional<BaseQueueDao::Rows> BaseQueueDao::getUniversityByKeyword(const std
 BaseQueueDao::Nodes BaseQueueDao::getSpecials() {
     return reference::specialties(BaseDao::sharedInstanceChange(false)->fmdbQueue());
 }
-BaseQueueDao::Nodes BaseQueueDao::getTitles() { return reference::titles(queue()); }
-BaseQueueDao::Nodes BaseQueueDao::getSubjects() { return reference::subjects(queue()); }
-BaseQueueDao::Nodes BaseQueueDao::getRecords() { return reference::records(queue()); }
+BaseQueueDao::Nodes BaseQueueDao::getTitles() {
+    return reference::titles(queue());
+}
+BaseQueueDao::Nodes BaseQueueDao::getSubjects() {
+    return reference::subjects(queue());
+}
+BaseQueueDao::Nodes BaseQueueDao::getRecords() {
+    return reference::records(queue());
+}
 
 }  // namespace paperlark

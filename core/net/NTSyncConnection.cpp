@@ -18,9 +18,10 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::make(const Json& params,
 std::shared_ptr<NTSyncConnection> NTSyncConnection::initWithParams(const Json& params, const std::string& appURL,
                                                                    std::weak_ptr<NTSyncConnectionDelegate> delegate) {
     auto request = make(params, std::move(delegate));
-    request->request_ = JsonRequest::send(RequestForm::request(RequestForm::address(appURL, params), "POST"),
-                                          [request](const std::string& body) { request->finished(body); },
-                                          [request](const platform::NetError& error) { request->failed(error); });
+    request->request_ = JsonRequest::send(
+        RequestForm::request(RequestForm::address(appURL, params), "POST"),
+        [request](const std::string& body) { request->finished(body); },
+        [request](const platform::NetError& error) { request->failed(error); });
     return request;
 }
 

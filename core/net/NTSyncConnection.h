@@ -29,7 +29,6 @@ public:
     void setDelegate(std::weak_ptr<NTSyncConnectionDelegate> delegate) { delegate_ = std::move(delegate); }
     bool isRunning() const { return request_ != nullptr; }
 
-
 private:
     NTSyncConnection() = default;
     static std::shared_ptr<NTSyncConnection> make(const platform::Json& params,

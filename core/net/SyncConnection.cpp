@@ -39,9 +39,10 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
     }
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
-    request_ = JsonRequest::send(RequestForm::request(RequestForm::address(appURL, params), "POST"),
-                                 [keep](const std::string& body) { keep->finished(body); },
-                                 [keep](const platform::NetError& error) { keep->failed(error); });
+    request_ = JsonRequest::send(
+        RequestForm::request(RequestForm::address(appURL, params), "POST"),
+        [keep](const std::string& body) { keep->finished(body); },
+        [keep](const platform::NetError& error) { keep->failed(error); });
 }
 
 void SyncConnection::requestCancel() {

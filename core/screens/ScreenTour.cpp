@@ -52,6 +52,8 @@ bool TourDriver::backToTabs() {
     return true;
 }
 
-void TourDriver::missing(const std::string& what) { std::cerr << "tour: nothing shows " << what << "\n"; }
+void TourDriver::missing(const std::string& what) {
+    std::cerr << "tour: nothing shows " << what << "\n";
+}
 
 }  // namespace paperlark

@@ -22,10 +22,15 @@ void KeyboardBar::install(TextField& field, std::function<void()> hide) {
     button->setImage(ViewEnvironment::imageNamed(kButtonPicture), StateNormal);
     // The bar lives with the field: the handler must not keep the field alive.
     std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(field.shared_from_this());
-    button->addHandler(weak, [weak, hide = std::move(hide)](Control&) {
-        if (hide) hide();
-        else if (auto f = weak.lock()) f->resignFirstResponder();
-    }, TouchUpInside);
+    button->addHandler(
+        weak,
+        [weak, hide = std::move(hide)](Control&) {
+            if (hide)
+                hide();
+            else if (auto f = weak.lock())
+                f->resignFirstResponder();
+        },
+        TouchUpInside);
     bar->addSubview(button);
     field.setInputAccessoryView(bar);
 }

@@ -10,8 +10,8 @@ constexpr const char* kHtml = "text/html;charset=UTF-8";
 
 std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body style=\"font-family:sans-serif;margin:12px;background:#ffffff\"><h3>" + title + "</h3>" + body +
-           "</body></html>";
+           "</title></head><body style=\"font-family:sans-serif;margin:12px;background:#ffffff\"><h3>" + title +
+           "</h3>" + body + "</body></html>";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ Nodes readNodes(platform::Database& db, const std::string& sql, const platform::
     auto statement = db.prepare(sql);
     if (!statement.valid() || !statement.bindAll(values)) return nodes;
     while (statement.step() == platform::Statement::StepResult::Row) {
-        nodes.push_back(QDVUserInitDataObject::init(static_cast<std::int32_t>(statement.columnInt64(0)),
-                                                    statement.columnText(1)));
+        nodes.push_back(
+            QDVUserInitDataObject::init(static_cast<std::int32_t>(statement.columnInt64(0)), statement.columnText(1)));
     }
     return nodes;
 }
@@ -80,14 +80,22 @@ Nodes specialties(const Queue& queue) {
     return result;
 }
 
-Nodes titles(const Queue& queue) { return wheel(queue, "SELECT id, tagname FROM position ORDER BY orderno"); }
+Nodes titles(const Queue& queue) {
+    return wheel(queue, "SELECT id, tagname FROM position ORDER BY orderno");
+}
 Nodes subjects(const Queue& queue) {
     return wheel(queue, "SELECT id, tagname FROM universityspeciality ORDER BY orderno");
 }
-Nodes records(const Queue& queue) { return wheel(queue, "SELECT id, tagname FROM degree ORDER BY orderno"); }
+Nodes records(const Queue& queue) {
+    return wheel(queue, "SELECT id, tagname FROM degree ORDER BY orderno");
+}
 
-std::string containmentPattern(const std::string& text) { return "%" + text + "%"; }
+std::string containmentPattern(const std::string& text) {
+    return "%" + text + "%";
+}
 
-std::string searchPattern(const std::string& text) { return "%" + platform::replaceAll(text, " ", "%%") + "%"; }
+std::string searchPattern(const std::string& text) {
+    return "%" + platform::replaceAll(text, " ", "%%") + "%";
+}
 
 }  // namespace paperlark::reference

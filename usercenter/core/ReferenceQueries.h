@@ -26,9 +26,10 @@ std::optional<Rows> rows(const Queue& queue, const std::string& sql, const platf
 // (id, name) rows of a wheel table as nodes without childs.
 Nodes wheel(const Queue& queue, const char* sql);
 
-std::optional<Rows> provinces(const Queue& queue);                                    // name, Pid
-std::optional<Rows> cities(const Queue& queue, long long provinceId);                 // name, Cid, PCName, ProvinceId
-std::optional<Rows> hospitals(const Queue& queue, const std::string& table, long long cityId);  // name, CityId, PCName, ProvinceId
+std::optional<Rows> provinces(const Queue& queue);                     // name, Pid
+std::optional<Rows> cities(const Queue& queue, long long provinceId);  // name, Cid, PCName, ProvinceId
+std::optional<Rows> hospitals(const Queue& queue, const std::string& table,
+                              long long cityId);  // name, CityId, PCName, ProvinceId
 // id, name of the hospitals whose other name contains text; "" gives nothing.
 std::optional<Rows> hospitalsByKeyword(const Queue& queue, const std::string& table, const std::string& text);
 // The specialties under the root, each with its own childs.

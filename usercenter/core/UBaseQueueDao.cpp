@@ -10,7 +10,9 @@ using Rows = UBaseQueueDao::Rows;
 
 constexpr const char* kHospitals = "hospital";
 
-reference::Queue queue() { return UBaseDao::sharedInstance()->fmdbQueue(); }
+reference::Queue queue() {
+    return UBaseDao::sharedInstance()->fmdbQueue();
+}
 
 std::optional<Rows> referenceRows(const std::string& sql, const platform::SqlValues& values,
                                   const std::vector<std::string>& keys) {
@@ -21,11 +23,17 @@ std::optional<Rows> referenceRows(const std::string& sql, const platform::SqlVal
 
 std::shared_ptr<UBaseQueueDao> UBaseQueueDao::init() { return std::shared_ptr<UBaseQueueDao>(new UBaseQueueDao()); }
 
-std::string UBaseQueueDao::containmentPattern(const std::string& text) { return reference::containmentPattern(text); }
+std::string UBaseQueueDao::containmentPattern(const std::string& text) {
+    return reference::containmentPattern(text);
+}
 
-std::string UBaseQueueDao::searchPattern(const std::string& text) { return reference::searchPattern(text); }
+std::string UBaseQueueDao::searchPattern(const std::string& text) {
+    return reference::searchPattern(text);
+}
 
-std::optional<Rows> UBaseQueueDao::getHospitalProvince() { return reference::provinces(queue()); }
+std::optional<Rows> UBaseQueueDao::getHospitalProvince() {
+    return reference::provinces(queue());
+}
 
 std::optional<Rows> UBaseQueueDao::getHospitalCityByKeyword(long long provinceId) {
     return reference::cities(queue(), provinceId);
@@ -107,13 +115,21 @@ UBaseQueueDao::Nodes UBaseQueueDao::getSpecials() {
     return reference::specialties(UBaseDao::sharedInstanceChange(false)->fmdbQueue());
 }
 
-UBaseQueueDao::Nodes UBaseQueueDao::wheel(const char* sql) { return reference::wheel(queue(), sql); }
+UBaseQueueDao::Nodes UBaseQueueDao::wheel(const char* sql) {
+    return reference::wheel(queue(), sql);
+}
 
-UBaseQueueDao::Nodes UBaseQueueDao::getTitles() { return reference::titles(queue()); }
+UBaseQueueDao::Nodes UBaseQueueDao::getTitles() {
+    return reference::titles(queue());
+}
 
-UBaseQueueDao::Nodes UBaseQueueDao::getSubjects() { return reference::subjects(queue()); }
+UBaseQueueDao::Nodes UBaseQueueDao::getSubjects() {
+    return reference::subjects(queue());
+}
 
-UBaseQueueDao::Nodes UBaseQueueDao::getRecords() { return reference::records(queue()); }
+UBaseQueueDao::Nodes UBaseQueueDao::getRecords() {
+    return reference::records(queue());
+}
 
 void UBaseQueueDao::copyStaticsDB() { UBaseDao::copyStaticsDBForUser(); }
 

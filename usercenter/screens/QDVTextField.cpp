@@ -14,6 +14,8 @@ std::shared_ptr<QDVTextField> QDVTextField::initWithFrame(const Rect& frame) {
     return field;
 }
 
-void QDVTextField::newType(TextField& field) { KeyboardBar::install(field); }
+void QDVTextField::newType(TextField& field) {
+    KeyboardBar::install(field);
+}
 
 }  // namespace paperlark

@@ -43,7 +43,8 @@ void UMyViewController::restyleBar() {
     auto bar = nav->navigationBar();
     bar->setBarStyle(BarStyle::Black);
     const bool seven = Screen::main().systemVersion() >= 7;
-    bar->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"), BarMetrics::Default);
+    bar->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
+                            BarMetrics::Default);
 }
 
 void UMyViewController::useQDVTextFields() {

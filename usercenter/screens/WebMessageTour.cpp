@@ -32,8 +32,10 @@ void showPage(TourDriver& d, const std::string& path, const std::string& title, 
 }  // namespace
 
 void addWebMessageTour(ScreenTour& tour) {
-    tour.add("uc-terms", [](TourDriver& d) { showPage(d, "/static/public/privacy.html?vPage=", "服务条款", "uc-terms"); });
-    tour.add("uc-contact", [](TourDriver& d) { showPage(d, "/static/public/contact.html?vPage=", "联系客服", "uc-contact"); });
+    tour.add("uc-terms",
+             [](TourDriver& d) { showPage(d, "/static/public/privacy.html?vPage=", "服务条款", "uc-terms"); });
+    tour.add("uc-contact",
+             [](TourDriver& d) { showPage(d, "/static/public/contact.html?vPage=", "联系客服", "uc-contact"); });
 }
 
 }  // namespace paperlark

@@ -32,9 +32,9 @@ TEST_F(BackupExclusionTest, TheSystemVersionChoosesTheMark) {
         bool legacyAttribute;  // the 5.0.1 attribute rather than the later systems' mark
     };
     const Case cases[] = {
-        {"5.0.1", true, true},   {"5.1", true, false},  {"5.1.1", true, false}, {"6.0", true, false},
-        {"10.0", true, false},   {"8.0", true, false},  {"5.0", false, false},  {"4.3.5", false, false},
-        {"5.0.2", false, false},
+        {"5.0.1", true, true}, {"5.1", true, false},    {"5.1.1", true, false},
+        {"6.0", true, false},  {"10.0", true, false},   {"8.0", true, false},
+        {"5.0", false, false}, {"4.3.5", false, false}, {"5.0.2", false, false},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -34,7 +34,9 @@ protected:
         return screen;
     }
     std::string terms() const { return baseUrl() + standin::UserCentrePages::kTerms + "?vPage="; }
-    std::string staticAuthority() const { return Settings::shared().staticPageHost().substr(std::string("http://").size()); }
+    std::string staticAuthority() const {
+        return Settings::shared().staticPageHost().substr(std::string("http://").size());
+    }
 };
 
 TEST_F(SharedParts, TheWebPageLoadsUnderTheWaitingOverlay) {
@@ -57,7 +59,8 @@ TEST_F(SharedParts, LoadFailuresShowTheirDialogs) {
     };
     const Case cases[] = {
         {"offline", [](standin::Server&) { setOnline(false); }, "亲，好像未连接网络哦"},
-        {"dropped", [](standin::Server& s) { s.setFailure(standin::UserCentrePages::kTerms, "", standin::Failure::drop()); },
+        {"dropped",
+         [](standin::Server& s) { s.setFailure(standin::UserCentrePages::kTerms, "", standin::Failure::drop()); },
          "网络连接不畅"},
     };
     for (const auto& c : cases) {
