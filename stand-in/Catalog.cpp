@@ -226,9 +226,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         std::string link = file(SampleMedia::bannerPagePath(i + 1));
         if (i % 4 == 1) link = catalog->journals_[0]["itemID"];
         if (i % 4 == 3) link = catalog->collections_[0]["itemID"];
-        // A journal or collection banner names its journal or collection by itemID, as the home banners do.
-        const std::string target = i % 2 == 1 ? link : bannerId;
-        catalog->banners_.push_back({{"itemID", target},
+        catalog->banners_.push_back({{"itemID", bannerId},
                                      {"itemName", "编辑推荐 " + std::to_string(i + 1)},
                                      {"itemGroupName", bannerId},
                                      {"itemObject", kinds[i % 4]},

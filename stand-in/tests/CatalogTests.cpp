@@ -96,9 +96,6 @@ TEST(CatalogTest, ArticlesCarryTheKeysTheScreensRead) {
         for (const char* key : {"picUrl", "itemObject", "fullLink", "itemName", "itemID", "itemGroupName"}) {
             EXPECT_TRUE(banner.contains(key)) << key;
         }
-        if (banner["itemObject"] == "journal") EXPECT_EQ(banner["itemID"], catalog->journals()[0]["itemID"]);
-        if (banner["itemObject"] == "ArchiveListViewController")
-            EXPECT_EQ(banner["itemID"], catalog->collections()[0]["itemID"]);
     }
 }
 
