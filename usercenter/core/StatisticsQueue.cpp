@@ -55,17 +55,56 @@ bool StatisticsQueue::openConnection() {
     return true;
 }
 
+bool StatisticsQueue::ready() {
+    // A connection to a file that was removed or replaced is let go, with its log, before a new file is
+    // installed.
+    if (db_.isOpen() && !holdsCurrentFile()) closeConnection();
+    if (install_) install_();
+    return db_.isOpen() || openConnection();
+}
+
 void StatisticsQueue::inDatabase(const Operation& op) {
     std::lock_guard turn(turn_);
     try {
-        // A connection to a file that was removed or replaced is let go, with its log, before a new file
-        // is installed.
-        if (db_.isOpen() && !holdsCurrentFile()) closeConnection();
-        if (install_) install_();
-        if (!db_.isOpen() && !openConnection()) return;
+        if (!ready()) return;
         op(db_);
     } catch (...) {
         // As on the serial queue: a failing operation is dropped quietly.
+    }
+}
+
+bool StatisticsQueue::write(const std::function<bool(platform::Database&)>& op) {
+    PendingWrite mine{&op};
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_.push_back(&mine);
+    }
+    std::lock_guard turn(turn_);
+    std::vector<PendingWrite*> writes;
+    {
+        std::lock_guard lock(pendingMutex_);
+        // Committed by the one who had the turn before.
+        if (mine.done) return mine.result;
+        writes.swap(pending_);
+    }
+    commitTogether(writes);
+    return mine.result;
+}
+
+void StatisticsQueue::commitTogether(const std::vector<PendingWrite*>& writes) {
+    bool committed = false;
+    try {
+        committed = ready() && db_.transaction([&](platform::Database& db) {
+            for (PendingWrite* pending : writes) pending->result = db.transaction(*pending->op);
+            return true;
+        });
+    } catch (...) {
+        committed = false;
+    }
+    std::lock_guard lock(pendingMutex_);
+    for (PendingWrite* pending : writes) {
+        if (!committed) pending->result = false;
+        pending->done = true;
     }
 }
 

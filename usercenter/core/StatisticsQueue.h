@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -27,13 +28,29 @@ public:
 
     const std::string& path() const { return path_; }
     void inDatabase(const Operation& op);
+    // A write that keeps its changes when it returns true. Writes that arrive while another is being
+    // committed wait for their turn and are then committed together, each under its own savepoint, in
+    // one transaction: one sync for the lot instead of one each. Every write is on the disk (or has
+    // failed) when its call returns; a write that fails or throws leaves no trace and takes no other
+    // write with it.
+    bool write(const std::function<bool(platform::Database&)>& op);
     // A step that is not itself a database operation but must not interleave with one (the read-out
     // and removal at the end of a visit). The connection is closed before and after it, so the task
     // may remove the file.
     void perform(const std::function<void()>& task);
 
 private:
+    struct PendingWrite {
+        const std::function<bool(platform::Database&)>* op;
+        bool result = false;
+        bool done = false;
+    };
+
     StatisticsQueue(std::string path, Install install);
+    // Installs the file when missing and opens the connection to the file now at the path; false when
+    // it cannot be opened. Called holding the turn.
+    bool ready();
+    void commitTogether(const std::vector<PendingWrite*>& writes);
     // Whether the open connection's file is still the one at the path.
     bool holdsCurrentFile() const;
     void closeConnection();
@@ -46,6 +63,9 @@ private:
     platform::Database db_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    // Writes waiting for the turn; whoever gets it next commits them all.
+    std::mutex pendingMutex_;
+    std::vector<PendingWrite*> pending_;
 };
 
 }  // namespace paperlark

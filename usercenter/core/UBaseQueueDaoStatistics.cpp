@@ -13,19 +13,16 @@ using platform::Database;
 using platform::SqlValues;
 using Rows = UBaseQueueDao::Rows;
 
-// Runs op as one operation on the statistics queue; false when the database cannot be opened.
-bool onStatistics(const std::function<bool(Database&)>& op) {
-    bool result = false;
-    UBaseDao::sharedInstanceForStatics()->staticsQueue()->inDatabase([&](Database& db) { result = op(db); });
-    return result;
+// Runs op as one write on the statistics queue: committed with the writes of other threads that arrive
+// meanwhile, its changes kept only when it returns true.
+bool writeStatistics(const std::function<bool(Database&)>& op) {
+    return UBaseDao::sharedInstanceForStatics()->staticsQueue()->write(op);
 }
 
 std::optional<Rows> readStatistics(const std::string& sql, const std::vector<std::string>& keys) {
     std::optional<Rows> rows;
-    onStatistics([&](Database& db) {
-        rows = readTextRows(db, sql, {}, keys);
-        return true;
-    });
+    UBaseDao::sharedInstanceForStatics()->staticsQueue()->inDatabase(
+        [&](Database& db) { rows = readTextRows(db, sql, {}, keys); });
     return rows;
 }
 
@@ -62,7 +59,7 @@ constexpr const char* kScreenWhere = " WHERE currentView = ?";
 }  // namespace
 
 bool UBaseQueueDao::handleWriteOperationalForStatistics(const StaticEventKey& key) {
-    return onStatistics([&](Database& db) {
+    return writeStatistics([&](Database& db) {
         const SqlValues where = eventValues(key);
         if (const auto row = firstRow(db, std::string("SELECT count FROM staticEvent") + kEventWhere, where)) {
             SqlValues values{std::to_string(countOf(row->at(0)) + 1)};
@@ -79,7 +76,7 @@ bool UBaseQueueDao::handleWriteOperationalForStatistics(const StaticEventKey& ke
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsPageView(const StaticPageViewKey& key, const std::string& time) {
-    return onStatistics([&](Database& db) {
+    return writeStatistics([&](Database& db) {
         const SqlValues where{key.userId, key.currentViewCode};
         const auto row = firstRow(db, std::string("SELECT count, averageTime FROM staticPageView") + kPageWhere, where);
         if (row) {
@@ -96,7 +93,7 @@ bool UBaseQueueDao::handleWriteOperationalForStatisticsPageView(const StaticPage
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView(const StaticJumpKey& key) {
-    return onStatistics([&](Database& db) {
+    return writeStatistics([&](Database& db) {
         const SqlValues pair{key.currentView, key.nextView};
         const SqlValues screen{key.currentView};
         const std::string setAllCount = std::string("UPDATE staticJumpPageView SET AllCount = ?") + kScreenWhere;
@@ -120,13 +117,11 @@ bool UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView(const Static
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsError(const StaticErrorRow& row) {
-    return onStatistics([&](Database& db) {
-        return db.transaction([&](Database& inner) {
-            return inner.execute(
-                "INSERT INTO staticErrorRequest (errorReponseCode, requestUrl, netWorking, netType, occurTime, "
-                "requestType) VALUES (?, ?, ?, ?, ?, ?)",
-                {row.errorReponseCode, row.requestUrl, row.netWorking, row.netType, row.occurTime, row.requestType});
-        });
+    return writeStatistics([&](Database& db) {
+        return db.execute(
+            "INSERT INTO staticErrorRequest (errorReponseCode, requestUrl, netWorking, netType, occurTime, "
+            "requestType) VALUES (?, ?, ?, ?, ?, ?)",
+            {row.errorReponseCode, row.requestUrl, row.netWorking, row.netType, row.occurTime, row.requestType});
     });
 }
 

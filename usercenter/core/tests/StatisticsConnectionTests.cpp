@@ -1,8 +1,11 @@
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "UserCentreTest.h"
 #include "platform/sql/Database.h"
+#include "usercenter/core/StatisticsQueue.h"
 #include "usercenter/core/StatisticsVisit.h"
 #include "usercenter/core/UBaseQueueDao.h"
 
@@ -97,6 +100,53 @@ TEST_F(StatisticsConnectionTest, RecordsDuringVisitEndsAreEachCountedOnce) {
     for (int visit = 0; visit < 3; ++visit) StatisticsVisit::setEndTimeAndData();
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(counted("busy"), kThreads * kEach);
+}
+
+// Writes arriving together are committed together; each keeps its own outcome.
+TEST_F(StatisticsConnectionTest, WritesCommittedTogetherKeepTheirOwnOutcomes) {
+    const std::string path = documents() + "/together.db";
+    auto queue = StatisticsQueue::create(path, nullptr);
+    ASSERT_TRUE(queue->write([](platform::Database& db) { return db.execute("CREATE TABLE t (writer INTEGER, n INTEGER)"); }));
+    constexpr int kWriters = 16;
+    constexpr int kEach = 20;
+    std::atomic<int> kept{0};
+    std::atomic<int> wrongOutcomes{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            for (int n = 0; n < kEach; ++n) {
+                // Every third write of writer 0 gives up after writing, every third of writer 1 throws.
+                const bool fails = w < 2 && n % 3 == 0;
+                const bool ok = queue->write([&](platform::Database& db) {
+                    db.execute("INSERT INTO t VALUES (?, ?)", {std::to_string(w), std::to_string(n)});
+                    if (fails && w == 1) throw std::runtime_error("write fails");
+                    return !fails;
+                });
+                if (ok == fails) ++wrongOutcomes;
+                if (ok) ++kept;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrongOutcomes, 0);
+    platform::Database reader;
+    ASSERT_TRUE(reader.open(path, platform::Database::OpenMode::ReadOnly));
+    EXPECT_EQ(reader.query("SELECT writer FROM t").size(), static_cast<size_t>(kept));
+    EXPECT_TRUE(reader.query("SELECT writer FROM t WHERE writer < 2 AND n % 3 = 0").empty());
+    EXPECT_EQ(kept, kWriters * kEach - 2 * 7);
+}
+
+TEST_F(StatisticsConnectionTest, AWriteFromInsideAnotherRunsInline) {
+    const std::string path = documents() + "/inline.db";
+    auto queue = StatisticsQueue::create(path, nullptr);
+    bool inner = false;
+    EXPECT_TRUE(queue->write([&](platform::Database& db) {
+        db.execute("CREATE TABLE t (n INTEGER)");
+        inner = queue->write([](platform::Database& nested) { return nested.execute("INSERT INTO t VALUES (1)"); });
+        return true;
+    }));
+    EXPECT_TRUE(inner);
+    queue->inDatabase([](platform::Database& db) { EXPECT_EQ(db.query("SELECT n FROM t").size(), 1u); });
 }
 
 }  // namespace
