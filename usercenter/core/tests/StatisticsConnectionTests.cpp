@@ -106,7 +106,8 @@ TEST_F(StatisticsConnectionTest, RecordsDuringVisitEndsAreEachCountedOnce) {
 TEST_F(StatisticsConnectionTest, WritesCommittedTogetherKeepTheirOwnOutcomes) {
     const std::string path = documents() + "/together.db";
     auto queue = StatisticsQueue::create(path, nullptr);
-    ASSERT_TRUE(queue->write([](platform::Database& db) { return db.execute("CREATE TABLE t (writer INTEGER, n INTEGER)"); }));
+    ASSERT_TRUE(
+        queue->write([](platform::Database& db) { return db.execute("CREATE TABLE t (writer INTEGER, n INTEGER)"); }));
     constexpr int kWriters = 16;
     constexpr int kEach = 20;
     std::atomic<int> kept{0};
