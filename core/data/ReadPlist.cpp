@@ -21,6 +21,8 @@ namespace {
 std::string joinPath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
 bool isDirectory(const std::string& path) {
+    // Files of a page still being written count as there.
+    platform::CacheFiles::settle();
     std::error_code error;
     return fs::is_directory(path, error);
 }
@@ -98,6 +100,7 @@ std::string ReadPlist::getListPath(const std::string& name) const {
 }
 
 void ReadPlist::removeListPath(const std::string& name) const {
+    platform::CacheFiles::settle();
     std::error_code error;
     fs::remove(joinPath(listFolder(), fileNameFor(name)), error);
 }

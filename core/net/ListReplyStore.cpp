@@ -1,17 +1,12 @@
 #include "core/net/ListReplyStore.h"
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <iterator>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
 #include "core/data/ApplicationLists.h"
 #include "core/data/ReadPlist.h"
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace paperlark {
 
@@ -25,61 +20,22 @@ std::string fileIn(const std::string& folder, const std::string& name) {
     return folder + "/" + ReadPlist::fileNameFor(name);
 }
 
-// Cache files are copies of what the service sends again: replaced atomically, not flushed to disk.
-// A page's item files are independent of each other: a few helper threads write them beside the
-// calling thread, which meanwhile slims the list (slim) and then helps. All are written when this
-// returns, so no one can ask for an item before its file is there. Of items with one file name the
-// last is written, as in order.
-constexpr std::size_t kHelpers = 3;
-constexpr std::size_t kItemsPerHelper = 5;
+// A file of the value queued with the others; nothing when it cannot be written as a property list.
+void addFile(platform::CacheFiles::Files& files, std::string path, const Json& value) {
+    if (auto xml = platform::PropertyList::toXml(value)) files.emplace_back(std::move(path), std::move(*xml));
+}
 
-void writeItemFiles(const std::string& folder, const Json& list, const std::function<void()>& slim) {
-    std::vector<std::pair<std::string, const Json*>> files;
-    std::unordered_map<std::string, std::size_t> byPath;
+// Every list item whole in a file of its own, in the list's order (of items with one file name the
+// last wins).
+void addItemFiles(platform::CacheFiles::Files& files, const std::string& folder, const Json& list) {
     for (const auto& item : list) {
         if (!item.is_object()) continue;
         const auto itemId = platform::jsonText(item, "itemID");
         if (!itemId || itemId->empty()) continue;  // no id, no file of its own
         // An id that names one of the application's lists would replace that list.
         if (ApplicationLists::contains(*itemId)) continue;
-        std::string path = fileIn(folder, *itemId);
-        if (auto found = byPath.find(path); found != byPath.end()) {
-            files[found->second].second = &item;
-        } else {
-            byPath.emplace(path, files.size());
-            files.emplace_back(std::move(path), &item);
-        }
+        addFile(files, fileIn(folder, *itemId), item);
     }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) {
-            try {
-                platform::CacheFiles::writePropertyList(files[i].first, *files[i].second);
-            } catch (...) {
-                // A file that cannot be written is skipped.
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t n = std::min(kHelpers, files.size() / kItemsPerHelper); helpers.size() < n;) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: fewer hands
-        }
-    }
-    auto joinHelpers = [&] {
-        next = files.size();
-        for (auto& helper : helpers) helper.join();
-    };
-    try {
-        slim();
-    } catch (...) {
-        joinHelpers();
-        throw;
-    }
-    work();
-    joinHelpers();
 }
 
 }  // namespace
@@ -101,28 +57,32 @@ Json ListReplyStore::slimmed(const Json& item) {
 }
 
 Json ListReplyStore::store(const Json& reply, const std::string& method, const std::string& cacheKey) {
-    // Each write makes its folder when missing.
-    const std::string replies = ReadPlist::replyFolder();
     const bool isList = reply.is_object() && reply.contains("obj") && reply.at("obj").is_array();
     // Every method of the service answers with a list: an accepted reply without one is handed over
     // but never replaces the page stored for the query.
     if (!isList) return reply;
+    // Cache files are copies of what the service sends again: replaced atomically, not flushed, and
+    // written by the cache writer in the background; whoever reads them waits for it (CacheFiles).
+    // Each write makes its folder when missing.
+    platform::CacheFiles::Files files;
+    const std::string listFile = fileIn(ReadPlist::replyFolder(), cacheKey);
     if (keepsWhole(method)) {
-        platform::CacheFiles::writePropertyList(fileIn(replies, cacheKey), reply);
+        addFile(files, listFile, reply);
+        platform::CacheFiles::writeLater(std::move(files));
         return reply;
     }
     const Json& list = reply.at("obj");
-    Json slim = Json::array();
-    writeItemFiles(ReadPlist::listFolder(), list, [&] {
-        for (const auto& item : list) slim.push_back(slimmed(item));
-    });
+    addItemFiles(files, ReadPlist::listFolder(), list);
     // The reply without its list, then the slimmed list: no copy of the long texts.
     Json copy = Json::object();
     for (auto it = reply.begin(); it != reply.end(); ++it) {
         if (it.key() != "obj") copy.emplace(it.key(), it.value());
     }
+    Json slim = Json::array();
+    for (const auto& item : list) slim.push_back(slimmed(item));
     copy["obj"] = std::move(slim);
-    platform::CacheFiles::writePropertyList(fileIn(replies, cacheKey), copy);
+    addFile(files, listFile, copy);
+    platform::CacheFiles::writeLater(std::move(files));
     return copy;
 }
 

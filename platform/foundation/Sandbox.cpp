@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/CacheFiles.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -68,6 +70,8 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 void Sandbox::setRoot(const std::string& path) {
+    // Files queued under the old root land there, not under the new one.
+    CacheFiles::settle();
     std::lock_guard lock(rootMutex);
     rootPath = path;
 }
@@ -129,17 +133,20 @@ bool Sandbox::ensureDirectory(const std::string& path) {
 }
 
 bool Sandbox::removePath(const std::string& path) {
+    CacheFiles::settle();
     std::error_code ec;
     fs::remove_all(path, ec);
     return !ec;
 }
 
 bool Sandbox::fileExists(const std::string& path) {
+    CacheFiles::settle();
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
+    CacheFiles::settle();
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec) return std::nullopt;
@@ -147,6 +154,7 @@ std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
 }
 
 std::uint64_t Sandbox::folderSize(const std::string& path) {
+    CacheFiles::settle();
     std::error_code ec;
     std::uint64_t total = 0;
     fs::recursive_directory_iterator it(path, ec), end;
@@ -161,6 +169,7 @@ std::uint64_t Sandbox::folderSize(const std::string& path) {
 }
 
 std::optional<std::string> Sandbox::readFile(const std::string& path) {
+    CacheFiles::settle();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string data;
@@ -180,6 +189,7 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
 }
 
 bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
+    CacheFiles::settle();
     fs::path target(path);
     fs::path parent = target.parent_path();
     if (!parent.empty() && !ensureDirectory(parent.string())) return false;

@@ -7,6 +7,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/ServletAddress.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -33,7 +34,9 @@ protected:
         return {{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", index}, {"pageSize", 20}};
     }
     static std::string itemFile(const std::string& itemId) { return ReadPlist::listFolder() + "/" + itemId + ".plist"; }
+    // The folder as a reader finds it once the cache writer is done.
     static std::vector<std::string> replyFiles() {
+        platform::CacheFiles::settle();
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(ReadPlist::replyFolder(), error))
@@ -167,6 +170,7 @@ TEST_F(DataServiceTest, ItemFilesNeedAnIdAndStayInsideTheirFolder) {
     EXPECT_EQ(reply["obj"][4], "not an item");
 
     std::vector<std::string> files;
+    platform::CacheFiles::settle();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ReadPlist::listFolder()))
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());

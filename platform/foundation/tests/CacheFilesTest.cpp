@@ -35,3 +35,34 @@ TEST(CacheFiles, NothingToWriteKeepsTheOldFile) {
     ASSERT_TRUE(CacheFiles::write(path, ""));
     EXPECT_EQ(Sandbox::readFile(path), "");
 }
+
+// Files queued for the cache writer: whoever looks at them afterwards finds them written, in order, and
+// nothing looked at, written or removed later is undone by an older queued file.
+TEST(CacheFiles, QueuedFilesAreThereForWhoeverLooksNext) {
+    TempSandbox sandbox;
+    const std::string folder = Sandbox::caches() + "/queued";
+    auto queue = [&](const std::string& content) {
+        CacheFiles::Files files;
+        for (int i = 0; i < 20; ++i) files.emplace_back(folder + "/" + std::to_string(i), content + std::to_string(i));
+        files.emplace_back(folder + "/0", content + " last");
+        CacheFiles::writeLater(std::move(files));
+    };
+    queue("first ");
+    EXPECT_EQ(Sandbox::readFile(folder + "/0"), "first  last");
+    EXPECT_EQ(Sandbox::readFile(folder + "/19"), "first 19");
+
+    queue("second ");
+    ASSERT_TRUE(CacheFiles::write(folder + "/19", "written after"));
+    EXPECT_EQ(Sandbox::readFile(folder + "/19"), "written after");
+
+    queue("third ");
+    ASSERT_TRUE(Sandbox::removePath(folder));
+    CacheFiles::settle();
+    EXPECT_FALSE(Sandbox::fileExists(folder));
+
+    queue("fourth ");
+    EXPECT_TRUE(Sandbox::fileExists(folder + "/7"));
+    struct stat info {};
+    ASSERT_EQ(::stat((folder + "/7").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
