@@ -1,5 +1,7 @@
 #include "platform/foundation/CacheFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -8,8 +10,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -135,6 +135,8 @@ void CacheFiles::writeLater(Files files) {
     if (!files.empty()) Writer::shared().add(std::move(files));
 }
 
-void CacheFiles::settle() { Writer::shared().settle(); }
+void CacheFiles::settle() {
+    Writer::shared().settle();
+}
 
 }  // namespace platform
