@@ -352,7 +352,8 @@ TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
     for (std::size_t n = 2; n <= std::size_t(USMSCheckViewController::kMaxChecks); ++n) {
         advance(USMSCheckViewController::kCheckSeconds);
         ASSERT_TRUE(runUntil([&] { return sent("VerifyRegisterReceiptInfo") == n; })) << n;
-        settle();
+        // The dropped check's failure reaches the screen before the clock moves on: its pause starts then.
+        waitIdle();
     }
     ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
     EXPECT_EQ(dialog(), USMSCheckViewController::kNoSMSYet);
