@@ -11,7 +11,7 @@
 #include "app/CrashHandler.h"
 #include "app/LaunchPictureStore.h"
 #include "app/StartupCleanup.h"
-#include "app/UserCentreBridge.h"
+#include "core/data/UserCentreBridge.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTJournalViewController.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/UserCentreBridge.h"
+#include "core/data/UserCentreBridge.h"
 #include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"

@@ -1,4 +1,4 @@
-#include "app/UserCentreBridge.h"
+#include "core/data/UserCentreBridge.h"
 
 #include <mutex>
 
