@@ -5,8 +5,7 @@
 
 namespace paperlark {
 
-// The favourites ask the login state for their key: both live as long as this object, and the login
-// state keeps nothing of its own.
+// Each favourites request asks the login state for its key (a copy will do: it keeps nothing itself).
 AppServices::AppServices()
     : favorites_(FavoriteStore::create([session = session_] { return session.getSessionKey(); })) {}
 

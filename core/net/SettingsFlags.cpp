@@ -68,28 +68,47 @@ void SettingsFlags::setTheUserSpecialty() {
 
 // --- Memory flags and values.
 
+namespace {
+constexpr const char* kMemoryFlags = "the memory flags";
+}
+
 void SettingsFlags::setWarnIsNotConnected(bool shown) {
-    platform::assertMainThread("the offline warning flag");
+    platform::assertMainThread(kMemoryFlags);
     isNotConnectWarn_ = shown;
 }
 
 bool SettingsFlags::warnIsNotConnected() {
-    platform::assertMainThread("the offline warning flag");
+    platform::assertMainThread(kMemoryFlags);
     return isNotConnectWarn_;
 }
 
-bool SettingsFlags::hasCycleContentHelp() { return cycleContentHelpFlag_; }
-void SettingsFlags::setCycleContentHelp(bool flag) { cycleContentHelpFlag_ = flag; }
+bool SettingsFlags::hasCycleContentHelp() {
+    platform::assertMainThread(kMemoryFlags);
+    return cycleContentHelpFlag_;
+}
+
+void SettingsFlags::setCycleContentHelp(bool flag) {
+    platform::assertMainThread(kMemoryFlags);
+    cycleContentHelpFlag_ = flag;
+}
 
 void SettingsFlags::setLiteratureIdArray(const Json& list) {
+    platform::assertMainThread(kMemoryFlags);
     literatureIdArray_ = list.is_array() ? list : Json::array();
 }
 
-Json SettingsFlags::literatureIdArray() { return literatureIdArray_; }
+Json SettingsFlags::literatureIdArray() {
+    platform::assertMainThread(kMemoryFlags);
+    return literatureIdArray_;
+}
 
-void SettingsFlags::setJournalCurrentSeg(long long index) { currentJournalSegIndex_ = index; }
+void SettingsFlags::setJournalCurrentSeg(long long index) {
+    platform::assertMainThread(kMemoryFlags);
+    currentJournalSegIndex_ = index;
+}
 
 long long SettingsFlags::journalCurrentSeg() {
+    platform::assertMainThread(kMemoryFlags);
     if (currentJournalSegIndex_ == 0) currentJournalSegIndex_ = 2;
     return currentJournalSegIndex_;
 }
@@ -98,7 +117,14 @@ bool SettingsFlags::isSKNULL() { return isSKNULL_; }
 
 platform::UserDefaults& SettingsFlags::userDefaults() { return platform::UserDefaults::standard(); }
 
-std::any SettingsFlags::netWorkQueue() { return netWorkQueue_; }
-void SettingsFlags::setNetWorkQueue(std::any queue) { netWorkQueue_ = std::move(queue); }
+std::any SettingsFlags::netWorkQueue() {
+    platform::assertMainThread(kMemoryFlags);
+    return netWorkQueue_;
+}
+
+void SettingsFlags::setNetWorkQueue(std::any queue) {
+    platform::assertMainThread(kMemoryFlags);
+    netWorkQueue_ = std::move(queue);
+}
 
 }  // namespace paperlark
