@@ -9,12 +9,12 @@
 
 #include "core/net/AppServices.h"
 #include "core/net/SyncConnectionDelegate.h"
+#include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Window.h"
-#include "library/VersionCheckUpdate.h"
 
 namespace paperlark {
 

@@ -67,10 +67,18 @@ void ReplyStore::releaseCaches() {
 
 // --- Read marks and read-history lists.
 
-void ReplyStore::openDatabase() { ReadMarkDatabase::shared().open(); }
-void ReplyStore::closeDatabase() { ReadMarkDatabase::shared().close(); }
-void ReplyStore::readDic(const std::string& articleId) { ReadMarkDatabase::shared().readDic(articleId); }
-bool ReplyStore::hasRead(const std::string& articleId) { return ReadMarkDatabase::shared().hasRead(articleId); }
+void ReplyStore::openDatabase() {
+    ReadMarkDatabase::shared().open();
+}
+void ReplyStore::closeDatabase() {
+    ReadMarkDatabase::shared().close();
+}
+void ReplyStore::readDic(const std::string& articleId) {
+    ReadMarkDatabase::shared().readDic(articleId);
+}
+bool ReplyStore::hasRead(const std::string& articleId) {
+    return ReadMarkDatabase::shared().hasRead(articleId);
+}
 
 void ReplyStore::writeReadHistoryWithID(const std::string& articleId, const std::string& listName) {
     ReadPlist store;

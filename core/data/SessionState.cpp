@@ -17,7 +17,9 @@ std::string SessionState::getSessionKey() const {
     return key && !key->empty() ? *key : std::string("null");
 }
 
-void SessionState::setLogin() const { ApplicationConfig::set("isLogin", 1, true); }
+void SessionState::setLogin() const {
+    ApplicationConfig::set("isLogin", 1, true);
+}
 
 bool SessionState::isLogin() const {
     const bool isNew = UserCentreBridge::shared()->isLogin();
@@ -53,13 +55,27 @@ void SessionState::logout() const {
     UserCentreBridge::shared()->getLogoutSessionKey();
 }
 
-long long SessionState::getUserStatus() const { return UserCentreBridge::shared()->getUserStatus(); }
-long long SessionState::getUserType() const { return UserCentreBridge::shared()->getUserType(); }
-bool SessionState::isCanSSO() const { return UserCentreBridge::shared()->isCanSSO(); }
-std::optional<std::string> SessionState::getUserID() const { return UserCentreBridge::shared()->getUserID(); }
-std::optional<std::string> SessionState::getUserName() const { return UserCentreBridge::shared()->getUserName(); }
-std::optional<std::string> SessionState::getUserEmail() const { return UserCentreBridge::shared()->getUserEmail(); }
-std::optional<std::string> SessionState::getUserMobile() const { return UserCentreBridge::shared()->getUserMobile(); }
+long long SessionState::getUserStatus() const {
+    return UserCentreBridge::shared()->getUserStatus();
+}
+long long SessionState::getUserType() const {
+    return UserCentreBridge::shared()->getUserType();
+}
+bool SessionState::isCanSSO() const {
+    return UserCentreBridge::shared()->isCanSSO();
+}
+std::optional<std::string> SessionState::getUserID() const {
+    return UserCentreBridge::shared()->getUserID();
+}
+std::optional<std::string> SessionState::getUserName() const {
+    return UserCentreBridge::shared()->getUserName();
+}
+std::optional<std::string> SessionState::getUserEmail() const {
+    return UserCentreBridge::shared()->getUserEmail();
+}
+std::optional<std::string> SessionState::getUserMobile() const {
+    return UserCentreBridge::shared()->getUserMobile();
+}
 std::optional<std::string> SessionState::getUserTrueName() const {
     return UserCentreBridge::shared()->getUserTrueName();
 }

@@ -21,7 +21,9 @@ void AppServices::logout() {
     loadFavoriteData();
 }
 
-bool AppServices::isConnect() { return platform::Reachability::shared().isReachable(); }
+bool AppServices::isConnect() {
+    return platform::Reachability::shared().isReachable();
+}
 
 bool AppServices::isWiFiConnect() {
     if (!isLoadImageOn3G()) return true;

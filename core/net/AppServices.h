@@ -44,9 +44,7 @@ public:
     std::optional<std::string> getUserEmail() override { return session_.getUserEmail(); }
     std::optional<std::string> getUserMobile() override { return session_.getUserMobile(); }
     std::optional<std::string> getUserTrueName() override { return session_.getUserTrueName(); }
-    std::optional<std::string> getUserHospitalOrUniversity() override {
-        return session_.getUserHospitalOrUniversity();
-    }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return session_.getUserHospitalOrUniversity(); }
 
     // Network and screen.
     bool isConnect() override;

@@ -17,9 +17,13 @@ namespace {
 
 constexpr const char* kWhat = "the favourites";
 
-Json copyOfList(const Json& list) { return list.is_array() ? list : Json::array(); }
+Json copyOfList(const Json& list) {
+    return list.is_array() ? list : Json::array();
+}
 
-bool isEmptyList(const Json& list) { return !list.is_array() || list.empty(); }
+bool isEmptyList(const Json& list) {
+    return !list.is_array() || list.empty();
+}
 
 }  // namespace
 
@@ -60,7 +64,9 @@ void FavoriteStore::cancelFavoritesRequest() {
     sync_.reset();
 }
 
-void FavoriteStore::NeedReloadFav() { loadFavoriteData(); }
+void FavoriteStore::NeedReloadFav() {
+    loadFavoriteData();
+}
 
 void FavoriteStore::reloadAllData() {
     platform::assertMainThread(kWhat);
@@ -73,8 +79,8 @@ void FavoriteStore::reloadAllData() {
     loadFavoriteData();
 }
 
-void FavoriteStore::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                                   const Json&) {}
+void FavoriteStore::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) {
+}
 
 void FavoriteStore::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                                     const Json& reply) {

@@ -14,18 +14,34 @@ namespace paperlark {
 using platform::Json;
 
 namespace {
-bool flag(const std::string& key) { return ApplicationConfig::boolValue(key); }
-void setFlag(const std::string& key, bool value) { ApplicationConfig::set(key, value, true); }
+bool flag(const std::string& key) {
+    return ApplicationConfig::boolValue(key);
+}
+void setFlag(const std::string& key, bool value) {
+    ApplicationConfig::set(key, value, true);
+}
 }  // namespace
 
 // --- Stored flags.
 
-void SettingsFlags::writeVersionWith(bool hasNewVersion) { setFlag("isHasNewVer", hasNewVersion); }
-bool SettingsFlags::isHaveNewVersion() { return flag("isHasNewVer"); }
-void SettingsFlags::setLoadImageOn3GWith(bool wifiOnly) { setFlag("isLoadImgOn3G", wifiOnly); }
-bool SettingsFlags::isLoadImageOn3G() { return flag("isLoadImgOn3G"); }
-void SettingsFlags::setGetMessageWith(bool messagesOff) { setFlag("isGetMessage", messagesOff); }
-bool SettingsFlags::isGetMessage() { return flag("isGetMessage"); }
+void SettingsFlags::writeVersionWith(bool hasNewVersion) {
+    setFlag("isHasNewVer", hasNewVersion);
+}
+bool SettingsFlags::isHaveNewVersion() {
+    return flag("isHasNewVer");
+}
+void SettingsFlags::setLoadImageOn3GWith(bool wifiOnly) {
+    setFlag("isLoadImgOn3G", wifiOnly);
+}
+bool SettingsFlags::isLoadImageOn3G() {
+    return flag("isLoadImgOn3G");
+}
+void SettingsFlags::setGetMessageWith(bool messagesOff) {
+    setFlag("isGetMessage", messagesOff);
+}
+bool SettingsFlags::isGetMessage() {
+    return flag("isGetMessage");
+}
 
 void SettingsFlags::setgetMessage() {
     ApplicationConfig::update(
@@ -46,7 +62,9 @@ void SettingsFlags::setgetMessage() {
     }
 }
 
-bool SettingsFlags::getMessage() { return flag("isgetMessage"); }
+bool SettingsFlags::getMessage() {
+    return flag("isgetMessage");
+}
 
 void SettingsFlags::setBrightness(const std::string& key) {
     ApplicationConfig::set(key, static_cast<double>(platform::Screen::main().brightness()), false);
@@ -58,7 +76,9 @@ double SettingsFlags::getBrightness(const std::string& key) {
     return platform::jsonDouble(contents.dictionary, key);
 }
 
-bool SettingsFlags::isSpecialtySuccess() { return flag("isSprcialty"); }
+bool SettingsFlags::isSpecialtySuccess() {
+    return flag("isSprcialty");
+}
 
 void SettingsFlags::setTheUserSpecialty() {
     const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
@@ -113,9 +133,13 @@ long long SettingsFlags::journalCurrentSeg() {
     return currentJournalSegIndex_;
 }
 
-bool SettingsFlags::isSKNULL() { return isSKNULL_; }
+bool SettingsFlags::isSKNULL() {
+    return isSKNULL_;
+}
 
-platform::UserDefaults& SettingsFlags::userDefaults() { return platform::UserDefaults::standard(); }
+platform::UserDefaults& SettingsFlags::userDefaults() {
+    return platform::UserDefaults::standard();
+}
 
 std::any SettingsFlags::netWorkQueue() {
     platform::assertMainThread(kMemoryFlags);
