@@ -1,32 +1,31 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "core/data/SharedShare.h"
+#include "core/net/AppServices.h"
 #include "core/net/SyncConnectionDelegate.h"
+#include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Window.h"
-#include "library/VersionCheckUpdate.h"
 
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
-// init() and reached through sharedAppDelegate(). This file holds its services; the start-up and life
-// cycle (launch, foreground, background, memory warning wiring) join it in the marked places.
+// init() and reached through sharedAppDelegate(). Its services (login state, favourites, stores, flags)
+// are those of AppServices, kept in the objects it owns; this class adds the start-up, the life cycle
+// and the push messages.
 class Bexo_UITabBar;
 class wallpaperView;
 
-class AppDelegate : public AppShare,
+class AppDelegate : public AppServices,
                     public SyncConnectionDelegate,
                     public platform::ApplicationDelegate,
                     public VersionCheckUpdateDelegate,
@@ -87,81 +86,19 @@ public:
     // A message that arrived while no tab frame was there, shown once the frame is built.
     const platform::Json& pendingPush() const { return pendingPush_; }
 
-    // Login state and user fields.
-    std::string getSessionKey() override;
-    void setLogin() override;
-    bool isLogin() override;
-    void logout() override;
-    long long getUserStatus() override;
-    long long getUserType() override;
-    bool isCanSSO() override;
-    std::optional<std::string> getUserID() override;
-    std::optional<std::string> getUserName() override;
-    std::optional<std::string> getUserEmail() override;
-    std::optional<std::string> getUserMobile() override;
-    std::optional<std::string> getUserTrueName() override;
-    std::optional<std::string> getUserHospitalOrUniversity() override;
+    // Login state, favourites, stores and flags: the services of AppServices (core/net/AppServices.h).
+    // Each asks one of the objects the delegate owns (session(), favorites(), replies(), settings()).
 
-    // Network and screen.
-    bool isConnect() override;
-    bool isWiFiConnect() override;
-    bool deviceBounds() override;
-    static bool deviceBoundsForMode(const std::optional<std::pair<int, int>>& pixels);
-
-    // Settings flags (NTShare) and the rest of the settings file.
-    void writeVersionWith(bool hasNewVersion) override;
-    bool isHaveNewVersion() override;
-    void setLoadImageOn3GWith(bool wifiOnly) override;
-    bool isLoadImageOn3G() override;
-    void setGetMessageWith(bool messagesOff) override;
-    bool isGetMessage() override;
-    void setBrightness(const std::string& key) override;
-    double getBrightness(const std::string& key);
-    bool isSpecialtySuccess() override;
-    void setTheUserSpecialty() override;
-    void setgetMessage() override;
-    bool getMessage() override;
+    // Does nothing (kept for the interface).
+    void getReseve();
     // Opens the application's review page in the store and marks this version as rated
     // (AppDelegateExtras.cpp); nothing in the application calls it.
     void evaluate();
-    // Does nothing (kept for the interface).
-    void getReseve();
     // UTF-8 JSON text as a value; null when it is not.
     static platform::Json resultsDataFromJson(const std::string& bytes);
 
-    // Small memory flags and values.
-    void setWarnIsNotConnected(bool shown) override;
-    bool warnIsNotConnected() override;
-    bool hasCycleContentHelp() override;
-    void setCycleContentHelp(bool flag) override;
-    void setLiteratureIdArray(const platform::Json& list) override;
-    platform::Json literatureIdArray() override;
-    void setJournalCurrentSeg(long long index) override;
-    long long journalCurrentSeg() override;
-    bool isSKNULL() override;
-    platform::UserDefaults& userDefaults() override;
-    // The full-text download queue, made by the download service on first need.
-    std::any netWorkQueue();
-    void setNetWorkQueue(std::any queue);
-
-    // Favourites (AppDelegateFavorites.cpp).
-    void loadFavoriteData() override;
-    // Whether a favourites request is under way.
-    bool isLoadingFavorites();
-    void cancelFavoritesRequest();
-    void NeedReloadFav() override;
-    void reloadAllData() override;
-    void favoriteListArray(const platform::Json& items) override;
-    platform::Json favoriteListArray() override;
-    void favoriteArray(const platform::Json& ids) override;
-    platform::Json favoriteArray() override;
-    bool hasFavoriteID(const std::string& itemUID) override;
-    void titlePicArray(const platform::Json& list) override;
-    void adPicArray(const platform::Json& list) override;
-    platform::Json titlePicArray() override;
-    platform::Json adPicArray() override;
-    // The favourites request's callbacks: the cached reply is ignored, a reply replaces the favourites
-    // and posts "favoriteFinish", a failure shows a short message.
+    // The start-up requests' callbacks: the cached reply is ignored, a reply goes to its handler, a
+    // failure shows a short message.
     void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::Json& cached) override;
     void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
@@ -169,26 +106,14 @@ public:
     void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
 
-    // Reply, picture and URL caches, read marks (AppDelegateStores.cpp).
-    void catchRequestData(const platform::Json& value, const std::string& key) override;
-    platform::Json catchRequestDataWithKey(const std::string& key) override;
-    void catchImageData(const std::string& bytes, const std::string& key) override;
-    std::optional<std::string> catchImageDataWithKey(const std::string& key) override;
-    std::shared_ptr<URLCache> shareCatch() override;
-    void openDatabase() override;
-    void closeDatabase();
-    void readDic(const std::string& articleId) override;
-    bool hasRead(const std::string& articleId) override;
-    void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override;
-    // Removes every list file and the read marks, then empties a fresh URL cache's memory copies.
-    void dropALLHistory();
-    // Memory warning: the URL cache is emptied and the in-memory stores let go.
-    void releaseCaches();
+protected:
+    // The push-user binding after each log-in: a blocking request, on a thread of its own.
+    void didLogIn() override;
 
 private:
     AppDelegate() = default;
-    static bool flag(const std::string& key);
-    static void setFlag(const std::string& key, bool value);
+    // The short message of a failed request of the delegate's own (start-up requests, favourites).
+    static void showRequestFailure(const platform::NetError& error);
 
     void startStartupRequests();
     void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params);
@@ -199,7 +124,6 @@ private:
     // Points the shared widgets at this application's window, screen, login and picture policy.
     void installViewEnvironment();
 
-    std::recursive_mutex mutex_;
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;
@@ -213,23 +137,6 @@ private:
     std::string endtime_;
     long jumpIndex_ = 0;
     bool isUpdata_ = false;
-    bool isNotConnectWarn_ = false;
-    bool cycleContentHelpFlag_ = false;
-    bool isSKNULL_ = false;
-    platform::Json literatureIdArray_ = platform::Json::array();
-    long long currentJournalSegIndex_ = 0;
-    std::any netWorkQueue_;
-
-    platform::Json favoriteListArray_ = platform::Json::array();
-    platform::Json favoriteArrayId_ = platform::Json::array();
-    platform::Json favoriteArray_ = platform::Json::array();
-    std::optional<double> requestDate_;
-    platform::Json tpicArray_;
-    platform::Json apicArray_;
-    std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
-
-    std::optional<std::map<std::string, std::string>> catchImageData_;
-    std::shared_ptr<URLCache> sharedCache_;
 };
 
 // The one application delegate; made on first use when start-up has not made it yet.

@@ -39,7 +39,7 @@ void AppDelegate::cancelStartupRequests() {
     for (auto* slot : {&updataSync_, &loadAdvertSync_, &downPicSync_})
         if (*slot) std::exchange(*slot, nullptr)->requestCancel();
     if (versionCheck_) std::exchange(versionCheck_, nullptr)->cancel();
-    if (sync_) std::exchange(sync_, nullptr)->requestCancel();
+    cancelFavoritesRequest();
 }
 
 bool AppDelegate::routeStartupReply(const std::shared_ptr<SyncConnection>& request, const Json& reply) {

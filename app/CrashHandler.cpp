@@ -5,8 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/UserCentreBridge.h"
 #include "core/data/SharedShare.h"
+#include "core/data/UserCentreBridge.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"

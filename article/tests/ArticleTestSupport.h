@@ -7,12 +7,19 @@
 
 #include <stdlib.h>
 
-#include "app/tests/AppFixture.h"
+#include "article/ArticleScreens.h"
 #include "article/FullTextController.h"
+#include "article/FullTextScreens.h"
 #include "article/NTDownLoadService.h"
+#include "core/data/SharedShare.h"
+#include "core/data/tests/FakeUserCentre.h"
+#include "core/net/AppServices.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/TransferThreads.h"
@@ -25,8 +32,9 @@
 
 namespace paperlark::testing {
 
-// The driver's window and clock, an application delegate with a hand-made user centre, and the
-// service stand-in on a loopback port (one for the whole test program; failures and log cleared).
+// The driver's window and clock, the application's services with a hand-made user centre, the
+// article folder's screens, and the service stand-in on a loopback port (one for the whole test
+// program; failures and log cleared).
 class ArticleTest : public platform::DriverTest {
 protected:
     static standin::Services& services() {
@@ -43,8 +51,13 @@ protected:
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
         UserCentreBridge::setShared(userCentre);
-        AppDelegate::resetShared();
-        app = sharedAppDelegate();
+        ViewEnvironment::reset();
+        Navigator::setShared(nullptr);
+        ScreenRegistry::reset();
+        registerArticleScreens();
+        registerFullTextScreens();
+        share = std::make_shared<AppServices>();
+        setSharedShare(share);
         server = services().server;
         ASSERT_TRUE(server);
         server->clearFailures();
@@ -67,7 +80,11 @@ protected:
         NTDownLoadService::setQueueStore(nullptr);
         server->releaseHung();
         platform::Settings::shared().reset();
-        AppDelegate::resetShared();
+        setSharedShare(nullptr);
+        share.reset();
+        ViewEnvironment::reset();
+        Navigator::setShared(nullptr);
+        ScreenRegistry::reset();
         UserCentreBridge::setShared(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
@@ -103,7 +120,7 @@ protected:
     }
 
     std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
-    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<AppServices> share;
     std::shared_ptr<standin::Server> server;
     std::shared_ptr<platform::DownloadQueue> queue;
     const std::string literature = standin::paths::kLiterature;

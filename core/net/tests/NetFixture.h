@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/AppFixture.h"
+#include "core/net/tests/ServicesFixture.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -18,9 +18,9 @@
 
 namespace paperlark::testing {
 
-// The application delegate of AppTest plus one stand-in service for the whole test program (drawing
-// its sample files once); failures and the request log are cleared before each test.
-class NetTest : public AppTest {
+// The application's services of ServicesTest plus one stand-in service for the whole test program
+// (drawing its sample files once); failures and the request log are cleared before each test.
+class NetTest : public ServicesTest {
 protected:
     static void SetUpTestSuite() {
         if (services().server) return;
@@ -47,7 +47,7 @@ protected:
     }
 
     void SetUp() override {
-        AppTest::SetUp();
+        ServicesTest::SetUp();
         ASSERT_TRUE(services().server);
         server = services().server;
         server->clearFailures();
@@ -62,7 +62,7 @@ protected:
         platform::TransferThreads::waitUntilIdle();
         platform::RunLoop::main().runPending();
         platform::Settings::shared().reset();
-        AppTest::TearDown();
+        ServicesTest::TearDown();
     }
 
     void setOffline(bool offline) {

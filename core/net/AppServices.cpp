@@ -1,0 +1,45 @@
+#include "core/net/AppServices.h"
+
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+// Each favourites request asks the login state for its key (a copy will do: it keeps nothing itself).
+AppServices::AppServices()
+    : favorites_(FavoriteStore::create([session = session_] { return session.getSessionKey(); })) {}
+
+AppServices::~AppServices() = default;
+
+void AppServices::setLogin() {
+    session_.setLogin();
+    didLogIn();
+}
+
+void AppServices::logout() {
+    session_.logout();
+    loadFavoriteData();
+}
+
+bool AppServices::isConnect() {
+    return platform::Reachability::shared().isReachable();
+}
+
+bool AppServices::isWiFiConnect() {
+    if (!isLoadImageOn3G()) return true;
+    return platform::Reachability::shared().isViaWiFi() && isConnect();
+}
+
+bool AppServices::deviceBoundsForMode(const std::optional<std::pair<int, int>>& pixels) {
+    if (!pixels) return true;
+    return !(pixels->first == 320 && pixels->second == 640);
+}
+
+bool AppServices::deviceBounds() {
+    const auto& screen = platform::Screen::main();
+    if (screen.currentMode() == platform::ScreenMode::None) return deviceBoundsForMode(std::nullopt);
+    const auto size = screen.currentModeSize();
+    return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
+}
+
+}  // namespace paperlark

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/data/ReplyStore.h"
+#include "core/data/SessionState.h"
+#include "core/data/SharedShare.h"
+#include "core/net/FavoriteStore.h"
+#include "core/net/SettingsFlags.h"
+
+namespace paperlark {
+
+// The application delegate's services (IShare, NTShare), as a few objects it owns: the login state, the
+// favourites, the reply and picture stores, the settings flags. Each operation passes to its object;
+// the application delegate (app/AppDelegate.h) is one of these and adds the start-up and life cycle.
+// Code below app/ that needs the services without the application (the request layer's tests) makes
+// one of its own and installs it with setSharedShare().
+class AppServices : public AppShare {
+public:
+    AppServices();
+    ~AppServices() override;
+
+    SessionState& session() { return session_; }
+    FavoriteStore& favorites() { return *favorites_; }
+    ReplyStore& replies() { return replies_; }
+    SettingsFlags& settings() { return settings_; }
+
+    // Login state and user fields.
+    std::string getSessionKey() override { return session_.getSessionKey(); }
+    // Records the login, then didLogIn().
+    void setLogin() override;
+    bool isLogin() override { return session_.isLogin(); }
+    // Logs out, then reloads the favourites with the key that is left.
+    void logout() override;
+    long long getUserStatus() override { return session_.getUserStatus(); }
+    long long getUserType() override { return session_.getUserType(); }
+    bool isCanSSO() override { return session_.isCanSSO(); }
+    std::optional<std::string> getUserID() override { return session_.getUserID(); }
+    std::optional<std::string> getUserName() override { return session_.getUserName(); }
+    std::optional<std::string> getUserEmail() override { return session_.getUserEmail(); }
+    std::optional<std::string> getUserMobile() override { return session_.getUserMobile(); }
+    std::optional<std::string> getUserTrueName() override { return session_.getUserTrueName(); }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return session_.getUserHospitalOrUniversity(); }
+
+    // Network and screen.
+    bool isConnect() override;
+    // Whether pictures and uploads may load now: always when they may use any network, else on Wi-Fi.
+    bool isWiFiConnect() override;
+    bool deviceBounds() override;
+    // No only for a screen mode of 320 by 640 pixels; yes without a mode.
+    static bool deviceBoundsForMode(const std::optional<std::pair<int, int>>& pixels);
+
+    // Settings flags.
+    void writeVersionWith(bool hasNewVersion) override { settings_.writeVersionWith(hasNewVersion); }
+    bool isHaveNewVersion() override { return settings_.isHaveNewVersion(); }
+    void setLoadImageOn3GWith(bool wifiOnly) override { settings_.setLoadImageOn3GWith(wifiOnly); }
+    bool isLoadImageOn3G() override { return settings_.isLoadImageOn3G(); }
+    void setGetMessageWith(bool messagesOff) override { settings_.setGetMessageWith(messagesOff); }
+    bool isGetMessage() override { return settings_.isGetMessage(); }
+    void setBrightness(const std::string& key) override { settings_.setBrightness(key); }
+    double getBrightness(const std::string& key) { return settings_.getBrightness(key); }
+    bool isSpecialtySuccess() override { return settings_.isSpecialtySuccess(); }
+    void setTheUserSpecialty() override { settings_.setTheUserSpecialty(); }
+    void setgetMessage() override { settings_.setgetMessage(); }
+    bool getMessage() override { return settings_.getMessage(); }
+
+    // Small memory flags and values.
+    void setWarnIsNotConnected(bool shown) override { settings_.setWarnIsNotConnected(shown); }
+    bool warnIsNotConnected() override { return settings_.warnIsNotConnected(); }
+    bool hasCycleContentHelp() override { return settings_.hasCycleContentHelp(); }
+    void setCycleContentHelp(bool flag) override { settings_.setCycleContentHelp(flag); }
+    void setLiteratureIdArray(const platform::Json& list) override { settings_.setLiteratureIdArray(list); }
+    platform::Json literatureIdArray() override { return settings_.literatureIdArray(); }
+    void setJournalCurrentSeg(long long index) override { settings_.setJournalCurrentSeg(index); }
+    long long journalCurrentSeg() override { return settings_.journalCurrentSeg(); }
+    bool isSKNULL() override { return settings_.isSKNULL(); }
+    platform::UserDefaults& userDefaults() override { return settings_.userDefaults(); }
+    std::any netWorkQueue() { return settings_.netWorkQueue(); }
+    void setNetWorkQueue(std::any queue) { settings_.setNetWorkQueue(std::move(queue)); }
+
+    // Favourites.
+    void loadFavoriteData() override { favorites_->loadFavoriteData(); }
+    bool isLoadingFavorites() { return favorites_->isLoadingFavorites(); }
+    void cancelFavoritesRequest() { favorites_->cancelFavoritesRequest(); }
+    void NeedReloadFav() override { favorites_->NeedReloadFav(); }
+    void reloadAllData() override { favorites_->reloadAllData(); }
+    void favoriteListArray(const platform::Json& items) override { favorites_->favoriteListArray(items); }
+    platform::Json favoriteListArray() override { return favorites_->favoriteListArray(); }
+    void favoriteArray(const platform::Json& ids) override { favorites_->favoriteArray(ids); }
+    platform::Json favoriteArray() override { return favorites_->favoriteArray(); }
+    bool hasFavoriteID(const std::string& itemUID) override { return favorites_->hasFavoriteID(itemUID); }
+    void titlePicArray(const platform::Json& list) override { favorites_->titlePicArray(list); }
+    void adPicArray(const platform::Json& list) override { favorites_->adPicArray(list); }
+    platform::Json titlePicArray() override { return favorites_->titlePicArray(); }
+    platform::Json adPicArray() override { return favorites_->adPicArray(); }
+
+    // Reply, picture and URL caches, read marks.
+    void catchRequestData(const platform::Json& value, const std::string& key) override {
+        replies_.catchRequestData(value, key);
+    }
+    platform::Json catchRequestDataWithKey(const std::string& key) override {
+        return replies_.catchRequestDataWithKey(key);
+    }
+    void catchImageData(const std::string& bytes, const std::string& key) override {
+        replies_.catchImageData(bytes, key);
+    }
+    std::optional<std::string> catchImageDataWithKey(const std::string& key) override {
+        return replies_.catchImageDataWithKey(key);
+    }
+    std::shared_ptr<URLCache> shareCatch() override { return replies_.shareCatch(); }
+    void openDatabase() override { replies_.openDatabase(); }
+    void closeDatabase() { replies_.closeDatabase(); }
+    void readDic(const std::string& articleId) override { replies_.readDic(articleId); }
+    bool hasRead(const std::string& articleId) override { return replies_.hasRead(articleId); }
+    void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override {
+        replies_.writeReadHistoryWithID(articleId, listName);
+    }
+    void dropALLHistory() { replies_.dropALLHistory(); }
+    void releaseCaches() { replies_.releaseCaches(); }
+
+protected:
+    // After setLogin has recorded the login (the application binds its push user here).
+    virtual void didLogIn() {}
+
+private:
+    SessionState session_;
+    SettingsFlags settings_;
+    ReplyStore replies_;
+    std::shared_ptr<FavoriteStore> favorites_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,164 @@
+#include "core/net/FavoriteStore.h"
+
+#include <cmath>
+
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/ServletAddress.h"
+#include "core/net/SyncConnection.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kWhat = "the favourites";
+
+Json copyOfList(const Json& list) {
+    return list.is_array() ? list : Json::array();
+}
+
+bool isEmptyList(const Json& list) {
+    return !list.is_array() || list.empty();
+}
+
+}  // namespace
+
+std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<std::string()> sessionKey) {
+    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(sessionKey)));
+}
+
+FavoriteStore::FavoriteStore(std::function<std::string()> sessionKey) : sessionKey_(std::move(sessionKey)) {}
+
+// A request must not outlive its store (it keeps itself alive while it runs).
+FavoriteStore::~FavoriteStore() {
+    if (sync_) sync_->requestCancel();
+}
+
+void FavoriteStore::setFailureHandler(std::function<void(const platform::NetError&)> handler) {
+    onFailure_ = std::move(handler);
+}
+
+// --- The favourites request.
+
+void FavoriteStore::loadFavoriteData() {
+    platform::assertMainThread(kWhat);
+    const Json params{{"sessionKey", sessionKey_ ? sessionKey_() : std::string("null")},
+                      {"m", "GetLiteratureListByUserFav"}};
+    cancelFavoritesRequest();
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(),
+                                           std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
+}
+
+bool FavoriteStore::isLoadingFavorites() {
+    platform::assertMainThread(kWhat);
+    return sync_ != nullptr;
+}
+
+void FavoriteStore::cancelFavoritesRequest() {
+    platform::assertMainThread(kWhat);
+    if (sync_) sync_->requestCancel();
+    sync_.reset();
+}
+
+void FavoriteStore::NeedReloadFav() {
+    loadFavoriteData();
+}
+
+void FavoriteStore::reloadAllData() {
+    platform::assertMainThread(kWhat);
+    const double now = platform::DateFormat::now();
+    if (requestDate_) {
+        const double days = std::floor((now - *requestDate_) / 86400.0);
+        if (isEmptyList(titlePicArray()) && !isEmptyList(adPicArray()) && days <= 7) return;
+    }
+    requestDate_ = now;
+    loadFavoriteData();
+}
+
+void FavoriteStore::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) {
+}
+
+void FavoriteStore::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                                    const Json& reply) {
+    platform::assertMainThread(kWhat);
+    if (!request || request != sync_) return;
+    sync_.reset();
+    // A body that is not an envelope says nothing about the favourites: keep the ones we have. A reply
+    // without a list (a refusal) empties them.
+    if (!isReplyEnvelope(reply)) return;
+    favoriteListArray(platform::jsonArray(reply, "obj"));
+    platform::NotificationCenter::defaultCenter()->post("favoriteFinish");
+}
+
+void FavoriteStore::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                                  const platform::NetError& error) {
+    platform::assertMainThread(kWhat);
+    if (request == sync_) sync_.reset();
+    if (onFailure_) onFailure_(error);
+}
+
+// --- The lists.
+
+void FavoriteStore::favoriteListArray(const Json& items) {
+    platform::assertMainThread(kWhat);
+    favoriteListArray_ = copyOfList(items);
+    Json ids = Json::array();
+    for (const auto& item : favoriteListArray_) {
+        if (item.is_object() && item.contains("itemUID")) ids.push_back(item["itemUID"]);
+    }
+    favoriteArray(ids);
+}
+
+Json FavoriteStore::favoriteListArray() {
+    platform::assertMainThread(kWhat);
+    return favoriteListArray_;
+}
+
+void FavoriteStore::favoriteArray(const Json& ids) {
+    platform::assertMainThread(kWhat);
+    favoriteArrayId_ = copyOfList(ids);
+    favoriteArray_ = copyOfList(ids);
+}
+
+Json FavoriteStore::favoriteArray() {
+    platform::assertMainThread(kWhat);
+    return favoriteArray_;
+}
+
+bool FavoriteStore::hasFavoriteID(const std::string& itemUID) {
+    platform::assertMainThread(kWhat);
+    if (favoriteArrayId_.empty()) return false;
+    for (const auto& id : favoriteArray_) {
+        if (id.is_string() && id.get<std::string>() == itemUID) return true;
+    }
+    for (const auto& id : favoriteArrayId_) {
+        if (platform::jsonTextValue(id) == itemUID) return true;
+    }
+    return false;
+}
+
+void FavoriteStore::titlePicArray(const Json& list) {
+    platform::assertMainThread(kWhat);
+    tpicArray_ = copyOfList(list);
+}
+
+void FavoriteStore::adPicArray(const Json& list) {
+    platform::assertMainThread(kWhat);
+    apicArray_ = copyOfList(list);
+}
+
+Json FavoriteStore::titlePicArray() {
+    platform::assertMainThread(kWhat);
+    return tpicArray_.is_null() ? Json::array() : tpicArray_;
+}
+
+Json FavoriteStore::adPicArray() {
+    platform::assertMainThread(kWhat);
+    return apicArray_.is_null() ? Json::array() : apicArray_;
+}
+
+}  // namespace paperlark

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/SyncConnectionDelegate.h"
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// The user's favourites (items and their ids), the wallpaper and advertisement picture lists, and the
+// favourites request. Lists are JSON arrays, empty until the first reply.
+//
+// Main thread only (screens, and request replies on the main loop), which every operation asserts.
+class FavoriteStore : public SyncConnectionDelegate, public std::enable_shared_from_this<FavoriteStore> {
+public:
+    // sessionKey gives the key each favourites request carries, asked when the request starts.
+    static std::shared_ptr<FavoriteStore> create(std::function<std::string()> sessionKey);
+    ~FavoriteStore() override;
+
+    // Told when the favourites request fails (the application shows a short message).
+    void setFailureHandler(std::function<void(const platform::NetError&)> handler);
+
+    // Starts the favourites request, cancelling one still under way.
+    void loadFavoriteData();
+    bool isLoadingFavorites();
+    void cancelFavoritesRequest();
+    void NeedReloadFav();
+    // Reloads, except within a week of the last reload while there are advertisement pictures but no
+    // wallpaper pictures.
+    void reloadAllData();
+
+    // Replaces the items; their ids become the favourite ids.
+    void favoriteListArray(const platform::Json& items);
+    platform::Json favoriteListArray();
+    void favoriteArray(const platform::Json& ids);
+    platform::Json favoriteArray();
+    bool hasFavoriteID(const std::string& itemUID);
+    void titlePicArray(const platform::Json& list);
+    void adPicArray(const platform::Json& list);
+    platform::Json titlePicArray();
+    platform::Json adPicArray();
+
+    // The favourites request's callbacks: the cached reply is ignored, a reply replaces the favourites
+    // and posts "favoriteFinish", a failure goes to the failure handler.
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
+
+private:
+    explicit FavoriteStore(std::function<std::string()> sessionKey);
+
+    std::function<std::string()> sessionKey_;
+    std::function<void(const platform::NetError&)> onFailure_;
+    platform::Json favoriteListArray_ = platform::Json::array();
+    platform::Json favoriteArrayId_ = platform::Json::array();
+    platform::Json favoriteArray_ = platform::Json::array();
+    std::optional<double> requestDate_;
+    platform::Json tpicArray_;
+    platform::Json apicArray_;
+    std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
+};
+
+}  // namespace paperlark

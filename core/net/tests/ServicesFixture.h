@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/data/ReadMarkDatabase.h"
+#include "core/data/SharedShare.h"
+#include "core/data/tests/FakeUserCentre.h"
+#include "core/net/AppServices.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/tests/TempSandbox.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark::testing {
+
+// A fresh sandbox, run loop, defaults, network state, a hand-made user centre and the application's
+// services (login state, favourites, stores, flags) installed as the shared ones, per test.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RunLoop::reset(true);
+        platform::NotificationCenter::reset();
+        platform::UserDefaults::reset();
+        platform::Reachability::shared().reset();
+        platform::Screen::main().reset();
+        UserCentreBridge::setShared(userCentre);
+        share = std::make_shared<AppServices>();
+        setSharedShare(share);
+    }
+    void TearDown() override {
+        ReadMarkDatabase::shared().close();
+        setSharedShare(nullptr);
+        share.reset();
+        UserCentreBridge::setShared(nullptr);
+        platform::Reachability::shared().reset();
+        platform::UserDefaults::reset();
+    }
+
+    TempSandbox sandbox;
+    std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
+    std::shared_ptr<AppServices> share;
+};
+
+}  // namespace paperlark::testing

@@ -1,0 +1,17 @@
+#include "platform/foundation/MainThread.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+void assertMainThread(std::string_view what) {
+    if (RunLoop::main().isMainThread()) return;
+    std::fprintf(stderr, "%.*s used off the main thread\n", static_cast<int>(what.size()), what.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace platform

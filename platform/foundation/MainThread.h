@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// State that only the main thread touches checks this instead of taking a lock. A call from any other
+// thread is a programming error: it is reported on stderr with what was touched, and the process stops
+// there rather than racing quietly. The main thread is the one that owns RunLoop::main().
+void assertMainThread(std::string_view what);
+
+}  // namespace platform
