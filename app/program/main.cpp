@@ -1,6 +1,8 @@
 // The paperlark program: the application against a service address, in the desktop window when a
 // display is there, otherwise headless for a given time (or until the tab frame shows), printing the
 // screen as text and writing screenshots of the launch picture and the tab frame.
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -66,8 +68,8 @@ void tapText(platform::Window& window, const std::string& text) {
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
-// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock) for the start-up
-// benchmark.
+// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock, and "name-cpu
+// nanoseconds" of processor time) for the start-up benchmark.
 void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window, const std::string& name) {
     if (!o.screenshots.empty()) {
         platform::Renderer::screenshot(window, o.screenshots + "/" + name + ".png");
@@ -76,8 +78,13 @@ void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window
     }
     if (o.frameTimes.empty()) return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    // The processor time the process has used so far (its loading included), which the machine's
+    // other work disturbs less than the wall time.
+    timespec cpu{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     std::ofstream(o.frameTimes, std::ios::app)
-        << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n';
+        << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n'
+        << name << "-cpu " << static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec << '\n';
 }
 
 bool launchPictureShown(const platform::Window& window) {
