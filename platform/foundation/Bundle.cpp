@@ -92,6 +92,8 @@ std::vector<std::string> Bundle::resourceRoots() {
     return {PAPERLARK_BUILD_RESOURCES, PAPERLARK_SOURCE_RESOURCES};
 }
 
+// The folders' subfolders are read once, until reload() or a new folder: resources do not change while
+// the program runs (a file removed since is noticed, and the folder read again).
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) {
     if (name.empty()) return std::nullopt;
     std::string fileName = type.empty() ? name : name + "." + type;

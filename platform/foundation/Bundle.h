@@ -27,8 +27,6 @@ public:
     std::vector<std::string> resourceRoots();
 
     // A file named "name.type" (or just name when type is empty) in a resource folder or below it.
-    // The folders' subfolders are read once (until reload() or a new folder): resources do not change
-    // while the program runs.
     std::optional<std::string> pathForResource(const std::string& name, const std::string& type);
     // A picture by name, with or without extension (".png" when none): on a 2x screen "name@2x" is
     // preferred, else the plain one; either falls back to the other.
@@ -38,7 +36,7 @@ public:
     static void setScreenScale(double scale);
     static double screenScale();
 
-    // Forgets the cached Info values and what was read of the resource folders.
+    // Forgets the cached Info values.
     void reload();
 
 private:
