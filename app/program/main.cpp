@@ -1,10 +1,9 @@
 // The paperlark program: the application against a service address, in the desktop window when a
 // display is there, otherwise headless for a given time (or until the tab frame shows), printing the
 // screen as text and writing screenshots of the launch picture and the tab frame.
-#include <time.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -80,11 +79,10 @@ void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     // The processor time the process has used so far (its loading included), which the machine's
     // other work disturbs less than the wall time.
-    timespec cpu{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long long cpu = static_cast<long long>(std::clock()) * (1000000000LL / CLOCKS_PER_SEC);
     std::ofstream(o.frameTimes, std::ios::app)
         << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n'
-        << name << "-cpu " << static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec << '\n';
+        << name << "-cpu " << cpu << '\n';
 }
 
 bool launchPictureShown(const platform::Window& window) {

@@ -5,6 +5,9 @@
 // video, no window, no event, no audio device).
 #include <SDL.h>
 
+#include <cstddef>
+#include <tuple>
+
 #include "platform/foundation/LazyLibrary.h"
 
 namespace {
@@ -51,8 +54,19 @@ PAPERLARK_SDL_FORWARD(Uint32, SDL_GetMouseState, (int* x, int* y), (x, y), 0)
 // Sound.
 PAPERLARK_SDL_FORWARD(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
 PAPERLARK_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
+// The wanted and obtained formats keep the types of SDL's own declaration.
+namespace {
+template <typename Function>
+struct Parameters;
+template <typename Result, typename... Arguments>
+struct Parameters<Result(Arguments...)> {
+    template <std::size_t index>
+    using At = std::tuple_element_t<index, std::tuple<Arguments...>>;
+};
+using OpenAudio = Parameters<decltype(SDL_OpenAudioDevice)>;
+}  // namespace
 PAPERLARK_SDL_FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
-                      (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
+                      (const char* device, int iscapture, OpenAudio::At<2> desired, OpenAudio::At<3> obtained,
                        int allowed_changes),
                       (device, iscapture, desired, obtained, allowed_changes), 0)
 PAPERLARK_SDL_FORWARD_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID device, int pause_on), (device, pause_on))
