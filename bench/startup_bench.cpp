@@ -107,6 +107,7 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
                                               "--frame-times",   times};
     if (!runProgram(command)) state.SkipWithError("the first start failed");
     double frameSum = 0;
+    double launchCpuSum = 0;
     for (auto _ : state) {
         std::filesystem::remove(times);
         const long long start = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -120,11 +121,15 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(static_cast<double>(marks["launch"] - start) / 1e9);
         frameSum += static_cast<double>(marks["frame"] - start) / 1e6;
+        launchCpuSum += static_cast<double>(marks["launch-cpu"]) / 1e6;
     }
     if (state.iterations() > 0) {
         const double frame = frameSum / static_cast<double>(state.iterations());
         state.counters["tab_frame_ms"] = frame;
         state.counters["frame_after_picture_ms"] = frame - 3500.0;
+        // The processor time of the process up to the first frame, its loading included: less
+        // disturbed by a busy machine than the wall times.
+        state.counters["launch_cpu_ms"] = launchCpuSum / static_cast<double>(state.iterations());
     }
     // The reference: the same program from exec to its exit when it only prints its usage, i.e. the
     // loading of the program and its libraries, which every start pays before it does anything.

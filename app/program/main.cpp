@@ -3,6 +3,7 @@
 // screen as text and writing screenshots of the launch picture and the tab frame.
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -66,8 +67,8 @@ void tapText(platform::Window& window, const std::string& text) {
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
-// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock) for the start-up
-// benchmark.
+// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock, and "name-cpu
+// nanoseconds" of processor time) for the start-up benchmark.
 void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window, const std::string& name) {
     if (!o.screenshots.empty()) {
         platform::Renderer::screenshot(window, o.screenshots + "/" + name + ".png");
@@ -76,8 +77,12 @@ void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window
     }
     if (o.frameTimes.empty()) return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    // The processor time the process has used so far (its loading included), which the machine's
+    // other work disturbs less than the wall time.
+    const long long cpu = static_cast<long long>(std::clock()) * (1000000000LL / CLOCKS_PER_SEC);
     std::ofstream(o.frameTimes, std::ios::app)
-        << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n';
+        << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n'
+        << name << "-cpu " << cpu << '\n';
 }
 
 bool launchPictureShown(const platform::Window& window) {

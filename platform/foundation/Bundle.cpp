@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -33,14 +34,39 @@ std::string textOf(const json& value) {
     return {};
 }
 
+// The files below each resource folder by name (the first one the walk meets keeps the name), made
+// at the first search that needs it: a name missing from the top of a folder would otherwise cost a
+// walk of the whole folder, and the start-up looks up many pictures, several of them missing at one
+// scale.
+std::mutex indexMutex;
+std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folderIndexes;
+
+void forgetIndexes() {
+    std::lock_guard lock(indexMutex);
+    folderIndexes.clear();
+}
+
 std::optional<std::string> findIn(const std::string& root, const std::string& fileName) {
     std::error_code ec;
     fs::path direct = fs::path(root) / fileName;
     if (fs::is_regular_file(direct, ec)) return direct.string();
-    fs::recursive_directory_iterator it(root, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
+    std::lock_guard lock(indexMutex);
+    for (int pass = 0; pass < 2; ++pass) {
+        auto index = folderIndexes.find(root);
+        if (index == folderIndexes.end()) {
+            index = folderIndexes.emplace(root, std::unordered_map<std::string, std::string>{}).first;
+            fs::recursive_directory_iterator it(root, ec), end;
+            for (; !ec && it != end; it.increment(ec)) {
+                std::error_code fileError;
+                if (it->is_regular_file(fileError))
+                    index->second.emplace(it->path().filename().string(), it->path().string());
+            }
+        }
+        auto found = index->second.find(fileName);
+        if (found == index->second.end()) return std::nullopt;
         std::error_code fileError;
-        if (it->path().filename() == fileName && it->is_regular_file(fileError)) return it->path().string();
+        if (fs::is_regular_file(found->second, fileError)) return found->second;
+        folderIndexes.erase(index);  // removed since the folder was read: read it again
     }
     return std::nullopt;
 }
@@ -66,6 +92,8 @@ std::vector<std::string> Bundle::resourceRoots() {
     return {PAPERLARK_BUILD_RESOURCES, PAPERLARK_SOURCE_RESOURCES};
 }
 
+// The folders' subfolders are read once, until reload() or a new folder: resources do not change while
+// the program runs (a file removed since is noticed, and the folder read again).
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) {
     if (name.empty()) return std::nullopt;
     std::string fileName = type.empty() ? name : name + "." + type;
@@ -123,6 +151,7 @@ std::string Bundle::displayName() { return textOf(infoValue("CFBundleDisplayName
 std::string Bundle::bundleIdentifier() { return textOf(infoValue("CFBundleIdentifier")); }
 
 void Bundle::reload() {
+    forgetIndexes();
     std::lock_guard lock(mutex_);
     info_.reset();
 }

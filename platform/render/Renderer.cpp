@@ -84,6 +84,22 @@ void Renderer::drawSublayer(GraphicsContext& ctx, const Layer& layer) {
     ctx.restore();
 }
 
+namespace {
+
+// True when the view paints all of `area` (in its superview's coordinates) with an opaque colour:
+// untransformed, unrounded, fully visible, an opaque plain background over a frame that holds the area.
+// Whatever its earlier siblings would draw there is painted over (the launch picture over the tabs).
+bool coversOpaquely(const View& view, const Rect& area) {
+    const Layer& layer = *view.layer();
+    if (view.isHidden() || layer.isHidden() || view.alpha() < 1 || layer.opacity() < 1) return false;
+    if (!view.transform().isIdentity() || layer.cornerRadius() > 0) return false;
+    const Color background = view.backgroundColor();
+    if (background.a < 1 || background.pattern) return false;
+    return view.frame().contains(area);
+}
+
+}  // namespace
+
 void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
     const Layer& layer = *view.layer();
     if (view.isHidden() || layer.isHidden()) return;
@@ -136,7 +152,18 @@ void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
     std::stable_sort(order.begin(), order.end(), [](const View* a, const View* b) {
         return a->layer()->zPosition() < b->layer()->zPosition();
     });
-    for (const View* sub : order) drawView(ctx, *sub, false);
+    // Subviews wholly under a later opaque sibling that fills the visible area are not drawn.
+    std::size_t first = 0;
+    const Rect area = ctx.clipBoundingBox();
+    if (!area.isEmpty()) {
+        for (std::size_t i = order.size(); i-- > 1;) {
+            if (coversOpaquely(*order[i], area)) {
+                first = i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = first; i < order.size(); ++i) drawView(ctx, *order[i], false);
 
     ctx.save();
     ViewPainter::paintOverlay(ctx, view);

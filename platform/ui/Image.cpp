@@ -12,18 +12,34 @@ namespace platform {
 
 namespace {
 
+// Straight RGBA rows from the decoded picture; a picture without alpha gets opaque alpha on the way,
+// in the one copy (no intermediate picture with an alpha channel added).
 std::shared_ptr<Image> fromPixbuf(GdkPixbuf* pixbuf, float scale) {
     if (!pixbuf) return nullptr;
-    GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(pixbuf) ? GDK_PIXBUF(g_object_ref(pixbuf))
-                                                       : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-    if (!rgba) return nullptr;
-    int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
-    int stride = gdk_pixbuf_get_rowstride(rgba);
-    const guchar* data = gdk_pixbuf_read_pixels(rgba);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+        return nullptr;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (channels != (alpha ? 4 : 3)) return nullptr;
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    if (w <= 0 || h <= 0) return nullptr;
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
     std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(data + std::size_t(y) * std::size_t(stride), std::size_t(w) * 4, pixels.begin() + std::ptrdiff_t(y) * w * 4);
-    g_object_unref(rgba);
+    for (int y = 0; y < h; ++y) {
+        const guchar* row = data + std::size_t(y) * std::size_t(stride);
+        std::uint8_t* out = pixels.data() + std::size_t(y) * std::size_t(w) * 4;
+        if (alpha) {
+            std::copy_n(row, std::size_t(w) * 4, out);
+            continue;
+        }
+        for (int x = 0; x < w; ++x, row += 3, out += 4) {
+            out[0] = row[0];
+            out[1] = row[1];
+            out[2] = row[2];
+            out[3] = 255;
+        }
+    }
     return Image::withPixels(w, h, std::move(pixels), scale);
 }
 

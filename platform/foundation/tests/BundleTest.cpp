@@ -47,6 +47,15 @@ TEST_F(BundleTest, ResourcesAreFoundByNameAndTypeAlsoInSubfolders) {
     EXPECT_FALSE(Bundle::main().pathForResource("", "").has_value());
 }
 
+TEST_F(BundleTest, AFileRemovedAfterALookupIsNoLongerFound) {
+    ASSERT_EQ(Bundle::main().pathForResource("list", "json"), root + "/data/list.json");
+    ASSERT_TRUE(Sandbox::removePath(root + "/data/list.json"));
+    EXPECT_FALSE(Bundle::main().pathForResource("list", "json").has_value());
+    ASSERT_TRUE(Sandbox::writeFileAtomic(root + "/moved/list.json", "moved"));
+    Bundle::main().reload();
+    EXPECT_EQ(Bundle::main().pathForResource("list", "json"), root + "/moved/list.json");
+}
+
 TEST_F(BundleTest, ImagesPreferTheVariantOfTheScreenScale) {
     struct Case {
         double scale;

@@ -59,6 +59,38 @@ TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
     EXPECT_EQ(gif->rgba()[1], 0);
 }
 
+// Pictures with and without alpha give the same straight RGBA pixels, also when the decoded rows are
+// padded (3 pixels of 3 bytes).
+TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+        const int w = 3, h = 2;
+        GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, w, h);
+        const int channels = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+        guchar* data = gdk_pixbuf_get_pixels(pb);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                guchar* p = data + y * stride + x * channels;
+                p[0] = guchar(10 * x + 1), p[1] = guchar(20 * y + 2), p[2] = 3;
+                if (alpha) p[3] = guchar(100 + x);
+            }
+        const fs::path file = dir / (alpha ? "alpha.png" : "plain.png");
+        ASSERT_TRUE(gdk_pixbuf_save(pb, file.c_str(), "png", nullptr, nullptr));
+        g_object_unref(pb);
+        auto image = Image::imageWithContentsOfFile(file.string());
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->rgba().size(), std::size_t(w * h * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = image->rgba().data() + (y * w + x) * 4;
+                EXPECT_EQ(p[0], 10 * x + 1);
+                EXPECT_EQ(p[1], 20 * y + 2);
+                EXPECT_EQ(p[2], 3);
+                EXPECT_EQ(p[3], alpha ? 100 + x : 255);
+            }
+    }
+}
+
 TEST_F(ImageTest, BadInputGivesNull) {
     { std::ofstream(dir / "bad.png") << "not a picture"; }
     EXPECT_EQ(Image::imageWithContentsOfFile((dir / "bad.png").string()), nullptr);

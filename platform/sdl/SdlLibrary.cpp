@@ -1,40 +1,27 @@
-// The SDL functions the desktop host uses, loaded from the SDL library at their first call: a
-// headless run never asks for a window and so never loads SDL and the display and sound libraries
-// behind it, which would be a good share of the program's start. Without the library every call
-// fails the way SDL reports failure (no video, no window, no event).
+// The SDL functions the program uses (the desktop host's window, the sound of the audio streamer),
+// loaded from the SDL library at their first call: a headless run never asks for a window or a sound
+// device and so never loads SDL and the display and sound libraries behind it, which would be a good
+// share of the program's start. Without the library every call fails the way SDL reports failure (no
+// video, no window, no event, no audio device).
 #include <SDL.h>
-#include <dlfcn.h>
+
+#include <cstddef>
+#include <tuple>
+
+#include "platform/foundation/LazyLibrary.h"
 
 namespace {
 
-void* library() {
-    static void* const handle = [] {
-        void* h = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        return h ? h : ::dlopen("libSDL2.so", RTLD_NOW | RTLD_LOCAL);
-    }();
-    return handle;
-}
-
-template <typename Function>
-Function* symbol(const char* name) {
-    void* handle = library();
-    return handle ? reinterpret_cast<Function*>(::dlsym(handle, name)) : nullptr;
+void* findSymbol(const char* name) {
+    static void* const library = platform::LazyLibrary::open({"libSDL2-2.0.so.0", "libSDL2.so"});
+    return platform::LazyLibrary::symbol({library}, name);
 }
 
 }  // namespace
 
-// Each function forwards to the library's own; `failed` is what it gives without the library.
 #define PAPERLARK_SDL_FORWARD(result, name, parameters, arguments, failed) \
-    extern "C" result name parameters {                                     \
-        static auto* const real = symbol<decltype(name)>(#name);            \
-        if (!real) return failed;                                           \
-        return real arguments;                                              \
-    }
-#define PAPERLARK_SDL_FORWARD_VOID(name, parameters, arguments) \
-    extern "C" void name parameters {                           \
-        static auto* const real = symbol<decltype(name)>(#name); \
-        if (real) real arguments;                               \
-    }
+    PAPERLARK_FORWARD(findSymbol, result, name, parameters, arguments, failed)
+#define PAPERLARK_SDL_FORWARD_VOID(name, parameters, arguments) PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
 
 PAPERLARK_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 PAPERLARK_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
@@ -63,3 +50,24 @@ PAPERLARK_SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout
 PAPERLARK_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 PAPERLARK_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 PAPERLARK_SDL_FORWARD(Uint32, SDL_GetMouseState, (int* x, int* y), (x, y), 0)
+
+// Sound.
+PAPERLARK_SDL_FORWARD(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
+PAPERLARK_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
+// The wanted and obtained formats keep the types of SDL's own declaration.
+namespace {
+template <typename Function>
+struct Parameters;
+template <typename Result, typename... Arguments>
+struct Parameters<Result(Arguments...)> {
+    template <std::size_t index>
+    using At = std::tuple_element_t<index, std::tuple<Arguments...>>;
+};
+using OpenAudio = Parameters<decltype(SDL_OpenAudioDevice)>;
+}  // namespace
+PAPERLARK_SDL_FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
+                      (const char* device, int iscapture, OpenAudio::At<2> desired, OpenAudio::At<3> obtained,
+                       int allowed_changes),
+                      (device, iscapture, desired, obtained, allowed_changes), 0)
+PAPERLARK_SDL_FORWARD_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID device, int pause_on), (device, pause_on))
+PAPERLARK_SDL_FORWARD_VOID(SDL_CloseAudioDevice, (SDL_AudioDeviceID device), (device))
