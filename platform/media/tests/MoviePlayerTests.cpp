@@ -43,7 +43,7 @@ TEST_F(MoviePlayerTest, ShowsTheFirstFrameThenPlaysByTheClockAndItsButtonClosesI
 }
 
 TEST_F(MoviePlayerTest, AnAddressThatIsNoVideoFailsAndStillCloses) {
-    for (const std::string url : {std::string("file:///etc/hostname"), address("files/pages/article.html")}) {
+    for (const std::string& url : {std::string("file:///etc/hostname"), address("files/pages/article.html")}) {
         SCOPED_TRACE(url);
         auto player = present(url);
         ASSERT_TRUE(runUntil([&] { return player->failed(); }));
