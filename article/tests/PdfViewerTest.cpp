@@ -2,6 +2,7 @@
 
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
+#include "core/screens/ScreenTour.h"
 #include "platform/pdf/PdfFile.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
@@ -293,6 +294,30 @@ TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
             if (!thumb->isHidden() && !thumb->imageView()->image()) return false;
         return !bar->miniThumbViews().empty();
     })) << platform::ScreenDump::dump();
+}
+
+// As the article page opens it: presented over a screen, then time passes frame by frame (the window
+// laid out after each batch of work) with no tap that would lay it out; the queue is waited for as the
+// tour does before its picture.
+TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDone) {
+    auto root = platform::ViewController::create();
+    show(root);
+    auto viewer = PdfViewController::initWithPdfDocument(platform::PdfDocument::withDocumentFilePath(file(10)));
+    ASSERT_TRUE(viewer);
+    viewer->setDelegate(closer);
+    viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+    viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+    root->presentViewController(viewer, true);
+    HostFrames::advance(window(), 0.5);
+    ASSERT_TRUE(HostFrames::runUntil(
+        window(), [] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 30));
+    HostFrames::advance(window(), 0.1);
+    auto bar = viewer->mainPagebar();
+    ASSERT_TRUE(bar && bar->pageThumbView());
+    EXPECT_TRUE(bar->pageThumbView()->imageView()->image());
+    ASSERT_EQ(bar->miniThumbViews().size(), 10u);
+    for (const auto& [page, thumb] : bar->miniThumbViews())
+        EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
 }
 
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
