@@ -3,6 +3,7 @@
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "core/screens/ScreenTour.h"
+#include "core/screens/testing/ScreenTest.h"
 #include "platform/pdf/PdfFile.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
@@ -390,6 +391,24 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
     EXPECT_EQ(closer->thumbsClosed, 1);
     tap(screen->mainToolbar()->doneButton());
     EXPECT_EQ(closer->thumbsClosed, 2);
+}
+
+// What a reader sees: the page, the top bar, the page bar with its thumbnails and the page number;
+// then the thumbnails screen over it with a bookmarked page.
+TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
+    auto viewer = open(file(10));
+    viewer->document()->bookmarks().insert(2);
+    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    advance(0.5);
+    EXPECT_SCREEN_GOLDEN("pdf-viewer");
+
+    auto thumbs = PdfThumbsViewController::initWithPdfDocument(viewer->document());
+    thumbs->setDelegate(closer);
+    viewer->presentViewController(thumbs, false);
+    window()->layoutIfNeeded();
+    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    advance(0.5);
+    EXPECT_SCREEN_GOLDEN("pdf-thumbs");
 }
 
 }  // namespace
