@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "article/PdfToolbarView.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfThumbsView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "core/screens/ScreenBase.h"
 
 namespace paperlark {
 

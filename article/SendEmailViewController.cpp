@@ -175,8 +175,10 @@ void SendEmailViewController::replied(const std::string& body, bool failed) {
     }
     // Refused: the reason, and the screen stays with the address as typed so it can be corrected.
     const std::string reason = RequestForm::reason(reply).value_or("");
-    if (reason.empty()) hideWaitView();
-    else showEndText(reason);
+    if (reason.empty())
+        hideWaitView();
+    else
+        showEndText(reason);
 }
 
 }  // namespace paperlark

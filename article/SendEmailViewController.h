@@ -4,11 +4,11 @@
 #include <string>
 
 #include "article/DropDownEmailList.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "core/screens/ScreenBase.h"
 
 namespace paperlark {
 

@@ -317,8 +317,7 @@ TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDo
     ASSERT_TRUE(bar && bar->pageThumbView());
     EXPECT_TRUE(bar->pageThumbView()->imageView()->image());
     ASSERT_EQ(bar->miniThumbViews().size(), 10u);
-    for (const auto& [page, thumb] : bar->miniThumbViews())
-        EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
+    for (const auto& [page, thumb] : bar->miniThumbViews()) EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
 }
 
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
