@@ -133,7 +133,7 @@ void PdfThumbsPageThumb::showTouched(bool touched) { tintView_->setHidden(!touch
 
 std::shared_ptr<PdfThumbsViewController> PdfThumbsViewController::initWithPdfDocument(const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
-    auto screen = std::shared_ptr<PdfThumbsViewController>(new PdfThumbsViewController());
+    auto screen = make<PdfThumbsViewController>();
     screen->document_ = document;
     return screen;
 }
@@ -145,7 +145,7 @@ void PdfThumbsViewController::viewDidLoad() {
     const float w = root->bounds().width(), h = root->bounds().height();
     const float barHeight = Screen::main().systemVersion() >= 7 ? 64 : 44;
     const std::string title = std::filesystem::path(document_->fileName()).stem().string();
-    auto self = std::static_pointer_cast<PdfThumbsViewController>(sharedController());
+    auto self = this->self<PdfThumbsViewController>();
     mainToolbar_ = PdfThumbsMainToolbar::initWithFrame({0, 0, w, barHeight}, title);
     mainToolbar_->setDelegate(self);
 
@@ -162,7 +162,10 @@ void PdfThumbsViewController::viewDidLoad() {
     root->addSubview(mainToolbar_);
 }
 
-void PdfThumbsViewController::viewWillAppear(bool) { theThumbsView_->reloadThumbsCenterOnIndex(document_->pageNumber() - 1); }
+void PdfThumbsViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
+    theThumbsView_->reloadThumbsCenterOnIndex(document_->pageNumber() - 1);
+}
 
 int PdfThumbsViewController::numberOfThumbsInThumbsView(PdfThumbsView&) { return document_->pageCount(); }
 
@@ -187,7 +190,7 @@ void PdfThumbsViewController::refreshThumbCell(PdfThumbsView&, const std::shared
 }
 
 void PdfThumbsViewController::didSelectThumbWithIndex(PdfThumbsView&, int index) {
-    auto keep = sharedController();
+    auto keep = self();
     if (auto delegate = delegate_.lock()) {
         delegate->thumbsViewControllerGotoPage(*this, index + 1);
         delegate->dismissPdfThumbsViewController(*this);
@@ -203,7 +206,7 @@ void PdfThumbsViewController::didPressThumbWithIndex(PdfThumbsView& view, int in
 }
 
 void PdfThumbsViewController::tappedInToolbarDoneButton(PdfThumbsMainToolbar&, Button&) {
-    auto keep = sharedController();
+    auto keep = self();
     if (auto delegate = delegate_.lock()) delegate->dismissPdfThumbsViewController(*this);
 }
 

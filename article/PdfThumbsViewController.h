@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "article/PdfToolbarView.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfThumbsView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
@@ -76,12 +76,12 @@ private:
 
 // A full-screen grid of the document's pages: a tap shows that page in the viewer and closes the
 // screen; a press and hold bookmarks the page or removes its bookmark.
-class PdfThumbsViewController : public platform::ViewController,
+class PdfThumbsViewController : public ScreenBase,
                                 public platform::PdfThumbsViewDelegate,
                                 public PdfThumbsMainToolbarDelegate {
 public:
     static std::shared_ptr<PdfThumbsViewController> initWithPdfDocument(const std::shared_ptr<platform::PdfDocument>& document);
-    std::string className() const override { return "PdfThumbsViewController"; }
+    PAPERLARK_SCREEN(PdfThumbsViewController)
 
     void setDelegate(std::weak_ptr<PdfThumbsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<platform::PdfThumbsView>& theThumbsView() const { return theThumbsView_; }
@@ -98,8 +98,10 @@ public:
     void didPressThumbWithIndex(platform::PdfThumbsView& view, int index) override;
     void tappedInToolbarDoneButton(PdfThumbsMainToolbar& toolbar, platform::Button& button) override;
 
-private:
+protected:
     PdfThumbsViewController() = default;
+
+private:
     std::weak_ptr<PdfThumbsViewControllerDelegate> delegate_;
     std::shared_ptr<platform::PdfDocument> document_;
     std::shared_ptr<PdfThumbsMainToolbar> mainToolbar_;

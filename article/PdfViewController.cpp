@@ -41,7 +41,7 @@ std::optional<std::string> readForMail(const std::string& path, std::uint64_t li
 
 std::shared_ptr<PdfViewController> PdfViewController::initWithPdfDocument(const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
-    auto viewer = std::shared_ptr<PdfViewController>(new PdfViewController());
+    auto viewer = make<PdfViewController>();
     std::weak_ptr<PdfViewController> weak = viewer;
     auto center = NotificationCenter::defaultCenter();
     for (const char* name : {Application::kWillTerminateNotification, Application::kWillResignActiveNotification}) {
@@ -75,20 +75,20 @@ void PdfViewController::viewDidLoad() {
     theScrollView_->setBackgroundColor(Color::clear());
     theScrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     theScrollView_->setAutoresizesSubviews(false);
-    theScrollView_->setDelegate(std::static_pointer_cast<PdfViewController>(sharedController()));
+    theScrollView_->setDelegate(self<PdfViewController>());
     root->addSubview(theScrollView_);
 
     const float w = root->bounds().width(), h = root->bounds().height();
     const float barHeight = Screen::main().systemVersion() >= 7 ? 64 : 44;
     mainToolbar_ = PdfMainToolbar::initWithFrame({0, 0, w, barHeight}, document_);
-    mainToolbar_->setDelegate(std::static_pointer_cast<PdfViewController>(sharedController()));
+    mainToolbar_->setDelegate(self<PdfViewController>());
     root->addSubview(mainToolbar_);
     mainPagebar_ = PdfMainPagebar::initWithFrame({0, h - 48, w, 48}, document_);
-    mainPagebar_->setDelegate(std::static_pointer_cast<PdfViewController>(sharedController()));
+    mainPagebar_->setDelegate(self<PdfViewController>());
     root->addSubview(mainPagebar_);
 
-    std::weak_ptr<PdfViewController> weak = std::static_pointer_cast<PdfViewController>(sharedController());
-    auto delegate = std::static_pointer_cast<PdfViewController>(sharedController());
+    std::weak_ptr<PdfViewController> weak = self<PdfViewController>();
+    auto delegate = self<PdfViewController>();
     auto tapPoint = [weak](GestureRecognizer& r) {
         auto self = weak.lock();
         return self ? r.locationInView(self->view()) : Point{};
@@ -126,7 +126,8 @@ bool PdfViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& touc
     return false;
 }
 
-void PdfViewController::viewWillAppear(bool) {
+void PdfViewController::viewWillAppear(bool animated) {
+    ScreenBase::viewWillAppear(animated);
     const Size size = view()->bounds().size;
     if (lastAppearSize_ != Size{} && lastAppearSize_ != size) {
         updateScrollViewContentViews();
@@ -136,7 +137,7 @@ void PdfViewController::viewWillAppear(bool) {
 
 void PdfViewController::viewDidAppear(bool) {
     if (theScrollView_->contentSize() == Size{}) {
-        std::weak_ptr<PdfViewController> weak = std::static_pointer_cast<PdfViewController>(sharedController());
+        std::weak_ptr<PdfViewController> weak = self<PdfViewController>();
         RunLoop::main().schedule(0.02, [weak] {
             if (auto self = weak.lock()) self->showDocument();
         });
@@ -187,7 +188,7 @@ void PdfViewController::showDocumentPage(int page) {
             it->second->setFrame(slot);
             it->second->zoomReset();
         } else if (auto content = PdfContentView::create(slot, document_->fileURL(), number, document_->password())) {
-            content->setMessage(std::static_pointer_cast<PdfViewController>(sharedController()));
+            content->setMessage(self<PdfViewController>());
             theScrollView_->addSubview(content);
             contentViews_[number] = content;
             created.push_back(number);
@@ -281,7 +282,7 @@ Rect PdfViewController::innerArea(bool allSides) const {
 }
 
 void PdfViewController::handleSingleTap(Point point) {
-    auto keep = sharedController();
+    auto keep = self();
     const Rect bounds = view()->bounds();
     if (innerArea(false).contains(point)) {
         auto it = contentViews_.find(document_->pageNumber());
@@ -344,7 +345,7 @@ void PdfViewController::showBars() {
 void PdfViewController::pagebarGotoPage(PdfMainPagebar&, int page) { showDocumentPage(page); }
 
 void PdfViewController::tappedInToolbarDoneButton(PdfMainToolbar&, Button&) {
-    auto keep = sharedController();
+    auto keep = self();
     document_->saveReaderDocument();
     PdfThumbQueue::shared().cancelOperationsWithGUID(document_->guid());
     PdfThumbCache::shared().removeAllObjects();
@@ -377,7 +378,7 @@ void PdfViewController::tappedInToolbarEmailButton(PdfMainToolbar&, Button&) {
     mailer_->addAttachmentData(*bytes, "application/pdf", document_->fileName());
     mailer_->setSubject(formatPlaceholders(kMailSubject, {cycTitle_}));
     mailer_->setMessageBody(mailBody(), false);
-    mailer_->setMailComposeDelegate(std::static_pointer_cast<PdfViewController>(sharedController()));
+    mailer_->setMailComposeDelegate(self<PdfViewController>());
     mailer_->setModalTransitionStyle(ModalTransitionStyle::CoverVertical);
     mailer_->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
     presentViewController(mailer_, true);

@@ -6,13 +6,13 @@
 
 #include "article/PdfMainPagebar.h"
 #include "article/PdfMainToolbar.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/pdf/PdfContentView.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
@@ -28,7 +28,7 @@ public:
 // shown page and its neighbours only), the top bar with back and mail, the page bar at the bottom;
 // taps at the edges turn the page, a tap in the middle follows a link or brings the bars back, a
 // double tap zooms.
-class PdfViewController : public platform::ViewController,
+class PdfViewController : public ScreenBase,
                           public platform::ScrollViewDelegate,
                           public platform::GestureRecognizerDelegate,
                           public platform::PdfContentViewDelegate,
@@ -43,7 +43,7 @@ public:
     // Null without a document.
     static std::shared_ptr<PdfViewController> initWithPdfDocument(const std::shared_ptr<platform::PdfDocument>& document);
     ~PdfViewController() override;
-    std::string className() const override { return "PdfViewController"; }
+    PAPERLARK_SCREEN(PdfViewController)
 
     void setDelegate(std::weak_ptr<PdfViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::string& cycTitle() const { return cycTitle_; }
@@ -85,8 +85,10 @@ public:
     void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
-private:
+protected:
     PdfViewController() = default;
+
+private:
     void showDocument();
     void updateScrollViewContentSize();
     void hideBars();

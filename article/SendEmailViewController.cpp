@@ -5,7 +5,6 @@
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ColorUtils.h"
-#include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -32,20 +31,13 @@ std::string withoutBlanks(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<SendEmailViewController> SendEmailViewController::init() {
-    return std::shared_ptr<SendEmailViewController>(new SendEmailViewController());
-}
-
 void SendEmailViewController::viewDidLoad() {
     setTitle("PDF全文");
     auto root = view();
     root->setBackgroundColor(colorWithHexString("#DDDDDD"));
-    auto self = std::static_pointer_cast<SendEmailViewController>(sharedController());
+    auto self = this->self<SendEmailViewController>();
     std::weak_ptr<SendEmailViewController> weak = self;
-
-    auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n.png", "icon_header_back_p.png");
-    back->BarBtn()->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->backAction(); }, TouchUpInside);
-    navigationItem()->setLeftBarButtonItems(back->items());
+    addBackButton();
 
     scrollView_ = ScrollView::create(root->bounds());
     scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -136,10 +128,6 @@ bool SendEmailViewController::textFieldShouldEndEditing(platform::TextField& fie
     return true;
 }
 
-void SendEmailViewController::backAction() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 void SendEmailViewController::sendmailAction() {
     if (utf16Length(mailContent_->text()) < 2) {
         showEndText("请输入正确的邮箱");
@@ -163,7 +151,7 @@ void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std
     request.method = "POST";
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     if (connection_) connection_->cancel();
-    std::weak_ptr<SendEmailViewController> weak = std::static_pointer_cast<SendEmailViewController>(sharedController());
+    std::weak_ptr<SendEmailViewController> weak = self<SendEmailViewController>();
     connection_ = URLConnection::sendAsynchronous(request, [weak](const URLResponse&, const std::string& body,
                                                                   const std::optional<NetError>& error) {
         if (auto self = weak.lock()) self->replied(body, error.has_value());
@@ -171,7 +159,7 @@ void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std
 }
 
 void SendEmailViewController::replied(const std::string& body, bool failed) {
-    auto keep = sharedController();
+    auto keep = self();
     connection_.reset();
     if (failed) {
         showEndText("发送失败");
@@ -186,22 +174,11 @@ void SendEmailViewController::replied(const std::string& body, bool failed) {
         return;
     }
     // Refused: the reason, and the screen stays with the address as typed so it can be corrected.
-    showEndText(RequestForm::reason(reply).value_or(""));
-}
-
-void SendEmailViewController::showWaitViewWith(const std::string& text) {
-    if (!waitView_) waitView_ = ProgressOverlay::create();
-    waitView_->showWaiting(text);
-}
-
-void SendEmailViewController::showEndText(const std::string& text) {
-    if (!waitView_) waitView_ = ProgressOverlay::create();
-    if (text.empty()) {
-        waitView_->hide();
-        return;
-    }
-    waitView_->showText(text);
-    waitView_->hideAfterDelay(kShortTextShown);
+    const std::string reason = RequestForm::reason(reply).value_or("");
+    if (reason.empty())
+        hideWaitView();
+    else
+        showEndText(reason);
 }
 
 }  // namespace paperlark

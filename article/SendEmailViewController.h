@@ -4,25 +4,22 @@
 #include <string>
 
 #include "article/DropDownEmailList.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
 // Asks the service to mail an article's full text to an address the user types, with completions
 // of common mail domains under the field. The opener sets itemID (the article's itemUID) and pushes it.
-class SendEmailViewController : public platform::ViewController,
+class SendEmailViewController : public ScreenBase,
                                 public platform::TextFieldDelegate,
                                 public DropDownEmailListDelegate {
 public:
-    static constexpr double kShortTextShown = 0.8;
-
-    static std::shared_ptr<SendEmailViewController> init();
-    std::string className() const override { return "SendEmailViewController"; }
+    PAPERLARK_SCREEN(SendEmailViewController)
+    static std::shared_ptr<SendEmailViewController> init() { return make<SendEmailViewController>(); }
 
     const std::string& itemID() const { return itemID_; }
     void setItemID(const std::string& id) { itemID_ = id; }
@@ -31,11 +28,8 @@ public:
     void selectEmailAction(const std::string& address) override;
     // The field's editing-changed event.
     void textField();
-    void backAction();
     void sendEmailWithUrl(const std::string& url, const std::string& sessionKey, const std::string& receiverEmail,
                           const std::string& itemUID, const std::string& senderEmail);
-    void showWaitViewWith(const std::string& text);
-    void showEndText(const std::string& text);
 
     bool textFieldShouldReturn(platform::TextField& field) override;
     void textFieldDidBeginEditing(platform::TextField& field) override;
@@ -50,8 +44,12 @@ public:
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
 
-private:
+protected:
     SendEmailViewController() = default;
+    // The answer's message stays on the window: a sent request closes the screen.
+    std::shared_ptr<platform::View> overlayHost() override { return nullptr; }
+
+private:
     void replied(const std::string& body, bool failed);
 
     std::string itemID_;
@@ -59,7 +57,6 @@ private:
     std::shared_ptr<DropDownEmailList> emailPicker_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::Button> submitButton_;
-    std::shared_ptr<platform::ProgressOverlay> waitView_;
     std::shared_ptr<platform::URLConnection> connection_;
 };
 

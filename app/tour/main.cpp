@@ -57,9 +57,10 @@ public:
         std::cerr << "tour: nothing shows " << what << "\n" << platform::ScreenDump::dump();
         failed_ = true;
     }
-    void advance(double seconds) override { platform::RunLoop::main().advance(seconds); }
+    // Time passes as on the desktop host: the window is laid out after each batch of work.
+    void advance(double seconds) override { paperlark::HostFrames::advance(window(), seconds); }
     bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
-        return platform::RunLoop::main().runUntil(condition, timeoutSeconds);
+        return paperlark::HostFrames::runUntil(window(), condition, timeoutSeconds);
     }
     void snap(const std::string& name, const std::string& caption) override {
         auto win = window();

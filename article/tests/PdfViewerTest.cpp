@@ -2,6 +2,8 @@
 
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
+#include "core/screens/ScreenTour.h"
+#include "core/screens/testing/ScreenTest.h"
 #include "platform/pdf/PdfFile.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
@@ -295,6 +297,29 @@ TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
     })) << platform::ScreenDump::dump();
 }
 
+// As the article page opens it: presented over a screen, then time passes frame by frame (the window
+// laid out after each batch of work) with no tap that would lay it out; the queue is waited for as the
+// tour does before its picture.
+TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDone) {
+    auto root = platform::ViewController::create();
+    show(root);
+    auto viewer = PdfViewController::initWithPdfDocument(platform::PdfDocument::withDocumentFilePath(file(10)));
+    ASSERT_TRUE(viewer);
+    viewer->setDelegate(closer);
+    viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+    viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+    root->presentViewController(viewer, true);
+    HostFrames::advance(window(), 0.5);
+    ASSERT_TRUE(HostFrames::runUntil(
+        window(), [] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 30));
+    HostFrames::advance(window(), 0.1);
+    auto bar = viewer->mainPagebar();
+    ASSERT_TRUE(bar && bar->pageThumbView());
+    EXPECT_TRUE(bar->pageThumbView()->imageView()->image());
+    ASSERT_EQ(bar->miniThumbViews().size(), 10u);
+    for (const auto& [page, thumb] : bar->miniThumbViews()) EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
+}
+
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     auto viewer = open(file(10));
     auto bar = viewer->mainPagebar();
@@ -365,6 +390,24 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
     EXPECT_EQ(closer->thumbsClosed, 1);
     tap(screen->mainToolbar()->doneButton());
     EXPECT_EQ(closer->thumbsClosed, 2);
+}
+
+// What a reader sees: the page, the top bar, the page bar with its thumbnails and the page number;
+// then the thumbnails screen over it with a bookmarked page.
+TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
+    auto viewer = open(file(10));
+    viewer->document()->bookmarks().insert(2);
+    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    advance(0.5);
+    EXPECT_SCREEN_GOLDEN("pdf-viewer");
+
+    auto thumbs = PdfThumbsViewController::initWithPdfDocument(viewer->document());
+    thumbs->setDelegate(closer);
+    viewer->presentViewController(thumbs, false);
+    window()->layoutIfNeeded();
+    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    advance(0.5);
+    EXPECT_SCREEN_GOLDEN("pdf-thumbs");
 }
 
 }  // namespace

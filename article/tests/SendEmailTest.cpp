@@ -1,6 +1,7 @@
 #include "ArticleTestSupport.h"
 
 #include "article/SendEmailViewController.h"
+#include "core/screens/testing/ScreenTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -33,6 +34,12 @@ protected:
     std::shared_ptr<platform::NavigationController> nav;
     std::shared_ptr<SendEmailViewController> screen;
 };
+
+TEST_F(SendEmailTest, ShowsTheFieldAndTheSendButtonGolden) {
+    screen->mailContent()->setText("doctor@example.com");
+    settle();
+    EXPECT_SCREEN_GOLDEN("pdf-send");
+}
 
 TEST_F(SendEmailTest, CompletesTheTypedNameWithMatchingDomains) {
     auto field = screen->mailContent();

@@ -26,7 +26,7 @@ void ScreenBase::backAction() {
 
 void ScreenBase::showWaitViewWith(const std::string& text) {
     if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
-    waitingView_->showWaiting(text, view());
+    waitingView_->showWaiting(text, overlayHost());
 }
 
 void ScreenBase::hideWaitView() {
@@ -35,7 +35,7 @@ void ScreenBase::hideWaitView() {
 
 void ScreenBase::showEndText(const std::string& text) {
     if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
-    if (waitingView_->showText(text, view())) waitingView_->hideAfterDelay(kShortMessageSeconds);
+    if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(kShortMessageSeconds);
 }
 
 double ScreenBase::secondsSinceAppeared() const {

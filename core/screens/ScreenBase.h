@@ -67,6 +67,9 @@ public:
 
 protected:
     ScreenBase() = default;
+    // Where the overlay shows: the screen's view; null for the window, for a message that outlives
+    // the screen (a screen that closes itself on success).
+    virtual std::shared_ptr<platform::View> overlayHost() { return view(); }
 
     template <typename T = ScreenBase>
     std::shared_ptr<T> self() {

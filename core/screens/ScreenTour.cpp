@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -18,6 +19,22 @@ std::shared_ptr<platform::TabBar> findTabBar(const std::shared_ptr<platform::Vie
     return nullptr;
 }
 }  // namespace
+
+void HostFrames::advance(const std::shared_ptr<platform::View>& window, double seconds) {
+    if (window) window->layoutIfNeeded();
+    platform::RunLoop::main().advance(seconds);
+    if (window) window->layoutIfNeeded();
+}
+
+bool HostFrames::runUntil(const std::shared_ptr<platform::View>& window, const std::function<bool()>& condition,
+                          double timeoutSeconds) {
+    return platform::RunLoop::main().runUntil(
+        [&] {
+            if (window) window->layoutIfNeeded();
+            return condition();
+        },
+        timeoutSeconds);
+}
 
 bool TourDriver::tapTab(const std::string& title) {
     if (auto bar = findTabBar(window())) {

@@ -9,6 +9,16 @@
 
 namespace paperlark {
 
+// The main loop as the desktop host runs it: after each batch of work the window is laid out, as it
+// is before every frame. What a view asks for in its first layout (the page bar's thumbnails, a
+// picture) is then asked for while time passes, not only when a picture is taken.
+class HostFrames {
+public:
+    static void advance(const std::shared_ptr<platform::View>& window, double seconds);
+    static bool runUntil(const std::shared_ptr<platform::View>& window, const std::function<bool()>& condition,
+                         double timeoutSeconds);
+};
+
 // What a tour step can do with the running application: act as a person would, let time pass, and
 // take a picture of the screen under a file name and a caption for the tour's index page.
 class TourDriver {
