@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "browse/JournalSubscriptionCell.h"
 #include "browse/JournalAccount.h"
+#include "browse/JournalSubscriptionCell.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"

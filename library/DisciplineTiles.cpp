@@ -373,11 +373,12 @@ void DisciplineBoard::answerTaps(platform::Responder& owner, std::weak_ptr<const
                                auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
                                if (keep && button) selectParent(*button, look);
                            });
-    owner.setActionHandler(DisciplineTiles::kSelectOne, [this, alive](const std::shared_ptr<platform::Responder>& sender) {
-        auto keep = alive.lock();
-        auto button = std::dynamic_pointer_cast<platform::Button>(sender);
-        if (keep && button) selectOne(*button);
-    });
+    owner.setActionHandler(DisciplineTiles::kSelectOne,
+                           [this, alive](const std::shared_ptr<platform::Responder>& sender) {
+                               auto keep = alive.lock();
+                               auto button = std::dynamic_pointer_cast<platform::Button>(sender);
+                               if (keep && button) selectOne(*button);
+                           });
 }
 
 }  // namespace paperlark

@@ -82,8 +82,7 @@ void NTArchivesViewController::viewDidLoad() {
     auto me = self<NTArchivesViewController>();
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
-    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()),
-                true);
+    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
     scrollTable()->selectTheOne(0);
 
     NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(me), "isLoginOrOutSuccess",

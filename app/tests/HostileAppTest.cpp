@@ -3,24 +3,24 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
+#include "app/AppNavigator.h"
 #include "app/CrashHandler.h"
 #include "app/LaunchPictureStore.h"
-#include "app/AppNavigator.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "app/StartupCleanup.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "app/tests/StandinAppTest.h"
 #include "browse/JournalListViewController.h"
-#include "library/ArchiveListViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/CrashLog.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/ServletAddress.h"
+#include "library/ArchiveListViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -245,8 +245,8 @@ TEST_F(HostileAppTest, EvaluateOpensTheStoreOnceMarkedAndTheOtherOldOperations) 
 
 TEST_F(HostileAppTest, PushListInitialisersOpenTheJournalAndCollectionScreensPresented) {
     registerScreens();
-    const auto journal =
-        ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID("J42", "中华内科杂志");
+    const auto journal = ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(
+        "J42", "中华内科杂志");
     const auto collection =
         ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID("C7", "心血管专辑");
     ASSERT_TRUE(journal && collection);

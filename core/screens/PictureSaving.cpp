@@ -6,7 +6,8 @@
 
 namespace paperlark {
 
-void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen, const std::shared_ptr<const platform::Image>& image) {
+void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
+                        const std::shared_ptr<const platform::Image>& image) {
     if (!screen) return;
     screen->showWaitViewWith("正在保存图片");
     std::weak_ptr<ScreenBase> weak = screen;

@@ -31,8 +31,8 @@ void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string
                                  bool withFooters) {
     auto me = self<TwoListsScreen>();
     const Size screen = ViewEnvironment::screenSize();
-    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112},
-                                                     {leftTitle, rightTitle}, rowHeight, me);
+    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {leftTitle, rightTitle},
+                                                     rowHeight, me);
     view()->addSubview(scrollTable_);
     for (const auto& table : {leftTable(), rightTable()}) {
         if (!table) continue;
@@ -115,7 +115,8 @@ void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
     if (!table) return;
     const bool left = isLeftTable(*table);
     if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left)) footer->pullRefreshScrollViewDidScroll(scrollView);
+    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
+        footer->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {

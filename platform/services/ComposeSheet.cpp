@@ -22,14 +22,16 @@ ComposeSheet ComposeSheet::make(const std::string& title, const std::weak_ptr<vo
     auto cancel = Button::create({8, 20, 52, 44});
     cancel->setTitle("取消", StateNormal);
     cancel->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    cancel->addHandler(owner, [onCancel = std::move(onCancel)](Control&) { onCancel(); }, TouchUpInside);
+    cancel->addHandler(
+        owner, [onCancel = std::move(onCancel)](Control&) { onCancel(); }, TouchUpInside);
     bar->addSubview(cancel);
     auto send = Button::create({w - 60, 20, 52, 44});
     send->setTitle("发送", StateNormal);
     send->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
     send->setTitleColor(Color::lightGray(), StateDisabled);
     send->setAutoresizingMask(FlexibleLeftMargin);
-    send->addHandler(owner, [onSend = std::move(onSend)](Control&) { onSend(); }, TouchUpInside);
+    send->addHandler(
+        owner, [onSend = std::move(onSend)](Control&) { onSend(); }, TouchUpInside);
     bar->addSubview(send);
     return {root, cancel, send};
 }

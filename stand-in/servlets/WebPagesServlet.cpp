@@ -33,7 +33,8 @@ std::string userCall(UserAccounts& accounts, const char* call, long long id) {
     const json account = accounts.account(id);
     const std::string name = account.is_object() ? account.value("username", "") : "";
     const std::string key = SharedCipher::encrypt(accounts.issueKey(id));
-    return std::string("objc://") + call + "," + platform::percentEscape(name) + "," + std::to_string(id) + "," + platform::percentEscape(key);
+    return std::string("objc://") + call + "," + platform::percentEscape(name) + "," + std::to_string(id) + "," +
+           platform::percentEscape(key);
 }
 
 std::string translationOf(const std::string& passage) {
