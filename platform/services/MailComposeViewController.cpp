@@ -103,14 +103,7 @@ std::string MailComposeViewController::mimeMessage(const std::vector<std::string
 
 void MailComposeViewController::loadView() {
     std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(sharedController());
-    auto sheet = ComposeSheet::make(
-        "新邮件", weak,
-        [weak] {
-            if (auto self = weak.lock()) self->cancel();
-        },
-        [weak] {
-            if (auto self = weak.lock()) self->send();
-        });
+    auto sheet = ComposeSheet::forComposer("新邮件", weak.lock());
     auto root = sheet.root;
     const float w = root->bounds().width();
     cancelButton_ = sheet.cancelButton;

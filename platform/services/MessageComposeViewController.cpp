@@ -70,16 +70,8 @@ bool MessageComposeViewController::canCompose(const std::vector<std::string>& re
 }
 
 void MessageComposeViewController::loadView() {
-    std::weak_ptr<MessageComposeViewController> weak =
-        std::static_pointer_cast<MessageComposeViewController>(sharedController());
-    auto sheet = ComposeSheet::make(
-        "新信息", weak,
-        [weak] {
-            if (auto self = weak.lock()) self->cancel();
-        },
-        [weak] {
-            if (auto self = weak.lock()) self->send();
-        });
+    std::weak_ptr<MessageComposeViewController> weak = std::static_pointer_cast<MessageComposeViewController>(sharedController());
+    auto sheet = ComposeSheet::forComposer("新信息", weak.lock());
     auto root = sheet.root;
     const float w = root->bounds().width();
     cancelButton_ = sheet.cancelButton;
