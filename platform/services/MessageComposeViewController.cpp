@@ -70,7 +70,8 @@ bool MessageComposeViewController::canCompose(const std::vector<std::string>& re
 }
 
 void MessageComposeViewController::loadView() {
-    std::weak_ptr<MessageComposeViewController> weak = std::static_pointer_cast<MessageComposeViewController>(sharedController());
+    std::weak_ptr<MessageComposeViewController> weak =
+        std::static_pointer_cast<MessageComposeViewController>(sharedController());
     auto sheet = ComposeSheet::forComposer("新信息", weak.lock());
     auto root = sheet.root;
     const float w = root->bounds().width();
