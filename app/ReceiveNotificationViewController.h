@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -16,7 +17,7 @@ public:
         const std::string& url);
     static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForWebViewWithURL(
         const std::string& url, const std::string& title);
-    // One journal's and one collection's article list; for now both open the list page placeholder.
+    // One journal's and one collection's article list (nothing sends a message for them yet).
     static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForJournalListViewWithItemID(
         const std::string& itemId, const std::string& title);
     static std::shared_ptr<ReceiveNotificationViewController> initWithRootViewControllerForArchiveListViewWithItemID(
@@ -28,10 +29,9 @@ protected:
     std::shared_ptr<platform::NavigationBar> makeNavigationBar() override;
 
 private:
-    // The registered page of kind ("webpage" or "feedback"), flagged as presented.
+    // The registered screen of kind made from args (which flag it as presented) as the root.
     static std::shared_ptr<ReceiveNotificationViewController> withPage(const std::string& kind,
-                                                                       const std::string& title,
-                                                                       const std::string& url);
+                                                                       const platform::Json& args);
 };
 
 }  // namespace paperlark

@@ -3,13 +3,12 @@
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
 #include "core/data/SharedShare.h"
+#include "core/screens/PictureSaving.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -159,18 +158,7 @@ void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
 
 void ImageScrollViewController::savePicture() {
     AnalyticsClient::shared().event("CycleContent", "保存到相册");
-    showWaitViewWith("正在保存图片");
-    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
-    PhotoAlbum::shared().saveImage(theImage_, [weak](const std::string& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error.empty()) {
-            self->showEndText("图片保存成功");
-            return;
-        }
-        self->hideWaitView();
-        AlertView::create("您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")->show();
-    });
+    savePictureToAlbum(self(), theImage_);
 }
 
 void ImageScrollViewController::sharePicture() {

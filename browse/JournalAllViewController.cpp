@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "browse/JournalSubscriptionCell.h"
 #include "browse/JournalAccount.h"
+#include "browse/JournalSubscriptionCell.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
@@ -259,29 +259,12 @@ std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIn
     }
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
 
-    auto& button = cell->subscriptionButton();
-    button->setTag(path.row);
-    button->removeAllTargets();
-    button->setSelected(false);
-    if (jsonInt(item, "isSubscibe") == 0) {
-        button->setHidden(false);
-        auto picture = ViewEnvironment::imageNamed("btn_bg_n_3.png");
-        button->setBackgroundImage(picture ? picture->stretchableImage(2, 2) : nullptr, StateNormal);
-        button->setBackgroundColor(Color::clear());
-        button->setTitle("免费订阅", StateNormal);
-        button->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
-        auto weak = weakSelf<JournalAllViewController>();
-        button->addHandler(
-            weak, [weak](Control& sender) {
-                if (auto self = weak.lock()) self->subscribeRow(sender.tag());
-            },
-            TouchUpInside);
-    } else {
-        button->setBackgroundImage(nullptr, StateNormal);
-        button->setTitle("已订阅", StateNormal);
-        button->setTitleColor(Color::gray(), StateNormal);
-        button->setBackgroundColor(colorWithHexString("#EEEEEE"));
-    }
+    const bool subscribed = jsonInt(item, "isSubscibe") != 0;
+    if (!subscribed) cell->subscriptionButton()->setHidden(false);
+    auto weak = weakSelf<JournalAllViewController>();
+    cell->showSubscription(path.row, subscribed, "#EEEEEE", weak, [weak](Control& sender) {
+        if (auto self = weak.lock()) self->subscribeRow(sender.tag());
+    });
     return cell;
 }
 
@@ -301,15 +284,7 @@ void JournalAllViewController::subscribeRow(long row) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    const long long status = JournalAccount::userStatus();
-    if (status == -1) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}));
-        return;
-    }
-    if (status == 0) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(kActivationScreen));
-        return;
-    }
+    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
     const Json& item = resultData_[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
@@ -404,12 +379,7 @@ void JournalAllViewController::searchAction() {
 }
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
-        share->NeedReloadFav();
-        share->setLogin();
-    }
+    if (type == 1024) LoginFlows::announceLogin();
 }
 
 void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {

@@ -7,6 +7,7 @@
 #include "browse/NTDropSelectView.h"
 #include "core/net/NTDataService.h"
 #include "core/net/SetService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -42,8 +43,8 @@ public:
     static constexpr long kPageSize = 20;
     // Screen kinds this page opens through the registry.
     static constexpr const char* kSearchScreen = "search";
-    static constexpr const char* kIdentityScreen = "selectidentity";
-    static constexpr const char* kActivationScreen = "activate";
+    static constexpr const char* kIdentityScreen = LoginFlows::kIdentityScreen;
+    static constexpr const char* kActivationScreen = LoginFlows::kActivationScreen;
 
     // The subscribers text of a row: "已有%@人订阅", empty when the count is missing or null.
     static std::string subscribersText(const platform::Json& item);

@@ -2,7 +2,6 @@
 // panel that only the button shows. The page builds them but never places the button.
 
 #include "browse/JournalAccount.h"
-#include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -59,16 +58,7 @@ void JournalListViewController::isSubscibeAction() {
         if (loginView_) loginView_->setHidden(false);
         return;
     }
-    const long long status = JournalAccount::userStatus();
-    if (status == -1) {
-        navigator()->push(self<ViewController>(),
-                          ScreenRegistry::make(JournalAllViewController::kIdentityScreen, {{"isNeedBack", true}}));
-        return;
-    }
-    if (status == 0) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(JournalAllViewController::kActivationScreen));
-        return;
-    }
+    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
     wasSubscribed_ = isSubscibe_ != 0;
     AnalyticsClient::shared().event("journalList", wasSubscribed_ ? "退订" : "订阅");
     showWaitViewWith(wasSubscribed_ ? "取消订阅中..." : "订阅中...");

@@ -62,4 +62,25 @@ void JournalSubscriptionCell::setBackgroundImage(std::shared_ptr<platform::Image
     if (backgroundImage_) contentView()->addSubview(backgroundImage_);
 }
 
+void JournalSubscriptionCell::showSubscription(long row, bool subscribed, const char* subscribedColour,
+                                               const std::weak_ptr<void>& owner, platform::Control::Handler onTap) {
+    auto& button = subscriptionButton_;
+    button->setTag(row);
+    button->removeAllTargets();
+    button->setSelected(false);
+    if (!subscribed) {
+        auto picture = ViewEnvironment::imageNamed("btn_bg_n_3.png");
+        button->setBackgroundImage(picture ? picture->stretchableImage(2, 2) : nullptr, platform::StateNormal);
+        button->setBackgroundColor(platform::Color::clear());
+        button->setTitle("免费订阅", platform::StateNormal);
+        button->setTitleColor(colorWithHexString("#FFFFFF"), platform::StateNormal);
+        button->addHandler(owner, std::move(onTap), platform::TouchUpInside);
+    } else {
+        button->setBackgroundImage(nullptr, platform::StateNormal);
+        button->setTitle("已订阅", platform::StateNormal);
+        button->setTitleColor(platform::Color::gray(), platform::StateNormal);
+        button->setBackgroundColor(colorWithHexString(subscribedColour));
+    }
+}
+
 }  // namespace paperlark

@@ -30,6 +30,10 @@ public:
     // The new-journal badge, over the cover's upper right corner.
     const std::shared_ptr<platform::ImageView>& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<platform::ImageView> view);
+    // The subscribe button of row (its tag), its earlier actions gone: "免费订阅" on the button picture,
+    // calling onTap while owner lives, or, when subscribed, "已订阅" in grey on subscribedColour.
+    void showSubscription(long row, bool subscribed, const char* subscribedColour, const std::weak_ptr<void>& owner,
+                          platform::Control::Handler onTap);
 
 protected:
     JournalSubscriptionCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)

@@ -49,18 +49,11 @@ void NTHomeViewController::queue(std::function<void(NTHomeViewController&)> work
 }
 
 std::shared_ptr<UNewTableView> NTHomeViewController::leftTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() == scrollTableView::kFirstTableTag) return std::dynamic_pointer_cast<UNewTableView>(view);
-    return nullptr;
+    return scrollTable_ ? scrollTable_->leftTable() : nullptr;
 }
 
 std::shared_ptr<UNewTableView> NTHomeViewController::rightTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() != scrollTableView::kFirstTableTag)
-            if (auto table = std::dynamic_pointer_cast<UNewTableView>(view)) return table;
-    return nullptr;
+    return scrollTable_ ? scrollTable_->rightTable() : nullptr;
 }
 
 bool NTHomeViewController::isLeft(const TableView& table) const { return table.tag() == scrollTableView::kFirstTableTag; }

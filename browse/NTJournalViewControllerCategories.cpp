@@ -9,8 +9,8 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -165,29 +165,10 @@ std::shared_ptr<TableViewCell> NTJournalViewController::tableViewCellForRowAtInd
     const bool fresh = jsonInt(item, "isNew") == 1 && !holds(ReadPlist().getPlistList(kNewReadListName), id);
     cell->backgroundImage()->setImage(fresh ? ViewEnvironment::imageNamed("journalall_new.png") : nullptr);
 
-    auto& button = cell->subscriptionButton();
-    button->removeAllTargets();
-    button->setTag(path.row);
-    button->setSelected(false);
-    if (jsonInt(item, "isSubscibe") == 0) {
-        auto picture = ViewEnvironment::imageNamed("btn_bg_n_3.png");
-        button->setBackgroundImage(picture ? picture->stretchableImage(2, 2) : nullptr, StateNormal);
-        button->setBackgroundColor(Color::clear());
-        button->setTitle("免费订阅", StateNormal);
-        button->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
-        auto weak = weakSelf<NTJournalViewController>();
-        button->addHandler(
-            weak,
-            [weak](Control& sender) {
-                if (auto self = weak.lock()) self->subscriptionAction(static_cast<Button&>(sender));
-            },
-            TouchUpInside);
-    } else {
-        button->setBackgroundImage(nullptr, StateNormal);
-        button->setTitle("已订阅", StateNormal);
-        button->setTitleColor(Color::gray(), StateNormal);
-        button->setBackgroundColor(colorWithHexString("#F3F3F3"));
-    }
+    auto weak = weakSelf<NTJournalViewController>();
+    cell->showSubscription(path.row, jsonInt(item, "isSubscibe") != 0, "#F3F3F3", weak, [weak](Control& sender) {
+        if (auto self = weak.lock()) self->subscriptionAction(static_cast<Button&>(sender));
+    });
     return cell;
 }
 
@@ -292,12 +273,7 @@ Json NTJournalViewController::getReadHistoryWithListName(const std::string& list
 }
 
 void NTJournalViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
-        share->NeedReloadFav();
-        share->setLogin();
-    }
+    if (type == 1024) LoginFlows::announceLogin();
 }
 
 const Json& NTJournalViewController::menuViewNumberOfItems(allOfJournal&) {

@@ -6,7 +6,6 @@
 #include "browse/allOfJournal.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/UNewTableView.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace paperlark {
@@ -42,7 +41,7 @@ std::shared_ptr<NTScrollAnyView> NTScrollAnyView::initWithTheFrame(const Rect& f
         explicit Made(const Rect& f) : NTScrollAnyView(f) {}
     };
     auto view = std::make_shared<Made>(frame);
-    view->viewTitleArray_ = std::move(viewTitleArray);
+    view->titles_ = std::move(viewTitleArray);
     view->viewClassArray_ = std::move(viewClassArray);
     view->rowHight_ = rowHeight;
     view->delegate_ = delegate;
@@ -52,7 +51,7 @@ std::shared_ptr<NTScrollAnyView> NTScrollAnyView::initWithTheFrame(const Rect& f
 }
 
 void NTScrollAnyView::resetView() {
-    if (viewTitleArray_.empty())
+    if (titles_.empty())
         buildWithoutTitles();
     else
         buildWithTitles();
@@ -86,7 +85,7 @@ std::shared_ptr<View> NTScrollAnyView::makePage(const std::string& className, co
 
 void NTScrollAnyView::buildWithTitles() {
     const float W = frame().width(), H = frame().height();
-    const auto n = static_cast<float>(viewTitleArray_.size());
+    const auto n = static_cast<float>(titles_.size());
     std::weak_ptr<NTScrollAnyView> weakSelf = std::static_pointer_cast<NTScrollAnyView>(sharedView());
 
     titleScrollView_ = ScrollView::create({0, 0, W, kStripHeight});
@@ -112,28 +111,14 @@ void NTScrollAnyView::buildWithTitles() {
 
     const Font measureFont = Font::systemFontOfSize(15);
     currentX_ = 0;
-    for (std::size_t i = 0; i < viewTitleArray_.size(); ++i) {
-        const std::string& text = viewTitleArray_[i];
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        const std::string& text = titles_[i];
         const float measured = TextMetrics::sizeWithFont(text, measureFont, {1e6f, 30}, LineBreakMode::CharacterWrap).width;
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setFrame({currentX_, 0, std::max(W / n, measured), kStripHeight});
-        button->setBackgroundColor(Color::clear());
-        button->setTitle(text, StateNormal);
+        auto button = addTitleButton(i, {currentX_, 0, std::max(W / n, measured), kStripHeight});
         button->setTitleFont(Font::systemFontOfSize(14));
         button->setTitleColor(colorWithHexString("#AAAAAA"), StateNormal);
         button->setTitleColor(colorWithHexString("#AE2C27"), StateSelected);
         button->setClipsToBounds(true);
-        button->setTag(kFirstTag + static_cast<long>(i));
-        std::weak_ptr<Button> weakButton = button;
-        button->addHandler(
-            weakSelf,
-            [weakSelf, weakButton](Control&) {
-                auto self = weakSelf.lock();
-                auto b = weakButton.lock();
-                if (self && b) self->selectPage(b);
-            },
-            TouchUpInside);
-        titleScrollView_->addSubview(button);
         currentX_ += button->frame().width();
     }
     auto line = Layer::create({0, kStripHeight - 0.5f, W, 0.5f});
@@ -176,63 +161,19 @@ std::shared_ptr<View> NTScrollAnyView::pageAt(long index) const {
     return nullptr;
 }
 
-std::shared_ptr<Button> NTScrollAnyView::titleButtonAt(long index) const {
-    if (!titleScrollView_ || viewTitleArray_.empty()) return nullptr;
-    // A resting place past the last page (a bounce) keeps the last title; nothing else is looked up.
-    index = std::clamp(index, 0L, static_cast<long>(viewTitleArray_.size()) - 1);
-    for (const auto& view : titleScrollView_->subviews()) {
-        if (view == selectBtton_ || view->tag() != kFirstTag + index) continue;
-        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
-    }
-    return nullptr;
-}
-
-void NTScrollAnyView::markSelected(const std::shared_ptr<Button>& button) {
-    for (const auto& view : titleScrollView_->subviews())
-        if (auto b = std::dynamic_pointer_cast<Button>(view)) b->setSelected(false);
-    button->setSelected(true);
-    selectType_ = button->titleForState(StateNormal);
-    selectIndex_ = button->tag() - kFirstTag;
-}
-
 void NTScrollAnyView::tellOwner() {
     if (auto owner = delegate()) owner->changeSelectView(selectType_);
 }
 
-void NTScrollAnyView::selectTheOne(long index) {
-    auto keep = sharedView();
-    if (viewTitleArray_.empty()) {
-        selectIndex_ = 0;
-        selectType_.reset();
-        tellOwner();
-        return;
-    }
-    if (auto button = titleButtonAt(index)) selectPage(button);
-}
-
-void NTScrollAnyView::selectPage(const std::shared_ptr<Button>& button) {
-    if (!button || !titleScrollView_) return;
-    auto keep = sharedView();
-    markSelected(button);
-    const Rect target = button->frame();
-    Animation::animate(kMarkerDuration, [&] { selectBtton_->setFrame(target); });
-    tableScrollView_->setContentOffset(
-        {static_cast<float>(button->tag() - kFirstTag) * tableScrollView_->frame().width(), 0});
-    tellOwner();
-}
-
-void NTScrollAnyView::scrollViewDidScroll(ScrollView& scrollView) {
-    if (&scrollView != tableScrollView_.get() || !selectBtton_ || viewTitleArray_.empty()) return;
-    Rect marker = selectBtton_->frame();
-    marker.origin.x = scrollView.contentOffset().x / static_cast<float>(viewTitleArray_.size());
-    selectBtton_->setFrame(marker);
+float NTScrollAnyView::pageWidth() const {
+    return tableScrollView_->frame().width();
 }
 
 void NTScrollAnyView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
-    if (&scrollView != tableScrollView_.get() || viewTitleArray_.empty()) return;
+    if (&scrollView != tableScrollView_.get() || titles_.empty()) return;
     auto keep = sharedView();
-    const float pageWidth = tableScrollView_->frame().width();
-    const long page = pageWidth > 0 ? static_cast<long>(std::floor(scrollView.contentOffset().x / pageWidth)) : 0;
+    const float width = pageWidth();
+    const long page = width > 0 ? static_cast<long>(std::floor(scrollView.contentOffset().x / width)) : 0;
     if (auto button = titleButtonAt(page)) {
         markSelected(button);
         tellOwner();

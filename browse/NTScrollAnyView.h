@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "core/views/TitledPagesView.h"
 
 namespace paperlark {
 
@@ -22,9 +20,9 @@ public:
 
 // A strip of titles over a horizontally paged area with one page per title: a paged table, a journal
 // grid, or nothing, by the page's class name. A white marker follows the selected title.
-class NTScrollAnyView : public platform::View, public platform::ScrollViewDelegate {
+class NTScrollAnyView : public TitledPagesView {
 public:
-    static constexpr long kFirstTag = 1024;
+    static constexpr long kFirstTag = kFirstTitleTag;
     static constexpr float kStripHeight = 37;
     static constexpr double kMarkerDuration = 0.25;
 
@@ -40,47 +38,29 @@ public:
                                                              const std::shared_ptr<NTScrollAnyViewDelegate>& delegate);
     std::string className() const override { return "NTScrollAnyView"; }
 
-    void selectTheOne(long index);
-    void selectPage(const std::shared_ptr<platform::Button>& button);
-
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
 
-    const std::vector<std::string>& viewTitleArray() const { return viewTitleArray_; }
+    const std::vector<std::string>& viewTitleArray() const { return titles_; }
     const std::vector<std::string>& viewClassArray() const { return viewClassArray_; }
     float rowHight() const { return rowHight_; }
     std::shared_ptr<NTScrollAnyViewDelegate> delegate() const { return delegate_.lock(); }
-    const std::shared_ptr<platform::ScrollView>& titleScrollView() const { return titleScrollView_; }
-    const std::shared_ptr<platform::ScrollView>& tableScrollView() const { return tableScrollView_; }
-    const std::shared_ptr<platform::Button>& selectBtton() const { return selectBtton_; }
-    long selectIndex() const { return selectIndex_; }
-    const std::optional<std::string>& selectType() const { return selectType_; }
-    float currentX() const { return currentX_; }
     // The page at position i (tag 1024 + i), or null for an empty position.
     std::shared_ptr<platform::View> pageAt(long index) const;
 
 protected:
-    explicit NTScrollAnyView(const platform::Rect& frame) : View(frame) {}
+    explicit NTScrollAnyView(const platform::Rect& frame) : TitledPagesView(frame) {}
+    void tellOwner() override;
+    float pageWidth() const override;
+    double markerSeconds() const override { return kMarkerDuration; }
 
 private:
     void resetView();
     void buildWithTitles();
     void buildWithoutTitles();
     std::shared_ptr<platform::View> makePage(const std::string& className, const platform::Rect& frame, long tag);
-    std::shared_ptr<platform::Button> titleButtonAt(long index) const;
-    void markSelected(const std::shared_ptr<platform::Button>& button);
-    void tellOwner();
-
-    std::vector<std::string> viewTitleArray_;
     std::vector<std::string> viewClassArray_;
     float rowHight_ = 0;
     std::weak_ptr<NTScrollAnyViewDelegate> delegate_;
-    std::shared_ptr<platform::ScrollView> titleScrollView_;
-    std::shared_ptr<platform::ScrollView> tableScrollView_;
-    std::shared_ptr<platform::Button> selectBtton_;
-    long selectIndex_ = 0;
-    std::optional<std::string> selectType_;
-    float currentX_ = 0;
 };
 
 }  // namespace paperlark

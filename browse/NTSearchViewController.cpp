@@ -5,9 +5,9 @@
 #include "browse/JournalAccount.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/PubmedInput.h"
-#include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
 #include "core/net/RequestForm.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -533,15 +533,7 @@ void NTSearchViewController::subscriptionAction(long row) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    const long long status = JournalAccount::userStatus();
-    if (status == -1) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}));
-        return;
-    }
-    if (status == 0) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(kActivationScreen));
-        return;
-    }
+    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
     const Json& item = table->TableData()[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     showWaitViewWithText(kSubscribingText);
@@ -595,12 +587,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
 }
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
-        share->NeedReloadFav();
-        share->setLogin();
-    }
+    if (type == 1024) LoginFlows::announceLogin();
 }
 
 }  // namespace paperlark

@@ -8,6 +8,7 @@
 #include "browse/selectView.h"
 #include "core/net/SearchService.h"
 #include "core/net/SetService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/UNewTableView.h"
 #include "platform/foundation/Json.h"
@@ -54,8 +55,8 @@ public:
     static constexpr const char* kHelpButton = "求助Morvenleaf";
     static constexpr const char* kSuggestionLabel = "您是不是想搜索：";
     // Screen kinds this page opens through the registry.
-    static constexpr const char* kIdentityScreen = "selectidentity";
-    static constexpr const char* kActivationScreen = "activate";
+    static constexpr const char* kIdentityScreen = LoginFlows::kIdentityScreen;
+    static constexpr const char* kActivationScreen = LoginFlows::kActivationScreen;
     static constexpr const char* kFeedbackScreen = "feedback";
 
     // ---- rules of the page, free of any screen

@@ -176,30 +176,11 @@ void NTSearchViewController::configureJournalCell(TableViewCell& base, const Jso
         cell->setSelectedBackgroundView(selected);
     }
 
-    auto& button = cell->subscriptionButton();
-    button->setTag(row);
-    button->removeAllTargets();
-    button->setSelected(false);
-    button->setHidden(false);
-    if (jsonInt(item, "isSubscibe") == 0) {
-        auto picture = ViewEnvironment::imageNamed("btn_bg_n_3.png");
-        button->setBackgroundImage(picture ? picture->stretchableImage(2, 2) : nullptr, StateNormal);
-        button->setBackgroundColor(Color::clear());
-        button->setTitle("免费订阅", StateNormal);
-        button->setTitleColor(colorWithHexString("#FFFFFF"), StateNormal);
-        auto weak = weakSelf<NTSearchViewController>();
-        button->addHandler(
-            weak,
-            [weak](Control& sender) {
-                if (auto self = weak.lock()) self->subscriptionAction(sender.tag());
-            },
-            TouchUpInside);
-    } else {
-        button->setBackgroundImage(nullptr, StateNormal);
-        button->setTitle("已订阅", StateNormal);
-        button->setTitleColor(Color::gray(), StateNormal);
-        button->setBackgroundColor(colorWithHexString("#EEEEEE"));
-    }
+    cell->subscriptionButton()->setHidden(false);
+    auto weak = weakSelf<NTSearchViewController>();
+    cell->showSubscription(row, jsonInt(item, "isSubscibe") != 0, "#EEEEEE", weak, [weak](Control& sender) {
+        if (auto self = weak.lock()) self->subscriptionAction(sender.tag());
+    });
 }
 
 void NTSearchViewController::tableViewWillDisplayCell(TableView& table, const std::shared_ptr<TableViewCell>& cell,

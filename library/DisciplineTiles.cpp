@@ -317,4 +317,68 @@ void DisciplineBoard::selectOne(platform::Button& child) {
     if (tile) tile->changeNum();
 }
 
+void DisciplineBoard::selectParent(NTParentSpeialtesButton& button, OpenLook look) {
+    auto tile = std::dynamic_pointer_cast<NTParentSpeialtesView>(button.superview());
+    auto row = tile ? std::dynamic_pointer_cast<NTLineParSpeView>(tile->superview()) : nullptr;
+    if (!tile || !row) return;
+    auto panel = sonView();
+    if (look == OpenLook::BeforeClosing && tile->selectNum() == 0) tile->BeginSelect();
+    bool ownPanel = false;
+    if (panelOpen()) {
+        shiftBelow(panel->lineTag(), -(panel->frame().size.height + 5));
+        if (look == OpenLook::BeforeClosing) tile->NoSelect();
+        if (panel->parentTag() != button.MyTag || panel->lineTag() != row->tag()) {
+            if (auto other = tileAt(panel->lineTag(), panel->parentTag()); other && other->selectNum() == 0)
+                other->NoSelect();
+            removeView();
+        } else {
+            ownPanel = true;
+        }
+    }
+    if (look == OpenLook::AfterClosing) {
+        if (tile->selectNum() == 0) tile->BeginSelect();
+        if (ownPanel) tile->NoSelect();
+    }
+
+    if (button.SonNum > 1 && !ownPanel) {
+        panel->setLineTag(row->tag());
+        panel->setParentTag(button.MyTag);
+        creatviewWithData(button.SonDic, row->frame().origin.y + 95);
+        shiftBelow(row->tag(), panel->frame().size.height + 5);
+        return;
+    }
+    if (button.SonNum == 1) {
+        const auto& children = platform::jsonArray(button.SonDic, "specialties");
+        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
+        if (button.isSelected()) {
+            button.setSelected(false);
+            tile->setSelectNum(0);
+            tile->changelabelColor();
+            tile->NoSelect();
+            if (id) removeSelectData(*id);
+        } else {
+            button.setSelected(true);
+            tile->setSelectNum(1);
+            tile->changelabelColor();
+            if (id) addSelectDataWith(*id);
+        }
+    }
+    removeView();
+}
+
+void DisciplineBoard::answerTaps(platform::Responder& owner, std::weak_ptr<const void> alive, OpenLook look) {
+    owner.setActionHandler(DisciplineTiles::kSelectParent,
+                           [this, alive, look](const std::shared_ptr<platform::Responder>& sender) {
+                               auto keep = alive.lock();
+                               auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
+                               if (keep && button) selectParent(*button, look);
+                           });
+    owner.setActionHandler(DisciplineTiles::kSelectOne,
+                           [this, alive](const std::shared_ptr<platform::Responder>& sender) {
+                               auto keep = alive.lock();
+                               auto button = std::dynamic_pointer_cast<platform::Button>(sender);
+                               if (keep && button) selectOne(*button);
+                           });
+}
+
 }  // namespace paperlark

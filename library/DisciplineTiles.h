@@ -162,6 +162,16 @@ public:
     // The child button tapped in the open panel: toggles it and updates the ids and the tile's count.
     void selectOne(platform::Button& child);
 
+    // When a tapped tile takes its open look: the first-run panel gives it before closing an open panel
+    // (which gives the plain look back), the chooser screen after.
+    enum class OpenLook { BeforeClosing, AfterClosing };
+    // A parent tile tapped: closes an open panel, opens the parent's children when it has several, or
+    // toggles its one child.
+    void selectParent(NTParentSpeialtesButton& button, OpenLook look);
+    // The taps the tiles and child buttons send up the responder chain to owner come to this board,
+    // which owner holds, while alive (owner itself) lives.
+    void answerTaps(platform::Responder& owner, std::weak_ptr<const void> alive, OpenLook look);
+
     float panelX = 0;
 
 private:

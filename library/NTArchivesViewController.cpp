@@ -25,12 +25,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kCellIdentify = "CellIdentify";
-constexpr long kLeftFooterTag = 1024;
-constexpr long kRightFooterTag = 2046;
-
-bool hasRows(const std::shared_ptr<UNewTableView>& table) {
-    return table && table->TableData().is_array() && !table->TableData().empty();
-}
 
 // Ids compare by their whole-number value: the service sends them as numbers or as text.
 std::optional<long long> idValue(const Json& id) {
@@ -52,16 +46,12 @@ bool sameId(const Json& a, const Json& b) {
     return x && y && *x == *y;
 }
 
-void event(const std::string& type) {
-    Statistics::insertEventWithEventController(NTArchivesViewController::kTitle, type);
-}
-
 }  // namespace
 
 struct NTArchivesViewController::Page {
     std::shared_ptr<UNewTableView> table;
-    std::shared_ptr<PullRefreshTableHeaderView>& header;
-    std::shared_ptr<LoadMoreTableFooterView>& footer;
+    const std::shared_ptr<PullRefreshTableHeaderView>& header;
+    const std::shared_ptr<LoadMoreTableFooterView>& footer;
     std::shared_ptr<NTDataService>& conn;
     Json& caches;
     long& index;
@@ -70,38 +60,19 @@ struct NTArchivesViewController::Page {
 };
 
 NTArchivesViewController::Page NTArchivesViewController::page(bool left) {
-    if (left)
-        return {leftTable(),          leftTableHeader_, leftTableFooter_, RecommendConn_,
-                RecommendCachesData_, leftIndex_,       LeftReloading_,   LeftReloadingMore_};
-    return {rightTable(), rightTableHeader_, rightTableFooter_,  AllOfArchivesConn_, AllOfArchivesCachesData_,
-            RightIndex_,  RightReloading_,   RightReloadingMore_};
+    return {left ? leftTable() : rightTable(),
+            headerOf(left),
+            footerOf(left),
+            left ? RecommendConn_ : AllOfArchivesConn_,
+            left ? RecommendCachesData_ : AllOfArchivesCachesData_,
+            left ? leftIndex_ : RightIndex_,
+            reloadingOf(left),
+            reloadingMoreOf(left)};
 }
 
 NTArchivesViewController::~NTArchivesViewController() {
     if (RecommendConn_) RecommendConn_->requestCancel();
     if (AllOfArchivesConn_) AllOfArchivesConn_->requestCancel();
-}
-
-void NTArchivesViewController::queue(std::function<void(NTArchivesViewController&)> work) {
-    std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
-    RunLoop::main().post([weak, work = std::move(work)] {
-        if (auto screen = weak.lock()) work(*screen);
-    });
-}
-
-std::shared_ptr<UNewTableView> NTArchivesViewController::leftTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() == scrollTableView::kFirstTableTag) return std::dynamic_pointer_cast<UNewTableView>(view);
-    return nullptr;
-}
-
-std::shared_ptr<UNewTableView> NTArchivesViewController::rightTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() != scrollTableView::kFirstTableTag)
-            if (auto table = std::dynamic_pointer_cast<UNewTableView>(view)) return table;
-    return nullptr;
 }
 
 // ---- set-up and life cycle
@@ -110,40 +81,9 @@ void NTArchivesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     auto me = self<NTArchivesViewController>();
     std::weak_ptr<NTArchivesViewController> weak = me;
-
-    navigationItem()->setTitle(kTitle);
-    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
-    meButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->moreAction();
-        },
-        TouchUpInside);
-    navigationItem()->setLeftBarButtonItems(meButton->items());
-
-    const Size screen = ViewEnvironment::screenSize();
-    scrollTable_ =
-        scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle},
-                                          ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), me);
-    view()->addSubview(scrollTable_);
-
-    for (const auto& table : {leftTable(), rightTable()}) {
-        if (!table) continue;
-        const bool left = table->tag() == scrollTableView::kFirstTableTag;
-        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        const float height = table->frame().height();
-        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        header->setDelegate(me);
-        table->addSubview(header);
-        auto footer = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
-        footer->setTag(left ? kLeftFooterTag : kRightFooterTag);
-        footer->setDelegate(me);
-        footer->setHidden(true);
-        table->addSubview(footer);
-        (left ? leftTableHeader_ : rightTableHeader_) = header;
-        (left ? leftTableFooter_ : rightTableFooter_) = footer;
-    }
-    scrollTable_->selectTheOne(0);
+    setUpBar(kTitle);
+    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
+    scrollTable()->selectTheOne(0);
 
     NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(me), "isLoginOrOutSuccess",
                                                      [weak](const Notification&) {
@@ -153,36 +93,28 @@ void NTArchivesViewController::viewDidLoad() {
 
 void NTArchivesViewController::reloadLeft() {
     auto left = leftTable();
-    if (left && leftTableHeader_) leftTableHeader_->startAnimatingWithScrollView(*left);
+    if (left && headerOf(true)) headerOf(true)->startAnimatingWithScrollView(*left);
     libraryaccount::setNetworkIndicator(true);
-    LeftReloading_ = true;
+    reloadingOf(true) = true;
     isNeedReloadLeft_ = false;
     leftIndex_ = 0;
     loadRecommendData();
 }
 
 void NTArchivesViewController::viewWillAppear(bool animated) {
-    ScreenBase::viewWillAppear(animated);
-    begTime_ = RunLoop::main().now();
-    if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) reloadLeft();
-}
-
-void NTArchivesViewController::viewWillDisappear(bool animated) {
-    ScreenBase::viewWillDisappear(animated);
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%f", RunLoop::main().now() - begTime_);
-    Statistics::pageWithView(kTitle, seconds);
+    TwoListsScreen::viewWillAppear(animated);
+    if (isNeedReloadLeft_ && scrollTable() && scrollTable()->selectIndex() == 0) reloadLeft();
 }
 
 void NTArchivesViewController::changeSelectView(const std::optional<std::string>&) {
     auto left = leftTable();
     auto right = rightTable();
     if (!left || !right) return;
-    if (scrollTable_->selectIndex() != 0) {
+    if (scrollTable()->selectIndex() != 0) {
         if (hasRows(right)) return;
-        RightReloading_ = true;
+        reloadingOf(false) = true;
         libraryaccount::setNetworkIndicator(true);
-        if (rightTableHeader_) rightTableHeader_->startAnimatingWithScrollView(*right);
+        if (headerOf(false)) headerOf(false)->startAnimatingWithScrollView(*right);
         loadAllOfArchivesData();
         return;
     }
@@ -271,7 +203,7 @@ void NTArchivesViewController::DataSucceedwithData(const Json& reply, const std:
         p.reloading = false;
         auto header = p.header;
         auto table = p.table;
-        queue([header, table](NTArchivesViewController&) {
+        queue([header, table] {
             if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
         });
     }
@@ -303,7 +235,7 @@ void NTArchivesViewController::DataFailWithMessage(const std::string& message,
         auto header = p.header;
         auto footer = p.footer;
         auto table = p.table;
-        queue([header, footer, table](NTArchivesViewController&) {
+        queue([header, footer, table] {
             if (!table) return;
             if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
             if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
@@ -317,54 +249,22 @@ void NTArchivesViewController::DataFailWithMessage(const std::string& message,
 // ---- pulling, paging and scrolling
 
 void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = &view == leftTableHeader_.get();
+    const bool left = isLeftHeader(view);
     Page p = page(left);
     p.index = 0;
     p.reloading = true;
-    queue([left](NTArchivesViewController& screen) { screen.request(left); });
+    queue([this, left] { request(left); });
     event("下拉刷新");
-}
-
-bool NTArchivesViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return &view == leftTableHeader_.get() ? LeftReloading_ : RightReloading_;
-}
-
-std::optional<double> NTArchivesViewController::pullRefreshTableHeaderDataSourceLastUpdated(
-    PullRefreshTableHeaderView&) {
-    return RunLoop::main().now();
 }
 
 void NTArchivesViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
     const bool left = view.tag() == kLeftFooterTag;
-    (left ? LeftReloadingMore_ : RightReloadingMore_) = true;
-    queue([left](NTArchivesViewController& screen) { screen.request(left); });
+    reloadingMoreOf(left) = true;
+    queue([this, left] { request(left); });
     event("上拉加载更多");
 }
 
-void NTArchivesViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = table->tag() == scrollTableView::kFirstTableTag;
-    Page p = page(left);
-    if (p.header) p.header->pullRefreshScrollViewDidScroll(scrollView);
-    if (!p.reloadingMore && p.footer) p.footer->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void NTArchivesViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = table->tag() == scrollTableView::kFirstTableTag;
-    Page p = page(left);
-    if (p.header) p.header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (!p.reloadingMore && p.footer) p.footer->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
 // ---- rows
-
-long NTArchivesViewController::tableViewNumberOfRowsInSection(TableView& table, long) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    return list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
-}
 
 bool NTArchivesViewController::showsNewBadge(const Json& row) const {
     if (!jsonBool(row, "isNew")) return false;
@@ -390,10 +290,9 @@ std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIn
             TouchUpInside);
     }
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
-        return cell;
-    const Json& row = list->TableData()[std::size_t(path.row)];
+    const Json* found = rowAt(table, path);
+    if (!found) return cell;
+    const Json& row = *found;
     cell->leftImage()->setImageURL(jsonText(row, "picUrl").value_or(""));
     cell->titelLabel()->setText(jsonText(row, "itemName").value_or(""));
     cell->contentLabel()->setText(jsonText(row, "description").value_or(""));
@@ -436,10 +335,9 @@ void NTArchivesViewController::openCollection(const std::string& name, const std
 }
 
 void NTArchivesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
-        return;
-    const Json row = list->TableData()[std::size_t(path.row)];
+    const Json* found = rowAt(table, path);
+    if (!found) return;
+    const Json row = *found;
     table.deselectRowAtIndexPath(path, false);
     writeTheMessage(row);
     openCollection(jsonText(row, "itemName").value_or(""), jsonText(row, "itemID").value_or(""));
@@ -463,16 +361,6 @@ void NTArchivesViewController::didSelectCell(const Mybutton& button) {
         }
     }
     openCollection(name, itemID);
-}
-
-void NTArchivesViewController::moreAction() {
-    event("我");
-    if (auto navigation = navigationController()) {
-        auto me = self<ViewController>();
-        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
-                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
-    }
-    Statistics::pageWithCurrentView(kTitle, "我");
 }
 
 }  // namespace paperlark

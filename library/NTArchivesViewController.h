@@ -1,16 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/net/NTDataService.h"
-#include "core/screens/ScreenBase.h"
-#include "core/views/LoadMoreTableFooterView.h"
-#include "core/views/PullRefreshTableHeaderView.h"
-#include "core/views/UNewTableView.h"
-#include "core/views/scrollTableView.h"
+#include "core/screens/TwoListsScreen.h"
 
 namespace paperlark {
 
@@ -21,11 +16,7 @@ class Mybutton;
 // after a log-in or log-out) and "全部专辑" (all). The stored reply of a page's query shows while the
 // page's first request runs. A tap on a card opens the collection's article list; a collection opened
 // while marked new loses its mark (the ids in the list "文献已阅读").
-class NTArchivesViewController : public ScreenBase,
-                                 public scrollTableViewDelegate,
-                                 public PullRefreshTableHeaderDelegate,
-                                 public LoadMoreTableFooterDelegate,
-                                 public NTDataServiceDelegate {
+class NTArchivesViewController : public TwoListsScreen, public NTDataServiceDelegate {
 public:
     static constexpr const char* kTitle = "文献集";
     static constexpr const char* kLeftTitle = "专科推荐";
@@ -39,40 +30,28 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
 
     void loadRecommendData();
     void loadAllOfArchivesData();
     void NeedReloadLeft() { isNeedReloadLeft_ = true; }
-    void moreAction();
     void didSelectCell(const Mybutton& button);
     // Marks the collection opened: added to the opened-new list while it is new, removed once it is not.
     void writeTheMessage(const platform::Json& row);
     // Whether a row's new badge shows.
     bool showsNewBadge(const platform::Json& row) const;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                             const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
     void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
     void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
     void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
 
-    const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
-    std::shared_ptr<UNewTableView> leftTable() const;
-    std::shared_ptr<UNewTableView> rightTable() const;
-    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
-    const std::shared_ptr<LoadMoreTableFooterView>& rightTableFooter() const { return rightTableFooter_; }
     long leftIndex() const { return leftIndex_; }
     long rightIndex() const { return RightIndex_; }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
@@ -80,34 +59,23 @@ public:
     const std::shared_ptr<NTDataService>& AllOfArchivesConn() const { return AllOfArchivesConn_; }
 
 protected:
-    NTArchivesViewController() = default;
+    NTArchivesViewController() : TwoListsScreen(kTitle) {}
 
 private:
     struct Page;
     Page page(bool left);
     void request(bool left);
     void reloadLeft();
-    void queue(std::function<void(NTArchivesViewController&)> work);
     void openCollection(const std::string& name, const std::string& itemID);
     void placeFooter(bool left);
 
-    std::shared_ptr<scrollTableView> scrollTable_;
-    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
-    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
-    std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
-    std::shared_ptr<LoadMoreTableFooterView> rightTableFooter_;
     std::shared_ptr<NTDataService> RecommendConn_;
     std::shared_ptr<NTDataService> AllOfArchivesConn_;
     platform::Json RecommendCachesData_ = platform::Json::array();
     platform::Json AllOfArchivesCachesData_ = platform::Json::array();
     long leftIndex_ = 0;
     long RightIndex_ = 0;
-    bool LeftReloading_ = false;
-    bool RightReloading_ = false;
-    bool LeftReloadingMore_ = false;
-    bool RightReloadingMore_ = false;
     bool isNeedReloadLeft_ = false;
-    double begTime_ = 0;
 };
 
 }  // namespace paperlark

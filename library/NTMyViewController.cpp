@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -30,45 +30,11 @@ namespace {
 
 constexpr const char* kCellIdentify = "CellIdentify";
 
-bool hasRows(const std::shared_ptr<UNewTableView>& table) {
-    return table && table->TableData().is_array() && !table->TableData().empty();
-}
-
-void event(const std::string& type) {
-    Statistics::insertEventWithEventController(NTMyViewController::kTitle, type);
-}
-
-bool isLeftTable(const TableView& table) {
-    return table.tag() == scrollTableView::kFirstTableTag;
-}
-
 }  // namespace
 
 NTMyViewController::~NTMyViewController() {
     if (MyFavConn_) MyFavConn_->requestCancel();
     if (MyThemeConn_) MyThemeConn_->requestCancel();
-}
-
-void NTMyViewController::queue(std::function<void(NTMyViewController&)> work) {
-    std::weak_ptr<NTMyViewController> weak = weakSelf<NTMyViewController>();
-    RunLoop::main().post([weak, work = std::move(work)] {
-        if (auto screen = weak.lock()) work(*screen);
-    });
-}
-
-std::shared_ptr<UNewTableView> NTMyViewController::leftTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() == scrollTableView::kFirstTableTag) return std::dynamic_pointer_cast<UNewTableView>(view);
-    return nullptr;
-}
-
-std::shared_ptr<UNewTableView> NTMyViewController::rightTable() const {
-    if (!scrollTable_ || !scrollTable_->tableScrollView()) return nullptr;
-    for (const auto& view : scrollTable_->tableScrollView()->subviews())
-        if (view->tag() != scrollTableView::kFirstTableTag)
-            if (auto table = std::dynamic_pointer_cast<UNewTableView>(view)) return table;
-    return nullptr;
 }
 
 // ---- set-up and life cycle
@@ -78,15 +44,7 @@ void NTMyViewController::viewDidLoad() {
     auto me = self<NTMyViewController>();
     std::weak_ptr<NTMyViewController> weak = me;
 
-    navigationItem()->setTitle(kTitle);
-    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
-    meButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->moreAction();
-        },
-        TouchUpInside);
-    navigationItem()->setLeftBarButtonItems(meButton->items());
+    setUpBar(kTitle);
     rightBtnVie_ =
         NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
     rightBtnVie_->BarBtn()->addHandler(
@@ -96,20 +54,8 @@ void NTMyViewController::viewDidLoad() {
         },
         TouchUpInside);
 
-    const Size screen = ViewEnvironment::screenSize();
-    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112},
-                                                     {kLeftTitle, kRightTitle}, kRowHeight, me);
-    view()->addSubview(scrollTable_);
-    for (const auto& table : {leftTable(), rightTable()}) {
-        if (!table) continue;
-        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        const float height = table->frame().height();
-        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        header->setDelegate(me);
-        table->addSubview(header);
-        (isLeftTable(*table) ? leftTableHeader_ : rightTableHeader_) = header;
-    }
-    scrollTable_->selectTheOne(0);
+    setUpTables(kLeftTitle, kRightTitle, kRowHeight, false);
+    scrollTable()->selectTheOne(0);
 
     auto center = NotificationCenter::defaultCenter();
     const std::weak_ptr<const void> owner = me;
@@ -125,34 +71,26 @@ void NTMyViewController::viewDidLoad() {
 }
 
 void NTMyViewController::viewWillAppear(bool animated) {
-    ScreenBase::viewWillAppear(animated);
-    begTime_ = RunLoop::main().now();
-    if (isLeftNeedReload_ && scrollTable_ && scrollTable_->selectIndex() == 0)
+    TwoListsScreen::viewWillAppear(animated);
+    if (isLeftNeedReload_ && scrollTable() && scrollTable()->selectIndex() == 0)
         NeedloadFavView();
-    else if (isRightNeedReload_ && scrollTable_ && scrollTable_->selectIndex() == 1)
+    else if (isRightNeedReload_ && scrollTable() && scrollTable()->selectIndex() == 1)
         NeedLoadMyThemeView();
 }
 
-void NTMyViewController::viewWillDisappear(bool animated) {
-    ScreenBase::viewWillDisappear(animated);
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%f", RunLoop::main().now() - begTime_);
-    Statistics::pageWithView(kTitle, seconds);
-}
-
 void NTMyViewController::NeedloadFavView() {
-    if (scrollTable_ && scrollTable_->selectIndex() == 0) loadPage(true);
+    if (scrollTable() && scrollTable()->selectIndex() == 0) loadPage(true);
 }
 
 void NTMyViewController::NeedLoadMyThemeView() {
-    if (scrollTable_ && scrollTable_->selectIndex() == 1) loadPage(false);
+    if (scrollTable() && scrollTable()->selectIndex() == 1) loadPage(false);
 }
 
 void NTMyViewController::changeSelectView(const std::optional<std::string>&) {
     auto left = leftTable();
     auto right = rightTable();
     if (!left || !right) return;
-    const bool leftShown = scrollTable_->selectIndex() == 0;
+    const bool leftShown = scrollTable()->selectIndex() == 0;
     if (!leftShown && (!hasRows(right) || isRightNeedReload_)) loadPage(false);
     if (leftShown && (!hasRows(left) || isLeftNeedReload_)) loadPage(true);
     event(leftShown ? kLeftTitle : kRightTitle);
@@ -196,8 +134,8 @@ void NTMyViewController::loadPage(bool left) {
     }
     table->haveconnect();
     libraryaccount::setNetworkIndicator(true);
-    if (auto& header = left ? leftTableHeader_ : rightTableHeader_) header->startAnimatingWithScrollView(*table);
-    (left ? LeftReloading_ : RightReloading_) = true;
+    if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
+    reloadingOf(left) = true;
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
     request(left);
 }
@@ -222,9 +160,9 @@ void NTMyViewController::loadMyThemeData() {
 }
 
 void NTMyViewController::finishHeader(bool left) {
-    auto header = left ? leftTableHeader_ : rightTableHeader_;
+    auto header = headerOf(left);
     auto table = left ? leftTable() : rightTable();
-    queue([header, table](NTMyViewController&) {
+    queue([header, table] {
         if (header && table) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
     });
 }
@@ -238,7 +176,7 @@ void NTMyViewController::DataCacheswithData(const Json& cached, const std::share
     auto table = left ? leftTable() : rightTable();
     if (!table) return;
     Json& caches = left ? MyFavCachesData_ : MyThemeCachesData_;
-    if (hasRows(table) && (left ? LeftReloading_ : RightReloading_)) table->setTableData(Json::array());
+    if (hasRows(table) && reloadingOf(left)) table->setTableData(Json::array());
     const Json& rows = jsonArray(cached, "obj");
     caches = rows.is_array() ? rows : Json::array();
     if (!caches.empty()) {
@@ -260,7 +198,7 @@ void NTMyViewController::DataSucceedwithData(const Json& reply, const std::share
     table->setRowNum(long(std::max<long long>(0, jsonInt(reply, "numRows"))));
     // The whole list comes in one reply: it replaces what the page showed, stored copy included.
     table->setTableData(rows.is_array() ? rows : Json::array());
-    bool& loading = left ? LeftReloading_ : RightReloading_;
+    bool& loading = reloadingOf(left);
     if (loading) {
         loading = false;
         finishHeader(left);
@@ -281,7 +219,7 @@ void NTMyViewController::DataFailWithMessage(const std::string& message,
     auto keep = self();
     const bool left = service == MyFavConn_;
     if (left || service == MyThemeConn_) {
-        (left ? LeftReloading_ : RightReloading_) = false;
+        reloadingOf(left) = false;
         finishHeader(left);
         libraryaccount::setNetworkIndicator(false);
         (left ? MyFavConn_ : MyThemeConn_).reset();
@@ -298,48 +236,21 @@ void NTMyViewController::DataFailWithMessage(const std::string& message,
     showEndText(message);
 }
 
-// ---- pulling and scrolling
+// ---- pulling
 
 void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = &view == leftTableHeader_.get();
+    const bool left = isLeftHeader(view);
     if (!libraryaccount::isLogin()) {
         // Logged out there is nothing to load: the header goes back at once.
         finishHeader(left);
         return;
     }
-    (left ? LeftReloading_ : RightReloading_) = true;
-    queue([left](NTMyViewController& screen) { screen.request(left); });
+    reloadingOf(left) = true;
+    queue([this, left] { request(left); });
     event("下拉刷新");
 }
 
-bool NTMyViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return &view == leftTableHeader_.get() ? LeftReloading_ : RightReloading_;
-}
-
-std::optional<double> NTMyViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().now();
-}
-
-void NTMyViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    if (auto& header = isLeftTable(*table) ? leftTableHeader_ : rightTableHeader_)
-        header->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void NTMyViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    if (auto& header = isLeftTable(*table) ? leftTableHeader_ : rightTableHeader_)
-        header->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
 // ---- rows
-
-long NTMyViewController::tableViewNumberOfRowsInSection(TableView& table, long) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    return list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
-}
 
 std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                   const IndexPath& path) {
@@ -364,29 +275,23 @@ std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPat
     label->setFont(Font::systemFontOfSize(16));
     label->setTextColor(colorWithHexString("#333333"));
     label->setBackgroundColor(Color::clear());
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    const bool inRange =
-        list && list->TableData().is_array() && path.row >= 0 && std::size_t(path.row) < list->TableData().size();
-    label->setText(inRange ? jsonText(list->TableData()[std::size_t(path.row)], "itemName").value_or("") : "");
+    const Json* row = rowAt(table, path);
+    label->setText(row ? jsonText(*row, "itemName").value_or("") : "");
     return cell;
 }
 
 void NTMyViewController::tableViewWillDisplayCell(TableView& table, const std::shared_ptr<TableViewCell>& cell,
                                                   const IndexPath& path) {
     auto keyword = std::dynamic_pointer_cast<KeywordRowCell>(cell);
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    if (!keyword || !list || !list->TableData().is_array() || path.row < 0 ||
-        std::size_t(path.row) >= list->TableData().size())
-        return;
-    keyword->fill(list->TableData()[std::size_t(path.row)]);
+    const Json* row = rowAt(table, path);
+    if (keyword && row) keyword->fill(*row);
 }
 
 void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
     table.deselectRowAtIndexPath(path, false);
-    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
-        return;
-    const Json row = list->TableData()[std::size_t(path.row)];
+    const Json* found = rowAt(table, path);
+    if (!found) return;
+    const Json row = *found;
     if (isLeftTable(table)) {
         event("收藏目录内容");
         const std::string itemID = jsonText(row, "itemID").value_or("");
@@ -427,22 +332,7 @@ void NTMyViewController::LoginAction() {
 }
 
 void NTMyViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
-        share->NeedReloadFav();
-        share->setLogin();
-    }
-}
-
-void NTMyViewController::moreAction() {
-    event("我");
-    if (auto navigation = navigationController()) {
-        auto me = self<ViewController>();
-        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
-                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
-    }
-    Statistics::pageWithCurrentView(kTitle, "我");
+    if (type == 1024) LoginFlows::announceLogin();
 }
 
 }  // namespace paperlark

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/net/NTDataService.h"
-#include "core/screens/ScreenBase.h"
+#include "core/screens/TwoListsScreen.h"
 #include "core/views/NTBarBtnView.h"
-#include "core/views/PullRefreshTableHeaderView.h"
-#include "core/views/UNewTableView.h"
-#include "core/views/scrollTableView.h"
 #include "usercenter/core/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
@@ -21,9 +17,7 @@ namespace paperlark {
 // a favourite change and a keyword change mark the pages to load again when they are next shown; rows
 // of one user never stay on screen for another. The edit button of the keyword page opens keyword
 // management (or the log-in prompt).
-class NTMyViewController : public ScreenBase,
-                           public scrollTableViewDelegate,
-                           public PullRefreshTableHeaderDelegate,
+class NTMyViewController : public TwoListsScreen,
                            public NTDataServiceDelegate,
                            public UNewTableViewLoginTarget,
                            public NUserDataServiceOutDelegate {
@@ -39,7 +33,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
 
     void loadMyFavData();
@@ -50,30 +43,21 @@ public:
     void NeedReloadLeft() { isLeftNeedReload_ = true; }
     void NeedReloadRight() { isRightNeedReload_ = true; }
     void setAction();
-    void moreAction();
     void LoginAction() override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                             const platform::IndexPath& path) override;
     void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
                                   const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
 
     void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
     void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
     void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
 
-    const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
-    std::shared_ptr<UNewTableView> leftTable() const;
-    std::shared_ptr<UNewTableView> rightTable() const;
     bool isLeftNeedReload() const { return isLeftNeedReload_; }
     bool isRightNeedReload() const { return isRightNeedReload_; }
     const std::shared_ptr<NTDataService>& MyFavConn() const { return MyFavConn_; }
@@ -81,31 +65,24 @@ public:
     const std::shared_ptr<NTBarBtnView>& rightBtnVie() const { return rightBtnVie_; }
 
 protected:
-    NTMyViewController() = default;
+    NTMyViewController() : TwoListsScreen(kTitle) {}
 
 private:
     // Loads the page when logged in, else shows its panel (dropping rows an earlier user left).
     void loadPage(bool left);
     void request(bool left);
     void showPanel(bool left);
-    void queue(std::function<void(NTMyViewController&)> work);
     void finishHeader(bool left);
 
-    std::shared_ptr<scrollTableView> scrollTable_;
-    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
-    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
     std::shared_ptr<NTDataService> MyFavConn_;
     std::shared_ptr<NTDataService> MyThemeConn_;
     platform::Json MyFavCachesData_ = platform::Json::array();
     platform::Json MyThemeCachesData_ = platform::Json::array();
     std::shared_ptr<NTBarBtnView> rightBtnVie_;
-    bool LeftReloading_ = false;
-    bool RightReloading_ = false;
     bool isLeftNeedReload_ = false;
     bool isRightNeedReload_ = false;
     // Whose rows the tables hold, so that a log-in as someone else never shows them.
     std::string rowsOwner_;
-    double begTime_ = 0;
 };
 
 }  // namespace paperlark

@@ -69,60 +69,11 @@ void NTSpecialtiesView::build() {
         }
     }
 
-    setActionHandler(DisciplineTiles::kSelectParent, [weak](const std::shared_ptr<platform::Responder>& sender) {
-        auto self = weak.lock();
-        auto button = std::dynamic_pointer_cast<NTParentSpeialtesButton>(sender);
-        if (self && button) self->selectParent(*button);
-    });
-    setActionHandler(DisciplineTiles::kSelectOne, [weak](const std::shared_ptr<platform::Responder>& sender) {
-        auto self = weak.lock();
-        auto button = std::dynamic_pointer_cast<platform::Button>(sender);
-        if (self && button) self->selectOne(*button);
-    });
+    board_.answerTaps(*this, weak, DisciplineBoard::OpenLook::BeforeClosing);
 }
 
 void NTSpecialtiesView::selectParent(NTParentSpeialtesButton& button) {
-    auto tile = std::dynamic_pointer_cast<NTParentSpeialtesView>(button.superview());
-    auto row = tile ? std::dynamic_pointer_cast<NTLineParSpeView>(tile->superview()) : nullptr;
-    if (!tile || !row) return;
-    auto panel = board_.sonView();
-    if (tile->selectNum() == 0) tile->BeginSelect();
-    bool ownPanel = false;
-    if (board_.panelOpen()) {
-        board_.shiftBelow(panel->lineTag(), -(panel->frame().size.height + 5));
-        tile->NoSelect();
-        if (panel->parentTag() != button.MyTag || panel->lineTag() != row->tag()) {
-            if (auto other = board_.tileAt(panel->lineTag(), panel->parentTag()); other && other->selectNum() == 0)
-                other->NoSelect();
-            board_.removeView();
-        } else {
-            ownPanel = true;
-        }
-    }
-    if (button.SonNum > 1 && !ownPanel) {
-        panel->setLineTag(row->tag());
-        panel->setParentTag(button.MyTag);
-        board_.creatviewWithData(button.SonDic, row->frame().origin.y + 95);
-        board_.shiftBelow(row->tag(), panel->frame().size.height + 5);
-        return;
-    }
-    if (button.SonNum == 1) {
-        const auto& children = platform::jsonArray(button.SonDic, "specialties");
-        const auto id = DisciplineTiles::idValue(children[0].is_object() ? children[0].value("id", Json()) : Json());
-        if (button.isSelected()) {
-            button.setSelected(false);
-            tile->setSelectNum(0);
-            tile->changelabelColor();
-            tile->NoSelect();
-            if (id) board_.removeSelectData(*id);
-        } else {
-            button.setSelected(true);
-            tile->setSelectNum(1);
-            tile->changelabelColor();
-            if (id) board_.addSelectDataWith(*id);
-        }
-    }
-    board_.removeView();
+    board_.selectParent(button, DisciplineBoard::OpenLook::BeforeClosing);
 }
 
 void NTSpecialtiesView::selectOne(platform::Button& button) {

@@ -7,6 +7,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/PictureSaving.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
@@ -19,7 +20,6 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -381,20 +381,7 @@ void ScrollAllTitlePicViewController::savePicture(int shown) {
         showEndText("图片保存失败");
         return;
     }
-    showWaitViewWith("正在保存图片");
-    auto weak = weakSelf<ScrollAllTitlePicViewController>();
-    platform::PhotoAlbum::shared().saveImage(image, [weak](const std::string& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error.empty()) {
-            self->showEndText("图片保存成功");
-            return;
-        }
-        self->hideWaitView();
-        platform::AlertView::create(
-            "您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")
-            ->show();
-    });
+    savePictureToAlbum(self(), image);
 }
 
 void ScrollAllTitlePicViewController::sharePicture(int shown) {

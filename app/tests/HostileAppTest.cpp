@@ -3,22 +3,24 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
+#include "app/AppNavigator.h"
 #include "app/CrashHandler.h"
 #include "app/LaunchPictureStore.h"
-#include "app/NotificationListPage.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "app/StartupCleanup.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "app/tests/StandinAppTest.h"
+#include "browse/JournalListViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/CrashLog.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/ServletAddress.h"
+#include "library/ArchiveListViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -241,30 +243,27 @@ TEST_F(HostileAppTest, EvaluateOpensTheStoreOnceMarkedAndTheOtherOldOperations) 
     EXPECT_TRUE(AppDelegate::resultsDataFromJson(deeplyNested(40000)).is_null());
 }
 
-TEST_F(HostileAppTest, PushListInitialisersOpenTheListPageWithTheIdAndTitle) {
-    using Kind = NotificationListPage::Kind;
-    const struct {
-        std::shared_ptr<ReceiveNotificationViewController> nav;
-        Kind kind;
-        const char* className;
-    } cases[] = {
-        {ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID("J42", "中华内科杂志"),
-         Kind::Journal, "JournalListViewController"},
-        {ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID("J42", "中华内科杂志"),
-         Kind::Archive, "ArchiveListViewController"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.className);
-        ASSERT_TRUE(c.nav);
-        ASSERT_EQ(c.nav->viewControllers().size(), 1u);
-        auto page = std::dynamic_pointer_cast<NotificationListPage>(c.nav->viewControllers()[0]);
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->kind(), c.kind);
-        EXPECT_EQ(page->className(), c.className);
-        EXPECT_EQ(page->index(), "J42");
-        EXPECT_EQ(page->title(), "中华内科杂志");
-        EXPECT_TRUE(page->isPresent());
-    }
+TEST_F(HostileAppTest, PushListInitialisersOpenTheJournalAndCollectionScreensPresented) {
+    registerScreens();
+    const auto journal = ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(
+        "J42", "中华内科杂志");
+    const auto collection =
+        ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID("C7", "心血管专辑");
+    ASSERT_TRUE(journal && collection);
+    ASSERT_EQ(journal->viewControllers().size(), 1u);
+    ASSERT_EQ(collection->viewControllers().size(), 1u);
+
+    auto journalPage = std::dynamic_pointer_cast<JournalListViewController>(journal->viewControllers()[0]);
+    ASSERT_TRUE(journalPage);
+    EXPECT_EQ(journalPage->index(), "J42");
+    EXPECT_EQ(journalPage->title(), "中华内科杂志");
+    EXPECT_TRUE(journalPage->isPresent());
+
+    auto collectionPage = std::dynamic_pointer_cast<ArchiveListViewController>(collection->viewControllers()[0]);
+    ASSERT_TRUE(collectionPage);
+    EXPECT_EQ(collectionPage->index(), "C7");
+    EXPECT_EQ(collectionPage->title(), "心血管专辑");
+    EXPECT_TRUE(collectionPage->isPresent());
 }
 
 }  // namespace

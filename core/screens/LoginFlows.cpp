@@ -1,7 +1,9 @@
 #include "core/screens/LoginFlows.h"
 
+#include "core/data/SharedShare.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "usercenter/core/NewShare.h"
 
 namespace paperlark {
@@ -42,16 +44,27 @@ bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from,
         NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
         return false;
     }
-    const long long status = NewShare::getUserStatus();
+    return !completeAccount(from, NewShare::getUserStatus());
+}
+
+bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {
     if (status == -1) {
-        Navigator::shared()->push(from, ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}), true);
-        return false;
+        Navigator::shared()->push(from, ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}), true);
+        return true;
     }
     if (status == 0) {
-        Navigator::shared()->push(from, ScreenRegistry::make("activate"), true);
-        return false;
+        Navigator::shared()->push(from, ScreenRegistry::make(kActivationScreen), true);
+        return true;
     }
-    return true;
+    return false;
+}
+
+void LoginFlows::announceLogin() {
+    platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    if (auto share = sharedShare()) {
+        share->NeedReloadFav();
+        share->setLogin();
+    }
 }
 
 }  // namespace paperlark

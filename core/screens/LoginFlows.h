@@ -16,6 +16,9 @@ namespace paperlark {
 class LoginFlows {
 public:
     enum class Flow { Login, SSOLogin, Register };
+    // The screens that complete an account: choosing the identity, activating it.
+    static constexpr const char* kIdentityScreen = "selectidentity";
+    static constexpr const char* kActivationScreen = "activate";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
     using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
 
@@ -36,6 +39,12 @@ public:
     // the first window, presenting its flows from `from` with host. Identity not chosen (status -1):
     // pushes identity selection. Not activated (0): pushes activation. Only otherwise true: go on.
     static bool mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host);
+    // Pushes over from the screen that completes an account of status: identity selection (-1) or
+    // activation (0). False, doing nothing, for a complete account.
+    static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
+    // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
+    // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
+    static void announceLogin();
 };
 
 }  // namespace paperlark

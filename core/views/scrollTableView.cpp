@@ -5,7 +5,6 @@
 #include "core/views/UNewTableView.h"
 #include "core/views/ViewColors.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace paperlark {
@@ -35,7 +34,7 @@ std::shared_ptr<scrollTableView> scrollTableView::initWithTheFrame(
     const Rect& frame, std::vector<std::string> viewArray, float rowHeight,
     const std::shared_ptr<scrollTableViewDelegate>& delegate) {
     auto view = std::shared_ptr<scrollTableView>(new scrollTableView(frame));
-    view->viewArray_ = std::move(viewArray);
+    view->titles_ = std::move(viewArray);
     view->selectIndex_ = 0;
     view->delegate_ = delegate;
     view->rowHight_ = rowHeight;
@@ -47,10 +46,10 @@ std::shared_ptr<scrollTableView> scrollTableView::initWithFrame(const Rect& fram
     return std::shared_ptr<scrollTableView>(new scrollTableView(frame));
 }
 
-scrollTableView::scrollTableView(const Rect& frame) : View(frame) {}
+scrollTableView::scrollTableView(const Rect& frame) : TitledPagesView(frame) {}
 
 void scrollTableView::build() {
-    if (viewArray_.empty())
+    if (titles_.empty())
         buildWithoutTitles();
     else
         buildWithTitles();
@@ -58,7 +57,7 @@ void scrollTableView::build() {
 
 void scrollTableView::buildWithTitles() {
     float W = frame().width(), H = frame().height();
-    auto n = float(viewArray_.size());
+    auto n = float(titles_.size());
     auto [E, fontSize] = stripMetrics();
     Font font = Font::systemFontOfSize(fontSize);
     auto owner = delegate();
@@ -88,29 +87,15 @@ void scrollTableView::buildWithTitles() {
     Size page = tableScrollView_->frame().size;
 
     currentX_ = 0;
-    for (std::size_t i = 0; i < viewArray_.size(); ++i) {
-        const std::string& text = viewArray_[i];
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        const std::string& text = titles_[i];
         float textWidth = TextMetrics::sizeWithFont(text, font, {1e6f, 30}, LineBreakMode::CharacterWrap).width;
         float width = std::max(W / n, textWidth);
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setFrame({currentX_, 0, width, E});
-        button->setTag(kFirstTableTag + long(i));
-        button->setBackgroundColor(Color::clear());
+        auto button = addTitleButton(i, {currentX_, 0, width, E});
         button->titleLabel()->setLineBreakMode(LineBreakMode::Clip);
         button->setTitleColor(viewcolors::title(), StateNormal);
         button->setTitleColor(viewcolors::selectedTitle(), StateSelected);
         button->setTitleFont(font);
-        button->setTitle(text, StateNormal);
-        std::weak_ptr<Button> weakButton = button;
-        button->addHandler(
-            weakSelf,
-            [weakSelf, weakButton](Control&) {
-                auto self = weakSelf.lock();
-                auto b = weakButton.lock();
-                if (self && b) self->selectPage(b);
-            },
-            TouchUpInside);
-        titleScrollView_->addSubview(button);
         currentX_ += width;
 
         auto separator = Layer::create({0, E - 0.5f, W, 0.5f});
@@ -151,55 +136,31 @@ void scrollTableView::buildWithoutTitles() {
     selectIndex_ = 0;
 }
 
-std::shared_ptr<Button> scrollTableView::titleButtonAt(long index) const {
-    if (!titleScrollView_ || viewArray_.empty()) return nullptr;
-    // A page index past the last title (a bounce beyond the last page) stays on the last one.
-    index = std::clamp(index, 0L, long(viewArray_.size()) - 1);
-    const auto& subviews = titleScrollView_->subviews();
-    std::size_t position = std::size_t(index) + 1;  // position 0 is the highlight box
-    if (position >= subviews.size()) return nullptr;
-    return std::dynamic_pointer_cast<Button>(subviews[position]);
+std::shared_ptr<UNewTableView> scrollTableView::leftTable() const {
+    if (!tableScrollView_) return nullptr;
+    for (const auto& view : tableScrollView_->subviews())
+        if (view->tag() == kFirstTableTag) return std::dynamic_pointer_cast<UNewTableView>(view);
+    return nullptr;
 }
 
-void scrollTableView::markSelected(const std::shared_ptr<Button>& button) {
-    for (auto& view : titleScrollView_->subviews())
-        if (auto b = std::dynamic_pointer_cast<Button>(view)) b->setSelected(false);
-    button->setSelected(true);
-    selectType_ = button->titleForState(StateNormal);
-    selectIndex_ = button->tag() - kFirstTableTag;
+std::shared_ptr<UNewTableView> scrollTableView::rightTable() const {
+    if (!tableScrollView_) return nullptr;
+    for (const auto& view : tableScrollView_->subviews())
+        if (view->tag() != kFirstTableTag)
+            if (auto table = std::dynamic_pointer_cast<UNewTableView>(view)) return table;
+    return nullptr;
 }
 
 void scrollTableView::tellOwner() {
     if (auto owner = delegate()) owner->changeSelectView(selectType_);
 }
 
-void scrollTableView::selectTheOne(long index) {
-    auto keep = sharedView();
-    if (viewArray_.empty()) {
-        selectIndex_ = 0;
-        selectType_.reset();
-        tellOwner();
-        return;
-    }
-    if (auto button = titleButtonAt(index)) selectPage(button);
+float scrollTableView::pageWidth() const {
+    return ViewEnvironment::screenSize().width;
 }
 
-void scrollTableView::selectPage(const std::shared_ptr<Button>& button) {
-    if (!button || !titleScrollView_) return;
-    auto keep = sharedView();
-    markSelected(button);
-    Rect target = button->frame();
-    Animation::animate(kHighlightMoveDuration, [&] { selectBtton_->setFrame(target); });
-    float page = float(button->tag() - kFirstTableTag);
-    tableScrollView_->setContentOffset({page * ViewEnvironment::screenSize().width, 0});
-    tellOwner();
-}
-
-void scrollTableView::scrollViewDidScroll(ScrollView& scrollView) {
-    if (&scrollView != tableScrollView_.get() || !selectBtton_ || viewArray_.empty()) return;
-    Rect box = selectBtton_->frame();
-    box.origin.x = scrollView.contentOffset().x / float(viewArray_.size());
-    selectBtton_->setFrame(box);
+double scrollTableView::markerSeconds() const {
+    return kHighlightMoveDuration;
 }
 
 void scrollTableView::scrollViewDidEndDecelerating(ScrollView& scrollView) {

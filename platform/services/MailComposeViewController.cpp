@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/services/ComposeSheet.h"
 
 namespace platform {
 
@@ -101,43 +102,16 @@ std::string MailComposeViewController::mimeMessage(const std::vector<std::string
 }
 
 void MailComposeViewController::loadView() {
-    auto root = View::create({0, 0, 320, 480});
-    root->setBackgroundColor(Color::white());
-    root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    const float w = root->bounds().width();
-
-    auto bar = View::create({0, 0, w, 64});
-    bar->setBackgroundColor(Color::fromHex("#F7F7F7"));
-    bar->setAutoresizingMask(FlexibleWidth);
-    root->addSubview(bar);
-    auto title = Label::create({60, 20, w - 120, 44});
-    title->setText("新邮件");
-    title->setFont(Font::boldSystemFontOfSize(17));
-    title->setTextAlignment(TextAlignment::Center);
-    bar->addSubview(title);
     std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(sharedController());
-    cancelButton_ = Button::create({8, 20, 52, 44});
-    cancelButton_->setTitle("取消", StateNormal);
-    cancelButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    cancelButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->cancel(); }, TouchUpInside);
-    bar->addSubview(cancelButton_);
-    sendButton_ = Button::create({w - 60, 20, 52, 44});
-    sendButton_->setTitle("发送", StateNormal);
-    sendButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    sendButton_->setTitleColor(Color::lightGray(), StateDisabled);
-    sendButton_->setAutoresizingMask(FlexibleLeftMargin);
-    sendButton_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->send(); }, TouchUpInside);
-    bar->addSubview(sendButton_);
+    auto sheet = ComposeSheet::forComposer("新邮件", weak.lock());
+    auto root = sheet.root;
+    const float w = root->bounds().width();
+    cancelButton_ = sheet.cancelButton;
+    sendButton_ = sheet.sendButton;
 
     auto row = [&](float y, const std::string& caption) {
-        auto label = Label::create({10, y, 60, 44});
-        label->setText(caption);
-        label->setTextColor(Color::gray());
-        label->setFont(Font::systemFontOfSize(15));
-        root->addSubview(label);
-        auto line = View::create({10, y + 43.5f, w - 10, 0.5f});
-        line->setBackgroundColor(Color::fromHex("#C8C7CC"));
-        root->addSubview(line);
+        sheet.addCaption(y, caption, 60);
+        sheet.addRowLine(y);
         auto field = TextField::create({72, y, w - 82, 44});
         field->setFont(Font::systemFontOfSize(15));
         root->addSubview(field);

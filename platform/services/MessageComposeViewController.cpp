@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
+#include "platform/services/ComposeSheet.h"
 
 namespace platform {
 
@@ -69,63 +70,22 @@ bool MessageComposeViewController::canCompose(const std::vector<std::string>& re
 }
 
 void MessageComposeViewController::loadView() {
-    auto root = View::create({0, 0, 320, 480});
-    root->setBackgroundColor(Color::white());
-    root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    const float w = root->bounds().width();
-
-    auto bar = View::create({0, 0, w, 64});
-    bar->setBackgroundColor(Color::fromHex("#F7F7F7"));
-    bar->setAutoresizingMask(FlexibleWidth);
-    root->addSubview(bar);
-    auto title = Label::create({60, 20, w - 120, 44});
-    title->setText("新信息");
-    title->setFont(Font::boldSystemFontOfSize(17));
-    title->setTextAlignment(TextAlignment::Center);
-    bar->addSubview(title);
     std::weak_ptr<MessageComposeViewController> weak =
         std::static_pointer_cast<MessageComposeViewController>(sharedController());
-    cancelButton_ = Button::create({8, 20, 52, 44});
-    cancelButton_->setTitle("取消", StateNormal);
-    cancelButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    cancelButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->cancel();
-        },
-        TouchUpInside);
-    bar->addSubview(cancelButton_);
-    sendButton_ = Button::create({w - 60, 20, 52, 44});
-    sendButton_->setTitle("发送", StateNormal);
-    sendButton_->setTitleColor(Color::fromHex("#007AFF"), StateNormal);
-    sendButton_->setTitleColor(Color::lightGray(), StateDisabled);
-    sendButton_->setAutoresizingMask(FlexibleLeftMargin);
-    sendButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->send();
-        },
-        TouchUpInside);
-    bar->addSubview(sendButton_);
+    auto sheet = ComposeSheet::forComposer("新信息", weak.lock());
+    auto root = sheet.root;
+    const float w = root->bounds().width();
+    cancelButton_ = sheet.cancelButton;
+    sendButton_ = sheet.sendButton;
 
-    auto caption = Label::create({10, 64, 60, 44});
-    caption->setText("收件人:");
-    caption->setTextColor(Color::gray());
-    caption->setFont(Font::systemFontOfSize(15));
-    root->addSubview(caption);
+    sheet.addCaption(64, "收件人:", 60);
     toLabel_ = Label::create({72, 64, w - 82, 44});
     toLabel_->setFont(Font::systemFontOfSize(15));
     root->addSubview(toLabel_);
-    auto line = View::create({10, 107.5f, w - 10, 0.5f});
-    line->setBackgroundColor(Color::fromHex("#C8C7CC"));
-    root->addSubview(line);
+    sheet.addRowLine(64);
     float bodyTop = 116;
     if (Settings::shared().text("deviceMobile").empty()) {
-        auto fromCaption = Label::create({10, 108, 80, 44});
-        fromCaption->setText("本机号码:");
-        fromCaption->setTextColor(Color::gray());
-        fromCaption->setFont(Font::systemFontOfSize(15));
-        root->addSubview(fromCaption);
+        sheet.addCaption(108, "本机号码:", 80);
         fromField_ = TextField::create({92, 108, w - 102, 44});
         fromField_->setFont(Font::systemFontOfSize(15));
         fromField_->setKeyboardType(KeyboardType::NumberPad);
@@ -137,9 +97,7 @@ void MessageComposeViewController::loadView() {
             },
             EditingChanged);
         root->addSubview(fromField_);
-        auto fromLine = View::create({10, 151.5f, w - 10, 0.5f});
-        fromLine->setBackgroundColor(Color::fromHex("#C8C7CC"));
-        root->addSubview(fromLine);
+        sheet.addRowLine(108);
         bodyTop = 160;
     }
     bodyView_ = TextView::create({6, bodyTop, w - 12, root->bounds().height() - bodyTop});

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/HtmlText.h"
+
 namespace platform::WebText {
 
 namespace {
@@ -50,26 +52,10 @@ std::string charset(const std::string& contentType, const std::string& body) {
     return {};
 }
 
-std::string escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string pageHTML(const std::string& body, const std::string& contentType, const std::string& url) {
     std::string type = lower(contentType.substr(0, contentType.find(';')));
     type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
-    if (type.rfind("image/", 0) == 0) return "<html><body><img src=\"" + escape(url) + "\"></body></html>";
+    if (type.rfind("image/", 0) == 0) return "<html><body><img src=\"" + escapeHtml(url) + "\"></body></html>";
     std::string text = body;
     std::string cs = charset(contentType, body);
     if (!cs.empty() && cs != "utf-8" && cs != "utf8") {
@@ -84,7 +70,7 @@ std::string pageHTML(const std::string& body, const std::string& contentType, co
         }
     }
     text = validUtf8(text);
-    if (type == "text/plain") return "<html><body><pre>" + escape(text) + "</pre></body></html>";
+    if (type == "text/plain") return "<html><body><pre>" + escapeHtml(text) + "</pre></body></html>";
     return text;
 }
 

@@ -11,8 +11,6 @@ namespace WebText {
 std::string charset(const std::string& contentType, const std::string& body);
 // body as UTF-8 HTML: converted from its charset, plain text and pictures wrapped in a page.
 std::string pageHTML(const std::string& body, const std::string& contentType, const std::string& url);
-// text with &, <, > and quotes escaped.
-std::string escape(const std::string& text);
 
 }  // namespace WebText
 

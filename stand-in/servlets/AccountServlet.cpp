@@ -1,6 +1,6 @@
 #include "stand-in/servlets/AccountServlet.h"
 
-#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
@@ -12,43 +12,10 @@ using nlohmann::json;
 
 namespace {
 
+using namespace accountrules;
+
 using Accounts = std::shared_ptr<UserAccounts>;
 using Post = std::shared_ptr<AccountPost>;
-
-bool isMobile(const std::string& text) {
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-bool isPassword(const std::string& text) {
-    return text.size() >= 6 && text.size() <= 32 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); });
-}
-
-json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
-    json user = accounts.account(id);
-    user["sessionKey"] = SharedCipher::encrypt(key);
-    return user;
-}
-
-template <typename Handler>
-Server::Handler forKey(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
-        return handler(request, key);
-    };
-}
-
-template <typename Handler>
-Server::Handler forUser(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        const auto user = accounts->userOf(key);
-        if (!user) return Reply::failure("登录已失效，请重新登录");
-        if (*user == 0) return Reply::failure("请先登录");
-        return handler(request, *user, key);
-    };
-}
 
 // An account that is activated leaves status 0: without an identity it waits at -1.
 void activate(UserAccounts& accounts, long long id, const char* verifiedField) {
@@ -104,14 +71,7 @@ Reply confirmCode(UserAccounts& accounts, AccountPost& post, const Request& requ
     if (!isMobile(mobile) || !id) return Reply::failure("该手机号未注册");
     const std::string password = request.param("UserPassword");
     if (request.params.count("UserPassword") && !isPassword(password)) return Reply::failure("密码应为6-32位的字母或数字");
-    switch (post.takeCode(mobile, request.param("verification"))) {
-    case AccountPost::Check::Wrong:
-        return Reply::failure("验证码错误");
-    case AccountPost::Check::Expired:
-        return Reply::failure("验证码已过期，请重新获取");
-    case AccountPost::Check::Good:
-        break;
-    }
+    if (auto refusal = refusedCode(post, mobile, request)) return *refusal;
     if (!password.empty()) accounts.setPassword(*id, password);
     activate(accounts, *id, "authenticatemobile");
     const std::string key = accounts.issueKey(*id, request.param("sessionKey"));

@@ -2,7 +2,7 @@
 
 #include "stand-in/Catalog.h"
 #include "stand-in/SampleText.h"
-#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
@@ -19,6 +19,8 @@ namespace standin {
 using nlohmann::json;
 
 namespace {
+
+using namespace accountrules;
 
 using Accounts = std::shared_ptr<UserAccounts>;
 using Ids = std::vector<long long>;
@@ -51,27 +53,6 @@ private:
     std::map<unsigned long long, Ids> devices_;
 };
 
-json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
-    json user = accounts.account(id);
-    user["sessionKey"] = SharedCipher::encrypt(key);
-    return user;
-}
-
-template <typename Handler>
-Server::Handler forUser(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        const auto user = accounts->userOf(key);
-        if (!user) return Reply::failure("登录已失效，请重新登录");
-        if (*user == 0) return Reply::failure("请先登录");
-        return handler(request, *user, key);
-    };
-}
-
-bool isMobile(const std::string& text) {
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 bool isEmail(const std::string& text) {
     const auto at = text.find('@');
     return at != std::string::npos && at > 0 && text.find('.', at) != std::string::npos && text.back() != '.';
@@ -88,14 +69,7 @@ Reply tieMobile(UserAccounts& accounts, AccountPost& post, const Request& reques
     if (!isMobile(mobile)) return Reply::failure("请输入正确的手机号");
     if (!accounts.checkPassword(id, request.param("UserPassword"))) return Reply::failure("密码错误");
     if (heldByAnother(accounts, id, mobile, "authenticatemobile")) return Reply::failure("该手机号已被其他账号绑定");
-    switch (post.takeCode(mobile, request.param("verification"))) {
-        case AccountPost::Check::Wrong:
-            return Reply::failure("验证码错误");
-        case AccountPost::Check::Expired:
-            return Reply::failure("验证码已过期，请重新获取");
-        case AccountPost::Check::Good:
-            break;
-    }
+    if (auto refusal = refusedCode(post, mobile, request)) return *refusal;
     accounts.update(id, {{"mobile", mobile}, {"authenticatemobile", 1}});
     return Reply::success({{"reason", "手机号绑定成功"}});
 }

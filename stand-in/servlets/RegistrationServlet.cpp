@@ -1,7 +1,7 @@
 #include "stand-in/servlets/RegistrationServlet.h"
 
 #include "platform/foundation/Crypto.h"
-#include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -16,33 +16,11 @@ using nlohmann::json;
 
 namespace {
 
+using namespace accountrules;
+
 using Accounts = std::shared_ptr<UserAccounts>;
 using Post = std::shared_ptr<AccountPost>;
 using Book = std::shared_ptr<ReceiptBook>;
-
-bool isMobile(const std::string& text) {
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-bool isPassword(const std::string& text) {
-    return text.size() >= 6 && text.size() <= 32 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); });
-}
-
-json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
-    json user = accounts.account(id);
-    user["sessionKey"] = SharedCipher::encrypt(key);
-    return user;
-}
-
-template <typename Handler>
-Server::Handler forKey(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
-        return handler(request, key);
-    };
-}
 
 // A new account for a verified number: activated, identity not chosen yet.
 long long newAccount(UserAccounts& accounts, const std::string& mobile, const std::string& password, bool news) {
@@ -67,14 +45,7 @@ Reply submitUserInfo(UserAccounts& accounts, AccountPost& post, const Request& r
     if (accounts.find(mobile)) return Reply::failure("该手机号已注册");
     const std::string password = request.param("UserPassword");
     if (!isPassword(password)) return Reply::failure("密码应为6-32位的字母或数字");
-    switch (post.takeCode(mobile, request.param("verification"))) {
-        case AccountPost::Check::Wrong:
-            return Reply::failure("验证码错误");
-        case AccountPost::Check::Expired:
-            return Reply::failure("验证码已过期，请重新获取");
-        case AccountPost::Check::Good:
-            break;
-    }
+    if (auto refusal = refusedCode(post, mobile, request)) return *refusal;
     const long long id = newAccount(accounts, mobile, password, request.param("AcceptNews") != "0");
     return Reply::success(userWithKey(accounts, id, accounts.issueKey(id, request.param("sessionKey"))));
 }

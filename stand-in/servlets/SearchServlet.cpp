@@ -1,5 +1,6 @@
 #include "stand-in/servlets/SearchServlet.h"
 
+#include "platform/foundation/HtmlText.h"
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
@@ -51,32 +52,6 @@ Reply withSuggestions(Reply reply, const std::string& keyword) {
     if (!body.is_object()) return reply;
     body["word"] = *words;
     return Reply::json(body);
-}
-
-std::string escapedHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 const std::array<const char*, 6> kPubmedJournals = {"Chin Med J (Engl)",
@@ -201,7 +176,7 @@ void SearchServlet::install(Server& server, std::shared_ptr<const Catalog> catal
         body += "<p>sessionKey: " +
                 std::string(key.empty() ? "（无）" : "（已收到，" + std::to_string(key.size()) + " 字符）") + "</p>";
         for (const char* name : {"vPage", "info"}) {
-            body += "<p>" + std::string(name) + ": " + escapedHtml(request.param(name)) + "</p>";
+            body += "<p>" + std::string(name) + ": " + platform::escapeHtml(request.param(name)) + "</p>";
         }
         body += "</body></html>";
         return Reply::text(body, 200, "text/html;charset=UTF-8");

@@ -1,6 +1,7 @@
 #include "stand-in/servlets/UserServlet.h"
 
 #include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ProfileServlet.h"
@@ -12,35 +13,9 @@ using nlohmann::json;
 
 namespace {
 
+using namespace accountrules;
+
 using Accounts = std::shared_ptr<UserAccounts>;
-
-json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
-    json user = accounts.account(id);
-    user["sessionKey"] = SharedCipher::encrypt(key);
-    return user;
-}
-
-// Runs handler with the logged-in user of the request's key; refuses unknown keys and device keys.
-template <typename Handler>
-Server::Handler forUser(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        const auto user = accounts->userOf(key);
-        if (!user) return Reply::failure("登录已失效，请重新登录");
-        if (*user == 0) return Reply::failure("请先登录");
-        return handler(request, *user, key);
-    };
-}
-
-// Runs handler for any known key.
-template <typename Handler>
-Server::Handler forKey(const Accounts& accounts, Handler handler) {
-    return [accounts, handler](const Request& request) {
-        const std::string key = request.param("sessionKey");
-        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
-        return handler(request, key);
-    };
-}
 
 Reply deviceRegister(UserAccounts& accounts, const Request& request) {
     const auto info = SharedCipher::decrypt(request.param("deviceInfo"));

@@ -1,11 +1,11 @@
 #include "stand-in/servlets/WebPagesServlet.h"
 
+#include "platform/foundation/HtmlText.h"
+#include "platform/foundation/Text.h"
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
-
-#include <cstdio>
 
 namespace standin {
 
@@ -13,60 +13,19 @@ using nlohmann::json;
 
 namespace {
 
-std::string escapeHTML(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// Every byte but the unreserved ones as %XX, so a piece of a bridge call never holds a "," of its own.
-std::string escapePiece(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 std::string hostPart(const std::string& baseUrl) {
     const auto at = baseUrl.find("://");
     return at == std::string::npos ? baseUrl : baseUrl.substr(at + 3);
 }
 
 Reply page(const std::string& title, const std::string& body) {
-    return Reply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
+    return Reply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + platform::escapeHtml(title) +
                            "</title></head><body style=\"font-size:15px;margin:12px\">" + body + "</body></html>",
                        200, "text/html;charset=UTF-8");
 }
 
 std::string link(const std::string& href, const std::string& text) {
-    return "<p><a href=\"" + escapeHTML(href) + "\">" + escapeHTML(text) + "</a></p>";
+    return "<p><a href=\"" + platform::escapeHtml(href) + "\">" + platform::escapeHtml(text) + "</a></p>";
 }
 
 // "objc://call,<name>,<id>,<enciphered key>" for a seeded account with a key issued now.
@@ -74,7 +33,8 @@ std::string userCall(UserAccounts& accounts, const char* call, long long id) {
     const json account = accounts.account(id);
     const std::string name = account.is_object() ? account.value("username", "") : "";
     const std::string key = SharedCipher::encrypt(accounts.issueKey(id));
-    return std::string("objc://") + call + "," + escapePiece(name) + "," + std::to_string(id) + "," + escapePiece(key);
+    return std::string("objc://") + call + "," + platform::percentEscape(name) + "," + std::to_string(id) + "," +
+           platform::percentEscape(key);
 }
 
 std::string translationOf(const std::string& passage) {
@@ -89,8 +49,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
     const std::string site = hostPart(server.baseUrl());
     server.handle(kTranslation, "", [accounts, site](const Request& request) {
         const std::string passage = request.param("key");
-        std::string body = "<h3>原文</h3><p>" + escapeHTML(passage) + "</p><h3>译文</h3><p>" +
-                           escapeHTML(translationOf(passage)) + "</p><hr>";
+        std::string body = "<h3>原文</h3><p>" + platform::escapeHtml(passage) + "</p><h3>译文</h3><p>" +
+                           platform::escapeHtml(translationOf(passage)) + "</p><hr>";
         body += link(userCall(*accounts, "setLogin", UserAccounts::kDoctorId), "登录，保存翻译记录");
         body += link(userCall(*accounts, "setRegister", UserAccounts::kStudentId), "注册新账号");
         body += link("objc://registerClick,reg", "为什么要注册？");
@@ -104,7 +64,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
     server.handle(kFeedback, "", [site](const Request& request) {
         std::string body = "<h3>产品反馈</h3><p>您的意见是我们改进的动力。</p>";
         const std::string info = request.param("info");
-        if (!info.empty()) body += "<p>您的需求：" + escapeHTML(info) + "</p>";
+        if (!info.empty()) body += "<p>您的需求：" + platform::escapeHtml(info) + "</p>";
         body += "<p>请在这里写下您的建议，我们会尽快回复。</p>";
         body += link("objc://feedback,sent", "提交反馈");
         body += link("objc://qdv," + site + kAbout, "访问Morvenleaf网站");

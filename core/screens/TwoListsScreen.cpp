@@ -1,0 +1,139 @@
+#include "core/screens/TwoListsScreen.h"
+
+#include <cstdio>
+
+#include "core/screens/Navigator.h"
+#include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationController.h"
+#include "usercenter/core/Statistics.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void TwoListsScreen::setUpBar(const std::string& title) {
+    navigationItem()->setTitle(title);
+    std::weak_ptr<TwoListsScreen> weak = weakSelf<TwoListsScreen>();
+    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
+    meButton->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto screen = weak.lock()) screen->moreAction();
+        },
+        TouchUpInside);
+    navigationItem()->setLeftBarButtonItems(meButton->items());
+}
+
+void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string& rightTitle, float rowHeight,
+                                 bool withFooters) {
+    auto me = self<TwoListsScreen>();
+    const Size screen = ViewEnvironment::screenSize();
+    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {leftTitle, rightTitle},
+                                                     rowHeight, me);
+    view()->addSubview(scrollTable_);
+    for (const auto& table : {leftTable(), rightTable()}) {
+        if (!table) continue;
+        const bool left = isLeftTable(*table);
+        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        const float height = table->frame().height();
+        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
+        header->setDelegate(me);
+        table->addSubview(header);
+        (left ? leftTableHeader_ : rightTableHeader_) = header;
+        if (!withFooters) continue;
+        auto footer = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
+        footer->setTag(left ? kLeftFooterTag : kRightFooterTag);
+        footer->setDelegate(me);
+        footer->setHidden(true);
+        table->addSubview(footer);
+        (left ? leftTableFooter_ : rightTableFooter_) = footer;
+    }
+}
+
+void TwoListsScreen::viewWillDisappear(bool animated) {
+    const double seconds = secondsSinceAppeared();
+    ScreenBase::viewWillDisappear(animated);
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", seconds);
+    Statistics::pageWithView(statisticsTitle_, text);
+}
+
+std::shared_ptr<UNewTableView> TwoListsScreen::leftTable() const {
+    return scrollTable_ ? scrollTable_->leftTable() : nullptr;
+}
+
+std::shared_ptr<UNewTableView> TwoListsScreen::rightTable() const {
+    return scrollTable_ ? scrollTable_->rightTable() : nullptr;
+}
+
+bool TwoListsScreen::isLeftTable(const TableView& table) {
+    return table.tag() == scrollTableView::kFirstTableTag;
+}
+
+bool TwoListsScreen::hasRows(const std::shared_ptr<UNewTableView>& table) {
+    return table && table->TableData().is_array() && !table->TableData().empty();
+}
+
+const Json* TwoListsScreen::rowAt(TableView& table, const IndexPath& path) {
+    auto* list = dynamic_cast<UNewTableView*>(&table);
+    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
+        return nullptr;
+    return &list->TableData()[std::size_t(path.row)];
+}
+
+void TwoListsScreen::queue(std::function<void()> work) {
+    std::weak_ptr<TwoListsScreen> weak = weakSelf<TwoListsScreen>();
+    RunLoop::main().post([weak, work = std::move(work)] {
+        if (auto screen = weak.lock()) work();
+    });
+}
+
+void TwoListsScreen::event(const std::string& type) const {
+    Statistics::insertEventWithEventController(statisticsTitle_, type);
+}
+
+void TwoListsScreen::moreAction() {
+    event("我");
+    if (auto navigation = navigationController()) {
+        auto me = self<ViewController>();
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
+                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
+    }
+    Statistics::pageWithCurrentView(statisticsTitle_, "我");
+}
+
+long TwoListsScreen::tableViewNumberOfRowsInSection(TableView& table, long) {
+    auto* list = dynamic_cast<UNewTableView*>(&table);
+    return list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
+}
+
+void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
+    auto* table = dynamic_cast<TableView*>(&scrollView);
+    if (!table) return;
+    const bool left = isLeftTable(*table);
+    if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidScroll(scrollView);
+    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
+        footer->pullRefreshScrollViewDidScroll(scrollView);
+}
+
+void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+    auto* table = dynamic_cast<TableView*>(&scrollView);
+    if (!table) return;
+    const bool left = isLeftTable(*table);
+    if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
+        footer->pullRefreshScrollViewDidEndDragging(scrollView);
+}
+
+bool TwoListsScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
+    return reloadingOf(isLeftHeader(view));
+}
+
+std::optional<double> TwoListsScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+    return RunLoop::main().now();
+}
+
+}  // namespace paperlark

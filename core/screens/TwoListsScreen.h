@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/screens/ScreenBase.h"
+#include "core/views/LoadMoreTableFooterView.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "core/views/UNewTableView.h"
+#include "core/views/scrollTableView.h"
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// A tab's root screen of two tables under a strip of two titles (scrollTableView), each table with
+// its pull-to-refresh header and, when asked, its load-more footer; the header's "me" button, which
+// flips to the me page; the time spent on the page counted under the statistics title. A screen
+// derived from it gives its titles, its requests and its rows.
+class TwoListsScreen : public ScreenBase,
+                       public scrollTableViewDelegate,
+                       public PullRefreshTableHeaderDelegate,
+                       public LoadMoreTableFooterDelegate {
+public:
+    static constexpr long kLeftFooterTag = 1024;
+    static constexpr long kRightFooterTag = 2046;
+
+    void viewWillDisappear(bool animated) override;
+
+    // The flip to the me page, counted as the event and page "我".
+    virtual void moreAction();
+
+    const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
+    std::shared_ptr<UNewTableView> leftTable() const;
+    std::shared_ptr<UNewTableView> rightTable() const;
+    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& rightTableFooter() const { return rightTableFooter_; }
+
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    // The header and the footer (unless it is loading more) follow the table's scrolling.
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) override {}
+
+protected:
+    explicit TwoListsScreen(std::string statisticsTitle) : statisticsTitle_(std::move(statisticsTitle)) {}
+
+    // The bar's title and its "me" button on the left.
+    void setUpBar(const std::string& title);
+    // The strip and its two tables (each with a header, and a hidden footer when withFooters), filling
+    // the screen above the tab bar; the strip is not selected yet.
+    void setUpTables(const std::string& leftTitle, const std::string& rightTitle, float rowHeight, bool withFooters);
+
+    static bool isLeftTable(const platform::TableView& table);
+    static bool hasRows(const std::shared_ptr<UNewTableView>& table);
+    // The row at path of a UNewTableView's data, or null when there is none.
+    static const platform::Json* rowAt(platform::TableView& table, const platform::IndexPath& path);
+
+    const std::shared_ptr<PullRefreshTableHeaderView>& headerOf(bool left) const {
+        return left ? leftTableHeader_ : rightTableHeader_;
+    }
+    const std::shared_ptr<LoadMoreTableFooterView>& footerOf(bool left) const {
+        return left ? leftTableFooter_ : rightTableFooter_;
+    }
+    bool isLeftHeader(const PullRefreshTableHeaderView& view) const { return &view == leftTableHeader_.get(); }
+    // Whether a table's first page or its next page is loading.
+    bool& reloadingOf(bool left) { return left ? leftReloading_ : rightReloading_; }
+    bool& reloadingMoreOf(bool left) { return left ? leftReloadingMore_ : rightReloadingMore_; }
+
+    // Runs work on the main loop later, unless the screen is gone by then.
+    void queue(std::function<void()> work);
+    // Counts an event of this page.
+    void event(const std::string& type) const;
+
+private:
+    std::string statisticsTitle_;
+    std::shared_ptr<scrollTableView> scrollTable_;
+    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
+    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
+    std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
+    std::shared_ptr<LoadMoreTableFooterView> rightTableFooter_;
+    bool leftReloading_ = false;
+    bool rightReloading_ = false;
+    bool leftReloadingMore_ = false;
+    bool rightReloadingMore_ = false;
+};
+
+}  // namespace paperlark

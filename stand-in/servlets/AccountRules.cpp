@@ -1,0 +1,37 @@
+#include "stand-in/servlets/AccountRules.h"
+
+#include "stand-in/SharedCipher.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace standin::accountrules {
+
+bool isMobile(const std::string& text) {
+    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool isPassword(const std::string& text) {
+    return text.size() >= 6 && text.size() <= 32 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std::string& key) {
+    nlohmann::json user = accounts.account(id);
+    user["sessionKey"] = SharedCipher::encrypt(key);
+    return user;
+}
+
+std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request) {
+    switch (post.takeCode(mobile, request.param("verification"))) {
+        case AccountPost::Check::Wrong:
+            return Reply::failure("验证码错误");
+        case AccountPost::Check::Expired:
+            return Reply::failure("验证码已过期，请重新获取");
+        case AccountPost::Check::Good:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace standin::accountrules

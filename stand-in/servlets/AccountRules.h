@@ -1,0 +1,48 @@
+#pragma once
+
+#include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/AccountServlet.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace standin::accountrules {
+
+// The checks and wrappers the user service's methods share.
+
+// Eleven digits.
+bool isMobile(const std::string& text);
+// 6 to 32 letters and digits.
+bool isPassword(const std::string& text);
+// Account id's record with the login key enciphered as the application reads it.
+nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std::string& key);
+// The refusal of the request's code ("verification") for mobile; none when it is good (and so used up).
+std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request);
+
+// Runs handler(request, key) for any known key; refuses unknown keys.
+template <typename Handler>
+Server::Handler forKey(const std::shared_ptr<UserAccounts>& accounts, Handler handler) {
+    return [accounts, handler](const Request& request) {
+        const std::string key = request.param("sessionKey");
+        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
+        return handler(request, key);
+    };
+}
+
+// Runs handler(request, user, key) with the logged-in user of the request's key; refuses unknown keys
+// and device keys.
+template <typename Handler>
+Server::Handler forUser(const std::shared_ptr<UserAccounts>& accounts, Handler handler) {
+    return [accounts, handler](const Request& request) {
+        const std::string key = request.param("sessionKey");
+        const auto user = accounts->userOf(key);
+        if (!user) return Reply::failure("登录已失效，请重新登录");
+        if (*user == 0) return Reply::failure("请先登录");
+        return handler(request, *user, key);
+    };
+}
+
+}  // namespace standin::accountrules
