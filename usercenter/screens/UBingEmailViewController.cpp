@@ -1,7 +1,6 @@
 #include "usercenter/screens/UBingEmailViewController.h"
 
 #include "platform/ui/TextField.h"
-#include "usercenter/core/NewShare.h"
 #include "usercenter/screens/InputRules.h"
 
 namespace paperlark {
@@ -14,22 +13,10 @@ void UBingEmailViewController::viewDidLoad() {
                field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    std::weak_ptr<UBingEmailViewController> weak = self<UBingEmailViewController>();
     submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "绑定");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
+    addAction(*submitButton_, &UBingEmailViewController::submitAction);
     box->addSubview(submitButton_);
-    auto email = fieldView("email");
-    email->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->textField();
-        },
-        EditingChanged);
+    addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
     emailPicker_ =
@@ -60,12 +47,8 @@ void UBingEmailViewController::selectEmailAction(const std::string& email) {
 }
 
 void UBingEmailViewController::submitAction() {
-    fieldView("email")->resignFirstResponder();
-    fieldView("password")->resignFirstResponder();
-    if (!NewShare::isConnect()) {
-        showMessage("未连接网络!", kMessageSeconds);
-        return;
-    }
+    endEditing();
+    if (!isOnline(kMessageSeconds)) return;
     const std::string email = value("email");
     if (email.empty()) {
         showDialog("请输入邮箱");
@@ -75,10 +58,7 @@ void UBingEmailViewController::submitAction() {
         showDialog("邮箱格式不正确");
         return;
     }
-    if (!InputRules::isPassword(value("password"))) {
-        showDialog("密码应为6-32位的字母或数字");
-        return;
-    }
+    if (!InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
     showWaitView();
     submitButton_->setSelected(true);
     // The request layer encodes each value once.
@@ -86,31 +66,25 @@ void UBingEmailViewController::submitAction() {
         ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
 }
 
-void UBingEmailViewController::submitEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
 void UBingEmailViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                                                   const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UBingEmailViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                                const OptionalText& message,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UBingEmailViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 
