@@ -21,9 +21,7 @@ void UActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = mainButton({15, 60, width - 30, 40}, "激活");
-    addAction(*submitButton_, &UActivateUserViewController::SubmitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "激活", &UActivateUserViewController::SubmitAction);
 }
 
 void UActivateUserViewController::getSMSWordAction() {
@@ -100,12 +98,10 @@ void UEmailActivateUserViewController::viewDidLoad() {
     hint->setFont(Font::systemFontOfSize(13));
     hint->setBackgroundColor(Color::clear());
     box->addSubview(hint);
-    sendEmailButton_ = mainButton({15, 52, width - 30, 40}, "再次发送激活邮件");
-    addAction(*sendEmailButton_, &UEmailActivateUserViewController::SendEmailAction);
-    submitButton_ = textButton({15, 104, width - 30, 34}, "我已激活，立即登录");
-    addAction(*submitButton_, &UEmailActivateUserViewController::submitAction);
-    box->addSubview(sendEmailButton_);
-    box->addSubview(submitButton_);
+    sendEmailButton_ =
+        addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件", &UEmailActivateUserViewController::SendEmailAction);
+    submitButton_ =
+        addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录", &UEmailActivateUserViewController::submitAction);
 }
 
 void UEmailActivateUserViewController::SendEmailAction() {

@@ -13,9 +13,7 @@ void UBingEmailViewController::viewDidLoad() {
                field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "绑定");
-    addAction(*submitButton_, &UBingEmailViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
@@ -27,23 +25,11 @@ void UBingEmailViewController::viewDidLoad() {
 }
 
 void UBingEmailViewController::textField() {
-    const std::string typed = value("email");
-    if (typed.empty()) {
-        emailPicker_->setHidden(true);
-        return;
-    }
-    auto [name, domain] = QDVDropDownEmailList::split(typed);
-    emailPicker_->setTextstring(name);
-    emailPicker_->setFinalString(domain);
-    emailPicker_->setHidden(false);
-    emailPicker_->show();
+    emailPicker_->offer(value("email"));
 }
 
 void UBingEmailViewController::selectEmailAction(const std::string& email) {
-    auto field = fieldView("email");
-    field->setText(email);
-    field->resignFirstResponder();
-    emailPicker_->setHidden(true);
+    emailPicker_->fill(fieldView("email"), email);
 }
 
 void UBingEmailViewController::submitAction() {

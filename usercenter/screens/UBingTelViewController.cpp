@@ -24,9 +24,7 @@ void UBingTelViewController::viewDidLoad() {
     countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
     countdown_->setDisablesButton(!forLogin());
-    submitButton_ = mainButton({15, 60, width - 30, 40}, "绑定");
-    addAction(*submitButton_, &UBingTelViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "绑定", &UBingTelViewController::submitAction);
 }
 
 void UBingTelViewController::getSMSWordAction() {
@@ -97,10 +95,9 @@ void UBingTelForAcViewController::viewDidLoad() {
     UBingTelViewController::viewDidLoad();
     if (!telNum().empty()) fieldView("mobile")->setUserInteractionEnabled(false);
     if (auto box = table()->tableFooterView()) {
-        skipButton_ = textButton({box->bounds().width() - 95, 104, 80, 26}, "跳过");
-        addAction(*skipButton_, &UBingTelForAcViewController::backAction);
+        skipButton_ = addTextButton(*box, {box->bounds().width() - 95, 104, 80, 26}, "跳过",
+                                    &UBingTelForAcViewController::backAction);
         skipButton_->setHidden(!isNeedBack());
-        box->addSubview(skipButton_);
     }
     if (!isNeedBack()) {
         // No way back: only a binding leads on.

@@ -12,9 +12,7 @@ void UChangePasswordViewController::viewDidLoad() {
                field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = mainButton({15, 16, box->bounds().width() - 30, 40}, "提交");
-    addAction(*submitButton_, &UChangePasswordViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交", &UChangePasswordViewController::submitAction);
 }
 
 void UChangePasswordViewController::submitAction() {

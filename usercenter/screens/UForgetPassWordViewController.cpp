@@ -42,21 +42,16 @@ void UForgetPassWordViewController::viewDidLoad() {
     phonePanel_ = View::create({0, 0, width, 150});
     phonePanel_->setBackgroundColor(Color::clear());
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
-    submitButton_ = mainButton({15, 56, width - 30, 40}, "提交");
-    addAction(*submitButton_, &UForgetPassWordViewController::telSubmitAction);
-    auto needHelp = textButton({width - 115, 104, 100, 30}, "需要帮助？");
-    addAction(*needHelp, &UForgetPassWordViewController::needHelpAction);
-    for (auto& button : {submitButton_, needHelp}) phonePanel_->addSubview(button);
+    submitButton_ =
+        addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
+    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？", &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
     emailPanel_ = View::create({0, 0, width, 150});
     emailPanel_->setBackgroundColor(Color::clear());
-    sendEmailButton_ = mainButton({15, 16, width - 30, 40}, "发送");
-    addAction(*sendEmailButton_, &UForgetPassWordViewController::emailSubmitAction);
-    auto needHelpButton = textButton({width - 115, 64, 100, 30}, "需要帮助？");
-    addAction(*needHelpButton, &UForgetPassWordViewController::needHelpAction);
-    emailPanel_->addSubview(sendEmailButton_);
-    emailPanel_->addSubview(needHelpButton);
+    sendEmailButton_ =
+        addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &UForgetPassWordViewController::emailSubmitAction);
+    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？", &UForgetPassWordViewController::needHelpAction);
     emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
     emailPicker_->setDelegate(weak);
     emailPicker_->setHidden(true);
@@ -124,24 +119,11 @@ void UForgetPassWordViewController::viewDidAppear(bool animated) {
 }
 
 void UForgetPassWordViewController::textField() {
-    const std::string typed = value("emailTextField");
-    if (typed.empty()) {
-        emailPicker_->setHidden(true);
-        return;
-    }
-    auto [name, domain] = QDVDropDownEmailList::split(typed);
-    emailPicker_->setTextstring(name);
-    emailPicker_->setFinalString(domain);
-    emailPicker_->setHidden(false);
-    emailPicker_->show();
+    emailPicker_->offer(value("emailTextField"));
 }
 
 void UForgetPassWordViewController::selectEmailAction(const std::string& email) {
-    if (auto field = fieldView("emailTextField")) {
-        field->setText(email);
-        field->resignFirstResponder();
-    }
-    emailPicker_->setHidden(true);
+    emailPicker_->fill(fieldView("emailTextField"), email);
 }
 
 void UForgetPassWordViewController::getSMSwordAction() {

@@ -46,9 +46,7 @@ void UIdentityFormViewController::viewDidLoad() {
                choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "提交");
-    addAction(*submitButton_, &UIdentityFormViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", &UIdentityFormViewController::submitAction);
 }
 
 bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {

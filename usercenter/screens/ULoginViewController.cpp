@@ -31,13 +31,9 @@ void ULoginViewController::viewDidLoad() {
     warn->setTextColor(colorWithHexString("#94A094"));
     warn->setBackgroundColor(Color::clear());
     box->addSubview(warn);
-    submitButton_ = mainButton({15, 30, width - 30, 40}, "登录");
-    addAction(*submitButton_, &ULoginViewController::submitAction);
-    forgetButton_ = textButton({15, 80, 90, 30}, "忘记密码？");
-    addAction(*forgetButton_, &ULoginViewController::forgetAction);
-    registerButton_ = textButton({width - 105, 80, 90, 30}, "免费注册");
-    addAction(*registerButton_, &ULoginViewController::GotoRegister);
-    for (auto& button : {submitButton_, forgetButton_, registerButton_}) box->addSubview(button);
+    submitButton_ = addMainButton(*box, {15, 30, width - 30, 40}, "登录", &ULoginViewController::submitAction);
+    forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
+    registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
 
 void ULoginViewController::viewWillAppear(bool animated) {

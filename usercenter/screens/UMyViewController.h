@@ -81,10 +81,18 @@ protected:
     // the seconds left as format.
     template <typename T>
     std::shared_ptr<CodeCountdown> addCodeButton(platform::View& box, std::string format, void (T::*action)()) {
-        auto button = codeButton(box.bounds().width());
-        addAction(*button, action);
-        box.addSubview(button);
-        return CodeCountdown::create(button, std::move(format));
+        return CodeCountdown::create(addButton(box, codeButton(box.bounds().width()), action), std::move(format));
+    }
+    // A main or a text button (see below) put in box, calling action.
+    template <typename T>
+    std::shared_ptr<platform::Button> addMainButton(platform::View& box, const platform::Rect& frame,
+                                                    const std::string& title, void (T::*action)()) {
+        return addButton(box, mainButton(frame, title), action);
+    }
+    template <typename T>
+    std::shared_ptr<platform::Button> addTextButton(platform::View& box, const platform::Rect& frame,
+                                                    const std::string& title, void (T::*action)()) {
+        return addButton(box, textButton(frame, title), action);
     }
     // Asks for an SMS code (params hold the method and the rest): the countdown is set to seconds; a
     // mobile that is not eleven digits brings the dialog kBadNumber and nothing is sent; else the
@@ -120,6 +128,14 @@ protected:
     void useQDVTextFields();
 
 private:
+    template <typename T>
+    std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
+                                                void (T::*action)()) {
+        addAction(*button, action);
+        box.addSubview(button);
+        return button;
+    }
+
     Host delegate_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;

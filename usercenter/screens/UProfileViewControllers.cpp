@@ -90,9 +90,7 @@ void UProfileViewController::viewDidLoad() {
     fillBindButton(BingTelButton_, false);
     fillBindButton(BingEmailButton_, false);
     auto box = footer(140);
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    addAction(*submitButton_, &UProfileViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
     addFooterButtons(*box, 70);
     isChange_ = false;
     showWaitView();
@@ -368,10 +366,9 @@ Json UChangeStudentViewController::saveParams() const {
 }
 
 float UChangeStudentViewController::addFooterButtons(View& box, float top) {
-    ToDoctor_ = textButton({15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份");
+    ToDoctor_ = addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
+                              &UChangeStudentViewController::gotoDoctor);
     ToDoctor_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    addAction(*ToDoctor_, &UChangeStudentViewController::gotoDoctor);
-    box.addSubview(ToDoctor_);
     return 34;
 }
 
@@ -393,9 +390,7 @@ void UBecomeDoctorViewController::viewDidLoad() {
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    addAction(*submitButton_, &UBecomeDoctorViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UBecomeDoctorViewController::submitAction);
 }
 
 bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {

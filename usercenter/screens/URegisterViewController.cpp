@@ -22,13 +22,9 @@ void URegisterViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = mainButton({15, 56, width - 30, 40}, "注册");
-    addAction(*submitButton_, &URegisterViewController::SubmitAction);
-    auto smsButton = textButton({15, 106, 120, 30}, "发短信注册");
-    addAction(*smsButton, &URegisterViewController::GoSMSRegister);
-    auto clauseButton = textButton({width - 135, 106, 120, 30}, "服务条款");
-    addAction(*clauseButton, &URegisterViewController::SeeTheServiceMessgae);
-    for (auto& button : {submitButton_, smsButton, clauseButton}) box->addSubview(button);
+    submitButton_ = addMainButton(*box, {15, 56, width - 30, 40}, "注册", &URegisterViewController::SubmitAction);
+    addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
+    addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
 }
 
 void URegisterViewController::viewDidAppear(bool animated) {

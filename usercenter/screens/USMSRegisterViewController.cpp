@@ -49,12 +49,11 @@ void USMSCheckViewController::viewDidLoad() {
     warnLabel_->setFont(Font::systemFontOfSize(12));
     warnLabel_->setTextColor(colorWithHexString("#AE2C27"));
     warnLabel_->setBackgroundColor(Color::clear());
-    sendMessageButton_ = mainButton({15, 160, width - 30, 40}, "发送短信");
-    addAction(*sendMessageButton_, &USMSCheckViewController::sendMessage);
+    box->addSubview(messageLabel_);
+    box->addSubview(warnLabel_);
+    sendMessageButton_ =
+        addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
     sendMessageButton_->setHidden(true);
-    for (const std::shared_ptr<View>& view :
-         std::vector<std::shared_ptr<View>>{messageLabel_, warnLabel_, sendMessageButton_})
-        box->addSubview(view);
 }
 
 void USMSCheckViewController::viewDidAppear(bool animated) {
@@ -216,15 +215,11 @@ void USMSRegisterViewController::viewDidLoad() {
     // Terms agreed while the box is not selected; news wanted while it is.
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
     caption(48, 6, 100, "我已阅读并同意");
-    auto clauseButton = textButton({146, 6, 90, 30}, "《服务条款》");
-    addAction(*clauseButton, &USMSRegisterViewController::SeeTheServiceMessgae);
-    box->addSubview(clauseButton);
+    addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
     acceptMessageButton_->setSelected(true);
     caption(48, 40, width - 63, "接收Morvenleaf资讯");
-    submitButton_ = mainButton({15, 84, width - 30, 40}, "注册");
-    addAction(*submitButton_, &USMSRegisterViewController::submitAction);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 84, width - 30, 40}, "注册", &USMSRegisterViewController::submitAction);
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {
