@@ -98,10 +98,10 @@ void UEmailActivateUserViewController::viewDidLoad() {
     hint->setFont(Font::systemFontOfSize(13));
     hint->setBackgroundColor(Color::clear());
     box->addSubview(hint);
-    sendEmailButton_ =
-        addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件", &UEmailActivateUserViewController::SendEmailAction);
-    submitButton_ =
-        addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录", &UEmailActivateUserViewController::submitAction);
+    sendEmailButton_ = addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
+                                     &UEmailActivateUserViewController::SendEmailAction);
+    submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录",
+                                  &UEmailActivateUserViewController::submitAction);
 }
 
 void UEmailActivateUserViewController::SendEmailAction() {

@@ -13,7 +13,8 @@ void UBingEmailViewController::viewDidLoad() {
                field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
+    submitButton_ =
+        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;

@@ -44,14 +44,16 @@ void UForgetPassWordViewController::viewDidLoad() {
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
     submitButton_ =
         addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
-    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？", &UForgetPassWordViewController::needHelpAction);
+    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
     emailPanel_ = View::create({0, 0, width, 150});
     emailPanel_->setBackgroundColor(Color::clear());
-    sendEmailButton_ =
-        addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &UForgetPassWordViewController::emailSubmitAction);
-    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？", &UForgetPassWordViewController::needHelpAction);
+    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送",
+                                     &UForgetPassWordViewController::emailSubmitAction);
+    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
     emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
     emailPicker_->setDelegate(weak);
     emailPicker_->setHidden(true);

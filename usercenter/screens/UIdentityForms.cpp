@@ -46,7 +46,8 @@ void UIdentityFormViewController::viewDidLoad() {
                choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", &UIdentityFormViewController::submitAction);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
+                                  &UIdentityFormViewController::submitAction);
 }
 
 bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {

@@ -90,7 +90,8 @@ void UProfileViewController::viewDidLoad() {
     fillBindButton(BingTelButton_, false);
     fillBindButton(BingEmailButton_, false);
     auto box = footer(140);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
+    submitButton_ =
+        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
     addFooterButtons(*box, 70);
     isChange_ = false;
     showWaitView();
@@ -390,7 +391,8 @@ void UBecomeDoctorViewController::viewDidLoad() {
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UBecomeDoctorViewController::submitAction);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存",
+                                  &UBecomeDoctorViewController::submitAction);
 }
 
 bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {

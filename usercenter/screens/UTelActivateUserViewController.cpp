@@ -19,7 +19,8 @@ void UTelActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UTelActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addMainButton(*box, {15, 56, width - 30, 40}, "激活", &UTelActivateUserViewController::submitAction);
+    submitButton_ =
+        addMainButton(*box, {15, 56, width - 30, 40}, "激活", &UTelActivateUserViewController::submitAction);
 }
 
 void UTelActivateUserViewController::getSMSWordAction() {
