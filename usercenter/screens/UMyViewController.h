@@ -15,7 +15,8 @@ namespace paperlark {
 
 // The base of the user centre's account and identity screens: the grey form, the back button, the
 // waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
-// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in.
+// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
+// the buttons, checks and SMS-code request that the forms share.
 class UMyViewController : public FormScreen, public NUserDataServiceDelegate {
 public:
     static constexpr const char* kWaiting = "正在请求...";
