@@ -65,6 +65,18 @@ std::string FormScreen::value(const std::string& key) const {
     return field ? field->text() : std::string();
 }
 
+void FormScreen::endEditing() {
+    for (auto& field : views_)
+        if (field->isFirstResponder()) field->resignFirstResponder();
+}
+
+void FormScreen::focus(const std::string& key) {
+    auto chosen = fieldView(key);
+    for (auto& field : views_)
+        if (field != chosen && field->isFirstResponder()) field->resignFirstResponder();
+    if (chosen) chosen->becomeFirstResponder();
+}
+
 Json FormScreen::values() const {
     Json out = Json::object();
     for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i) out[fields_[i].key] = views_[i]->text();
@@ -81,8 +93,7 @@ bool FormScreen::send() {
             return false;
         }
     }
-    for (auto& field : views_)
-        if (field->isFirstResponder()) field->resignFirstResponder();
+    endEditing();
     showWaitViewWith(sendingText_);
     submit(values());
     return true;
@@ -94,8 +105,7 @@ void FormScreen::sendFinished(const std::string& message) {
 }
 
 void FormScreen::viewWillDisappear(bool animated) {
-    for (auto& field : views_)
-        if (field->isFirstResponder()) field->resignFirstResponder();
+    endEditing();
     closePicker();
     ScreenBase::viewWillDisappear(animated);
 }
@@ -128,8 +138,7 @@ bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
         return true;
     }
     // A picker field: the wheel takes the keyboard's place.
-    for (auto& other : views_)
-        if (other->isFirstResponder()) other->resignFirstResponder();
+    endEditing();
     pickerChoices_ = fields_[std::size_t(index)].choices();
     pickerField_ = index;
     if (!picker_) {

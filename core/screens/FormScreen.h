@@ -72,6 +72,10 @@ public:
     std::string value(const std::string& key) const;
     // Every field's text under its key.
     platform::Json values() const;
+    // Every field gives up the keyboard.
+    void endEditing();
+    // The field of key takes the keyboard; the others give it up.
+    void focus(const std::string& key);
     // The label of the waiting overlay while sending.
     void setSendingText(std::string text) { sendingText_ = std::move(text); }
 

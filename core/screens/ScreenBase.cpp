@@ -9,13 +9,7 @@ namespace paperlark {
 
 void ScreenBase::addBackButton() {
     auto bar = NTBarBtnView::initWithFrame({0, 0, 44, 44}, kBackImage, kBackImagePressed);
-    std::weak_ptr<ScreenBase> weak = self();
-    bar->BarBtn()->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto me = weak.lock()) me->backAction();
-        },
-        platform::TouchUpInside);
+    addAction(*bar->BarBtn(), &ScreenBase::backAction);
     navigationItem()->setLeftBarButtonItems(bar->items());
 }
 

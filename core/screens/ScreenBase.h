@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
 
@@ -78,6 +79,17 @@ protected:
     template <typename T = ScreenBase>
     std::weak_ptr<T> weakSelf() {
         return self<T>();
+    }
+    // The control's events (a tap by default) call action on this screen while the screen lives.
+    template <typename T>
+    void addAction(platform::Control& control, void (T::*action)(), std::uint32_t events = platform::TouchUpInside) {
+        std::weak_ptr<T> weak = self<T>();
+        control.addHandler(
+            weak,
+            [weak, action](platform::Control&) {
+                if (auto me = weak.lock()) ((*me).*action)();
+            },
+            events);
     }
 
 private:

@@ -69,6 +69,24 @@ bool TourDriver::backToTabs() {
     return true;
 }
 
+std::shared_ptr<platform::ViewController> TourDriver::visibleScreen(bool throughPresented) {
+    auto win = window();
+    auto screen = win ? win->rootViewController() : nullptr;
+    for (int depth = 0; screen && depth < 16; ++depth) {
+        if (auto presented = screen->presentedViewController(); presented && throughPresented)
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
+                 tabs && tabs->selectedViewController())
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
+                 nav && nav->topViewController())
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
 void TourDriver::missing(const std::string& what) {
     std::cerr << "tour: nothing shows " << what << "\n";
 }

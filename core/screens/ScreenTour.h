@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace paperlark {
@@ -33,6 +34,13 @@ public:
     // Closes what is presented and takes every tab back to its first screen, as a reader going back
     // to the tab frame would; false when the window shows no tab frame.
     bool backToTabs();
+    // The screen a person sees now: through the selected tab and navigation stacks, and through
+    // presented screens unless throughPresented is false (then: the page the flows are presented from).
+    std::shared_ptr<platform::ViewController> visibleScreen(bool throughPresented = true);
+    template <typename T>
+    std::shared_ptr<T> visibleAs() {
+        return std::dynamic_pointer_cast<T>(visibleScreen());
+    }
     // Moves the clock on, running what falls due.
     virtual void advance(double seconds) = 0;
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.

@@ -9,19 +9,25 @@ std::shared_ptr<CodeCountdown> CodeCountdown::create(std::shared_ptr<Button> but
 }
 
 CodeCountdown::~CodeCountdown() {
-    if (timer_) timer_->invalidate();
+    stop();
 }
 
-void CodeCountdown::start() {
-    if (timer_) timer_->invalidate();
+void CodeCountdown::hold() {
+    button_->setUserInteractionEnabled(false);
+    if (disablesButton_) button_->setEnabled(false);
+}
+
+void CodeCountdown::start(std::shared_ptr<void> keepAlive) {
+    stop();
     std::weak_ptr<CodeCountdown> weak = shared_from_this();
-    timer_ = Timer::scheduledTimer(1.0, true, [weak] {
+    timer_ = Timer::scheduledTimer(1.0, true, [weak, keepAlive = std::move(keepAlive)] {
         if (auto self = weak.lock()) self->timerFired();
     });
 }
 
 bool CodeCountdown::isRunning() const {
-    return timer_ && timer_->isValid();
+    auto timer = timer_.lock();
+    return timer && timer->isValid();
 }
 
 void CodeCountdown::timerFired() {
@@ -49,7 +55,7 @@ void CodeCountdown::free() {
 }
 
 void CodeCountdown::stop() {
-    if (timer_) timer_->invalidate();
+    if (auto timer = timer_.lock()) timer->invalidate();
     timer_.reset();
 }
 

@@ -2,14 +2,10 @@
 
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
-#include "platform/foundation/Settings.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/core/NUserDataService.h"
 #include "usercenter/core/NewShare.h"
-#include "usercenter/core/SyncJsonRequest.h"
 #include "usercenter/screens/HospitalSelectView.h"
 #include "usercenter/screens/ProfileScreens.h"
 #include "usercenter/screens/UBingEmailViewController.h"
@@ -17,50 +13,15 @@
 #include "usercenter/screens/ULoginViewController.h"
 #include "usercenter/screens/UProfileViewControllers.h"
 #include "usercenter/screens/USpecialtiesViewController.h"
+#include "usercenter/screens/UserCentreTourSteps.h"
 
 namespace paperlark {
 
 using platform::ViewController;
 
+using namespace usercentretour;
+
 namespace {
-
-constexpr const char* kPassword = "abc123";  // the stand-in's sample accounts
-
-std::shared_ptr<ViewController> topOf(std::shared_ptr<ViewController> screen, bool throughPresented) {
-    for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto presented = screen->presentedViewController(); presented && throughPresented)
-            screen = presented;
-        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
-                 tabs && tabs->selectedViewController())
-            screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
-                 nav && nav->topViewController())
-            screen = nav->topViewController();
-        else
-            break;
-    }
-    return screen;
-}
-
-// The screen a person sees now.
-std::shared_ptr<ViewController> visible(TourDriver& d) {
-    return topOf(d.window() ? d.window()->rootViewController() : nullptr, true);
-}
-
-template <typename T>
-std::shared_ptr<T> visibleAs(TourDriver& d) {
-    return std::dynamic_pointer_cast<T>(visible(d));
-}
-
-// The page under any presented flow.
-std::shared_ptr<ViewController> page(TourDriver& d) {
-    return topOf(d.window() ? d.window()->rootViewController() : nullptr, false);
-}
-
-void tapDialog(TourDriver& d) {
-    d.tapText("确定");
-    d.advance(1);
-}
 
 // Logs in with a mobile number, without the log-in screen (its own steps show it).
 void logIn(TourDriver& d, const std::string& account) {
@@ -72,28 +33,19 @@ void logIn(TourDriver& d, const std::string& account) {
     NewShare::setLogin();
 }
 
-std::string smsCode(const std::string& mobile) {
-    const auto outcome = SyncJsonRequest::send(
-        platform::Settings::shared().servicesHost() + "/standin/accounts?m=sms&mobile=" + mobile, "POST", 10);
-    if (!outcome.reply) return {};
-    const auto& list = (*outcome.reply)["obj"];
-    if (!list.is_array() || list.empty()) return {};
-    return list.back().value("code", "");
-}
-
 template <typename T>
 std::shared_ptr<T> pushed(TourDriver& d, const std::shared_ptr<ViewController>& screen) {
-    Navigator::shared()->push(page(d), screen, true);
+    Navigator::shared()->push(d.visibleScreen(false), screen, true);
     d.advance(1);
     // Until its first request has been answered.
     auto base = std::dynamic_pointer_cast<ScreenBase>(screen);
     d.waitUntil([&] { return !base || !base->waitingView() || !base->waitingView()->isShowing(); }, 20);
     d.advance(1);
-    return visibleAs<T>(d);
+    return d.visibleAs<T>();
 }
 
 void back(TourDriver& d) {
-    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(visible(d))) screen->backAction();
+    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(d.visibleScreen())) screen->backAction();
     d.advance(1.5);
 }
 
@@ -112,7 +64,7 @@ void addProfileTour(ScreenTour& tour) {
         profile->fieldView("name")->resignFirstResponder();
         d.tap(profile->BingTelButton());
         d.advance(1);
-        auto bind = visibleAs<UBingTelViewController>(d);
+        auto bind = d.visibleAs<UBingTelViewController>();
         if (!bind) return;
         d.tap(bind->codeButton());
         d.waitUntil([&] { return !smsCode("13800000006").empty(); }, 20);
@@ -123,13 +75,13 @@ void addProfileTour(ScreenTour& tour) {
         bind->fieldView("code")->setText(smsCode("13800000006"));
         d.snap("uc-bind-phone", "绑定手机：验证码倒计时");
         d.tap(bind->submitButton());
-        d.waitUntil([&] { return visible(d) == profile; }, 20);
+        d.waitUntil([&] { return d.visibleScreen() == profile; }, 20);
         d.advance(1);
         d.snap("uc-bind-phone-done", "绑定手机：成功，回到用户信息");
         tapDialog(d);
         d.tap(profile->BingEmailButton());
         d.advance(1);
-        auto email = visibleAs<UBingEmailViewController>(d);
+        auto email = d.visibleAs<UBingEmailViewController>();
         if (!email) return;
         email->fieldView("email")->setText("wang@");
         email->textField();
@@ -156,13 +108,13 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(0.3);
         d.snap("uc-profile-student-saving", "学生用户信息：保存中");
         d.advance(2);
-        d.waitUntil([&] { return visible(d) != profile; }, 20);
+        d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
         profile = pushed<UChangeStudentViewController>(d, ProfileScreens::studentProfile({}, false));
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
-        auto become = visibleAs<UBecomeDoctorViewController>(d);
+        auto become = d.visibleAs<UBecomeDoctorViewController>();
         if (!become) return;
         d.snap("uc-become-doctor", "成为医生");
         become->openPlacePanel();
@@ -180,7 +132,7 @@ void addProfileTour(ScreenTour& tour) {
         become->fieldView("titles")->becomeFirstResponder();
         become->fieldView("titles")->resignFirstResponder();
         d.tap(become->submitButton());
-        d.waitUntil([&] { return visible(d) != become; }, 20);
+        d.waitUntil([&] { return d.visibleScreen() != become; }, 20);
         d.advance(2);
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
     });
@@ -204,24 +156,22 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(0.5);
         d.tap(screen->cards()[1]->selectAllButton());
         screen->backAction();
-        d.waitUntil([&] { return visible(d) != screen; }, 20);
+        d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);
         d.advance(1);
     });
     tour.add("bind-after-login", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
-        LoginFlows::present(page(d), LoginFlows::Flow::Login, {});
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
         d.advance(1);
-        auto login = visibleAs<ULoginViewController>(d);
+        auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
         login->fieldView("account")->setText("mail07@example.com");
         login->fieldView("password")->setText(kPassword);
         d.tap(login->submitButton());
-        d.waitUntil([&] { return visibleAs<UBingTelForAcViewController>(d) != nullptr; }, 20);
+        d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
         d.advance(1.5);
         d.snap("uc-bind-after-login", "登录后绑定手机（不可跳过）");
-        if (auto root = d.window() ? d.window()->rootViewController() : nullptr)
-            if (root->presentedViewController()) root->dismissViewController(false);
-        d.advance(1);
+        closeFlows(d);
     });
 }
 

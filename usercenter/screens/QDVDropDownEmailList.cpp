@@ -37,6 +37,26 @@ const std::vector<std::string>& QDVDropDownEmailList::entries() const {
     return finalString_.empty() ? typeArray_ : matches_;
 }
 
+void QDVDropDownEmailList::offer(const std::string& typed) {
+    if (typed.empty()) {
+        setHidden(true);
+        return;
+    }
+    auto [name, domain] = split(typed);
+    setTextstring(name);
+    setFinalString(domain);
+    setHidden(false);
+    show();
+}
+
+void QDVDropDownEmailList::fill(const std::shared_ptr<platform::TextField>& field, const std::string& email) {
+    if (field) {
+        field->setText(email);
+        field->resignFirstResponder();
+    }
+    setHidden(true);
+}
+
 void QDVDropDownEmailList::show() {
     matches_.clear();
     if (!finalString_.empty()) {

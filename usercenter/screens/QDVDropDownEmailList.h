@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 namespace paperlark {
@@ -17,8 +18,9 @@ public:
 };
 
 // Completions of a typed e-mail address with common mail domains, dropped under the field. The owner
-// sets the text before the at sign (Textstring) and the at sign with what follows (finalString),
-// unhides the list and calls show(); the list hides itself when nothing matches.
+// hands it the field's text on every change (offer: the text before the at sign becomes Textstring,
+// the at sign with what follows finalString) and the chosen row's address (fill); the list hides
+// itself when nothing matches.
 class QDVDropDownEmailList : public platform::View,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate {
@@ -39,6 +41,10 @@ public:
 
     // Refilters and redraws.
     void show();
+    // Follows the field's whole text: its completions show, none while it is empty.
+    void offer(const std::string& typed);
+    // The chosen address goes into field, which gives up the keyboard; the list hides.
+    void fill(const std::shared_ptr<platform::TextField>& field, const std::string& email);
     // The texts of the rows offered now.
     std::vector<std::string> rowTexts() const;
 

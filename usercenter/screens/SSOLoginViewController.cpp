@@ -92,7 +92,6 @@ void SSOLoginViewController::resetView() {
     userLabel_->setTextColor(Color::blue());
     userLabel_->setBackgroundColor(Color::clear());
     view()->addSubview(userLabel_);
-    std::weak_ptr<SSOLoginViewController> weak = self<SSOLoginViewController>();
     auto quick = Button::buttonWithType(ButtonType::Custom);
     quick->setFrame({15, 245, width - 30, 40});
     quick->setTitle("快速登录", StateNormal);
@@ -101,7 +100,7 @@ void SSOLoginViewController::resetView() {
     if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) quick->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
     if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         quick->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
-    quick->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
+    addAction(*quick, &SSOLoginViewController::submitAction);
     view()->addSubview(quick);
     quickButton_ = quick;
     auto change = Button::buttonWithType(ButtonType::Custom);
@@ -109,7 +108,7 @@ void SSOLoginViewController::resetView() {
     change->setTitle("切换帐号", StateNormal);
     change->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
     change->setTitleFont(Font::systemFontOfSize(14));
-    change->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->changeUserBtnAction(); }, TouchUpInside);
+    addAction(*change, &SSOLoginViewController::changeUserBtnAction);
     view()->addSubview(change);
 }
 

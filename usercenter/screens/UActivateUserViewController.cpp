@@ -1,7 +1,5 @@
 #include "usercenter/screens/UActivateUserViewController.h"
 
-#include "core/views/ColorUtils.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/core/NewShare.h"
@@ -10,11 +8,6 @@
 namespace paperlark {
 
 using namespace platform;
-
-namespace {
-constexpr const char* kOffline = "未连接网络!";
-constexpr const char* kCodeTitle = "获取验证码";
-}  // namespace
 
 void UActivateUserViewController::viewDidLoad() {
     setTitle("激活");
@@ -26,104 +19,44 @@ void UActivateUserViewController::viewDidLoad() {
     if (!telNum_.empty()) fieldView("mobile")->setUserInteractionEnabled(false);
     auto box = footer(130);
     const float width = box->bounds().width();
-    std::weak_ptr<UActivateUserViewController> weak = self<UActivateUserViewController>();
-    codeButton_ = mainButton({width - 125, 6, 110, 34}, kCodeTitle);
-    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
-        codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
-        codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
-    }
-    codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->getSMSWordAction(); }, TouchUpInside);
-    submitButton_ = mainButton({15, 60, width - 30, 40}, "激活");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SubmitAction(); }, TouchUpInside);
-    box->addSubview(codeButton_);
-    box->addSubview(submitButton_);
+    countdown_ = addCodeButton(*box, "剩余%d秒", &UActivateUserViewController::getSMSWordAction);
+    countdown_->setNumberField(fieldView("mobile"));
+    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "激活", &UActivateUserViewController::SubmitAction);
 }
 
 void UActivateUserViewController::getSMSWordAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
-    lastTime_ = kCountdown;
-    const std::string mobile = value("mobile");
-    if (!InputRules::isPhoneNumber(mobile)) {
-        showDialog("请输入 11 位手机号");
-        return;
-    }
-    codeButton_->setUserInteractionEnabled(false);
-    service(getSMSService_)->otherRequestWithData({{"Mobile", mobile}, {"m", "doSendRegVerification"}});
-}
-
-void UActivateUserViewController::codeButtonFree() {
-    codeButton_->setEnabled(true);
-    codeButton_->setUserInteractionEnabled(true);
+    if (!isOnline(kMessageSeconds)) return;
+    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
 }
 
 void UActivateUserViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
                                                                      const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSService_) return;
-    // The loop keeps the timer, and the timer this screen, until the countdown ends.
-    auto me = self<UActivateUserViewController>();
-    timer_ = Timer::scheduledTimer(1.0, true, [me] { me->timerFired(); });
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
+    if (service == getSMSService_) countdown_->start(self());
 }
 
 void UActivateUserViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                                   const OptionalText& message,
                                                                   const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSService_) return;
-    if (message && !message->empty()) showDialog(*message);
-    codeButtonFree();
+    if (service == getSMSService_) codeRefused(*countdown_, message);
 }
 
 void UActivateUserViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                   const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSService_) return;
-    showFailure(message, kMessageSeconds);
-    codeButtonFree();
-}
-
-void UActivateUserViewController::timerFired() {
-    --lastTime_;
-    auto mobile = fieldView("mobile");
-    if (lastTime_ >= 1) {
-        codeButton_->setTitle("剩余" + std::to_string(lastTime_) + "秒", StateNormal);
-        codeButton_->setTitleColor(Color::gray(), StateNormal);
-        codeButton_->setUserInteractionEnabled(false);
-        if (mobile) mobile->setEnabled(false);
-        return;
-    }
-    codeButtonFree();
-    if (mobile) mobile->setEnabled(true);
-    codeButton_->setTitle(kCodeTitle, StateNormal);
-    codeButton_->setTitleColor(Color::white(), StateNormal);
-    if (auto timer = timer_.lock()) timer->invalidate();
+    if (service == getSMSService_) codeFailed(*countdown_, message, kMessageSeconds);
 }
 
 void UActivateUserViewController::SubmitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
-    fieldView("mobile")->resignFirstResponder();
-    fieldView("code")->resignFirstResponder();
+    if (!isOnline(kMessageSeconds)) return;
+    endEditing();
     const std::string code = value("code");
-    if (!InputRules::isSMSCode(code)) {
-        showDialog("请查收短信，输入6位数字验证码");
-        return;
-    }
+    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);
     auto request = service(activateService_);
     request->setIOutDelegate(delegate());
     request->RequestWithData({{"Mobile", value("mobile")}, {"verification", code}, {"m", "ConfirmationVerificationV2"}});
-}
-
-void UActivateUserViewController::submitEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
 }
 
 void UActivateUserViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
@@ -137,14 +70,14 @@ void UActivateUserViewController::UserRequestSucceedWithTypeMessage(const Option
                                                                     const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
     if (service != activateService_) return;
-    submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UActivateUserViewController::UserRequestFailWithMessage(const OptionalText& message,
                                                              const std::shared_ptr<NUserDataService>& service) {
     if (service != activateService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 
@@ -165,13 +98,10 @@ void UEmailActivateUserViewController::viewDidLoad() {
     hint->setFont(Font::systemFontOfSize(13));
     hint->setBackgroundColor(Color::clear());
     box->addSubview(hint);
-    std::weak_ptr<UEmailActivateUserViewController> weak = self<UEmailActivateUserViewController>();
-    sendEmailButton_ = mainButton({15, 52, width - 30, 40}, "再次发送激活邮件");
-    sendEmailButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->SendEmailAction(); }, TouchUpInside);
-    submitButton_ = textButton({15, 104, width - 30, 34}, "我已激活，立即登录");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
-    box->addSubview(sendEmailButton_);
-    box->addSubview(submitButton_);
+    sendEmailButton_ = addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
+                                     &UEmailActivateUserViewController::SendEmailAction);
+    submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录",
+                                  &UEmailActivateUserViewController::submitAction);
 }
 
 void UEmailActivateUserViewController::SendEmailAction() {
@@ -184,7 +114,7 @@ void UEmailActivateUserViewController::OtherUserRequestSucceedwithMessage(const 
                                                                           const std::shared_ptr<NUserDataService>& service) {
     if (service != sendEmailService_) return;
     NewShare::setUserName(value("email"));
-    if (message && !message->empty()) showDialog(*message);
+    showReason(message);
     hideWaitView();
     sendEmailButton_->setTitle("重新发送", StateNormal);
     sendEmailButton_->setSelected(false);
@@ -195,7 +125,7 @@ void UEmailActivateUserViewController::OtherUserRequestSucceedWithType(const Opt
                                                                        const std::shared_ptr<NUserDataService>& service) {
     if (service != sendEmailService_) return;
     NewShare::setUserName(value("email"));
-    if (message && !message->empty()) showDialog(*message);
+    showReason(message);
     sendEmailButton_->setSelected(false);
     hideWaitView();
 }
@@ -209,10 +139,7 @@ void UEmailActivateUserViewController::OtherUserRequestFailWithMessage(const Opt
 }
 
 void UEmailActivateUserViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     showWaitView();
     submitButton_->setSelected(true);
     auto request = service(activateService_);
@@ -240,7 +167,7 @@ void UEmailActivateUserViewController::UserRequestSucceedWithTypeMessage(const O
                                                                          const std::shared_ptr<NUserDataService>& service) {
     if (service != activateService_) return;
     submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    showReason(message);
 }
 
 void UEmailActivateUserViewController::UserRequestFailWithMessage(const OptionalText& message,

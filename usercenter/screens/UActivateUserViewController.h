@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/foundation/RunLoop.h"
 #include "usercenter/screens/UMyViewController.h"
 
 namespace paperlark {
@@ -18,7 +17,6 @@ public:
 
     void getSMSWordAction();
     void SubmitAction();
-    void timerFired();
 
     void viewDidLoad() override;
     void OtherUserRequestSucceedwithMessage(const OptionalText& message,
@@ -34,23 +32,19 @@ public:
                                            const std::shared_ptr<NUserDataService>& service) override;
     void UserRequestFailWithMessage(const OptionalText& message, const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
     UActivateUserViewController() = default;
 
 private:
-    void codeButtonFree();
-    void submitEnded();
-
     std::string telNum_;
     std::shared_ptr<NUserDataService> getSMSService_;
     std::shared_ptr<NUserDataService> activateService_;
-    std::shared_ptr<platform::Button> codeButton_;
     std::shared_ptr<platform::Button> submitButton_;
-    std::weak_ptr<platform::Timer> timer_;  // the loop keeps it (and this screen) until it ends
-    int lastTime_ = 0;
+    std::shared_ptr<CodeCountdown> countdown_;
 };
 
 // Serves an account registered by e-mail that is not activated: sends the activation mail again and

@@ -1,7 +1,6 @@
 #include "usercenter/screens/UBingEmailViewController.h"
 
 #include "platform/ui/TextField.h"
-#include "usercenter/core/NewShare.h"
 #include "usercenter/screens/InputRules.h"
 
 namespace paperlark {
@@ -14,22 +13,9 @@ void UBingEmailViewController::viewDidLoad() {
                field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    std::weak_ptr<UBingEmailViewController> weak = self<UBingEmailViewController>();
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "绑定");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
-    box->addSubview(submitButton_);
-    auto email = fieldView("email");
-    email->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->textField();
-        },
-        EditingChanged);
+    submitButton_ =
+        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
+    addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
     emailPicker_ =
@@ -40,32 +26,16 @@ void UBingEmailViewController::viewDidLoad() {
 }
 
 void UBingEmailViewController::textField() {
-    const std::string typed = value("email");
-    if (typed.empty()) {
-        emailPicker_->setHidden(true);
-        return;
-    }
-    auto [name, domain] = QDVDropDownEmailList::split(typed);
-    emailPicker_->setTextstring(name);
-    emailPicker_->setFinalString(domain);
-    emailPicker_->setHidden(false);
-    emailPicker_->show();
+    emailPicker_->offer(value("email"));
 }
 
 void UBingEmailViewController::selectEmailAction(const std::string& email) {
-    auto field = fieldView("email");
-    field->setText(email);
-    field->resignFirstResponder();
-    emailPicker_->setHidden(true);
+    emailPicker_->fill(fieldView("email"), email);
 }
 
 void UBingEmailViewController::submitAction() {
-    fieldView("email")->resignFirstResponder();
-    fieldView("password")->resignFirstResponder();
-    if (!NewShare::isConnect()) {
-        showMessage("未连接网络!", kMessageSeconds);
-        return;
-    }
+    endEditing();
+    if (!isOnline(kMessageSeconds)) return;
     const std::string email = value("email");
     if (email.empty()) {
         showDialog("请输入邮箱");
@@ -75,10 +45,7 @@ void UBingEmailViewController::submitAction() {
         showDialog("邮箱格式不正确");
         return;
     }
-    if (!InputRules::isPassword(value("password"))) {
-        showDialog("密码应为6-32位的字母或数字");
-        return;
-    }
+    if (!InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
     showWaitView();
     submitButton_->setSelected(true);
     // The request layer encodes each value once.
@@ -86,31 +53,25 @@ void UBingEmailViewController::submitAction() {
         ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
 }
 
-void UBingEmailViewController::submitEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
 void UBingEmailViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
                                                                   const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UBingEmailViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                                const OptionalText& message,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UBingEmailViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != BingService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 

@@ -38,8 +38,6 @@ protected:
     UBingEmailViewController() = default;
 
 private:
-    void submitEnded();
-
     std::string emailNum_;
     std::shared_ptr<NUserDataService> BingService_;
     std::shared_ptr<platform::Button> submitButton_;

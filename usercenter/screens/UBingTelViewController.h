@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/foundation/RunLoop.h"
 #include "usercenter/screens/UMyViewController.h"
 
 namespace paperlark {
@@ -14,7 +13,6 @@ public:
     PAPERLARK_SCREEN(UBingTelViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr int kCountdown = 60;
-    static constexpr const char* kCodeTitle = "获取验证码";
     static std::shared_ptr<UBingTelViewController> init() { return make<UBingTelViewController>(); }
 
     // The number the phone field starts with (may be empty).
@@ -22,7 +20,6 @@ public:
 
     void getSMSWordAction();
     void submitAction();
-    void timerFired();
 
     void viewDidLoad() override;
     void backAction() override;
@@ -34,9 +31,9 @@ public:
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-    int lastTime() const { return lastTime_; }
+    const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
     UBingTelViewController() = default;
@@ -47,16 +44,11 @@ protected:
     const std::string& telNum() const { return telNum_; }
 
 private:
-    void codeButtonFree();
-    void submitEnded();
-
     std::string telNum_;
     std::shared_ptr<NUserDataService> getSMSService_;
     std::shared_ptr<NUserDataService> BingService_;
-    std::shared_ptr<platform::Button> codeButton_;
     std::shared_ptr<platform::Button> submitButton_;
-    std::weak_ptr<platform::Timer> timer_;  // the loop keeps it (and this screen) until it ends
-    int lastTime_ = 0;
+    std::shared_ptr<CodeCountdown> countdown_;
 };
 
 // The binding right after a log-in: the password typed at log-in is used; with isNeedBack the user may

@@ -1,6 +1,5 @@
 #include "usercenter/screens/UChangePasswordViewController.h"
 
-#include "usercenter/core/NewShare.h"
 #include "usercenter/screens/InputRules.h"
 
 namespace paperlark {
@@ -13,28 +12,17 @@ void UChangePasswordViewController::viewDidLoad() {
                field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    std::weak_ptr<UChangePasswordViewController> weak = self<UChangePasswordViewController>();
-    submitButton_ = mainButton({15, 16, box->bounds().width() - 30, 40}, "提交");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
+                                  &UChangePasswordViewController::submitAction);
 }
 
 void UChangePasswordViewController::submitAction() {
-    fieldView("oldPassword")->resignFirstResponder();
-    fieldView("NewPassword")->resignFirstResponder();
-    if (!NewShare::isConnect()) {
-        showMessage("未连接网络!", kMessageSeconds);
-        return;
-    }
+    endEditing();
+    if (!isOnline(kMessageSeconds)) return;
     const std::string current = value("oldPassword");
     const std::string next = value("NewPassword");
     if (!InputRules::isPassword(current)) return showDialog("原始密码应为6-32位的字母或数字");
-    if (!InputRules::isPassword(next)) return showDialog("密码应为6-32位的字母或数字");
+    if (!InputRules::isPassword(next)) return showDialog(kBadPassword);
     if (next == current) return showDialog("新、旧密码不能一致");
     showWaitView();
     submitButton_->setSelected(true);
@@ -43,16 +31,10 @@ void UChangePasswordViewController::submitAction() {
         ->otherRequestWithData({{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
 }
 
-void UChangePasswordViewController::submitEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
 void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(
     const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
     if (service != changeService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     backAction();
 }
 
@@ -60,14 +42,14 @@ void UChangePasswordViewController::OtherUserRequestSucceedWithType(const Option
                                                                     const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
     if (service != changeService_) return;
-    if (message && !message->empty()) showDialog(*message);
-    submitEnded();
+    showReason(message);
+    requestEnded(*submitButton_);
 }
 
 void UChangePasswordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
     if (service != changeService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 

@@ -29,8 +29,6 @@ protected:
     UChangePasswordViewController() = default;
 
 private:
-    void submitEnded();
-
     std::shared_ptr<NUserDataService> changeService_;
     std::shared_ptr<platform::Button> submitButton_;
 };

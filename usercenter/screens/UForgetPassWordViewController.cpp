@@ -1,7 +1,6 @@
 #include "usercenter/screens/UForgetPassWordViewController.h"
 
 #include "core/screens/Navigator.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/screens/InputRules.h"
@@ -12,10 +11,6 @@ namespace paperlark {
 using namespace platform;
 
 namespace {
-constexpr const char* kOffline = "未连接网络!";
-constexpr const char* kBadNumber = "请输入 11 位手机号";
-constexpr const char* kBadCode = "请查收短信，输入6位数字验证码";
-constexpr const char* kBadPassword = "密码应为6-32位的字母或数字";
 constexpr const char* kPhoneKeys[] = {"telTextField", "SMSPassWordTextField", "passWord"};
 }  // namespace
 
@@ -46,54 +41,19 @@ void UForgetPassWordViewController::viewDidLoad() {
     // The phone form's buttons.
     phonePanel_ = View::create({0, 0, width, 150});
     phonePanel_->setBackgroundColor(Color::clear());
-    codeButton_ = mainButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle);
-    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
-        codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
-        codeButton_->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
-    }
-    codeButton_->setTitleFont(Font::systemFontOfSize(14));
-    codeButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->getSMSwordAction();
-        },
-        TouchUpInside);
-    submitButton_ = mainButton({15, 56, width - 30, 40}, "提交");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->telSubmitAction();
-        },
-        TouchUpInside);
-    auto needHelp = textButton({width - 115, 104, 100, 30}, "需要帮助？");
-    needHelp->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->needHelpAction();
-        },
-        TouchUpInside);
-    for (auto& button : {codeButton_, submitButton_, needHelp}) phonePanel_->addSubview(button);
-    countdown_ = CodeCountdown::create(codeButton_, "剩余%d秒");
+    countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
+    submitButton_ =
+        addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
+    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
     emailPanel_ = View::create({0, 0, width, 150});
     emailPanel_->setBackgroundColor(Color::clear());
-    sendEmailButton_ = mainButton({15, 16, width - 30, 40}, "发送");
-    sendEmailButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->emailSubmitAction();
-        },
-        TouchUpInside);
-    auto needHelpButton = textButton({width - 115, 64, 100, 30}, "需要帮助？");
-    needHelpButton->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->needHelpAction();
-        },
-        TouchUpInside);
-    emailPanel_->addSubview(sendEmailButton_);
-    emailPanel_->addSubview(needHelpButton);
+    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送",
+                                     &UForgetPassWordViewController::emailSubmitAction);
+    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
     emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
     emailPicker_->setDelegate(weak);
     emailPicker_->setHidden(true);
@@ -118,7 +78,6 @@ void UForgetPassWordViewController::keepTexts() {
 void UForgetPassWordViewController::showForm(long index) {
     keepTexts();
     form_ = index == 0 ? 0 : 1;
-    std::weak_ptr<UForgetPassWordViewController> weak = self<UForgetPassWordViewController>();
     if (form_ == 0) {
         setFields(
             {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]]),
@@ -137,13 +96,7 @@ void UForgetPassWordViewController::showForm(long index) {
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
-        fieldView("emailTextField")
-            ->addHandler(
-                weak,
-                [weak](Control&) {
-                    if (auto me = weak.lock()) me->textField();
-                },
-                EditingChanged);
+        addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
 }
@@ -168,74 +121,34 @@ void UForgetPassWordViewController::viewDidAppear(bool animated) {
 }
 
 void UForgetPassWordViewController::textField() {
-    const std::string typed = value("emailTextField");
-    if (typed.empty()) {
-        emailPicker_->setHidden(true);
-        return;
-    }
-    auto [name, domain] = QDVDropDownEmailList::split(typed);
-    emailPicker_->setTextstring(name);
-    emailPicker_->setFinalString(domain);
-    emailPicker_->setHidden(false);
-    emailPicker_->show();
+    emailPicker_->offer(value("emailTextField"));
 }
 
 void UForgetPassWordViewController::selectEmailAction(const std::string& email) {
-    if (auto field = fieldView("emailTextField")) {
-        field->setText(email);
-        field->resignFirstResponder();
-    }
-    emailPicker_->setHidden(true);
-}
-
-void UForgetPassWordViewController::focus(const std::string& key) {
-    for (const char* other : kPhoneKeys)
-        if (other != key) fieldView(other)->resignFirstResponder();
-    fieldView(key)->becomeFirstResponder();
+    emailPicker_->fill(fieldView("emailTextField"), email);
 }
 
 void UForgetPassWordViewController::getSMSwordAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
-    countdown_->setLastTime(kCountdown);
+    if (!isOnline(kMessageSeconds)) return;
     const std::string mobile = value(kPhoneKeys[0]);
-    if (mobile.empty()) {
-        showMessage(kBadNumber, kMessageSeconds);
-        focus(kPhoneKeys[0]);
-        return;
-    }
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
-    codeButton_->setUserInteractionEnabled(false);
-    service(getSMSService_)
-        ->otherRequestWithData({{"m", "doSendRegVerificationV2"}, {"Mobile", mobile}, {"newType", "fp"}});
-}
-
-void UForgetPassWordViewController::telSubmitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
-    const std::string mobile = value(kPhoneKeys[0]);
-    const std::string code = value(kPhoneKeys[1]);
-    const std::string password = value(kPhoneKeys[2]);
     if (mobile.empty()) {
         showMessage(kBadNumber, kMessageSeconds);
         return focus(kPhoneKeys[0]);
     }
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
-    if (code.empty()) {
-        showMessage(kBadCode, kMessageSeconds);
-        return focus(kPhoneKeys[1]);
-    }
-    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
-    if (password.empty()) {
-        showMessage(kBadPassword, kMessageSeconds);
-        return focus(kPhoneKeys[2]);
-    }
-    if (!InputRules::isPassword(password)) return showDialog(kBadPassword);
-    for (const char* key : kPhoneKeys) fieldView(key)->resignFirstResponder();
+    askForCode(getSMSService_, *countdown_, kCountdown, mobile, {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
+}
+
+void UForgetPassWordViewController::telSubmitAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    if (!checkFields({{kPhoneKeys[0], InputRules::isPhoneNumber, kBadNumber},
+                      {kPhoneKeys[1], InputRules::isSMSCode, kBadCode},
+                      {kPhoneKeys[2], InputRules::isPassword, kBadPassword}},
+                     kMessageSeconds))
+        return;
+    const std::string mobile = value(kPhoneKeys[0]);
+    const std::string code = value(kPhoneKeys[1]);
+    const std::string password = value(kPhoneKeys[2]);
+    endEditing();
     submitButton_->setSelected(true);
     showWaitView();
     auto request = service(telService_);
@@ -245,10 +158,7 @@ void UForgetPassWordViewController::telSubmitAction() {
 }
 
 void UForgetPassWordViewController::emailSubmitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     auto field = fieldView("emailTextField");
     const std::string email = value("emailTextField");
     if (email.empty()) {
@@ -267,24 +177,9 @@ void UForgetPassWordViewController::emailSubmitAction() {
 }
 
 void UForgetPassWordViewController::needHelpAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     navigator()->openWebPage(self<ViewController>(), RegistrationScreens::staticPage(RegistrationScreens::kContactPage),
                              "联系客服");
-}
-
-void UForgetPassWordViewController::telEnded() {
-    hideWaitView();
-    submitButton_->setSelected(false);
-    submitButton_->setEnabled(true);
-}
-
-void UForgetPassWordViewController::emailEnded() {
-    hideWaitView();
-    sendEmailButton_->setSelected(false);
-    sendEmailButton_->setEnabled(true);
 }
 
 void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
@@ -292,53 +187,46 @@ void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
     if (service == getSMSService_) return countdown_->start();
     if (service != emailService_) return;
     showDialog(message && !message->empty() ? *message : std::string(kMailSent));
-    emailEnded();
+    requestEnded(*sendEmailButton_);
 }
 
 void UForgetPassWordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                                     const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSService_ && service != emailService_) return;
-    if (message && !message->empty()) showDialog(*message);
-    if (service == getSMSService_)
-        countdown_->free();
-    else
-        emailEnded();
+    if (service == getSMSService_) return codeRefused(*countdown_, message);
+    if (service != emailService_) return;
+    showReason(message);
+    requestEnded(*sendEmailButton_);
 }
 
 void UForgetPassWordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) {
-        showFailure(message, kMessageSeconds);
-        countdown_->free();
-    } else if (service == emailService_) {
-        emailEnded();
-        showFailure(message, kMessageSeconds);
-    }
+    if (service == getSMSService_) return codeFailed(*countdown_, message, kMessageSeconds);
+    if (service != emailService_) return;
+    requestEnded(*sendEmailButton_);
+    showFailure(message, kMessageSeconds);
 }
 
 void UForgetPassWordViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != telService_) return;
     NewShare::setLogin();
-    hideWaitView();
+    requestEnded(*submitButton_);
     routeByStatus(kMessageSeconds, false);
-    submitButton_->setSelected(false);
-    submitButton_->setEnabled(true);
 }
 
 void UForgetPassWordViewController::UserRequestSucceedWithTypeMessage(
     const OptionalText&, const OptionalText&, const OptionalText& message,
     const std::shared_ptr<NUserDataService>& service) {
     if (service != telService_) return;
-    telEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UForgetPassWordViewController::UserRequestFailWithMessage(const OptionalText& message,
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != telService_) return;
-    telEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 

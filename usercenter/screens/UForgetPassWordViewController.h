@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "usercenter/screens/CodeCountdown.h"
 #include "usercenter/screens/MyTheSegmentControl.h"
 #include "usercenter/screens/QDVDropDownEmailList.h"
 #include "usercenter/screens/UMyViewController.h"
@@ -53,7 +52,7 @@ public:
 
     const std::shared_ptr<MyTheSegmentControl>& segmentControl() const { return segmentControl_; }
     const std::shared_ptr<QDVDropDownEmailList>& emailPicker() const { return emailPicker_; }
-    const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<platform::Button>& sendEmailButton() const { return sendEmailButton_; }
 
@@ -64,9 +63,6 @@ private:
     // Shows form 0 or 1, keeping what was typed in either.
     void showForm(long index);
     void keepTexts();
-    void focus(const std::string& key);
-    void telEnded();
-    void emailEnded();
 
     bool isEmail_ = false;
     long form_ = -1;
@@ -76,7 +72,6 @@ private:
     std::shared_ptr<NUserDataService> getSMSService_;
     std::shared_ptr<MyTheSegmentControl> segmentControl_;
     std::shared_ptr<QDVDropDownEmailList> emailPicker_;
-    std::shared_ptr<platform::Button> codeButton_;
     std::shared_ptr<platform::Button> submitButton_;
     std::shared_ptr<platform::Button> sendEmailButton_;
     std::shared_ptr<CodeCountdown> countdown_;

@@ -46,10 +46,8 @@ void UIdentityFormViewController::viewDidLoad() {
                choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    std::weak_ptr<UIdentityFormViewController> weak = self<UIdentityFormViewController>();
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "提交");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
+                                  &UIdentityFormViewController::submitAction);
 }
 
 bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {
@@ -82,10 +80,7 @@ void UIdentityFormViewController::submit(const Json&) {
 }
 
 void UIdentityFormViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage("未连接网络!", kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     auto nameField = fieldView(kName);
     if (nameField->text().empty()) {
         showDialog(emptyNameMessage());

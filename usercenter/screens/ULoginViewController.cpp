@@ -13,7 +13,7 @@ namespace paperlark {
 using namespace platform;
 
 namespace {
-constexpr const char* kOffline = "亲，请连接网络！";
+constexpr const char* kNoNetwork = "亲，请连接网络！";
 }
 
 void ULoginViewController::viewDidLoad() {
@@ -31,14 +31,9 @@ void ULoginViewController::viewDidLoad() {
     warn->setTextColor(colorWithHexString("#94A094"));
     warn->setBackgroundColor(Color::clear());
     box->addSubview(warn);
-    std::weak_ptr<ULoginViewController> weak = self<ULoginViewController>();
-    submitButton_ = mainButton({15, 30, width - 30, 40}, "登录");
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->submitAction(); }, TouchUpInside);
-    forgetButton_ = textButton({15, 80, 90, 30}, "忘记密码？");
-    forgetButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->forgetAction(); }, TouchUpInside);
-    registerButton_ = textButton({width - 105, 80, 90, 30}, "免费注册");
-    registerButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->GotoRegister(); }, TouchUpInside);
-    for (auto& button : {submitButton_, forgetButton_, registerButton_}) box->addSubview(button);
+    submitButton_ = addMainButton(*box, {15, 30, width - 30, 40}, "登录", &ULoginViewController::submitAction);
+    forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
+    registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
 
 void ULoginViewController::viewWillAppear(bool animated) {
@@ -61,7 +56,7 @@ void ULoginViewController::submitAction() {
     auto account = fieldView("account");
     auto password = fieldView("password");
     if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
+        showMessage(kNoNetwork, kMessageSeconds);
         return;
     }
     if (account->text().empty()) {
@@ -141,7 +136,7 @@ void ULoginViewController::UserRequestFailWithMessage(const OptionalText& messag
 
 void ULoginViewController::GotoRegister() {
     if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
+        showMessage(kNoNetwork, kMessageSeconds);
         return;
     }
     push(RegistrationScreens::registration(delegate(), isPresent(), false));

@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/core/NewShare.h"
+#include "usercenter/screens/InputRules.h"
 #include "usercenter/screens/QDVTextField.h"
 #include "usercenter/screens/UserCentreScreens.h"
 
@@ -104,6 +105,57 @@ void UMyViewController::showFailure(const OptionalText& message, double seconds)
     else showMessage(kTransportFailure, seconds);
 }
 
+void UMyViewController::showReason(const OptionalText& message) {
+    if (message && !message->empty()) showDialog(*message);
+}
+
+bool UMyViewController::isOnline(double seconds) {
+    if (NewShare::isConnect()) return true;
+    showMessage(kOffline, seconds);
+    return false;
+}
+
+void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
+                                   const std::string& mobile, Json params) {
+    countdown.setLastTime(seconds);
+    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
+    countdown.hold();
+    params["Mobile"] = mobile;
+    service(slot)->otherRequestWithData(params);
+}
+
+void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
+    showReason(message);
+    countdown.free();
+}
+
+void UMyViewController::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
+    showFailure(message, seconds);
+    countdown.free();
+}
+
+bool UMyViewController::checkFields(std::initializer_list<Check> checks, double seconds) {
+    for (const auto& check : checks) {
+        const std::string text = value(check.key);
+        if (text.empty()) {
+            showMessage(check.message, seconds);
+            focus(check.key);
+            return false;
+        }
+        if (!check.valid(text)) {
+            showDialog(check.message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void UMyViewController::requestEnded(Button& button) {
+    hideWaitView();
+    button.setSelected(false);
+    button.setEnabled(true);
+}
+
 std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
     if (!slot) {
         slot = NUserDataService::init();
@@ -122,6 +174,16 @@ std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const s
     if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
     if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    return button;
+}
+
+std::shared_ptr<Button> UMyViewController::codeButton(float width) {
+    auto button = mainButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle);
+    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
+        button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
+        button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
+    }
+    button->setTitleFont(Font::systemFontOfSize(14));
     return button;
 }
 

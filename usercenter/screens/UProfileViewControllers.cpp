@@ -17,7 +17,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kOffline = "未连接网络!";
 constexpr const char* kName = "name";
 constexpr const char* kMobile = "mobile";
 constexpr const char* kEmail = "email";
@@ -91,15 +90,8 @@ void UProfileViewController::viewDidLoad() {
     fillBindButton(BingTelButton_, false);
     fillBindButton(BingEmailButton_, false);
     auto box = footer(140);
-    std::weak_ptr<UProfileViewController> weak = self<UProfileViewController>();
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
-    box->addSubview(submitButton_);
+    submitButton_ =
+        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
     addFooterButtons(*box, 70);
     isChange_ = false;
     showWaitView();
@@ -115,13 +107,7 @@ std::shared_ptr<Button> UProfileViewController::bindButton(void (UProfileViewCon
         button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
         button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
-    std::weak_ptr<UProfileViewController> weak = self<UProfileViewController>();
-    button->addHandler(
-        weak,
-        [weak, action](Control&) {
-            if (auto me = weak.lock()) ((*me).*action)();
-        },
-        TouchUpInside);
+    addAction(*button, action);
     return button;
 }
 
@@ -224,26 +210,21 @@ void UProfileViewController::UserInfoRequestFailWithMessage(const OptionalText&,
 }
 
 void UProfileViewController::BingTelAction() {
-    for (const auto& definition : fields())
-        if (auto view = fieldView(definition.key)) view->resignFirstResponder();
+    endEditing();
     auto screen = UBingTelViewController::init();
     if (BingTelButton_->titleForState(StateNormal) == kUnbound) screen->setTelNum(value(kMobile));
     push(screen);
 }
 
 void UProfileViewController::BingEmailAction() {
-    for (const auto& definition : fields())
-        if (auto view = fieldView(definition.key)) view->resignFirstResponder();
+    endEditing();
     auto screen = UBingEmailViewController::init();
     if (BingEmailButton_->titleForState(StateNormal) == kUnbound) screen->setEmailNum(value(kEmail));
     push(screen);
 }
 
 void UProfileViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     if (value(kName).empty()) {
         showDialog("请输入姓名");
         return;
@@ -252,8 +233,7 @@ void UProfileViewController::submitAction() {
         showDialog(*message);
         return;
     }
-    for (const auto& definition : fields())
-        if (auto view = fieldView(definition.key)) view->resignFirstResponder();
+    endEditing();
     showWaitView();
     submitButton_->setSelected(true);
     submitButton_->setEnabled(false);
@@ -268,9 +248,7 @@ void UProfileViewController::submitAction() {
 }
 
 void UProfileViewController::saveEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
+    requestEnded(*submitButton_);
     isChange_ = false;
 }
 
@@ -286,7 +264,7 @@ void UProfileViewController::UserRequestSucceedWithTypeMessage(const OptionalTex
                                                                const std::shared_ptr<NUserDataService>& service) {
     if (service != UpUserService_) return;
     saveEnded();
-    if (message && !message->empty()) showDialog(*message);
+    showReason(message);
 }
 
 void UProfileViewController::UserRequestFailWithMessage(const OptionalText& message,
@@ -389,16 +367,9 @@ Json UChangeStudentViewController::saveParams() const {
 }
 
 float UChangeStudentViewController::addFooterButtons(View& box, float top) {
-    std::weak_ptr<UChangeStudentViewController> weak = self<UChangeStudentViewController>();
-    ToDoctor_ = textButton({15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份");
+    ToDoctor_ = addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
+                              &UChangeStudentViewController::gotoDoctor);
     ToDoctor_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    ToDoctor_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->gotoDoctor();
-        },
-        TouchUpInside);
-    box.addSubview(ToDoctor_);
     return 34;
 }
 
@@ -420,15 +391,8 @@ void UBecomeDoctorViewController::viewDidLoad() {
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    std::weak_ptr<UBecomeDoctorViewController> weak = self<UBecomeDoctorViewController>();
-    submitButton_ = mainButton({15, 20, box->bounds().width() - 30, 40}, "保存");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存",
+                                  &UBecomeDoctorViewController::submitAction);
 }
 
 bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {
@@ -451,10 +415,7 @@ void UBecomeDoctorViewController::openPlacePanel() {
 }
 
 void UBecomeDoctorViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     const std::string hospital = value("hospital");
     if (hospital.empty() || hospital == "输入所在医院") {
         showDialog("请输入所在医院");
@@ -483,16 +444,10 @@ void UBecomeDoctorViewController::submitAction() {
          {"UserType", "200"}});
 }
 
-void UBecomeDoctorViewController::saveEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
 void UBecomeDoctorViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                              const std::shared_ptr<NUserDataService>& service) {
     if (service != UpUserService_) return;
-    saveEnded();
+    requestEnded(*submitButton_);
     cancelRequests();
     if (isPresent()) {
         closeFlow(true);
@@ -512,14 +467,14 @@ void UBecomeDoctorViewController::UserRequestSucceedWithTypeMessage(const Option
                                                                     const OptionalText& message,
                                                                     const std::shared_ptr<NUserDataService>& service) {
     if (service != UpUserService_) return;
-    saveEnded();
-    if (message && !message->empty()) showDialog(*message);
+    requestEnded(*submitButton_);
+    showReason(message);
 }
 
 void UBecomeDoctorViewController::UserRequestFailWithMessage(const OptionalText& message,
                                                              const std::shared_ptr<NUserDataService>& service) {
     if (service != UpUserService_) return;
-    saveEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 

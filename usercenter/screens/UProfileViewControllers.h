@@ -178,8 +178,6 @@ protected:
     UBecomeDoctorViewController() = default;
 
 private:
-    void saveEnded();
-
     UProfileViewController::Entries departmentEntries_;
     UProfileViewController::Entries titles_;
     std::shared_ptr<HospitalSelectView> panel_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "usercenter/screens/CodeCountdown.h"
 #include "usercenter/screens/UMyViewController.h"
 
 namespace paperlark {
@@ -41,7 +40,7 @@ public:
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
@@ -49,14 +48,9 @@ protected:
     URegisterViewController() = default;
 
 private:
-    void submitEnded();
-    // Focus to key; the other fields give it up.
-    void focus(const std::string& key);
-
     bool isNavPresent_ = false;
     std::shared_ptr<NUserDataService> getSMSWordService_;
     std::shared_ptr<NUserDataService> userService_;
-    std::shared_ptr<platform::Button> codeButton_;
     std::shared_ptr<platform::Button> submitButton_;
     std::shared_ptr<CodeCountdown> countdown_;
 };

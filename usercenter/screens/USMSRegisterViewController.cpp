@@ -18,8 +18,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kOffline = "未连接网络!";
-
 // A dialog titled text with the one button "关闭", as the SMS outcomes are told.
 void closeDialog(const std::string& text) {
     AlertView::create(text, "", {}, "关闭")->show();
@@ -51,18 +49,11 @@ void USMSCheckViewController::viewDidLoad() {
     warnLabel_->setFont(Font::systemFontOfSize(12));
     warnLabel_->setTextColor(colorWithHexString("#AE2C27"));
     warnLabel_->setBackgroundColor(Color::clear());
-    std::weak_ptr<USMSCheckViewController> weak = self<USMSCheckViewController>();
-    sendMessageButton_ = mainButton({15, 160, width - 30, 40}, "发送短信");
-    sendMessageButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->sendMessage();
-        },
-        TouchUpInside);
+    box->addSubview(messageLabel_);
+    box->addSubview(warnLabel_);
+    sendMessageButton_ =
+        addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
     sendMessageButton_->setHidden(true);
-    for (const std::shared_ptr<View>& view :
-         std::vector<std::shared_ptr<View>>{messageLabel_, warnLabel_, sendMessageButton_})
-        box->addSubview(view);
 }
 
 void USMSCheckViewController::viewDidAppear(bool animated) {
@@ -224,46 +215,29 @@ void USMSRegisterViewController::viewDidLoad() {
     // Terms agreed while the box is not selected; news wanted while it is.
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
     caption(48, 6, 100, "我已阅读并同意");
-    auto clauseButton = textButton({146, 6, 90, 30}, "《服务条款》");
-    clauseButton->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->SeeTheServiceMessgae();
-        },
-        TouchUpInside);
-    box->addSubview(clauseButton);
+    addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
     acceptMessageButton_->setSelected(true);
     caption(48, 40, width - 63, "接收Morvenleaf资讯");
-    submitButton_ = mainButton({15, 84, width - 30, 40}, "注册");
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->submitAction();
-        },
-        TouchUpInside);
-    box->addSubview(submitButton_);
+    submitButton_ = addMainButton(*box, {15, 84, width - 30, 40}, "注册", &USMSRegisterViewController::submitAction);
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {
-    for (const char* key : {"password", "invite"}) fieldView(key)->resignFirstResponder();
+    endEditing();
     box.setSelected(!box.isSelected());
 }
 
 void USMSRegisterViewController::SeeTheServiceMessgae() {
-    for (const char* key : {"password", "invite"}) fieldView(key)->resignFirstResponder();
+    endEditing();
     navigator()->openWebPage(self<ViewController>(), RegistrationScreens::staticPage(RegistrationScreens::kPrivacyPage),
                              "服务条款");
 }
 
 void USMSRegisterViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage(kOffline, kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     const std::string password = value("password");
     const std::string invite = value("invite");
-    if (!InputRules::isPassword(password)) return showDialog("密码应为6-32位的字母或数字");
+    if (!InputRules::isPassword(password)) return showDialog(kBadPassword);
     if (selectClauseButton_->isSelected()) return showDialog("请同意Morvenleaf服务条款");
     const auto inviteLength = InputRules::characterCount(invite);
     if (!invite.empty() && (inviteLength < 3 || inviteLength > 10)) return showDialog("邀请码错误");
@@ -280,15 +254,10 @@ void USMSRegisterViewController::submitAction() {
                               {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}});
 }
 
-void USMSRegisterViewController::submitEnded() {
-    hideWaitView();
-    submitButton_->setSelected(false);
-}
-
 void USMSRegisterViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
                                                             const std::shared_ptr<NUserDataService>& service) {
     if (service != userService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     NewShare::setLogin();
     push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
 }
@@ -297,14 +266,14 @@ void USMSRegisterViewController::UserRequestSucceedWithTypeMessage(const Optiona
                                                                    const OptionalText& message,
                                                                    const std::shared_ptr<NUserDataService>& service) {
     if (service != userService_) return;
-    if (message && !message->empty()) showDialog(*message);
-    submitEnded();
+    showReason(message);
+    requestEnded(*submitButton_);
 }
 
 void USMSRegisterViewController::UserRequestFailWithMessage(const OptionalText& message,
                                                             const std::shared_ptr<NUserDataService>& service) {
     if (service != userService_) return;
-    submitEnded();
+    requestEnded(*submitButton_);
     showFailure(message, kMessageSeconds);
 }
 

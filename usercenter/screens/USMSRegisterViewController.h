@@ -99,8 +99,6 @@ protected:
     USMSRegisterViewController() = default;
 
 private:
-    void submitEnded();
-
     std::string tel_;
     std::string receiptCode_;
     std::shared_ptr<NUserDataService> userService_;

@@ -238,10 +238,7 @@ void USpecialtiesViewController::SelectAll(Button& button) {
 }
 
 void USpecialtiesViewController::submitAction() {
-    if (!NewShare::isConnect()) {
-        showMessage("未连接网络!", kMessageSeconds);
-        return;
-    }
+    if (!isOnline(kMessageSeconds)) return;
     if (selectArray_.empty()) {
         AlertView::create("请至少选择一个感兴趣的专科", "", {}, "确认")->show();
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "usercenter/screens/CodeCountdown.h"
 #include "usercenter/screens/UMyViewController.h"
 
 namespace paperlark {
@@ -36,19 +35,16 @@ public:
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& codeButton() const { return codeButton_; }
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
 
 protected:
     UTelActivateUserViewController() = default;
 
 private:
-    void submitEnded();
-
     std::string telNum_;
     std::shared_ptr<NUserDataService> getSMSService_;
     std::shared_ptr<NUserDataService> activateService_;
-    std::shared_ptr<platform::Button> codeButton_;
     std::shared_ptr<platform::Button> submitButton_;
     std::shared_ptr<CodeCountdown> countdown_;
 };

@@ -7,8 +7,6 @@
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/core/NewShare.h"
@@ -21,74 +19,15 @@
 #include "usercenter/screens/USMSRegisterViewController.h"
 #include "usercenter/screens/USelectIdentityViewController.h"
 #include "usercenter/screens/UTelActivateUserViewController.h"
+#include "usercenter/screens/UserCentreTourSteps.h"
 
 namespace paperlark {
 
 using platform::ViewController;
 
+using namespace usercentretour;
+
 namespace {
-
-constexpr const char* kPassword = "abc123";  // the stand-in's sample accounts
-
-std::shared_ptr<ViewController> visible(TourDriver& d) {
-    auto screen = d.window() ? d.window()->rootViewController() : nullptr;
-    for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto presented = screen->presentedViewController())
-            screen = presented;
-        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
-                 tabs && tabs->selectedViewController())
-            screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
-                 nav && nav->topViewController())
-            screen = nav->topViewController();
-        else
-            break;
-    }
-    return screen;
-}
-
-template <typename T>
-std::shared_ptr<T> visibleAs(TourDriver& d) {
-    return std::dynamic_pointer_cast<T>(visible(d));
-}
-
-// The first screen under the presented flows.
-std::shared_ptr<ViewController> page(TourDriver& d) {
-    auto screen = d.window() ? d.window()->rootViewController() : nullptr;
-    for (int depth = 0; screen && depth < 16; ++depth) {
-        if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen);
-            tabs && tabs->selectedViewController())
-            screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen);
-                 nav && nav->topViewController())
-            screen = nav->topViewController();
-        else
-            break;
-    }
-    return screen;
-}
-
-void closeFlows(TourDriver& d) {
-    if (auto root = d.window() ? d.window()->rootViewController() : nullptr) {
-        if (root->presentedViewController()) root->dismissViewController(false);
-    }
-    d.advance(1);
-}
-
-void tapDialog(TourDriver& d, const char* button = "确定") {
-    d.tapText(button);
-    d.advance(1);
-}
-
-// What the stand-in "sent" to a phone, read at its own path.
-std::string smsCode(const std::string& mobile) {
-    const auto outcome = SyncJsonRequest::send(
-        platform::Settings::shared().servicesHost() + "/standin/accounts?m=sms&mobile=" + mobile, "POST", 10);
-    if (!outcome.reply) return {};
-    const auto& list = (*outcome.reply)["obj"];
-    if (!list.is_array() || list.empty()) return {};
-    return list.back().value("code", "");
-}
 
 // A number no account has yet, different on every tour run against the same stand-in.
 std::string freshNumber(int last) {
@@ -107,9 +46,9 @@ void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, cons
 
 std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
     NewShare::getLogoutSessionKey();
-    LoginFlows::present(page(d), LoginFlows::Flow::Register, {});
+    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Register, {});
     d.advance(1);
-    return visibleAs<URegisterViewController>(d);
+    return d.visibleAs<URegisterViewController>();
 }
 
 // Lets the replies come and the clock run (animations, countdowns, pauses) until condition holds.
@@ -151,7 +90,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         tapDialog(d);
         type(d, screen->fieldView("password"), kPassword);
         d.tap(screen->submitButton());
-        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
         closeFlows(d);
@@ -159,7 +98,7 @@ void addUserCentreTour2(ScreenTour& tour) {
     tour.add("register-terms", [](TourDriver& d) {
         if (!openRegister(d)) return;
         d.tapText("服务条款");
-        settle(d, [&] { return visibleAs<URegisterViewController>(d) == nullptr; });
+        settle(d, [&] { return d.visibleAs<URegisterViewController>() == nullptr; });
         d.advance(3);
         d.snap("uc2-terms", "服务条款");
         closeFlows(d);
@@ -174,11 +113,11 @@ void addUserCentreTour2(ScreenTour& tour) {
         if (!screen) return;
         type(d, screen->fieldView("mobile"), mobile);
         d.tap(screen->codeButton());
-        settle(d, [&] { return visibleAs<UTelActivateUserViewController>(d) != nullptr; });
+        settle(d, [&] { return d.visibleAs<UTelActivateUserViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-refused", "已注册未激活：转到激活");
         tapDialog(d);
-        auto activate = visibleAs<UTelActivateUserViewController>(d);
+        auto activate = d.visibleAs<UTelActivateUserViewController>();
         if (!activate) return;
         const std::string before = smsCode(mobile);
         d.tap(activate->codeButton());
@@ -188,7 +127,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         type(d, activate->fieldView("password"), kPassword);
         d.snap("uc2-activate", "激活：新密码与验证码");
         d.tap(activate->submitButton());
-        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-done", "激活成功：选择身份");
         closeFlows(d);
@@ -201,7 +140,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tapText("发短信注册");
         d.advance(1);
         settle(d, [&] {
-            auto check = visibleAs<USMSCheckViewController>(d);
+            auto check = d.visibleAs<USMSCheckViewController>();
             return check && !check->sendMessageButton()->isHidden();
         });
         d.advance(1);
@@ -212,13 +151,13 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         d.snap("uc2-sms-composer", "短信注册：短信编辑");
         d.tapText("发送");
-        settle(d, [&] { return visibleAs<platform::MessageComposeViewController>(d) == nullptr; });
+        settle(d, [&] { return d.visibleAs<platform::MessageComposeViewController>() == nullptr; });
         d.advance(0.5);
         d.snap("uc2-sms-sent", "短信注册：短信已发送，等待确认");
         tapDialog(d, "关闭");
-        settle(d, [&] { return visibleAs<USMSRegisterViewController>(d) != nullptr; });
+        settle(d, [&] { return d.visibleAs<USMSRegisterViewController>() != nullptr; });
         d.advance(1);
-        auto form = visibleAs<USMSRegisterViewController>(d);
+        auto form = d.visibleAs<USMSRegisterViewController>();
         if (!form) return;
         type(d, form->fieldView("password"), kPassword);
         d.tap(form->selectClauseButton());
@@ -230,16 +169,16 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(0.5);
         d.snap("uc2-sms-form", "短信注册：设置密码");
         d.tap(form->submitButton());
-        settle(d, [&] { return visibleAs<USelectIdentityViewController>(d) != nullptr; });
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-sms-done", "短信注册成功：选择身份");
         closeFlows(d);
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from a pushed screen.
         auto change = RegistrationScreens::changePassword(false);
-        Navigator::shared()->push(page(d), change, true);
+        Navigator::shared()->push(d.visibleScreen(false), change, true);
         d.advance(1);
-        auto screen2 = visibleAs<UChangePasswordViewController>(d);
+        auto screen2 = d.visibleAs<UChangePasswordViewController>();
         if (!screen2) return;
         d.snap("uc2-password", "修改密码");
         type(d, screen2->fieldView("oldPassword"), kPassword);
@@ -257,20 +196,20 @@ void addUserCentreTour2(ScreenTour& tour) {
         tapDialog(d);
         type(d, screen2->fieldView("oldPassword"), kPassword);
         d.tap(screen2->submitButton());
-        settle(d, [&] { return visibleAs<UChangePasswordViewController>(d) == nullptr; });
+        settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
         NewShare::getLogoutSessionKey();
     });
     tour.add("forget-password", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
         NewShare::setUserName("13800000002");
-        LoginFlows::present(page(d), LoginFlows::Flow::Login, {});
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
         d.advance(1);
-        auto login = visibleAs<ULoginViewController>(d);
+        auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
         login->forgetAction();
         d.advance(1);
-        auto screen = visibleAs<UForgetPassWordViewController>(d);
+        auto screen = d.visibleAs<UForgetPassWordViewController>();
         if (!screen) return;
         d.snap("uc2-forget-phone", "找回密码：手机");
         const std::string before = smsCode("13800000002");
