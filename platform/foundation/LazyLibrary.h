@@ -38,14 +38,14 @@ inline void* symbol(std::initializer_list<void*> handles, const char* name) {
 
 // A function of the library under its own name: `find` is a `void* (const char*)` that looks a name up;
 // `failed` is the result without the library.
-#define PAPERLARK_FORWARD(find, result, name, parameters, arguments, failed)           \
-    extern "C" result name parameters {                                                \
-        static auto* const real = reinterpret_cast<decltype(&name)>(find(#name));      \
-        if (!real) return failed;                                                      \
-        return real arguments;                                                         \
+#define PAPERLARK_FORWARD(find, result, name, parameters, arguments, failed)      \
+    extern "C" result name parameters {                                           \
+        static auto* const real = reinterpret_cast<decltype(&name)>(find(#name)); \
+        if (!real) return failed;                                                 \
+        return real arguments;                                                    \
     }
-#define PAPERLARK_FORWARD_VOID(find, name, parameters, arguments)                      \
-    extern "C" void name parameters {                                                  \
-        static auto* const real = reinterpret_cast<decltype(&name)>(find(#name));      \
-        if (real) real arguments;                                                      \
+#define PAPERLARK_FORWARD_VOID(find, name, parameters, arguments)                 \
+    extern "C" void name parameters {                                             \
+        static auto* const real = reinterpret_cast<decltype(&name)>(find(#name)); \
+        if (real) real arguments;                                                 \
     }

@@ -20,7 +20,8 @@ extern "C" {
 namespace {
 
 // The libraries of the major versions whose headers the program was built with.
-#define PAPERLARK_FFMPEG_LIBRARY(name, major) platform::LazyLibrary::open({"lib" name ".so." AV_STRINGIFY(major), "lib" name ".so"})
+#define PAPERLARK_FFMPEG_LIBRARY(name, major) \
+    platform::LazyLibrary::open({"lib" name ".so." AV_STRINGIFY(major), "lib" name ".so"})
 
 void* findSymbol(const char* name) {
     static void* const format = PAPERLARK_FFMPEG_LIBRARY("avformat", LIBAVFORMAT_VERSION_MAJOR);
@@ -37,7 +38,8 @@ constexpr int kMissing = AVERROR(ENOSYS);
 
 #define PAPERLARK_AV_FORWARD(result, name, parameters, arguments, failed) \
     PAPERLARK_FORWARD(findSymbol, result, name, parameters, arguments, failed)
-#define PAPERLARK_AV_FORWARD_VOID(name, parameters, arguments) PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
+#define PAPERLARK_AV_FORWARD_VOID(name, parameters, arguments) \
+    PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
 
 // libavutil
 PAPERLARK_AV_FORWARD_VOID(av_log_set_level, (int level), (level))
@@ -59,8 +61,8 @@ PAPERLARK_AV_FORWARD(int, avformat_find_stream_info, (AVFormatContext * context,
                      (context, options), kMissing)
 PAPERLARK_AV_FORWARD_VOID(avformat_close_input, (AVFormatContext * *context), (context))
 PAPERLARK_AV_FORWARD(int, av_find_best_stream,
-                     (AVFormatContext * context, enum AVMediaType type, int wanted, int related, const AVCodec** decoder,
-                      int flags),
+                     (AVFormatContext * context, enum AVMediaType type, int wanted, int related,
+                      const AVCodec** decoder, int flags),
                      (context, type, wanted, related, decoder, flags), AVERROR_STREAM_NOT_FOUND)
 PAPERLARK_AV_FORWARD(int, av_read_frame, (AVFormatContext * context, AVPacket* packet), (context, packet), kMissing)
 PAPERLARK_AV_FORWARD(int, av_seek_frame, (AVFormatContext * context, int stream, int64_t timestamp, int flags),
@@ -69,8 +71,8 @@ PAPERLARK_AV_FORWARD(int, av_seek_frame, (AVFormatContext * context, int stream,
 // libavcodec
 PAPERLARK_AV_FORWARD(AVCodecContext*, avcodec_alloc_context3, (const AVCodec* codec), (codec), nullptr)
 PAPERLARK_AV_FORWARD_VOID(avcodec_free_context, (AVCodecContext * *context), (context))
-PAPERLARK_AV_FORWARD(int, avcodec_parameters_to_context, (AVCodecContext * context, const AVCodecParameters* parameters),
-                     (context, parameters), kMissing)
+PAPERLARK_AV_FORWARD(int, avcodec_parameters_to_context,
+                     (AVCodecContext * context, const AVCodecParameters* parameters), (context, parameters), kMissing)
 PAPERLARK_AV_FORWARD(int, avcodec_open2, (AVCodecContext * context, const AVCodec* codec, AVDictionary** options),
                      (context, codec, options), kMissing)
 PAPERLARK_AV_FORWARD(int, avcodec_send_packet, (AVCodecContext * context, const AVPacket* packet), (context, packet),
@@ -83,9 +85,11 @@ PAPERLARK_AV_FORWARD_VOID(av_packet_unref, (AVPacket * packet), (packet))
 
 // libswresample
 PAPERLARK_AV_FORWARD(int, swr_alloc_set_opts2,
-                     (struct SwrContext * *context, AVChannelLayout* outLayout, enum AVSampleFormat outFormat, int outRate,
-                      AVChannelLayout* inLayout, enum AVSampleFormat inFormat, int inRate, int logOffset, void* logContext),
-                     (context, outLayout, outFormat, outRate, inLayout, inFormat, inRate, logOffset, logContext), kMissing)
+                     (struct SwrContext * *context, AVChannelLayout* outLayout, enum AVSampleFormat outFormat,
+                      int outRate, AVChannelLayout* inLayout, enum AVSampleFormat inFormat, int inRate, int logOffset,
+                      void* logContext),
+                     (context, outLayout, outFormat, outRate, inLayout, inFormat, inRate, logOffset, logContext),
+                     kMissing)
 PAPERLARK_AV_FORWARD(int, swr_init, (struct SwrContext * context), (context), kMissing)
 PAPERLARK_AV_FORWARD_VOID(swr_free, (struct SwrContext * *context), (context))
 PAPERLARK_AV_FORWARD(int, swr_get_out_samples, (struct SwrContext * context, int samples), (context, samples), kMissing)
@@ -98,8 +102,8 @@ PAPERLARK_AV_FORWARD(struct SwsContext*, sws_getCachedContext,
                      (struct SwsContext * context, int sourceWidth, int sourceHeight, enum AVPixelFormat sourceFormat,
                       int width, int height, enum AVPixelFormat format, int flags, SwsFilter* sourceFilter,
                       SwsFilter* filter, const double* parameters),
-                     (context, sourceWidth, sourceHeight, sourceFormat, width, height, format, flags, sourceFilter, filter,
-                      parameters),
+                     (context, sourceWidth, sourceHeight, sourceFormat, width, height, format, flags, sourceFilter,
+                      filter, parameters),
                      nullptr)
 PAPERLARK_AV_FORWARD(int, sws_scale,
                      (struct SwsContext * context, const uint8_t* const source[], const int sourceStrides[], int sliceY,

@@ -21,8 +21,8 @@ void* findSymbol(const char* name) {
     PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
 
 extern "C" PopplerDocument* poppler_document_new_from_file(const char* uri, const char* password, GError** error) {
-    static auto* const real = reinterpret_cast<decltype(&poppler_document_new_from_file)>(
-        findSymbol("poppler_document_new_from_file"));
+    static auto* const real =
+        reinterpret_cast<decltype(&poppler_document_new_from_file)>(findSymbol("poppler_document_new_from_file"));
     if (!real) {
         g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_NOSYS, "the PDF library cannot be loaded");
         return nullptr;

@@ -21,7 +21,8 @@ void* findSymbol(const char* name) {
 
 #define PAPERLARK_SDL_FORWARD(result, name, parameters, arguments, failed) \
     PAPERLARK_FORWARD(findSymbol, result, name, parameters, arguments, failed)
-#define PAPERLARK_SDL_FORWARD_VOID(name, parameters, arguments) PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
+#define PAPERLARK_SDL_FORWARD_VOID(name, parameters, arguments) \
+    PAPERLARK_FORWARD_VOID(findSymbol, name, parameters, arguments)
 
 PAPERLARK_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 PAPERLARK_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)

@@ -11,7 +11,9 @@ extern "C" void lazyTestTouch(int* counter);
 
 namespace {
 
-int twiceDefinition(int value) { return 2 * value; }
+int twiceDefinition(int value) {
+    return 2 * value;
+}
 
 void* findSymbol(const char* name) {
     if (std::string(name) == "lazyTestTwice") return reinterpret_cast<void*>(&twiceDefinition);
