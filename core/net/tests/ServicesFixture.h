@@ -17,9 +17,9 @@
 
 namespace paperlark::testing {
 
-// A fresh sandbox, run loop, defaults, network state, a hand-made user centre and the application's
-// services (login state, favourites, stores, flags) installed as the shared ones, per test.
-class ServicesTest : public ::testing::Test {
+// A fresh sandbox, run loop, defaults, network state and a hand-made user centre per test; the
+// services are installed by the fixtures below.
+class ProcessStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
@@ -28,13 +28,9 @@ protected:
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
         UserCentreBridge::setShared(userCentre);
-        share = std::make_shared<AppServices>();
-        setSharedShare(share);
     }
     void TearDown() override {
         ReadMarkDatabase::shared().close();
-        setSharedShare(nullptr);
-        share.reset();
         UserCentreBridge::setShared(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
@@ -42,6 +38,23 @@ protected:
 
     TempSandbox sandbox;
     std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
+};
+
+// The application's services (login state, favourites, stores, flags) installed as the shared ones.
+class ServicesTest : public ProcessStateTest {
+protected:
+    void SetUp() override {
+        ProcessStateTest::SetUp();
+        share = std::make_shared<AppServices>();
+        setSharedShare(share);
+    }
+    void TearDown() override {
+        ReadMarkDatabase::shared().close();
+        setSharedShare(nullptr);
+        share.reset();
+        ProcessStateTest::TearDown();
+    }
+
     std::shared_ptr<AppServices> share;
 };
 
