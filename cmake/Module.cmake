@@ -7,6 +7,17 @@ if(PAPERLARK_WERROR)
   list(APPEND PAPERLARK_WARNINGS -Werror)
 endif()
 
+# Unity builds compile each batch of 8 sources of a library or test as one file, so the big headers are
+# parsed and their templates instantiated once per batch instead of once per file. File-local names must
+# therefore not clash within a target. The sanitizer presets turn it off, so CI still compiles every file
+# on its own includes (a missing #include or a name taken from a neighbour fails there).
+option(PAPERLARK_UNITY "Compile libraries and tests in unity batches" ON)
+function(paperlark_unity target)
+  if(PAPERLARK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # paperlark_library(NAME SOURCES... [DEPS targets...])
 # A static library whose headers are included as "<module folder>/<file>.h" from the source root.
 function(paperlark_library name)
@@ -15,6 +26,7 @@ function(paperlark_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  paperlark_unity(${name})
 endfunction()
 
 # paperlark_test(NAME SOURCES... [DEPS targets...])
@@ -27,6 +39,7 @@ function(paperlark_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  paperlark_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PAPERLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PAPERLARK_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
