@@ -609,7 +609,7 @@ void CommentViewController::writeFailed(const NetError& error) {
 }
 
 void CommentViewController::showDialog(const std::string& title) {
-    AlertView::create(title, "", {}, "确定")->show();
+    platform::AlertView::create(title, "", {}, "确定")->show();
 }
 
 void CommentViewController::closeEditor() {

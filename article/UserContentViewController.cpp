@@ -40,7 +40,7 @@ std::string localized(const std::string& key) {
 }
 
 void showDialog(const std::string& title, const std::string& button = "确定") {
-    AlertView::create(title, "", {}, button)->show();
+    platform::AlertView::create(title, "", {}, button)->show();
 }
 
 // The "InitData" request lives on its own: the page closes right after starting it, and its reply

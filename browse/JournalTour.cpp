@@ -5,9 +5,6 @@
 #include "browse/NTDropSelectView.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
-#include "core/views/RemoteImageView.h"
-#include "platform/net/ImageLoader.h"
-#include "platform/net/TransferThreads.h"
 #include "platform/ui/TableView.h"
 
 namespace paperlark {
@@ -23,27 +20,6 @@ std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
     return nullptr;
 }
 
-void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<RemoteImageView>>& out) {
-    if (!root || root->isHidden()) return;
-    if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(root)) out.push_back(picture);
-    for (const auto& sub : root->subviews()) collectPictures(sub, out);
-}
-
-// Replies and the pictures on screen arrived, then the short messages and animations ran out.
-void settle(TourDriver& driver) {
-    driver.waitUntil([] { return platform::TransferThreads::running() == 0; });
-    driver.advance(0.5);
-    driver.window()->layoutIfNeeded();
-    driver.waitUntil([&driver] {
-        std::vector<std::shared_ptr<RemoteImageView>> pictures;
-        collectPictures(driver.window(), pictures);
-        for (const auto& picture : pictures)
-            if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
-        return true;
-    });
-    driver.advance(1.5);
-}
-
 }  // namespace
 
 void registerJournalScreens() { JournalListViewController::registerScreen(); }
@@ -51,14 +27,14 @@ void registerJournalScreens() { JournalListViewController::registerScreen(); }
 void addJournalTour(ScreenTour& tour) {
     tour.add("journals", [](TourDriver& driver) {
         if (!driver.tapTab("期刊")) return;
-        settle(driver);
+        driver.settle();
         driver.snap("journals", "期刊：订阅的期刊（未登录时为推荐期刊）与更新数");
     });
     tour.add("journal-catalogue", [](TourDriver& driver) {
         auto grid = findView<allOfJournal>(driver.window());
         if (!grid || grid->itemViews().empty()) return;
         driver.tap(grid->itemViews().back()->Btn());
-        settle(driver);
+        driver.settle();
         driver.snap("journal-catalogue", "期刊订阅：推荐期刊");
     });
     tour.add("journal-dropdown", [](TourDriver& driver) {
@@ -70,14 +46,14 @@ void addJournalTour(ScreenTour& tour) {
         driver.advance(0.5);
         driver.snap("journal-dropdown", "期刊订阅：专科筛选");
         driver.tapText("呼吸内科");
-        settle(driver);
+        driver.settle();
         driver.snap("journal-catalogue-specialty", "期刊订阅：呼吸内科的期刊");
     });
     tour.add("journal-articles", [](TourDriver& driver) {
         auto table = findView<platform::TableView>(driver.window());
         if (!table || table->numberOfRowsInSection(0) == 0) return;
         driver.tap(table->visibleCells().front());
-        settle(driver);
+        driver.settle();
         driver.snap("journal-articles", "一本期刊的文献列表");
     });
 }

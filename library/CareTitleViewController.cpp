@@ -18,10 +18,10 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kCareCellIdentify = "CellIdentify";
 constexpr long kFavouriteTag = 10004;
-constexpr long kTitleTag = 10001;
-constexpr long kReadTag = 10003;
+constexpr long kCareTitleTag = 10001;
+constexpr long kCareReadTag = 10003;
 constexpr float kRowHeight = 40;
 
 }  // namespace
@@ -133,10 +133,10 @@ float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, cons
 
 std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                        const IndexPath&) {
-    auto cell = table.dequeueReusableCell(kCellIdentify);
+    auto cell = table.dequeueReusableCell(kCareCellIdentify);
     if (cell) return cell;
     const float W = ViewEnvironment::screenSize().width;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCareCellIdentify);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));
@@ -144,12 +144,12 @@ std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtInd
     favourite->setTag(kFavouriteTag);
     favourite->setBackgroundColor(Color::clear());
     auto title = Label::create({25, 6, W - 50, 30});
-    title->setTag(kTitleTag);
+    title->setTag(kCareTitleTag);
     title->setFont(Font::boldSystemFontOfSize(16));
     title->setTextColor(colorWithHexString("#333333"));
     title->setBackgroundColor(Color::clear());
     auto read = ImageView::create({W - 30, 15, 10, 15});
-    read->setTag(kReadTag);
+    read->setTag(kCareReadTag);
     read->setBackgroundColor(Color::clear());
     auto line = View::create({0, 39.5f, W, 0.5f});
     line->setBackgroundColor(colorWithHexString("#DDDDDD"));
@@ -163,8 +163,8 @@ std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtInd
 
 void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
                                                        const IndexPath& path) {
-    auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag));
-    auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kReadTag));
+    auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kCareTitleTag));
+    auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kCareReadTag));
     auto favourite = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavouriteTag));
     if (!title || !read || !favourite) return;
     const bool data = path.row >= 0 && std::size_t(path.row) < resultData_.size();

@@ -20,10 +20,10 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kFavoritesCellIdentify = "CellIdentify";
 constexpr long kSignTag = 10004;
-constexpr long kTitleTag = 10001;
-constexpr long kReadTag = 10003;
+constexpr long kFavoritesTitleTag = 10001;
+constexpr long kFavoritesReadTag = 10003;
 
 }  // namespace
 
@@ -67,9 +67,9 @@ void FavoritesViewController::editAction() {
 
 std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                        const IndexPath&) {
-    auto cell = table.dequeueReusableCell(kCellIdentify);
+    auto cell = table.dequeueReusableCell(kFavoritesCellIdentify);
     if (cell) return cell;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kFavoritesCellIdentify);
     auto content = cell->contentView();
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));
     auto sign = ImageView::createWithImage(ViewEnvironment::imageNamed("favorateSign.png"));
@@ -78,13 +78,13 @@ std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtInd
     content->addSubview(sign);
     const float W = ViewEnvironment::screenSize().width;
     auto title = Label::create({25, 6, W - 52, 30});
-    title->setTag(kTitleTag);
+    title->setTag(kFavoritesTitleTag);
     title->setFont(Font::boldSystemFontOfSize(16));
     title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
     title->setBackgroundColor(Color::clear());
     content->addSubview(title);
     auto read = ImageView::create({W - 20, 15, 10, 15});
-    read->setTag(kReadTag);
+    read->setTag(kFavoritesReadTag);
     content->addSubview(read);
     auto line = View::create({0, 39.5f, W, 0.5f});
     line->setBackgroundColor(colorWithHexString("#DDDDDD"));
@@ -96,9 +96,9 @@ void FavoritesViewController::tableViewWillDisplayCell(TableView&, const std::sh
                                                        const IndexPath& path) {
     if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
     const Json& row = rows()[std::size_t(path.row)];
-    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag)))
+    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kFavoritesTitleTag)))
         title->setText(jsonText(row, "itemName").value_or(""));
-    if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kReadTag)))
+    if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavoritesReadTag)))
         read->setImage(ViewEnvironment::imageNamed(
             libraryaccount::hasRead(jsonText(row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
 }

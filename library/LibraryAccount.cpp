@@ -5,6 +5,7 @@
 #include "core/views/AlertView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/NetError.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 
 namespace paperlark::libraryaccount {
@@ -57,6 +58,10 @@ std::string perUserName(const std::string& name) {
 
 void showMessage(const std::string& text) {
     AlertView::initTheAlert()->showTheEndViewWithText(text);
+}
+
+void showDialog(const std::string& title, const std::string& message) {
+    platform::AlertView::create(title, message, {}, "确定")->show();
 }
 
 void setNetworkIndicator(bool on) {

@@ -23,6 +23,8 @@ bool hasFavoriteID(const std::string& itemUID);
 std::string perUserName(const std::string& name);
 // The short message overlay over the first window.
 void showMessage(const std::string& text);
+// A dialog with title, message and one "确定" button.
+void showDialog(const std::string& title, const std::string& message);
 void setNetworkIndicator(bool on);
 
 }  // namespace paperlark::libraryaccount

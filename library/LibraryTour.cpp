@@ -4,7 +4,6 @@
 
 #include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
-#include "core/views/RemoteImageView.h"
 #include "library/ArchiveTableViewCell.h"
 #include "library/FavoritesViewController.h"
 #include "library/KeywordRowCell.h"
@@ -12,15 +11,14 @@
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/PopView.h"
+#include "library/LibraryTourSteps.h"
 #include "library/SetKeywordViewController.h"
-#include "platform/net/ImageLoader.h"
-#include "platform/net/TransferThreads.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 
 namespace paperlark {
+
+using namespace librarytour;
 
 namespace {
 
@@ -42,28 +40,6 @@ std::vector<std::shared_ptr<T>> all(TourDriver& d) {
     return out;
 }
 
-// Replies and the pictures on screen arrived, then the short messages and animations ran out.
-void settle(TourDriver& d) {
-    d.waitUntil([] { return platform::TransferThreads::running() == 0; });
-    d.advance(0.5);
-    d.window()->layoutIfNeeded();
-    d.waitUntil([&d] {
-        for (const auto& picture : all<RemoteImageView>(d))
-            if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
-        return true;
-    });
-    d.advance(1.5);
-}
-
-// The screen on top of the selected tab.
-std::shared_ptr<platform::ViewController> top(TourDriver& d) {
-    auto root = d.window() ? d.window()->rootViewController() : nullptr;
-    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root);
-    auto selected = tabs ? tabs->selectedViewController() : root;
-    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(selected);
-    return navigation ? navigation->topViewController() : selected;
-}
-
 // Selects a tab by its title, whatever badge it shows.
 bool selectTab(TourDriver& d, const std::string& title) {
     d.backToTabs();
@@ -72,15 +48,10 @@ bool selectTab(TourDriver& d, const std::string& title) {
     return true;
 }
 
-void back(TourDriver& d) {
-    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(top(d))) screen->backAction();
-    d.advance(1);
-}
-
 void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
-    Navigator::shared()->push(top(d), screen, false);
+    Navigator::shared()->push(topScreen(d), screen, false);
     d.advance(0.5);
-    settle(d);
+    d.settle();
 }
 
 }  // namespace
@@ -88,29 +59,29 @@ void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen
 void addLibraryTour(ScreenTour& tour) {
     tour.add("collections", [](TourDriver& d) {
         if (!selectTab(d, NTArchivesViewController::kTitle)) return;
-        settle(d);
+        d.settle();
         d.snap("collections", "文献集：专科推荐");
         d.tapText(NTArchivesViewController::kRightTitle);
-        settle(d);
+        d.settle();
         d.snap("collections-all", "文献集：全部专辑");
         d.tapText(NTArchivesViewController::kLeftTitle);
         d.advance(1);
     });
     tour.add("collection", [](TourDriver& d) {
         auto cards = all<ArchiveTableViewCell>(d);
-        if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(top(d))) return;
+        if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
         d.tap(cards.front()->cellButton());
-        settle(d);
+        d.settle();
         d.snap("collection", "一个文献集的文献");
         back(d);
-        settle(d);
+        d.settle();
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
         if (auto share = sharedShare(); share && share->isLogin()) share->logout();
         if (!selectTab(d, NTMyViewController::kTitle)) return;
-        settle(d);
+        d.settle();
         d.snap("my-literature-out", "我的文献：未登录");
         // Log in through the panel's button, as a reader would.
         if (!d.tapText("登 录")) return;
@@ -127,58 +98,58 @@ void addLibraryTour(ScreenTour& tour) {
         }
         d.waitUntil([&d] { return !d.window()->rootViewController()->presentedViewController(); });
         d.advance(1);
-        settle(d);
+        d.settle();
         d.snap("my-literature", "我的文献：我的收藏");
         d.tapText(NTMyViewController::kRightTitle);
-        settle(d);
+        d.settle();
         d.snap("my-literature-keywords", "我的文献：主题词与关联文献数");
     });
     tour.add("keyword-articles", [](TourDriver& d) {
         auto rows = all<KeywordRowCell>(d);
         if (rows.empty()) return;
         d.tap(rows.front());
-        settle(d);
+        d.settle();
         d.snap("keyword-articles", "一个主题词的文献");
         back(d);
     });
     tour.add("keyword-list", [](TourDriver& d) {
-        if (!std::dynamic_pointer_cast<NTMyViewController>(top(d))) return;
+        if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
         push(d, KeywordViewController::init());
-        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(top(d))) list->viewDidAppear(false);
+        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(topScreen(d))) list->viewDidAppear(false);
         d.advance(0.3);
         d.snap("keyword-list", "关注主题：设定主题词的提示");
         d.advance(2);
         back(d);
     });
     tour.add("keyword-edit", [](TourDriver& d) {
-        auto tab = std::dynamic_pointer_cast<NTMyViewController>(top(d));
+        auto tab = std::dynamic_pointer_cast<NTMyViewController>(topScreen(d));
         if (!tab) return;
         tab->setAction();
         d.advance(1);
-        settle(d);
-        auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(top(d));
+        d.settle();
+        auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(topScreen(d));
         if (!screen) return;
         screen->textField()->setText("脓毒症");
         d.tap(screen->addbutton());
-        settle(d);
+        d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
         if (screen->tableView()->showDeleteConfirmationForRow(platform::IndexPath::indexPathForRow(0, 0))) {
             d.advance(0.5);
             d.snap("keyword-edit-delete", "整理主题词：删除一个主题词");
             d.tapText("删除");
-            settle(d);
+            d.settle();
         }
         back(d);
-        settle(d);
+        d.settle();
         d.snap("my-literature-keywords-after", "我的文献：主题词随整理更新");
     });
     tour.add("favourites", [](TourDriver& d) {
-        if (!std::dynamic_pointer_cast<NTMyViewController>(top(d))) return;
+        if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
         push(d, FavoritesViewController::init());
         d.snap("favourites", "收藏");
         d.tapText("编辑");
         d.advance(1);
-        settle(d);
+        d.settle();
         d.snap("favourites-edit", "整理收藏夹");
         back(d);
         back(d);

@@ -2,24 +2,23 @@
 
 #include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
-#include "core/views/RemoteImageView.h"
 #include "library/AllHelpView.h"
+#include "library/LibraryTourSteps.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
 #include "library/NewInfoViewController.h"
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
 #include "library/TitlePicViewController.h"
-#include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "usercenter/core/NUserDataService.h"
 #include "usercenter/core/NewShare.h"
 
 namespace paperlark {
+
+using namespace librarytour;
 
 namespace {
 
@@ -30,36 +29,6 @@ std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
     for (const auto& sub : root->subviews())
         if (auto found = findView<T>(sub)) return found;
     return nullptr;
-}
-
-std::shared_ptr<platform::NavigationController> currentNavigation(TourDriver& d) {
-    auto root = d.window() ? d.window()->rootViewController() : nullptr;
-    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root))
-        return std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController());
-    return std::dynamic_pointer_cast<platform::NavigationController>(root);
-}
-
-std::shared_ptr<platform::ViewController> topScreen(TourDriver& d) {
-    auto navigation = currentNavigation(d);
-    return navigation ? navigation->topViewController() : nullptr;
-}
-
-void settle(TourDriver& d) {
-    d.waitUntil([] { return platform::TransferThreads::running() == 0; });
-    d.advance(0.5);
-    d.window()->layoutIfNeeded();
-    d.waitUntil([&d] {
-        std::vector<std::shared_ptr<platform::View>> stack{d.window()};
-        while (!stack.empty()) {
-            auto view = stack.back();
-            stack.pop_back();
-            if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(view))
-                if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
-            for (const auto& sub : view->subviews()) stack.push_back(sub);
-        }
-        return true;
-    });
-    d.advance(1.5);
 }
 
 // The tab root's "me" button (the left bar item); the page itself when no button is found.
@@ -74,11 +43,6 @@ void openMe(TourDriver& d) {
         }
     }
     Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
-    d.advance(1);
-}
-
-void back(TourDriver& d) {
-    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(topScreen(d))) screen->backAction();
     d.advance(1);
 }
 
@@ -145,12 +109,12 @@ void addMeTour(ScreenTour& tour) {
     });
     tour.add("wallpapers", [](TourDriver& d) {
         if (!d.tapText("主题壁纸")) return;
-        settle(d);
+        d.settle();
         d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
         auto grid = std::dynamic_pointer_cast<TitlePicViewController>(topScreen(d));
         if (grid && !grid->picData()->empty()) {
             grid->selectArchiveAction(4, "壁纸");
-            settle(d);
+            d.settle();
             d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");
             if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(topScreen(d))) {
                 pager->shareAction();

@@ -24,7 +24,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kArchivesCellIdentify = "CellIdentify";
 
 // Ids compare by their whole-number value: the service sends them as numbers or as text.
 std::optional<long long> idValue(const Json& id) {
@@ -276,9 +276,9 @@ bool NTArchivesViewController::showsNewBadge(const Json& row) const {
 
 std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                         const IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kCellIdentify));
+    auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kArchivesCellIdentify));
     if (!cell) {
-        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify);
         std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
         cell->cellButton()->addHandler(
             weak,

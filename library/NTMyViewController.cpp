@@ -28,7 +28,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kMyCellIdentify = "CellIdentify";
 
 }  // namespace
 
@@ -260,9 +260,9 @@ std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPat
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
         return cell ? cell : KeywordRowCell::make(W);
     }
-    auto cell = table.dequeueReusableCell(kCellIdentify);
+    auto cell = table.dequeueReusableCell(kMyCellIdentify);
     if (!cell) {
-        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kMyCellIdentify);
         auto line = View::create({0, 39.5f, W, 0.5f});
         line->setBackgroundColor(colorWithHexString("#DDDDDD"));
         cell->contentView()->addSubview(line);

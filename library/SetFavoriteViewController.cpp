@@ -11,7 +11,6 @@
 #include "library/LibraryAccount.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 
@@ -21,12 +20,8 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
-constexpr long kTitleTag = 10001;
-
-void dialog(const std::string& title, const std::string& message) {
-    platform::AlertView::create(title, message, {}, "确定")->show();
-}
+constexpr const char* kSetFavoriteCellIdentify = "CellIdentify";
+constexpr long kSetFavoriteTitleTag = 10001;
 
 bool accepted(const Json& reply) {
     return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
@@ -126,7 +121,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
     auto keep = self();
     setSer_.reset();
     if (!accepted(reply)) {
-        dialog("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
+        libraryaccount::showDialog("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
     const Json& list = jsonArray(reply, "obj");
@@ -139,7 +134,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         if (list.is_array()) share->favoriteListArray(list);
     }
     loadData();
-    dialog("删除成功", "");
+    libraryaccount::showDialog("删除成功", "");
     NotificationCenter::defaultCenter()->post("favoriteFinish");
 }
 
@@ -147,7 +142,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetFailWithErrro(co
                                                                               const NetError&) {
     auto keep = self();
     setSer_.reset();
-    dialog("删除失败", "");
+    libraryaccount::showDialog("删除失败", "");
 }
 
 long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) {
@@ -156,17 +151,17 @@ long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long)
 
 std::shared_ptr<TableViewCell> SetFavoriteViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                          const IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentify);
+    auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
     if (!cell) {
-        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetFavoriteCellIdentify);
         auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
-        title->setTag(kTitleTag);
+        title->setTag(kSetFavoriteTitleTag);
         title->setFont(Font::boldSystemFontOfSize(16));
         title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
         title->setBackgroundColor(Color::clear());
         cell->contentView()->addSubview(title);
     }
-    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kTitleTag))) {
+    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kSetFavoriteTitleTag))) {
         const bool inRange = path.row >= 0 && std::size_t(path.row) < resultData_.size();
         title->setText(inRange ? jsonText(resultData_[std::size_t(path.row)], "itemName").value_or("") : "");
     }

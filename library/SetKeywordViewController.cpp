@@ -15,7 +15,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
@@ -27,17 +26,13 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kSetKeywordCellIdentify = "CellIdentify";
 constexpr long kKeywordTag = 10001;
 constexpr long kRelatedTag = 100021;
 constexpr long kCountTag = 10002;
 constexpr long kArticlesTag = 100022;
 constexpr float kRowHeight = 40;
 constexpr float kInputHeight = 60;
-
-void dialog(const std::string& title, const std::string& message) {
-    platform::AlertView::create(title, message, {}, "确定")->show();
-}
 
 }  // namespace
 
@@ -214,7 +209,7 @@ void SetKeywordViewController::addAction() {
     textField_->resignFirstResponder();
     const std::string keyword = textField_->text();
     if (keyword.empty()) {
-        dialog("", "没有要添加的关键字");
+        libraryaccount::showDialog("", "没有要添加的关键字");
         return;
     }
     if (!passLoginGate()) return;
@@ -267,7 +262,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDat
     if (!list.is_array()) {
         // A refused removal keeps the list; the keyword stays followed.
         const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
-        dialog("删除操作失败", reason);
+        libraryaccount::showDialog("删除操作失败", reason);
         return;
     }
     resultData_ = list;
@@ -277,7 +272,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDat
 
 void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>&,
                                                                                 const NetError& error) {
-    dialog("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
+    libraryaccount::showDialog("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
 }
 
 // ---- rows
@@ -292,10 +287,10 @@ float SetKeywordViewController::tableViewHeightForRowAtIndexPath(TableView&, con
 
 std::shared_ptr<TableViewCell> SetKeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                         const IndexPath&) {
-    auto cell = table.dequeueReusableCell(kCellIdentify);
+    auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify);
     if (cell) return cell;
     const float W = ViewEnvironment::screenSize().width;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetKeywordCellIdentify);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));

@@ -1,8 +1,12 @@
 #include "core/screens/ScreenTour.h"
 
 #include <iostream>
+#include <vector>
 
+#include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -17,6 +21,12 @@ std::shared_ptr<platform::TabBar> findTabBar(const std::shared_ptr<platform::Vie
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (auto bar = findTabBar(*it)) return bar;
     return nullptr;
+}
+
+void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<RemoteImageView>>& out) {
+    if (!root || root->isHidden()) return;
+    if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(root)) out.push_back(picture);
+    for (const auto& sub : root->subviews()) collectPictures(sub, out);
 }
 }  // namespace
 
@@ -85,6 +95,20 @@ std::shared_ptr<platform::ViewController> TourDriver::visibleScreen(bool through
             break;
     }
     return screen;
+}
+
+void TourDriver::settle() {
+    waitUntil([] { return platform::TransferThreads::running() == 0; });
+    advance(0.5);
+    window()->layoutIfNeeded();
+    waitUntil([this] {
+        std::vector<std::shared_ptr<RemoteImageView>> pictures;
+        collectPictures(window(), pictures);
+        for (const auto& picture : pictures)
+            if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
+        return true;
+    });
+    advance(1.5);
 }
 
 void TourDriver::missing(const std::string& what) {

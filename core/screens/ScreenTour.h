@@ -43,6 +43,8 @@ public:
     }
     // Moves the clock on, running what falls due.
     virtual void advance(double seconds) = 0;
+    // Waits for the replies and the pictures on screen, then lets the short messages and animations run out.
+    void settle();
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.
     virtual bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds = 20) = 0;
     // Writes <name>.png and adds it to the index under caption.

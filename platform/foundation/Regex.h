@@ -9,18 +9,13 @@
 
 #include <unicode/uversion.h>
 
+#include "platform/foundation/TextRange.h"
+
 U_NAMESPACE_BEGIN
 class RegexPattern;
 U_NAMESPACE_END
 
 namespace platform {
-
-// A range in UTF-16 code units, as the platform reports text positions.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
 
 struct RegexMatch {
     TextRange range;                         // the whole match

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-std::atomic<bool> canSend{true};
+std::atomic<bool> mailCanBeSent{true};
 
 std::string oneLine(const std::string& value) {
     std::string out;
@@ -69,8 +69,8 @@ std::shared_ptr<MailComposeViewController> MailComposeViewController::create() {
     return std::shared_ptr<MailComposeViewController>(new MailComposeViewController());
 }
 
-bool MailComposeViewController::canSendMail() { return canSend.load(); }
-void MailComposeViewController::setCanSendMail(bool can) { canSend.store(can); }
+bool MailComposeViewController::canSendMail() { return mailCanBeSent.load(); }
+void MailComposeViewController::setCanSendMail(bool can) { mailCanBeSent.store(can); }
 std::string MailComposeViewController::outboxPath() { return Sandbox::root() + "/Outbox"; }
 
 std::string MailComposeViewController::mimeMessage(const std::vector<std::string>& to, const std::string& subject,

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::atomic<bool> canSend{true};
+std::atomic<bool> textCanBeSent{true};
 
 // Characters of well-formed UTF-8 without control characters; -1 for anything else.
 long printableCharacters(std::string_view text) {
@@ -43,10 +43,10 @@ MessageComposeViewController::~MessageComposeViewController() {
 }
 
 bool MessageComposeViewController::canSendText() {
-    return canSend.load();
+    return textCanBeSent.load();
 }
 void MessageComposeViewController::setCanSendText(bool can) {
-    canSend.store(can);
+    textCanBeSent.store(can);
 }
 
 bool MessageComposeViewController::isPlausibleNumber(std::string_view number) {

@@ -3,14 +3,9 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+#include "platform/foundation/TextRange.h"
 
-// A range in UTF-16 code units, as the platform counts characters in text.
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
+namespace platform {
 
 std::size_t utf16Length(const std::string& utf8);
 // The byte offset in utf8 of the given UTF-16 offset (clamped to the end; never splits a character).

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kHtml = "text/html;charset=UTF-8";
 
-std::string page(const std::string& title, const std::string& body) {
+std::string centrePage(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body style=\"font-family:sans-serif;margin:12px;background:#ffffff\"><h3>" + title +
            "</h3>" + body + "</body></html>";
@@ -21,7 +21,7 @@ void UserCentrePages::install(Server& server) {
     if (const auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
 
     server.handle(kTerms, "", [host](const Request&) {
-        return Reply::text(page("服务条款",
+        return Reply::text(centrePage("服务条款",
                                 "<p>1. 本服务面向医生及医学生，提供医学文献的检索、阅读与收藏。</p>"
                                 "<p>2. 用户应妥善保管账号与密码，因个人保管不善造成的损失由用户自行承担。</p>"
                                 "<p>3. 用户上传的评论等内容不得违反法律法规，不得侵犯他人权益。</p>"
@@ -31,7 +31,7 @@ void UserCentrePages::install(Server& server) {
                            200, kHtml);
     });
     server.handle(kContact, "", [](const Request&) {
-        return Reply::text(page("联系客服",
+        return Reply::text(centrePage("联系客服",
                                 "<p>客服电话：400-000-0000（工作日 9:00-18:00）</p>"
                                 "<p>客服邮箱：service@example.com</p>"
                                 "<p>请在来信中注明您的注册手机号或邮箱，以便我们尽快处理。</p>"),

@@ -10,7 +10,7 @@ namespace {
 
 bool has(const Json& row, const char* key) { return row.is_object() && row.contains(key); }
 
-std::string text(const Json& row, const char* key) {
+std::string rowText(const Json& row, const char* key) {
     if (!has(row, key)) return {};
     const Json& value = row[key];
     if (value.is_string()) return value.get<std::string>();
@@ -19,7 +19,7 @@ std::string text(const Json& row, const char* key) {
 }
 
 long long number(const Json& row, const char* key) {
-    const std::string value = text(row, key);
+    const std::string value = rowText(row, key);
     try {
         return value.empty() ? 0 : std::stoll(value);
     } catch (...) {
@@ -31,7 +31,7 @@ std::vector<Json> orEmpty(std::optional<std::vector<Json>> rows) { return rows ?
 
 }  // namespace
 
-std::string HospitalPicker::rowName(std::size_t row) const { return row < rows_.size() ? text(rows_[row], "name") : ""; }
+std::string HospitalPicker::rowName(std::size_t row) const { return row < rows_.size() ? rowText(rows_[row], "name") : ""; }
 
 const Json* HospitalPicker::firstRow() const {
     if (!rows_.empty()) return &rows_.front();
@@ -68,7 +68,7 @@ void HospitalPicker::open(const std::string& labelText) {
         Rows found = orEmpty(dao->getHospitalByKeyword(labelText));
         if (found.size() == 1) {
             list(orEmpty(dao->getHospital(number(found.front(), "id"))));
-            if (!rows_.empty()) cityName_ = text(rows_.front(), "PCName");
+            if (!rows_.empty()) cityName_ = rowText(rows_.front(), "PCName");
         } else if (found.empty()) {
             provinces();
         } else {
@@ -78,7 +78,7 @@ void HospitalPicker::open(const std::string& labelText) {
         Rows found = orEmpty(dao->getUniversityByKeyword(labelText));
         if (found.size() == 1) {
             list(orEmpty(dao->getUniversity(number(found.front(), "id"))));
-            if (!rows_.empty()) cityName_ = text(rows_.front(), "PCName");
+            if (!rows_.empty()) cityName_ = rowText(rows_.front(), "PCName");
         } else if (found.empty()) {
             provinces();
         } else {
@@ -99,15 +99,15 @@ void HospitalPicker::search(const std::string& typed, const Json& k) {
     if (!rows_.empty()) saved_ = rows_;
     Rows found;
     if (has(k, "Pid")) {
-        const std::string pid = text(k, "Pid");
+        const std::string pid = rowText(k, "Pid");
         found = orEmpty(dao->searchHospitalOnHosList(PickerScope::all(), typed, pid, "Pid", pid, "Pid", "1", "search"));
     } else if (has(k, "Cid")) {
         found = orEmpty(dao->searchHospitalOnHosList(PickerScope::province(number(k, "ProvinceId")), typed,
-                                                     text(k, "Cid"), "Cid", text(k, "ProvinceId"), "ProvinceId", "1",
+                                                     rowText(k, "Cid"), "Cid", rowText(k, "ProvinceId"), "ProvinceId", "1",
                                                      "search"));
     } else {
         found = orEmpty(dao->searchHospitalOnHosList(PickerScope::city(number(k, "CityId")), typed,
-                                                     text(k, "CityId"), "CityId", text(k, "ProvinceId"), "ProvinceId",
+                                                     rowText(k, "CityId"), "CityId", rowText(k, "ProvinceId"), "ProvinceId",
                                                      "1", "search"));
     }
     list(std::move(found));
@@ -154,7 +154,7 @@ std::optional<std::string> HospitalPicker::choose(std::size_t index) {
     // A level without entries keeps the tapped place's own name for the left button.
     auto openPlace = [&](Rows rows) {
         list(std::move(rows));
-        cityName_ = rows_.empty() ? text(row, "name") : text(rows_.front(), "PCName");
+        cityName_ = rows_.empty() ? rowText(row, "name") : rowText(rows_.front(), "PCName");
         if (!cityName_.empty()) showPlace(cityName_);
         return std::optional<std::string>();
     };
@@ -167,7 +167,7 @@ std::optional<std::string> HospitalPicker::choose(std::size_t index) {
         return openPlace(orEmpty(dao->getUniversity(number(row, "Pid"))));
     }
     cityName_.clear();
-    return text(row, "name");
+    return rowText(row, "name");
 }
 
 void HospitalPicker::back() {
@@ -183,7 +183,7 @@ void HospitalPicker::back() {
         hidePlace();
     } else if (has(k, "CityId")) {
         list(orEmpty(UBaseQueueDao::init()->getHospitalCityByKeyword(number(k, "ProvinceId"))));
-        if (!rows_.empty() && has(rows_.front(), "PCName")) showPlace(text(rows_.front(), "PCName"));
+        if (!rows_.empty() && has(rows_.front(), "PCName")) showPlace(rowText(rows_.front(), "PCName"));
     }
 }
 

@@ -4,11 +4,14 @@
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UBaseQueueDao.h"
 #include "usercenter/screens/HospitalSelectView.h"
+#include "usercenter/screens/PickerEntries.h"
 #include "usercenter/screens/InputRules.h"
 
 namespace paperlark {
 
 using namespace platform;
+using pickerentries::entriesOf;
+using pickerentries::textsOf;
 
 namespace {
 
@@ -16,19 +19,6 @@ constexpr const char* kName = "name";
 constexpr const char* kPlace = "place";
 constexpr const char* kFirst = "first";
 constexpr const char* kSecond = "second";
-
-UIdentityFormViewController::Entries entriesOf(const UBaseQueueDao::Nodes& nodes) {
-    UIdentityFormViewController::Entries out;
-    for (const auto& node : nodes)
-        if (node) out.emplace_back(node->tagname(), node->tagid());
-    return out;
-}
-
-std::vector<std::string> textsOf(const UIdentityFormViewController::Entries& entries) {
-    std::vector<std::string> out;
-    for (const auto& entry : entries) out.push_back(entry.first);
-    return out;
-}
 
 }  // namespace
 

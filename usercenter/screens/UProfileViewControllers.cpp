@@ -8,31 +8,21 @@
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UBaseQueueDao.h"
 #include "usercenter/screens/HospitalSelectView.h"
+#include "usercenter/screens/PickerEntries.h"
 #include "usercenter/screens/UBingEmailViewController.h"
 #include "usercenter/screens/UBingTelViewController.h"
 
 namespace paperlark {
 
 using namespace platform;
+using pickerentries::entriesOf;
+using pickerentries::textsOf;
 
 namespace {
 
-constexpr const char* kName = "name";
+constexpr const char* kProfileName = "name";
 constexpr const char* kMobile = "mobile";
 constexpr const char* kEmail = "email";
-
-UProfileViewController::Entries entriesOf(const UBaseQueueDao::Nodes& nodes) {
-    UProfileViewController::Entries out;
-    for (const auto& node : nodes)
-        if (node) out.emplace_back(node->tagname(), node->tagid());
-    return out;
-}
-
-std::vector<std::string> textsOf(const UProfileViewController::Entries& entries) {
-    std::vector<std::string> out;
-    for (const auto& entry : entries) out.push_back(entry.first);
-    return out;
-}
 
 // One wheel for both levels: "department sub-department" with the sub-department's id for each child,
 // a department without children as itself. Departments with children are listed apart.
@@ -71,7 +61,7 @@ long long UProfileViewController::idOf(const Entries& entries, const std::string
 void UProfileViewController::viewDidLoad() {
     setTitle("用户信息");
     choices_ = readChoices();
-    std::vector<FormField> rows{field(kName, "真实姓名", "请输入姓名"), field(kMobile, "手机", ""),
+    std::vector<FormField> rows{field(kProfileName, "真实姓名", "请输入姓名"), field(kMobile, "手机", ""),
                                 field(kEmail, "邮箱", "")};
     for (const auto& place : places()) rows.push_back(field(place.key, place.label, place.prompt));
     for (const auto& choice : choices_)
@@ -155,7 +145,7 @@ void UProfileViewController::textFieldDidBeginEditing(TextField& field) {
 
 void UProfileViewController::openPlacePanel(const std::string& key) {
     isChange_ = true;
-    if (auto name = fieldView(kName)) name->resignFirstResponder();
+    if (auto name = fieldView(kProfileName)) name->resignFirstResponder();
     HospitalPicker::Mode mode = HospitalPicker::Mode::Hospital;
     for (const auto& place : places())
         if (place.key == key) mode = place.mode;
@@ -190,7 +180,7 @@ void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
     }
     UserInfoData_ = reply;
     const Json& obj = jsonObject(reply, "obj");
-    fieldView(kName)->setText(jsonText(obj, "truename").value_or(""));
+    fieldView(kProfileName)->setText(jsonText(obj, "truename").value_or(""));
     fieldView(kMobile)->setText(jsonText(obj, "mobile").value_or(""));
     fieldView(kEmail)->setText(jsonText(obj, "email").value_or(""));
     for (const auto& place : places()) fieldView(place.key)->setText(jsonText(obj, place.replyField).value_or(""));
@@ -225,7 +215,7 @@ void UProfileViewController::BingEmailAction() {
 
 void UProfileViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    if (value(kName).empty()) {
+    if (value(kProfileName).empty()) {
         showDialog("请输入姓名");
         return;
     }
@@ -239,7 +229,7 @@ void UProfileViewController::submitAction() {
     submitButton_->setEnabled(false);
     Json params = saveParams();
     params["m"] = "UpdateUserInfo";
-    params["TrueName"] = value(kName);
+    params["TrueName"] = value(kProfileName);
     params["Mobile"] = value(kMobile);
     params["Email"] = value(kEmail);
     auto request = service(UpUserService_);

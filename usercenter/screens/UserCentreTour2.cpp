@@ -37,7 +37,8 @@ std::string freshNumber(int last) {
     return "139" + digits + std::to_string(100 + last);
 }
 
-void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+// Types text, then leaves the field, closing the keyboard.
+void typeAndResign(TourDriver& d, const std::shared_ptr<platform::TextField>& field, const std::string& text) {
     if (!field) return;
     field->setText(text);
     field->resignFirstResponder();
@@ -71,24 +72,24 @@ void addUserCentreTour2(ScreenTour& tour) {
         auto screen = openRegister(d);
         if (!screen) return;
         d.snap("uc2-register", "注册新用户");
-        type(d, screen->fieldView("mobile"), "1390000");
+        typeAndResign(d, screen->fieldView("mobile"), "1390000");
         d.tap(screen->codeButton());
         d.advance(0.5);
         d.snap("uc2-register-number", "注册：手机号不足 11 位");
         tapDialog(d);
         const std::string mobile = freshNumber(1);
-        type(d, screen->fieldView("mobile"), mobile);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
         d.tap(screen->codeButton());
         if (!codeArrived(d, mobile, "")) return;
         d.advance(5);
-        type(d, screen->fieldView("code"), smsCode(mobile));
+        typeAndResign(d, screen->fieldView("code"), smsCode(mobile));
         d.snap("uc2-register-countdown", "注册：验证码倒计时");
-        type(d, screen->fieldView("password"), "abc_1");
+        typeAndResign(d, screen->fieldView("password"), "abc_1");
         d.tap(screen->submitButton());
         d.advance(0.5);
         d.snap("uc2-register-password", "注册：密码不合规则");
         tapDialog(d);
-        type(d, screen->fieldView("password"), kPassword);
+        typeAndResign(d, screen->fieldView("password"), kPassword);
         d.tap(screen->submitButton());
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
@@ -111,7 +112,7 @@ void addUserCentreTour2(ScreenTour& tour) {
             10);
         auto screen = openRegister(d);
         if (!screen) return;
-        type(d, screen->fieldView("mobile"), mobile);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
         d.tap(screen->codeButton());
         settle(d, [&] { return d.visibleAs<UTelActivateUserViewController>() != nullptr; });
         d.advance(1);
@@ -123,8 +124,8 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(activate->codeButton());
         if (!codeArrived(d, mobile, before)) return;
         d.advance(3);
-        type(d, activate->fieldView("code"), smsCode(mobile));
-        type(d, activate->fieldView("password"), kPassword);
+        typeAndResign(d, activate->fieldView("code"), smsCode(mobile));
+        typeAndResign(d, activate->fieldView("password"), kPassword);
         d.snap("uc2-activate", "激活：新密码与验证码");
         d.tap(activate->submitButton());
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
@@ -136,7 +137,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         auto screen = openRegister(d);
         if (!screen) return;
         const std::string mobile = freshNumber(2);
-        type(d, screen->fieldView("mobile"), mobile);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
         d.tapText("发短信注册");
         d.advance(1);
         settle(d, [&] {
@@ -159,7 +160,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         auto form = d.visibleAs<USMSRegisterViewController>();
         if (!form) return;
-        type(d, form->fieldView("password"), kPassword);
+        typeAndResign(d, form->fieldView("password"), kPassword);
         d.tap(form->selectClauseButton());
         d.tap(form->submitButton());
         d.advance(0.5);
@@ -181,20 +182,20 @@ void addUserCentreTour2(ScreenTour& tour) {
         auto screen2 = d.visibleAs<UChangePasswordViewController>();
         if (!screen2) return;
         d.snap("uc2-password", "修改密码");
-        type(d, screen2->fieldView("oldPassword"), kPassword);
-        type(d, screen2->fieldView("NewPassword"), kPassword);
+        typeAndResign(d, screen2->fieldView("oldPassword"), kPassword);
+        typeAndResign(d, screen2->fieldView("NewPassword"), kPassword);
         d.tap(screen2->submitButton());
         d.advance(0.5);
         d.snap("uc2-password-same", "修改密码：新、旧密码一致");
         tapDialog(d);
-        type(d, screen2->fieldView("oldPassword"), "wrong1");
-        type(d, screen2->fieldView("NewPassword"), "abc456");
+        typeAndResign(d, screen2->fieldView("oldPassword"), "wrong1");
+        typeAndResign(d, screen2->fieldView("NewPassword"), "abc456");
         d.tap(screen2->submitButton());
         settle(d, [&] { return screen2->submitButton()->isEnabled(); });
         d.advance(0.5);
         d.snap("uc2-password-refused", "修改密码：原始密码错误");
         tapDialog(d);
-        type(d, screen2->fieldView("oldPassword"), kPassword);
+        typeAndResign(d, screen2->fieldView("oldPassword"), kPassword);
         d.tap(screen2->submitButton());
         settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
@@ -216,8 +217,8 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(screen->codeButton());
         if (!codeArrived(d, "13800000002", before)) return;
         d.advance(2);
-        type(d, screen->fieldView("SMSPassWordTextField"), smsCode("13800000002"));
-        type(d, screen->fieldView("passWord"), kPassword);
+        typeAndResign(d, screen->fieldView("SMSPassWordTextField"), smsCode("13800000002"));
+        typeAndResign(d, screen->fieldView("passWord"), kPassword);
         d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
         d.tap(screen->segmentControl()->buttons()[1]);
         d.advance(0.5);

@@ -93,13 +93,13 @@ TEST_F(LoadMoreFooterTest, AFingerDragTowardsTheEndStartsOneLoadUntilTheFinished
     EXPECT_EQ(page->loadMores, 2) << "still near the end: the next drag loads the next page";
 }
 
-struct ReleaseCase {
+struct FooterReleaseCase {
     const char* name;
     float pastEnd;
     bool loads;
 };
 
-class LoadMoreReleaseTest : public LoadMoreFooterTest, public ::testing::WithParamInterface<ReleaseCase> {};
+class LoadMoreReleaseTest : public LoadMoreFooterTest, public ::testing::WithParamInterface<FooterReleaseCase> {};
 
 TEST_P(LoadMoreReleaseTest, LettingGoPastTheEnd) {
     makeList(50);
@@ -114,9 +114,9 @@ TEST_P(LoadMoreReleaseTest, LettingGoPastTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadMoreReleaseTest,
-                         ::testing::Values(ReleaseCase{"ShortOfThreshold", 64, false},
-                                           ReleaseCase{"ExactlyAtThreshold", 65, true},
-                                           ReleaseCase{"PastThreshold", 120, true}),
+                         ::testing::Values(FooterReleaseCase{"ShortOfThreshold", 64, false},
+                                           FooterReleaseCase{"ExactlyAtThreshold", 65, true},
+                                           FooterReleaseCase{"PastThreshold", 120, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadMoreFooterTest, DuringALoadTheBottomInsetFollowsThePull) {

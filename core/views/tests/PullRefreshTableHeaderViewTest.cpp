@@ -47,7 +47,7 @@ TEST_F(PullRefreshHeaderTest, StartsNormalWithItsTextsAndLayout) {
     EXPECT_TRUE(header->activityView()->isHidden());
 }
 
-struct ReleaseCase {
+struct HeaderReleaseCase {
     const char* name;
     float pull;        // content offset reached, points above the top
     float velocity;    // of the release (negative: still moving down)
@@ -56,7 +56,7 @@ struct ReleaseCase {
     int stateWhileDragging;
 };
 
-class PullRefreshReleaseTest : public PullRefreshHeaderTest, public ::testing::WithParamInterface<ReleaseCase> {};
+class PullRefreshReleaseTest : public PullRefreshHeaderTest, public ::testing::WithParamInterface<HeaderReleaseCase> {};
 
 TEST_P(PullRefreshReleaseTest, OnlyTheReleasePointAndTheLoadDecide) {
     const auto& c = GetParam();
@@ -85,12 +85,12 @@ TEST_P(PullRefreshReleaseTest, OnlyTheReleasePointAndTheLoadDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PullRefreshReleaseTest,
-    ::testing::Values(ReleaseCase{"ShortOfThreshold", 64, 0, false, false, PullRefreshTableHeaderView::Normal},
-                      ReleaseCase{"ExactlyAtThreshold", 65, 0, false, true, PullRefreshTableHeaderView::Normal},
-                      ReleaseCase{"PastThreshold", 90, 0, false, true, PullRefreshTableHeaderView::Pulling},
-                      ReleaseCase{"FlingPastThreshold", 70, -2500, false, true, PullRefreshTableHeaderView::Pulling},
-                      ReleaseCase{"FlingShortOfThreshold", 40, -2500, false, false, PullRefreshTableHeaderView::Normal},
-                      ReleaseCase{"PastThresholdWhileLoading", 90, 0, true, false, PullRefreshTableHeaderView::Normal}),
+    ::testing::Values(HeaderReleaseCase{"ShortOfThreshold", 64, 0, false, false, PullRefreshTableHeaderView::Normal},
+                      HeaderReleaseCase{"ExactlyAtThreshold", 65, 0, false, true, PullRefreshTableHeaderView::Normal},
+                      HeaderReleaseCase{"PastThreshold", 90, 0, false, true, PullRefreshTableHeaderView::Pulling},
+                      HeaderReleaseCase{"FlingPastThreshold", 70, -2500, false, true, PullRefreshTableHeaderView::Pulling},
+                      HeaderReleaseCase{"FlingShortOfThreshold", 40, -2500, false, false, PullRefreshTableHeaderView::Normal},
+                      HeaderReleaseCase{"PastThresholdWhileLoading", 90, 0, true, false, PullRefreshTableHeaderView::Normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PullRefreshHeaderTest, AFingerDragPastTheThresholdRefreshesAndTheFinishedLoadReturnsToTop) {

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-class Finisher : public MailComposeDelegate {
+class MailFinisher : public MailComposeDelegate {
 public:
     void mailComposeControllerDidFinish(MailComposeViewController&, MailComposeResult result) override {
         results.push_back(result);
@@ -44,7 +44,7 @@ protected:
             if (c != '\r' && c != '\n') text += c;
         return base64Decode(text);
     }
-    std::shared_ptr<Finisher> finisher = std::make_shared<Finisher>();
+    std::shared_ptr<MailFinisher> finisher = std::make_shared<MailFinisher>();
 };
 
 TEST_F(MailComposeTest, SendWritesAStandardMessageWithTheAttachmentIntoTheOutbox) {

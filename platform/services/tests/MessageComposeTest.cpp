@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-class Finisher : public MessageComposeDelegate {
+class MessageFinisher : public MessageComposeDelegate {
 public:
     void messageComposeViewControllerDidFinish(MessageComposeViewController&, MessageComposeResult result) override {
         results.push_back(result);
@@ -45,7 +45,7 @@ protected:
         return sms;
     }
     std::shared_ptr<standin::Server> gateway;
-    std::shared_ptr<Finisher> finisher = std::make_shared<Finisher>();
+    std::shared_ptr<MessageFinisher> finisher = std::make_shared<MessageFinisher>();
 };
 
 TEST_F(MessageComposeTest, OnlyPlausibleNumbersAndBoundedPrintableBodies) {

@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
 using namespace platform;
-
-namespace {
-class TestWindow : public View {
-public:
-    static std::shared_ptr<TestWindow> make(const Rect& f) { return std::shared_ptr<TestWindow>(new TestWindow(f)); }
-    bool isWindow() const override { return true; }
-
-private:
-    using View::View;
-};
-}  // namespace
+using uitest::TestWindow;
 
 class ViewTest : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "UserCentreTest.h"
 #include "platform/foundation/Text.h"
@@ -17,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using standin::ZipWriter;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class UpdaterHostileTest : public UserCentreTest {
 protected:

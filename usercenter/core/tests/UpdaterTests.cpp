@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "UserCentreTest.h"
 #include "stand-in/ZipWriter.h"
@@ -15,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using standin::ZipWriter;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class UpdaterTest : public UserCentreTest {
 protected:

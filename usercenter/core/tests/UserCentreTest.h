@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/foundation/BackgroundThreads.h"
@@ -82,6 +84,11 @@ protected:
     }
 
     void waitForRecords() const { ASSERT_TRUE(platform::BackgroundThreads::waitAll()); }
+
+    static std::string readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     std::string folder;
     std::string resources;
