@@ -12,14 +12,14 @@ using platform::Json;
 
 namespace {
 
-std::string text(const Json& args, const char* key) {
+std::string argText(const Json& args, const char* key) {
     return platform::jsonText(args, key).value_or("");
 }
 
 std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
     auto page = SysWebViewController::init();
-    page->setWebUrl(text(args, "url"));
-    page->setTitle(text(args, "title"));
+    page->setWebUrl(argText(args, "url"));
+    page->setTitle(argText(args, "title"));
     page->setIsPresent(platform::jsonBool(args, "isPresent"));
     return page;
 }
@@ -29,14 +29,14 @@ std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
 void registerWebScreens() {
     ScreenRegistry::add("comments", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = CommentViewController::init();
-        page->setUID(text(args, "uid"));
-        page->setTitle(text(args, "title"));
+        page->setUID(argText(args, "uid"));
+        page->setTitle(argText(args, "title"));
         return page;
     });
     ScreenRegistry::add(ScreenKind::kWebPage, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = WebViewController::init();
-        page->setUrl(text(args, "url"));
-        page->setTitle(text(args, "title"));
+        page->setUrl(argText(args, "url"));
+        page->setTitle(argText(args, "title"));
         page->setIsPresent(platform::jsonBool(args, "isPresent"));
         page->setHidesBottomBarWhenPushed(true);
         return page;
@@ -45,8 +45,8 @@ void registerWebScreens() {
     ScreenRegistry::add("staticpage", staticPage);
     ScreenRegistry::add("translation", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = UserContentViewController::init();
-        page->setUrl(text(args, "url"));
-        page->setTitle(text(args, "title"));
+        page->setUrl(argText(args, "url"));
+        page->setTitle(argText(args, "title"));
         return page;
     });
 }

@@ -11,7 +11,7 @@ using namespace platform;
 namespace {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
-std::shared_ptr<const Image> devicePicture(const std::string& stem) {
+std::shared_ptr<const Image> cellPicture(const std::string& stem) {
     auto share = sharedShare();
     const bool large = share && share->deviceBounds();
     return ViewEnvironment::imageAtResourcePath(stem + (large ? "@2x.png" : ".png"));
@@ -51,7 +51,7 @@ void CleaningTableView0Cell::build() {
 
     groupView_ = ImageView::create();
     groupView_->setBackgroundColor(Color::clear());
-    groupView_->setImage(devicePicture("icon_content_sign_n_3"));
+    groupView_->setImage(cellPicture("icon_content_sign_n_3"));
     content->addSubview(groupView_);
 
     timeLabel_ = makeLabel(Font::systemFontOfSize(11), "#AAAAAA");
@@ -60,7 +60,7 @@ void CleaningTableView0Cell::build() {
     groupLabel_ = makeLabel(Font::systemFontOfSize(11), "#AAAAAA");
     content->addSubview(groupLabel_);
 
-    logoImage_ = RemoteImageView::initWithPlaceholderImage(devicePicture("picplaceholder"));
+    logoImage_ = RemoteImageView::initWithPlaceholderImage(cellPicture("picplaceholder"));
     logoImage_->setBackgroundColor(Color::clear());
     content->addSubview(logoImage_);
 

@@ -26,15 +26,19 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kAllCellIdentify = "CellIdentify";
 
-void event(const std::string& type) { Statistics::insertEventWithEventController(JournalAllViewController::kPageName, type); }
+void pageEvent(const std::string& type) {
+    Statistics::insertEventWithEventController(JournalAllViewController::kPageName, type);
+}
 
 bool isNull(const Json& item, const char* key) {
     return !item.is_object() || !item.contains(key) || item.at(key).is_null();
 }
 
-bool sameId(const Json& a, const Json& b) { return jsonIntValue(a) == jsonIntValue(b); }
+bool sameItemId(const Json& a, const Json& b) {
+    return jsonIntValue(a) == jsonIntValue(b);
+}
 
 }  // namespace
 
@@ -230,8 +234,8 @@ long JournalAllViewController::tableViewNumberOfRowsInSection(TableView&, long) 
 
 std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                       const IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kCellIdentify));
-    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kAllCellIdentify));
+    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify);
     if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size()) return cell;
     const Json& item = resultData_[static_cast<std::size_t>(path.row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
@@ -250,9 +254,8 @@ std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIn
     cell->subscriptionLabel()->setText(subscribersText(item));
     if (jsonInt(item, "isNew") == 1) {
         const Json opened = ReadPlist().getPlistList(kNewReadListName);
-        const bool seen = opened.is_array() && std::any_of(opened.begin(), opened.end(), [&](const Json& e) {
-                              return sameId(e, id);
-                          });
+        const bool seen = opened.is_array() &&
+                          std::any_of(opened.begin(), opened.end(), [&](const Json& e) { return sameItemId(e, id); });
         cell->backgroundImage()->setImage(ViewEnvironment::imageNamed(seen ? "journalall_pin.png" : "journalall_new.png"));
     } else {
         cell->backgroundImage()->setImage(nullptr);
@@ -272,7 +275,7 @@ std::optional<std::size_t> JournalAllViewController::rowOfJournal(const Json& id
     if (!resultData_.is_array()) return std::nullopt;
     for (std::size_t i = 0; i < resultData_.size(); ++i) {
         const Json& item = resultData_[i];
-        if (item.is_object() && item.contains("itemID") && sameId(item.at("itemID"), id)) return i;
+        if (item.is_object() && item.contains("itemID") && sameItemId(item.at("itemID"), id)) return i;
     }
     return std::nullopt;
 }
@@ -351,7 +354,7 @@ void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table
     const bool had = opened.is_array();
     if (!had) opened = Json::array();
     bool changed = false;
-    auto match = std::find_if(opened.begin(), opened.end(), [&](const Json& e) { return sameId(e, id); });
+    auto match = std::find_if(opened.begin(), opened.end(), [&](const Json& e) { return sameItemId(e, id); });
     if (jsonBool(item, "isNew")) {
         if (match == opened.end()) {
             opened.push_back(id);
@@ -364,12 +367,12 @@ void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table
     if (had || changed) PropertyList::write(store.getListPath(kNewReadListName), opened);
 
     Statistics::pageWithCurrentView(kPageName, "期刊列表页");
-    event("期刊列表页");
+    pageEvent("期刊列表页");
     navigator()->openJournal(self<ViewController>(), item);
 }
 
 void JournalAllViewController::searchAction() {
-    event("搜索");
+    pageEvent("搜索");
     if (!JournalAccount::isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
@@ -394,7 +397,7 @@ void JournalAllViewController::scrollViewDidEndDragging(ScrollView& scrollView, 
 
 void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
     AnalyticsClient::shared().event("Reload", kAnalyticsPage);
-    event("下拉刷新");
+    pageEvent("下拉刷新");
     reloading_ = true;
     pageIndex_ = 0;
     sendPageRequest();
@@ -409,7 +412,7 @@ void JournalAllViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTab
     if (noNext_) return;
     isFootLoad_ = true;
     sendPageRequest();
-    event("上拉加载更多");
+    pageEvent("上拉加载更多");
     AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
 }
 

@@ -9,19 +9,6 @@
 
 namespace paperlark {
 
-namespace {
-
-template <typename T>
-std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
-    if (!root || root->isHidden()) return nullptr;
-    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
-    for (const auto& sub : root->subviews())
-        if (auto found = findView<T>(sub)) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 void registerJournalScreens() { JournalListViewController::registerScreen(); }
 
 void addJournalTour(ScreenTour& tour) {

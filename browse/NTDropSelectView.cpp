@@ -17,7 +17,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kDropCellIdentify = "CellIdentify";
 
 float screenWidth() { return ViewEnvironment::screenSize().width; }
 
@@ -212,8 +212,8 @@ long NTDropSelectView::tableViewNumberOfRowsInSection(TableView& tableView, long
 std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(TableView& tableView,
                                                                                const IndexPath& indexPath) {
     const bool left = &tableView == leftTable_.get();
-    auto cell = std::dynamic_pointer_cast<NTDropTableVIewCell>(tableView.dequeueReusableCell(kCellIdentify));
-    if (!cell) cell = NTDropTableVIewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify, leftWidth());
+    auto cell = std::dynamic_pointer_cast<NTDropTableVIewCell>(tableView.dequeueReusableCell(kDropCellIdentify));
+    if (!cell) cell = NTDropTableVIewCell::initWithStyle(TableViewCellStyle::Default, kDropCellIdentify, leftWidth());
     const Json& list = left ? tableData_ : childrenOfSelected();
     const auto row = static_cast<std::size_t>(indexPath.row);
     const Json entry = row < list.size() ? list[row] : Json::object();

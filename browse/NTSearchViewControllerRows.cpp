@@ -20,7 +20,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentify = "CellIdentify";
+constexpr const char* kSearchCellIdentify = "CellIdentify";
 constexpr long kFavouriteTag = 10001;
 constexpr long kThumbnailTag = 10002;
 constexpr long kTitleTag = 10003;
@@ -116,9 +116,9 @@ float NTSearchViewController::tableViewHeightForRowAtIndexPath(TableView& table,
 }
 
 std::shared_ptr<TableViewCell> NTSearchViewController::literatureCell(TableView& table) {
-    if (auto cell = table.dequeueReusableCell(kCellIdentify)) return cell;
+    if (auto cell = table.dequeueReusableCell(kSearchCellIdentify)) return cell;
     const float W = ViewEnvironment::screenSize().width;
-    auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white(1, 1));
     auto favourite = ImageView::create();
@@ -148,8 +148,8 @@ std::shared_ptr<TableViewCell> NTSearchViewController::literatureCell(TableView&
 std::shared_ptr<TableViewCell> NTSearchViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                       const IndexPath& path) {
     if (table.tag() != kJournalTag) return literatureCell(table);
-    auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kCellIdentify));
-    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kCellIdentify);
+    auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kSearchCellIdentify));
+    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
     if (const Json* item = rowAt(tableOfScope(Journals), path.row)) configureJournalCell(*cell, *item, path.row);
     return cell;
 }

@@ -21,15 +21,6 @@ namespace {
 constexpr const char* kAccount = "13800000002";  // the stand-in's complete student (two journals subscribed)
 constexpr const char* kPassword = "abc123";
 
-template <typename T>
-std::shared_ptr<T> findView(const std::shared_ptr<View>& root) {
-    if (!root || root->isHidden()) return nullptr;
-    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
-    for (const auto& sub : root->subviews())
-        if (auto found = findView<T>(sub)) return found;
-    return nullptr;
-}
-
 std::shared_ptr<NavigationController> selectedNavigation(TourDriver& driver) {
     auto window = driver.window();
     auto tabs = window ? std::dynamic_pointer_cast<TabBarController>(window->rootViewController()) : nullptr;

@@ -22,7 +22,7 @@ constexpr const char* kCareCellIdentify = "CellIdentify";
 constexpr long kFavouriteTag = 10004;
 constexpr long kCareTitleTag = 10001;
 constexpr long kCareReadTag = 10003;
-constexpr float kRowHeight = 40;
+constexpr float kCareRowHeight = 40;
 
 }  // namespace
 
@@ -128,7 +128,7 @@ long CareTitleViewController::tableViewNumberOfRowsInSection(TableView&, long) {
 }
 
 float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return kRowHeight;
+    return kCareRowHeight;
 }
 
 std::shared_ptr<TableViewCell> CareTitleViewController::tableViewCellForRowAtIndexPath(TableView& table,

@@ -22,15 +22,6 @@ using namespace librarytour;
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
-    if (!root || root->isHidden()) return nullptr;
-    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
-    for (const auto& sub : root->subviews())
-        if (auto found = findView<T>(sub)) return found;
-    return nullptr;
-}
-
 // The tab root's "me" button (the left bar item); the page itself when no button is found.
 void openMe(TourDriver& d) {
     auto top = topScreen(d);

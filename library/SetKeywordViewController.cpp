@@ -272,7 +272,8 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDat
 
 void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>&,
                                                                                 const NetError& error) {
-    libraryaccount::showDialog("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
+    libraryaccount::showDialog("删除操作失败",
+                               error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
 }
 
 // ---- rows

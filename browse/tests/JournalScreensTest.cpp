@@ -26,7 +26,7 @@ using namespace paperlark;
 namespace {
 
 // Records what the screens ask of the navigator beyond pushing and popping.
-class RecordingNavigator : public Navigator {
+class JournalsNavigator : public Navigator {
 public:
     bool showLoginPrompt(const std::shared_ptr<ViewController>&) override {
         ++loginPrompts;
@@ -70,7 +70,7 @@ protected:
     std::vector<standin::Request> sent(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kLiterature, m);
     }
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<JournalsNavigator> navigator = std::make_shared<JournalsNavigator>();
     const std::string literature = standin::paths::kLiterature;
 };
 

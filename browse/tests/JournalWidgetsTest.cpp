@@ -73,7 +73,7 @@ TEST_F(JournalCellsTest, TwoJournalRowHangsItsBubblesAndKeepsThePressOnTheRight)
     EXPECT_EQ(cell->point(), Point(225, 64));
 }
 
-class Owner : public NTDropSelectViewDelegate {
+class DropSelectOwner : public NTDropSelectViewDelegate {
 public:
     std::vector<std::string> requests;
     void requestWithRecommend() override { requests.push_back("recommend"); }
@@ -96,7 +96,7 @@ protected:
         tap(cell);
     }
     std::string title() const { return drop->leftButton()->titleForState(StateNormal); }
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<DropSelectOwner> owner = std::make_shared<DropSelectOwner>();
     std::shared_ptr<NTDropSelectView> drop;
 };
 

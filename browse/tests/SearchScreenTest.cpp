@@ -25,7 +25,7 @@ using namespace paperlark;
 namespace {
 
 // Records what the page asks of the navigator beyond pushing and popping.
-class RecordingNavigator : public Navigator {
+class SearchNavigator : public Navigator {
 public:
     bool showLoginPrompt(const std::shared_ptr<ViewController>&) override {
         ++loginPrompts;
@@ -86,7 +86,7 @@ protected:
         return std::find(all.begin(), all.end(), event) != all.end();
     }
 
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<SearchNavigator> navigator = std::make_shared<SearchNavigator>();
     std::shared_ptr<NavigationController> nav;
     const std::string literature = standin::paths::kLiterature;
 };

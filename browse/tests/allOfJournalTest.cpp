@@ -10,7 +10,7 @@ using namespace paperlark;
 namespace {
 
 // The grid's owner: a list, badge texts and a record of the calls.
-class Owner : public allOfJournalDelegate {
+class GridOwner : public allOfJournalDelegate {
 public:
     bool needReload = false;
     std::vector<std::optional<std::string>> badges;
@@ -57,7 +57,7 @@ protected:
         grid->layoutIfNeeded();
         return grid;
     }
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<GridOwner> owner = std::make_shared<GridOwner>();
     std::shared_ptr<allOfJournal> grid;
 };
 

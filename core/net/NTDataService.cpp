@@ -18,11 +18,6 @@ using platform::Json;
 
 namespace {
 
-std::string sessionKey() {
-    auto share = sharedShare();
-    return share ? share->getSessionKey() : std::string("null");
-}
-
 bool isConnect() {
     auto share = sharedShare();
     return share ? share->isConnect() : true;
@@ -70,7 +65,7 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     auto keep = shared_from_this();
     delegate_ = std::move(delegate);
     dropRequest();
-    const std::string key = sessionKey();
+    const std::string key = RequestForm::storedSessionKey();
     dic_ = params.is_object() ? params : Json::object();
 
     if (!isConnect()) {
@@ -115,7 +110,7 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
     delegate_ = std::move(delegate);
     otherDel_ = std::move(otherDel);
     dropRequest();
-    const std::string key = sessionKey();
+    const std::string key = RequestForm::storedSessionKey();
     dic_ = params.is_object() ? params : Json::object();
     if (!isConnect()) {
         fail(kOfflineMessage);
@@ -164,7 +159,7 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<Spec
     const std::string body = platform::formEncode({{"idArr", idArr},
                                                    {"m", "SaveSpecialtyByDeviceID"},
                                                    {"groupName", "literature"},
-                                                   {RequestForm::kSessionKey, sessionKey()}});
+                                                   {RequestForm::kSessionKey, RequestForm::storedSessionKey()}});
     auto request = platform::URLRequest::formPost(ServletAddress::userNew(), body, kSpecialtyTimeoutSeconds);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     const auto result = platform::URLConnection::sendSynchronous(request);

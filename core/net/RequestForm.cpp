@@ -33,6 +33,11 @@ Json RequestForm::withoutSessionKey(const Json& params) {
     return copy;
 }
 
+std::string RequestForm::storedSessionKey() {
+    auto share = sharedShare();
+    return share ? share->getSessionKey() : std::string("null");
+}
+
 std::string RequestForm::cacheKey(const Json& params, bool perUser) {
     std::string key = queryText(withoutSessionKey(params));
     if (!perUser) return key;

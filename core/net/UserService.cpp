@@ -10,11 +10,6 @@ using platform::Json;
 
 namespace {
 
-std::string sessionKey() {
-    auto share = sharedShare();
-    return share ? share->getSessionKey() : std::string("null");
-}
-
 bool hasNumber(const Json& obj, const char* key, long long value) {
     return platform::jsonHas(obj, key) && platform::jsonInt(obj, key) == value;
 }
@@ -55,7 +50,7 @@ void UserService::send(Slot slot, const Json& params, bool cancelFirst) {
 void UserService::sendUser(Slot slot, const User& user, std::optional<std::string> method, const Json& extra) {
     Json params = User::getURLWithUser(user);
     if (method) params["m"] = *method;
-    params[RequestForm::kSessionKey] = sessionKey();
+    params[RequestForm::kSessionKey] = RequestForm::storedSessionKey();
     for (const auto& [key, value] : extra.items()) params[key] = value;
     send(slot, params, true);
 }
@@ -96,10 +91,11 @@ void UserService::findPasswordWithUser(const User& user) {
 void UserService::updatePasswordWithUser(const User& user) { sendUser(Slot::UpdatePassword, user, "UpdatePassword"); }
 
 void UserService::getUserData() {
-    send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, sessionKey()}}, true);
+    send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::storedSessionKey()}}, true);
 }
 void UserService::getSpecialData() {
-    send(Slot::GetSpecial, {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, sessionKey()}}, true);
+    send(Slot::GetSpecial, {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, RequestForm::storedSessionKey()}},
+         true);
 }
 
 void UserService::sendEmailWithDic(const Json& params) { send(Slot::SendEmail, params, false); }

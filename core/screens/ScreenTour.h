@@ -20,6 +20,16 @@ public:
                          double timeoutSeconds);
 };
 
+// The first visible view of type T in root's tree, depth first.
+template <typename T>
+std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
+    if (!root || root->isHidden()) return nullptr;
+    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub)) return found;
+    return nullptr;
+}
+
 // What a tour step can do with the running application: act as a person would, let time pass, and
 // take a picture of the screen under a file name and a caption for the tour's index page.
 class TourDriver {

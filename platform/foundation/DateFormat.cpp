@@ -5,17 +5,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "platform/foundation/IcuText.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
-
-namespace {
-
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-}  // namespace
 
 DateFormat::DateFormat(std::string_view pattern, std::string_view timeZoneId) {
     UErrorCode status = U_ZERO_ERROR;

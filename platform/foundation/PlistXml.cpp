@@ -20,9 +20,9 @@ constexpr const char* kHeader =
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 
-class Writer {
+class XmlWriter {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit XmlWriter(std::string& out) : out_(out) {}
 
     // False when the value needs libplist (see PlistXmlResult::Elsewhere).
     bool node(const json& value, int depth) {
@@ -174,11 +174,11 @@ private:
 }  // namespace
 
 PlistXmlResult writePlistXml(const json& value, std::string& out) {
-    if (!Writer::written(value)) return PlistXmlResult::Nothing;
+    if (!XmlWriter::written(value)) return PlistXmlResult::Nothing;
     out.clear();
     out.reserve(1024);
     out += kHeader;
-    Writer writer(out);
+    XmlWriter writer(out);
     if (!writer.node(value, 0)) return PlistXmlResult::Elsewhere;
     out += "</plist>\n";
     return PlistXmlResult::Written;

@@ -3,13 +3,11 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "platform/foundation/IcuText.h"
+
 namespace platform {
 
 namespace {
-
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string out;

@@ -69,8 +69,12 @@ std::shared_ptr<MailComposeViewController> MailComposeViewController::create() {
     return std::shared_ptr<MailComposeViewController>(new MailComposeViewController());
 }
 
-bool MailComposeViewController::canSendMail() { return mailCanBeSent.load(); }
-void MailComposeViewController::setCanSendMail(bool can) { mailCanBeSent.store(can); }
+bool MailComposeViewController::canSendMail() {
+    return mailCanBeSent.load();
+}
+void MailComposeViewController::setCanSendMail(bool can) {
+    mailCanBeSent.store(can);
+}
 std::string MailComposeViewController::outboxPath() { return Sandbox::root() + "/Outbox"; }
 
 std::string MailComposeViewController::mimeMessage(const std::vector<std::string>& to, const std::string& subject,

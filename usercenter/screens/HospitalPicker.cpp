@@ -31,7 +31,9 @@ std::vector<Json> orEmpty(std::optional<std::vector<Json>> rows) { return rows ?
 
 }  // namespace
 
-std::string HospitalPicker::rowName(std::size_t row) const { return row < rows_.size() ? rowText(rows_[row], "name") : ""; }
+std::string HospitalPicker::rowName(std::size_t row) const {
+    return row < rows_.size() ? rowText(rows_[row], "name") : "";
+}
 
 const Json* HospitalPicker::firstRow() const {
     if (!rows_.empty()) return &rows_.front();
@@ -103,12 +105,12 @@ void HospitalPicker::search(const std::string& typed, const Json& k) {
         found = orEmpty(dao->searchHospitalOnHosList(PickerScope::all(), typed, pid, "Pid", pid, "Pid", "1", "search"));
     } else if (has(k, "Cid")) {
         found = orEmpty(dao->searchHospitalOnHosList(PickerScope::province(number(k, "ProvinceId")), typed,
-                                                     rowText(k, "Cid"), "Cid", rowText(k, "ProvinceId"), "ProvinceId", "1",
-                                                     "search"));
-    } else {
-        found = orEmpty(dao->searchHospitalOnHosList(PickerScope::city(number(k, "CityId")), typed,
-                                                     rowText(k, "CityId"), "CityId", rowText(k, "ProvinceId"), "ProvinceId",
+                                                     rowText(k, "Cid"), "Cid", rowText(k, "ProvinceId"), "ProvinceId",
                                                      "1", "search"));
+    } else {
+        found =
+            orEmpty(dao->searchHospitalOnHosList(PickerScope::city(number(k, "CityId")), typed, rowText(k, "CityId"),
+                                                 "CityId", rowText(k, "ProvinceId"), "ProvinceId", "1", "search"));
     }
     list(std::move(found));
     rightSelected_ = rows_.empty();

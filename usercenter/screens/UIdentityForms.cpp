@@ -4,8 +4,8 @@
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UBaseQueueDao.h"
 #include "usercenter/screens/HospitalSelectView.h"
-#include "usercenter/screens/PickerEntries.h"
 #include "usercenter/screens/InputRules.h"
+#include "usercenter/screens/PickerEntries.h"
 
 namespace paperlark {
 

@@ -85,12 +85,13 @@ TEST_P(PullRefreshReleaseTest, OnlyTheReleasePointAndTheLoadDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PullRefreshReleaseTest,
-    ::testing::Values(HeaderReleaseCase{"ShortOfThreshold", 64, 0, false, false, PullRefreshTableHeaderView::Normal},
-                      HeaderReleaseCase{"ExactlyAtThreshold", 65, 0, false, true, PullRefreshTableHeaderView::Normal},
-                      HeaderReleaseCase{"PastThreshold", 90, 0, false, true, PullRefreshTableHeaderView::Pulling},
-                      HeaderReleaseCase{"FlingPastThreshold", 70, -2500, false, true, PullRefreshTableHeaderView::Pulling},
-                      HeaderReleaseCase{"FlingShortOfThreshold", 40, -2500, false, false, PullRefreshTableHeaderView::Normal},
-                      HeaderReleaseCase{"PastThresholdWhileLoading", 90, 0, true, false, PullRefreshTableHeaderView::Normal}),
+    ::testing::Values(
+        HeaderReleaseCase{"ShortOfThreshold", 64, 0, false, false, PullRefreshTableHeaderView::Normal},
+        HeaderReleaseCase{"ExactlyAtThreshold", 65, 0, false, true, PullRefreshTableHeaderView::Normal},
+        HeaderReleaseCase{"PastThreshold", 90, 0, false, true, PullRefreshTableHeaderView::Pulling},
+        HeaderReleaseCase{"FlingPastThreshold", 70, -2500, false, true, PullRefreshTableHeaderView::Pulling},
+        HeaderReleaseCase{"FlingShortOfThreshold", 40, -2500, false, false, PullRefreshTableHeaderView::Normal},
+        HeaderReleaseCase{"PastThresholdWhileLoading", 90, 0, true, false, PullRefreshTableHeaderView::Normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PullRefreshHeaderTest, AFingerDragPastTheThresholdRefreshesAndTheFinishedLoadReturnsToTop) {
