@@ -15,6 +15,11 @@ option(PAPERLARK_UNITY "Compile libraries and tests in unity batches" ON)
 function(paperlark_unity target)
   if(PAPERLARK_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC takes a source included into a batch for a header and warns about test fixtures from an
+    # anonymous namespace; that warning is meant for headers, and the sanitizer build keeps it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
