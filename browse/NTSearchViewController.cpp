@@ -333,7 +333,7 @@ void NTSearchViewController::searchData() {
     const long scope = currentScope();
     const std::string text = searchBar_->text();
     if (scope == Pubmed && !isPubmedText(text)) {
-        auto alert = AlertView::create(kPubmedOnlyEnglish, "", {}, "确定");
+        auto alert = platform::AlertView::create(kPubmedOnlyEnglish, "", {}, "确定");
         lastAlert_ = alert;
         alert->show();
         return;
@@ -449,19 +449,19 @@ void NTSearchViewController::analytics(const std::string& labelPattern) {
 
 void NTSearchViewController::showNothingFound(long scope) {
     alertText_ = searchBar_ ? searchBar_->text() : std::string();
-    std::shared_ptr<AlertView> alert;
+    std::shared_ptr<platform::AlertView> alert;
     auto weak = std::weak_ptr<AlertViewDelegate>(weakSelf<NTSearchViewController>());
     if (scope == Pubmed) {
-        alert = AlertView::create(kNothingFound, kPubmedMessage, weak, "确定");
+        alert = platform::AlertView::create(kNothingFound, kPubmedMessage, weak, "确定");
     } else {
-        alert = AlertView::create(kNothingFound, kSiteMessage, weak, "关闭", {kHelpButton});
+        alert = platform::AlertView::create(kNothingFound, kSiteMessage, weak, "关闭", {kHelpButton});
         alert->setTag(scope == Journals ? kJournalDialogTag : kSiteDialogTag);
     }
     lastAlert_ = alert;
     alert->show();
 }
 
-void NTSearchViewController::clickedButtonAtIndex(AlertView& alert, int index) {
+void NTSearchViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     auto keep = self();
     if (index == 0) {
         analytics("%@-关闭");

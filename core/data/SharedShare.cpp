@@ -5,18 +5,18 @@
 namespace paperlark {
 
 namespace {
-std::mutex slotMutex;
-std::shared_ptr<AppShare> slot;
+std::mutex currentShareMutex;
+std::shared_ptr<AppShare> currentShare;
 }  // namespace
 
 std::shared_ptr<AppShare> sharedShare() {
-    std::lock_guard guard(slotMutex);
-    return slot;
+    std::lock_guard guard(currentShareMutex);
+    return currentShare;
 }
 
 void setSharedShare(std::shared_ptr<AppShare> share) {
-    std::lock_guard guard(slotMutex);
-    slot = std::move(share);
+    std::lock_guard guard(currentShareMutex);
+    currentShare = std::move(share);
 }
 
 }  // namespace paperlark

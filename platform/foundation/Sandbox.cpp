@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex rootMutex;
+std::mutex sandboxRootMutex;
 std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
 
@@ -72,14 +72,14 @@ bool writeAll(int fd, const std::string& data) {
 void Sandbox::setRoot(const std::string& path) {
     // Files queued under the old root land there, not under the new one.
     CacheFiles::settle();
-    std::lock_guard lock(rootMutex);
+    std::lock_guard lock(sandboxRootMutex);
     rootPath = path;
 }
 
 std::string Sandbox::root() {
     std::string path;
     {
-        std::lock_guard lock(rootMutex);
+        std::lock_guard lock(sandboxRootMutex);
         if (rootPath.empty()) rootPath = defaultRoot();
         path = rootPath;
     }

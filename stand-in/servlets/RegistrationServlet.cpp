@@ -20,7 +20,6 @@ using namespace accountrules;
 
 using Accounts = std::shared_ptr<UserAccounts>;
 using Post = std::shared_ptr<AccountPost>;
-using Book = std::shared_ptr<ReceiptBook>;
 
 // A new account for a verified number: activated, identity not chosen yet.
 long long newAccount(UserAccounts& accounts, const std::string& mobile, const std::string& password, bool news) {
