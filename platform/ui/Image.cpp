@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,27 @@ std::shared_ptr<Image> fromPixbuf(GdkPixbuf* pixbuf, float scale) {
     return Image::withPixels(w, h, std::move(pixels), scale);
 }
 
+// A PNG straight into the picture's RGBA rows through libpng's simplified reader (8-bit RGBA with
+// alpha not premultiplied, palettes, grey and 16-bit samples converted): no loader to set up, no
+// intermediate picture. Null for anything else, which then goes the general way.
+std::shared_ptr<Image> decodePng(const std::string& bytes, float scale) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return nullptr;
+    png.format = PNG_FORMAT_RGBA;
+    const auto w = png.width, h = png.height;
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) {
+        png_image_free(&png);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return nullptr;
+    }
+    return Image::withPixels(int(w), int(h), std::move(pixels), scale);
+}
+
 float scaleFromName(const std::string& path) {
     auto stem = std::filesystem::path(path).stem().string();
     if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
@@ -64,6 +86,7 @@ std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std:
 
 std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
     if (bytes.empty()) return nullptr;
+    if (auto png = decodePng(bytes, scale)) return png;
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
