@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -44,25 +47,33 @@ std::shared_ptr<Image> fromPixbuf(GdkPixbuf* pixbuf, float scale) {
     return Image::withPixels(w, h, std::move(pixels), scale);
 }
 
-// A PNG straight into the picture's RGBA rows through libpng's simplified reader (8-bit RGBA with
-// alpha not premultiplied, palettes, grey and 16-bit samples converted): no loader to set up, no
-// intermediate picture. Null for anything else, which then goes the general way.
-std::shared_ptr<Image> decodePng(const std::string& bytes, float scale) {
+// Reads a PNG's header (signature, size, chunk checks up to the image data) without decoding it: its
+// pixel size, or nothing when the bytes are not a PNG libpng reads.
+std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return nullptr;
-    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
     const auto w = png.width, h = png.height;
-    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) {
+    png_image_free(&png);
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return std::nullopt;
+    return std::pair{int(w), int(h)};
+}
+
+// A PNG straight into 8-bit RGBA rows through libpng's simplified reader (alpha not premultiplied;
+// palettes, grey and 16-bit samples converted): no loader to set up, no intermediate picture.
+bool decodePng(const std::string& bytes, int width, int height, std::vector<std::uint8_t>& rgba) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
+    png.format = PNG_FORMAT_RGBA;
+    if (int(png.width) != width || int(png.height) != height) {
         png_image_free(&png);
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return nullptr;
-    }
-    return Image::withPixels(int(w), int(h), std::move(pixels), scale);
+    rgba.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return true;
+    png_image_free(&png);
+    return false;
 }
 
 float scaleFromName(const std::string& path) {
@@ -74,19 +85,46 @@ float scaleFromName(const std::string& path) {
 
 }  // namespace
 
+// The pixels, or until they are first asked for, the PNG they come from.
+struct Image::Pixels {
+    std::once_flag decoded;
+    std::string png;
+    std::vector<std::uint8_t> rgba;
+};
+
+const std::vector<std::uint8_t>& Image::rgba() const {
+    Pixels& p = *pixels_;
+    std::call_once(p.decoded, [&] {
+        if (p.png.empty()) return;
+        if (!decodePng(p.png, width_, height_, p.rgba)) p.rgba.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+        std::string().swap(p.png);
+    });
+    return p.rgba;
+}
+
 std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale) {
     if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) return nullptr;
+    auto pixels = std::make_shared<Pixels>();
+    pixels->rgba = std::move(rgba);
+    return make(width, height, scale, std::move(pixels));
+}
+
+std::shared_ptr<Image> Image::make(int width, int height, float scale, std::shared_ptr<Pixels> pixels) {
     auto image = std::shared_ptr<Image>(new Image());
     image->width_ = width;
     image->height_ = height;
     image->scale_ = scale > 0 ? scale : 1;
-    image->pixels_ = std::move(rgba);
+    image->pixels_ = std::move(pixels);
     return image;
 }
 
 std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
     if (bytes.empty()) return nullptr;
-    if (auto png = decodePng(bytes, scale)) return png;
+    if (const auto size = pngSize(bytes)) {
+        auto pixels = std::make_shared<Pixels>();
+        pixels->png = bytes;
+        return make(size->first, size->second, scale, std::move(pixels));
+    }
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
@@ -125,7 +163,7 @@ std::shared_ptr<Image> Image::crop(const Rect& rect) const {
     int x0 = int(px.x()), y0 = int(px.y()), w = int(px.width()), h = int(px.height());
     std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels_.begin() + (std::ptrdiff_t(y0 + y) * width_ + x0) * 4, std::size_t(w) * 4,
+        std::copy_n(rgba().begin() + (std::ptrdiff_t(y0 + y) * width_ + x0) * 4, std::size_t(w) * 4,
                     out.begin() + std::ptrdiff_t(y) * w * 4);
     return withPixels(w, h, std::move(out), scale_);
 }

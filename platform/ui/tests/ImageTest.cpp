@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Image.h"
 
@@ -97,6 +100,26 @@ TEST_F(ImageTest, BadInputGivesNull) {
     EXPECT_EQ(Image::imageWithContentsOfFile((dir / "missing.png").string()), nullptr);
     EXPECT_EQ(Image::imageWithData(""), nullptr);
     EXPECT_EQ(Image::imageNamed(dir.string(), "../etc/passwd", 2), nullptr);
+}
+
+// A PNG is measured when made and decoded when its pixels are first read: damaged image data behind a
+// sound header gives the header's size and transparent pixels, never a crash or a torn read.
+TEST_F(ImageTest, DamagedPngDataGivesTransparentPixelsOfTheHeadersSize) {
+    writePicture(dir / "sound.png", 5, 4, "png");
+    std::ifstream in(dir / "sound.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    std::string damaged = bytes;
+    for (std::size_t i = data + 6; i < data + 12; ++i) damaged[i] = char(~damaged[i]);
+
+    auto image = Image::imageWithData(damaged);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{5, 4}));
+    EXPECT_EQ(image->rgba(), std::vector<std::uint8_t>(5 * 4 * 4, 0));
+    auto sound = Image::imageWithData(bytes);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->rgba()[3], 0xff);
 }
 
 TEST_F(ImageTest, RetinaVariantsGivePointSizes) {
