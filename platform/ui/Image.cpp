@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -59,19 +60,20 @@ std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
     return std::pair{int(w), int(h)};
 }
 
-// A PNG straight into 8-bit RGBA rows through libpng's simplified reader (alpha not premultiplied;
-// palettes, grey and 16-bit samples converted): no loader to set up, no intermediate picture.
-bool decodePng(const std::string& bytes, int width, int height, std::vector<std::uint8_t>& rgba) {
+// A PNG straight into 8-bit rows of the given format through libpng's simplified reader (alpha not
+// premultiplied; palettes, grey and 16-bit samples converted): no loader to set up, no intermediate
+// picture. rowBytes 0 means packed rows.
+bool decodePng(const std::string& bytes, int width, int height, std::uint32_t format, std::uint8_t* out,
+               std::size_t rowBytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
-    png.format = PNG_FORMAT_RGBA;
+    png.format = format;
     if (int(png.width) != width || int(png.height) != height) {
         png_image_free(&png);
         return false;
     }
-    rgba.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return true;
+    if (png_image_finish_read(&png, nullptr, out, png_int_32(rowBytes), nullptr)) return true;
     png_image_free(&png);
     return false;
 }
@@ -87,19 +89,62 @@ float scaleFromName(const std::string& path) {
 
 // The pixels, or until they are first asked for, the PNG they come from.
 struct Image::Pixels {
-    std::once_flag decoded;
+    std::mutex mutex;
     std::string png;
     std::vector<std::uint8_t> rgba;
 };
 
 const std::vector<std::uint8_t>& Image::rgba() const {
     Pixels& p = *pixels_;
-    std::call_once(p.decoded, [&] {
-        if (p.png.empty()) return;
-        if (!decodePng(p.png, width_, height_, p.rgba)) p.rgba.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+    std::lock_guard lock(p.mutex);
+    if (!p.png.empty()) {
+        p.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
+        if (!decodePng(p.png, width_, height_, PNG_FORMAT_RGBA, p.rgba.data(), 0))
+            std::fill(p.rgba.begin(), p.rgba.end(), 0);
         std::string().swap(p.png);
-    });
+    }
+    // Not changed again once decoded.
     return p.rgba;
+}
+
+void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) const {
+    {
+        Pixels& p = *pixels_;
+        std::lock_guard lock(p.mutex);
+        if (!p.png.empty()) {
+            // Straight into the words (their byte order is the machine's), then premultiplied where
+            // not opaque.
+            constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+            if (!decodePng(p.png, width_, height_, words, rows, rowBytes)) {
+                for (int y = 0; y < height_; ++y) std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width_) * 4, 0);
+                return;
+            }
+            for (int y = 0; y < height_; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint32_t word = row[x], a = word >> 24;
+                    if (a == 255) continue;
+                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) | pre(word & 0xff);
+                }
+            }
+            return;
+        }
+    }
+    const auto& rgba = this->rgba();
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+        const std::uint8_t* src = rgba.data() + std::size_t(y) * std::size_t(width_) * 4;
+        for (int x = 0; x < width_; ++x, src += 4) {
+            const std::uint32_t a = src[3];
+            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
+                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
+                continue;
+            }
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        }
+    }
 }
 
 std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     const std::vector<std::uint8_t>& rgba() const;
+    // The pixels as premultiplied 32-bit ARGB words in the machine's byte order (the drawing library's
+    // picture format), rows rowBytes apart. A PNG not decoded yet is decoded straight into them (and
+    // stays undecoded here): a picture that is only drawn never holds a second copy of its pixels.
+    void copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) const;
     // The file it came from, if any.
     const std::string& path() const { return path_; }
 

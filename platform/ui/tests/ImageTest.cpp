@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,7 +64,7 @@ TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
 }
 
 // Pictures with and without alpha give the same straight RGBA pixels, also when the decoded rows are
-// padded (3 pixels of 3 bytes).
+// padded (3 pixels of 3 bytes); and drawn, the same premultiplied words.
 TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
     for (const bool alpha : {false, true}) {
         SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
@@ -91,6 +92,23 @@ TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
                 EXPECT_EQ(p[2], 3);
                 EXPECT_EQ(p[3], alpha ? 100 + x : 255);
             }
+        // Drawn: premultiplied ARGB words, the same whether the PNG was decoded before or goes straight
+        // into them.
+        auto fresh = Image::imageWithContentsOfFile(file.string());
+        const std::size_t rowBytes = w * 4 + 8;
+        for (const auto& source : {fresh, image}) {
+            std::vector<std::uint8_t> rows(rowBytes * h, 0xee);
+            source->copyPremultipliedArgb(rows.data(), rowBytes);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t word;
+                    std::memcpy(&word, rows.data() + y * rowBytes + x * 4, 4);
+                    const std::uint32_t a = alpha ? 100 + x : 255;
+                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    EXPECT_EQ(word, (a << 24) | (pre(10 * x + 1) << 16) | (pre(20 * y + 2) << 8) | pre(3));
+                }
+            EXPECT_EQ(rows[w * 4], 0xee) << "the row's padding is left alone";
+        }
     }
 }
 
