@@ -272,7 +272,7 @@ float GraphicsContext::drawText(const std::string& text, const Rect& rect, const
 void GraphicsContext::paintImageCell(cairo_surface_t* surface, float imageScale, const Rect& source, const Rect& dest) {
     if (source.isEmpty() || dest.isEmpty()) return;
     // A sub-surface with padded edges keeps neighbouring cells from bleeding in when scaled; the whole
-    // picture needs none (a sub-surface under a scale makes cairo copy the pixels first).
+    // picture has no neighbours and is drawn from its own surface, which spares cairo a copy of it.
     const bool whole = source.x() == 0 && source.y() == 0 &&
                        source.width() * imageScale == float(cairo_image_surface_get_width(surface)) &&
                        source.height() * imageScale == float(cairo_image_surface_get_height(surface));
