@@ -17,6 +17,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
+#include "platform/net/CurlTransfer.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::RunLoop::reset(false);
+    platform::CurlTransfer::prepareInBackground();
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);

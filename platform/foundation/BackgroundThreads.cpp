@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -25,35 +27,101 @@ Counter& counter() {
     return c;
 }
 
+void started() {
+    Counter& c = counter();
+    std::lock_guard lock(c.mutex);
+    ++c.running;
+}
+
+void ended() {
+    Counter& c = counter();
+    std::lock_guard lock(c.mutex);
+    --c.running;
+    c.ended.notify_all();
+}
+
+void runNamed(const std::string& name, const std::function<void()>& task) {
+    // Thread names are limited to 15 bytes.
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    try {
+        task();
+    } catch (...) {
+        Log::line("thread " + name + " ended with an exception");
+    }
+}
+
+// The idle threads of detachReusingThread and the tasks handed to them. Never destroyed: idle threads
+// may still be waiting when the process ends.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable work;
+    std::deque<std::pair<std::string, std::function<void()>>> tasks;
+    // Threads waiting for a task; each takes at most one of the queued tasks.
+    std::size_t idle = 0;
+};
+
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+constexpr auto kIdleLinger = std::chrono::seconds(5);
+
+// Runs the task, then waits as an idle thread for the next one until none comes for a while.
+void serve(std::string name, std::function<void()> task) {
+    Pool& p = pool();
+    for (;;) {
+        runNamed(name, task);
+        task = nullptr;
+        std::unique_lock lock(p.mutex);
+        // Idle before the task counts as ended, so whoever waited for it finds this thread free.
+        ++p.idle;
+        ended();
+        const bool handed = p.work.wait_for(lock, kIdleLinger, [&] { return !p.tasks.empty(); });
+        --p.idle;
+        if (!handed) return;
+        std::tie(name, task) = std::move(p.tasks.front());
+        p.tasks.pop_front();
+    }
+}
+
 }  // namespace
 
 void BackgroundThreads::detachThread(std::string name, std::function<void()> task) {
     if (!task) return;
-    Counter& c = counter();
-    {
-        std::lock_guard lock(c.mutex);
-        ++c.running;
-    }
+    started();
     const std::string label = name;
     try {
         std::thread([name = std::move(name), task = std::move(task)] {
-            // Thread names are limited to 15 bytes.
-            pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-            try {
-                task();
-            } catch (...) {
-                Log::line("thread " + name + " ended with an exception");
-            }
-            Counter& c = counter();
-            std::lock_guard lock(c.mutex);
-            --c.running;
-            c.ended.notify_all();
+            runNamed(name, task);
+            ended();
         }).detach();
     } catch (...) {
         // No thread could be made: nothing runs, so nothing is counted.
-        std::lock_guard lock(c.mutex);
-        --c.running;
-        c.ended.notify_all();
+        ended();
+        Log::line("thread " + label + " could not start");
+    }
+}
+
+void BackgroundThreads::detachReusingThread(std::string name, std::function<void()> task) {
+    if (!task) return;
+    started();
+    {
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        if (p.idle > p.tasks.size()) {
+            p.tasks.emplace_back(std::move(name), std::move(task));
+            p.work.notify_one();
+            return;
+        }
+    }
+    const std::string label = name;
+    try {
+        std::thread([name = std::move(name), task = std::move(task)]() mutable {
+            serve(std::move(name), std::move(task));
+        }).detach();
+    } catch (...) {
+        ended();
         Log::line("thread " + label + " could not start");
     }
 }

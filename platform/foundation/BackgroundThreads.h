@@ -11,6 +11,11 @@ namespace platform {
 class BackgroundThreads {
 public:
     static void detachThread(std::string name, std::function<void()> task);
+    // Like detachThread, but the task runs on an idle thread left by an earlier task of this kind when
+    // there is one, and a new thread is started only when there is none: the task still starts at once
+    // and never waits behind another. Idle threads end after a few seconds without work. For short,
+    // frequent tasks that leave no thread-local state behind.
+    static void detachReusingThread(std::string name, std::function<void()> task);
     static std::size_t running();
     // Waits up to timeoutSeconds of real time for every thread to end. On the main thread the main loop
     // keeps running meanwhile, so threads that post to it or perform-and-wait on it can finish.

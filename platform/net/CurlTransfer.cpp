@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/BackgroundThreads.h"
+
 namespace platform {
 
 namespace {
@@ -117,6 +119,8 @@ struct ListDeleter {
 long millis(double seconds) { return static_cast<long>(seconds * 1000.0); }
 
 }  // namespace
+
+void CurlTransfer::prepareInBackground() { detachThread("curl-prepare", initCurlOnce); }
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,
                                                const Limits& limits) {

@@ -271,9 +271,15 @@ float GraphicsContext::drawText(const std::string& text, const Rect& rect, const
 
 void GraphicsContext::paintImageCell(cairo_surface_t* surface, float imageScale, const Rect& source, const Rect& dest) {
     if (source.isEmpty() || dest.isEmpty()) return;
-    // A sub-surface with padded edges keeps neighbouring cells from bleeding in when scaled.
-    cairo_surface_t* cell = cairo_surface_create_for_rectangle(surface, source.x() * imageScale, source.y() * imageScale,
-                                                               source.width() * imageScale, source.height() * imageScale);
+    // A sub-surface with padded edges keeps neighbouring cells from bleeding in when scaled; the whole
+    // picture has no neighbours and is drawn from its own surface, which spares cairo a copy of it.
+    const bool whole = source.x() == 0 && source.y() == 0 &&
+                       source.width() * imageScale == float(cairo_image_surface_get_width(surface)) &&
+                       source.height() * imageScale == float(cairo_image_surface_get_height(surface));
+    cairo_surface_t* cell =
+        whole ? cairo_surface_reference(surface)
+              : cairo_surface_create_for_rectangle(surface, source.x() * imageScale, source.y() * imageScale,
+                                                   source.width() * imageScale, source.height() * imageScale);
     cairo_save(cr_);
     cairo_rectangle(cr_, dest.x(), dest.y(), dest.width(), dest.height());
     cairo_clip(cr_);

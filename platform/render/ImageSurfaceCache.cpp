@@ -50,22 +50,7 @@ cairo_surface_t* convert(const Image& image) {
         return nullptr;
     }
     cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const auto& rgba = image.rgba();
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        const std::uint8_t* src = rgba.data() + std::ptrdiff_t(y) * w * 4;
-        for (int x = 0; x < w; ++x, src += 4) {
-            std::uint32_t a = src[3];
-            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
-                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
-                continue;
-            }
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
-    }
+    image.copyPremultipliedArgb(cairo_image_surface_get_data(s), std::size_t(cairo_image_surface_get_stride(s)));
     cairo_surface_mark_dirty(s);
     return s;
 }

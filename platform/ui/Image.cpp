@@ -1,12 +1,17 @@
 #include "platform/ui/Image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -43,6 +48,36 @@ std::shared_ptr<Image> fromPixbuf(GdkPixbuf* pixbuf, float scale) {
     return Image::withPixels(w, h, std::move(pixels), scale);
 }
 
+// Reads a PNG's header (signature, size, chunk checks up to the image data) without decoding it: its
+// pixel size, or nothing when the bytes are not a PNG libpng reads.
+std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    const auto w = png.width, h = png.height;
+    png_image_free(&png);
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return std::nullopt;
+    return std::pair{int(w), int(h)};
+}
+
+// A PNG straight into 8-bit rows of the given format through libpng's simplified reader (alpha not
+// premultiplied; palettes, grey and 16-bit samples converted): no loader to set up, no intermediate
+// picture. rowBytes 0 means packed rows.
+bool decodePng(const std::string& bytes, int width, int height, std::uint32_t format, std::uint8_t* out,
+               std::size_t rowBytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return false;
+    png.format = format;
+    if (int(png.width) != width || int(png.height) != height) {
+        png_image_free(&png);
+        return false;
+    }
+    if (png_image_finish_read(&png, nullptr, out, png_int_32(rowBytes), nullptr)) return true;
+    png_image_free(&png);
+    return false;
+}
+
 float scaleFromName(const std::string& path) {
     auto stem = std::filesystem::path(path).stem().string();
     if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
@@ -52,18 +87,89 @@ float scaleFromName(const std::string& path) {
 
 }  // namespace
 
+// The pixels, or until they are first asked for, the PNG they come from.
+struct Image::Pixels {
+    std::mutex mutex;
+    std::string png;
+    std::vector<std::uint8_t> rgba;
+};
+
+const std::vector<std::uint8_t>& Image::rgba() const {
+    Pixels& p = *pixels_;
+    std::lock_guard lock(p.mutex);
+    if (!p.png.empty()) {
+        p.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
+        if (!decodePng(p.png, width_, height_, PNG_FORMAT_RGBA, p.rgba.data(), 0))
+            std::fill(p.rgba.begin(), p.rgba.end(), 0);
+        std::string().swap(p.png);
+    }
+    // Not changed again once decoded.
+    return p.rgba;
+}
+
+void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) const {
+    {
+        Pixels& p = *pixels_;
+        std::lock_guard lock(p.mutex);
+        if (!p.png.empty()) {
+            // Straight into the words (their byte order is the machine's), then premultiplied where
+            // not opaque.
+            constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+            if (!decodePng(p.png, width_, height_, words, rows, rowBytes)) {
+                for (int y = 0; y < height_; ++y) std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width_) * 4, 0);
+                return;
+            }
+            for (int y = 0; y < height_; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint32_t word = row[x], a = word >> 24;
+                    if (a == 255) continue;
+                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) | pre(word & 0xff);
+                }
+            }
+            return;
+        }
+    }
+    const auto& rgba = this->rgba();
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+        const std::uint8_t* src = rgba.data() + std::size_t(y) * std::size_t(width_) * 4;
+        for (int x = 0; x < width_; ++x, src += 4) {
+            const std::uint32_t a = src[3];
+            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
+                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
+                continue;
+            }
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        }
+    }
+}
+
 std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale) {
     if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) return nullptr;
+    auto pixels = std::make_shared<Pixels>();
+    pixels->rgba = std::move(rgba);
+    return make(width, height, scale, std::move(pixels));
+}
+
+std::shared_ptr<Image> Image::make(int width, int height, float scale, std::shared_ptr<Pixels> pixels) {
     auto image = std::shared_ptr<Image>(new Image());
     image->width_ = width;
     image->height_ = height;
     image->scale_ = scale > 0 ? scale : 1;
-    image->pixels_ = std::move(rgba);
+    image->pixels_ = std::move(pixels);
     return image;
 }
 
 std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
     if (bytes.empty()) return nullptr;
+    if (const auto size = pngSize(bytes)) {
+        auto pixels = std::make_shared<Pixels>();
+        pixels->png = bytes;
+        return make(size->first, size->second, scale, std::move(pixels));
+    }
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
@@ -102,7 +208,7 @@ std::shared_ptr<Image> Image::crop(const Rect& rect) const {
     int x0 = int(px.x()), y0 = int(px.y()), w = int(px.width()), h = int(px.height());
     std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels_.begin() + (std::ptrdiff_t(y0 + y) * width_ + x0) * 4, std::size_t(w) * 4,
+        std::copy_n(rgba().begin() + (std::ptrdiff_t(y0 + y) * width_ + x0) * 4, std::size_t(w) * 4,
                     out.begin() + std::ptrdiff_t(y) * w * 4);
     return withPixels(w, h, std::move(out), scale_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@ namespace platform {
 
 // A decoded picture: 8-bit RGBA pixels (not premultiplied) with a scale (2 for "@2x" files), so its
 // size in points is pixels / scale. May carry stretchable caps for drawing at other sizes.
+// A PNG is checked and measured when the picture is made but decoded at the first call of rgba() (a
+// picture made for a view that is not drawn yet costs no decoding); should its image data then prove
+// damaged, the pixels are transparent.
 class Image {
 public:
     // PNG, JPEG or GIF (first frame). Null when the file is missing or not a picture. A scale of 0
@@ -26,7 +30,11 @@ public:
     float scale() const { return scale_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
-    const std::vector<std::uint8_t>& rgba() const { return pixels_; }
+    const std::vector<std::uint8_t>& rgba() const;
+    // The pixels as premultiplied 32-bit ARGB words in the machine's byte order (the drawing library's
+    // picture format), rows rowBytes apart. A PNG not decoded yet is decoded straight into them (and
+    // stays undecoded here): a picture that is only drawn never holds a second copy of its pixels.
+    void copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) const;
     // The file it came from, if any.
     const std::string& path() const { return path_; }
 
@@ -39,11 +47,14 @@ public:
     bool isResizable() const { return resizable_; }
 
 private:
+    struct Pixels;
     Image() = default;
+    static std::shared_ptr<Image> make(int width, int height, float scale, std::shared_ptr<Pixels> pixels);
     int width_ = 0;
     int height_ = 0;
     float scale_ = 1;
-    std::vector<std::uint8_t> pixels_;
+    // Shared by the copies with other caps.
+    std::shared_ptr<Pixels> pixels_;
     std::string path_;
     EdgeInsets caps_;
     bool resizable_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +115,35 @@ TEST(BackgroundThreadsTest, WaitAllKeepsTheMainLoopRunning) {
     EXPECT_EQ(platform::BackgroundThreads::running(), 0u);
     EXPECT_EQ(finished.load(), 4);
     EXPECT_EQ(mainSide, 4);
+}
+
+TEST(BackgroundThreadsTest, ReusingThreadsStartEveryTaskAtOnceAndKeepIdleThreads) {
+    platform::RunLoop::reset(true);
+    // Each task waits until all have started: a task queued behind another would never start.
+    constexpr int kTasks = 6;
+    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < kTasks; ++i)
+        platform::BackgroundThreads::detachReusingThread("together", [&] {
+            ++started;
+            while (started.load() < kTasks) std::this_thread::yield();
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+    ASSERT_TRUE(platform::BackgroundThreads::waitAll(30));
+    EXPECT_EQ(threads.size(), static_cast<std::size_t>(kTasks));
+
+    // Later tasks, one at a time, run on the threads left idle; a throwing one leaves its thread usable.
+    platform::BackgroundThreads::detachReusingThread("thrower", [] { throw 3; });
+    ASSERT_TRUE(platform::BackgroundThreads::waitAll(30));
+    for (int i = 0; i < 3; ++i) {
+        std::thread::id ranOn;
+        platform::BackgroundThreads::detachReusingThread("again", [&] { ranOn = std::this_thread::get_id(); });
+        ASSERT_TRUE(platform::BackgroundThreads::waitAll(30));
+        EXPECT_TRUE(threads.count(ranOn)) << "task " << i << " started a new thread";
+    }
+    EXPECT_EQ(platform::BackgroundThreads::running(), 0u);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Image.h"
 
@@ -60,7 +64,7 @@ TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
 }
 
 // Pictures with and without alpha give the same straight RGBA pixels, also when the decoded rows are
-// padded (3 pixels of 3 bytes).
+// padded (3 pixels of 3 bytes); and drawn, the same premultiplied words.
 TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
     for (const bool alpha : {false, true}) {
         SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
@@ -88,6 +92,23 @@ TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
                 EXPECT_EQ(p[2], 3);
                 EXPECT_EQ(p[3], alpha ? 100 + x : 255);
             }
+        // Drawn: premultiplied ARGB words, the same whether the PNG was decoded before or goes straight
+        // into them.
+        auto fresh = Image::imageWithContentsOfFile(file.string());
+        const std::size_t rowBytes = w * 4 + 8;
+        for (const auto& source : {fresh, image}) {
+            std::vector<std::uint8_t> rows(rowBytes * h, 0xee);
+            source->copyPremultipliedArgb(rows.data(), rowBytes);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t word;
+                    std::memcpy(&word, rows.data() + y * rowBytes + x * 4, 4);
+                    const std::uint32_t a = alpha ? 100 + x : 255;
+                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    EXPECT_EQ(word, (a << 24) | (pre(10 * x + 1) << 16) | (pre(20 * y + 2) << 8) | pre(3));
+                }
+            EXPECT_EQ(rows[w * 4], 0xee) << "the row's padding is left alone";
+        }
     }
 }
 
@@ -97,6 +118,26 @@ TEST_F(ImageTest, BadInputGivesNull) {
     EXPECT_EQ(Image::imageWithContentsOfFile((dir / "missing.png").string()), nullptr);
     EXPECT_EQ(Image::imageWithData(""), nullptr);
     EXPECT_EQ(Image::imageNamed(dir.string(), "../etc/passwd", 2), nullptr);
+}
+
+// A PNG is measured when made and decoded when its pixels are first read: damaged image data behind a
+// sound header gives the header's size and transparent pixels, never a crash or a torn read.
+TEST_F(ImageTest, DamagedPngDataGivesTransparentPixelsOfTheHeadersSize) {
+    writePicture(dir / "sound.png", 5, 4, "png");
+    std::ifstream in(dir / "sound.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    std::string damaged = bytes;
+    for (std::size_t i = data + 6; i < data + 12; ++i) damaged[i] = char(~damaged[i]);
+
+    auto image = Image::imageWithData(damaged);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{5, 4}));
+    EXPECT_EQ(image->rgba(), std::vector<std::uint8_t>(5 * 4 * 4, 0));
+    auto sound = Image::imageWithData(bytes);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->rgba()[3], 0xff);
 }
 
 TEST_F(ImageTest, RetinaVariantsGivePointSizes) {
