@@ -1,7 +1,7 @@
 // Usage statistics writes and the SQL layer, each next to what bare SQLite gives in the same run:
 // - the recorder: 1,000 event reports (each on a background thread of its own, idle ones reused, each a
-//   select-then-update-or-insert on the statistics queue), against one committed transaction a row through SQLite's own prepared statement
-//   in WAL mode with a full sync (the store's settings);
+//   select-then-update-or-insert on the statistics queue), against one committed transaction a row through SQLite's own
+//   prepared statement in WAL mode with a full sync (the store's settings);
 // - 1,000 rows in one transaction through platform/sql, against the same loop on SQLite directly with
 //   the same (default) sync settings.
 #include <benchmark/benchmark.h>

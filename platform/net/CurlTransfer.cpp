@@ -120,7 +120,9 @@ long millis(double seconds) { return static_cast<long>(seconds * 1000.0); }
 
 }  // namespace
 
-void CurlTransfer::prepareInBackground() { detachThread("curl-prepare", initCurlOnce); }
+void CurlTransfer::prepareInBackground() {
+    detachThread("curl-prepare", initCurlOnce);
+}
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,
                                                const Limits& limits) {

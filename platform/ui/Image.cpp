@@ -116,7 +116,8 @@ void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) cons
             // not opaque.
             constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
             if (!decodePng(p.png, width_, height_, words, rows, rowBytes)) {
-                for (int y = 0; y < height_; ++y) std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width_) * 4, 0);
+                for (int y = 0; y < height_; ++y)
+                    std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width_) * 4, 0);
                 return;
             }
             for (int y = 0; y < height_; ++y) {
@@ -125,7 +126,8 @@ void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) cons
                     const std::uint32_t word = row[x], a = word >> 24;
                     if (a == 255) continue;
                     auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-                    row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) | pre(word & 0xff);
+                    row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) |
+                             pre(word & 0xff);
                 }
             }
             return;

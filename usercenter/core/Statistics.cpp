@@ -28,21 +28,23 @@ Statistics::Arguments Statistics::pack(std::initializer_list<const Argument*> ar
 }
 
 void Statistics::insertEventWithEventController(const Argument& page, const Argument& label) {
-    platform::BackgroundThreads::detachReusingThread("statistics-event", [arguments = pack({&page, &label})] { insertEventWithEvent(arguments); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-event", [arguments = pack({&page, &label})] { insertEventWithEvent(arguments); });
 }
 
 void Statistics::pageWithView(const Argument& page, const Argument& stay) {
-    platform::BackgroundThreads::detachReusingThread("statistics-stay", [arguments = pack({&page, &stay})] { pageWithViewwith(arguments); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-stay", [arguments = pack({&page, &stay})] { pageWithViewwith(arguments); });
 }
 
 void Statistics::pageWithCurrentView(const Argument& page, const Argument& nextPage) {
-    platform::BackgroundThreads::detachReusingThread("statistics-move",
-                           [arguments = pack({&page, &nextPage})] { pageWithCurrentViewwith(arguments); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-move", [arguments = pack({&page, &nextPage})] { pageWithCurrentViewwith(arguments); });
 }
 
 void Statistics::errorWithRequrst(const Argument& request, const Argument& errorCode, const Argument& type) {
-    platform::BackgroundThreads::detachReusingThread("statistics-error",
-                           [arguments = pack({&request, &errorCode, &type})] { errorWithRequrstWith(arguments); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-error", [arguments = pack({&request, &errorCode, &type})] { errorWithRequrstWith(arguments); });
 }
 
 void Statistics::eventCount(const Argument&) {}
