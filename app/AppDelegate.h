@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
 namespace paperlark {
@@ -118,7 +119,7 @@ private:
     void startStartupRequests();
     void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params);
     bool routeStartupReply(const std::shared_ptr<SyncConnection>& request, const platform::Json& reply);
-    void showLaunchPicture();
+    void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
     void setSpeialtyView();
     // Points the shared widgets at this application's window, screen, login and picture policy.

@@ -87,6 +87,8 @@ void AppDelegate::staticService() {
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
     removeInterruptedWrites();
+    // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
+    auto launchPicture = LaunchPictureStore::chooseInBackground();
     if (isWiFiConnect()) staticService();
     installViewEnvironment();
     auto& screen = platform::Screen::main();
@@ -155,7 +157,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     BaseQueueDao::init()->copyUserDB();
     openDatabase();
     versionBookkeeping();
-    showLaunchPicture();
+    const auto picture = launchPicture.take();
+    showLaunchPicture(picture.image, picture.nameID);
     if (isConnect()) startStartupRequests();
 
     if (!launchPush.empty()) {
@@ -199,7 +202,7 @@ void AppDelegate::versionBookkeeping() {
         false);
 }
 
-void AppDelegate::showLaunchPicture() {
+void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID) {
     const auto bounds = window_->bounds();
     const float extra = platform::Screen::main().systemVersion() >= 7 ? 20 : 0;
     std::weak_ptr<AppDelegate> weak = shared_from_this();
@@ -207,9 +210,8 @@ void AppDelegate::showLaunchPicture() {
                                               [weak](long index) {
                                                   if (auto self = weak.lock()) self->setJumpIndex(index);
                                               });
-    auto choice = LaunchPictureStore::choose();
-    imageView_->setIimage(choice.image);
-    imageView_->setNameID(choice.nameID);
+    imageView_->setIimage(picture);
+    imageView_->setNameID(nameID);
     imageView_->show();
 }
 

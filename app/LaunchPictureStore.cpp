@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/AppImages.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/URLConnection.h"
@@ -39,6 +40,19 @@ bool keepStoredSet(const Json& first) {
     return platform::jsonHas(stored, "itemObject") || !platform::jsonHas(first, "itemObject");
 }
 
+LaunchPictureStore::Choice chooseFor(bool tall) {
+    std::lock_guard guard(downloadMutex);
+    // A stored picture larger than the screen (written by an older version, or damaged) is never
+    // decoded in full: the shipped picture shows instead.
+    const std::string stored = picturePath(LaunchPictureStore::pictureFolder(), 0);
+    const auto size = platform::ImageFitting::pixelSizeOfFile(stored);
+    if (size && size->width <= kMaxPixelWidth && size->height <= kMaxPixelHeight) {
+        if (auto image = platform::Image::imageWithContentsOfFile(stored, 1))
+            return {image, LaunchPictureStore::kDownloaded};
+    }
+    return {appImage(tall ? "QDVwp1096.jpg" : "QDVwp920.jpg"), LaunchPictureStore::kShipped};
+}
+
 }  // namespace
 
 std::string LaunchPictureStore::pictureFolder() { return Sandbox::caches() + "/Picture"; }
@@ -56,16 +70,33 @@ std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
 }
 
 LaunchPictureStore::Choice LaunchPictureStore::choose() {
-    std::lock_guard guard(downloadMutex);
-    // A stored picture larger than the screen (written by an older version, or damaged) is never
-    // decoded in full: the shipped picture shows instead.
-    const std::string stored = picturePath(pictureFolder(), 0);
-    const auto size = platform::ImageFitting::pixelSizeOfFile(stored);
-    if (size && size->width <= kMaxPixelWidth && size->height <= kMaxPixelHeight) {
-        if (auto image = platform::Image::imageWithContentsOfFile(stored, 1)) return {image, kDownloaded};
+    return chooseFor(platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136);
+}
+
+LaunchPictureStore::PendingChoice LaunchPictureStore::chooseInBackground() {
+    // The screen is read here, on the caller's thread.
+    const bool tall = platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+    auto promise = std::make_shared<std::promise<Choice>>();
+    PendingChoice pending;
+    pending.chosen_ = promise->get_future().share();
+    platform::detachThread("launch-picture", [promise, tall] {
+        auto choice = chooseFor(tall);
+        promise->set_value(choice);
+        // Decoded here, off the launch's thread, before its first drawing asks for the pixels.
+        if (choice.image) choice.image->prepareForDrawing();
+    });
+    return pending;
+}
+
+LaunchPictureStore::Choice LaunchPictureStore::PendingChoice::take() {
+    if (chosen_.valid()) {
+        try {
+            return chosen_.get();
+        } catch (const std::future_error&) {
+            // The thread never ran (or ended before it chose): choose here.
+        }
     }
-    bool tall = platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
-    return {appImage(tall ? "QDVwp1096.jpg" : "QDVwp920.jpg"), kShipped};
+    return choose();
 }
 
 Json LaunchPictureStore::item(long nameID) {

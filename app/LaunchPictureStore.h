@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,18 @@ public:
     };
     // The stored picture 0 when it can be shown, else the shipped picture for the screen mode.
     static Choice choose();
+    // choose() on a background thread, started early in the launch, which then decodes the picture
+    // too: by the time the launch shows it, it is read and decoded. take() gives the choice, waiting
+    // for it if need be (or chooses itself, should no thread have run).
+    class PendingChoice {
+    public:
+        Choice take();
+
+    private:
+        friend class LaunchPictureStore;
+        std::shared_future<Choice> chosen_;
+    };
+    static PendingChoice chooseInBackground();
     // The stored item of a shown picture; null for the shipped one or a missing or damaged file.
     static platform::Json item(long nameID);
 

@@ -21,6 +21,7 @@
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/TouchDispatcher.h"
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
 #include "platform/host/DesktopHost.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     }
     platform::RunLoop::reset(false);
     platform::CurlTransfer::prepareInBackground();
+    platform::TextMetrics::prepareInBackground();
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);

@@ -115,10 +115,16 @@ TEST_F(HostileAppTest, LaunchPicturesAreStoredAtMostAtTheScreensSizeAndHugeOnesN
     EXPECT_LE(stored->height, 1136);
     EXPECT_FALSE(Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/1.png"));
     EXPECT_EQ(LaunchPictureStore::choose().nameID, LaunchPictureStore::kDownloaded);
+    // Chosen on a thread of its own at a launch: the same picture.
+    auto pending = LaunchPictureStore::chooseInBackground().take();
+    EXPECT_EQ(pending.nameID, LaunchPictureStore::kDownloaded);
+    ASSERT_TRUE(pending.image);
+    EXPECT_EQ(pending.image->pixelWidth(), stored->width);
 
     // A stored picture larger than any screen (an older version's, or planted) is not decoded.
     ASSERT_TRUE(Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::grey(700, 1200)));
     EXPECT_EQ(LaunchPictureStore::choose().nameID, LaunchPictureStore::kShipped);
+    EXPECT_EQ(LaunchPictureStore::chooseInBackground().take().nameID, LaunchPictureStore::kShipped);
     ASSERT_TRUE(Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::announcing(40000, 40000)));
     EXPECT_EQ(LaunchPictureStore::choose().nameID, LaunchPictureStore::kShipped);
 }

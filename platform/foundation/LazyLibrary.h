@@ -16,11 +16,12 @@
 
 namespace platform::LazyLibrary {
 
-// The first of the names that loads, or nullptr. RTLD_LOCAL: the library's symbols stay out of the
+// The first of the names that loads, or nullptr. Its functions are bound at their first call (not
+// all at loading, with everything it brings). RTLD_LOCAL: the library's symbols stay out of the
 // global scope, so they never stand in for the forwarding functions' own names.
 inline void* open(std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        if (void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) return handle;
+        if (void* handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) return handle;
     }
     return nullptr;
 }

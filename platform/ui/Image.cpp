@@ -87,12 +87,55 @@ float scaleFromName(const std::string& path) {
 
 }  // namespace
 
-// The pixels, or until they are first asked for, the PNG they come from.
+// The pixels, or until they are first asked for, the PNG they come from; and when made ahead for
+// drawing, the drawing's premultiplied words.
 struct Image::Pixels {
     std::mutex mutex;
     std::string png;
     std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> argb;
 };
+
+namespace {
+
+// A PNG straight into premultiplied ARGB words (their byte order is the machine's), then
+// premultiplied where not opaque; transparent when its image data proves damaged.
+void decodePremultiplied(const std::string& png, int width, int height, std::uint8_t* rows, std::size_t rowBytes) {
+    constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    if (!decodePng(png, width, height, words, rows, rowBytes)) {
+        for (int y = 0; y < height; ++y) std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width) * 4, 0);
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = row[x], a = word >> 24;
+            if (a == 255) continue;
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) | pre(word & 0xff);
+        }
+    }
+}
+
+// Straight RGBA pixels into premultiplied ARGB words.
+void premultiply(const std::vector<std::uint8_t>& rgba, int width, int height, std::uint8_t* rows,
+                 std::size_t rowBytes) {
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
+        const std::uint8_t* src = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
+        for (int x = 0; x < width; ++x, src += 4) {
+            const std::uint32_t a = src[3];
+            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
+                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
+                continue;
+            }
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
+        }
+    }
+}
+
+}  // namespace
 
 const std::vector<std::uint8_t>& Image::rgba() const {
     Pixels& p = *pixels_;
@@ -111,42 +154,35 @@ void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) cons
     {
         Pixels& p = *pixels_;
         std::lock_guard lock(p.mutex);
+        const std::size_t packed = std::size_t(width_) * 4;
+        if (!p.argb.empty()) {
+            for (int y = 0; y < height_; ++y)
+                std::copy_n(p.argb.data() + std::size_t(y) * packed, packed, rows + std::size_t(y) * rowBytes);
+            return;
+        }
         if (!p.png.empty()) {
-            // Straight into the words (their byte order is the machine's), then premultiplied where
-            // not opaque.
-            constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-            if (!decodePng(p.png, width_, height_, words, rows, rowBytes)) {
-                for (int y = 0; y < height_; ++y)
-                    std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width_) * 4, 0);
-                return;
-            }
-            for (int y = 0; y < height_; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
-                for (int x = 0; x < width_; ++x) {
-                    const std::uint32_t word = row[x], a = word >> 24;
-                    if (a == 255) continue;
-                    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-                    row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) |
-                             pre(word & 0xff);
-                }
-            }
+            decodePremultiplied(p.png, width_, height_, rows, rowBytes);
             return;
         }
     }
-    const auto& rgba = this->rgba();
-    for (int y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
-        const std::uint8_t* src = rgba.data() + std::size_t(y) * std::size_t(width_) * 4;
-        for (int x = 0; x < width_; ++x, src += 4) {
-            const std::uint32_t a = src[3];
-            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
-                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
-                continue;
-            }
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
-    }
+    premultiply(rgba(), width_, height_, rows, rowBytes);
+}
+
+std::shared_ptr<const std::uint8_t> Image::preparedArgb() const {
+    std::lock_guard lock(pixels_->mutex);
+    if (pixels_->argb.empty()) return nullptr;
+    return {pixels_, pixels_->argb.data()};
+}
+
+void Image::prepareForDrawing() const {
+    Pixels& p = *pixels_;
+    std::lock_guard lock(p.mutex);
+    if (!p.argb.empty()) return;
+    p.argb.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    if (!p.png.empty())
+        decodePremultiplied(p.png, width_, height_, p.argb.data(), std::size_t(width_) * 4);
+    else
+        premultiply(p.rgba, width_, height_, p.argb.data(), std::size_t(width_) * 4);
 }
 
 std::shared_ptr<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale) {

@@ -35,6 +35,12 @@ public:
     // picture format), rows rowBytes apart. A PNG not decoded yet is decoded straight into them (and
     // stays undecoded here): a picture that is only drawn never holds a second copy of its pixels.
     void copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) const;
+    // Makes those words now (decoding a PNG), kept for the drawings to copy: for a picture that will
+    // be drawn soon, made ahead on another thread. They stay as long as the picture.
+    void prepareForDrawing() const;
+    // Those words once made (packed rows, width x 4 bytes apart), kept alive as long as the pointer
+    // is held; null before. They never change.
+    std::shared_ptr<const std::uint8_t> preparedArgb() const;
     // The file it came from, if any.
     const std::string& path() const { return path_; }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/foundation/BackgroundThreads.h"
+
 namespace platform {
 
 namespace {
@@ -25,8 +27,8 @@ std::string validUtf8(const std::string& text) {
     return out;
 }
 
-LayoutPtr makeLayout(const std::string& text, const Font& font) {
-    LayoutPtr layout(pango_layout_new(TextMetrics::pangoContext()));
+LayoutPtr makeLayout(const std::string& text, const Font& font, PangoContext* context = TextMetrics::pangoContext()) {
+    LayoutPtr layout(pango_layout_new(context));
     PangoFontDescription* desc = pango_font_description_from_string(font.pangoDescription().c_str());
     pango_layout_set_font_description(layout.get(), desc);
     pango_font_description_free(desc);
@@ -79,9 +81,20 @@ _PangoContext* TextMetrics::pangoContext() {
         pango_cairo_context_set_font_options(ctx, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(ctx, FALSE);
+        // One line in the system font, plain and bold, Chinese and Latin: the font configuration
+        // is read and the faces most texts use are loaded here, once, rather than by the first
+        // text measured.
+        for (const auto& font : {Font::systemFontOfSize(14), Font::boldSystemFontOfSize(14)}) {
+            auto layout = makeLayout("\xE6\x96\x87\xE7\x8C\xAE Aa1", font, ctx);  // "文献 Aa1"
+            pango_layout_get_extents(layout.get(), nullptr, nullptr);
+        }
         return ctx;
     }();
     return context;
+}
+
+void TextMetrics::prepareInBackground() {
+    detachThread("text-metrics-prepare", [] { (void)pangoContext(); });
 }
 
 float TextMetrics::widthOfLine(const std::string& text, const Font& font) {

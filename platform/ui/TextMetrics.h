@@ -25,6 +25,10 @@ class TextMetrics {
 public:
     // The main thread's pango context, set up as described above.
     static _PangoContext* pangoContext();
+    // Sets the context up on a background thread now (the font configuration read, the system font
+    // loaded), so that the first text measured at a start finds it ready; a caller that comes first
+    // waits for it.
+    static void prepareInBackground();
 
     // Width of text on one line (line breaks in text are ignored).
     static float widthOfLine(const std::string& text, const Font& font);

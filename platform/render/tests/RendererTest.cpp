@@ -302,6 +302,25 @@ TEST_F(RendererTest, PicturesFollowTheContentMode) {
     }
 }
 
+// A picture whose pixels were made ahead is drawn from them; a screen-sized surface (here 2.5 MB at
+// scale 4) lives in memory of its own and starts out transparent like a small one.
+TEST_F(RendererTest, PicturesMadeAheadDrawAlikeAndLargeSurfacesStartClear) {
+    auto picture = solid(20, 10, 255, 0, 0);
+    picture->prepareForDrawing();
+    auto view = ImageView::create({0, 0, 100, 100});
+    view->setImage(picture);
+    view->setContentMode(ContentMode::ScaleToFill);
+    root->addSubview(view);
+    for (const float scale : {1.f, 4.f}) {
+        Surface s = draw(scale);
+        EXPECT_TRUE(near(at(s, 50, 50, scale), Color::red())) << scale;
+        EXPECT_TRUE(near(at(s, 150, 150, scale), Color::white())) << scale;
+    }
+    Surface blank = Surface::create(1024, 1024);
+    ASSERT_TRUE(blank);
+    for (const int xy : {0, 511, 1023}) EXPECT_TRUE(near(blank.pixelAt(xy, xy), Color::clear())) << xy;
+}
+
 TEST_F(RendererTest, StretchablePicturesKeepTheirCaps) {
     // 3x3 pixels: a blue frame around a red middle.
     std::vector<std::uint8_t> px;

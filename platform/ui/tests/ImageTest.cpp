@@ -93,10 +93,15 @@ TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
                 EXPECT_EQ(p[3], alpha ? 100 + x : 255);
             }
         // Drawn: premultiplied ARGB words, the same whether the PNG was decoded before or goes straight
-        // into them.
+        // into them, and when they were made ahead (from the PNG or from the decoded pixels).
         auto fresh = Image::imageWithContentsOfFile(file.string());
+        auto prepared = Image::imageWithContentsOfFile(file.string());
+        prepared->prepareForDrawing();
+        auto preparedDecoded = Image::withPixels(w, h, image->rgba());
+        preparedDecoded->prepareForDrawing();
+        EXPECT_EQ(prepared->rgba(), image->rgba()) << "made ahead for drawing, the pixels still read straight";
         const std::size_t rowBytes = w * 4 + 8;
-        for (const auto& source : {fresh, image}) {
+        for (const auto& source : {fresh, image, prepared, preparedDecoded}) {
             std::vector<std::uint8_t> rows(rowBytes * h, 0xee);
             source->copyPremultipliedArgb(rows.data(), rowBytes);
             for (int y = 0; y < h; ++y)
