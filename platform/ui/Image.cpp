@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+// After <cstdio>: it uses FILE.
+#include <jpeglib.h>
 
 namespace platform {
 
@@ -78,6 +83,88 @@ bool decodePng(const std::string& bytes, int width, int height, std::uint32_t fo
     return false;
 }
 
+// JPEG through libjpeg directly: its errors end the reading by a jump back to the caller; a warning
+// (data that proves damaged) marks the picture as failed. The readers keep only plain values on
+// their frames, so nothing is skipped by the jump.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool damaged;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level) {
+    if (level < 0) reinterpret_cast<JpegError*>(info->err)->damaged = true;
+}
+
+void jpegSilent(j_common_ptr) {}
+
+void quietErrors(jpeg_decompress_struct& info, JpegError& error) {
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFailed;
+    error.manager.emit_message = jpegMessage;
+    error.manager.output_message = jpegSilent;
+    error.damaged = false;
+}
+
+bool looksLikeJpeg(const std::string& bytes) {
+    return bytes.size() > 3 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xD8;
+}
+
+// A JPEG's size from its header, for pictures libjpeg turns into RGB (grey, YCbCr, RGB); nothing for
+// others (CMYK, which the general loader handles) and for bytes that are not a JPEG.
+std::optional<std::pair<int, int>> jpegSize(const std::string& bytes) {
+    if (!looksLikeJpeg(bytes)) return std::nullopt;
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    quietErrors(info, error);
+    volatile int width = 0, height = 0;
+    if (setjmp(error.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK &&
+            (info.jpeg_color_space == JCS_GRAYSCALE || info.jpeg_color_space == JCS_YCbCr ||
+             info.jpeg_color_space == JCS_RGB)) {
+            width = int(info.image_width);
+            height = int(info.image_height);
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    if (width <= 0 || height <= 0 || width > 1 << 15 || height > 1 << 15) return std::nullopt;
+    return std::pair{int(width), int(height)};
+}
+
+// A JPEG into 8-bit rows of four bytes in the given order, rowBytes apart; false when it cannot be
+// read in full.
+bool decodeJpeg(const std::string& bytes, int width, int height, J_COLOR_SPACE order, std::uint8_t* out,
+                std::size_t rowBytes) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    quietErrors(info, error);
+    volatile bool read = false;
+    if (setjmp(error.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+            info.out_color_space = order;
+            jpeg_start_decompress(&info);
+            if (int(info.output_width) == width && int(info.output_height) == height && info.output_components == 4) {
+                while (info.output_scanline < info.output_height) {
+                    JSAMPROW row = out + std::size_t(info.output_scanline) * rowBytes;
+                    jpeg_read_scanlines(&info, &row, 1);
+                }
+                jpeg_finish_decompress(&info);
+                read = !error.damaged;
+            }
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    return read;
+}
+
 float scaleFromName(const std::string& path) {
     auto stem = std::filesystem::path(path).stem().string();
     if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
@@ -87,25 +174,44 @@ float scaleFromName(const std::string& path) {
 
 }  // namespace
 
-// The pixels, or until they are first asked for, the PNG they come from; and when made ahead for
-// drawing, the drawing's premultiplied words.
+// The pixels, or until they are first asked for, the PNG or JPEG they come from; and when made ahead
+// for drawing, the drawing's premultiplied words.
 struct Image::Pixels {
     std::mutex mutex;
-    std::string png;
+    std::string encoded;
+    bool jpeg = false;
     std::vector<std::uint8_t> rgba;
     std::vector<std::uint8_t> argb;
 };
 
 namespace {
 
-// A PNG straight into premultiplied ARGB words (their byte order is the machine's), then
-// premultiplied where not opaque; transparent when its image data proves damaged.
-void decodePremultiplied(const std::string& png, int width, int height, std::uint8_t* rows, std::size_t rowBytes) {
-    constexpr auto words = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    if (!decodePng(png, width, height, words, rows, rowBytes)) {
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// The encoded picture into rows of straight RGBA bytes, or of ARGB words in the machine's byte order
+// (not premultiplied yet); false when its image data proves damaged.
+bool decode(const std::string& encoded, bool jpeg, int width, int height, bool words, std::uint8_t* rows,
+            std::size_t rowBytes) {
+    if (jpeg)
+        return decodeJpeg(encoded, width, height,
+                          !words          ? JCS_EXT_RGBA
+                          : kLittleEndian ? JCS_EXT_BGRA
+                                          : JCS_EXT_ARGB,
+                          rows, rowBytes);
+    const auto format = !words ? PNG_FORMAT_RGBA : kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    return decodePng(encoded, width, height, format, rows, rowBytes);
+}
+
+// An encoded picture straight into premultiplied ARGB words (their byte order is the machine's),
+// premultiplied where not opaque (a JPEG is opaque throughout); transparent when its image data proves
+// damaged.
+void decodePremultiplied(const std::string& encoded, bool jpeg, int width, int height, std::uint8_t* rows,
+                         std::size_t rowBytes) {
+    if (!decode(encoded, jpeg, width, height, true, rows, rowBytes)) {
         for (int y = 0; y < height; ++y) std::fill_n(rows + std::size_t(y) * rowBytes, std::size_t(width) * 4, 0);
         return;
     }
+    if (jpeg) return;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
         for (int x = 0; x < width; ++x) {
@@ -140,11 +246,11 @@ void premultiply(const std::vector<std::uint8_t>& rgba, int width, int height, s
 const std::vector<std::uint8_t>& Image::rgba() const {
     Pixels& p = *pixels_;
     std::lock_guard lock(p.mutex);
-    if (!p.png.empty()) {
+    if (!p.encoded.empty()) {
         p.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
-        if (!decodePng(p.png, width_, height_, PNG_FORMAT_RGBA, p.rgba.data(), 0))
+        if (!decode(p.encoded, p.jpeg, width_, height_, false, p.rgba.data(), std::size_t(width_) * 4))
             std::fill(p.rgba.begin(), p.rgba.end(), 0);
-        std::string().swap(p.png);
+        std::string().swap(p.encoded);
     }
     // Not changed again once decoded.
     return p.rgba;
@@ -160,8 +266,8 @@ void Image::copyPremultipliedArgb(std::uint8_t* rows, std::size_t rowBytes) cons
                 std::copy_n(p.argb.data() + std::size_t(y) * packed, packed, rows + std::size_t(y) * rowBytes);
             return;
         }
-        if (!p.png.empty()) {
-            decodePremultiplied(p.png, width_, height_, rows, rowBytes);
+        if (!p.encoded.empty()) {
+            decodePremultiplied(p.encoded, p.jpeg, width_, height_, rows, rowBytes);
             return;
         }
     }
@@ -179,8 +285,8 @@ void Image::prepareForDrawing() const {
     std::lock_guard lock(p.mutex);
     if (!p.argb.empty()) return;
     p.argb.resize(std::size_t(width_) * std::size_t(height_) * 4);
-    if (!p.png.empty())
-        decodePremultiplied(p.png, width_, height_, p.argb.data(), std::size_t(width_) * 4);
+    if (!p.encoded.empty())
+        decodePremultiplied(p.encoded, p.jpeg, width_, height_, p.argb.data(), std::size_t(width_) * 4);
     else
         premultiply(p.rgba, width_, height_, p.argb.data(), std::size_t(width_) * 4);
 }
@@ -203,9 +309,11 @@ std::shared_ptr<Image> Image::make(int width, int height, float scale, std::shar
 
 std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
     if (bytes.empty()) return nullptr;
-    if (const auto size = pngSize(bytes)) {
+    const bool jpeg = looksLikeJpeg(bytes);
+    if (const auto size = jpeg ? jpegSize(bytes) : pngSize(bytes)) {
         auto pixels = std::make_shared<Pixels>();
-        pixels->png = bytes;
+        pixels->encoded = bytes;
+        pixels->jpeg = jpeg;
         return make(size->first, size->second, scale, std::move(pixels));
     }
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.

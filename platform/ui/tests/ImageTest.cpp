@@ -63,6 +63,46 @@ TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
     EXPECT_EQ(gif->rgba()[1], 0);
 }
 
+// A JPEG is measured when made and decoded when first read or drawn: the same pixels as the general
+// loader gives, opaque, and as drawing words the same colours.
+TEST_F(ImageTest, JpegPixelsMatchTheGeneralLoader) {
+    const int w = 13, h = 7;
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+    const int stride = gdk_pixbuf_get_rowstride(pb);
+    guchar* data = gdk_pixbuf_get_pixels(pb);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            guchar* p = data + y * stride + x * 3;
+            p[0] = guchar(19 * x), p[1] = guchar(35 * y), p[2] = guchar(200 - 9 * x);
+        }
+    const fs::path file = dir / "gradient.jpg";
+    ASSERT_TRUE(gdk_pixbuf_save(pb, file.c_str(), "jpeg", nullptr, nullptr));
+    g_object_unref(pb);
+    GdkPixbuf* reference = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    ASSERT_TRUE(reference);
+    const int refStride = gdk_pixbuf_get_rowstride(reference);
+    const guchar* ref = gdk_pixbuf_read_pixels(reference);
+
+    auto image = Image::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->pixelWidth(), w);
+    ASSERT_EQ(image->pixelHeight(), h);
+    auto drawn = Image::imageWithContentsOfFile(file.string());
+    std::vector<std::uint8_t> words(std::size_t(w * h * 4));
+    drawn->copyPremultipliedArgb(words.data(), std::size_t(w * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const guchar* r = ref + y * refStride + x * 3;
+            const std::uint8_t* p = image->rgba().data() + (y * w + x) * 4;
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{r[0], r[1], r[2], 255}))
+                << x << "," << y;
+            std::uint32_t word;
+            std::memcpy(&word, words.data() + (y * w + x) * 4, 4);
+            EXPECT_EQ(word, 0xff000000u | (std::uint32_t(r[0]) << 16) | (std::uint32_t(r[1]) << 8) | r[2]);
+        }
+    g_object_unref(reference);
+}
+
 // Pictures with and without alpha give the same straight RGBA pixels, also when the decoded rows are
 // padded (3 pixels of 3 bytes); and drawn, the same premultiplied words.
 TEST_F(ImageTest, PixelsComeOutAsStraightRgbaWithOrWithoutAlpha) {
@@ -125,24 +165,38 @@ TEST_F(ImageTest, BadInputGivesNull) {
     EXPECT_EQ(Image::imageNamed(dir.string(), "../etc/passwd", 2), nullptr);
 }
 
-// A PNG is measured when made and decoded when its pixels are first read: damaged image data behind a
-// sound header gives the header's size and transparent pixels, never a crash or a torn read.
-TEST_F(ImageTest, DamagedPngDataGivesTransparentPixelsOfTheHeadersSize) {
-    writePicture(dir / "sound.png", 5, 4, "png");
-    std::ifstream in(dir / "sound.png", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto data = bytes.find("IDAT");
-    ASSERT_NE(data, std::string::npos);
-    std::string damaged = bytes;
-    for (std::size_t i = data + 6; i < data + 12; ++i) damaged[i] = char(~damaged[i]);
+// PNGs and JPEGs are measured when made and decoded when their pixels are first read: damaged image
+// data behind a sound header (flipped bytes in a PNG's data, a JPEG cut off in its scan) gives the
+// header's size and transparent pixels, drawn or read, never a crash or a torn read.
+TEST_F(ImageTest, DamagedImageDataGivesTransparentPixelsOfTheHeadersSize) {
+    for (const std::string format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const fs::path file = dir / ("sound." + format);
+        writePicture(file, 40, 30, format.c_str());
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string damaged = bytes;
+        if (format == "png") {
+            const auto data = bytes.find("IDAT");
+            ASSERT_NE(data, std::string::npos);
+            for (std::size_t i = data + 6; i < data + 12; ++i) damaged[i] = char(~damaged[i]);
+        } else {
+            const auto scan = bytes.find("\xFF\xDA");
+            ASSERT_NE(scan, std::string::npos);
+            damaged = bytes.substr(0, scan + 20);
+        }
 
-    auto image = Image::imageWithData(damaged);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), (Size{5, 4}));
-    EXPECT_EQ(image->rgba(), std::vector<std::uint8_t>(5 * 4 * 4, 0));
-    auto sound = Image::imageWithData(bytes);
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->rgba()[3], 0xff);
+        auto image = Image::imageWithData(damaged);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (Size{40, 30}));
+        std::vector<std::uint8_t> words(40 * 30 * 4, 0xee);
+        image->copyPremultipliedArgb(words.data(), 40 * 4);
+        EXPECT_EQ(words, std::vector<std::uint8_t>(40 * 30 * 4, 0));
+        EXPECT_EQ(image->rgba(), std::vector<std::uint8_t>(40 * 30 * 4, 0));
+        auto sound = Image::imageWithData(bytes);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->rgba()[3], 0xff);
+    }
 }
 
 TEST_F(ImageTest, RetinaVariantsGivePointSizes) {
