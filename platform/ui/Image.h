@@ -12,9 +12,9 @@ namespace platform {
 
 // A decoded picture: 8-bit RGBA pixels (not premultiplied) with a scale (2 for "@2x" files), so its
 // size in points is pixels / scale. May carry stretchable caps for drawing at other sizes.
-// A PNG is checked and measured when the picture is made but decoded at the first call of rgba() (a
-// picture made for a view that is not drawn yet costs no decoding); should its image data then prove
-// damaged, the pixels are transparent.
+// A PNG or JPEG is checked and measured when the picture is made but decoded at its first reading or
+// drawing (a picture made for a view that is not drawn yet costs no decoding); should its image data
+// then prove damaged, the pixels are transparent.
 class Image {
 public:
     // PNG, JPEG or GIF (first frame). Null when the file is missing or not a picture. A scale of 0
