@@ -6,6 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/render/Surface.h"
+
 namespace platform {
 
 namespace {
@@ -43,22 +45,12 @@ Cache& cache() {
 
 constexpr std::size_t kSweepAt = 256;
 
-const cairo_user_data_key_t kWordsKey{};
-
 cairo_surface_t* convert(const Image& image) {
     int w = image.pixelWidth(), h = image.pixelHeight();
     // Words made ahead for drawing are drawn from where they are (the surface holds them), not copied.
     if (auto words = image.preparedArgb(); words && cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) == w * 4) {
-        cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(words.get()),
-                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
-        auto* held = new std::shared_ptr<const std::uint8_t>(std::move(words));
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
-            cairo_surface_set_user_data(s, &kWordsKey, held, [](void* p) {
-                delete static_cast<std::shared_ptr<const std::uint8_t>*>(p);
-            }) == CAIRO_STATUS_SUCCESS)
-            return s;
-        delete held;
-        cairo_surface_destroy(s);
+        auto* data = const_cast<std::uint8_t*>(words.get());
+        if (Surface held = Surface::overMemory(data, w, h, w * 4, [words] {})) return held.release();
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

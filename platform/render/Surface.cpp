@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -20,54 +21,55 @@ constexpr long long kMaxPixels = 1LL << 28;
 // pages: drawing into fresh memory then faults in a few large pages instead of a fault every 4 kB,
 // which on a virtual machine costs more than the drawing. Zeroed, as the drawing library's own.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-const cairo_user_data_key_t kMappingKey{};
 
-struct Mapping {
-    void* at;
-    std::size_t size;
-};
-
-void unmap(void* mapping) {
-    auto* m = static_cast<Mapping*>(mapping);
-    ::munmap(m->at, m->size);
-    delete m;
-}
-
-cairo_surface_t* createMapped(int width, int height) {
+Surface createMapped(int width, int height) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
-    if (stride <= 0 || bytes < kHugePage) return nullptr;
+    if (stride <= 0 || bytes < kHugePage) return {};
     const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     // Mapped one huge page larger, then trimmed to a huge-page boundary at both ends.
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
+    if (raw == MAP_FAILED) return {};
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::size_t head = (kHugePage - start % kHugePage) % kHugePage;
     auto* at = static_cast<std::uint8_t*>(raw) + head;
     if (head) ::munmap(raw, head);
     if (kHugePage - head) ::munmap(at + size, kHugePage - head);
     ::madvise(at, size, MADV_HUGEPAGE);  // a hint: without huge pages the memory works all the same
-    auto* mapping = new Mapping{at, size};
-    cairo_surface_t* s = cairo_image_surface_create_for_data(at, CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_set_user_data(s, &kMappingKey, mapping, unmap) == CAIRO_STATUS_SUCCESS)
-        return s;
-    cairo_surface_destroy(s);
-    unmap(mapping);
-    return nullptr;
+    return Surface::overMemory(at, width, height, stride, [at, size] { ::munmap(at, size); });
 }
+
+const cairo_user_data_key_t kReleaseKey{};
 
 }  // namespace
 
 Surface Surface::create(int pixelWidth, int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || (long long)pixelWidth * pixelHeight > kMaxPixels) return {};
-    if (cairo_surface_t* mapped = createMapped(pixelWidth, pixelHeight)) return Surface(mapped);
+    if (Surface mapped = createMapped(pixelWidth, pixelHeight)) return mapped;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return {};
     }
     return Surface(s);
+}
+
+Surface Surface::overMemory(std::uint8_t* data, int pixelWidth, int pixelHeight, int rowBytes,
+                            std::function<void()> release) {
+    auto* held = new std::function<void()>(std::move(release));
+    auto run = [](void* p) {
+        auto* release = static_cast<std::function<void()>*>(p);
+        if (*release) (*release)();
+        delete release;
+    };
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, rowBytes);
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_set_user_data(s, &kReleaseKey, held, run) == CAIRO_STATUS_SUCCESS)
+        return Surface(s);
+    cairo_surface_destroy(s);
+    run(held);
+    return {};
 }
 
 Surface::~Surface() {

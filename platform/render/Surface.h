@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/Color.h"
@@ -16,6 +18,11 @@ public:
     explicit Surface(cairo_surface_t* adopted) : surface_(adopted) {}
     // A transparent picture; null if the size is not positive or too large.
     static Surface create(int pixelWidth, int pixelHeight);
+    // A picture in memory the caller provides (premultiplied ARGB words, rows rowBytes apart), which
+    // stays valid until release runs: when the last reference to the surface goes, or at once when no
+    // surface could be made (then null).
+    static Surface overMemory(std::uint8_t* data, int pixelWidth, int pixelHeight, int rowBytes,
+                              std::function<void()> release);
     ~Surface();
     Surface(Surface&& other) noexcept : surface_(other.release()) {}
     Surface& operator=(Surface&& other) noexcept;

@@ -188,6 +188,13 @@ namespace {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
+// One pixel as a premultiplied ARGB word; an opaque one (most pictures' every pixel) as it is.
+std::uint32_t premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    if (a == 255) return 0xff000000u | (r << 16) | (g << 8) | b;
+    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+}
+
 // The encoded picture into rows of straight RGBA bytes, or of ARGB words in the machine's byte order
 // (not premultiplied yet); false when its image data proves damaged.
 bool decode(const std::string& encoded, bool jpeg, int width, int height, bool words, std::uint8_t* rows,
@@ -215,10 +222,9 @@ void decodePremultiplied(const std::string& encoded, bool jpeg, int width, int h
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t word = row[x], a = word >> 24;
-            if (a == 255) continue;
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre((word >> 16) & 0xff) << 16) | (pre((word >> 8) & 0xff) << 8) | pre(word & 0xff);
+            const std::uint32_t word = row[x];
+            if (word >> 24 != 255)
+                row[x] = premultiplied(word >> 24, (word >> 16) & 0xff, (word >> 8) & 0xff, word & 0xff);
         }
     }
 }
@@ -229,15 +235,7 @@ void premultiply(const std::vector<std::uint8_t>& rgba, int width, int height, s
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(rows + std::size_t(y) * rowBytes);
         const std::uint8_t* src = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x, src += 4) {
-            const std::uint32_t a = src[3];
-            if (a == 255) {  // opaque, most pictures' every pixel: premultiplying changes nothing
-                row[x] = 0xff000000u | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
-                continue;
-            }
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
-        }
+        for (int x = 0; x < width; ++x, src += 4) row[x] = premultiplied(src[3], src[0], src[1], src[2]);
     }
 }
 
