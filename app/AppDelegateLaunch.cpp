@@ -82,7 +82,8 @@ std::string AppDelegate::currentTime() {
 }
 
 void AppDelegate::staticService() {
-    platform::detachThread("statistics-upload", [] { StatisticsService::init()->UpdataStatistics(); });
+    platform::BackgroundThreads::detachReusingThread("statistics-upload",
+                                                     [] { StatisticsService::init()->UpdataStatistics(); });
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {

@@ -79,7 +79,7 @@ LaunchPictureStore::PendingChoice LaunchPictureStore::chooseInBackground() {
     auto promise = std::make_shared<std::promise<Choice>>();
     PendingChoice pending;
     pending.chosen_ = promise->get_future().share();
-    platform::detachThread("launch-picture", [promise, tall] {
+    platform::BackgroundThreads::detachReusingThread("launch-picture", [promise, tall] {
         auto choice = chooseFor(tall);
         promise->set_value(choice);
         // Decoded here, off the launch's thread, before its first drawing asks for the pixels.

@@ -12,6 +12,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -28,6 +29,9 @@
 #endif
 
 namespace {
+
+// The threads the start's background tasks take (see main).
+constexpr std::size_t kStartThreads = 5;
 
 struct Options {
     std::string service, sandbox, screenshots, settings, frameTimes;
@@ -115,8 +119,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::RunLoop::reset(false);
-    platform::CurlTransfer::prepareInBackground();
+    // The start's background work: libcurl (and the thirty libraries behind it) loaded, the fonts and
+    // the date formats set up. No thread can be started while a library loads (the loader holds its
+    // lock throughout), so the threads for this and for the launch's first background tasks (the
+    // launch picture, the statistics upload) are all made first.
+    platform::BackgroundThreads::startIdleThreads(kStartThreads);
     platform::TextMetrics::prepareInBackground();
+    platform::CurlTransfer::prepareInBackground();
+    platform::DateFormat::prepareInBackground();
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);

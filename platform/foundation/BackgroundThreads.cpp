@@ -67,16 +67,22 @@ Pool& pool() {
 
 constexpr auto kIdleLinger = std::chrono::seconds(5);
 
-// Runs the task, then waits as an idle thread for the next one until none comes for a while.
+// Runs the task, then waits as an idle thread for the next one until none comes for a while. Without a
+// task the thread starts idle (its starter has counted it).
 void serve(std::string name, std::function<void()> task) {
     Pool& p = pool();
     for (;;) {
-        runNamed(name, task);
-        task = nullptr;
-        std::unique_lock lock(p.mutex);
-        // Idle before the task counts as ended, so whoever waited for it finds this thread free.
-        ++p.idle;
-        ended();
+        std::unique_lock lock(p.mutex, std::defer_lock);
+        if (task) {
+            runNamed(name, task);
+            task = nullptr;
+            lock.lock();
+            // Idle before the task counts as ended, so whoever waited for it finds this thread free.
+            ++p.idle;
+            ended();
+        } else {
+            lock.lock();
+        }
         const bool handed = p.work.wait_for(lock, kIdleLinger, [&] { return !p.tasks.empty(); });
         --p.idle;
         if (!handed) return;
@@ -123,6 +129,25 @@ void BackgroundThreads::detachReusingThread(std::string name, std::function<void
     } catch (...) {
         ended();
         Log::line("thread " + label + " could not start");
+    }
+}
+
+void BackgroundThreads::startIdleThreads(std::size_t count) {
+    Pool& p = pool();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Counted as idle at once, so a task handed over right after this call finds it.
+        {
+            std::lock_guard lock(p.mutex);
+            ++p.idle;
+        }
+        try {
+            std::thread([] { serve("idle", nullptr); }).detach();
+        } catch (...) {
+            std::lock_guard lock(p.mutex);
+            --p.idle;
+            Log::line("an idle thread could not start");
+            return;
+        }
     }
 }
 

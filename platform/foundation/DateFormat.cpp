@@ -5,6 +5,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/IcuText.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -24,6 +25,13 @@ DateFormat::DateFormat(std::string_view pattern, std::string_view timeZoneId) {
 }
 
 DateFormat::~DateFormat() = default;
+
+void DateFormat::prepareInBackground() {
+    BackgroundThreads::detachReusingThread("date-prepare", [] {
+        const DateFormat format("yyyy-MM-dd HH:mm:ss");
+        (void)format.stringFromDate(0);
+    });
+}
 
 std::string DateFormat::stringFromDate(double secondsSince1970) const {
     if (!format_ || !std::isfinite(secondsSince1970)) return {};

@@ -33,6 +33,10 @@ public:
 
     static double now();
 
+    // Makes a formatter on a background thread now: the first formatter of a process reads the local
+    // zone and the locale's calendar data, which the later ones find ready.
+    static void prepareInBackground();
+
 private:
     std::unique_ptr<icu::SimpleDateFormat> format_;
     mutable std::mutex mutex_;

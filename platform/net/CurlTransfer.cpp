@@ -121,7 +121,7 @@ long millis(double seconds) { return static_cast<long>(seconds * 1000.0); }
 }  // namespace
 
 void CurlTransfer::prepareInBackground() {
-    detachThread("curl-prepare", initCurlOnce);
+    BackgroundThreads::detachReusingThread("curl-prepare", initCurlOnce);
 }
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,

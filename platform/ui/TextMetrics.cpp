@@ -81,20 +81,19 @@ _PangoContext* TextMetrics::pangoContext() {
         pango_cairo_context_set_font_options(ctx, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(ctx, FALSE);
-        // One line in the system font, plain and bold, Chinese and Latin: the font configuration
-        // is read and the faces most texts use are loaded here, once, rather than by the first
-        // text measured.
-        for (const auto& font : {Font::systemFontOfSize(14), Font::boldSystemFontOfSize(14)}) {
-            auto layout = makeLayout("\xE6\x96\x87\xE7\x8C\xAE Aa1", font, ctx);  // "文献 Aa1"
-            pango_layout_get_extents(layout.get(), nullptr, nullptr);
-        }
+        // One line in the plain system font, Chinese and Latin: the font configuration is read and
+        // the face most texts use is loaded here, once, rather than by the first text measured. The
+        // bold face (a second large file) loads at its first use: a start measures no bold text
+        // before its first frame.
+        auto layout = makeLayout("\xE6\x96\x87\xE7\x8C\xAE Aa1", Font::systemFontOfSize(14), ctx);  // "文献 Aa1"
+        pango_layout_get_extents(layout.get(), nullptr, nullptr);
         return ctx;
     }();
     return context;
 }
 
 void TextMetrics::prepareInBackground() {
-    detachThread("text-metrics-prepare", [] { (void)pangoContext(); });
+    BackgroundThreads::detachReusingThread("text-metrics-prepare", [] { (void)pangoContext(); });
 }
 
 float TextMetrics::widthOfLine(const std::string& text, const Font& font) {

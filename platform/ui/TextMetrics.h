@@ -25,9 +25,9 @@ class TextMetrics {
 public:
     // The main thread's pango context, set up as described above.
     static _PangoContext* pangoContext();
-    // Sets the context up on a background thread now (the font configuration read, the system font
-    // loaded), so that the first text measured at a start finds it ready; a caller that comes first
-    // waits for it.
+    // Sets the context up on a background thread now (the font configuration read, the plain system
+    // font loaded), so that the first text measured at a start finds it ready; a caller that comes
+    // first waits for it. Runs on an idle thread when there is one (BackgroundThreads).
     static void prepareInBackground();
 
     // Width of text on one line (line breaks in text are ignored).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -144,6 +145,36 @@ TEST(BackgroundThreadsTest, ReusingThreadsStartEveryTaskAtOnceAndKeepIdleThreads
         EXPECT_TRUE(threads.count(ranOn)) << "task " << i << " started a new thread";
     }
     EXPECT_EQ(platform::BackgroundThreads::running(), 0u);
+}
+
+// The threads of this process, from /proc.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+TEST(BackgroundThreadsTest, IdleThreadsStartedAheadTakeTheNextTasksWithoutNewThreads) {
+    platform::RunLoop::reset(true);
+    constexpr int kTasks = 3;
+    platform::BackgroundThreads::startIdleThreads(kTasks);
+    // Waiting threads are no tasks: nothing counts as running, and nobody waits for them.
+    EXPECT_EQ(platform::BackgroundThreads::running(), 0u);
+    EXPECT_TRUE(platform::BackgroundThreads::waitAll(1));
+
+    // Handed over at once, before the threads may even have begun to wait; each task waits until all
+    // have started, so all run together, and no thread is made for them.
+    const std::size_t before = threadCount();
+    std::atomic<int> started{0};
+    std::atomic<std::size_t> during{0};
+    for (int i = 0; i < kTasks; ++i)
+        platform::BackgroundThreads::detachReusingThread("ahead", [&] {
+            if (++started == kTasks) during = threadCount();
+            while (started.load() < kTasks) std::this_thread::yield();
+        });
+    ASSERT_TRUE(platform::BackgroundThreads::waitAll(30));
+    EXPECT_EQ(started.load(), kTasks);
+    EXPECT_LE(during.load(), before);
 }
 
 }  // namespace
