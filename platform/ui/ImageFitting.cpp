@@ -3,6 +3,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "platform/foundation/Sandbox.h"
@@ -69,7 +72,34 @@ std::shared_ptr<Image> toImage(GdkPixbuf* pixbuf, float scale) {
 
 }  // namespace
 
+namespace {
+
+// A PNG's size from its first chunk, which the format puts right after the signature; nothing when
+// the file does not start so.
+std::optional<PixelSize> pngHeaderSize(const std::string& path) {
+    static constexpr std::array<std::uint8_t, 16> kStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    std::array<char, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(head.data(), head.size())) return std::nullopt;
+    if (!std::equal(kStart.begin(), kStart.end(), head.begin(),
+                    [](std::uint8_t expected, char actual) { return std::uint8_t(actual) == expected; }))
+        return std::nullopt;
+    auto number = [&head](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | std::uint8_t(head[i]);
+        return value;
+    };
+    const std::uint32_t width = number(16), height = number(20);
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) return std::nullopt;
+    return PixelSize{int(width), int(height)};
+}
+
+}  // namespace
+
 std::optional<PixelSize> pixelSizeOfFile(const std::string& path) {
+    // PNGs (the stored launch pictures) without setting up the general loader and its format sniffing.
+    if (auto size = pngHeaderSize(path)) return size;
     gint width = 0, height = 0;
     if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0) return std::nullopt;
     return PixelSize{width, height};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/ImageFitting.h"
@@ -52,4 +54,41 @@ TEST(ImageFitting, HugeDimensionsAreNeverDecodedAndNonPicturesGiveNothing) {
     EXPECT_EQ(size->width, 50000);
     EXPECT_EQ(size->height, 40000);
     EXPECT_FALSE(ImageFitting::pixelSizeOfFile(Sandbox::caches() + "/missing.png"));
+}
+
+// A PNG is measured from its header alone; any other file through the general loader.
+TEST(ImageFitting, FileSizesComeFromThePngHeaderOrTheGeneralLoader) {
+    TempSandbox sandbox;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 7, 3);
+    gdk_pixbuf_fill(pixbuf, 0x336699ff);
+    const std::string jpeg = Sandbox::caches() + "/photo.jpg";
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, jpeg.c_str(), "jpeg", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    const auto jpegSize = ImageFitting::pixelSizeOfFile(jpeg);
+    ASSERT_TRUE(jpegSize);
+    EXPECT_EQ(jpegSize->width, 7);
+    EXPECT_EQ(jpegSize->height, 3);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;  // 0: no size
+    } cases[] = {
+        {"whole", pngtest::grey(12, 5), 12, 5},
+        {"header only", pngtest::header(640, 1136), 640, 1136},
+        {"no width", pngtest::announcing(0, 5), 0, 0},
+        {"past the format's limit", pngtest::announcing(0x80000000u, 5), 0, 0},
+        {"cut in the header", pngtest::grey(12, 5).substr(0, 20), 0, 0},
+        {"not a picture", "<html>a page, not a picture</html>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Sandbox::caches() + "/case.png";
+        ASSERT_TRUE(Sandbox::writeFileAtomic(file, c.bytes));
+        const auto size = ImageFitting::pixelSizeOfFile(file);
+        ASSERT_EQ(size.has_value(), c.width > 0);
+        if (!size) continue;
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+    }
 }
