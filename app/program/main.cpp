@@ -16,7 +16,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/CurlTransfer.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
@@ -31,7 +30,7 @@
 namespace {
 
 // The threads the start's background tasks take (see main).
-constexpr std::size_t kStartThreads = 5;
+constexpr std::size_t kStartThreads = 4;
 
 struct Options {
     std::string service, sandbox, screenshots, settings, frameTimes;
@@ -119,13 +118,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::RunLoop::reset(false);
-    // The start's background work: libcurl (and the thirty libraries behind it) loaded, the fonts and
-    // the date formats set up. No thread can be started while a library loads (the loader holds its
-    // lock throughout), so the threads for this and for the launch's first background tasks (the
-    // launch picture, the statistics upload) are all made first.
+    // The start's background work: the fonts and the date formats set up. The threads for it and for
+    // the launch's first background tasks (the launch picture, the statistics upload) are made here at
+    // once: no thread can be started while a library loads (the loader holds its lock throughout), and
+    // the launch loads libcurl (and the thirty libraries behind it) at its first transfer. That load
+    // stays there: made ahead too, it slows the font set-up, which the launch waits for longer.
     platform::BackgroundThreads::startIdleThreads(kStartThreads);
     platform::TextMetrics::prepareInBackground();
-    platform::CurlTransfer::prepareInBackground();
     platform::DateFormat::prepareInBackground();
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);

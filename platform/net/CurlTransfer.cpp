@@ -6,8 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/foundation/BackgroundThreads.h"
-
 namespace platform {
 
 namespace {
@@ -119,10 +117,6 @@ struct ListDeleter {
 long millis(double seconds) { return static_cast<long>(seconds * 1000.0); }
 
 }  // namespace
-
-void CurlTransfer::prepareInBackground() {
-    BackgroundThreads::detachReusingThread("curl-prepare", initCurlOnce);
-}
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,
                                                const Limits& limits) {

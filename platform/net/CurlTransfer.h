@@ -29,9 +29,6 @@ public:
     // Returns nothing for a complete answer (whatever its status), else the error. A transfer stopped by
     // a handler returns Cancelled.
     static std::optional<NetError> perform(const URLRequest& request, const Handlers& handlers, const Limits& limits);
-    // Loads and sets up the network library on a background thread now, so that the first transfer
-    // (at a start, often one that holds the main thread) finds it ready instead of loading it itself.
-    static void prepareInBackground();
 };
 
 }  // namespace platform
