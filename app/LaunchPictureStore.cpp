@@ -40,6 +40,10 @@ bool keepStoredSet(const Json& first) {
     return platform::jsonHas(stored, "itemObject") || !platform::jsonHas(first, "itemObject");
 }
 
+bool tallScreen() {
+    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+}
+
 LaunchPictureStore::Choice chooseFor(bool tall) {
     std::lock_guard guard(downloadMutex);
     // A stored picture larger than the screen (written by an older version, or damaged) is never
@@ -70,12 +74,12 @@ std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
 }
 
 LaunchPictureStore::Choice LaunchPictureStore::choose() {
-    return chooseFor(platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136);
+    return chooseFor(tallScreen());
 }
 
 LaunchPictureStore::PendingChoice LaunchPictureStore::chooseInBackground() {
     // The screen is read here, on the caller's thread.
-    const bool tall = platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+    const bool tall = tallScreen();
     auto promise = std::make_shared<std::promise<Choice>>();
     PendingChoice pending;
     pending.chosen_ = promise->get_future().share();

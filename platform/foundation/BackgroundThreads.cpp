@@ -72,16 +72,14 @@ constexpr auto kIdleLinger = std::chrono::seconds(5);
 void serve(std::string name, std::function<void()> task) {
     Pool& p = pool();
     for (;;) {
-        std::unique_lock lock(p.mutex, std::defer_lock);
-        if (task) {
-            runNamed(name, task);
-            task = nullptr;
-            lock.lock();
+        const bool ran = static_cast<bool>(task);
+        if (ran) runNamed(name, task);
+        task = nullptr;
+        std::unique_lock lock(p.mutex);
+        if (ran) {
             // Idle before the task counts as ended, so whoever waited for it finds this thread free.
             ++p.idle;
             ended();
-        } else {
-            lock.lock();
         }
         const bool handed = p.work.wait_for(lock, kIdleLinger, [&] { return !p.tasks.empty(); });
         --p.idle;

@@ -18,8 +18,8 @@ public:
     static void detachReusingThread(std::string name, std::function<void()> task);
     // Starts count idle threads of that kind now, for the reusing tasks that come within a few seconds.
     // A thread cannot be started while a library is being loaded (the loader holds its lock for the
-    // whole load), so a program that loads a large library in the background at its start makes the
-    // threads its first tasks need before that.
+    // whole load), so a program whose start loads large libraries makes the threads its first tasks
+    // need before that.
     static void startIdleThreads(std::size_t count);
     static std::size_t running();
     // Waits up to timeoutSeconds of real time for every thread to end. On the main thread the main loop

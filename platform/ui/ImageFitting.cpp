@@ -70,10 +70,6 @@ std::shared_ptr<Image> toImage(GdkPixbuf* pixbuf, float scale) {
     return Image::withPixels(w, h, std::move(pixels), scale);
 }
 
-}  // namespace
-
-namespace {
-
 // A PNG's size from its first chunk, which the format puts right after the signature; nothing when
 // the file does not start so.
 std::optional<PixelSize> pngHeaderSize(const std::string& path) {
