@@ -7,10 +7,13 @@ if(PAPERLARK_WERROR)
   list(APPEND PAPERLARK_WARNINGS -Werror)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeCheck.cmake)
+
 # Unity builds compile each batch of 8 sources of a library or test as one file, so the big headers are
 # parsed and their templates instantiated once per batch instead of once per file. File-local names must
-# therefore not clash within a target. The sanitizer presets turn it off, so CI still compiles every file
-# on its own includes (a missing #include or a name taken from a neighbour fails there).
+# therefore not clash within a target. Whether each file compiles on its own includes is checked apart
+# (IncludeCheck.cmake): the sanitizer build compiles every header alone and the changed sources outside
+# their batches.
 option(PAPERLARK_UNITY "Compile libraries and tests in unity batches" ON)
 function(paperlark_unity target)
   if(PAPERLARK_UNITY)
@@ -20,6 +23,7 @@ function(paperlark_unity target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
+    paperlark_compile_alone(${target})
   endif()
 endfunction()
 

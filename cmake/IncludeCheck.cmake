@@ -1,0 +1,57 @@
+# Checks that code compiles on its own includes, for builds that compile in unity batches (where a
+# file can lean on what an earlier file of its batch included).
+#
+# Headers: with PAPERLARK_HEADER_CHECK, every header of the tree is compiled alone, each in a source
+# of its own that includes only it (target paperlark_header_check, part of the whole build).
+#
+# Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled outside their
+# batch; scripts/test names the ones changed since the base it checks formatting against, so each
+# new or changed source is compiled alone once before it lands.
+
+option(PAPERLARK_HEADER_CHECK "Compile every header on its own" OFF)
+set(PAPERLARK_ALONE_SOURCES "" CACHE STRING "Sources compiled outside their unity batch")
+
+# Called by paperlark_unity for each target it batches.
+function(paperlark_compile_alone target)
+  if(NOT PAPERLARK_ALONE_SOURCES)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(relative IN_LIST PAPERLARK_ALONE_SOURCES)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# paperlark_header_check(TARGETS...): one object library whose sources each include one header of
+# the tree; it takes the include folders and definitions of all the given targets.
+function(paperlark_header_check)
+  if(NOT PAPERLARK_HEADER_CHECK)
+    return()
+  endif()
+  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*.h)
+  list(FILTER headers EXCLUDE REGEX "^(build|run|\\.cache)/")
+  set(dir ${PROJECT_BINARY_DIR}/header-check)
+  set(sources "")
+  foreach(header IN LISTS headers)
+    string(MAKE_C_IDENTIFIER ${header} name)
+    set(source ${dir}/${name}.cpp)
+    set(text "#include \"${header}\"\n")
+    if(EXISTS ${source})
+      file(READ ${source} old)
+    else()
+      set(old "")
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE ${source} "${text}")
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(paperlark_header_check OBJECT ${sources})
+  target_compile_options(paperlark_header_check PRIVATE ${PAPERLARK_WARNINGS})
+  target_link_libraries(paperlark_header_check PRIVATE ${ARGN})
+endfunction()
