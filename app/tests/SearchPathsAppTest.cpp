@@ -1,9 +1,11 @@
 // The search page with the whole application behind it: a search without results leads to the
 // feedback page whose close call comes back, and a site row opened from the results shows its marks
 // when the reader comes back.
+#include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "article/SysWebViewController.h"
 #include "browse/NTSearchViewController.h"
+#include "core/data/ApplicationConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
@@ -26,7 +28,9 @@ protected:
     }
     // From the home tab, through its search button, to the search page.
     std::shared_ptr<NTSearchViewController> openSearch() {
+        ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser
         launchPastPicture();
+        if (!app->TabBar()) return nullptr;
         nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
         EXPECT_TRUE(nav);
         if (!nav) return nullptr;
