@@ -130,9 +130,12 @@ void addJournalTour(ScreenTour& tour) {
         driver.backToTabs();
         driver.tapTab("期刊");
         driver.settle();
-        driver.snap("journals-logged-in", "期刊：登录后为订阅的期刊");
         auto tab = driver.visibleAs<NTJournalViewController>();
-        if (!tab || !tab->isEditButtonShown()) return;
+        // The reader's own journals come with the edit button.
+        if (tab) driver.waitUntil([&] { return tab->isEditButtonShown() && tab->editButton()->BarBtn()->window(); }, 5);
+        driver.advance(1);
+        driver.snap("journals-logged-in", "期刊：登录后为订阅的期刊");
+        if (!tab || !tab->isEditButtonShown() || !tab->editButton()->BarBtn()->window()) return;
         driver.tap(tab->editButton()->BarBtn());
         driver.advance(1);
         driver.snap("journals-edit", "期刊：编辑（删除订阅）");
