@@ -92,8 +92,13 @@ void CycleScrollView::refreshScrollView() {
     const float w = scrollFrame_.width(), h = scrollFrame_.height();
     const float screenWidth = ViewEnvironment::screenSize().width;
     std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(sharedView());
+    std::vector<long> numbers;
+    if (totalPageCount_ > 0)
+        numbers = {validPageValue(curPageIndex_ - 1), curPageIndex_, validPageValue(curPageIndex_ + 1)};
+    auto owner = delegate_.lock();
     for (std::size_t i = 0; i < curImages_.size(); ++i) {
         auto button = Button::buttonWithType(ButtonType::Custom);
+        button->setUserInteractionEnabled(!owner || owner->pageViewIsTappable(numbers[i] - 1));
         auto picture = RemoteImageView::initWithPlaceholderImage(nullptr);
         picture->setFrame({0, 0, screenWidth, h});
         picture->setImageURL(curImages_[i]);

@@ -16,6 +16,8 @@ class CycleScrollViewDelegate {
 public:
     virtual ~CycleScrollViewDelegate() = default;
     virtual void pageViewClicked(long index) = 0;
+    // Whether the page at index (from 0) does anything when tapped; a page that does not is no button.
+    virtual bool pageViewIsTappable(long index) { return true; }
 };
 
 // An endless paged strip of remote pictures: only the previous, the current and the next picture

@@ -26,7 +26,8 @@ class JournalAllViewController : public ScreenBase,
                                  public LoadMoreTableFooterDelegate,
                                  public NTDataServiceDelegate,
                                  public SetDelegate,
-                                 public NTDropSelectViewDelegate {
+                                 public NTDropSelectViewDelegate,
+                                 public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(JournalAllViewController)
     // Pushed with the tab bar hidden.
@@ -58,7 +59,7 @@ public:
     void subscribeRow(long row);
     void searchAction();
     // A finished log-in reported by the user centre (type 1024: logged in).
-    void UserInfoSucceedwithData(const platform::Json& data, int type);
+    void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     const platform::Json& resultData() const { return resultData_; }
     const std::string& specialityAry() const { return specialityAry_; }

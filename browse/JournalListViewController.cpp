@@ -1,5 +1,6 @@
 #include "browse/JournalListViewController.h"
 
+#include "core/screens/HeaderBar.h"
 #include "core/screens/Navigator.h"
 #include "platform/services/AnalyticsClient.h"
 #include "usercenter/core/Statistics.h"
@@ -38,6 +39,8 @@ Json JournalListViewController::requestParameters(long pageIndex) {
 
 void JournalListViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("journal", title());
+    // The search page lightens the bar; this list is always shown under the dark one.
+    useDarkBar(*this);
     if (loginView_) loginView_->setHidden(true);
     ListScreen::viewWillAppear(animated);
 }

@@ -5,9 +5,71 @@
 #include "browse/NTDropSelectView.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
+#include "browse/oneOfJournal.h"
+#include "core/data/SharedShare.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "usercenter/core/NewShare.h"
 
 namespace paperlark {
+
+namespace {
+
+constexpr const char* kTourAccount = "13800000002";  // the stand-in's complete student
+constexpr const char* kTourPassword = "abc123";
+
+template <typename T>
+void collectViews(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<T>>& out) {
+    if (!root || root->isHidden()) return;
+    if (auto match = std::dynamic_pointer_cast<T>(root)) out.push_back(match);
+    for (const auto& sub : root->subviews()) collectViews(sub, out);
+}
+
+std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& root, const std::string& title) {
+    std::vector<std::shared_ptr<platform::Button>> buttons;
+    collectViews(root, buttons);
+    for (const auto& button : buttons)
+        if (button->currentTitle() == title) return button;
+    return nullptr;
+}
+
+// The first button of the screen's left bar item: its back (or "me") button.
+std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
+    if (!screen) return nullptr;
+    for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
+        std::vector<std::shared_ptr<platform::Button>> buttons;
+        collectViews(item->customView(), buttons);
+        if (!buttons.empty()) return buttons.front();
+    }
+    return nullptr;
+}
+
+// The log-in screen the prompt presented: account, password, then its "登录" button.
+void logInThroughTheFlow(TourDriver& driver) {
+    auto screen = driver.visibleScreen();
+    if (!screen) return;
+    std::vector<std::shared_ptr<platform::TextField>> fields;
+    collectViews(screen->view(), fields);
+    if (fields.size() < 2) {
+        driver.missing("the log-in fields");
+        return;
+    }
+    fields[0]->setText(kTourAccount);
+    fields[1]->setText(kTourPassword);
+    fields[1]->resignFirstResponder();
+    driver.advance(0.5);
+    if (auto submit = buttonTitled(screen->view(), "登录"))
+        driver.tap(submit);
+    else
+        driver.missing("the log-in button");
+    driver.waitUntil([] { return NewShare::isLogin(); });
+    driver.advance(2);
+}
+
+}  // namespace
 
 void registerJournalScreens() { JournalListViewController::registerScreen(); }
 
@@ -42,6 +104,63 @@ void addJournalTour(ScreenTour& tour) {
         driver.tap(table->visibleCells().front());
         driver.settle();
         driver.snap("journal-articles", "一本期刊的文献列表");
+    });
+    tour.add("journal-catalogue-login", [](TourDriver& driver) {
+        if (auto back = leftBarButton(driver.visibleScreen())) driver.tap(back);
+        driver.settle();
+        auto catalogue = driver.visibleAs<JournalAllViewController>();
+        if (!catalogue) return;
+        if (!NewShare::isLogin()) {
+            auto free = buttonTitled(catalogue->table(), "免费订阅");
+            if (!free) return;
+            driver.tap(free);
+            driver.advance(0.5);
+            driver.snap("journal-catalogue-login", "期刊订阅：未登录时免费订阅先登录");
+            driver.tapText("登录");
+            driver.advance(1);
+            logInThroughTheFlow(driver);
+        }
+        if (auto free = buttonTitled(catalogue->table(), "免费订阅")) {
+            driver.tap(free);
+            driver.settle();
+        }
+        driver.snap("journal-catalogue-subscribed", "期刊订阅：登录后订阅（已订阅的行，已读新刊的图钉）");
+    });
+    tour.add("journals-logged-in", [](TourDriver& driver) {
+        driver.backToTabs();
+        driver.tapTab("期刊");
+        driver.settle();
+        auto tab = driver.visibleAs<NTJournalViewController>();
+        // The reader's own journals come with the edit button.
+        if (tab) driver.waitUntil([&] { return tab->isEditButtonShown() && tab->editButton()->BarBtn()->window(); }, 5);
+        driver.advance(1);
+        driver.snap("journals-logged-in", "期刊：登录后为订阅的期刊");
+        if (!tab || !tab->isEditButtonShown() || !tab->editButton()->BarBtn()->window()) return;
+        driver.tap(tab->editButton()->BarBtn());
+        driver.advance(1);
+        driver.snap("journals-edit", "期刊：编辑（删除订阅）");
+        driver.tap(tab->editButton()->BarBtn());
+        driver.advance(1);
+        // A journal without articles, when the reader has one: its list shows the empty-list picture.
+        for (std::size_t i = 0; i + 1 < tab->JournalView()->itemViews().size(); ++i) {
+            driver.tap(tab->JournalView()->itemViews()[i]->Btn());
+            driver.settle();
+            auto list = driver.visibleAs<JournalListViewController>();
+            const bool empty = list && list->myBgImageView() && !list->myBgImageView()->isHidden();
+            if (!list) break;
+            if (empty) driver.snap("journal-empty", "没有文献的期刊");
+            if (auto back = leftBarButton(list)) driver.tap(back);
+            driver.settle();
+            if (empty) break;
+        }
+    });
+    tour.add("home-logged-in", [](TourDriver& driver) {
+        driver.tapTab("首页");
+        driver.settle();
+        driver.snap("home-logged-in", "首页：登录后的推荐与收藏标记");
+        // The next steps start logged out.
+        if (auto share = sharedShare()) share->logout();
+        driver.advance(1);
     });
 }
 

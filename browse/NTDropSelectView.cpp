@@ -228,7 +228,7 @@ std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(
         cell->endImage()->setContentMode(ContentMode::Center);
         cell->endImage()->setImage(jsonBool(entry, "hasChild") ? ViewEnvironment::imageNamed("icon_content_access_n.png")
                                                               : nullptr);
-        cell->contentView()->setBackgroundColor(colorWithHexString("#F3F3F3"));
+        cell->setContentColour(colorWithHexString("#F3F3F3"));
         selected->setFrame({0, 0, leftWidth(), 44});
         selected->setBackgroundColor(colorWithHexString("#FFFFFF"));
     } else {
@@ -236,7 +236,7 @@ std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(
         cell->titleLabel()->setFont(Font::systemFontOfSize(13));
         cell->headImage()->setImage(nullptr);
         cell->endImage()->setImage(nullptr);
-        cell->contentView()->setBackgroundColor(colorWithHexString("#FFFFFF"));
+        cell->setContentColour(colorWithHexString("#FFFFFF"));
         selected->setFrame({0, 0, rightWidth(), 44});
         selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
     }

@@ -32,4 +32,24 @@ void NTDropTableVIewCell::build(float w) {
     contentView()->addSubview(separator_);
 }
 
+void NTDropTableVIewCell::setContentColour(const Color& colour) {
+    contentColour_ = colour;
+    showContentColour();
+}
+
+void NTDropTableVIewCell::setSelected(bool selected, bool animated) {
+    TableViewCell::setSelected(selected, animated);
+    showContentColour();
+}
+
+void NTDropTableVIewCell::setHighlighted(bool highlighted, bool animated) {
+    TableViewCell::setHighlighted(highlighted, animated);
+    showContentColour();
+}
+
+void NTDropTableVIewCell::showContentColour() {
+    if (auto content = contentView())
+        content->setBackgroundColor(isSelected() || isHighlighted() ? Color::clear() : contentColour_);
+}
+
 }  // namespace paperlark

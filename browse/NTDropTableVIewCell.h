@@ -24,6 +24,11 @@ public:
     const std::shared_ptr<platform::ImageView>& endImage() const { return endImage_; }
     void setEndImage(std::shared_ptr<platform::ImageView> view) { endImage_ = std::move(view); }
     const std::shared_ptr<platform::View>& separator() const { return separator_; }
+    // The row's own background; while the row is selected or held down it gives way to the selected
+    // background behind it.
+    void setContentColour(const platform::Color& colour);
+    void setSelected(bool selected, bool animated = false) override;
+    void setHighlighted(bool highlighted, bool animated = false) override;
 
 protected:
     NTDropTableVIewCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
@@ -31,11 +36,13 @@ protected:
 
 private:
     void build(float weight);
+    void showContentColour();
 
     std::shared_ptr<platform::ImageView> headImage_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<platform::ImageView> endImage_;
     std::shared_ptr<platform::View> separator_;
+    platform::Color contentColour_ = platform::Color::white();
 };
 
 }  // namespace paperlark

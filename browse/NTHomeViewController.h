@@ -87,6 +87,8 @@ public:
     void showMore();
     void resetBannerView();
     void pageViewClicked(long index) override;
+    // Only the banner kinds with an action are buttons.
+    bool pageViewIsTappable(long index) override;
 
     // The banner report's answers are not used.
     void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,

@@ -354,6 +354,13 @@ void NTHomeViewController::resetBannerView() {
     left->setTableHeaderView(container);
 }
 
+bool NTHomeViewController::pageViewIsTappable(long index) {
+    const Json& banner = itemAt(imageData_, index);
+    if (!banner.is_object()) return false;
+    const std::string kind = text(banner, "itemObject");
+    return kind == "URL" || kind == "journal" || kind == "URL_INNER" || kind == "ArchiveListViewController";
+}
+
 void NTHomeViewController::pageViewClicked(long index) {
     auto keep = page();
     StatisticsEventWithType("Banner");

@@ -382,11 +382,8 @@ void NTJournalViewController::viewWillDisappear(bool animated) {
         setNetworkActivity(false);
         if (header_ && journalView_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*journalView_);
     }
-    if (delectConn_) {
-        delectConn_->requestCancel();
-        delectConn_.reset();
-        hideWaitView();
-    }
+    // An unsubscription under way runs on: the server may already have done it, and its answer
+    // keeps the grid in step with the server.
     Statistics::pageWithView(kPageName, std::to_string(secondsSinceAppeared()));
     ScreenBase::viewWillDisappear(animated);
 }

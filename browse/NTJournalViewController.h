@@ -12,6 +12,7 @@
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
+#include "usercenter/core/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
@@ -22,7 +23,8 @@ namespace paperlark {
 class NTJournalViewController : public ScreenBase,
                                 public allOfJournalDelegate,
                                 public NTDataServiceDelegate,
-                                public PullRefreshTableHeaderDelegate {
+                                public PullRefreshTableHeaderDelegate,
+                                public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(NTJournalViewController)
     static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
@@ -105,7 +107,7 @@ public:
     void writeReadHistoryWithID(const platform::Json& itemID, const std::string& listName);
     platform::Json getReadHistoryWithListName(const std::string& listName);
     // The log-in prompt's callback: type 1024 announces the log-in and reloads the favourites.
-    void UserInfoSucceedwithData(const platform::Json& data, int type);
+    void UserInfoSucceedwithData(const platform::Json& data, int type) override;
     const platform::Json& menuViewNumberOfItems(allOfJournal& grid);
     const std::shared_ptr<NTScrollAnyView>& scrollAnyView() const { return scrollAnyView_; }
     void setScrollAnyView(std::shared_ptr<NTScrollAnyView> view) { scrollAnyView_ = std::move(view); }

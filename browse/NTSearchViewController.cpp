@@ -162,6 +162,12 @@ void NTSearchViewController::viewDidLoad() {
     view()->setBackgroundColor(colorWithHexString("#FFFFFF"));
     ResetSelectView();
     ResetNavView();
+    // The article page changes favourites; the site rows show their marks again.
+    std::weak_ptr<NTSearchViewController> weak = weakSelf<NTSearchViewController>();
+    NotificationCenter::defaultCenter()->addObserver(weak, "favoriteFinish", [weak](const Notification&) {
+        if (auto me = weak.lock())
+            if (auto table = me->tableOfScope(Site)) table->reloadData();
+    });
 }
 
 void NTSearchViewController::ResetSelectView() {
@@ -246,6 +252,8 @@ void NTSearchViewController::hiddenAction() {
 void NTSearchViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     ChangeNavColoreTolight(true);
+    // Back from an article: its read and favourite marks may have changed.
+    if (auto table = tableOfScope(Site)) table->reloadData();
 }
 
 void NTSearchViewController::viewDidAppear(bool animated) {
@@ -473,7 +481,10 @@ void NTSearchViewController::clickedButtonAtIndex(platform::AlertView& alert, in
                                                         : "希望Morvenleaf添加与%@关键字相关的期刊";
     if (auto address = feedbackAddress(JournalAccount::sessionKey(), formatPlaceholders(pattern, {alertText_}))) {
         isGoBack_ = true;
-        navigator()->openWebPage(self<ViewController>(), *address, "产品反馈");
+        // The static page with the call bridge, so that its close call comes back here.
+        auto page = ScreenRegistry::make(kFeedbackScreen, {{"url", *address}, {"title", "产品反馈"}});
+        page->setHidesBottomBarWhenPushed(true);
+        navigator()->push(self<ViewController>(), page);
     }
     analytics("%@-求助Morvenleaf");
     AnalyticsClient::shared().event("NeedHelp", alertText_);

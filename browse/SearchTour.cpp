@@ -5,6 +5,7 @@
 #include "core/data/SharedShare.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/views/RemoteImageView.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -101,6 +102,26 @@ void addSearchTour(ScreenTour& tour) {
         table->endDrag();
         settle(driver, page);
         driver.snap("search-site-page2", "搜索站内文献：上拉加载第二页");
+        // Scrolled to the end of the second page: the footer offers the next one.
+        const float end = table->contentSize().height + 40 - table->bounds().height();
+        table->beginDrag();
+        table->dragBy(0, end - table->contentOffset().y);
+        table->endDrag();
+        driver.advance(1);
+        driver.snap("search-site-footer", "搜索站内文献：上拉加载更多");
+    });
+    tour.add("search-failure", [](TourDriver& driver) {
+        auto page = searchPage(driver);
+        if (!page) return;
+        // The network goes away: the search ends with its failure message.
+        Reachability::shared().setStatus(NetworkStatus::NotReachable);
+        page->searchBar()->setText("肺炎");
+        page->searchBar()->pressReturn();
+        driver.waitUntil([&] { return !page->search(); }, 5);
+        driver.advance(0.2);
+        driver.snap("search-failure", "搜索：网络不通时的失败提示");
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+        driver.advance(1);
     });
     tour.add("search-suggestions", [](TourDriver& driver) {
         auto page = searchPage(driver);

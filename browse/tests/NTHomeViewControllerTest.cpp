@@ -271,8 +271,11 @@ TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
     std::multiset<std::string> reported, expectedIds;
     for (const auto& report : services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner"))
         reported.insert(report.param("idArr"));
-    for (const auto& banner : banners) expectedIds.insert(banner["itemGroupName"].get<std::string>());
+    // A kind without an action ("直播讲座预告") is no button: its tap does nothing and reports nothing.
+    for (const auto& banner : banners)
+        if (banner["itemName"] != "直播讲座预告") expectedIds.insert(banner["itemGroupName"].get<std::string>());
     EXPECT_EQ(reported, expectedIds);
+    EXPECT_EQ(expectedIds.size(), banners.size() - 1);
 }
 
 TEST_F(NTHomeViewControllerTest, OnlyWebAddressesOpen) {

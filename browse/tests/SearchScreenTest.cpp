@@ -259,9 +259,15 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     };
     const Case cases[] = {{0, 1, "search", "希望Morvenleaf添加与zzzz关键字相关的文献"},
                           {2, 2, "JournalSearch", "希望Morvenleaf添加与zzzz关键字相关的期刊"}};
+    // The static page with the call bridge is another folder's screen: here it records what it was given.
+    std::vector<Json> feedbackPages;
+    ScreenRegistry::add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json& args) {
+        feedbackPages.push_back(args);
+        return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+    });
     for (const auto& c : cases) {
         AnalyticsClient::shared().reset();
-        navigator->pages.clear();
+        feedbackPages.clear();
         auto page = open(c.scope, c.isFrom);
         searchFor(page, "zzzz");
         ASSERT_TRUE(topAlert()) << c.scope;
@@ -269,8 +275,13 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
         EXPECT_TRUE(saw(std::string(c.event) + " zzzz-未找到"));
         ASSERT_TRUE(tapAlertButton("求助Morvenleaf"));
         advance(1);
-        ASSERT_EQ(navigator->pages.size(), 1u);
-        const std::string& address = navigator->pages[0];
+        EXPECT_TRUE(navigator->pages.empty()) << "not the in-app browser";
+        ASSERT_EQ(feedbackPages.size(), 1u);
+        EXPECT_EQ(feedbackPages[0]["title"], "产品反馈");
+        auto shown = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->kind(), NTSearchViewController::kFeedbackScreen);
+        const std::string address = feedbackPages[0]["url"];
         EXPECT_EQ(address.rfind(baseUrl() + "/feedback2.html?sessionKey=", 0), 0u) << address;
         const auto query = parseQuery(address.substr(address.find('?') + 1));
         ASSERT_EQ(query.size(), 3u);

@@ -89,6 +89,24 @@ void ArticleListScreen::getReadHistoryWithListName(const std::string& listName) 
     isReadArray_ = list.is_array() ? list : Json::array();
 }
 
+void ArticleListScreen::rowsDidChange() {
+    const bool empty = rows().empty();
+    if (!myBgImageView_) {
+        if (!empty || !isViewLoaded()) return;
+        auto picture = ViewEnvironment::imageNamed(kEmptyListPicture);
+        const Size size = picture ? picture->size() : Size{160, 120};
+        const Rect bounds = view()->bounds();
+        myBgImageView_ = ImageView::create(
+            {(bounds.width() - size.width) / 2, (bounds.height() - size.height) / 3, size.width, size.height});
+        myBgImageView_->setImage(picture);
+        myBgImageView_->setBackgroundColor(Color::clear());
+        myBgImageView_->setUserInteractionEnabled(false);
+        myBgImageView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
+        view()->addSubview(myBgImageView_);
+    }
+    myBgImageView_->setHidden(!empty);
+}
+
 void ArticleListScreen::setUpArticleList() {
     table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     auto weak = weakSelf<ArticleListScreen>();

@@ -7,6 +7,7 @@
 #include "core/views/RemoteImageViewDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 
 namespace paperlark {
 
@@ -19,6 +20,7 @@ namespace paperlark {
 // redraw the marks.
 class ArticleListScreen : public ListScreen, public RemoteImageViewDelegate {
 public:
+    static constexpr const char* kEmptyListPicture = "bg_list_nothing.png";
     // The row height for a title: 50 plus the title's height (at most 60) in 16-point text, in the
     // width the row leaves it (narrower with a thumbnail).
     static float rowHeightFor(const platform::Json& row, float screenWidth);
@@ -38,6 +40,9 @@ public:
     float heightForRow(const platform::Json& row, long index) override;
     void willRefresh() override;
     void willLoadMore() override;
+    // The picture over an answered list without rows; hidden while it has rows.
+    void rowsDidChange() override;
+    const std::shared_ptr<platform::ImageView>& myBgImageView() const { return myBgImageView_; }
     void imageViewLoadedImage(RemoteImageView& view) override;
 
 protected:
@@ -53,6 +58,7 @@ protected:
 
 private:
     platform::Json isReadArray_ = platform::Json::array();
+    std::shared_ptr<platform::ImageView> myBgImageView_;
 };
 
 }  // namespace paperlark

@@ -176,6 +176,8 @@ void ListScreen::DataFailWithMessage(const std::string& message, const std::shar
     }
     showEndText(message);
     loadEnded();
+    // Nothing more comes from a failed list: no footer offers it.
+    table_->loadMoreView()->setHidden(true);
 }
 
 void ListScreen::viewWillAppear(bool animated) {

@@ -13,6 +13,13 @@ LoginFlows::Factory& factory() {
     static LoginFlows::Factory installed;
     return installed;
 }
+// Hears of log-ins for pages that do not listen themselves.
+class AnnouncingHost : public NUserDataServiceOutDelegate {
+public:
+    void UserInfoSucceedwithData(const platform::Json&, int type) override {
+        if (type == 1024) LoginFlows::announceLogin();
+    }
+};
 }  // namespace
 
 void LoginFlows::setFactory(Factory made) { factory() = std::move(made); }
@@ -65,6 +72,12 @@ void LoginFlows::announceLogin() {
         share->NeedReloadFav();
         share->setLogin();
     }
+}
+
+LoginFlows::Host LoginFlows::hostOf(const std::shared_ptr<platform::ViewController>& page) {
+    if (auto own = std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page)) return own;
+    static const auto fallback = std::make_shared<AnnouncingHost>();
+    return fallback;
 }
 
 }  // namespace paperlark

@@ -45,6 +45,9 @@ public:
     // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
     // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
     static void announceLogin();
+    // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
+    // else a process-wide listener that announces the log-in, so no log-in goes unheard.
+    static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
 };
 
 }  // namespace paperlark

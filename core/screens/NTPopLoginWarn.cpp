@@ -19,8 +19,7 @@ std::shared_ptr<NTPopLoginWarn> NTPopLoginWarn::initOnTheWindowWithDelegate(
     const Rect frame = window ? window->frame() : Rect{{0, 0}, ViewEnvironment::screenSize()};
     auto prompt = std::shared_ptr<NTPopLoginWarn>(new NTPopLoginWarn(frame));
     prompt->delegate_ = page;
-    prompt->host_ = host.lock() ? std::move(host) : std::weak_ptr<NUserDataServiceOutDelegate>(
-                                                        std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page));
+    prompt->host_ = host.lock() ? std::move(host) : LoginFlows::hostOf(page);
     prompt->resetView();
     return prompt;
 }

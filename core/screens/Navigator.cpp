@@ -79,8 +79,8 @@ bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {
 }
 
 bool Navigator::openLogin(const std::shared_ptr<ViewController>& from) {
-    // The page hears of the log-in when it answers the user centre's callback.
-    return LoginFlows::presentLogin(from, std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(from));
+    // The page hears of the log-in (or the kit announces it for the page).
+    return LoginFlows::presentLogin(from, LoginFlows::hostOf(from));
 }
 
 bool Navigator::push(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& screen,

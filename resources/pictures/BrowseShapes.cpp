@@ -158,13 +158,71 @@ void keyboardDown(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_stroke(cr);
 }
 
+// A rightward chevron: the row leads on to more rows.
+void chevronRight(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), cx = w / 2, cy = h / 2, d = s * 0.3;
+    cairo_move_to(cr, cx - d / 2, cy - d);
+    cairo_line_to(cr, cx + d / 2, cy);
+    cairo_line_to(cr, cx - d / 2, cy + d);
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.0, s / 6));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// A grip bar with an upward chevron in its middle: the handle that pushes a panel back up.
+void handleUp(cairo_t* cr, double w, double h, const Colours& c) {
+    source(cr, at(c, 0));
+    cairo_paint(cr);
+    const double cx = w / 2, cy = h / 2, d = h * 0.25;
+    cairo_move_to(cr, cx - d * 1.6, cy + d / 2);
+    cairo_line_to(cr, cx, cy - d / 2);
+    cairo_line_to(cr, cx + d * 1.6, cy + d / 2);
+    source(cr, at(c, 1));
+    cairo_set_line_width(cr, std::max(1.0, h / 10));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// A blank page with its corner turned over "暂无文献": a list without articles.
+void emptyList(cairo_t* cr, double w, double h, const Colours& c) {
+    const Rgb ink = at(c, 0);
+    const double pw = h * 0.42, ph = h * 0.55, x = (w - pw) / 2, y = h * 0.06, fold = pw * 0.3;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + pw - fold, y);
+    cairo_line_to(cr, x + pw, y + fold);
+    cairo_line_to(cr, x + pw, y + ph);
+    cairo_line_to(cr, x, y + ph);
+    cairo_close_path(cr);
+    cairo_move_to(cr, x + pw - fold, y);
+    cairo_line_to(cr, x + pw - fold, y + fold);
+    cairo_line_to(cr, x + pw, y + fold);
+    for (int line = 0; line < 3; ++line) {
+        const double ly = y + ph * (0.45 + 0.16 * line);
+        cairo_move_to(cr, x + pw * 0.2, ly);
+        cairo_line_to(cr, x + pw * 0.8, ly);
+    }
+    source(cr, ink);
+    cairo_set_line_width(cr, std::max(1.0, h / 60));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.64);
+    centredText(cr, "暂无文献", w, h * 0.3, h * 0.13, at(c, 1, ink), false);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 bool drawBrowseShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
     static const std::map<std::string, Draw> shapes = {
-        {"star", star},       {"staroutline", starOutline}, {"bubble", bubble},       {"fulltext", fullText},
-        {"morebar", moreBar}, {"person", person},           {"magnifier", magnifier}, {"keyboarddown", keyboardDown},
+        {"star", star},           {"staroutline", starOutline},   {"bubble", bubble},
+        {"fulltext", fullText},   {"morebar", moreBar},           {"person", person},
+        {"magnifier", magnifier}, {"keyboarddown", keyboardDown}, {"chevronright", chevronRight},
+        {"handleup", handleUp},   {"emptylist", emptyList},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return false;

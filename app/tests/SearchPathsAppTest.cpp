@@ -1,0 +1,102 @@
+// The search page with the whole application behind it: a search without results leads to the
+// feedback page whose close call comes back, and a site row opened from the results shows its marks
+// when the reader comes back.
+#include "app/Bexo_UITabBar.h"
+#include "app/tests/AppScreenTest.h"
+#include "article/SysWebViewController.h"
+#include "browse/NTSearchViewController.h"
+#include "core/data/ApplicationConfig.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/web/WebView.h"
+
+namespace paperlark::testing {
+namespace {
+
+using namespace platform;
+
+class SearchPathsAppTest : public AppScreenTest {
+protected:
+    static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = firstButton(sub)) return found;
+        return nullptr;
+    }
+    // From the home tab, through its search button, to the search page.
+    std::shared_ptr<NTSearchViewController> openSearch() {
+        ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser
+        launchPastPicture();
+        if (!app->TabBar()) return nullptr;
+        nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+        EXPECT_TRUE(nav);
+        if (!nav) return nullptr;
+        EXPECT_TRUE(waitIdle());
+        std::shared_ptr<Button> searchButton;
+        for (const auto& item : nav->topViewController()->navigationItem()->rightBarButtonItems())
+            if (!searchButton) searchButton = firstButton(item->customView());
+        EXPECT_TRUE(searchButton);
+        tap(searchButton);
+        advance(1);
+        return std::dynamic_pointer_cast<NTSearchViewController>(nav->topViewController());
+    }
+    void searchFor(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
+        ASSERT_TRUE(typeText(page->searchBar(), text));
+        page->searchBar()->pressReturn();
+        ASSERT_TRUE(waitIdle());
+    }
+    std::shared_ptr<NavigationController> nav;
+};
+
+TEST_F(SearchPathsAppTest, NothingFoundLeadsToTheFeedbackPageWhoseCloseCallComesBack) {
+    Settings::shared().set("staticPageHost", baseUrl());
+    auto search = openSearch();
+    ASSERT_TRUE(search);
+    searchFor(search, "zzzz");
+    ASSERT_TRUE(topAlert());
+    ASSERT_TRUE(tapAlertButton("求助Morvenleaf"));
+    advance(1);
+    auto feedback = std::dynamic_pointer_cast<SysWebViewController>(nav->topViewController());
+    ASSERT_TRUE(feedback) << "the static page with the call bridge";
+    EXPECT_EQ(feedback->title(), "产品反馈");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(feedback->webView()->followLinkWithText("提交反馈"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(nav->topViewController(), search) << "the page's close call took the reader back";
+}
+
+TEST_F(SearchPathsAppTest, ASiteRowShowsItsFavouriteMarkWhenTheReaderComesBack) {
+    auto search = openSearch();
+    ASSERT_TRUE(search);
+    searchFor(search, "患者");
+    auto table = search->tableOfScope(NTSearchViewController::Site);
+    ASSERT_TRUE(table && !table->visibleCells().empty());
+    const std::string uid = table->TableData()[0].value("itemUID", "");
+    const auto mark = [&] {
+        auto cell = table->cellForRowAtIndexPath({0, 0});
+        auto view = cell ? cell->contentView()->viewWithTag(10001) : nullptr;
+        return view ? view->frame() : Rect{};
+    };
+    EXPECT_EQ(mark().width(), 0);
+    tap(table->visibleCells().front());
+    advance(1);
+    ASSERT_NE(nav->topViewController(), search) << "the article page";
+    // The article page saved the favourite and announced it.
+    app->favoriteArray(Json::array({uid}));
+    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    std::shared_ptr<Button> back;
+    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+        if (!back) back = firstButton(item->customView());
+    ASSERT_TRUE(back);
+    tap(back);
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), search);
+    table->layoutIfNeeded();
+    EXPECT_EQ(mark(), Rect(5, 13, 10, 10));
+}
+
+}  // namespace
+}  // namespace paperlark::testing

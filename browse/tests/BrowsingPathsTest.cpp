@@ -1,0 +1,295 @@
+// The journal and search screens as a reader goes through them: logging in from the catalogue, the bar
+// over a journal opened from search, the drop-down's chosen row, leaving the tab while unsubscribing, a
+// journal without articles, a search that times out.
+#include "browse/JournalAccount.h"
+#include "browse/JournalAllViewController.h"
+#include "browse/JournalListViewController.h"
+#include "browse/NTDropSelectView.h"
+#include "browse/NTJournalViewController.h"
+#include "browse/NTSearchViewController.h"
+#include "browse/allOfJournal.h"
+#include "browse/oneOfJournal.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/views/RemoteImageView.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+// What the user centre's log-in flow comes down to for the page that opened it: a screen whose one
+// button logs the reader in and reports it to the host, then closes the flow.
+class LogInFlowScreen : public ViewController {
+public:
+    static std::shared_ptr<LogInFlowScreen> init(LoginFlows::Host host, std::function<void()> logIn) {
+        auto screen = std::shared_ptr<LogInFlowScreen>(new LogInFlowScreen);
+        screen->host_ = std::move(host);
+        screen->logIn_ = std::move(logIn);
+        return screen;
+    }
+    std::string className() const override { return "LogInFlowScreen"; }
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        view()->setBackgroundColor(Color::white());
+        auto button = Button::buttonWithType(ButtonType::Custom);
+        button->setFrame({60, 200, 200, 44});
+        button->setTitle("完成登录", StateNormal);
+        std::weak_ptr<LogInFlowScreen> weak = std::static_pointer_cast<LogInFlowScreen>(shared_from_this());
+        button->addHandler(
+            weak,
+            [weak](Control&) {
+                auto me = weak.lock();
+                if (!me) return;
+                me->logIn_();
+                if (auto host = me->host_.lock()) host->UserInfoSucceedwithData(Json::object(), 1024);
+                Navigator::shared()->dismiss(me, false);
+            },
+            TouchUpInside);
+        view()->addSubview(button);
+    }
+
+private:
+    LogInFlowScreen() = default;
+    LoginFlows::Host host_;
+    std::function<void()> logIn_;
+};
+
+class BrowsingPathsTest : public paperlark::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        JournalListViewController::registerScreen();
+        NTSearchViewController::registerScreen();
+        JournalAccount::setLoginProvider([this] { return loggedIn; });
+    }
+    void TearDown() override {
+        LoginFlows::reset();
+        JournalAccount::reset();
+        ScreenTest::TearDown();
+    }
+    // Waits for the replies and the pictures, then lays the window out as a drawn frame would.
+    bool idle() {
+        bool done = waitIdle();
+        window()->layoutIfNeeded();
+        done = runUntil(
+                   [&] {
+                       for (const auto& picture : findAll<RemoteImageView>())
+                           if (ImageLoader::shared().isLoading(picture->imageURL())) return false;
+                       return true;
+                   },
+                   20) &&
+               done;
+        settle();
+        window()->layoutIfNeeded();
+        return done;
+    }
+    // Any key is a subscriber of these two journals.
+    void subscribeToTwo() {
+        services.server->handle(literature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
+            const Json journals = Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                               {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
+            auto reply = standin::Reply::envelope(true, "", journals, journals.size());
+            reply["datestr"] = "20131214";
+            return standin::Reply::json(reply);
+        });
+    }
+    static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = firstButton(sub)) return found;
+        return nullptr;
+    }
+    std::shared_ptr<Button> barButton(const std::shared_ptr<ViewController>& screen, bool left = true) {
+        const auto items =
+            left ? screen->navigationItem()->leftBarButtonItems() : screen->navigationItem()->rightBarButtonItems();
+        for (const auto& item : items)
+            if (auto button = firstButton(item->customView())) return button;
+        return nullptr;
+    }
+    Surface drawn() const { return renderView(*window(), window()->bounds().size, 1); }
+    std::vector<standin::Request> sent(const std::string& m) const {
+        return services.server->requestsFor(standin::paths::kLiterature, m);
+    }
+
+    bool loggedIn = false;
+    const std::string literature = standin::paths::kLiterature;
+};
+
+TEST_F(BrowsingPathsTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJournalsTabIn) {
+    subscribeToTwo();
+    LoginFlows::setFactory([this](LoginFlows::Flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
+        return LogInFlowScreen::init(std::move(host), [this] { loggedIn = true; });
+    });
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(tab->isEditButtonShown()) << "logged out";
+    ASSERT_FALSE(tab->JournalView()->itemViews().empty());
+    drag(tab->JournalView(), 200);  // the catalogue tile comes into view
+    advance(1);
+    tap(tab->JournalView()->itemViews().back()->Btn());
+    ASSERT_TRUE(idle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+
+    ASSERT_TRUE(tapText("免费订阅"));
+    ASSERT_TRUE(tapText("登录")) << "the log-in prompt";
+    advance(1);
+    ASSERT_TRUE(tapText("完成登录"));
+    advance(1);
+    EXPECT_TRUE(sent("subscibeJournal").empty()) << "the log-in itself subscribes nothing";
+
+    tap(barButton(catalogue));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(nav->topViewController(), tab);
+    EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
+    EXPECT_EQ(sent("getJournalByDefineSpecialty2").size(), 1u);
+    ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);
+    EXPECT_TRUE(isShowing("中华内科杂志"));
+}
+
+TEST_F(BrowsingPathsTest, AJournalOpenedFromSearchHasTheDarkBar) {
+    auto home = ViewController::create();
+    auto nav = showInNavigation(home);
+    auto search = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+    nav->pushViewController(search, false);
+    advance(1);
+    ASSERT_TRUE(typeText(search->searchBar(), "中华"));
+    search->searchBar()->pressReturn();
+    ASSERT_TRUE(idle());
+    const auto barColour = [&] { return drawn().pixelAt(75, 40); };
+    const Color light = barColour();
+    EXPECT_GT(light.g, 0.8f) << "the search page's light bar";
+
+    auto table = search->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_TRUE(table && !table->visibleCells().empty());
+    tap(table->visibleCells().front());
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(std::dynamic_pointer_cast<JournalListViewController>(nav->topViewController()));
+    const Color dark = barColour();
+    EXPECT_GT(dark.r, dark.g + 0.3f) << "the dark bar under the white title and back arrow";
+}
+
+TEST_F(BrowsingPathsTest, TheChosenSpecialtyIsVisiblySelectedAndLeadsOn) {
+    auto catalogue = JournalAllViewController::init();
+    showInNavigation(catalogue);
+    ASSERT_TRUE(idle());
+    auto drop = catalogue->dropView();
+    tap(drop->leftButton());
+    advance(0.5);
+    ASSERT_TRUE(tapText("内科"));
+    advance(0.5);
+    window()->layoutIfNeeded();
+    const auto rowPoint = [&](const std::string& name) {
+        auto label = findText(name);
+        EXPECT_TRUE(label) << name;
+        const Rect frame = label ? label->convertRectToView(label->bounds(), window()) : Rect{};
+        return Point{frame.minX() - 30, frame.midY()};
+    };
+    const Surface picture = drawn();
+    const Point chosen = rowPoint("内科"), other = rowPoint("外科");
+    EXPECT_EQ(picture.pixelAt(int(chosen.x), int(chosen.y)).hex(), "#FFFFFF") << "the chosen row stands out";
+    EXPECT_EQ(picture.pixelAt(int(other.x), int(other.y)).hex(), "#F3F3F3");
+    // Its "has children" mark and the panel's handle are drawn pictures, not blank.
+    auto chevron = ViewEnvironment::imageNamed("icon_content_access_n.png");
+    ASSERT_TRUE(chevron);
+    EXPECT_GT(chevron->size().height, chevron->size().width) << "a chevron, not a dot";
+    const Rect handle = drop->FootMoveView()->convertRectToView(drop->FootMoveView()->bounds(), window());
+    bool marked = false;
+    for (int y = int(handle.minY()); y < int(handle.minY() + handle.height()); ++y)
+        marked = marked || picture.pixelAt(int(handle.midX()), y).hex() != "#DDDDDD";
+    EXPECT_TRUE(marked) << "the handle's chevron";
+    EXPECT_TRUE(isShowing("呼吸内科")) << "the children of the chosen row";
+}
+
+TEST_F(BrowsingPathsTest, AnUnsubscriptionUnderWayFinishesAfterTheTabIsLeft) {
+    loggedIn = true;
+    subscribeToTwo();
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("取消订阅成功"); });
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    auto grid = tab->JournalView();
+    ASSERT_EQ(grid->itemViews().size(), 3u);
+    tap(tab->editButton()->BarBtn());
+    holdReplies(literature);
+    tap(grid->itemViews()[1]->deleBtn());
+    ASSERT_TRUE(waitHeld());
+    tap(barButton(tab));  // the "me" button: the tab goes out of view
+    advance(1);
+    ASSERT_NE(nav->topViewController(), tab);
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    nav->popViewController(false);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(grid->TableData().size(), 1u) << "the grid agrees with the server";
+    EXPECT_FALSE(isShowing("中华内科杂志"));
+    EXPECT_FALSE(isShowing("退订中..."));
+}
+
+TEST_F(BrowsingPathsTest, AJournalWithoutArticlesShowsTheEmptyListPicture) {
+    services.server->handle(literature, "GetLiteratureListByMagazineName", [](const standin::Request&) {
+        return standin::Reply::json(standin::Reply::envelope(true, "", Json::array(), 0));
+    });
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(idle());
+    auto empty = std::dynamic_pointer_cast<ImageView>(list->myBgImageView());
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isHidden());
+    EXPECT_TRUE(empty->image());
+    const Rect frame = empty->convertRectToView(empty->bounds(), window());
+    EXPECT_NE(drawn().pixelAt(int(frame.midX()), int(frame.minY() + frame.height() * 0.3f)).hex(), "#FFFFFF");
+    EXPECT_TRUE(list->table()->loadMoreView()->isHidden());
+}
+
+TEST_F(BrowsingPathsTest, AFailedJournalPageHidesTheLoadMoreFooter) {
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(list->table()->loadMoreView()->isHidden()) << "more pages remain";
+    EXPECT_TRUE(list->myBgImageView() == nullptr || list->myBgImageView()->isHidden());
+    services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::serverError());
+    drag(list->table(), list->table()->contentSize().height);
+    advance(1);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(list->table()->loadMoreView()->isHidden());
+}
+
+TEST_F(BrowsingPathsTest, ASearchThatTimesOutSaysSo) {
+    auto home = ViewController::create();
+    auto nav = showInNavigation(home);
+    auto search = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}}));
+    nav->pushViewController(search, false);
+    advance(1);
+    holdReplies(literature);
+    ASSERT_TRUE(typeText(search->searchBar(), "患者"));
+    search->searchBar()->pressReturn();
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing(NTSearchViewController::kSearchingText));
+    bool told = false;
+    for (int second = 0; second < 40 && !told; ++second) {
+        advance(0.5);
+        told = isShowing("亲，网络连接不畅");
+    }
+    EXPECT_TRUE(told) << "the failure message";
+    EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText));
+    releaseReplies();
+}
+
+}  // namespace
