@@ -165,8 +165,7 @@ TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
 TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAtTheTop) {
     auto viewer = open(file(2));
     singleTap({width() / 2, 300});  // the bars hide
-    auto page = viewer->contentViews().at(1)->contentPage();
-    const Color grey = Color::rgba(0xBB / 255.f, 0xBB / 255.f, 0xBB / 255.f);
+    const platform::Color grey = platform::Color::rgba(0xBB / 255.f, 0xBB / 255.f, 0xBB / 255.f);
     struct Case {
         Point finger;
         bool stays;  // near the page's edge the page is kept filling the view instead
@@ -179,10 +178,12 @@ TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAt
         advance(0.5);
         ASSERT_EQ(viewer->currentPage(), 1);
         ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 1);
-        const Point onPage = page->convertPointFromView(c.finger, nullptr);
+        const Point onPage = viewer->contentViews().at(1)->convertPointFromView(c.finger, nullptr);
         doubleTap(c.finger);
         ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 2);
-        const Point now = page->convertPointToView(onPage, nullptr);
+        // The page is scaled about its top left within the page view's content.
+        const auto content = viewer->contentViews().at(1);
+        const Point now = content->convertPointToView({onPage.x * 2, onPage.y * 2}, nullptr);
         if (c.stays) {
             EXPECT_NEAR(now.x, c.finger.x, 1) << c.finger.y;
             EXPECT_NEAR(now.y, c.finger.y, 1) << c.finger.y;

@@ -89,7 +89,9 @@ TEST(TextMetricsTest, AHugeTextIsLaidOutOnlyAsFarAsItsLinesCanShow) {
         if (c.mode == LineBreakMode::TruncateTail) {
             EXPECT_EQ(shown.back().text.substr(shown.back().text.size() - 3), "\xE2\x80\xA6");
         }
-        if (c.width > 0) EXPECT_LE(shown.back().width, c.width);
+        if (c.width > 0) {
+            EXPECT_LE(shown.back().width, c.width);
+        }
     }
     EXPECT_NEAR(TextMetrics::sizeWithFont(title, f, {300, 40}).height, 2 * f.lineHeight(), 0.01f);
     // One unbroken line is measured as far as any screen could show, far beyond its width.
