@@ -315,8 +315,12 @@ void PdfViewController::handleDoubleTap(Point point, int fingers) {
     if (innerArea(true).contains(point)) {
         auto it = contentViews_.find(document_->pageNumber());
         if (it == contentViews_.end()) return;
-        if (fingers == 1) it->second->zoomIncrement();
-        else it->second->zoomDecrement();
+        // The page point under the finger stays under it.
+        const Point inPage = it->second->convertPointFromView(point, view());
+        if (fingers == 1)
+            it->second->zoomIncrementAtPoint(inPage);
+        else
+            it->second->zoomDecrementAtPoint(inPage);
         return;
     }
     if (point.x >= bounds.maxX() - kTapAreaSize) incrementPageNumber();

@@ -1,25 +1,47 @@
-// One page of a text-heavy and of a picture-heavy PDF drawn at the viewer's size (320 x 568 points at
-// 2x), and one page-bar thumbnail (32 x 42 points at 2x), by the page-view kit and, on the same files
-// and sizes in the same run, by pdftocairo and mutool draw (skipped when not installed).
-// The kit is measured as the viewer uses it (file already open, drawing onto a surface) and cold
-// (open, draw, write a PNG), which is the work the command-line tools do, less their process start.
+// The PDF kit against mutool draw and pdftocairo (skipped when not installed) on the same pages at the
+// same pixel sizes, like with like:
+// - whole processes: the kit's own small drawing program (pdf_draw), mutool and pdftocairo, each
+//   started directly (no shell) and waited for, each opening the file and writing a PNG;
+// - in process: the viewer's work on a page already shown (its frame with the kept bitmap, while
+//   zooming settles and while it moves) against the 16.7 ms frame;
+// - reading 300 pages through page views and their previews: the resident memory after the first page
+//   and after the last.
+// The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/pdf/PdfContentView.h"
 #include "platform/pdf/PdfFile.h"
+#include "platform/pdf/PdfThumbCache.h"
+#include "platform/pdf/PdfThumbQueue.h"
+#include "platform/render/Renderer.h"
 #include "stand-in/SampleFullTexts.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace platform;
 
-constexpr int kViewerWidth = 640, kViewerHeight = 1136;  // pixels
+constexpr int kViewerWidth = 640, kViewerHeight = 1136;  // pixels: 320 x 568 points at 2x
 constexpr int kThumbWidth = 64, kThumbHeight = 84;
+constexpr double kFrameMs = 1000.0 / 60;
 
 const fs::path& folder() {
     static const fs::path dir = [] {
@@ -32,84 +54,245 @@ const fs::path& folder() {
     return dir;
 }
 
-std::string sample(int kind) { return (folder() / (kind == 0 ? "text.pdf" : "pictures.pdf")).string(); }
-
-void drawPage(const platform::PdfFile& file, cairo_surface_t* surface, int w, int h) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.73, 0.73, 0.73);
-    cairo_paint(cr);
-    file.render(cr, 1, {0, 0, static_cast<float>(w), static_cast<float>(h)});
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+const char* kKinds[] = {"text", "pictures"};
+std::string sample(int kind) {
+    return (folder() / (std::string(kKinds[kind]) + ".pdf")).string();
 }
 
-void kitWarm(benchmark::State& state, int w, int h) {
-    auto file = platform::PdfFile::open(sample(static_cast<int>(state.range(0))));
-    if (!file) return state.SkipWithError("sample not readable");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    for (auto _ : state) drawPage(*file, surface, w, h);
-    cairo_surface_destroy(surface);
+// The page's pixel size when fitted into w x h, as all three programs are asked for it.
+std::pair<int, int> fitted(int kind, int w, int h) {
+    auto file = PdfFile::open(sample(kind));
+    if (!file) return {w, h};
+    const Rect fit = PdfFile::fitRect(file->pageSize(1), {0, 0, float(w), float(h)});
+    return {int(fit.width()), int(fit.height())};
 }
 
-void kitCold(benchmark::State& state, int w, int h) {
-    const std::string path = sample(static_cast<int>(state.range(0)));
-    const std::string out = (folder() / "kit.png").string();
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::error_code ec;
+        if (fs::exists(fs::path(dirs.substr(start, end - start)) / name, ec)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts the program with arguments, output to /dev/null, and waits for it.
+bool runProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void processRuns(benchmark::State& state, const std::vector<std::string>& args) {
+    if (!onPath(args.front()) && !fs::exists(args.front())) return state.SkipWithError("not installed");
     for (auto _ : state) {
-        auto file = platform::PdfFile::open(path);
-        if (!file) return state.SkipWithError("sample not readable");
-        const platform::Rect fit = platform::PdfFile::fitRect(file->pageSize(1), {0, 0, float(w), float(h)});
-        const int pw = static_cast<int>(fit.width()), ph = static_cast<int>(fit.height());
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-        drawPage(*file, surface, pw, ph);
-        cairo_surface_write_to_png(surface, out.c_str());
-        cairo_surface_destroy(surface);
+        if (!runProcess(args)) return state.SkipWithError("the program failed");
     }
 }
 
-bool hasTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+// Whole processes: open the file, draw page 1 at the pixel size, write a PNG.
+void kitProcess(benchmark::State& state, int w, int h) {
+    const int kind = int(state.range(0));
+    const auto [pw, ph] = fitted(kind, w, h);
+    processRuns(state, {PAPERLARK_PDF_DRAW, sample(kind), "1", std::to_string(pw), std::to_string(ph),
+                        (folder() / "kit.png").string()});
 }
 
-void tool(benchmark::State& state, const std::string& command) {
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) return state.SkipWithError("tool failed");
-    }
+void mutoolProcess(benchmark::State& state, int w, int h) {
+    const int kind = int(state.range(0));
+    const auto [pw, ph] = fitted(kind, w, h);
+    processRuns(state, {"mutool", "draw", "-q", "-o", (folder() / "mupdf.png").string(), "-w", std::to_string(pw), "-h",
+                        std::to_string(ph), sample(kind), "1"});
 }
 
-void pdftocairo(benchmark::State& state, int w, int h) {
-    if (!hasTool("pdftocairo")) return state.SkipWithError("pdftocairo not installed");
-    const std::string out = (folder() / "poppler").string();
-    tool(state, "pdftocairo -png -singlefile -f 1 -l 1 -scale-to-x " + std::to_string(w) + " -scale-to-y -1 '" +
-                    sample(static_cast<int>(state.range(0))) + "' '" + out + "' 2>/dev/null");
-    (void)h;
+void popplerProcess(benchmark::State& state, int w, int h) {
+    const int kind = int(state.range(0));
+    const auto [pw, ph] = fitted(kind, w, h);
+    processRuns(state, {"pdftocairo", "-png", "-singlefile", "-f", "1", "-l", "1", "-scale-to-x", std::to_string(pw),
+                        "-scale-to-y", std::to_string(ph), sample(kind), (folder() / "poppler").string()});
 }
 
-void mutool(benchmark::State& state, int w, int h) {
-    if (!hasTool("mutool")) return state.SkipWithError("mutool not installed");
-    const std::string out = (folder() / "mupdf.png").string();
-    tool(state, "mutool draw -q -o '" + out + "' -w " + std::to_string(w) + " -h " + std::to_string(h) + " '" +
-                    sample(static_cast<int>(state.range(0))) + "' 1 2>/dev/null");
+void BM_Page_KitProcess(benchmark::State& s) {
+    kitProcess(s, kViewerWidth, kViewerHeight);
 }
-
-void BM_Page_Kit(benchmark::State& s) { kitWarm(s, kViewerWidth, kViewerHeight); }
-void BM_Page_KitCold(benchmark::State& s) { kitCold(s, kViewerWidth, kViewerHeight); }
-void BM_Page_Pdftocairo(benchmark::State& s) { pdftocairo(s, kViewerWidth, kViewerHeight); }
-void BM_Page_Mutool(benchmark::State& s) { mutool(s, kViewerWidth, kViewerHeight); }
-void BM_Thumb_Kit(benchmark::State& s) { kitWarm(s, kThumbWidth, kThumbHeight); }
-void BM_Thumb_KitCold(benchmark::State& s) { kitCold(s, kThumbWidth, kThumbHeight); }
-void BM_Thumb_Pdftocairo(benchmark::State& s) { pdftocairo(s, kThumbWidth, kThumbHeight); }
-void BM_Thumb_Mutool(benchmark::State& s) { mutool(s, kThumbWidth, kThumbHeight); }
+void BM_Page_MutoolProcess(benchmark::State& s) {
+    mutoolProcess(s, kViewerWidth, kViewerHeight);
+}
+void BM_Page_PdftocairoProcess(benchmark::State& s) {
+    popplerProcess(s, kViewerWidth, kViewerHeight);
+}
+void BM_Thumb_KitProcess(benchmark::State& s) {
+    kitProcess(s, kThumbWidth, kThumbHeight);
+}
+void BM_Thumb_MutoolProcess(benchmark::State& s) {
+    mutoolProcess(s, kThumbWidth, kThumbHeight);
+}
+void BM_Thumb_PdftocairoProcess(benchmark::State& s) {
+    popplerProcess(s, kThumbWidth, kThumbHeight);
+}
 
 // Argument 0: the text-heavy page, 1: the picture-heavy page.
-BENCHMARK(BM_Page_Kit)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_KitCold)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_Pdftocairo)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_Mutool)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_Kit)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_KitCold)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_Pdftocairo)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_Mutool)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_KitProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_MutoolProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_PdftocairoProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_KitProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_MutoolProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_PdftocairoProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// In process: the page drawn from the file (what a first frame of a page costs).
+void BM_Page_KitRender(benchmark::State& state) {
+    auto file = PdfFile::open(sample(int(state.range(0))));
+    if (!file) return state.SkipWithError("sample not readable");
+    const auto [pw, ph] = fitted(int(state.range(0)), kViewerWidth, kViewerHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        file->render(cr, 1, {0, 0, float(pw), float(ph)});
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_Page_KitRender)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The viewer's frame once its page has been drawn. Argument 1: 0 still, 1 while a zoom settles, 2
+// while the page moves.
+void BM_ViewerFrame(benchmark::State& state) {
+    RunLoop::reset(true);
+    auto root = View::create({0, 0, 320, 568});
+    root->setBackgroundColor(Color::white(0.73f, 1));
+    auto view = PdfContentView::create(root->bounds(), sample(int(state.range(0))), 1, {});
+    if (!view) return state.SkipWithError("sample not readable");
+    root->addSubview(view);
+    Renderer::renderView(*root, {320, 568}, 2);  // the page's first frame
+    const int mode = int(state.range(1));
+    if (mode == 1) view->zoomIncrement();  // settles only when the clock moves, which it does not here
+    float x = 0;
+    for (auto _ : state) {
+        if (mode == 2) view->setFrame({x = x > 100 ? 0 : x + 3, 0, 320, 568});
+        Surface s = Renderer::renderView(*root, {320, 568}, 2);
+        benchmark::DoNotOptimize(s.get());
+    }
+    state.counters["renders"] = view->contentPage()->renderCount();
+}
+BENCHMARK(BM_ViewerFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Reading a 300-page document page by page: the shown page and its neighbours have page views with
+// previews asked for, as the viewer keeps them; each turn draws a frame.
+void BM_Read300Pages(benchmark::State& state) {
+    const fs::path sandbox = folder() / "sandbox";
+    Sandbox::setRoot(sandbox.string());
+    const std::string path = (folder() / "long.pdf").string();
+    if (!fs::exists(path)) standin::SampleFullTexts::writePictureHeavy(path, 300);
+    long first = 0, last = 0;
+    for (auto _ : state) {
+        RunLoop::reset(true);
+        auto root = View::create({0, 0, 320, 568});
+        std::map<int, std::shared_ptr<PdfContentView>> views;
+        for (int page = 1; page <= 300; ++page) {
+            for (int n = std::max(1, page - 1); n <= std::min(300, page + 1); ++n) {
+                if (views.count(n)) continue;
+                auto view = PdfContentView::create(root->bounds(), path, n, {});
+                view->showPageThumb(path, n, {}, "bench-300");
+                views[n] = view;
+            }
+            for (auto it = views.begin(); it != views.end();)
+                it = it->first < page - 1 || it->first > page + 1 ? views.erase(it) : std::next(it);
+            root->addSubview(views[page]);
+            Renderer::renderView(*root, {320, 568}, 2);
+            views[page]->removeFromSuperview();
+            RunLoop::main().runPending();
+            if (page == 1) first = residentKiB();
+        }
+        PdfThumbQueue::shared().cancelAllOperations();
+        BackgroundThreads::waitAll(30);
+        RunLoop::main().runPending();
+        last = residentKiB();
+    }
+    state.counters["rss_first_MiB"] = double(first) / 1024;
+    state.counters["rss_last_MiB"] = double(last) / 1024;
+    std::error_code ec;
+    std::uintmax_t stored = 0;
+    for (fs::recursive_directory_iterator it(PdfThumbCache::thumbCachePathForGUID("bench-300"), ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) stored += it->file_size(ec);
+    state.counters["previews_on_disk_MiB"] = double(stored) / (1 << 20);
+    state.counters["previews_in_memory_MiB"] = double(PdfThumbCache::shared().bytes()) / (1 << 20);
+}
+BENCHMARK(BM_Read300Pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.error_message.empty()) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printRatios(const RatioReporter& reporter) {
+    auto get = [&](const std::string& name) {
+        auto it = reporter.ms.find(name);
+        return it == reporter.ms.end() ? 0.0 : it->second;
+    };
+    std::printf("\nRatios (same pages, same pixel sizes, same basis):\n");
+    for (const char* what : {"Page", "Thumb"}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::string arg = "/" + std::to_string(kind);
+            const double kit = get(std::string("BM_") + what + "_KitProcess" + arg);
+            const double mu = get(std::string("BM_") + what + "_MutoolProcess" + arg);
+            const double pc = get(std::string("BM_") + what + "_PdftocairoProcess" + arg);
+            if (kit > 0 && mu > 0)
+                std::printf("  %-5s %-8s whole process  kit / mutool draw  = %.2fx\n", what, kKinds[kind], kit / mu);
+            if (kit > 0 && pc > 0)
+                std::printf("  %-5s %-8s whole process  kit / pdftocairo   = %.2fx\n", what, kKinds[kind], kit / pc);
+        }
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int mode = 0; mode < 3; ++mode) {
+            const double frame = get("BM_ViewerFrame/" + std::to_string(kind) + "/" + std::to_string(mode));
+            const char* modes[] = {"still", "zoom settling", "moving"};
+            if (frame > 0)
+                std::printf("  viewer frame %-8s %-13s = %.3f ms = %.3fx the 16.7 ms frame\n", kKinds[kind],
+                            modes[mode], frame, frame / kFrameMs);
+        }
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(folder(), ec);
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "core/screens/ScreenTour.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/pdf/PdfFile.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -159,6 +160,42 @@ TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
     viewer->showDocumentPage(2);
     viewer->showDocumentPage(1);
     EXPECT_EQ(page->zoomScale(), 1);
+}
+
+TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAtTheTop) {
+    auto viewer = open(file(2));
+    singleTap({width() / 2, 300});  // the bars hide
+    const platform::Color grey = platform::Color::rgba(0xBB / 255.f, 0xBB / 255.f, 0xBB / 255.f);
+    struct Case {
+        Point finger;
+        bool stays;  // near the page's edge the page is kept filling the view instead
+    } cases[] = {{{width() / 2, 300}, true}, {{100, 200}, true}, {{width() / 2, 60}, false}};
+    for (const auto& c : cases) {
+        // Turning away and back resets the zoom.
+        singleTap({width() - 10, 300});
+        advance(0.5);
+        singleTap({10, 300});
+        advance(0.5);
+        ASSERT_EQ(viewer->currentPage(), 1);
+        ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 1);
+        const Point onPage = viewer->contentViews().at(1)->convertPointFromView(c.finger, nullptr);
+        doubleTap(c.finger);
+        ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 2);
+        // The page is scaled about its top left within the page view's content.
+        const auto content = viewer->contentViews().at(1);
+        const Point now = content->convertPointToView({onPage.x * 2, onPage.y * 2}, nullptr);
+        if (c.stays) {
+            EXPECT_NEAR(now.x, c.finger.x, 1) << c.finger.y;
+            EXPECT_NEAR(now.y, c.finger.y, 1) << c.finger.y;
+        }
+        // The page reaches the view's top and bottom: no grey band above or below it.
+        const auto surface = platform::Renderer::renderView(*window(), window()->bounds().size, 1);
+        const int last = int(window()->bounds().height()) - 1;
+        for (int x : {10, int(width() / 2), int(width()) - 10}) {
+            EXPECT_NE(surface.pixelAt(x, 0), grey) << c.finger.y << " at " << x;
+            EXPECT_NE(surface.pixelAt(x, last), grey) << c.finger.y << " at " << x;
+        }
+    }
 }
 
 TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {

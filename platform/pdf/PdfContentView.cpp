@@ -1,13 +1,31 @@
 #include "platform/pdf/PdfContentView.h"
 
-#include <algorithm>
+#include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/render/GraphicsContext.h"
 
 namespace platform {
 
 // --- PdfContentPage
+
+struct PdfContentPage::Bitmap {
+    Bitmap(cairo_surface_t* s, const Rect& r, float sc, float as) : surface(s), part(r), scale(sc), asked(as) {}
+    ~Bitmap() { cairo_surface_destroy(surface); }
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    cairo_surface_t* surface;
+    Rect part;    // in bounds coordinates
+    float scale;  // pixels per point of the bounds
+    float asked;  // the scale asked for, above scale when capped
+    double pixels() const {
+        return double(cairo_image_surface_get_width(surface)) * cairo_image_surface_get_height(surface);
+    }
+};
 
 std::shared_ptr<PdfContentPage> PdfContentPage::create(const Rect& frame, std::shared_ptr<PdfFile> file, int page) {
     return std::shared_ptr<PdfContentPage>(new PdfContentPage(frame, std::move(file), page));
@@ -21,17 +39,89 @@ PdfContentPage::PdfContentPage(const Rect& frame, std::shared_ptr<PdfFile> file,
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
 }
 
+PdfContentPage::~PdfContentPage() = default;
+
 std::string PdfContentPage::dumpText() const { return "[PDF page " + std::to_string(page_) + "]"; }
 
 Rect PdfContentPage::pageRect() const {
     return PdfFile::fitRect(file_->pageSize(page_), Rect{0, 0, bounds().width(), bounds().height()});
 }
 
-void PdfContentPage::drawRect(GraphicsContext& context, const Rect& rect) {
-    context.save();
-    file_->render(context.cairo(), page_, pageRect());
-    context.restore();
+double PdfContentPage::bitmapPixels() const {
+    return (base_ ? base_->pixels() : 0) + (detail_ ? detail_->pixels() : 0);
+}
+
+void PdfContentPage::showSettled(float zoom, const Rect& visible) {
+    zoom_ = zoom;
+    visible_ = visible;
+    detail_.reset();
+    detailWanted_ = zoom > 1.01f;
+    setNeedsDisplay();
+}
+
+std::unique_ptr<PdfContentPage::Bitmap> PdfContentPage::render(const Rect& wanted, float scale) {
+    const Rect part = wanted.intersection(pageRect());
+    if (part.isEmpty() || !(scale > 0)) return nullptr;
+    const float asked = scale;
+    // However far the zoom goes, the bitmap stays within the cap; beyond it the page shows softer.
+    const double pixels = double(part.width()) * part.height() * scale * scale;
+    if (pixels > kMaxBitmapPixels) scale = float(scale * std::sqrt(kMaxBitmapPixels / pixels));
+    const int w = std::max(1, int(std::ceil(part.width() * scale)));
+    const int h = std::max(1, int(std::ceil(part.height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -part.x(), -part.y());
+    file_->render(cr, page_, pageRect());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    ++renderCount_;
+    return std::make_unique<Bitmap>(surface, part, scale, asked);
+}
+
+void PdfContentPage::drawBitmap(GraphicsContext& context, const Bitmap& bitmap) const {
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_rectangle(cr, bitmap.part.x(), bitmap.part.y(), bitmap.part.width(), bitmap.part.height());
+    cairo_clip(cr);
+    cairo_translate(cr, bitmap.part.x(), bitmap.part.y());
+    cairo_scale(cr, 1 / bitmap.scale, 1 / bitmap.scale);
+    cairo_set_source_surface(cr, bitmap.surface, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void PdfContentPage::drawRect(GraphicsContext& context, const Rect&) {
     ++drawCount_;
+    const Rect page = pageRect();
+    if (page.isEmpty()) return;
+    // Pixels per point here, and without the zoom the page is shown at now.
+    double ux = 1, uy = 0;
+    cairo_user_to_device_distance(context.cairo(), &ux, &uy);
+    const float deviceScale = float(std::hypot(ux, uy));
+    float liveZoom = 1;
+    if (auto holder = superview()) liveZoom = std::max(0.01f, std::fabs(holder->transform().a));
+    const float screenScale = deviceScale / liveZoom;
+    const bool resized = base_ && (std::fabs(base_->part.width() - page.width()) > 0.5f ||
+                                   std::fabs(base_->part.height() - page.height()) > 0.5f);
+    if (!base_ || resized || std::fabs(base_->asked - screenScale) > 0.01f * screenScale) {
+        const bool first = !base_;
+        base_ = render(page, screenScale);
+        if (first && base_ && onFirstBitmap_) RunLoop::main().post(onFirstBitmap_);
+    }
+    if (detailWanted_) {
+        detailWanted_ = false;
+        // The part in view and a margin around it, so a small move shows no soft edge.
+        const Rect around = visible_.inset(-visible_.width() / 4, -visible_.height() / 4);
+        detail_ = render(around, screenScale * zoom_);
+    }
+    if (base_) drawBitmap(context, *base_);
+    if (detail_) drawBitmap(context, *detail_);
 }
 
 // --- PdfContentView
@@ -50,6 +140,14 @@ std::shared_ptr<PdfContentView> PdfContentView::create(const Rect& frame, const 
     view->addSubview(view->container_);
     view->page_ = PdfContentPage::create(view->container_->bounds(), file, page);
     view->container_->addSubview(view->page_);
+    std::weak_ptr<PdfContentView> weak = std::static_pointer_cast<PdfContentView>(view->sharedView());
+    view->page_->setOnFirstBitmap([weak] {
+        // The drawn page covers its preview: neither the picture nor its making is needed any more.
+        if (auto self = weak.lock(); self && self->thumb_) {
+            self->thumb_->reuse();
+            self->thumb_->setHidden(true);
+        }
+    });
     view->layoutContainer();
     return view;
 }
@@ -97,8 +195,66 @@ void PdfContentView::showPageThumb(const std::string& fileURL, int page, const s
         container_->insertSubviewBelowSubview(thumb_, page_);
     }
     thumb_->reuse();
+    if (page_->hasBitmap()) return thumb_->setHidden(true);
+    thumb_->setHidden(false);
     auto request = PdfThumbRequest::make(thumb_, fileURL, password, guid, page, thumb_->bounds().size);
     if (auto image = PdfThumbCache::shared().thumbRequest(request, false)) thumb_->showImage(image);
+}
+
+void PdfContentView::scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>&, float) {
+    const Point shown = pageOffset(contentOffset());
+    if (shown != contentOffset()) setContentOffset(shown, false);
+    settle();
+}
+
+void PdfContentView::scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {
+    if (!willDecelerate) settle();
+}
+
+void PdfContentView::scrollViewDidEndDecelerating(ScrollView&) {
+    settle();
+}
+
+void PdfContentView::scrollViewDidEndScrollingAnimation(ScrollView&) {
+    settle();
+}
+
+void PdfContentView::settle() {
+    const float scale = zoomScale() > 0 ? zoomScale() : 1;
+    const Rect visible{contentOffset().x / scale, contentOffset().y / scale, bounds().width() / scale,
+                       bounds().height() / scale};
+    page_->showSettled(scale, visible);
+}
+
+Point PdfContentView::pageOffset(Point offset) const {
+    const float scale = zoomScale() > 0 ? zoomScale() : 1;
+    const Rect page = page_->pageRect();
+    const Rect shown{page.x() * scale, page.y() * scale, page.width() * scale, page.height() * scale};
+    auto axis = [](float at, float start, float length, float view) {
+        if (length <= view) return start + (length - view) / 2;
+        return std::clamp(at, start, start + length - view);
+    };
+    Point out{axis(offset.x, shown.x(), shown.width(), bounds().width()),
+              axis(offset.y, shown.y(), shown.height(), bounds().height())};
+    return clampedContentOffset(out);
+}
+
+void PdfContentView::zoomAtPoint(float scale, Point point) {
+    const float from = zoomScale() > 0 ? zoomScale() : 1;
+    if (scale == from) return;
+    // Where the finger is on the view, and the page point under it once scaled.
+    const Point onView{point.x - contentOffset().x, point.y - contentOffset().y};
+    const Point scaled{point.x * scale / from, point.y * scale / from};
+    setZoomScale(scale, true);
+    setContentOffset(pageOffset({scaled.x - onView.x, scaled.y - onView.y}), false);
+}
+
+void PdfContentView::zoomIncrementAtPoint(Point point) {
+    zoomAtPoint(std::min(zoomScale() * kZoomFactor, maximumZoomScale()), point);
+}
+
+void PdfContentView::zoomDecrementAtPoint(Point point) {
+    zoomAtPoint(std::max(zoomScale() / kZoomFactor, minimumZoomScale()), point);
 }
 
 void PdfContentView::zoomIncrement() {

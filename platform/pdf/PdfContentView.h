@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,12 +28,19 @@ struct PdfLinkTarget {
     int page = 0;
 };
 
-// The page itself: drawn straight from the file onto the renderer's cairo context, fitted into its
-// bounds. Only the page views that exist draw, so a viewer keeping the shown page and its neighbours
-// draws no more than those.
+// The page itself, fitted into its bounds. It is drawn from the file once into a bitmap at the
+// pixel size it is shown at, and every frame after that shows the bitmap, also while a zoom settles
+// or the page moves. Zoomed in, the part in view gets a second, sharper bitmap once the zoom or the
+// scrolling ends. Both bitmaps are capped in pixels, so no zoom makes them larger than a few screens.
+// Only the page views that exist draw, so a viewer keeping the shown page and its neighbours draws no
+// more than those.
 class PdfContentPage : public View {
 public:
+    // The most pixels of either bitmap.
+    static constexpr double kMaxBitmapPixels = 4.0 * 1024 * 1024;
+
     static std::shared_ptr<PdfContentPage> create(const Rect& frame, std::shared_ptr<PdfFile> file, int page);
+    ~PdfContentPage() override;
     std::string className() const override { return "PdfContentPage"; }
     std::string dumpText() const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
@@ -40,17 +48,41 @@ public:
     const std::shared_ptr<PdfFile>& file() const { return file_; }
     // The page's own area within the bounds.
     Rect pageRect() const;
+    // How often the page was drawn on screen, and how often from the file.
     int drawCount() const { return drawCount_; }
+    int renderCount() const { return renderCount_; }
+    bool hasBitmap() const { return base_ != nullptr; }
+    // The pixels the bitmaps hold now.
+    double bitmapPixels() const;
+
+    // The zoom has settled at zoom with visible (in bounds coordinates) in view: the next frame draws
+    // that part sharp at the zoom's scale. Zoom 1 drops the zoomed bitmap.
+    void showSettled(float zoom, const Rect& visible);
+    // Called on the main loop after the page's bitmap is first made.
+    void setOnFirstBitmap(std::function<void()> action) { onFirstBitmap_ = std::move(action); }
 
 private:
     PdfContentPage(const Rect& frame, std::shared_ptr<PdfFile> file, int page);
+    struct Bitmap;
+    // The part (in bounds coordinates) drawn at scale pixels per point, within the pixel cap.
+    std::unique_ptr<Bitmap> render(const Rect& part, float scale);
+    void drawBitmap(GraphicsContext& context, const Bitmap& bitmap) const;
+
     std::shared_ptr<PdfFile> file_;
     int page_;
     int drawCount_ = 0;
+    int renderCount_ = 0;
+    std::unique_ptr<Bitmap> base_;    // the whole page at zoom 1
+    std::unique_ptr<Bitmap> detail_;  // the part in view at the settled zoom
+    float zoom_ = 1;
+    Rect visible_;
+    bool detailWanted_ = false;
+    std::function<void()> onFirstBitmap_;
 };
 
 // One page in a zoomable scroller; its tag is its page number. A preview from the thumbnail cache lies
-// under the page until the page is drawn over it.
+// under the page until the page is drawn over it; a page already drawn asks for none, and the
+// preview's request ends once the page is drawn or the view goes.
 class PdfContentView : public ScrollView, public ScrollViewDelegate {
 public:
     static constexpr float kZoomFactor = 2.0f;
@@ -67,6 +99,10 @@ public:
     void zoomIncrement();
     void zoomDecrement();
     void zoomReset();
+    // Zooms in or out a step about point (in this view's coordinates, content offset included): the
+    // page point under it stays there, and the page fills the view where it is larger than the view.
+    void zoomIncrementAtPoint(Point point);
+    void zoomDecrementAtPoint(Point point);
 
     // point in this view's coordinates (content offset included).
     PdfLinkTarget processSingleTap(Point point) const;
@@ -78,10 +114,20 @@ public:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) override { return container_; }
     void scrollViewDidZoom(ScrollView& scrollView) override;
+    void scrollViewDidEndZooming(ScrollView& scrollView, const std::shared_ptr<View>& view, float scale) override;
+    void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) override;
 
 private:
     explicit PdfContentView(const Rect& frame);
     void layoutContainer();
+    void zoomAtPoint(float scale, Point point);
+    // The content offset that shows the page and no more where the page is larger than the view, and
+    // centres it where it is smaller.
+    Point pageOffset(Point offset) const;
+    // Tells the page what is in view now that nothing moves.
+    void settle();
 
     std::shared_ptr<View> container_;
     std::shared_ptr<PdfContentPage> page_;

@@ -4,7 +4,12 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,10 +25,69 @@ struct PageRef {
     PopplerPage* page;
 };
 
+// A number after key within text, or -1 when there is none or it is a reference to another object.
+long long numberAfter(std::string_view text, std::string_view key) {
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        if (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])))) continue;  // a longer name
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        long long value = 0;
+        std::size_t digits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 12) {
+            value = value * 10 + (text[i++] - '0');
+            ++digits;
+        }
+        if (digits == 0) return -1;
+        // "12 0 R" names another object.
+        std::size_t j = i;
+        while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+        if (j > i && j < text.size() && text[j] == 'R') return -1;
+        return value;
+    }
+    return -1;
+}
+
+// Whether the file holds a picture of more than limit pixels. Pictures are stream objects, whose
+// dictionaries are always plain text in the file, so their sizes are read without decoding anything.
+bool holdsPictureLargerThan(const std::string& path, double limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    constexpr std::size_t kChunk = 1 << 20, kOverlap = 4096;
+    std::string window;
+    std::vector<char> buffer(kChunk);
+    while (in) {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        const std::size_t got = std::size_t(in.gcount());
+        if (got == 0) break;
+        window.append(buffer.data(), got);
+        const std::string_view text(window);
+        for (std::size_t at = text.find("/Image"); at != std::string_view::npos; at = text.find("/Image", at + 1)) {
+            const std::size_t after = at + 6;
+            if (after < text.size() && std::isalnum(static_cast<unsigned char>(text[after]))) continue;
+            // The dictionary around it: back to its object's start, on to its stream.
+            const std::size_t start = text.rfind("obj", at);
+            const std::size_t end = text.find("stream", at);
+            const std::string_view dict = text.substr(
+                start == std::string_view::npos ? 0 : start,
+                (end == std::string_view::npos ? text.size() : end) - (start == std::string_view::npos ? 0 : start));
+            const long long w = numberAfter(dict, "/Width"), h = numberAfter(dict, "/Height");
+            if (w > 0 && h > 0 && double(w) * double(h) > limit) return true;
+        }
+        if (window.size() > kOverlap) window.erase(0, window.size() - kOverlap);
+    }
+    return false;
+}
+
 }  // namespace
 
-std::shared_ptr<PdfFile> PdfFile::open(const std::string& path, const std::string& password) {
-    if (path.empty()) return nullptr;
+std::shared_ptr<PdfFile> PdfFile::open(const std::string& given, const std::string& password) {
+    if (given.empty()) return nullptr;
+    // A relative path is taken from the working folder.
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(given, ec).lexically_normal().string();
+    if (ec) return nullptr;
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
     if (!uri) {
@@ -71,10 +135,28 @@ Rect PdfFile::fitRect(Size pageSize, const Rect& box) {
     return {box.origin.x + (box.size.width - w) / 2, box.origin.y + (box.size.height - h) / 2, w, h};
 }
 
+bool PdfFile::pageHasPictures(int page) const {
+    PageRef ref(poppler_document_get_page(document_, page - 1));
+    if (!ref.page) return false;
+    // Only where pictures lie is gathered here; none of them is decoded.
+    GList* images = poppler_page_get_image_mapping(ref.page);
+    const bool any = images != nullptr;
+    poppler_page_free_image_mapping(images);
+    return any;
+}
+
+bool PdfFile::picturesTooLarge(int page) const {
+    if (oversized_ < 0) oversized_ = holdsPictureLargerThan(path_, kMaxPicturePixels) ? 1 : 0;
+    return oversized_ == 1 && pageHasPictures(page);
+}
+
 bool PdfFile::render(cairo_t* cr, int page, const Rect& target) const {
     if (page < 1 || page > pageCount_ || !cr) return false;
     PageRef ref(poppler_document_get_page(document_, page - 1));
     if (!ref.page) return false;
+    // The library decodes every picture whole, whatever size it is drawn at: a page with a picture
+    // beyond the bound would take gigabytes and many seconds, so it shows as bare paper instead.
+    const bool bare = picturesTooLarge(page);
     double w = 0, h = 0;
     poppler_page_get_size(ref.page, &w, &h);
     const Rect fit = fitRect({static_cast<float>(w), static_cast<float>(h)}, target);
@@ -86,7 +168,7 @@ bool PdfFile::render(cairo_t* cr, int page, const Rect& target) const {
     cairo_paint(cr);
     cairo_translate(cr, fit.origin.x, fit.origin.y);
     cairo_scale(cr, fit.size.width / w, fit.size.height / h);
-    poppler_page_render(ref.page, cr);
+    if (!bare) poppler_page_render(ref.page, cr);
     cairo_restore(cr);
     return true;
 }

@@ -35,8 +35,14 @@ public:
     int pageCount() const { return pageCount_; }
     // In points; zero outside 1...pageCount.
     Size pageSize(int page) const;
+    // Pictures beyond this many pixels are not drawn (see render).
+    static constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
+
     // Draws the page on a white ground, scaled to fit target and centred in it. False for a page out of range.
+    // A page of a file that holds a picture of more than kMaxPicturePixels is drawn as bare paper.
     bool render(cairo_t* cr, int page, const Rect& target) const;
+    // Whether the page is drawn as bare paper for a picture too large.
+    bool picturesTooLarge(int page) const;
     std::vector<PdfLink> links(int page) const;
 
     // Where a page of pageSize goes when fitted into box, keeping its proportions, centred.
@@ -44,7 +50,9 @@ public:
 
 private:
     PdfFile(PopplerDocument* document, std::string path);
+    bool pageHasPictures(int page) const;
     PopplerDocument* document_;
+    mutable int oversized_ = -1;  // unknown until a page is drawn
     std::string path_;
     int pageCount_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/pdf/PdfThumbCache.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfThumbQueue.h"
@@ -8,6 +10,14 @@
 #include "platform/ui/Screen.h"
 
 namespace platform {
+
+namespace {
+
+std::size_t imageBytes(const Image& image) {
+    return std::size_t(std::max(1, image.pixelWidth())) * std::size_t(std::max(1, image.pixelHeight())) * 4;
+}
+
+}  // namespace
 
 PdfThumbRequest PdfThumbRequest::make(const std::shared_ptr<PdfThumbView>& view, const std::string& fileURL,
                                       const std::string& password, const std::string& guid, int page, Size size) {
@@ -80,17 +90,18 @@ std::shared_ptr<const Image> PdfThumbCache::objectForKey(const std::string& key)
 void PdfThumbCache::setObject(const std::shared_ptr<const Image>& image, const std::string& key) {
     if (!image) return;
     removeObjectForKey(key);
+    const std::size_t cost = imageBytes(*image);
+    if (cost > kMemoryBytes) return;
     order_.push_front(key);
     images_[key] = {image, order_.begin()};
-    while (images_.size() > kMemoryLimit) {
-        images_.erase(order_.back());
-        order_.pop_back();
-    }
+    bytes_ += cost;
+    while (bytes_ > kMemoryBytes && order_.size() > 1) removeObjectForKey(order_.back());
 }
 
 void PdfThumbCache::removeObjectForKey(const std::string& key) {
     auto it = images_.find(key);
     if (it == images_.end()) return;
+    bytes_ -= imageBytes(*it->second.first);
     order_.erase(it->second.second);
     images_.erase(it);
 }
@@ -98,6 +109,33 @@ void PdfThumbCache::removeObjectForKey(const std::string& key) {
 void PdfThumbCache::removeAllObjects() {
     images_.clear();
     order_.clear();
+    bytes_ = 0;
+}
+
+void PdfThumbCache::pruneDisk(std::uintmax_t limit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    struct Stored {
+        fs::file_time_type written;
+        std::uintmax_t size;
+        fs::path path;
+    };
+    std::vector<Stored> files;
+    std::uintmax_t total = 0;
+    const fs::path root = Sandbox::caches() + "/PdfThumbs";
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const auto size = it->file_size(ec);
+        if (ec) continue;
+        files.push_back({it->last_write_time(ec), size, it->path()});
+        total += size;
+    }
+    if (total <= limit) return;
+    std::sort(files.begin(), files.end(), [](const Stored& a, const Stored& b) { return a.written < b.written; });
+    for (const auto& file : files) {
+        if (total <= limit) break;
+        if (fs::remove(file.path, ec)) total -= file.size;
+    }
 }
 
 void PdfThumbCache::fetchEnded(const std::shared_ptr<PdfThumbFetch>& fetch, const std::shared_ptr<const Image>& image) {

@@ -12,10 +12,10 @@ namespace platform {
 
 class PdfThumbFetch;
 
-// Page thumbnails in memory (a bounded, least-recently-used set) and on disk under
-// Caches/PdfThumbs/<document id>/. A request is answered at once from memory; otherwise a background
-// fetch is started (unless one for the same picture is pending, which then serves this view too) and
-// the picture reaches the view later on the main loop. Main thread only.
+// Page thumbnails in memory (a least-recently-used set bounded by its pixels' bytes) and on disk under
+// Caches/PdfThumbs/<document id>/ (the oldest files removed beyond a total size). A request is answered at once from
+// memory; otherwise a background fetch is started (unless one for the same picture is pending, which then serves this
+// view too) and the picture reaches the view later on the main loop. Main thread only.
 class PdfThumbCache {
 public:
     static PdfThumbCache& shared();
@@ -31,19 +31,25 @@ public:
     // Empties the memory (the disk copies stay).
     void removeAllObjects();
     std::size_t count() const { return images_.size(); }
+    // The bytes of the pictures held in memory.
+    std::size_t bytes() const { return bytes_; }
     bool isPending(const std::string& key) const { return pending_.count(key) != 0; }
 
     // From the fetches.
     void fetchEnded(const std::shared_ptr<PdfThumbFetch>& fetch, const std::shared_ptr<const Image>& image);
     void forgetPending(const std::shared_ptr<PdfThumbFetch>& fetch);
 
-    static constexpr std::size_t kMemoryLimit = 256;
+    static constexpr std::size_t kMemoryBytes = 16u << 20;
+    static constexpr std::uintmax_t kDiskBytes = 32u << 20;
+    // Removes the least recently written thumbnails of all documents until they take at most limit bytes.
+    static void pruneDisk(std::uintmax_t limit = kDiskBytes);
 
 private:
     PdfThumbCache() = default;
 
     std::map<std::string, std::pair<std::shared_ptr<const Image>, std::list<std::string>::iterator>> images_;
     std::list<std::string> order_;  // most recent first
+    std::size_t bytes_ = 0;
     std::map<std::string, std::weak_ptr<PdfThumbFetch>> pending_;
 };
 

@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+constexpr unsigned kPruneEvery = 16;
+
 // Opening a file costs more than drawing a small page; the worker keeps the last one.
 std::shared_ptr<PdfFile> workerFile(const std::string& path, const std::string& password) {
     thread_local std::shared_ptr<PdfFile> last;
@@ -76,6 +78,9 @@ void PdfThumbFetch::run() {
             if (cairo_surface_write_to_png(surface, temp.c_str()) == CAIRO_STATUS_SUCCESS) {
                 std::error_code ec;
                 std::filesystem::rename(temp, file, ec);
+                // The stored thumbnails are trimmed now and then, not after every one.
+                static std::atomic<unsigned> written{0};
+                if (++written % kPruneEvery == 0) PdfThumbCache::pruneDisk();
             } else {
                 Sandbox::removePath(temp);
             }
@@ -83,6 +88,15 @@ void PdfThumbFetch::run() {
         cairo_surface_destroy(surface);
     }
     deliver(image);
+}
+
+void PdfThumbFetch::dropView(const PdfThumbView* view) {
+    auto waits = [view](const std::weak_ptr<PdfThumbView>& weak) {
+        auto other = weak.lock();
+        return other && other.get() != view;
+    };
+    if (waits(request_.view) || std::any_of(views_.begin(), views_.end(), waits)) return;
+    cancel();
 }
 
 void PdfThumbFetch::deliver(const std::shared_ptr<const Image>& image) {
@@ -108,6 +122,13 @@ PdfThumbQueue& PdfThumbQueue::shared() {
 void PdfThumbQueue::addWork(const std::shared_ptr<PdfThumbFetch>& fetch, bool lowPriority) {
     if (!fetch) return;
     std::lock_guard lock(mutex_);
+    // Requests of views gone meanwhile are not left queued ahead of the ones in view.
+    auto cancelled = [](const auto& queued) { return queued->isCancelled(); };
+    for (auto* lane : {&normal_, &low_}) {
+        for (auto& queued : *lane)
+            if (queued->isCancelled()) PdfThumbCache::shared().forgetPending(queued);
+        lane->erase(std::remove_if(lane->begin(), lane->end(), cancelled), lane->end());
+    }
     (lowPriority ? low_ : normal_).push_back(fetch);
     if (workerRunning_) return;
     workerRunning_ = true;

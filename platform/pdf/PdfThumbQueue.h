@@ -24,6 +24,8 @@ public:
     bool isCancelled() const { return cancelled_.load(); }
     // Main thread: another view waits for the same picture.
     void addView(const std::weak_ptr<class PdfThumbView>& view) { views_.push_back(view); }
+    // Main thread: view no longer waits; the fetch is cancelled when no other view does.
+    void dropView(const class PdfThumbView* view);
 
     // Worker thread.
     void run();
@@ -42,6 +44,7 @@ class PdfThumbQueue {
 public:
     static PdfThumbQueue& shared();
 
+    // Main thread. Cancelled work still queued is dropped here too.
     void addWork(const std::shared_ptr<PdfThumbFetch>& fetch, bool lowPriority);
     // Pending work of that document is dropped and its running fetch delivers nothing.
     void cancelOperationsWithGUID(const std::string& guid);

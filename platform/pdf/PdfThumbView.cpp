@@ -29,9 +29,13 @@ void PdfThumbView::showImage(const std::shared_ptr<const Image>& image) {
     operation_.reset();
 }
 
+PdfThumbView::~PdfThumbView() {
+    if (operation_) operation_->dropView(this);
+}
+
 void PdfThumbView::reuse() {
     targetKey_.clear();
-    if (operation_) operation_->cancel();
+    if (operation_) operation_->dropView(this);
     operation_.reset();
     imageView_->setImage(nullptr);
 }

@@ -11,10 +11,12 @@ namespace platform {
 class PdfThumbFetch;
 
 // A view that shows a page thumbnail in a picture view filling it. It takes no touches. reuse() drops
-// the picture and cancels the fetch it waits for.
+// the picture and cancels the fetch it waits for (unless another view waits for it too); so does
+// the view's end.
 class PdfThumbView : public View {
 public:
     static std::shared_ptr<PdfThumbView> create(const Rect& frame);
+    ~PdfThumbView() override;
     std::string className() const override { return "PdfThumbView"; }
 
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }

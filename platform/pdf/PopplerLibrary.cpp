@@ -41,3 +41,5 @@ PAPERLARK_POPPLER_FORWARD_VOID(poppler_page_get_size, (PopplerPage * page, doubl
 PAPERLARK_POPPLER_FORWARD_VOID(poppler_page_render, (PopplerPage * page, cairo_t* cairo), (page, cairo))
 PAPERLARK_POPPLER_FORWARD(GList*, poppler_page_get_link_mapping, (PopplerPage * page), (page), nullptr)
 PAPERLARK_POPPLER_FORWARD_VOID(poppler_page_free_link_mapping, (GList * list), (list))
+PAPERLARK_POPPLER_FORWARD(GList*, poppler_page_get_image_mapping, (PopplerPage * page), (page), nullptr)
+PAPERLARK_POPPLER_FORWARD_VOID(poppler_page_free_image_mapping, (GList * list), (list))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/LruCache.h"
 #include "platform/render/ImageSurfaceCache.h"
 
 namespace platform {
@@ -32,6 +33,18 @@ LayoutPtr singleLineLayout(const std::string& text, const Font& font) {
         g_free(fixed);
     }
     return layout;
+}
+
+// Shaped lines kept between frames: a frame mostly draws the lines the last one drew, and shaping
+// them again is most of the cost of drawing text. Bounded by the bytes of text kept.
+struct ShapedLine {
+    std::shared_ptr<PangoLayout> layout;
+    float ascent = 0, height = 0;
+};
+
+LruCache<std::string, ShapedLine>& shapedLines() {
+    thread_local LruCache<std::string, ShapedLine> cache(1u << 20);
+    return cache;
 }
 
 bool finite(const Rect& r) {
@@ -219,12 +232,23 @@ void GraphicsContext::clipToPath() { cairo_clip(cr_); }
 
 void GraphicsContext::drawLine(const TextLine& line, float x, float top, const Font& font) {
     if (line.text.empty()) return;
-    auto layout = singleLineLayout(line.text, font);
-    PangoLayoutLine* pl = pango_layout_get_line_readonly(layout.get(), 0);
+    const std::string key = font.pangoDescription() + '\n' + line.text;
+    ShapedLine shaped;
+    if (const ShapedLine* known = shapedLines().find(key)) {
+        shaped = *known;
+    } else {
+        auto layout = singleLineLayout(line.text, font);
+        PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
+        if (!first) return;
+        PangoRectangle logical;
+        pango_layout_line_get_extents(first, nullptr, &logical);
+        shaped = {std::shared_ptr<PangoLayout>(layout.release(), [](PangoLayout* l) { g_object_unref(l); }),
+                  float(-logical.y) / PANGO_SCALE, float(logical.height) / PANGO_SCALE};
+        shapedLines().put(key, shaped, key.size() + 256);
+    }
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(shaped.layout.get(), 0);
     if (!pl) return;
-    PangoRectangle logical;
-    pango_layout_line_get_extents(pl, nullptr, &logical);
-    float ascent = float(-logical.y) / PANGO_SCALE, height = float(logical.height) / PANGO_SCALE;
+    const float ascent = shaped.ascent, height = shaped.height;
     // The font's own line box is centred in the layout's line height.
     float baseline = top + (font.lineHeight() - height) / 2 + ascent;
     setSource(state_.back().fill);

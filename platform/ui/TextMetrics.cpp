@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/LruCache.h"
 
 namespace platform {
 
@@ -18,6 +19,53 @@ struct LayoutDeleter {
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+// No glyph of the fonts used is narrower than this share of the font size, so a line of a given
+// width holds at most width / (size x share) characters. A line with no width limit is taken to hold
+// at most kUnboundedLineChars: far wider than any screen.
+constexpr float kNarrowestGlyph = 0.15f;
+constexpr std::size_t kUnboundedLineChars = 4096;
+
+// Byte length of the first `chars` characters of text (all of it when shorter).
+std::size_t prefixBytes(const std::string& text, std::size_t chars) {
+    if (chars >= text.size()) return text.size();
+    const char* start = text.c_str();
+    const char* p = start;
+    const char* end = start + text.size();
+    for (std::size_t n = 0; n < chars && p < end; ++n) p = g_utf8_next_char(p);
+    return std::min(text.size(), std::size_t(p - start));
+}
+
+// The most characters maxLines lines of width can show (0: no bound).
+std::size_t showableChars(const Font& font, float width, int lines) {
+    if (lines <= 0) return 0;
+    const std::size_t perLine =
+        width > 0 ? std::size_t(std::ceil(width / std::max(1.f, font.pointSize() * kNarrowestGlyph))) + 8
+                  : kUnboundedLineChars;
+    return perLine * std::size_t(lines) + 1;
+}
+
+// Laid-out lines and widths of the texts on screen, kept while their text, font, width and limits
+// stay the same: a frame lays out mostly the texts the last one did. Bounded by the bytes of text.
+constexpr std::size_t kLayoutCacheBytes = 2u << 20;
+
+std::string layoutKey(const std::string& text, const Font& font, float width, int mode, int maxLines) {
+    std::string key = font.pangoDescription();
+    key += '\n';
+    key += std::to_string(width) + ' ' + std::to_string(mode) + ' ' + std::to_string(maxLines) + '\n';
+    key += text;
+    return key;
+}
+
+LruCache<std::string, std::vector<TextLine>>& linesCache() {
+    thread_local LruCache<std::string, std::vector<TextLine>> cache(kLayoutCacheBytes);
+    return cache;
+}
+
+LruCache<std::string, float>& widthCache() {
+    thread_local LruCache<std::string, float> cache(kLayoutCacheBytes);
+    return cache;
+}
 
 std::string validUtf8(const std::string& text) {
     if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;
@@ -49,7 +97,8 @@ std::string trimEnd(std::string s) {
 
 // The longest start of text that fits width with an ellipsis after it.
 TextLine truncateTail(const std::string& text, const Font& font, float width) {
-    std::string full = text;
+    // Only what one line can show is measured.
+    std::string full = text.substr(0, prefixBytes(text, showableChars(font, width, 1)));
     std::replace(full.begin(), full.end(), '\n', ' ');
     if (TextMetrics::widthOfLine(full, font) <= width) return {full, TextMetrics::widthOfLine(full, font)};
     std::vector<std::size_t> cuts;  // character boundaries
@@ -96,20 +145,38 @@ void TextMetrics::prepareInBackground() {
     BackgroundThreads::detachReusingThread("text-metrics-prepare", [] { (void)pangoContext(); });
 }
 
-float TextMetrics::widthOfLine(const std::string& text, const Font& font) {
-    if (text.empty()) return 0;
+float TextMetrics::widthOfLine(const std::string& input, const Font& font) {
+    if (input.empty()) return 0;
+    // A line longer than any screen is measured only as far as a screen could show.
+    const std::string text = input.substr(0, prefixBytes(input, kUnboundedLineChars));
+    const std::string key = layoutKey(text, font, 0, -1, 1);
+    if (const float* known = widthCache().find(key)) return *known;
     auto layout = makeLayout(validUtf8(text), font);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return float(logical.width) / PANGO_SCALE;
+    const float width = float(logical.width) / PANGO_SCALE;
+    widthCache().put(key, width, key.size());
+    return width;
 }
 
 std::vector<TextLine> TextMetrics::lines(const std::string& input, const Font& font, float width, LineBreakMode mode,
                                          int maxLines) {
+    if (input.empty()) return {};
+    // With a line limit only the start that can show is laid out; the rest could not be seen.
+    const std::size_t showable = showableChars(font, width, maxLines);
+    const std::size_t bytes = showable ? prefixBytes(input, showable) : input.size();
+    const bool cut = bytes < input.size();
+    const std::string key = layoutKey(input.substr(0, bytes), font, width, int(mode), maxLines);
+    if (const auto* known = linesCache().find(key)) return *known;
+    auto out = layOut(validUtf8(input.substr(0, bytes)), font, width, mode, maxLines, cut);
+    if (key.size() <= kLayoutCacheBytes / 16) linesCache().put(key, out, key.size());
+    return out;
+}
+
+std::vector<TextLine> TextMetrics::layOut(const std::string& text, const Font& font, float width, LineBreakMode mode,
+                                          int maxLines, bool cut) {
     std::vector<TextLine> out;
-    if (input.empty()) return out;
-    std::string text = validUtf8(input);
     auto layout = makeLayout(text, font);
     if (width > 0) {
         pango_layout_set_width(layout.get(), int(std::floor(width * PANGO_SCALE)));
@@ -126,6 +193,12 @@ std::vector<TextLine> TextMetrics::lines(const std::string& input, const Font& f
     if (kept < count && truncating && kept > 0) {
         PangoLayoutLine* last = pango_layout_get_line_readonly(layout.get(), kept - 1);
         out.back() = truncateTail(text.substr(std::size_t(last->start_index)), font, width > 0 ? width : 1e9f);
+    } else if (cut && truncating && !out.empty()) {
+        // All of the start shows, but the text goes on: the last line says so.
+        const std::string marked = out.back().text + kEllipsis;
+        const float markedWidth = TextMetrics::widthOfLine(marked, font);
+        out.back() =
+            width <= 0 || markedWidth <= width ? TextLine{marked, markedWidth} : truncateTail(marked, font, width);
     }
     return out;
 }

@@ -44,6 +44,11 @@ public:
     static Size sizeWithFont(const std::string& text, const Font& font);
     static int numberOfLines(const std::string& text, const Font& font, float width,
                              LineBreakMode mode = LineBreakMode::WordWrap);
+
+private:
+    // cut: text is the start of a longer text.
+    static std::vector<TextLine> layOut(const std::string& text, const Font& font, float width, LineBreakMode mode,
+                                        int maxLines, bool cut);
 };
 
 }  // namespace platform

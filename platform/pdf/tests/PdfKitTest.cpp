@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "PdfTestSupport.h"
 #include "platform/pdf/PdfContentView.h"
@@ -33,6 +36,16 @@ TEST_F(PdfKitTest, OpensOnlyReadablePdfFiles) {
         auto doc = PdfDocument::withDocumentFilePath(c.path);
         EXPECT_EQ(doc ? doc->pageCount() : 0, c.pages) << c.path;
     }
+}
+
+TEST_F(PdfKitTest, ARelativePathOpensTheFileItNames) {
+    const auto path = document(3);
+    const auto relative = std::filesystem::relative(path).string();
+    ASSERT_NE(relative.front(), '/');
+    auto file = PdfFile::open(relative);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->pageCount(), 3);
+    EXPECT_EQ(file->path(), std::filesystem::path(path).lexically_normal().string());
 }
 
 TEST_F(PdfKitTest, FilesPaddedToAnExactSizeStayReadable) {
@@ -198,6 +211,133 @@ TEST_F(PdfKitTest, PagesAreDrawnStraightOntoTheScreen) {
     if (page.y() > 2) {
         EXPECT_EQ(surface.pixelAt(100, 1), Color::black());
     }
+}
+
+namespace {
+
+Surface frameOf(const View& root, float scale = 2) {
+    return Renderer::renderView(root, root.bounds().size, scale);
+}
+
+}  // namespace
+
+TEST_F(PdfKitTest, APageIsDrawnFromTheFileOnceAndAgainOnlyWhenAZoomSettles) {
+    const auto path = document(2);
+    auto view = PdfContentView::create(window()->bounds(), path, 1, {});
+    ASSERT_TRUE(view);
+    window()->addSubview(view);
+    auto doc = PdfDocument::withDocumentFilePath(path);
+    view->showPageThumb(path, 1, {}, doc->guid());
+    auto page = view->contentPage();
+    frameOf(*window());
+    frameOf(*window());
+    EXPECT_EQ(page->drawCount(), 2);
+    EXPECT_EQ(page->renderCount(), 1);
+    // The drawn page covers its preview, which is neither shown nor made any more.
+    settle();
+    BackgroundThreads::waitAll(20);
+    settle();
+    EXPECT_TRUE(view->thumbView()->isHidden());
+    EXPECT_EQ(view->thumbView()->imageView()->image(), nullptr);
+    EXPECT_FALSE(PdfThumbCache::shared().isPending(
+        PdfThumbRequest::make(view->thumbView(), path, {}, doc->guid(), 1, view->thumbView()->bounds().size)
+            .cacheKey()));
+
+    // While a zoom settles the kept bitmap is shown scaled; then the part in view is drawn sharp.
+    view->zoomIncrement();
+    frameOf(*window());
+    EXPECT_EQ(page->renderCount(), 1);
+    advance(0.5);
+    frameOf(*window());
+    frameOf(*window());
+    EXPECT_EQ(page->renderCount(), 2);
+    // Back at zoom 1 the page's own bitmap serves again.
+    view->zoomReset();
+    frameOf(*window());
+    EXPECT_EQ(page->renderCount(), 2);
+}
+
+TEST_F(PdfKitTest, PicturesWithinTheBoundAreDrawn) {
+    const auto path = hugePictureDocument(2000);
+    auto view = PdfContentView::create(window()->bounds(), path, 1, {});
+    ASSERT_TRUE(view);
+    window()->addSubview(view);
+    const auto surface = frameOf(*window());
+    EXPECT_FALSE(view->contentPage()->file()->picturesTooLarge(1));
+    const Size size = window()->bounds().size;
+    EXPECT_EQ(surface.pixelAt(int(size.width), int(size.height)), Color::black());
+}
+
+TEST_F(PdfKitTest, AHugePictureStaysWithinBoundedPixelsAndMemoryAtEveryZoom) {
+    const auto path = hugePictureDocument(30000);
+    auto view = PdfContentView::create(window()->bounds(), path, 1, {});
+    ASSERT_TRUE(view);
+    window()->addSubview(view);
+    auto doc = PdfDocument::withDocumentFilePath(path);
+    ASSERT_TRUE(doc);
+    // A page-sized preview and a page-bar thumbnail of it are made too.
+    auto thumb = PdfThumbView::create({0, 0, 32, 42});
+    PdfThumbCache::shared().thumbRequest(PdfThumbRequest::make(thumb, path, {}, doc->guid(), 1, {32, 42}), false);
+    view->showPageThumb(path, 1, {}, doc->guid());
+    auto page = view->contentPage();
+    for (int step = 0; step < 4; ++step) {
+        advance(0.5);
+        const auto surface = frameOf(*window());
+        EXPECT_LE(page->bitmapPixels(), 2 * PdfContentPage::kMaxBitmapPixels) << step;
+        // The page shows as paper.
+        const Size size = window()->bounds().size;
+        EXPECT_EQ(surface.pixelAt(int(size.width), int(size.height)), Color::white()) << step;
+        view->zoomIncrement();
+    }
+    ASSERT_TRUE(runUntil([&] { return thumb->imageView()->image() != nullptr; }));
+    EXPECT_TRUE(page->file()->picturesTooLarge(1));
+    // A picture of 30000 x 30000 pixels would take 3.4 GiB; nothing here comes near that.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 768L * 1024) << "peak kB";
+}
+
+TEST_F(PdfKitTest, ThumbnailMemoryIsBoundedByBytesNotCount) {
+    auto& cache = PdfThumbCache::shared();
+    for (int i = 0; i < 40; ++i) {
+        cache.setObject(Image::withPixels(512, 512, std::vector<std::uint8_t>(512 * 512 * 4, 255)),
+                        "doc/" + std::to_string(i));
+    }
+    EXPECT_LE(cache.bytes(), PdfThumbCache::kMemoryBytes);
+    EXPECT_LT(cache.count(), 40u);
+    EXPECT_TRUE(cache.objectForKey("doc/39"));
+    EXPECT_FALSE(cache.objectForKey("doc/0"));
+    cache.removeAllObjects();
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+TEST_F(PdfKitTest, StoredThumbnailsArePrunedOldestFirst) {
+    namespace fs = std::filesystem;
+    const std::string folder = PdfThumbCache::thumbCachePathForGUID("older");
+    Sandbox::ensureDirectory(folder);
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 10; ++i) {
+        const std::string file = folder + "/" + std::to_string(i) + "-64x84.png";
+        std::ofstream(file, std::ios::binary) << std::string(100000, 'x');
+        fs::last_write_time(file, now - std::chrono::minutes(10 - i));
+    }
+    PdfThumbCache::pruneDisk(450000);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Sandbox::fileExists(folder + "/" + std::to_string(i) + "-64x84.png"), i >= 6) << i;
+}
+
+TEST_F(PdfKitTest, DiscardedPageViewsLeaveNoPreviewRequestsQueued) {
+    auto doc = PdfDocument::withDocumentFilePath(document(10));
+    ASSERT_TRUE(doc);
+    for (int page = 1; page <= 10; ++page) {
+        auto passing = PdfContentView::create(window()->bounds(), doc->fileURL(), page, {});
+        passing->showPageThumb(doc->fileURL(), page, {}, doc->guid());
+    }
+    auto shown = PdfContentView::create(window()->bounds(), doc->fileURL(), 4, {});
+    shown->showPageThumb(doc->fileURL(), 4, {}, doc->guid());
+    // At most the one being made when the others went, and the one in view.
+    EXPECT_LE(PdfThumbQueue::shared().pendingCount(), 2u);
+    ASSERT_TRUE(runUntil([&] { return shown->thumbView()->imageView()->image() != nullptr; }));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
@@ -28,6 +30,48 @@ protected:
         if (!platform::Sandbox::fileExists(path)) {
             EXPECT_TRUE(standin::SampleFullTexts::writeDocument(path, pages, "http://127.0.0.1:9"));
         }
+        return path;
+    }
+    // A one-page document whose page is covered by a black picture of side x side pixels (one bit
+    // each, run-length coded, so the file stays small however large the picture).
+    std::string hugePictureDocument(int side) {
+        const std::string path = platform::Sandbox::documents() + "/huge-" + std::to_string(side) + ".pdf";
+        const std::size_t bytes = std::size_t((side + 7) / 8) * std::size_t(side);
+        std::string data;
+        for (std::size_t left = bytes; left > 0;) {
+            const std::size_t run = std::min<std::size_t>(left, 128);
+            data += char(257 - run);
+            data += '\0';
+            left -= run;
+        }
+        data += char(128);  // end of data
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 4 0 R >> >> "
+            "/Contents 5 0 R >>",
+            "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+                " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
+                std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+        };
+        const std::string content = "q 595 0 0 842 0 0 cm /Im Do Q";
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        std::string pdf = "%PDF-1.4\n";
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            offsets.push_back(pdf.size());
+            pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const std::size_t xref = pdf.size();
+        pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t offset : offsets) {
+            std::string number = std::to_string(offset);
+            pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               std::to_string(xref) + "\n%%EOF\n";
+        platform::Sandbox::ensureDirectory(platform::Sandbox::documents());
+        std::ofstream(path, std::ios::binary) << pdf;
         return path;
     }
     std::string sample(const std::string& attachId) {

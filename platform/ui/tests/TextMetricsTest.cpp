@@ -66,3 +66,34 @@ TEST(TextMetricsTest, NamedFontsMapToInstalledFamilies) {
     // Invalid UTF-8 is measured, not crashed on.
     EXPECT_GT(TextMetrics::widthOfLine(std::string("ab\xFF\xFE", 4), Font::systemFontOfSize(14)), 0.f);
 }
+
+TEST(TextMetricsTest, AHugeTextIsLaidOutOnlyAsFarAsItsLinesCanShow) {
+    Font f = Font::systemFontOfSize(16);
+    std::string title;
+    while (title.size() < (1u << 20)) title += "医学文献 Heart failure and its treatment ";
+    const auto start = title.substr(0, 4000);
+    struct Case {
+        float width;
+        LineBreakMode mode;
+        int lines;
+    } cases[] = {
+        {300, LineBreakMode::TruncateTail, 2},
+        {300, LineBreakMode::WordWrap, 3},
+        {0, LineBreakMode::TruncateTail, 1},
+    };
+    for (const auto& c : cases) {
+        auto shown = TextMetrics::lines(title, f, c.width, c.mode, c.lines);
+        ASSERT_EQ(shown.size(), std::size_t(c.lines)) << c.width;
+        auto fromStart = TextMetrics::lines(start, f, c.width, c.mode, c.lines);
+        for (int i = 0; i + 1 < c.lines; ++i) EXPECT_EQ(shown[i].text, fromStart[i].text) << c.width;
+        if (c.mode == LineBreakMode::TruncateTail) {
+            EXPECT_EQ(shown.back().text.substr(shown.back().text.size() - 3), "\xE2\x80\xA6");
+        }
+        if (c.width > 0) {
+            EXPECT_LE(shown.back().width, c.width);
+        }
+    }
+    EXPECT_NEAR(TextMetrics::sizeWithFont(title, f, {300, 40}).height, 2 * f.lineHeight(), 0.01f);
+    // One unbroken line is measured as far as any screen could show, far beyond its width.
+    EXPECT_GT(TextMetrics::widthOfLine(title, f), 10000.f);
+}
