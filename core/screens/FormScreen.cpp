@@ -118,7 +118,8 @@ long FormScreen::indexOf(const TextField& field) const {
 
 void FormScreen::makeRoom(long index) {
     platform::EdgeInsets inset = table_->contentInset();
-    inset.bottom = index < 0 ? 0 : kKeyboardHeight;
+    float keyboard = pickerField_ >= 0 ? kKeyboardHeight + platform::PickerBar::kHeight : kKeyboardHeight;
+    inset.bottom = index < 0 ? 0 : keyboard;
     table_->setContentInset(inset);
     if (index >= 0)
         table_->scrollToRowAtIndexPath(platform::IndexPath::indexPathForRow(index, 0),
@@ -127,8 +128,18 @@ void FormScreen::makeRoom(long index) {
 
 void FormScreen::closePicker() {
     if (picker_) picker_->removeFromSuperview();
-    if (pickerField_ >= 0) makeRoom(-1);
+    if (pickerBar_) pickerBar_->removeFromSuperview();
+    bool wasOpen = pickerField_ >= 0;
     pickerField_ = -1;
+    if (wasOpen) makeRoom(-1);
+}
+
+void FormScreen::pickerDone() {
+    long index = pickerField_;
+    int row = picker_ ? picker_->selectedRowInComponent(0) : -1;
+    if (index >= 0 && std::size_t(index) < views_.size() && row >= 0 && std::size_t(row) < pickerChoices_.size())
+        views_[std::size_t(index)]->setText(pickerChoices_[std::size_t(row)]);
+    closePicker();
 }
 
 bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
@@ -137,22 +148,36 @@ bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
         closePicker();
         return true;
     }
-    // A picker field: the wheel takes the keyboard's place.
+    // A picker field: the wheel and its bar take the keyboard's place.
     endEditing();
     pickerChoices_ = fields_[std::size_t(index)].choices();
     pickerField_ = index;
+    auto me = self<FormScreen>();
     if (!picker_) {
         picker_ = platform::PickerView::create();
-        picker_->setDataSource(std::weak_ptr<platform::PickerViewDataSource>(self<FormScreen>()));
-        picker_->setDelegate(std::weak_ptr<platform::PickerViewDelegate>(self<FormScreen>()));
+        picker_->setDataSource(std::weak_ptr<platform::PickerViewDataSource>(me));
+        picker_->setDelegate(std::weak_ptr<platform::PickerViewDelegate>(me));
         picker_->setShowsSelectionIndicator(true);
     }
     platform::Rect bounds = view()->bounds();
+    if (!pickerBar_) {
+        pickerBar_ = platform::PickerBar::create(bounds.width());
+        std::weak_ptr<FormScreen> weak = me;
+        pickerBar_->setOnCancel([weak] {
+            if (auto self = weak.lock()) self->closePicker();
+        });
+        pickerBar_->setOnDone([weak] {
+            if (auto self = weak.lock()) self->pickerDone();
+        });
+    }
     picker_->setFrame({0, bounds.height() - kKeyboardHeight, bounds.width(), kKeyboardHeight});
+    pickerBar_->setFrame({0, bounds.height() - kKeyboardHeight - platform::PickerBar::kHeight, bounds.width(),
+                          platform::PickerBar::kHeight});
     view()->addSubview(picker_);
+    view()->addSubview(pickerBar_);
     picker_->reloadAllComponents();
+    picker_->selectRow(0, 0, false);
     makeRoom(index);
-    if (field.text().empty() && !pickerChoices_.empty()) field.setText(pickerChoices_.front());
     for (std::size_t row = 0; row < pickerChoices_.size(); ++row)
         if (pickerChoices_[row] == field.text()) picker_->selectRow(int(row), 0, false);
     return false;
@@ -184,10 +209,8 @@ std::string FormScreen::titleForRow(platform::PickerView&, int row, int) {
     return row >= 0 && std::size_t(row) < pickerChoices_.size() ? pickerChoices_[std::size_t(row)] : std::string();
 }
 
-void FormScreen::didSelectRow(platform::PickerView&, int row, int) {
-    if (pickerField_ < 0 || std::size_t(pickerField_) >= views_.size()) return;
-    views_[std::size_t(pickerField_)]->setText(titleForRow(*picker_, row, 0));
-}
+// The wheel only turns; the field takes its row on 完成.
+void FormScreen::didSelectRow(platform::PickerView&, int, int) {}
 
 long FormScreen::tableViewNumberOfRowsInSection(platform::TableView&, long) { return long(views_.size()); }
 

@@ -8,6 +8,7 @@
 
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -41,7 +42,8 @@ std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInit
 
 // A screen of fields in a table, one per row (label on the left, field on the right). The return key
 // moves to the next field and sends from the last one; while a field edits, the table leaves room for
-// the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen.
+// the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen
+// under the picker bar: the field takes the wheel's row on 完成 only; 取消 or leaving keeps its text.
 // send() checks every field in order: the first message shows as a short text and that field becomes
 // active; when all pass, the waiting overlay shows and submit() gets the values. The screen calls
 // sendFinished() when the answer came.
@@ -86,6 +88,7 @@ public:
 
     const std::shared_ptr<platform::TableView>& table() const { return table_; }
     const std::shared_ptr<platform::PickerView>& picker() const { return picker_; }
+    const std::shared_ptr<platform::PickerBar>& pickerBar() const { return pickerBar_; }
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
@@ -109,11 +112,13 @@ private:
     long indexOf(const platform::TextField& field) const;
     void makeRoom(long index);
     void closePicker();
+    void pickerDone();
 
     std::vector<FormField> fields_;
     std::vector<std::shared_ptr<platform::TextField>> views_;
     std::shared_ptr<platform::TableView> table_;
     std::shared_ptr<platform::PickerView> picker_;
+    std::shared_ptr<platform::PickerBar> pickerBar_;
     std::vector<std::string> pickerChoices_;
     long pickerField_ = -1;
     std::string sendingText_;

@@ -71,6 +71,37 @@ private:
     int height_ = 0;
 };
 
+// A key press to the keyboard path; returns whether anything took it.
+bool handleKey(const SDL_Keysym& key, HostKeyboard& keyboard) {
+    unsigned mods = 0;
+    if (key.mod & KMOD_SHIFT) mods |= ModShift;
+    if (key.mod & KMOD_CTRL) mods |= ModControl;
+    if ((mods & ModControl) && key.sym >= SDLK_a && key.sym <= SDLK_z) return keyboard.shortcut(char(key.sym));
+    switch (key.sym) {
+        case SDLK_BACKSPACE:
+            return keyboard.key(HostKey::Backspace, mods);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return keyboard.key(HostKey::Return, mods);
+        case SDLK_ESCAPE:
+            return keyboard.key(HostKey::Escape, mods);
+        case SDLK_TAB:
+            return keyboard.key(HostKey::Tab, mods);
+        case SDLK_DELETE:
+            return keyboard.key(HostKey::Delete, mods);
+        case SDLK_LEFT:
+            return keyboard.key(HostKey::Left, mods);
+        case SDLK_RIGHT:
+            return keyboard.key(HostKey::Right, mods);
+        case SDLK_HOME:
+            return keyboard.key(HostKey::Home, mods);
+        case SDLK_END:
+            return keyboard.key(HostKey::End, mods);
+        default:
+            return false;
+    }
+}
+
 // Feeds one SDL event to the window; returns whether it may have changed the screen.
 bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard& keyboard) {
     double now = RunLoop::main().now();
@@ -101,9 +132,7 @@ bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard&
     case SDL_TEXTINPUT:
         return keyboard.typeText(e.text.text);
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) return keyboard.backspace();
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) return keyboard.returnKey();
-        return false;
+        return handleKey(e.key.keysym, keyboard);
     case SDL_WINDOWEVENT:
         return e.window.event == SDL_WINDOWEVENT_EXPOSED;
     default:

@@ -1,9 +1,23 @@
 #include "platform/host/HostKeyboard.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/PickerBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -15,6 +29,78 @@ std::shared_ptr<T> firstResponderAs(const std::weak_ptr<View>& window) {
     return w ? std::dynamic_pointer_cast<T>(w->currentFirstResponder()) : nullptr;
 }
 
+// Views under root (root included) that are shown, in drawing order (back to front).
+template <typename T>
+std::vector<std::shared_ptr<T>> shownViews(const std::shared_ptr<View>& root) {
+    std::vector<std::shared_ptr<T>> out;
+    std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& v) {
+        if (!v || v->isHidden() || v->alpha() <= 0.01f) return;
+        if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
+        for (auto& child : v->subviews()) walk(child);
+    };
+    walk(root);
+    return out;
+}
+
+std::shared_ptr<ButtonPanel> topPanel(const std::shared_ptr<View>& window) {
+    auto panels = shownViews<ButtonPanel>(window);
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return nullptr;
+}
+
+std::shared_ptr<PickerBar> topPickerBar(const std::shared_ptr<View>& window) {
+    auto bars = shownViews<PickerBar>(window);
+    return bars.empty() ? nullptr : bars.back();
+}
+
+// The controller whose screen is in front: the last presented one from the window's root.
+std::shared_ptr<ViewController> frontController(const std::shared_ptr<View>& window) {
+    auto w = std::dynamic_pointer_cast<Window>(window);
+    auto top = w ? w->rootViewController() : nullptr;
+    // A screen inside a tab or a navigation stack may present one too.
+    for (int depth = 0; top && depth < 32; ++depth) {
+        std::shared_ptr<ViewController> presented;
+        for (auto c = top; c && !presented;) {
+            presented = c->presentedViewController();
+            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(c))
+                c = tabs->selectedViewController();
+            else if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
+                c = nav->topViewController();
+            else
+                c = nullptr;
+        }
+        if (!presented) break;
+        top = presented;
+    }
+    return top;
+}
+
+std::shared_ptr<NavigationController> navigationOf(const std::shared_ptr<ViewController>& controller) {
+    auto c = controller;
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(c)) c = tabs->selectedViewController();
+    return std::dynamic_pointer_cast<NavigationController>(c);
+}
+
+// A press on the button a view shows (the view itself or the first button inside it).
+bool press(const std::shared_ptr<View>& view) {
+    if (!view || view->isHidden()) return false;
+    if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+        if (!control->isEnabled()) return false;
+        control->sendActionsForControlEvents(TouchUpInside);
+        return true;
+    }
+    for (auto& child : view->subviews())
+        if (press(child)) return true;
+    return false;
+}
+
+bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
+    auto item = screen ? screen->navigationItem()->leftBarButtonItem() : nullptr;
+    if (!item || !item->isEnabled()) return false;
+    return press(item->itemView());
+}
+
 }  // namespace
 
 bool HostKeyboard::typeText(const std::string& text) {
@@ -23,13 +109,107 @@ bool HostKeyboard::typeText(const std::string& text) {
     return false;
 }
 
-bool HostKeyboard::backspace() {
-    if (auto field = firstResponderAs<TextField>(window_)) return field->deleteBackward();
+bool HostKeyboard::escape() {
+    auto window = window_.lock();
+    if (!window) return false;
+    auto keep = window;
+    if (auto panel = topPanel(window)) {
+        int cancel = panel->cancelButtonIndex();
+        if (cancel < 0 && panel->numberOfButtons() == 1) cancel = 0;
+        if (cancel < 0 || cancel >= panel->numberOfButtons()) return false;
+        panel->clickButtonAtIndex(cancel);
+        return true;
+    }
+    if (auto bar = topPickerBar(window)) {
+        bar->cancel();
+        return true;
+    }
+    auto front = frontController(window);
+    if (!front) return false;
+    if (auto nav = navigationOf(front); nav && nav->viewControllers().size() > 1) {
+        // The way the screen itself goes back, so its own back handling runs.
+        if (pressLeftItem(nav->topViewController())) return true;
+        if (press(nav->navigationBar()->backButton())) return true;
+        return nav->popViewController(true) != nullptr;
+    }
+    auto presenter = front->presentingViewController();
+    if (!presenter) return false;
+    auto nav = navigationOf(front);
+    if (pressLeftItem(nav ? nav->topViewController() : front)) return true;
+    return presenter->dismissViewController(true);
+}
+
+bool HostKeyboard::returnPressed() {
+    auto window = window_.lock();
+    if (!window) return false;
+    auto keep = window;
+    if (auto panel = topPanel(window)) {
+        auto alert = std::dynamic_pointer_cast<AlertView>(panel);
+        if (!alert || alert->numberOfButtons() == 0) return false;
+        int chosen = alert->numberOfButtons() == 1 ? 0 : alert->firstOtherButtonIndex();
+        if (chosen < 0) chosen = alert->cancelButtonIndex();
+        if (chosen < 0) return false;
+        alert->clickButtonAtIndex(chosen);
+        return true;
+    }
+    if (auto bar = topPickerBar(window)) {
+        bar->done();
+        return true;
+    }
+    if (auto field = firstResponderAs<TextField>(window_)) {
+        field->pressReturn();
+        return true;
+    }
+    if (auto view = firstResponderAs<TextView>(window_)) return view->insertText("\n");
+    return false;
+}
+
+bool HostKeyboard::tab(bool backwards) {
+    auto window = window_.lock();
+    auto front = frontController(window);
+    if (!front) return false;
+    std::vector<std::shared_ptr<TextField>> fields;
+    for (auto& field : shownViews<TextField>(front->view()))
+        if (field->isEnabled()) fields.push_back(field);
+    if (fields.empty()) return false;
+    auto current = firstResponderAs<TextField>(window_);
+    auto at = std::find(fields.begin(), fields.end(), current);
+    long n = long(fields.size());
+    long index = at == fields.end() ? (backwards ? n - 1 : 0) : ((at - fields.begin()) + (backwards ? n - 1 : 1)) % n;
+    return fields[std::size_t(index)]->becomeFirstResponder();
+}
+
+bool HostKeyboard::key(HostKey key, unsigned modifiers) {
+    auto field = firstResponderAs<TextField>(window_);
+    switch (key) {
+        case HostKey::Escape:
+            return escape();
+        case HostKey::Return:
+            return returnPressed();
+        case HostKey::Tab:
+            return tab((modifiers & ModShift) != 0);
+        case HostKey::Backspace:
+            if (field) return field->deleteBackward();
+            break;
+        case HostKey::Delete:
+            if (field) return field->deleteForward();
+            return false;
+        case HostKey::Left:
+        case HostKey::Right:
+            if (!field) return false;
+            field->moveCaretBy(key == HostKey::Left ? -1 : 1);
+            return true;
+        case HostKey::Home:
+        case HostKey::End:
+            if (!field) return false;
+            key == HostKey::Home ? field->moveCaretToStart() : field->moveCaretToEnd();
+            return true;
+    }
+    // Backspace in a text view: the selection, else the character before the caret.
     auto view = firstResponderAs<TextView>(window_);
     if (!view) return false;
     TextRange range = view->selectedRange();
     if (range.length == 0) {
-        // The character before the caret: two units when it lies outside the basic plane.
         const std::string& text = view->text();
         std::size_t end = utf8OffsetOfUtf16(text, range.location);
         if (end == 0) return false;
@@ -41,13 +221,37 @@ bool HostKeyboard::backspace() {
     return view->insertText("");
 }
 
-bool HostKeyboard::returnKey() {
-    if (auto field = firstResponderAs<TextField>(window_)) {
-        field->pressReturn();
-        return true;
+bool HostKeyboard::shortcut(char letter) {
+    auto field = firstResponderAs<TextField>(window_);
+    if (!field) return false;
+    switch (letter) {
+        case 'a':
+        case 'A':
+            field->selectAll();
+            return true;
+        case 'c':
+        case 'C':
+        case 'x':
+        case 'X': {
+            // A secure field's text is not handed out.
+            if (field->isSecureTextEntry() || field->selectedRange().length == 0) return false;
+            Pasteboard::generalPasteboard().setString(field->selectedText());
+            if (letter == 'x' || letter == 'X') field->deleteBackward();
+            return true;
+        }
+        case 'v':
+        case 'V': {
+            const std::string& text = Pasteboard::generalPasteboard().string();
+            if (text.empty()) return false;
+            // One line: a pasted line break would end the field's editing.
+            std::string line = text;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            std::replace(line.begin(), line.end(), '\r', ' ');
+            return field->insertText(line);
+        }
+        default:
+            return false;
     }
-    if (auto view = firstResponderAs<TextView>(window_)) return view->insertText("\n");
-    return false;
 }
 
 }  // namespace platform

@@ -7,18 +7,34 @@ namespace platform {
 
 class View;
 
-// Keyboard to the first responder of the window: typed text is inserted, backspace deletes, return
-// presses the text field's return key (a new line in a text view).
+// The keys that do more than type.
+enum class HostKey { Return, Escape, Tab, Backspace, Delete, Left, Right, Home, End };
+enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
+
+// Keyboard to the window. Typed text goes in at the first responder's caret. Return moves on from a
+// text field as its return key does (the screen chains to the next field or sends), adds a line in
+// a text view, presses an alert's default button and takes a picker's row. Escape goes back: it
+// cancels an alert, an action sheet or a picker, else leaves the top screen the way its back (or
+// left) bar button does, else dismisses a presented screen. Tab and Shift-Tab move between the text
+// fields of the top screen. Left/Right/Home/End move the caret, Backspace and Delete delete,
+// Ctrl-A selects all and Ctrl-C/X/V copy, cut and paste through the pasteboard.
 class HostKeyboard {
 public:
     explicit HostKeyboard(std::weak_ptr<View> window) : window_(std::move(window)) {}
 
-    // Returns whether a text input took it.
+    // Each returns whether anything took it.
     bool typeText(const std::string& text);
-    bool backspace();
-    bool returnKey();
+    bool backspace() { return key(HostKey::Backspace); }
+    bool returnKey() { return key(HostKey::Return); }
+    bool key(HostKey key, unsigned modifiers = 0);
+    // A letter with Control held ('a', 'c', 'v', 'x').
+    bool shortcut(char letter);
 
 private:
+    bool escape();
+    bool returnPressed();
+    bool tab(bool backwards);
+
     std::weak_ptr<View> window_;
 };
 

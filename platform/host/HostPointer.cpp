@@ -2,16 +2,49 @@
 
 #include <cmath>
 
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/View.h"
 
 namespace platform {
 
-std::shared_ptr<ScrollView> HostPointer::scrollViewAt(const std::shared_ptr<View>& window, Point p) {
+namespace {
+
+// Views that follow a drag themselves rather than letting a scroll view around them move.
+bool followsOwnDrags(const std::shared_ptr<View>& view) {
+    return std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<Slider>(view);
+}
+
+std::shared_ptr<PickerView> pickerAt(const std::shared_ptr<View>& window, Point p) {
     for (auto view = window->hitTest(p); view; view = view->superview())
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) return scroll;
+        if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return picker;
     return nullptr;
+}
+
+}  // namespace
+
+HostPointer::~HostPointer() {
+    *alive_ = false;
+    cancelLongPress();
+    if (wheelTask_) RunLoop::main().cancel(wheelTask_);
+}
+
+std::shared_ptr<ScrollView> HostPointer::scrollViewFor(const std::shared_ptr<View>& window, Point p, float dx,
+                                                       float dy) {
+    bool sideways = std::fabs(dx) > std::fabs(dy);
+    std::shared_ptr<ScrollView> fallback;
+    for (auto view = window->hitTest(p); view; view = view->superview()) {
+        if (followsOwnDrags(view)) return nullptr;
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        if (sideways ? scroll->canScrollHorizontally() : scroll->canScrollVertically()) return scroll;
+        // An up-and-down drag over a list that cannot move still pulls it (bounce, pull-to-refresh);
+        // a sideways one over a list belongs to its rows (swipe-to-delete).
+        if (!sideways && !fallback && !scroll->canScrollHorizontally()) fallback = scroll;
+    }
+    return fallback;
 }
 
 void HostPointer::dispatch(TouchPhase phase, double time) {
@@ -20,13 +53,32 @@ void HostPointer::dispatch(TouchPhase phase, double time) {
     TouchDispatcher::dispatch(window, {touch_}, phase, time);
 }
 
+void HostPointer::cancelLongPress() {
+    if (longPressTask_) RunLoop::main().cancel(longPressTask_);
+    longPressTask_ = 0;
+}
+
 void HostPointer::press(Point p, double time) {
     if (touch_) release(last_, time);
-    touch_ = TouchDispatcher::makeTouch(p);
+    endWheel();
+    double sinceClick = time - lastClickTime_;
+    bool again = lastClickTime_ >= 0 && sinceClick >= 0 && sinceClick <= kDoubleClickTime &&
+                 std::hypot(p.x - lastClick_.x, p.y - lastClick_.y) <= kDoubleClickDistance;
+    tapCount_ = again ? lastClickCount_ + 1 : 1;
+    touch_ = TouchDispatcher::makeTouch(p, tapCount_);
     dragged_.reset();
+    held_ = false;
+    ownsMoves_ = false;
     start_ = last_ = p;
     lastTime_ = time;
     velocity_ = {};
+    cancelLongPress();
+    std::weak_ptr<bool> alive = alive_;
+    longPressTask_ = RunLoop::main().schedule(kLongPressTime, [this, alive] {
+        if (alive.expired()) return;
+        longPressTask_ = 0;
+        if (touch_ && dragged_.expired()) held_ = true;
+    });
     dispatch(TouchPhase::Began, time);
 }
 
@@ -35,14 +87,17 @@ void HostPointer::move(Point p, double time) {
     auto window = window_.lock();
     if (!window) return;
     auto scroll = dragged_.lock();
-    if (!scroll && std::hypot(p.x - start_.x, p.y - start_.y) > kDragSlop) {
-        if (auto found = scrollViewAt(window, start_)) {
+    if (!scroll && !held_ && !ownsMoves_ && std::hypot(p.x - start_.x, p.y - start_.y) > kDragSlop) {
+        cancelLongPress();
+        if (auto found = scrollViewFor(window, start_, start_.x - p.x, start_.y - p.y)) {
             TouchDispatcher::moveTouch(touch_, p);
             dispatch(TouchPhase::Cancelled, time);
             scroll = found;
             dragged_ = found;
             scroll->beginDrag();
             scroll->dragBy(start_.x - last_.x, start_.y - last_.y);
+        } else {
+            ownsMoves_ = true;
         }
     }
     Point delta{last_.x - p.x, last_.y - p.y};
@@ -60,25 +115,62 @@ void HostPointer::move(Point p, double time) {
 
 void HostPointer::release(Point p, double time) {
     if (!touch_) return;
+    cancelLongPress();
     if (last_.x != p.x || last_.y != p.y) move(p, time);
+    bool dragged = false;
     if (auto scroll = dragged_.lock()) {
+        dragged = true;
         // A pause before letting go stops the content where it is.
         scroll->endDrag(time - lastTime_ > 0.1 ? Point{} : velocity_);
     } else {
         TouchDispatcher::moveTouch(touch_, p);
         dispatch(TouchPhase::Ended, time);
     }
+    bool click = !dragged && !held_ && !ownsMoves_;
+    lastClickTime_ = click ? time : -1;
+    lastClick_ = p;
+    lastClickCount_ = click ? tapCount_ : 0;
     touch_.reset();
     dragged_.reset();
+    held_ = false;
+    ownsMoves_ = false;
 }
 
 void HostPointer::wheel(Point p, float dx, float dy) {
     auto window = window_.lock();
-    if (!window) return;
-    auto scroll = scrollViewAt(window, p);
-    if (!scroll) return;
-    Point offset = scroll->contentOffset();
-    scroll->setContentOffset(scroll->clampedContentOffset({offset.x - dx * kWheelStep, offset.y - dy * kWheelStep}));
+    if (!window || (dx == 0 && dy == 0)) return;
+    if (auto picker = pickerAt(window, p)) {
+        endWheel();
+        // One step turns the wheel by one row; up shows the rows above.
+        int component = picker->componentAtPoint(picker->convertPointFromView(p, nullptr));
+        if (component >= 0) picker->spinBy(dy > 0 ? -int(std::ceil(dy)) : int(std::ceil(-dy)), component);
+        return;
+    }
+    auto scroll = scrollViewFor(window, p, -dx, -dy);
+    if (!scroll) return endWheel();
+    if (scroll != wheeled_.lock() || !scroll->isDragging()) {
+        endWheel();
+        scroll->beginDrag();
+        if (!scroll->isDragging()) return;
+        wheeled_ = scroll;
+    }
+    scroll->dragBy(-dx * kWheelStep, -dy * kWheelStep);
+    if (wheelTask_) RunLoop::main().cancel(wheelTask_);
+    std::weak_ptr<bool> alive = alive_;
+    wheelTask_ = RunLoop::main().schedule(kWheelQuietTime, [this, alive] {
+        if (alive.expired()) return;
+        wheelTask_ = 0;
+        endWheel();
+    });
+}
+
+void HostPointer::endWheel() {
+    if (wheelTask_) RunLoop::main().cancel(wheelTask_);
+    wheelTask_ = 0;
+    auto scroll = wheeled_.lock();
+    wheeled_.reset();
+    // Let go where the wheel left it: the content bounces back into range.
+    if (scroll && scroll->isDragging()) scroll->endDrag({});
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
 
@@ -10,13 +11,22 @@ namespace platform {
 class ScrollView;
 class View;
 
-// Mouse to touches. A press starts a touch on the view under it; a release ends it (a click is a
-// tap). A press that moves further than a few points over a scroll view becomes a drag of that
-// scroll view: the touch is cancelled, the content follows the mouse, and the release lets go with
-// the mouse's speed, so the content decelerates. The wheel scrolls the scroll view under the mouse.
+// Mouse to touches: the one input path of the desktop window and the test driver. A press starts a
+// touch on the view under it; a release ends it (a click is a tap; a second click soon after at the
+// same place is a tap with a tap count of 2). A press that moves further than a few points becomes a
+// drag of the scroll view that can move in the drag's direction (a pager around vertical lists turns
+// its pages on sideways drags): the touch is cancelled, the content follows the mouse, and the
+// release lets go with the mouse's speed. Where no scroll view can take the drag (a sideways swipe on
+// a list row, a picker wheel) the moves go on to the touched view. A press held still for the long
+// press time keeps all its moves on the touched view. The wheel scrolls the scroll view (or turns the
+// picker wheel) under the mouse; a burst of wheel steps is one drag that ends after a short quiet
+// time, so pull-to-refresh and load-more react to it as to a finger.
 class HostPointer {
 public:
     explicit HostPointer(std::weak_ptr<View> window) : window_(std::move(window)) {}
+    ~HostPointer();
+    HostPointer(const HostPointer&) = delete;
+    HostPointer& operator=(const HostPointer&) = delete;
 
     // Points in the window's coordinates; time in seconds on the run loop's clock.
     void press(Point p, double time);
@@ -24,22 +34,45 @@ public:
     void release(Point p, double time);
     // Wheel steps (positive y: towards the top of the content).
     void wheel(Point p, float dx, float dy);
+    // Ends a running wheel burst at once (its quiet time otherwise ends it).
+    void endWheel();
     bool isPressed() const { return touch_ != nullptr; }
+    bool isWheeling() const { return !wheeled_.expired(); }
+    // The tap count the current (or last) press got.
+    int tapCount() const { return tapCount_; }
 
     static constexpr float kDragSlop = 6;
     static constexpr float kWheelStep = 40;
+    static constexpr double kWheelQuietTime = 0.15;
+    static constexpr double kDoubleClickTime = 0.35;
+    static constexpr float kDoubleClickDistance = 8;
+    static constexpr double kLongPressTime = 0.5;
+
+    // The scroll view that takes a drag by (dx, dy) (content terms) starting at p, or null when the
+    // moves belong to the touched view.
+    static std::shared_ptr<ScrollView> scrollViewFor(const std::shared_ptr<View>& window, Point p, float dx, float dy);
 
 private:
-    static std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<View>& window, Point p);
     void dispatch(TouchPhase phase, double time);
+    void cancelLongPress();
 
     std::weak_ptr<View> window_;
     std::shared_ptr<Touch> touch_;
     std::weak_ptr<ScrollView> dragged_;
+    std::weak_ptr<ScrollView> wheeled_;
+    RunLoop::TaskId wheelTask_ = 0;
+    RunLoop::TaskId longPressTask_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Point start_;
     Point last_;
     double lastTime_ = 0;
     Point velocity_;  // of the content offset, points per second
+    bool held_ = false;       // a long press: moves stay with the touch
+    bool ownsMoves_ = false;  // no scroll view took the drag
+    int tapCount_ = 0;
+    Point lastClick_;
+    double lastClickTime_ = -1;
+    int lastClickCount_ = 0;
 };
 
 }  // namespace platform

@@ -86,42 +86,51 @@ void ListPainter::paintPicker(GraphicsContext& ctx, const PickerView& picker) {
     ctx.setFillColor(Color::white());
     ctx.fillRect(b);
     if (components <= 0) return;
-    auto delegate = picker.delegate();
-    // The delegate's questions take a mutable picker; answering them does not change it.
-    // Widths from the delegate where given; the rest share the room left.
-    std::vector<float> widths(std::size_t(components), 0);
-    float fixed = 0;
-    int flexible = 0;
-    for (int c = 0; c < components; ++c) {
-        float w = delegate ? delegate->widthForComponent(const_cast<PickerView&>(picker), c) : 0;
-        widths[std::size_t(c)] = std::max(0.f, w);
-        if (w > 0) fixed += w; else ++flexible;
-    }
-    float share = flexible ? std::max(0.f, b.width() - fixed) / float(flexible) : 0;
-    float x = b.x();
     Font font = Font::systemFontOfSize(20);
+    float bandHeight = 44;
     for (int c = 0; c < components; ++c) {
-        float w = widths[std::size_t(c)] > 0 ? widths[std::size_t(c)] : share;
-        float rowHeight = delegate ? delegate->rowHeightForComponent(const_cast<PickerView&>(picker), c) : 44;
-        if (rowHeight <= 0) rowHeight = 44;
+        Rect column = picker.componentRect(c);
+        float rowHeight = picker.rowHeightOfComponent(c);
+        if (c == 0) bandHeight = rowHeight;
         int rows = picker.numberOfRowsInComponent(c), selected = picker.selectedRowInComponent(c);
         int reach = int(b.height() / rowHeight / 2) + 1;
         for (int row = std::max(0, selected - reach); selected >= 0 && row < rows && row <= selected + reach; ++row) {
-            Rect r(x + 6, b.midY() - rowHeight / 2 + float(row - selected) * rowHeight, w - 12, rowHeight);
+            Rect r(column.x() + 6, b.midY() - rowHeight / 2 + float(row - selected) * rowHeight, column.width() - 12,
+                   rowHeight);
             auto lines = TextMetrics::lines(picker.titleForRow(row, c), font, r.width(), LineBreakMode::TruncateTail, 1);
             Color color = row == selected ? Color::black() : Color::white(0.55f, 1);
             TextPainter::paintLinesCentred(ctx, lines, r, font, TextAlignment::Center, color);
         }
         if (c > 0) {
             ctx.setFillColor(kHairline);
-            ctx.fillRect({x - 0.5f, b.y(), 1, b.height()});
+            ctx.fillRect({column.x() - 0.5f, b.y(), 1, b.height()});
         }
-        x += w;
     }
+    // The band the chosen rows rest in.
+    Rect band{b.x(), b.midY() - bandHeight / 2, b.width(), bandHeight};
     if (picker.showsSelectionIndicator()) {
         ctx.setFillColor(Color::rgba(0.6f, 0.7f, 0.9f, 0.25f));
-        ctx.fillRect({b.x(), b.midY() - 22, b.width(), 44});
+        ctx.fillRect(band);
     }
+    ctx.setFillColor(kHairline);
+    ctx.fillRect({band.x(), band.y(), band.width(), 1});
+    ctx.fillRect({band.x(), band.maxY() - 1, band.width(), 1});
+}
+
+bool ListPainter::paintEditingControl(GraphicsContext& ctx, const Button& button) {
+    auto cell = std::dynamic_pointer_cast<TableViewCell>(button.superview());
+    if (!cell || cell->editingControl().get() != &button) return false;
+    Rect b = button.bounds();
+    float d = std::min({b.width(), b.height(), 22.f});
+    Rect circle(b.midX() - d / 2, b.midY() - d / 2, d, d);
+    bool insert = cell->editingStyle() == TableViewCellEditingStyle::Insert;
+    ctx.setFillColor(insert ? Color::rgba(0.3f, 0.85f, 0.39f) : Color::rgba(1, 0.231f, 0.188f));
+    ctx.fillEllipseInRect(circle);
+    ctx.setFillColor(Color::white());
+    float bar = d * 0.55f, thick = std::max(2.f, d * 0.12f);
+    ctx.fillRect({circle.midX() - bar / 2, circle.midY() - thick / 2, bar, thick});
+    if (insert) ctx.fillRect({circle.midX() - thick / 2, circle.midY() - bar / 2, thick, bar});
+    return true;
 }
 
 bool ListPainter::paintPanelButtonEdge(GraphicsContext& ctx, const Button& button) {

@@ -15,6 +15,8 @@ public:
     static void paintCellAccessory(GraphicsContext& ctx, const TableViewCell& cell);
     static void paintScrollIndicators(GraphicsContext& ctx, const ScrollView& view);
     static void paintPicker(GraphicsContext& ctx, const PickerView& picker);
+    // A row's editing control (the red round minus while a table edits); false for other buttons.
+    static bool paintEditingControl(GraphicsContext& ctx, const Button& button);
     // True if button is one of a panel's choices (its hairline is drawn then).
     static bool paintPanelButtonEdge(GraphicsContext& ctx, const Button& button);
 };

@@ -109,16 +109,28 @@ void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
         lines = TextMetrics::lines(shown, font, 0, LineBreakMode::Clip, 1);
         if (width > room.width()) lines = TextMetrics::lines(shown, font, room.width(), LineBreakMode::TruncateTail, 1);
     }
+    // Where the shown text starts, so that the caret and the selection line up with it.
+    float shownWidth = placeholder ? 0 : std::min(width, room.width());
+    float origin = room.x();
+    if (alignment == TextAlignment::Right) origin = room.maxX() - (placeholder ? 0 : width);
+    if (alignment == TextAlignment::Center) origin = room.midX() - shownWidth / 2;
+    TextRange selection = field.selectedRange();
+    auto offsetOf = [&](std::size_t units) {
+        if (placeholder) return 0.f;
+        return TextMetrics::widthOfLine(shown.substr(0, utf8OffsetOfUtf16(shown, units)), font);
+    };
+    if (field.isEditing() && selection.length > 0 && !placeholder) {
+        float from = origin + offsetOf(selection.location);
+        float to = origin + offsetOf(selection.location + selection.length);
+        ctx.setFillColor(kCaret.withAlpha(0.25f));
+        ctx.fillRect({from, top, to - from, lh});
+    }
     ctx.setFillColor(placeholder ? kPlaceholder : field.textColor());
     ctx.drawLines(lines, lineRect, font, alignment);
-    if (field.isEditing()) {
-        // The caret sits after the text.
-        float end = placeholder ? 0 : std::min(width, room.width());
-        float x = room.x() + end;
-        if (alignment == TextAlignment::Right) x = room.maxX();
-        if (alignment == TextAlignment::Center) x = room.midX() + end / 2;
+    if (field.isEditing() && selection.length == 0) {
+        float x = origin + offsetOf(selection.location);
         ctx.setFillColor(kCaret);
-        ctx.fillRect({std::min(x, room.maxX() - 2), top + 1, 2, lh - 2});
+        ctx.fillRect({std::clamp(x, room.x(), room.maxX() - 2), top + 1, 2, lh - 2});
     }
     ctx.restore();
 }

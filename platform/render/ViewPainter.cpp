@@ -15,6 +15,7 @@ void ViewPainter::paintContent(GraphicsContext& ctx, const View& view) {
         return ctx.drawImage(image->currentImage(), image->bounds(), image->contentMode());
     if (auto button = dynamic_cast<const Button*>(&view)) {
         if (BarPainter::paintBarButton(ctx, *button)) return;
+        if (ListPainter::paintEditingControl(ctx, *button)) return;
         ListPainter::paintPanelButtonEdge(ctx, *button);
         return ControlPainter::paintButton(ctx, *button);
     }

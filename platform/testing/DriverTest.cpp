@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -59,6 +60,7 @@ void DriverTest::SetUp() {
 }
 
 void DriverTest::TearDown() {
+    pointer_.reset();
     stopServices();
     window_.reset();
     Application::shared().reset();
@@ -78,38 +80,91 @@ void DriverTest::show(const std::shared_ptr<ViewController>& controller) {
     settle();
 }
 
-std::shared_ptr<View> DriverTest::tapAt(Point p) {
+std::shared_ptr<Window> DriverTest::keyWindow() {
     auto w = Application::shared().keyWindow();
-    if (!w) {
-        ADD_FAILURE() << "tap: no key window";
-        return nullptr;
+    if (!w) ADD_FAILURE() << "no key window";
+    return w;
+}
+
+HostPointer& DriverTest::pointer() {
+    auto w = Application::shared().keyWindow();
+    if (!pointer_ || pointerWindow_.lock() != w) {
+        pointer_ = std::make_unique<HostPointer>(w);
+        pointerWindow_ = w;
     }
+    return *pointer_;
+}
+
+void DriverTest::pointerDown(Point p) {
+    if (auto w = keyWindow()) w->layoutIfNeeded();
+    pointer().press(p, RunLoop::main().now());
+    settle();
+}
+
+void DriverTest::pointerMove(Point p) {
+    pointer().move(p, RunLoop::main().now());
+    settle();
+}
+
+void DriverTest::pointerUp(Point p) {
+    pointer().release(p, RunLoop::main().now());
+    settle();
+}
+
+std::shared_ptr<View> DriverTest::tapAt(Point p) {
+    auto w = keyWindow();
+    if (!w) return nullptr;
     w->layoutIfNeeded();
-    auto touch = TouchDispatcher::makeTouch(p);
-    w->sendTouches({touch}, TouchPhase::Began);
-    auto hit = touch->view.lock();
-    w->sendTouches({touch}, TouchPhase::Ended);
+    auto hit = w->hitTest(w->convertPointFromView(p, nullptr));
+    double now = RunLoop::main().now();
+    pointer().press(p, now);
+    pointer().release(p, now);
     settle();
     return hit;
 }
 
-std::shared_ptr<View> DriverTest::tap(const std::shared_ptr<View>& view) {
+namespace {
+// The window point at the middle of what view shows; null (and a failure) if it is not in a window.
+std::optional<Point> centreOf(const std::shared_ptr<View>& view, const char* what) {
     if (!view) {
-        ADD_FAILURE() << "tap: no view";
-        return nullptr;
+        ADD_FAILURE() << what << ": no view";
+        return std::nullopt;
     }
     auto w = std::dynamic_pointer_cast<Window>(view->window());
     if (!w) {
-        ADD_FAILURE() << "tap: " << view->className() << " is not in a window";
-        return nullptr;
+        ADD_FAILURE() << what << ": " << view->className() << " is not in a window";
+        return std::nullopt;
     }
     w->layoutIfNeeded();
-    Point p = view->convertPointToView(view->bounds().center(), nullptr);
-    auto touch = TouchDispatcher::makeTouch(p);
-    w->sendTouches({touch}, TouchPhase::Began);
-    auto hit = touch->view.lock();
-    w->sendTouches({touch}, TouchPhase::Ended);
+    return view->convertPointToView(view->bounds().center(), nullptr);
+}
+}  // namespace
+
+std::shared_ptr<View> DriverTest::tap(const std::shared_ptr<View>& view) {
+    auto p = centreOf(view, "tap");
+    return p ? tapAt(*p) : nullptr;
+}
+
+std::shared_ptr<View> DriverTest::doubleTap(const std::shared_ptr<View>& view) {
+    auto p = centreOf(view, "doubleTap");
+    if (!p) return nullptr;
+    double now = RunLoop::main().now();
+    auto hit = tapAt(*p);
+    // The second click comes a moment after the first, within the double-click time.
+    pointer().press(*p, now + 0.1);
+    pointer().release(*p, now + 0.1);
     settle();
+    return hit;
+}
+
+std::shared_ptr<View> DriverTest::longPress(const std::shared_ptr<View>& view, double seconds) {
+    auto p = centreOf(view, "longPress");
+    if (!p) return nullptr;
+    auto w = keyWindow();
+    auto hit = w ? w->hitTest(w->convertPointFromView(*p, nullptr)) : nullptr;
+    pointerDown(*p);
+    advance(seconds);
+    pointerUp(*p);
     return hit;
 }
 
@@ -131,10 +186,43 @@ bool DriverTest::typeText(const std::shared_ptr<TextField>& field, const std::st
         ADD_FAILURE() << "typeText: the field does not start editing";
         return false;
     }
+    HostKeyboard keyboard(field->window());
     bool all = true;
-    for (auto& c : characters(text)) all = field->insertText(c) && all;
+    for (auto& c : characters(text)) all = keyboard.typeText(c) && all;
     settle();
     return all;
+}
+
+bool DriverTest::pressKey(HostKey key, unsigned modifiers) {
+    bool taken = HostKeyboard(keyWindow()).key(key, modifiers);
+    settle();
+    return taken;
+}
+
+bool DriverTest::pressShortcut(char letter) {
+    bool taken = HostKeyboard(keyWindow()).shortcut(letter);
+    settle();
+    return taken;
+}
+
+void DriverTest::dragAt(Point start, float dy, float dx, float velocity) {
+    if (auto w = keyWindow()) w->layoutIfNeeded();
+    constexpr int kSteps = 4;
+    float length = std::hypot(dx, dy);
+    // The time between moves gives the speed the content is let go with; a pause before letting go
+    // lets it rest.
+    double step = velocity > 0 && length > 0 ? double(length / kSteps / velocity) : 0.02;
+    double t = RunLoop::main().now();
+    HostPointer& p = pointer();
+    p.press(start, t);
+    Point at = start;
+    for (int i = 1; i <= kSteps; ++i) {
+        // The content follows the mouse: moving it up shows what is further down.
+        at = {start.x - dx * float(i) / kSteps, start.y - dy * float(i) / kSteps};
+        p.move(at, t + step * i);
+    }
+    p.release(at, t + step * kSteps + (velocity > 0 ? 0 : 0.2));
+    settle();
 }
 
 void DriverTest::drag(const std::shared_ptr<ScrollView>& scrollView, float dy, float dx, float velocity) {
@@ -142,12 +230,14 @@ void DriverTest::drag(const std::shared_ptr<ScrollView>& scrollView, float dy, f
         ADD_FAILURE() << "drag: no scroll view";
         return;
     }
-    constexpr int kSteps = 4;
-    scrollView->beginDrag();
-    for (int i = 0; i < kSteps; ++i) scrollView->dragBy(dx / kSteps, dy / kSteps);
-    float length = std::hypot(dx, dy);
-    Point v = length > 0 ? Point{velocity * dx / length, velocity * dy / length} : Point{};
-    scrollView->endDrag(v);
+    auto p = centreOf(scrollView, "drag");
+    if (p) dragAt(*p, dy, dx, velocity);
+}
+
+void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx) {
+    auto p = centreOf(view, "wheel");
+    if (!p) return;
+    pointer().wheel(*p, dx, dy);
     settle();
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostPointer.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ButtonPanel.h"
@@ -19,8 +21,10 @@ namespace platform {
 
 // The fixture screen tests derive from. Each test gets a fresh sandbox folder, the virtual clock, a
 // fresh application and screen, and a key window of the screen's size. The helpers act as a user
-// would: taps are hit-tested and go through gestures and controls; typing goes through the field's
-// delegate. Helpers that cannot do what they are asked record a test failure and return false/null.
+// would, through the same pointer and keyboard path as the desktop window (HostPointer, HostKeyboard):
+// taps are hit-tested and go through gestures and controls; drags and the wheel move the scroll view
+// that takes them; typing goes in at the caret through the field's delegate. Helpers that cannot do
+// what they are asked record a test failure and return false/null.
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -41,12 +45,31 @@ protected:
     std::shared_ptr<View> tapAt(Point pointInWindow);
     // Taps the frontmost visible view showing exactly text.
     bool tapText(const std::string& text);
+    // Two clicks at the centre of view in quick succession (the second is a tap with a tap count of 2).
+    std::shared_ptr<View> doubleTap(const std::shared_ptr<View>& view);
+    // A press held still at the centre of view for seconds (on the virtual clock), then let go.
+    std::shared_ptr<View> longPress(const std::shared_ptr<View>& view, double seconds = 0.6);
+    // The mouse's press, moves and release at window points, at the current time.
+    void pointerDown(Point p);
+    void pointerMove(Point p);
+    void pointerUp(Point p);
     // Starts editing field, then types text one character at a time. Returns false if the delegate
     // refused any of it.
     bool typeText(const std::shared_ptr<TextField>& field, const std::string& text);
-    // A finger drag by (dx, dy) in content terms (positive dy reveals what is further down), let go
-    // with velocity points per second along the drag. Follow-up motion needs advance().
+    // Keys to the key window (see HostKeyboard); returns whether anything took them.
+    bool pressKey(HostKey key, unsigned modifiers = 0);
+    bool pressShortcut(char letter);
+    // A mouse drag by (dx, dy) in content terms (positive dy reveals what is further down), pressed at
+    // the centre of scrollView and let go with velocity points per second along the drag. The drag
+    // goes to whichever scroll view there takes a drag in that direction. Follow-up motion needs
+    // advance().
     void drag(const std::shared_ptr<ScrollView>& scrollView, float dy, float dx = 0, float velocity = 0);
+    // The same from a window point (a drag the views there may take themselves).
+    void dragAt(Point start, float dy, float dx = 0, float velocity = 0);
+    // Wheel steps with the mouse over the centre of view (positive dy: towards the top of the
+    // content). Steps close together are one drag that ends HostPointer::kWheelQuietTime after the
+    // last; advance() past it.
+    void wheel(const std::shared_ptr<View>& view, float dy, float dx = 0);
 
     void advance(double seconds);
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
@@ -85,7 +108,12 @@ protected:
     const std::vector<std::string>& openedURLs() const;
 
 private:
+    HostPointer& pointer();
+    std::shared_ptr<Window> keyWindow();
+
     std::shared_ptr<Window> window_;
+    std::unique_ptr<HostPointer> pointer_;
+    std::weak_ptr<View> pointerWindow_;
     std::string sandbox_;
 };
 

@@ -141,15 +141,17 @@ Rect Button::imageRect() const {
 
 Rect Button::titleRect() const {
     if (titleLabel_->text().empty()) return {};
-    Rect box = bounds().inset(contentInsets_);
+    // The title's insets move and narrow the room it has; they take from it once.
+    Rect room = bounds().inset(contentInsets_).inset(titleInsets_);
     Size c = contentSize();
     Size t = titleSize();
     auto img = currentImage();
     float imageWidth = img ? img->size().width : 0;
-    float x = placeX(contentHorizontalAlignment(), box, c.width) + imageWidth;
+    float x = placeX(contentHorizontalAlignment(), room, c.width) + imageWidth;
+    if (!img) x = std::max(x, room.x());
     // The title shrinks to the room left beside the picture.
-    float width = std::min(t.width, std::max(0.f, box.maxX() - x));
-    return Rect(x, placeY(contentVerticalAlignment(), box, t.height), width, t.height).inset(titleInsets_);
+    float width = std::min(t.width, std::max(0.f, room.maxX() - x));
+    return Rect(x, placeY(contentVerticalAlignment(), room, t.height), width, t.height);
 }
 
 Size Button::sizeThatFits(Size) const {

@@ -1,6 +1,7 @@
 #include "platform/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -75,6 +76,97 @@ std::string PickerView::dumpText() const {
         s += titleForRow(selectedRowInComponent(c), c);
     }
     return s;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void PickerView::spinBy(int rows, int component) {
+    int from = selectedRowInComponent(component);
+    if (from < 0) return;
+    selectRow(from + rows, component, true);
+    if (selectedRowInComponent(component) != from) spinToRow(selectedRowInComponent(component), component);
+}
+
+Rect PickerView::componentRect(int component) const {
+    Rect b = bounds();
+    int components = numberOfComponents();
+    if (component < 0 || component >= components) return {};
+    auto d = delegate_.lock();
+    auto& self = const_cast<PickerView&>(*this);
+    std::vector<float> widths(std::size_t(components), 0);
+    float fixed = 0;
+    int flexible = 0;
+    for (int c = 0; c < components; ++c) {
+        float w = d ? std::max(0.f, d->widthForComponent(self, c)) : 0;
+        widths[std::size_t(c)] = w;
+        if (w > 0)
+            fixed += w;
+        else
+            ++flexible;
+    }
+    float share = flexible ? std::max(0.f, b.width() - fixed) / float(flexible) : 0;
+    float x = b.x();
+    for (int c = 0; c < component; ++c) x += widths[std::size_t(c)] > 0 ? widths[std::size_t(c)] : share;
+    float w = widths[std::size_t(component)] > 0 ? widths[std::size_t(component)] : share;
+    return {x, b.y(), w, b.height()};
+}
+
+float PickerView::rowHeightOfComponent(int component) const {
+    auto d = delegate_.lock();
+    float h = d ? d->rowHeightForComponent(const_cast<PickerView&>(*this), component) : 44;
+    return h > 0 ? h : 44;
+}
+
+int PickerView::componentAtPoint(Point p) const {
+    for (int c = 0; c < numberOfComponents(); ++c)
+        if (componentRect(c).contains(p)) return c;
+    return -1;
+}
+
+void PickerView::touchesBegan(const TouchSet& touches, const Event&) {
+    touchComponent_ = -1;
+    if (touches.empty()) return;
+    touchStart_ = touches.front()->locationInView(sharedView());
+    touchComponent_ = componentAtPoint(touchStart_);
+    touchStartRow_ = selectedRowInComponent(touchComponent_);
+    touchTurned_ = false;
+    if (touchStartRow_ < 0) touchComponent_ = -1;
+}
+
+void PickerView::touchesMoved(const TouchSet& touches, const Event&) {
+    if (touchComponent_ < 0 || touches.empty()) return;
+    Point p = touches.front()->locationInView(sharedView());
+    float rowHeight = rowHeightOfComponent(touchComponent_);
+    if (!touchTurned_ && std::fabs(p.y - touchStart_.y) < rowHeight / 4) return;
+    touchTurned_ = true;
+    // Dragging up brings the rows below into the band.
+    int rows = int(std::lround((touchStart_.y - p.y) / rowHeight));
+    selectRow(touchStartRow_ + rows, touchComponent_, false);
+    setNeedsDisplay();
+}
+
+void PickerView::touchesEnded(const TouchSet& touches, const Event&) {
+    int component = touchComponent_;
+    touchComponent_ = -1;
+    if (component < 0) return;
+    auto keep = sharedView();
+    if (touchTurned_) {
+        if (selectedRowInComponent(component) != touchStartRow_)
+            spinToRow(selectedRowInComponent(component), component);
+        return;
+    }
+    if (touches.empty()) return;
+    // A tap: the row drawn under it comes into the band.
+    Point p = touches.front()->locationInView(sharedView());
+    int offset = int(std::lround((p.y - bounds().midY()) / rowHeightOfComponent(component)));
+    if (offset != 0) spinBy(offset, component);
+}
+
+void PickerView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (touchTurned_) return touchesEnded(touches, event);
+    touchComponent_ = -1;
 }
 
 }  // namespace platform

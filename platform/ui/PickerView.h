@@ -26,7 +26,8 @@ public:
 };
 
 // Spinning wheels of rows. Counts are read from the data source on reload; selections are clamped
-// to the rows there are.
+// to the rows there are. A drag turns the wheel under it row by row (the delegate hears the row it
+// rests on when the finger lifts), a tap on a row above or below the band turns it to that row.
 class PickerView : public View {
 public:
     static std::shared_ptr<PickerView> create(const Rect& frame = {});
@@ -49,8 +50,21 @@ public:
     void selectRow(int row, int component, bool animated);
     // As a user's spin: selects and tells the delegate.
     void spinToRow(int row, int component);
+    // As a user's spin by rows (negative: towards the first row); tells the delegate on a change.
+    void spinBy(int rows, int component);
     void reloadAllComponents();
     void reloadComponent(int component);
+
+    // Where each component is drawn (widths from the delegate, the rest shared), its row height, and
+    // the component under a point in the picker's coordinates (-1 if none).
+    Rect componentRect(int component) const;
+    float rowHeightOfComponent(int component) const;
+    int componentAtPoint(Point p) const;
+
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
 protected:
     explicit PickerView(const Rect& frame);
@@ -63,6 +77,11 @@ private:
     mutable std::vector<int> selected_;
     mutable bool loaded_ = false;
     bool showsSelectionIndicator_ = false;
+    // The touch in progress.
+    int touchComponent_ = -1;
+    int touchStartRow_ = 0;
+    Point touchStart_;
+    bool touchTurned_ = false;
 };
 
 }  // namespace platform

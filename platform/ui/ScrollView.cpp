@@ -278,7 +278,10 @@ void ScrollView::touchesEnded(const TouchSet&, const Event&) {
     if (dragging_) endDrag({});
 }
 
-void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) { touchesEnded(touches, event); }
+// A cancelled touch is no tap: subclasses that act on a lift-off do not hear of it.
+void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    ScrollView::touchesEnded(touches, event);
+}
 
 // ---- zoom
 

@@ -78,6 +78,10 @@ public:
     bool isZooming() const { return zooming_; }
     bool isZoomBouncing() const { return false; }
 
+    // Whether the content can move along an axis (larger than the view, or always bouncing).
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
@@ -122,8 +126,6 @@ private:
     void stopAnimation();
     void finishDeceleration();
     Point restingTarget(Point velocity) const;
-    bool canScrollHorizontally() const;
-    bool canScrollVertically() const;
     std::shared_ptr<View> zoomingView();
     void applyZoomScale(float scale);
     void endZooming(const std::shared_ptr<View>& view, bool animated);

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame) {
@@ -8,7 +10,8 @@ std::shared_ptr<TextField> TextField::create(const Rect& frame) {
 
 TextField::TextField(const Rect& frame) : Control(frame) {
     setOpaque(false);
-    setContentVerticalAlignment(ContentVerticalAlignment::Top);
+    // Text and placeholder sit in the middle of the field's height.
+    setContentVerticalAlignment(ContentVerticalAlignment::Center);
 }
 
 std::string TextField::dumpText() const {
@@ -27,7 +30,25 @@ std::string TextField::dumpState() const {
 
 void TextField::setText(const std::string& text) {
     text_ = text;
+    selection_ = {utf16Length(text_), 0};
     setNeedsDisplay();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    std::size_t length = utf16Length(text_);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    // Never between the two halves of a character outside the basic plane.
+    auto snap = [this](std::size_t units) { return utf16Length(text_.substr(0, utf8OffsetOfUtf16(text_, units))); };
+    std::size_t start = snap(range.location), end = snap(range.location + range.length);
+    selection_ = {start, end - start};
+    setNeedsDisplay();
+}
+
+std::string TextField::selectedText() const {
+    std::size_t from = utf8OffsetOfUtf16(text_, selection_.location);
+    std::size_t to = utf8OffsetOfUtf16(text_, selection_.location + selection_.length);
+    return text_.substr(from, to - from);
 }
 
 namespace {
@@ -73,6 +94,7 @@ bool TextField::replaceRange(TextRange range, const std::string& replacement) {
     if (range.length > length - range.location) range.length = length - range.location;
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
     text_ = replaceUtf16Range(text_, range, replacement);
+    selection_ = {std::min(range.location + utf16Length(replacement), utf16Length(text_)), 0};
     setNeedsDisplay();
     sendActionsForControlEvents(EditingChanged);
     return true;
@@ -83,17 +105,54 @@ bool TextField::insertText(const std::string& text) {
         pressReturn();
         return true;
     }
-    return replaceRange({utf16Length(text_), 0}, text);
+    setSelectedRange(selection_);  // the text may have been set since
+    return replaceRange(selection_, text);
 }
 
+namespace {
+// UTF-16 units of the character before (or after) offset units of text.
+std::size_t unitsBefore(const std::string& text, std::size_t offset) {
+    std::size_t end = utf8OffsetOfUtf16(text, offset);
+    if (end == 0) return 0;
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return utf16Length(text.substr(start, end - start));
+}
+std::size_t unitsAfter(const std::string& text, std::size_t offset) {
+    std::size_t start = utf8OffsetOfUtf16(text, offset);
+    if (start >= text.size()) return 0;
+    std::size_t end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return utf16Length(text.substr(start, end - start));
+}
+}  // namespace
+
 bool TextField::deleteBackward() {
-    std::size_t length = utf16Length(text_);
-    if (length == 0) return false;
-    // One character back: two units for a character outside the basic plane.
-    std::size_t start = text_.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
-    std::size_t units = utf16Length(text_.substr(start));
-    return replaceRange({length - units, units}, "");
+    setSelectedRange(selection_);
+    if (selection_.length > 0) return replaceRange(selection_, "");
+    std::size_t units = unitsBefore(text_, selection_.location);
+    if (units == 0) return false;
+    return replaceRange({selection_.location - units, units}, "");
+}
+
+bool TextField::deleteForward() {
+    setSelectedRange(selection_);
+    if (selection_.length > 0) return replaceRange(selection_, "");
+    std::size_t units = unitsAfter(text_, selection_.location);
+    if (units == 0) return false;
+    return replaceRange({selection_.location, units}, "");
+}
+
+void TextField::moveCaretBy(int characters) {
+    setSelectedRange(selection_);
+    if (selection_.length > 0) {
+        std::size_t edge = characters < 0 ? selection_.location : selection_.location + selection_.length;
+        return setSelectedRange({edge, 0});
+    }
+    std::size_t at = selection_.location;
+    for (; characters < 0; ++characters) at -= unitsBefore(text_, at);
+    for (; characters > 0; --characters) at += unitsAfter(text_, at);
+    setSelectedRange({at, 0});
 }
 
 void TextField::pressReturn() {
@@ -107,6 +166,7 @@ void TextField::clearText() {
     auto d = delegate();
     if (d && !d->textFieldShouldClear(*this)) return;
     text_.clear();
+    selection_ = {};
     setNeedsDisplay();
     sendActionsForControlEvents(EditingChanged);
 }
@@ -119,6 +179,7 @@ bool TextField::becomeFirstResponder() {
     if (!View::becomeFirstResponder()) return false;
     editing_ = true;
     if (clearsOnBeginEditing_) text_.clear();
+    setSelectedRange({utf16Length(text_), 0});
     setNeedsLayout();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);

@@ -76,9 +76,24 @@ public:
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
     bool isEditing() const { return editing_; }
 
-    // Keyboard input at the end of the text. Returns false if the delegate refused it.
+    // The caret (length 0) or the selection, in UTF-16 units; the caret goes to the end when the text
+    // is set.
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange range);
+    void selectAll() { setSelectedRange({0, utf16Length(text_)}); }
+    // The selected text (empty for a caret).
+    std::string selectedText() const;
+
+    // Keyboard input at the caret (replacing the selection). Returns false if the delegate refused it.
     bool insertText(const std::string& text);
+    // The selection, else the character before (backward) or after (forward) the caret.
     bool deleteBackward();
+    bool deleteForward();
+    // Caret keys: one character left or right (a selection collapses to its edge), or to the start or
+    // the end of the text.
+    void moveCaretBy(int characters);
+    void moveCaretToStart() { setSelectedRange({0, 0}); }
+    void moveCaretToEnd() { setSelectedRange({utf16Length(text_), 0}); }
     // A general edit, asked of the delegate first.
     bool replaceRange(TextRange range, const std::string& replacement);
     // The return key: asks the delegate, sends editing-did-end-on-exit.
@@ -111,6 +126,7 @@ private:
     ViewMode rightViewMode_ = ViewMode::Never;
     std::shared_ptr<View> leftView_, rightView_, inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
+    TextRange selection_;
     bool secure_ = false;
     bool clearsOnBeginEditing_ = false;
     bool editing_ = false;

@@ -69,15 +69,38 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     EXPECT_TRUE(isShowing("请选择职称"));
     advance(1);
 
-    // The picker field shows a wheel instead of the keyboard and takes the chosen text.
+    // The picker field shows a wheel under its bar instead of the keyboard; turning the wheel writes
+    // nothing, 取消 keeps the field as it was.
     tap(form->fieldView("title"));
     ASSERT_TRUE(form->picker() && form->picker()->superview());
-    EXPECT_EQ(form->value("title"), "主任医师");
-    // The wheel turned to the third row.
-    form->picker()->selectRow(2, 0, false);
-    form->didSelectRow(*form->picker(), 2, 0);
-    EXPECT_EQ(form->value("title"), "主治医师");
+    EXPECT_TRUE(isShowing("取消"));
+    EXPECT_TRUE(isShowing("完成"));
+    wheel(form->picker(), -1);
+    EXPECT_EQ(form->picker()->dumpText(), "副主任医师");
+    EXPECT_EQ(form->value("title"), "");
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_FALSE(form->picker()->superview());
+    EXPECT_EQ(form->value("title"), "");
+
+    // Again: a drag turns the wheel a row, a click on the row below the band another; 完成 takes it.
+    tap(form->fieldView("title"));
+    Point band = form->picker()->convertPointToView(form->picker()->bounds().center(), nullptr);
+    dragAt(band, 44);
+    tapAt({band.x, band.y + 44});
+    EXPECT_EQ(form->picker()->dumpText(), "主治医师");
+    EXPECT_EQ(form->value("title"), "");
     EXPECT_SCREEN_GOLDEN("form-picker");
+    ASSERT_TRUE(tapText("完成"));
+    EXPECT_FALSE(form->picker()->superview());
+    EXPECT_EQ(form->value("title"), "主治医师");
+
+    // Opened on a chosen value, the wheel starts there; Escape leaves it unchanged.
+    tap(form->fieldView("title"));
+    EXPECT_EQ(form->picker()->dumpText(), "主治医师");
+    wheel(form->picker(), 2);
+    EXPECT_TRUE(pressKey(HostKey::Escape));
+    EXPECT_FALSE(form->picker()->superview());
+    EXPECT_EQ(form->value("title"), "主治医师");
 
     ASSERT_TRUE(form->send());
     settle();

@@ -73,6 +73,31 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
     EXPECT_EQ(AnalyticsClient::shared().calls().front(), "beginPage 最新文献");
 }
 
+TEST_F(SampleListScreenTest, TheMouseWheelReachesTheNextPageAndPullsToRefresh) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    auto table = screen->table();
+    // Wheeling down: each burst ends a short quiet time after its last step, as a drag lets go.
+    for (int i = 0; i < 30 && screen->rows().size() == 20; ++i) {
+        wheel(table, -5);
+        advance(HostPointer::kWheelQuietTime + 0.05);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_EQ(screen->rows().size(), 40u);
+    EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1"}));
+
+    // A long spin upwards runs past the top and pulls the list: it reloads the first page.
+    holdReplies(standin::paths::kLiterature);
+    for (int i = 0; i < 60; ++i) wheel(table, 2);
+    advance(HostPointer::kWheelQuietTime + 0.05);
+    ASSERT_TRUE(waitHeld());
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->rows().size(), 20u);
+    EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1", "0"}));
+}
+
 TEST_F(SampleListScreenTest, TodaysOfflineCopyShowsWithoutARequest) {
     showScreen();
     ASSERT_TRUE(waitIdle());

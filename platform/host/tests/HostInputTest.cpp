@@ -52,13 +52,19 @@ TEST_F(HostInputTest, ASlowReleaseStopsWhereTheMouseLeftIt) {
     EXPECT_EQ(window->scroll->contentOffset().y, 100);
 }
 
-TEST_F(HostInputTest, TheWheelScrollsTheScrollViewUnderTheMouseWithinItsRange) {
+TEST_F(HostInputTest, TheWheelDragsTheScrollViewUnderTheMouseAndLetsGoWhenItStops) {
     pointer.wheel({100, 300}, 0, -2);
     EXPECT_EQ(window->scroll->contentOffset().y, 2 * HostPointer::kWheelStep);
+    EXPECT_TRUE(window->scroll->isDragging());
+    // Past the top the content gives, as under a finger, and springs back once the wheel rests.
     pointer.wheel({100, 300}, 0, 10);
+    EXPECT_LT(window->scroll->contentOffset().y, 0);
+    RunLoop::main().advance(HostPointer::kWheelQuietTime + 1);
+    EXPECT_FALSE(window->scroll->isDragging());
     EXPECT_EQ(window->scroll->contentOffset().y, 0);
     pointer.wheel({100, 50}, 0, -2);  // over the button: nothing scrolls
     EXPECT_EQ(window->scroll->contentOffset().y, 0);
+    EXPECT_FALSE(pointer.isWheeling());
 }
 
 TEST_F(HostInputTest, KeysGoToTheFirstResponder) {

@@ -42,11 +42,14 @@ protected:
     std::vector<standin::Request> requests(const std::string& m) {
         return services.server->requestsFor(paths::kUserNew, m);
     }
-    // Chooses row of a wheel field as a person does: open the wheel, turn it.
-    static void choose(const std::shared_ptr<UProfileViewController>& screen, const std::string& key, int row) {
-        screen->fieldView(key)->becomeFirstResponder();
-        ASSERT_TRUE(screen->picker());
-        screen->didSelectRow(*screen->picker(), row, 0);
+    // Chooses row of a wheel field as a person does: open the wheel, turn it to the top and then down
+    // to the row, press 完成.
+    void choose(const std::shared_ptr<FormScreen>& screen, const std::string& key, int row) {
+        tap(screen->fieldView(key));
+        ASSERT_TRUE(screen->picker() && screen->picker()->superview());
+        wheel(screen->picker(), float(screen->picker()->numberOfRowsInComponent(0)));
+        if (row > 0) wheel(screen->picker(), -float(row));
+        ASSERT_TRUE(tapText("完成"));
     }
     std::string button(const std::shared_ptr<platform::Button>& b) const {
         return b->titleForState(platform::StateNormal);
@@ -198,13 +201,11 @@ TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     become->submitAction();
     EXPECT_EQ(alertTitle(), "请选择科室");
     tapAlertButton("确定");
-    become->fieldView("department")->becomeFirstResponder();
-    become->didSelectRow(*become->picker(), 0, 0);
+    choose(become, "department", 0);
     become->submitAction();
     EXPECT_EQ(alertTitle(), "请选择职称");
     tapAlertButton("确定");
-    become->fieldView("titles")->becomeFirstResponder();
-    become->didSelectRow(*become->picker(), 2, 0);
+    choose(become, "titles", 2);
     become->submitAction();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
@@ -261,10 +262,8 @@ TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     auto become = topAs<UBecomeDoctorViewController>();
     ASSERT_TRUE(become);
     become->fieldView("hospital")->setText("北京协和医院");
-    become->fieldView("department")->becomeFirstResponder();
-    become->didSelectRow(*become->picker(), 0, 0);
-    become->fieldView("titles")->becomeFirstResponder();
-    become->didSelectRow(*become->picker(), 0, 0);
+    choose(become, "department", 0);
+    choose(become, "titles", 0);
     services.server->setFailure(paths::kUserNew, "UpdateUserInfo", Failure::refuse("暂不能修改身份"));
     become->submitAction();
     ASSERT_TRUE(waitIdle());
