@@ -104,11 +104,12 @@ public:
 
 protected:
     FormScreen() = default;
+    // Puts an open wheel away (a panel of the screen's own takes its place).
+    void closePicker();
 
 private:
     long indexOf(const platform::TextField& field) const;
     void makeRoom(long index);
-    void closePicker();
 
     std::vector<FormField> fields_;
     std::vector<std::shared_ptr<platform::TextField>> views_;
@@ -117,6 +118,7 @@ private:
     std::vector<std::string> pickerChoices_;
     long pickerField_ = -1;
     std::string sendingText_;
+    float labelWidth_ = kLabelWidth;
 };
 
 }  // namespace paperlark
