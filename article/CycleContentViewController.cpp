@@ -32,7 +32,6 @@
 #include "platform/ui/Toolbar.h"
 #include "usercenter/core/Statistics.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -877,12 +876,7 @@ void CycleContentViewController::viewWillAppear(bool animated) {
 
 void CycleContentViewController::viewWillDisappear(bool animated) {
     if (auto nav = navigationController()) {
-        // Leaving the stack, by back or by a screen above popping to the root, gives the bar its own
-        // header again.
-        const auto& stack = nav->viewControllers();
-        const bool leaving =
-            std::none_of(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; });
-        if (isGoBack_ || leaving) {
+        if (isGoBack_) {
             const bool seven = Screen::main().systemVersion() >= 7;
             nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
                                                      BarMetrics::Default);

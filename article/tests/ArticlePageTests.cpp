@@ -202,34 +202,6 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     EXPECT_EQ(sent.param("groupName"), "literature");
 }
 
-TEST_F(ArticlePage, LeftThroughAGatesScreenPoppingToTheRootTheBarGetsItsHeaderBack) {
-    // The red of the frame's header against the page's light one, read in the bar's picture.
-    const auto isRedHeader = [&] {
-        auto image = nav->navigationBar()->backgroundImageForBarMetrics(BarMetrics::Default);
-        if (!image || image->rgba().empty()) return false;
-        const auto& px = image->rgba();
-        const std::size_t at = (std::size_t(image->pixelHeight() / 2) * std::size_t(image->pixelWidth()) +
-                                std::size_t(image->pixelWidth() / 2)) *
-                               4;
-        return px[at] > 120 && px[at + 1] < 90;
-    };
-    Json item = typed(1);
-    writeItemFile(item);
-    open(item["itemID"]);
-    EXPECT_FALSE(isRedHeader());
-    share->loggedIn = true;
-    share->status = -1;
-    ASSERT_NE(tap(page->toolBar()->favoritesView()), nullptr);
-    advance(1);
-    auto gate = nav->topViewController();
-    ASSERT_NE(gate, page);
-    // The gate's screen goes back to the root, past the page.
-    nav->popToRootViewController(true);
-    advance(1);
-    EXPECT_EQ(nav->topViewController(), root);
-    EXPECT_TRUE(isRedHeader());
-}
-
 TEST_F(ArticlePage, ALogInWithType1024RefreshesAndOthersDoNothing) {
     Json item = typed(1);
     writeItemFile(item);
