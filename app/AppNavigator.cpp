@@ -19,6 +19,7 @@
 #include "usercenter/screens/UserCentreScreens.h"
 #include "usercenter/screens/UserCentreTour.h"
 #include "usercenter/screens/UserCentreTour2.h"
+#include "usercenter/screens/UserCentreTour3.h"
 #include "usercenter/screens/WebMessageTour.h"
 
 namespace paperlark {
@@ -59,6 +60,7 @@ void addTourSteps(ScreenTour& tour) {
     addFullTextTour(tour);
     addWebMessageTour(tour);
     addProfileTour(tour);
+    addUserCentreTour3(tour);
     addLibraryTour(tour);
     addMeTour(tour);
 }

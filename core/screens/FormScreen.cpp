@@ -1,5 +1,8 @@
 #include "core/screens/FormScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "usercenter/core/QDVUserInitDataObject.h"
@@ -39,10 +42,17 @@ void FormScreen::reloadFields() {
     if (!table_) return;
     auto me = self<FormScreen>();
     float width = table_->bounds().width();
+    // The label column is as wide as the longest label needs, and never narrower than kLabelWidth.
+    labelWidth_ = kLabelWidth;
+    for (const auto& definition : fields_) {
+        auto label = platform::Label::create({});
+        label->setText(definition.label);
+        labelWidth_ = std::max(labelWidth_, std::ceil(label->sizeThatFits({}).width));
+    }
     views_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const auto& definition = fields_[i];
-        auto field = TextField::create({kLabelWidth + 20, 0, width - kLabelWidth - 40, kRowHeight});
+        auto field = TextField::create({labelWidth_ + 20, 0, width - labelWidth_ - 40, kRowHeight});
         field->setText(definition.text);
         field->setPlaceholder(definition.placeholder);
         field->setSecureTextEntry(definition.secure);
@@ -220,7 +230,7 @@ std::shared_ptr<platform::TableViewCell> FormScreen::tableViewCellForRowAtIndexP
     auto cell = platform::TableViewCell::initWithStyle(platform::TableViewCellStyle::Default, "");
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     if (path.row < 0 || std::size_t(path.row) >= views_.size()) return cell;
-    auto label = platform::Label::create({15, 0, kLabelWidth, kRowHeight});
+    auto label = platform::Label::create({15, 0, labelWidth_, kRowHeight});
     label->setText(fields_[std::size_t(path.row)].label);
     cell->contentView()->addSubview(label);
     cell->contentView()->addSubview(views_[std::size_t(path.row)]);

@@ -107,11 +107,12 @@ public:
 
 protected:
     FormScreen() = default;
+    // Puts an open wheel away (a panel of the screen's own takes its place).
+    void closePicker();
 
 private:
     long indexOf(const platform::TextField& field) const;
     void makeRoom(long index);
-    void closePicker();
     void pickerDone();
 
     std::vector<FormField> fields_;
@@ -122,6 +123,7 @@ private:
     std::vector<std::string> pickerChoices_;
     long pickerField_ = -1;
     std::string sendingText_;
+    float labelWidth_ = kLabelWidth;
 };
 
 }  // namespace paperlark

@@ -14,6 +14,10 @@ NavigationBar::NavigationBar(const Rect& frame)
     : View(frame), titleLabel_(Label::create()), backButton_(Button::create()) {
     titleLabel_->setFont(Font::boldSystemFontOfSize(18));
     titleLabel_->setTextAlignment(TextAlignment::Center);
+    // A title wider than the room between the side items gets a smaller font before it is cut short.
+    titleLabel_->setNumberOfLines(1);
+    titleLabel_->setAdjustsFontSizeToFitWidth(true);
+    titleLabel_->setMinimumFontSize(13);
     backButton_->setTitleFont(Font::systemFontOfSize(16));
 }
 

@@ -14,9 +14,10 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<HospitalSelectView> HospitalSelectView::open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                             Choice onChoice) {
+                                                             Choice onChoice, bool greysChosenRow) {
     auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView(Screen::main().bounds(), mode));
     panel->onChoice_ = std::move(onChoice);
+    panel->greysChosenRow_ = greysChosenRow;
     panel->build();
     panel->picker_.open(labelText);
     panel->textField_->setText(panel->picker_.initialSearchText());
@@ -129,7 +130,7 @@ std::shared_ptr<TableViewCell> HospitalSelectView::tableViewCellForRowAtIndexPat
     cell->textLabel()->setText(name);
     cell->textLabel()->setFont(Font::systemFontOfSize(16));
     // A row named exactly as the search text is the one already written in the label.
-    const bool same = picker_.mode() == HospitalPicker::Mode::Hospital && name == textField_->text();
+    const bool same = greysChosenRow_ && picker_.mode() == HospitalPicker::Mode::Hospital && name == textField_->text();
     cell->textLabel()->setTextColor(same ? Color::gray() : Color::black());
     return cell;
 }

@@ -23,9 +23,10 @@ class HospitalSelectView : public platform::View,
 public:
     using Choice = std::function<void(const std::string& name)>;
 
-    // Covers the main screen whatever frame is given; opened for the label's current text.
+    // Covers the main screen whatever frame is given; opened for the label's current text. In the
+    // hospital mode a row named as the search text is drawn grey unless greysChosenRow is false.
     static std::shared_ptr<HospitalSelectView> open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                    Choice onChoice);
+                                                    Choice onChoice, bool greysChosenRow = true);
     std::string className() const override { return "HospitalSelectView"; }
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<platform::Button> leftButton_;
     std::shared_ptr<platform::Button> rightButton_;
     bool closing_ = false;
+    bool greysChosenRow_ = true;
 };
 
 }  // namespace paperlark

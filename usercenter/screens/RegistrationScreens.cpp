@@ -7,6 +7,7 @@
 #include "usercenter/screens/URegisterViewController.h"
 #include "usercenter/screens/USMSRegisterViewController.h"
 #include "usercenter/screens/UTelActivateUserViewController.h"
+#include "usercenter/screens/WebMessageViewController.h"
 
 namespace paperlark {
 
@@ -32,6 +33,13 @@ bool flag(const Json& args, const char* key) {
 
 std::string staticPage(const std::string& path) {
     return platform::Settings::shared().staticPageHost() + path + "?" + "vPage=";
+}
+
+std::shared_ptr<ViewController> staticPageScreen(const std::string& path, const std::string& title) {
+    auto screen = WebMessageViewController::init();
+    screen->setUrl(staticPage(path));
+    screen->setTitle(title);
+    return screen;
 }
 
 std::shared_ptr<ViewController> registration(Host host, bool isPresent, bool isNavPresent) {

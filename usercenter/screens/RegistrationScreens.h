@@ -20,6 +20,8 @@ inline constexpr const char* kContactPage = "/static/public/contact.html";
 
 // A page of the static-page host, with the empty vPage query the pages expect.
 std::string staticPage(const std::string& path);
+// The user centre's own web page showing that static page under title.
+std::shared_ptr<platform::ViewController> staticPageScreen(const std::string& path, const std::string& title);
 
 std::shared_ptr<platform::ViewController> registration(Host host, bool isPresent, bool isNavPresent);
 std::shared_ptr<platform::ViewController> telActivate(Host host, const std::string& telNum, bool isPresent);

@@ -19,6 +19,8 @@ void UBingTelViewController::viewDidLoad() {
     fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad));
     setFields(std::move(fields));
     UMyViewController::viewDidLoad();
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
     auto box = footer(130);
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);

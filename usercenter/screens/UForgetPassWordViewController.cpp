@@ -91,6 +91,8 @@ void UForgetPassWordViewController::showForm(long index) {
     reloadFields();
     for (const auto& definition : fields())
         fieldView(definition.key)->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
     if (form_ == 0) {
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
@@ -178,13 +180,13 @@ void UForgetPassWordViewController::emailSubmitAction() {
 
 void UForgetPassWordViewController::needHelpAction() {
     if (!isOnline(kMessageSeconds)) return;
-    navigator()->openWebPage(self<ViewController>(), RegistrationScreens::staticPage(RegistrationScreens::kContactPage),
-                             "联系客服");
+    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kContactPage, "联系客服"));
 }
 
 void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
     const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) return countdown_->start();
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
+    if (service == getSMSService_) return countdown_->start(self());
     if (service != emailService_) return;
     showDialog(message && !message->empty() ? *message : std::string(kMailSent));
     requestEnded(*sendEmailButton_);

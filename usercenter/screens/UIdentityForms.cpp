@@ -50,6 +50,7 @@ bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) 
 
 void UIdentityFormViewController::openPlacePanel() {
     if (auto name = fieldView(kName)) name->resignFirstResponder();
+    closePicker();
     std::weak_ptr<UIdentityFormViewController> weak = self<UIdentityFormViewController>();
     panel_ = HospitalSelectView::open(texts_.mode, value(kPlace), [weak](const std::string& chosen) {
         if (auto me = weak.lock()) {

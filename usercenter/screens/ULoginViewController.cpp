@@ -150,4 +150,9 @@ void ULoginViewController::forgetAction() {
                                              isPresent()));
 }
 
+void ULoginViewController::backAction() {
+    cancelRequests();
+    closeFlow(true);
+}
+
 }  // namespace paperlark

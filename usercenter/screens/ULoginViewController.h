@@ -17,6 +17,8 @@ public:
     void GotoRegister();
 
     void viewDidLoad() override;
+    // Back leaves a presented flow whole, wherever in it the screen stands; pushed, it pops one screen.
+    void backAction() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void submit(const platform::Json& values) override;

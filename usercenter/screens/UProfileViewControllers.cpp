@@ -5,6 +5,7 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UBaseQueueDao.h"
 #include "usercenter/screens/HospitalSelectView.h"
@@ -38,6 +39,18 @@ void readDepartments(UProfileViewController::Entries& entries,
             entries.emplace_back(top->tagname(), top->tagid());
         }
     }
+}
+
+// The bound number and address share their row with the bind button: a long one takes a smaller font
+// rather than be cut short.
+void fitShownText(TextField& field) {
+    float room = field.bounds().width() - 6;
+    if (auto right = field.rightView()) room -= right->frame().width();
+    if (auto left = field.leftView()) room -= left->frame().width();
+    Font font = Font::systemFontOfSize(17);
+    while (font.pointSize() > 10 && TextMetrics::widthOfLine(field.text(), font) > room)
+        font = font.fontWithSize(font.pointSize() - 0.5f);
+    field.setFont(font);
 }
 
 bool accepted(const Json& reply) {
@@ -90,7 +103,7 @@ void UProfileViewController::viewDidLoad() {
 
 std::shared_ptr<Button> UProfileViewController::bindButton(void (UProfileViewController::*action)()) {
     auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame({0, 7, 64, 30});
+    button->setFrame({0, 7, 56, 30});
     button->setTitleColor(Color::white(), StateNormal);
     button->setTitleFont(Font::systemFontOfSize(13));
     if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
@@ -150,11 +163,16 @@ void UProfileViewController::openPlacePanel(const std::string& key) {
     for (const auto& place : places())
         if (place.key == key) mode = place.mode;
     std::weak_ptr<UProfileViewController> weak = self<UProfileViewController>();
-    panel_ = HospitalSelectView::open(mode, value(key), [weak, key](const std::string& chosen) {
-        if (auto me = weak.lock()) {
-            if (auto place = me->fieldView(key)) place->setText(chosen);
-        }
-    });
+    closePicker();
+    // The profile draws no row grey: the label's own hospital is listed like the others.
+    panel_ = HospitalSelectView::open(
+        mode, value(key),
+        [weak, key](const std::string& chosen) {
+            if (auto me = weak.lock()) {
+                if (auto place = me->fieldView(key)) place->setText(chosen);
+            }
+        },
+        false);
     panel_->show();
 }
 
@@ -183,6 +201,7 @@ void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
     fieldView(kProfileName)->setText(jsonText(obj, "truename").value_or(""));
     fieldView(kMobile)->setText(jsonText(obj, "mobile").value_or(""));
     fieldView(kEmail)->setText(jsonText(obj, "email").value_or(""));
+    for (const char* key : {kMobile, kEmail}) fitShownText(*fieldView(key));
     for (const auto& place : places()) fieldView(place.key)->setText(jsonText(obj, place.replyField).value_or(""));
     fillBindButton(BingTelButton_, jsonBool(obj, "authenticatemobile"));
     fillBindButton(BingEmailButton_, jsonBool(obj, "authenticateemail"));
@@ -394,6 +413,7 @@ bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) 
 }
 
 void UBecomeDoctorViewController::openPlacePanel() {
+    closePicker();
     std::weak_ptr<UBecomeDoctorViewController> weak = self<UBecomeDoctorViewController>();
     panel_ =
         HospitalSelectView::open(HospitalPicker::Mode::Hospital, value("hospital"), [weak](const std::string& chosen) {

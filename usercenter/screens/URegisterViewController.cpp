@@ -18,6 +18,8 @@ void URegisterViewController::viewDidLoad() {
                field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad),
                field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
     UMyViewController::viewDidLoad();
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
     auto box = footer(200);
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
@@ -41,7 +43,8 @@ void URegisterViewController::SendMessage() {
 void URegisterViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
                                                                  const std::shared_ptr<NUserDataService>& service) {
     if (service != getSMSWordService_) return;
-    countdown_->start();
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
+    countdown_->start(self());
     NewShare::setUserName(value("mobile"));
 }
 
@@ -121,8 +124,7 @@ void URegisterViewController::GoSMSRegister() {
 
 void URegisterViewController::SeeTheServiceMessgae() {
     endEditing();
-    navigator()->openWebPage(self<ViewController>(), RegistrationScreens::staticPage(RegistrationScreens::kPrivacyPage),
-                             "服务条款");
+    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kPrivacyPage, "服务条款"));
 }
 
 void URegisterViewController::backAction() {

@@ -85,7 +85,8 @@ void USMSCheckViewController::OtherUserRequestSucceedwithData(const Json& reply,
         if (reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object() &&
             reply["resultObj"].contains("reason") && reply["resultObj"]["reason"].is_string())
             reason = reply["resultObj"]["reason"].get<std::string>();
-        return showFailure(reason, kMessageSeconds);
+        // A refusal is always a dialog; its title is the server's reason, empty when none came.
+        return showDialog(reason.value_or(""));
     }
     const Json obj = reply.contains("obj") && reply["obj"].is_object() ? reply["obj"] : Json::object();
     const std::string text =
@@ -229,8 +230,7 @@ void USMSRegisterViewController::changeSelect(Button& box) {
 
 void USMSRegisterViewController::SeeTheServiceMessgae() {
     endEditing();
-    navigator()->openWebPage(self<ViewController>(), RegistrationScreens::staticPage(RegistrationScreens::kPrivacyPage),
-                             "服务条款");
+    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kPrivacyPage, "服务条款"));
 }
 
 void USMSRegisterViewController::submitAction() {

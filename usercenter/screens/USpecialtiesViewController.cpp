@@ -272,7 +272,7 @@ void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalT
 void USpecialtiesViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
                                                                  const std::shared_ptr<NUserDataService>& service) {
     hideWaitView();
-    if (service == setSpecialtiesService_) saveRefused_ = true;
+    // A save lost on the way was never refused: the next back tries it again.
     showFailure(message, kMessageSeconds);
 }
 

@@ -92,7 +92,7 @@ private:
     std::vector<std::shared_ptr<USpecialtiesCell>> cards_;
     float Height_ = 20;
     bool ischange_ = false;
-    bool saveRefused_ = false;
+    bool saveRefused_ = false;  // the server refused the last save: back leaves without another
     std::shared_ptr<NUserDataService> getSpecialtiesService_;
     std::shared_ptr<NUserDataService> setSpecialtiesService_;
 };

@@ -13,6 +13,8 @@ void UTelActivateUserViewController::viewDidLoad() {
                field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad),
                field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
     UMyViewController::viewDidLoad();
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
     setHeaderPicture("activate-tip.png", 90);
     fieldView("mobile")->setUserInteractionEnabled(false);
     auto box = footer(130);
@@ -30,7 +32,8 @@ void UTelActivateUserViewController::getSMSWordAction() {
 
 void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(
     const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) countdown_->start();
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
+    if (service == getSMSService_) countdown_->start(self());
 }
 
 void UTelActivateUserViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,

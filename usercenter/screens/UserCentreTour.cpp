@@ -108,6 +108,8 @@ void addUserCentreTour(ScreenTour& tour) {
         form->fieldView("first")->becomeFirstResponder();
         d.advance(0.5);
         d.snap("uc-doctor-specialty", "医生身份：科室");
+        // Opening a wheel chooses nothing: the choices are put in as the wheels would.
+        form->fieldView("first")->setText(form->fields()[2].choices().front());
         form->fieldView("second")->setText(form->fields()[3].choices().front());
         d.tap(form->submitButton());
         d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);

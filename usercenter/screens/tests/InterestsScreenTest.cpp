@@ -124,38 +124,45 @@ TEST_F(InterestsScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
     EXPECT_EQ(top(), page);
 }
 
-TEST_F(InterestsScreenTest, ARefusedOrFailedSaveIsShownAndTheNextBackLeaves) {
+TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTriedAgain) {
     struct Case {
         const char* name;
         Failure failure;
         const char* dialog;  // empty: the short transport message
+        bool triedAgain;
     };
     logInAs("13800000001");
-    for (const Case& c :
-         {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试"},
-          Case{"server error", Failure::serverError(), "保存失败"}, Case{"dropped", Failure::drop(), ""}}) {
+    for (const Case& c : {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试", false},
+                          Case{"server error", Failure::serverError(), "保存失败", false},
+                          Case{"dropped", Failure::drop(), "", true}}) {
         SCOPED_TRACE(c.name);
         services.server->clearLog();
         auto screen = open();
         ASSERT_TRUE(screen);
         services.server->setFailure(paths::kUserNew, "dodefineSpeciality", c.failure);
         ASSERT_TRUE(tapButton(toggle(screen, 310)));
-        screen->backAction();
+        ASSERT_TRUE(tapBack());
         if (*c.dialog) {
             ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
             EXPECT_EQ(alertTitle(), c.dialog);
             tapAlertButton("确定");
         } else {
-            EXPECT_TRUE(runUntil([&] { return isShowing("网络连接不畅!"); }));
+            EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
         }
         advance(1);
         EXPECT_EQ(top(), screen);
-        EXPECT_FALSE(screen->waitingView() && screen->waitingView()->isShowing());
-        screen->backAction();
-        settle();
-        EXPECT_EQ(top(), page);
-        EXPECT_EQ(requests("dodefineSpeciality").size(), 1u);
+        EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+        // The network is back: a failed save goes again and closes the screen; a refused one is not
+        // sent again.
         services.server->clearFailures();
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(top(), page);
+        const auto saves = requests("dodefineSpeciality");
+        ASSERT_EQ(saves.size(), c.triedAgain ? 2u : 1u);
+        if (c.triedAgain) {
+            EXPECT_EQ(saves.back().param("Specialty"), saves.front().param("Specialty"));
+        }
     }
 }
 

@@ -222,10 +222,17 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     ASSERT_TRUE(tapText("切换帐号"));
     advance(1);
     ASSERT_TRUE(topAs<ULoginViewController>());
-    nav->presentedViewController()->view();
-    std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController())->popViewController(false);
-    settle();
+    // Back from there leaves the whole flow.
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(top(), page);
+    EXPECT_TRUE(page->types.empty());
 
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
     tapButton(sso->quickButton());
     advance(1);
     EXPECT_EQ(page->types, std::vector<int>{0});

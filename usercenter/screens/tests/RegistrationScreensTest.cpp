@@ -16,6 +16,7 @@
 #include "usercenter/screens/USMSRegisterViewController.h"
 #include "usercenter/screens/USelectIdentityViewController.h"
 #include "usercenter/screens/UTelActivateUserViewController.h"
+#include "usercenter/screens/WebMessageViewController.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
@@ -414,6 +415,21 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     EXPECT_TRUE(check->isChecking());
 }
 
+TEST_F(RegistrationScreensTest, AnInstructionRefusedWithoutAReasonIsADialog) {
+    services.server->setFailure(standin::paths::kUserNew, "GetRegisterReceiptInfo",
+                                standin::Failure::body(R"({"resultObj":{"result":false}})"));
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(typeText(screen->fieldView("mobile"), kNewNumber));
+    ASSERT_TRUE(tapText("发短信注册"));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_TRUE(topAs<USMSCheckViewController>());
+    EXPECT_FALSE(isShowing(UMyViewController::kTransportFailure));
+    EXPECT_EQ(dialog(), "");
+    EXPECT_FALSE(topAs<USMSCheckViewController>()->isChecking());
+}
+
 TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheRoot) {
     auto screen = presentRegister();
     ASSERT_TRUE(screen);
@@ -587,18 +603,47 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
 }
 
-TEST_F(RegistrationScreensTest, HelpAndTermsOpenTheStaticPages) {
-    nav->pushViewController(RegistrationScreens::forgetPassword(page, false, false), false);
-    settle();
-    auto screen = topAs<UForgetPassWordViewController>();
-    ASSERT_TRUE(screen);
-    screen->needHelpAction();
-    advance(1);
-    auto web = std::dynamic_pointer_cast<PlaceholderScreen>(top());
-    ASSERT_TRUE(web);
-    EXPECT_EQ(web->kind(), ScreenKind::kWebPage);
-    EXPECT_EQ(RegistrationScreens::staticPage(RegistrationScreens::kPrivacyPage),
-              platform::Settings::shared().staticPageHost() + "/static/public/privacy.html?vPage=");
+TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::ViewController> (*screen)(const std::shared_ptr<HostPage>& page);
+        const char* link;
+        const char* path;
+        const char* title;
+    };
+    const std::string host = platform::Settings::shared().staticPageHost();
+    for (const Case& c : {
+             Case{"registration",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::registration(host, false, false);
+                  },
+                  "服务条款", "/static/public/privacy.html?vPage=", "服务条款"},
+             Case{"sms registration",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::smsRegister(host, kNewNumber, "ZC", false);
+                  },
+                  "《服务条款》", "/static/public/privacy.html?vPage=", "服务条款"},
+             Case{"forgotten password",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::forgetPassword(host, false, false);
+                  },
+                  "需要帮助？", "/static/public/contact.html?vPage=", "联系客服"},
+         }) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewController(false);
+        nav->pushViewController(c.screen(page), false);
+        settle();
+        ASSERT_TRUE(tapText(c.link));
+        advance(1);
+        auto web = topAs<WebMessageViewController>();
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->url(), host + c.path);
+        EXPECT_EQ(web->title(), c.title);
+        ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }, 20));
+        EXPECT_FALSE(topAlert());
+        // The page is drawn under the title, with its own links.
+        EXPECT_NE(dumpScreen().find(c.title), std::string::npos);
+    }
 }
 
 }  // namespace

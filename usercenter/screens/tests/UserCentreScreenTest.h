@@ -79,6 +79,15 @@ protected:
         return alert ? alert->title() : std::string();
     }
     bool tapButton(const std::shared_ptr<platform::Button>& button) { return tap(button) != nullptr; }
+    // Taps the back button in the bar of the screen on top.
+    bool tapBack() {
+        auto screen = top();
+        if (!screen) return false;
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+            if (item && item->customView()) return tap(item->customView()) != nullptr;
+        ADD_FAILURE() << "no back button on " << screen->className();
+        return false;
+    }
 
     std::shared_ptr<HostPage> page;
     std::shared_ptr<platform::NavigationController> nav;
