@@ -141,7 +141,6 @@ std::shared_ptr<PdfThumbsViewController> PdfThumbsViewController::initWithPdfDoc
 void PdfThumbsViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(colorWithHexString("#BBBBBB"));
-    Application::shared().setStatusBarHidden(true);
     const float w = root->bounds().width(), h = root->bounds().height();
     const float barHeight = Screen::main().systemVersion() >= 7 ? 64 : 44;
     const std::string title = std::filesystem::path(document_->fileName()).stem().string();

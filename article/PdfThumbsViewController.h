@@ -88,6 +88,11 @@ public:
     const std::shared_ptr<PdfThumbsMainToolbar>& mainToolbar() const { return mainToolbar_; }
 
     void viewDidLoad() override;
+    // Full screen: no status bar while it is on top, dark text when it shows.
+    bool prefersStatusBarHidden() const override { return true; }
+    std::optional<platform::StatusBarStyle> preferredStatusBarStyle() const override {
+        return platform::StatusBarStyle::Default;
+    }
     void viewWillAppear(bool animated) override;
 
     int numberOfThumbsInThumbsView(platform::PdfThumbsView& view) override;

@@ -65,7 +65,6 @@ void PdfViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(colorWithHexString("#BBBBBB"));
     if (Screen::main().systemVersion() >= 7) Application::shared().setStatusBarStyle(StatusBarStyle::Default);
-    Application::shared().setStatusBarHidden(true);
 
     theScrollView_ = ScrollView::create(root->bounds());
     theScrollView_->setPagingEnabled(true);

@@ -80,6 +80,11 @@ public:
                                         platform::MailComposeResult result) override;
 
     void viewDidLoad() override;
+    // Full screen: no status bar while it is on top, dark text when it shows.
+    bool prefersStatusBarHidden() const override { return true; }
+    std::optional<platform::StatusBarStyle> preferredStatusBarStyle() const override {
+        return platform::StatusBarStyle::Default;
+    }
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;

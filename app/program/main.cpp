@@ -21,6 +21,7 @@
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/TouchDispatcher.h"
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);
 
+    // A desktop's screen has no brightness of its own to save: the system's brightness is full, and
+    // the reading brightness darkens the window below it.
+    platform::Screen::main().setBrightness(1);
     auto delegate = paperlark::AppDelegate::init();
     auto& app = platform::Application::shared();
     app.setDelegate(delegate);
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
     if (!o.headless && platform::DesktopHost::displayAvailable()) {
         platform::DesktopHostOptions host;
+        // Links and web addresses open in the desktop's browser, mail addresses in its mail program.
+        app.setUsesDesktopOpener(true);
         host.maxSeconds = o.seconds;
         // A video system without a usable display (no X or Wayland session) cannot open the window:
         // the run goes on headless instead of ending without output.

@@ -3,15 +3,19 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/DisplayFrame.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
@@ -29,7 +33,19 @@ bool videoReady() {
     return ready;
 }
 
-// The window objects of one run.
+// Desktop pixels per point for a phone screen of size on this display: 2 where twice its size fits
+// the display's usable area, else 1, or the fraction that fits a smaller display.
+float fittingScale(Size size) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
+    const float fit = std::min(float(usable.w) / size.width, float(usable.h) / size.height);
+    if (fit >= 2) return 2;
+    if (fit >= 1) return 1;
+    return std::max(0.25f, fit);
+}
+
+// The window objects of one run. The window can be resized: the phone screen is drawn anew at the
+// scale that fills it keeping the phone's aspect (so text stays sharp), centred on black.
 class Session {
 public:
     ~Session() {
@@ -40,26 +56,61 @@ public:
 
     bool open(const DesktopHostOptions& options) {
         if (!videoReady()) return false;
-        width_ = int(options.screenSize.width * options.scale);
-        height_ = int(options.screenSize.height * options.scale);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                                   height_, SDL_WINDOW_SHOWN);
+        points_ = options.screenSize;
+        const float scale = options.scale > 0 ? options.scale : fittingScale(points_);
+        const int width = int(std::lround(points_.width * scale));
+        const int height = int(std::lround(points_.height * scale));
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return false;
+        SDL_SetWindowMinimumSize(window_, int(points_.width / 2), int(points_.height / 2));
         // Software drawing works on every display, virtual ones included.
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        return texture_ != nullptr;
+        resized();
+        return true;
+    }
+
+    // The window's size changed (or was first set): the scale and the place of the screen in it.
+    void resized() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pixelsPerWindowUnit_ = ww > 0 ? float(w) / float(ww) : 1;
+        scale_ = std::max(0.1f, std::min(float(w) / points_.width, float(h) / points_.height));
+        place_ = {(w - pixelWidth()) / 2, (h - pixelHeight()) / 2, pixelWidth(), pixelHeight()};
+    }
+
+    float scale() const { return scale_; }
+    void setSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+    // The phone screen's drawing in pixels.
+    int pixelWidth() const { return int(std::ceil(points_.width * scale_)); }
+    int pixelHeight() const { return int(std::ceil(points_.height * scale_)); }
+
+    // A mouse position (window units) in the phone screen's points.
+    Point toPoints(int x, int y) const {
+        return {(float(x) * pixelsPerWindowUnit_ - float(place_.x)) / scale_,
+                (float(y) * pixelsPerWindowUnit_ - float(place_.y)) / scale_};
     }
 
     void present(const Surface& surface) {
-        if (!surface || surface.pixelWidth() != width_ || surface.pixelHeight() != height_) return;
+        if (!surface || surface.pixelWidth() != place_.w || surface.pixelHeight() != place_.h) return;
+        if (!texture_ || textureWidth_ != place_.w || textureHeight_ != place_.h) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, place_.w, place_.h);
+            if (!texture_) return;
+            textureWidth_ = place_.w;
+            textureHeight_ = place_.h;
+        }
         cairo_surface_t* s = surface.get();
         cairo_surface_flush(s);
         // cairo's ARGB32 is SDL's ARGB8888 on this machine's byte order.
         SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &place_);
         SDL_RenderPresent(renderer_);
     }
 
@@ -67,8 +118,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    Size points_;
+    float scale_ = 1;
+    float pixelsPerWindowUnit_ = 1;
+    SDL_Rect place_{};
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
 };
 
 // A key press to the keyboard path; returns whether anything took it.
@@ -102,10 +157,13 @@ bool handleKey(const SDL_Keysym& key, HostKeyboard& keyboard) {
     }
 }
 
+// The session of the running run(), for the calls from its loop.
+Session* running = nullptr;
+
 // Feeds one SDL event to the window; returns whether it may have changed the screen.
-bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard& keyboard) {
+bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyboard& keyboard) {
     double now = RunLoop::main().now();
-    auto at = [scale](int x, int y) { return Point{float(x) / scale, float(y) / scale}; };
+    auto at = [&session](int x, int y) { return session.toPoints(x, y); };
     switch (e.type) {
     case SDL_QUIT:
         stopRequested = true;
@@ -134,6 +192,10 @@ bool handle(const SDL_Event& e, float scale, HostPointer& pointer, HostKeyboard&
     case SDL_KEYDOWN:
         return handleKey(e.key.keysym, keyboard);
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            session.resized();
+            return true;
+        }
         return e.window.event == SDL_WINDOWEVENT_EXPOSED;
     default:
         return false;
@@ -152,10 +214,18 @@ bool DesktopHost::displayAvailable() {
 
 void DesktopHost::stop() { stopRequested = true; }
 
+float DesktopHost::scale() {
+    return running ? running->scale() : 0;
+}
+
+void DesktopHost::setWindowSize(int width, int height) {
+    if (running && width > 0 && height > 0) running->setSize(width, height);
+}
+
 int DesktopHost::framesDrawn() { return frames; }
 
 bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOptions& given) {
-    if (!window || given.scale <= 0) return false;
+    if (!window || given.scale < 0) return false;
     DesktopHostOptions options = given;
     if (options.screenSize.width <= 0 || options.screenSize.height <= 0) options.screenSize = Screen::main().bounds().size;
     Session session;
@@ -168,6 +238,16 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
     HostPointer pointer(window);
     HostKeyboard keyboard(window);
     SDL_StartTextInput();
+    // Copy and paste reach the desktop's other programs while the window runs.
+    Pasteboard::connectClipboard({[]() -> std::optional<std::string> {
+                                      char* text = SDL_GetClipboardText();
+                                      if (!text) return std::nullopt;
+                                      std::string copy = text;
+                                      SDL_free(text);
+                                      return copy;
+                                  },
+                                  [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }});
+    running = &session;
     RunLoop& loop = RunLoop::main();
     double started = loop.now();
     bool dirty = true;
@@ -175,13 +255,13 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
         SDL_Event e;
         // Short waits keep timers on time without spinning.
         if (SDL_WaitEventTimeout(&e, 8)) {
-            dirty |= handle(e, options.scale, pointer, keyboard);
-            while (SDL_PollEvent(&e)) dirty |= handle(e, options.scale, pointer, keyboard);
+            dirty |= handle(e, session, pointer, keyboard);
+            while (SDL_PollEvent(&e)) dirty |= handle(e, session, pointer, keyboard);
         }
         if (loop.runPending() > 0) dirty = true;
         if (dirty && !stopRequested) {
             window->layoutIfNeeded();
-            session.present(renderView(*window, options.screenSize, options.scale));
+            session.present(renderDisplayFrame(*window, options.screenSize, session.scale()));
             ++frames;
             dirty = false;
             if (options.afterFrame) options.afterFrame();
@@ -189,6 +269,8 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
         if (options.maxSeconds > 0 && loop.now() - started >= options.maxSeconds) break;
     }
     SDL_StopTextInput();
+    Pasteboard::connectClipboard({});
+    running = nullptr;
     return true;
 }
 

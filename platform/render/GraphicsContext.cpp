@@ -341,6 +341,18 @@ void GraphicsContext::drawImage(const std::shared_ptr<const Image>& image, const
     float srcY[4] = {0, t, size.height - b, size.height};
     float dstX[4] = {rect.x(), rect.x() + l, rect.maxX() - r, rect.maxX()};
     float dstY[4] = {rect.y(), rect.y() + t, rect.maxY() - b, rect.maxY()};
+    // Where two cells meet inside a device pixel, each covers only part of it and the background
+    // shows through as a seam: the inner edges go to whole device pixels.
+    for (int i = 1; i < 3; ++i) {
+        double x = dstX[i], y = dstY[i];
+        cairo_user_to_device(cr_, &x, &y);
+        x = std::round(x), y = std::round(y);
+        cairo_device_to_user(cr_, &x, &y);
+        dstX[i] = std::clamp(float(x), dstX[0], dstX[3]);
+        dstY[i] = std::clamp(float(y), dstY[0], dstY[3]);
+    }
+    dstX[2] = std::max(dstX[1], dstX[2]);
+    dstY[2] = std::max(dstY[1], dstY[2]);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             paintImageCell(surface, scale,

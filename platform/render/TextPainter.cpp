@@ -10,6 +10,7 @@ namespace {
 
 const Color kPlaceholder = Color::white(0.7f, 1);
 const Color kCaret = Color::rgba(0.26f, 0.42f, 0.95f);
+const Color kSelection = Color::rgba(0.26f, 0.42f, 0.95f, 0.25f);
 
 // A bar's own title keeps the default black only on light bars; it reads white on the bar look.
 bool isBarTitle(const Label& label) {
@@ -141,6 +142,9 @@ void TextPainter::paintTextView(GraphicsContext& ctx, const TextView& view) {
     EdgeInsets inset = view.textContainerInset();
     const TextAttributes& attributes = view.attributes();
     auto lines = view.layoutLines(b.width());
+    // The selection's highlight lies under the text.
+    ctx.setFillColor(kSelection);
+    for (const auto& r : view.selectionRects()) ctx.fillRect(r);
     ctx.setFillColor(attributes.color);
     // In content coordinates: a scrolled text view has moved its bounds, not its text.
     Rect box(inset.left, inset.top, b.width() - inset.left - inset.right, 0);

@@ -51,6 +51,17 @@ PAPERLARK_SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout
 PAPERLARK_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 PAPERLARK_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 PAPERLARK_SDL_FORWARD(Uint32, SDL_GetMouseState, (int* x, int* y), (x, y), 0)
+PAPERLARK_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect), -1)
+PAPERLARK_SDL_FORWARD_VOID(SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
+PAPERLARK_SDL_FORWARD_VOID(SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+PAPERLARK_SDL_FORWARD_VOID(SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+PAPERLARK_SDL_FORWARD(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h), -1)
+PAPERLARK_SDL_FORWARD(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a),
+                      (renderer, r, g, b, a), -1)
+// The desktop clipboard.
+PAPERLARK_SDL_FORWARD(int, SDL_SetClipboardText, (const char* text), (text), -1)
+PAPERLARK_SDL_FORWARD(char*, SDL_GetClipboardText, (void), (), nullptr)
+PAPERLARK_SDL_FORWARD_VOID(SDL_free, (void* memory), (memory))
 
 // Sound.
 PAPERLARK_SDL_FORWARD(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)

@@ -6,16 +6,19 @@
 
 #include <cairo.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
+#include <fstream>
 
 namespace platform {
 namespace {
 
 // Writes RGBA pixels as a PNG through a temporary file, owner-only; "" on success.
-std::string writePng(const Image& image, const std::string& path) {
+std::string writePng(const Image& image, const std::string& temporary) {
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
     const auto& rgba = image.rgba();
@@ -38,7 +41,6 @@ std::string writePng(const Image& image, const std::string& path) {
         }
     }
     cairo_surface_mark_dirty(surface);
-    const std::string temporary = path + ".part";
     const cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
     cairo_surface_destroy(surface);
     std::error_code error;
@@ -47,10 +49,25 @@ std::string writePng(const Image& image, const std::string& path) {
         return "无法写入相册";
     }
     ::chmod(temporary.c_str(), 0600);
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return "无法写入相册";
+    return {};
+}
+
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs file ("$HOME/..." or an absolute path).
+std::string picturesDirFromUserDirs(const std::string& file, const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return {};
+            value = home + value.substr(5);
+        }
+        // "$HOME/" alone means the user has no such folder.
+        if (value.empty() || value[0] != '/' || value == home + "/" || value.find("..") != std::string::npos) return {};
+        return value;
     }
     return {};
 }
@@ -65,7 +82,14 @@ PhotoAlbum& PhotoAlbum::shared() {
 void PhotoAlbum::reset() {
     std::lock_guard lock(mutex_);
     folder_.clear();
+    inSandbox_ = true;
     saved_.clear();
+}
+
+void PhotoAlbum::useDesktopFolder() {
+    std::lock_guard lock(mutex_);
+    folder_.clear();
+    inSandbox_ = false;
 }
 
 void PhotoAlbum::setFolder(const std::string& folder) {
@@ -75,37 +99,53 @@ void PhotoAlbum::setFolder(const std::string& folder) {
 
 std::string PhotoAlbum::folder() const {
     std::lock_guard lock(mutex_);
-    return folder_.empty() ? Sandbox::root() + "/Pictures" : folder_;
+    if (!folder_.empty()) return folder_;
+    return inSandbox_ ? Sandbox::root() + "/Pictures" : desktopPicturesFolder();
 }
 
 std::string PhotoAlbum::desktopPicturesFolder() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
-    return {};
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg == '/') return xdg;
+    const char* homeValue = std::getenv("HOME");
+    const std::string home = homeValue && *homeValue == '/' ? homeValue : "";
+    std::string config;
+    if (const char* xdgConfig = std::getenv("XDG_CONFIG_HOME"); xdgConfig && *xdgConfig == '/')
+        config = xdgConfig;
+    else if (!home.empty())
+        config = home + "/.config";
+    if (!config.empty())
+        if (auto named = picturesDirFromUserDirs(config + "/user-dirs.dirs", home); !named.empty()) return named;
+    return home.empty() ? "" : home + "/Pictures/Paperlark";
 }
 
 void PhotoAlbum::saveImage(const std::shared_ptr<const Image>& image, Completion completion) {
     std::string error;
     std::string path;
+    const std::string dir = folder();
     if (!image) {
         error = "图片无效";
+    } else if (dir.empty() || !Sandbox::ensureDirectory(dir)) {
+        error = "无法打开相册";
     } else {
-        const std::string dir = folder();
-        if (!Sandbox::ensureDirectory(dir)) {
-            error = "无法打开相册";
-        } else {
+        const std::string temporary = dir + "/.paperlark-" + std::to_string(::getpid()) + ".png.part";
+        error = writePng(*image, temporary);
+        if (error.empty()) {
+            // The first free number; a link never replaces a file of that name, even one another
+            // program has just made.
             std::lock_guard lock(mutex_);
+            error = "无法写入相册";
             for (int n = 1; n < 100000; ++n) {
                 char name[32];
                 std::snprintf(name, sizeof name, "IMG_%04d.png", n);
-                path = dir + "/" + name;
-                if (!Sandbox::fileExists(path)) break;
+                const std::string candidate = dir + "/" + name;
+                if (::link(temporary.c_str(), candidate.c_str()) == 0) {
+                    path = candidate;
+                    error.clear();
+                    break;
+                }
+                if (errno != EEXIST) break;
             }
-        }
-        if (error.empty()) error = writePng(*image, path);
-        if (error.empty()) {
-            std::lock_guard lock(mutex_);
-            saved_.push_back(path);
+            ::unlink(temporary.c_str());
+            if (error.empty()) saved_.push_back(path);
         }
     }
     if (!completion) return;

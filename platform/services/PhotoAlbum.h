@@ -4,25 +4,30 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class Image;
 
-// The photo album: a saved picture becomes a PNG file ("IMG_0001.png", ...) in the album folder,
-// which is the sandbox's "Pictures" folder unless the host sets one (a desktop run sets the user's
-// picture folder). The completion runs on the main loop with an empty error text on success.
+// The photo album: a saved picture becomes a PNG file ("IMG_0001.png", ...; an existing file is
+// never replaced) in the album folder. A program's album is the desktop user's picture folder;
+// tests keep theirs in the sandbox. The completion runs on the main loop with an empty error text on
+// success, and with the reason when the folder cannot be made or written.
 class PhotoAlbum {
 public:
     using Completion = std::function<void(const std::string& error)>;
 
     static PhotoAlbum& shared();
-    // Back to the sandbox folder; tests call it in their fixture.
+    // An empty album in the sandbox's "Pictures" folder; tests call it in their fixture.
     void reset();
+    // Back to the desktop user's picture folder (how a program starts).
+    void useDesktopFolder();
 
     void setFolder(const std::string& folder);
     std::string folder() const;
-    // The desktop user's picture folder: $XDG_PICTURES_DIR, else $HOME/Pictures; "" when unknown.
+    // The desktop user's picture folder: $XDG_PICTURES_DIR, else the one named in the user's
+    // user-dirs.dirs, else $HOME/Pictures/Paperlark; "" when there is no home.
     static std::string desktopPicturesFolder();
 
     void saveImage(const std::shared_ptr<const Image>& image, Completion completion);
@@ -33,6 +38,7 @@ private:
     PhotoAlbum() = default;
     mutable std::mutex mutex_;
     std::string folder_;
+    bool inSandbox_ = false;
     std::vector<std::string> saved_;
 };
 

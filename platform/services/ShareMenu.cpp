@@ -1,12 +1,25 @@
 #include "platform/services/ShareMenu.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 
 namespace platform {
+
+// Hears the sheet's taps for the menu.
+class ShareSheetDelegate : public ActionSheetDelegate {
+public:
+    void clickedButtonAtIndex(ActionSheet&, int index) override { ShareMenu::shared().chosen(index); }
+};
 
 const std::vector<std::string>& ShareMenu::targets() {
     static const std::vector<std::string> list{"sinaweibo", "qqweibo", "email", "sms", "weixin_session",
                                                "weixin_timeline"};
+    return list;
+}
+
+const std::vector<std::string>& ShareMenu::targetTitles() {
+    static const std::vector<std::string> list{"新浪微博", "腾讯微博", "邮件", "短信", "微信好友", "微信朋友圈"};
     return list;
 }
 
@@ -21,6 +34,8 @@ void ShareMenu::reset() {
     shown_.clear();
     handled_.clear();
     waiting_.reset();
+    sheet_.reset();
+    sheetDelegate_.reset();
 }
 
 void ShareMenu::registerWeChatAppId(const std::string& appId) {
@@ -34,9 +49,39 @@ std::string ShareMenu::weChatAppId() const {
 }
 
 void ShareMenu::show(const ShareContent& content, ShareListeners listeners) {
-    std::lock_guard guard(mutex_);
-    shown_.push_back(content);
-    waiting_ = std::move(listeners);
+    {
+        std::lock_guard guard(mutex_);
+        shown_.push_back(content);
+        waiting_ = std::move(listeners);
+    }
+    showSheet();
+}
+
+void ShareMenu::showSheet() {
+    closeSheet();
+    if (!sheetDelegate_) sheetDelegate_ = std::make_shared<ShareSheetDelegate>();
+    auto sheet = ActionSheet::create("分享到", sheetDelegate_, "取消", "", targetTitles());
+    // Nowhere to show it (no window): the menu only waits for an answer.
+    if (sheet && sheet->showIn(nullptr)) sheet_ = sheet;
+}
+
+void ShareMenu::closeSheet() {
+    auto sheet = std::dynamic_pointer_cast<ActionSheet>(std::move(sheet_));
+    sheet_.reset();
+    if (sheet && sheet->isVisible()) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+}
+
+void ShareMenu::chosen(int index) {
+    auto sheet = std::dynamic_pointer_cast<ActionSheet>(sheet_);
+    sheet_.reset();
+    const auto& titles = targetTitles();
+    if (sheet && index != sheet->cancelButtonIndex() && index >= 0 && index < int(titles.size())) {
+        // No social service is reachable from here: the user hears so, the screen hears a cancel.
+        auto alert = AlertView::create(
+            "无法分享", "这台电脑无法连接" + titles[std::size_t(index)] + "，内容没有分享出去。", {}, "好");
+        if (alert) alert->show();
+    }
+    answer(Outcome::Cancel);
 }
 
 bool ShareMenu::answer(Outcome outcome, int code, const std::string& message) {
@@ -47,6 +92,7 @@ bool ShareMenu::answer(Outcome outcome, int code, const std::string& message) {
         listeners = std::move(*waiting_);
         waiting_.reset();
     }
+    if (RunLoop::main().isMainThread()) closeSheet();
     RunLoop::main().post([listeners = std::move(listeners), outcome, code, message] {
         switch (outcome) {
         case Outcome::Cancel:

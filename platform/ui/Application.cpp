@@ -5,6 +5,7 @@
 #include <execinfo.h>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -64,11 +65,11 @@ void Application::reset() {
     presented_.clear();
     uncaughtHandler_ = nullptr;
     state_ = ApplicationState::Inactive;
-    statusBarStyle_ = StatusBarStyle::Default;
+    statusBarStyle_ = requestedStyle_ = StatusBarStyle::Default;
     badge_ = 0;
     remoteTypes_ = RemoteNotificationNone;
     launched_ = terminated_ = registeredForRemote_ = false;
-    statusBarHidden_ = networkActivity_ = idleTimerDisabled_ = false;
+    statusBarHidden_ = networkActivity_ = idleTimerDisabled_ = desktopOpener_ = false;
     installPresentationHost();
 }
 
@@ -100,7 +101,44 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     openedURLs_.push_back(url);
+    // Whether the desktop could start its opener for the address.
+    if (desktopOpener_ && DesktopOpener::accepts(url)) return DesktopOpener::open(url);
     return true;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style, bool) {
+    requestedStyle_ = style;
+    statusBarStyle_ = style;
+}
+
+void Application::setStatusBarHidden(bool hidden, StatusBarAnimation) {
+    if (hidden == statusBarHidden_) return;
+    statusBarHidden_ = hidden;
+    NotificationCenter::defaultCenter()->post(kStatusBarDidChangeNotification);
+}
+
+std::shared_ptr<ViewController> Application::statusBarScreen() const {
+    auto window = keyWindow();
+    if (!window && !windows_.empty()) window = windows_.front();
+    auto screen = window ? window->rootViewController() : nullptr;
+    // Bounded: a malformed chain must not hang the loop.
+    for (int depth = 0; screen && depth < 64; ++depth) {
+        if (auto presented = screen->presentedViewController(); presented && !presented->isBeingDismissed()) {
+            screen = presented;
+            continue;
+        }
+        auto child = screen->childViewControllerForStatusBar();
+        if (!child) break;
+        screen = child;
+    }
+    return screen;
+}
+
+void Application::updateStatusBarAppearance() {
+    auto screen = statusBarScreen();
+    if (!screen) return;
+    statusBarStyle_ = screen->preferredStatusBarStyle().value_or(requestedStyle_);
+    setStatusBarHidden(screen->prefersStatusBarHidden());
 }
 
 void Application::scheduleLocalNotification(const LocalNotification& notification) {

@@ -11,14 +11,14 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/StatusBar.h"
 
 namespace platform {
 
+class ViewController;
 class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
-enum class StatusBarStyle { Default, LightContent, BlackTranslucent, BlackOpaque };
-enum class StatusBarAnimation { None, Fade, Slide };
 // Kinds of remote notification, combinable.
 enum RemoteNotificationType : int {
     RemoteNotificationNone = 0,
@@ -60,19 +60,31 @@ public:
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long number);
 
-    // Opening URLs in other applications: recorded, nothing runs.
+    // Opening URLs in other applications: recorded (what tests read); with the desktop opener on,
+    // a web or mail address also opens in the desktop's browser or mail program.
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // Off at first and after reset: only a program on a desktop turns it on, never a test run.
+    void setUsesDesktopOpener(bool on) { desktopOpener_ = on; }
+    bool usesDesktopOpener() const { return desktopOpener_; }
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     // URL schemes some application here can open (http, https, mailto, tel, sms, itms-apps by default).
     void setOpenableSchemes(std::set<std::string> schemes) { openableSchemes_ = std::move(schemes); }
 
+    // The status bar follows the screen on top: its preferences (ViewController) are read again
+    // whenever a screen appears or goes. A style set here holds while the top screen names none.
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
-    void setStatusBarStyle(StatusBarStyle style, bool animated = false) { statusBarStyle_ = style; }
+    void setStatusBarStyle(StatusBarStyle style, bool animated = false);
     bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden, StatusBarAnimation animation = StatusBarAnimation::None) {
-        statusBarHidden_ = hidden;
-    }
+    // Holds until the next screen appears or goes.
+    void setStatusBarHidden(bool hidden, StatusBarAnimation animation = StatusBarAnimation::None);
+    // Reads the top screen's preferences now.
+    void updateStatusBarAppearance();
+    // The screen whose status-bar preferences count: the key window's root, through what it presents
+    // and through each container's child on show.
+    std::shared_ptr<ViewController> statusBarScreen() const;
+    // Posted when the status bar is shown or hidden (bars that lie under it change height).
+    static constexpr const char* kStatusBarDidChangeNotification = "ApplicationStatusBarDidChangeNotification";
     // Height 20 across the screen; empty while hidden.
     float statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
@@ -132,6 +144,7 @@ private:
     UncaughtExceptionHandler uncaughtHandler_;
     ApplicationState state_ = ApplicationState::Inactive;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    StatusBarStyle requestedStyle_ = StatusBarStyle::Default;
     long badge_ = 0;
     int remoteTypes_ = RemoteNotificationNone;
     bool launched_ = false;
@@ -140,6 +153,7 @@ private:
     bool statusBarHidden_ = false;
     bool networkActivity_ = false;
     bool idleTimerDisabled_ = false;
+    bool desktopOpener_ = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenTransition.h"
@@ -59,6 +60,12 @@ void NavigationController::loadView() {
     }
     layoutBars();
     refreshBars();
+    // Bars under the status bar change height when it comes or goes.
+    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+    NotificationCenter::defaultCenter()->addObserver(weak, Application::kStatusBarDidChangeNotification,
+                                                     [weak](const Notification&) {
+                                                         if (auto self = weak.lock()) self->layoutBars();
+                                                     });
 }
 
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {

@@ -61,6 +61,7 @@ public:
     static constexpr float kToolbarHeight = 44;
 
     bool shouldPopItem(NavigationBar& bar, NavigationItem& item) override;
+    std::shared_ptr<ViewController> childViewControllerForStatusBar() const override { return topViewController(); }
 
 protected:
     NavigationController() = default;

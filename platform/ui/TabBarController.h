@@ -31,6 +31,9 @@ public:
     // -1 when there are no screens.
     int selectedIndex() const { return selected_; }
     std::shared_ptr<ViewController> selectedViewController() const;
+    std::shared_ptr<ViewController> childViewControllerForStatusBar() const override {
+        return selectedViewController();
+    }
     // Programmatic selection: the delegate is not asked or told. Out-of-range values are ignored.
     void setSelectedIndex(int index);
     void setSelectedViewController(const std::shared_ptr<ViewController>& controller);

@@ -4,11 +4,20 @@
 
 #include <algorithm>
 
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Pasteboard.h"
 
 namespace platform {
 
-std::shared_ptr<TextView> TextView::create(const Rect& frame) { return std::shared_ptr<TextView>(new TextView(frame)); }
+std::shared_ptr<TextView> TextView::create(const Rect& frame) {
+    auto view = std::shared_ptr<TextView>(new TextView(frame));
+    std::weak_ptr<TextView> weak = view;
+    auto press = LongPressGestureRecognizer::create(view, [weak](GestureRecognizer& r) {
+        if (auto self = weak.lock()) self->pressedLong(r.state(), r.locationInView(self));
+    });
+    view->addGestureRecognizer(press);
+    return view;
+}
 
 void TextView::setText(const std::string& text) {
     text_ = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
@@ -31,7 +32,8 @@ struct TextAttributes {
 };
 
 // Multi-line text, editable or read-only, with a selection (UTF-16 range) that can be copied through
-// the edit menu to the pasteboard.
+// the edit menu to the pasteboard. In a selectable view a long press selects the word under the
+// finger, moving on extends the selection, and letting go shows the edit menu above it.
 class TextView : public View {
 public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
@@ -66,6 +68,12 @@ public:
     // Typing replaces the selection (or inserts at the caret).
     bool insertText(const std::string& text);
 
+    // Where the text lies: the UTF-16 offset nearest a point (in the view's coordinates), the
+    // boundaries of the word around an offset, and the rects (one a line) the selection covers.
+    std::size_t characterIndexAtPoint(Point point) const;
+    TextRange wordRangeAt(std::size_t offset) const;
+    std::vector<Rect> selectionRects() const;
+
     // The lines drawn and the size the text needs at a width, line spacing included.
     std::vector<TextLine> layoutLines(float width) const;
     Size sizeThatFits(Size size) const override;
@@ -87,7 +95,18 @@ protected:
     void didResignFirstResponder() override;
 
 private:
+    // The long press: Began selects a word, Changed extends from it, Ended shows the edit menu.
+    void pressedLong(GestureState state, Point point);
+    // Each drawn line's start (UTF-8 offset into the text), its text and its left edge.
+    struct PlacedLine {
+        std::size_t start = 0;
+        std::string text;
+        float x = 0, top = 0;
+    };
+    std::vector<PlacedLine> placedLines() const;
+
     std::string text_;
+    TextRange pressAnchor_;
     TextAttributes attributes_;
     EdgeInsets inset_{8, 0, 8, 0};
     TextRange selection_;

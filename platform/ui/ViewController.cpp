@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenTransition.h"
@@ -149,6 +150,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         viewWillDisappear(animated);
     }
     for (auto& c : appearanceChildren()) c->beginAppearanceTransition(appearing, animated);
+    Application::shared().updateStatusBarAppearance();
 }
 
 void ViewController::endAppearanceTransition() {
@@ -163,6 +165,7 @@ void ViewController::endAppearanceTransition() {
         return;
     }
     for (auto& c : appearanceChildren()) c->endAppearanceTransition();
+    Application::shared().updateStatusBarAppearance();
 }
 
 void ViewController::receiveMemoryWarning() {

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 
@@ -77,6 +79,12 @@ public:
     bool dismissViewController(bool animated, Completion completion = {});
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
+
+    // The status bar while this screen is on top; no style keeps the application's. Containers name
+    // the child on show, whose preferences count instead of theirs.
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual std::optional<StatusBarStyle> preferredStatusBarStyle() const { return std::nullopt; }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBar() const { return nullptr; }
 
     // Life cycle hooks for subclasses.
     virtual void viewDidLoad() {}

@@ -206,7 +206,7 @@ void launch(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_rectangle(cr, cx - arm / 2 + 26, crossY - len / 2 + 8, arm, len);
     cairo_rectangle(cr, cx - len / 2 + 26, crossY - arm / 2 + 8, len, arm);
     cairo_fill(cr);
-    centredText(cr, "Paperlark", "Liberation Sans Bold 34", w, cy + r + 30, ink);
+    centredText(cr, "Paperlark", "Noto Sans CJK SC Bold 34", w, cy + r + 30, ink);
     centredText(cr, "医学期刊文献 · 随身阅读", "Noto Sans CJK SC 15", w, cy + r + 78, ink, 0.9);
     source(cr, ink, 0.55);
     cairo_set_line_width(cr, 2);

@@ -1,4 +1,5 @@
 #include "ArticleShapes.h"
+#include "PictureText.h"
 
 #include <cmath>
 #include <functional>
@@ -96,12 +97,7 @@ void chevron(cairo_t* cr, Box b, bool up) {
 }
 
 void letters(cairo_t* cr, double w, double h, const std::string& text, double size) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    cairo_move_to(cr, (w - e.width) / 2 - e.x_bearing, (h - e.height) / 2 - e.y_bearing);
-    cairo_show_text(cr, text.c_str());
+    centredText(cr, text, w / 2, h / 2, size, true);
 }
 
 void share(cairo_t* cr, Box b) {

@@ -1,6 +1,5 @@
 #include "BrowseShapes.h"
-
-#include <pango/pangocairo.h>
+#include "PictureText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,19 +63,9 @@ void bubble(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_fill(cr);
 }
 
-void centredText(cairo_t* cr, const char* text, double w, double h, double size, Rgb colour, bool bold) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(bold ? "Sans Bold" : "Sans");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text, -1);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
+void textIn(cairo_t* cr, const char* text, double w, double h, double size, Rgb colour, bool bold) {
     source(cr, colour);
-    cairo_move_to(cr, (w - tw) / 2, (h - th) / 2);
-    pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
-    g_object_unref(layout);
+    centredText(cr, text, w / 2, h / 2, size, bold);
 }
 
 // A small outlined tag reading "PDF": the article has a full text.
@@ -92,13 +81,13 @@ void fullText(cairo_t* cr, double w, double h, const Colours& c) {
     source(cr, ink);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    centredText(cr, "PDF", w, h, h * 0.62, ink, true);
+    textIn(cr, "PDF", w, h, h * 0.62, ink, true);
 }
 
 // "更多" over a downward chevron: the row that shows more picks.
 void moreBar(cairo_t* cr, double w, double h, const Colours& c) {
     const Rgb ink = at(c, 0);
-    centredText(cr, "更多", w - h * 0.8, h, h * 0.7, ink, false);
+    textIn(cr, "更多", w - h * 0.8, h, h * 0.7, ink, false);
     const double cx = w - h * 0.55, cy = h / 2, s = h * 0.22;
     cairo_move_to(cr, cx - s, cy - s / 2);
     cairo_line_to(cr, cx, cy + s / 2);

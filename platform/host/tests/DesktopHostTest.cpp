@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/render/SampleScreen.h"
+#include "platform/ui/Pasteboard.h"
 
 using namespace platform;
 
@@ -122,6 +123,62 @@ TEST_F(DesktopHostTest, AClickTapsAButtonAndTypingFillsTheField) {
     EXPECT_EQ(window->taps, 1);
     EXPECT_EQ(window->field->text(), "心");
     EXPECT_GE(DesktopHost::framesDrawn(), 2);
+}
+
+TEST_F(DesktopHostTest, TheWindowOpensAtTheScaleThatFitsAndFollowsAResize) {
+    // The virtual display (800 x 1200) has room for twice the phone screen.
+    auto window = HostTestWindow::make();
+    DesktopHostOptions options;
+    options.maxSeconds = 20;
+    int step = 0;
+    float opened = 0, resized = 0;
+    options.afterFrame = [&] {
+        if (step == 0) {
+            opened = DesktopHost::scale();
+            // Wider than the phone's aspect: the screen fills the height and is centred.
+            DesktopHost::setWindowSize(600, 852);
+            step = 1;
+        } else if (step == 1 && DesktopHost::scale() != opened) {
+            resized = DesktopHost::scale();
+            // A click lands on the button at its drawn place: scaled by 1.5 and moved right by 60.
+            Point c = window->button->center();
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(60 + c.x * 1.5f);
+            e.button.y = int(c.y * 1.5f);
+            SDL_PushEvent(&e);
+            e.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&e);
+            step = 2;
+        } else if (step == 2 && window->taps == 1) {
+            DesktopHost::stop();
+        }
+    };
+    ASSERT_TRUE(DesktopHost::run(window, options));
+    EXPECT_EQ(opened, 2);
+    EXPECT_FLOAT_EQ(resized, 1.5f);
+    EXPECT_EQ(window->taps, 1);
+}
+
+TEST_F(DesktopHostTest, ThePasteboardIsTheDesktopClipboardWhileTheWindowRuns) {
+    auto window = HostTestWindow::make();
+    DesktopHostOptions options;
+    options.maxSeconds = 20;
+    std::string seen, pasted;
+    options.afterFrame = [&] {
+        Pasteboard::generalPasteboard().setString("心力衰竭");
+        if (char* text = SDL_GetClipboardText()) {
+            seen = text;
+            SDL_free(text);
+        }
+        SDL_SetClipboardText("from another program");
+        pasted = Pasteboard::generalPasteboard().string();
+        DesktopHost::stop();
+    };
+    ASSERT_TRUE(DesktopHost::run(window, options));
+    EXPECT_EQ(seen, "心力衰竭");
+    EXPECT_EQ(pasted, "from another program");
 }
 
 TEST_F(DesktopHostTest, TheSampleScreenRunsUntilItsTimeIsUp) {

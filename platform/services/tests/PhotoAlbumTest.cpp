@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -61,6 +64,95 @@ TEST_F(PhotoAlbumTest, AFolderThatCannotBeMadeOrNoPictureReportsAnError) {
     EXPECT_FALSE(answers[0].empty());
     EXPECT_FALSE(answers[1].empty());
     EXPECT_TRUE(PhotoAlbum::shared().saved().empty());
+}
+
+// The desktop user's picture folder, from a home and environment made under the test's folder.
+class DesktopAlbumTest : public PhotoAlbumTest {
+protected:
+    void SetUp() override {
+        PhotoAlbumTest::SetUp();
+        for (const char* name : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        home_ = root_ + "/home";
+        std::filesystem::create_directories(home_ + "/.config");
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_PICTURES_DIR");
+        unsetenv("XDG_CONFIG_HOME");
+        PhotoAlbum::shared().useDesktopFolder();
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        PhotoAlbum::shared().reset();
+        PhotoAlbumTest::TearDown();
+    }
+    // Saves one picture; the error text the screen would hear.
+    std::string save() {
+        std::string answer = "none";
+        PhotoAlbum::shared().saveImage(Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 90)),
+                                       [&](const std::string& error) { answer = error; });
+        RunLoop::main().runPending();
+        return answer;
+    }
+    std::string home_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DesktopAlbumTest, PicturesGoToTheUsersPictureFolder) {
+    struct Case {
+        std::string userDirs;  // the line in ~/.config/user-dirs.dirs, if any
+        std::string environment;
+        std::string folder;
+    };
+    const std::vector<Case> cases{
+        {"", "", "/home/Pictures/Paperlark"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "/home/Bilder"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"", "", "/home/Pictures/Paperlark"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", "/env-pictures", "/env-pictures"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(home_ + "/.config/user-dirs.dirs") << "# written by the test\n" << c.userDirs << "\n";
+        if (c.environment.empty())
+            unsetenv("XDG_PICTURES_DIR");
+        else
+            setenv("XDG_PICTURES_DIR", (root_ + c.environment).c_str(), 1);
+        const std::string folder = root_ + c.folder;
+        EXPECT_EQ(PhotoAlbum::shared().folder(), folder);
+        EXPECT_EQ(save(), "");
+        EXPECT_TRUE(std::filesystem::exists(folder + "/IMG_0001.png")) << folder;
+    }
+}
+
+TEST_F(DesktopAlbumTest, AnExistingPictureIsNeverReplaced) {
+    const std::string folder = home_ + "/Pictures/Paperlark";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/IMG_0001.png") << "the user's own";
+    EXPECT_EQ(save(), "");
+    std::ifstream kept(folder + "/IMG_0001.png");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "the user's own");
+    EXPECT_EQ(PhotoAlbum::shared().saved(), (std::vector<std::string>{folder + "/IMG_0002.png"}));
+    // No temporary file stays behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(DesktopAlbumTest, AFolderThatCannotBeWrittenIsReportedAsAFailure) {
+    std::ofstream(root_ + "/plain-file") << "x";
+    setenv("XDG_PICTURES_DIR", (root_ + "/plain-file/album").c_str(), 1);
+    EXPECT_NE(save(), "");
+    EXPECT_TRUE(PhotoAlbum::shared().saved().empty());
+    unsetenv("HOME");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(PhotoAlbum::shared().folder(), "");
+    EXPECT_NE(save(), "");
 }
 
 TEST_F(PhotoAlbumTest, TheShareMenuAnswersTheLastMenuOnceOnTheLoop) {

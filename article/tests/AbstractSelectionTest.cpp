@@ -1,0 +1,52 @@
+// Selecting in the abstract as a user does: a held press selects a word, the edit menu is drawn above
+// it with 拷贝 and 翻译, and 拷贝 puts the word on the pasteboard.
+
+#include <gtest/gtest.h>
+
+#include "article/tests/ArticlePageTest.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TouchDispatcher.h"
+
+using namespace platform;
+
+namespace paperlark::testing {
+namespace {
+
+class AbstractSelection : public ArticlePageTest {
+protected:
+    void TearDown() override {
+        EditMenu::sharedMenu().setMenuVisible(false);
+        ArticlePageTest::TearDown();
+    }
+};
+
+TEST_F(AbstractSelection, AHeldPressShowsTheMenuAndCopyTakesTheWord) {
+    Json item = firstArticle([](const Json& a) { return jsonInt(a, "descriptionType") == 1; });
+    item["descriptionchn"] = "Heart failure 治疗";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto text = page->textView();
+    ASSERT_NE(text, nullptr);
+    Pasteboard::generalPasteboard().setString("");
+    EXPECT_FALSE(isShowing("拷贝"));
+
+    // Held on the first word.
+    const Rect inset = text->bounds();
+    const Point at = text->convertPointToView(
+        {inset.x() + text->textContainerInset().left + 8, inset.y() + text->textContainerInset().top + 8}, window());
+    auto touch = TouchDispatcher::makeTouch(at);
+    TouchDispatcher::dispatch(window(), {touch}, TouchPhase::Began, RunLoop::main().now());
+    advance(0.6);
+    TouchDispatcher::dispatch(window(), {touch}, TouchPhase::Ended, RunLoop::main().now());
+    EXPECT_EQ(text->selectedText(), "Heart");
+    EXPECT_TRUE(isShowing("拷贝"));
+    EXPECT_TRUE(isShowing("翻译"));
+
+    ASSERT_TRUE(tapText("拷贝"));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "Heart");
+    EXPECT_FALSE(isShowing("翻译"));
+}
+
+}  // namespace
+}  // namespace paperlark::testing

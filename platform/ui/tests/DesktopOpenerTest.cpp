@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/DesktopOpener.h"
+
+using namespace platform;
+
+namespace {
+
+// A desktop session whose xdg-open is a small script that writes down its arguments; the
+// environment is put back afterwards.
+class DesktopOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::shared().reset();
+        folder_ = std::filesystem::temp_directory_path() / ("paperlark-opener-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        log_ = folder_ / "opened";
+        std::ofstream script(folder_ / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << log_.string() << "'; done\necho >> '"
+               << log_.string() << "'\n";
+        script.close();
+        ::chmod((folder_ / "xdg-open").c_str(), 0700);
+        for (const char* name : {"PATH", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("PATH", folder_.c_str(), 1);
+        setenv("DISPLAY", ":99", 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override {
+        DesktopOpener::waitForOpeners();
+        for (auto& [name, value] : saved_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        Application::shared().reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    std::string opened() const {
+        DesktopOpener::waitForOpeners();
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder_, log_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DesktopOpenerTest, WebAndMailAddressesOpenWithTheDesktopOpenerAsOneArgument) {
+    auto& app = Application::shared();
+    app.setUsesDesktopOpener(true);
+    EXPECT_TRUE(app.openURL("https://example.org/a b?x=1;rm -rf /"));
+    EXPECT_TRUE(app.openURL("mailto:doctor@example.org"));
+    EXPECT_EQ(opened(), "https://example.org/a b?x=1;rm -rf /|\nmailto:doctor@example.org|\n");
+    EXPECT_EQ(app.openedURLs().size(), 2u);
+}
+
+TEST_F(DesktopOpenerTest, OtherSchemesAndOddAddressesAreOnlyRecorded) {
+    auto& app = Application::shared();
+    app.setUsesDesktopOpener(true);
+    EXPECT_TRUE(app.openURL("itms-apps://apps/id1"));
+    EXPECT_TRUE(app.openURL("tel:123"));
+    EXPECT_FALSE(app.openURL("file:///etc/passwd"));
+    EXPECT_FALSE(app.openURL("-http://x"));
+    for (const std::string url : {"http:evil", "https://a\nb", "javascript:alert(1)"})
+        EXPECT_FALSE(DesktopOpener::accepts(url)) << url;
+    EXPECT_EQ(opened(), "");
+    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"itms-apps://apps/id1", "tel:123"}));
+}
+
+TEST_F(DesktopOpenerTest, HeadlessOrNotAskedForNothingRuns) {
+    auto& app = Application::shared();
+    EXPECT_TRUE(app.openURL("https://example.org/"));  // not asked for: a test run
+    app.setUsesDesktopOpener(true);
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(DesktopOpener::available());
+    EXPECT_FALSE(app.openURL("https://example.org/2"));  // asked for, but no desktop to open it on
+    EXPECT_EQ(opened(), "");
+    EXPECT_EQ(app.openedURLs().size(), 2u);
+}
+
+}  // namespace
