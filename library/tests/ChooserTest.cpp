@@ -184,6 +184,31 @@ TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
     }
 }
 
+TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    tapTile("儿科");
+    int tapsMade = 0;
+    duringSyncWait([&] {
+        const int frame = syncWaitFrames();
+        if (frame == 2 || frame == 3) {
+            // The user taps another tile while the save hangs.
+            tapTile("内科");
+            ++tapsMade;
+        }
+        if (frame == 5) services.server->releaseHung();
+    });
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+    duringSyncWait(nullptr);
+    EXPECT_GE(syncWaitFrames(), 5) << "the window kept drawing while the save waited";
+    EXPECT_EQ(tapsMade, 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+    settle();
+    advance(1);
+    EXPECT_TRUE(chooser->board().sonView()->isHidden()) << "no tap made during the wait reached a screen";
+    services.server->clearFailures();
+}
+
 TEST_F(ChooserTest, ALogInFromTheChooserGoesOnAndRecordsTheLogIn) {
     auto share = std::make_shared<MeShare>();
     setSharedShare(share);

@@ -10,6 +10,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Animation.h"
@@ -55,10 +56,18 @@ void DriverTest::SetUp() {
     Animation::setAnimationsEnabled(true);
     window_ = Window::create(Screen::main().bounds());
     window_->makeKeyAndVisible();
+    syncWaitFrames_ = 0;
+    duringSyncWait_ = nullptr;
+    SyncWait::setHook([this] {
+        ++syncWaitFrames_;
+        if (window_) window_->layoutIfNeeded();
+        if (duringSyncWait_) duringSyncWait_();
+    });
     startServices();
 }
 
 void DriverTest::TearDown() {
+    SyncWait::setHook({});
     stopServices();
     window_.reset();
     Application::shared().reset();
@@ -157,7 +166,11 @@ bool DriverTest::runUntil(const std::function<bool()>& condition, double timeout
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 
-void DriverTest::settle() { RunLoop::main().runPending(); }
+void DriverTest::settle() {
+    // The main loop's work waits while a synchronous request holds the main thread.
+    if (SyncWait::isWaiting()) return;
+    RunLoop::main().runPending();
+}
 
 std::shared_ptr<ButtonPanel> DriverTest::topPanel() const {
     auto panels = findAll<ButtonPanel>();
