@@ -18,6 +18,7 @@ using platform::TableView;
 namespace {
 
 constexpr float kFooterHeight = 65;
+constexpr const char* kPullToRetry = "下拉可以刷新";
 
 bool isConnect() {
     auto share = sharedShare();
@@ -55,6 +56,16 @@ void ListScreen::viewDidLoad() {
     table_->loadMoreView()->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
     table_->loadMoreView()->setHidden(true);
     table_->addSubview(table_->loadMoreView());
+
+    failureNotice_ = platform::Label::create({20, 40, width - 40, 60});
+    failureNotice_->setAutoresizingMask(platform::FlexibleWidth);
+    failureNotice_->setFont(platform::Font::systemFontOfSize(14));
+    failureNotice_->setTextColor(platform::Color::gray());
+    failureNotice_->setTextAlignment(platform::TextAlignment::Center);
+    failureNotice_->setNumberOfLines(0);
+    failureNotice_->setBackgroundColor(platform::Color::clear());
+    failureNotice_->setHidden(true);
+    table_->addSubview(failureNotice_);
     firstLoad();
 }
 
@@ -76,6 +87,7 @@ void ListScreen::firstLoad() {
         keptRows_ = 0;
         showRows(OfflineCopy::rows(copy));
         showEndText(NTDataService::kOfflineMessage);
+        showFailureNotice(NTDataService::kOfflineMessage);
         return;
     }
     request(0);
@@ -121,6 +133,7 @@ void ListScreen::showRows(const Json& pageRows) {
     table_->setRowNum(long(total_));
     table_->setIndex(nextPage_);
     table_->reloadData();
+    if (!rows_.empty()) failureNotice_->setHidden(true);
     if (emptyPanel_ != EmptyPanel::None) {
         if (!rows_.empty())
             table_->haveconnect();
@@ -150,6 +163,7 @@ void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NT
     if (service != service_) return;
     auto keep = self();
     service_.reset();
+    failureNotice_->setHidden(true);
     Json pageRows = rowsOfReply(reply);
     bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
@@ -157,7 +171,7 @@ void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NT
     showRows(pageRows);
     // A reply without rows or without a total ends paging.
     hasMore_ = pageRows.is_array() && !pageRows.empty() && (long long)rows_.size() < total_;
-    lastUpdated_ = platform::RunLoop::main().now();
+    lastUpdated_ = platform::RunLoop::main().clock().wallTime();
     if (!offlineCopyName_.empty())
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
     loadEnded();
@@ -175,7 +189,15 @@ void ListScreen::DataFailWithMessage(const std::string& message, const std::shar
         showRows(OfflineCopy::rows(copy));
     }
     showEndText(message);
+    showFailureNotice(message);
     loadEnded();
+}
+
+void ListScreen::showFailureNotice(const std::string& message) {
+    if (!rows_.empty()) return;
+    failureNotice_->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
+    failureNotice_->setHidden(false);
+    table_->bringSubviewToFront(failureNotice_);
 }
 
 void ListScreen::viewWillAppear(bool animated) {
