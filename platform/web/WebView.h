@@ -28,6 +28,9 @@ public:
 
     // The web domain's code for an address it cannot show (any scheme but http and https).
     static constexpr int kCannotShowURL = 101;
+    // What a page may hold: bytes of HTML and depth of nested elements. Beyond either the load fails.
+    static constexpr std::size_t kMaxPageBytes = 8u << 20;
+    static constexpr std::size_t kMaxNesting = 256;
     static constexpr const char* kErrorDomain = "WebKitErrorDomain";
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
