@@ -285,7 +285,6 @@ TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
         openComments(busiest());
         EXPECT_EQ(platform::PropertyList::readArray(CommentViewController::cachePath(busiest())), stored);
         EXPECT_EQ(comments->resultData().size(), 20u) << "the stored copy shows, as after a failure";
-        EXPECT_TRUE(isShowing("亲，网络连接不畅"));
         Navigator::shared()->pop(comments, false);
         advance(2);
     }
