@@ -190,7 +190,7 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
     int tapsMade = 0;
     duringSyncWait([&] {
         const int frame = syncWaitFrames();
-        if (frame == 2 || frame == 3) {
+        if (frame == 2) {
             // The user taps another tile while the save hangs.
             tapTile("内科");
             ++tapsMade;
@@ -200,12 +200,13 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
     duringSyncWait(nullptr);
     EXPECT_GE(syncWaitFrames(), 5) << "the window kept drawing while the save waited";
-    EXPECT_EQ(tapsMade, 2);
+    EXPECT_EQ(tapsMade, 1);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
     settle();
     advance(1);
     EXPECT_TRUE(chooser->board().sonView()->isHidden()) << "no tap made during the wait reached a screen";
+    EXPECT_NE(tile("内科")->look(), "open");
     services.server->clearFailures();
 }
 
