@@ -2,6 +2,7 @@
 
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageFitting.h"
 
 namespace paperlark {
 
@@ -47,7 +48,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = Image::imageWithContentsOfFile(*path);
+        auto picture = shownPicture(*path);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -60,6 +61,11 @@ void RemoteImageView::setImageURL(const std::string& url) {
     setImage(placeholderImage_);
     waitingView_->stopAnimating();
     if (ViewEnvironment::isWiFiConnect() && loader.isLoading(url)) startSpinner();
+}
+
+std::shared_ptr<const Image> RemoteImageView::shownPicture(const std::string& path) const {
+    if (isCut_) return Image::imageWithContentsOfFile(path);
+    return platform::ImageFitting::imageOfFileForShownSize(path, bounds().size);
 }
 
 void RemoteImageView::showFound(std::shared_ptr<const Image> picture) {
@@ -84,7 +90,7 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture = Image::imageWithContentsOfFile(path);
+    std::shared_ptr<const Image> picture = shownPicture(path);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;

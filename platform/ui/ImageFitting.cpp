@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Sandbox.h"
@@ -132,11 +133,33 @@ std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxP
     return bytes ? imageWithData(*bytes, maxPixelWidth, maxPixelHeight, scale) : nullptr;
 }
 
-std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize) {
+namespace {
+// The shown size in pixels, or nothing for a view not laid out yet.
+std::optional<std::pair<int, int>> shownPixels(Size shownSize) {
     const float scale = std::max(1.f, Screen::main().scale());
     const int w = int(std::ceil(shownSize.width * scale)), h = int(std::ceil(shownSize.height * scale));
-    if (w <= 0 || h <= 0) return Image::imageWithData(bytes);
-    return imageWithData(bytes, w, h, scale);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return std::pair{w, h};
+}
+
+bool fits(const std::shared_ptr<Image>& image, const std::optional<std::pair<int, int>>& bound) {
+    return !image || !bound || (image->pixelWidth() <= bound->first && image->pixelHeight() <= bound->second);
+}
+}  // namespace
+
+std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize) {
+    const auto bound = shownPixels(shownSize);
+    // Measured from its header first (decoded only when drawn): most pictures fit as they are.
+    auto asItIs = Image::imageWithData(bytes);
+    if (fits(asItIs, bound)) return asItIs;
+    return imageWithData(bytes, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
+}
+
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize) {
+    const auto bound = shownPixels(shownSize);
+    auto asItIs = Image::imageWithContentsOfFile(path);
+    if (fits(asItIs, bound)) return asItIs;
+    return imageWithContentsOfFile(path, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
 }
 
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {

@@ -32,6 +32,8 @@ std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxP
 // (and within the pixel limit). A view not laid out yet takes the picture at its own size, within the
 // pixel limit.
 std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize);
+// The same for a file (a picture that fits as it is keeps its path).
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize);
 
 // The picture re-encoded as PNG at the fitted size; nullopt when it is not a picture or too large.
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight);
