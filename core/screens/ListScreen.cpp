@@ -7,6 +7,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 
 namespace paperlark {
 
@@ -19,6 +20,25 @@ namespace {
 
 constexpr float kFooterHeight = 65;
 constexpr const char* kPullToRetry = "下拉可以刷新";
+// The words a list left empty by a failure shows in its place (a subview of the table).
+constexpr long kFailureNoticeTag = 0x4c53464e;
+
+std::shared_ptr<platform::Label> failureNotice(const std::shared_ptr<UNewTableView>& table) {
+    return table ? std::dynamic_pointer_cast<platform::Label>(table->viewWithTag(kFailureNoticeTag)) : nullptr;
+}
+
+void hideFailureNotice(const std::shared_ptr<UNewTableView>& table) {
+    if (auto notice = failureNotice(table)) notice->setHidden(true);
+}
+
+// A list left empty by a failure says why and how to try again; rows take the words away.
+void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& rows, const std::string& message) {
+    auto notice = failureNotice(table);
+    if (!notice || !rows.empty()) return;
+    notice->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
+    notice->setHidden(false);
+    table->bringSubviewToFront(notice);
+}
 
 bool isConnect() {
     auto share = sharedShare();
@@ -57,15 +77,16 @@ void ListScreen::viewDidLoad() {
     table_->loadMoreView()->setHidden(true);
     table_->addSubview(table_->loadMoreView());
 
-    failureNotice_ = platform::Label::create({20, 40, width - 40, 60});
-    failureNotice_->setAutoresizingMask(platform::FlexibleWidth);
-    failureNotice_->setFont(platform::Font::systemFontOfSize(14));
-    failureNotice_->setTextColor(platform::Color::gray());
-    failureNotice_->setTextAlignment(platform::TextAlignment::Center);
-    failureNotice_->setNumberOfLines(0);
-    failureNotice_->setBackgroundColor(platform::Color::clear());
-    failureNotice_->setHidden(true);
-    table_->addSubview(failureNotice_);
+    auto notice = platform::Label::create({20, 40, width - 40, 60});
+    notice->setTag(kFailureNoticeTag);
+    notice->setAutoresizingMask(platform::FlexibleWidth);
+    notice->setFont(platform::Font::systemFontOfSize(14));
+    notice->setTextColor(platform::Color::gray());
+    notice->setTextAlignment(platform::TextAlignment::Center);
+    notice->setNumberOfLines(0);
+    notice->setBackgroundColor(platform::Color::clear());
+    notice->setHidden(true);
+    table_->addSubview(notice);
     firstLoad();
 }
 
@@ -87,7 +108,7 @@ void ListScreen::firstLoad() {
         keptRows_ = 0;
         showRows(OfflineCopy::rows(copy));
         showEndText(NTDataService::kOfflineMessage);
-        showFailureNotice(NTDataService::kOfflineMessage);
+        showFailureNotice(table_, rows_, NTDataService::kOfflineMessage);
         return;
     }
     request(0);
@@ -133,7 +154,7 @@ void ListScreen::showRows(const Json& pageRows) {
     table_->setRowNum(long(total_));
     table_->setIndex(nextPage_);
     table_->reloadData();
-    if (!rows_.empty()) failureNotice_->setHidden(true);
+    if (!rows_.empty()) hideFailureNotice(table_);
     if (emptyPanel_ != EmptyPanel::None) {
         if (!rows_.empty())
             table_->haveconnect();
@@ -163,7 +184,7 @@ void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NT
     if (service != service_) return;
     auto keep = self();
     service_.reset();
-    failureNotice_->setHidden(true);
+    hideFailureNotice(table_);
     Json pageRows = rowsOfReply(reply);
     bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
@@ -189,15 +210,8 @@ void ListScreen::DataFailWithMessage(const std::string& message, const std::shar
         showRows(OfflineCopy::rows(copy));
     }
     showEndText(message);
-    showFailureNotice(message);
+    showFailureNotice(table_, rows_, message);
     loadEnded();
-}
-
-void ListScreen::showFailureNotice(const std::string& message) {
-    if (!rows_.empty()) return;
-    failureNotice_->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
-    failureNotice_->setHidden(false);
-    table_->bringSubviewToFront(failureNotice_);
 }
 
 void ListScreen::viewWillAppear(bool animated) {

@@ -9,7 +9,6 @@
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "core/views/UNewTableView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 namespace paperlark {
@@ -18,8 +17,7 @@ namespace paperlark {
 // service's reply replaces it; pull-to-refresh reloads page 0; the load-more footer asks for the next
 // page while rows are fewer than the reply's "numRows". With an offline copy name the rows are also kept
 // on disk per day (OfflineCopy): a copy from today shows without a request, and a failure or an offline
-// device falls back to the copy of any day. Failures show the service's short message, and a list left
-// empty by one keeps the message in its place until a pull brings rows. Leaving the screen
+// device falls back to the copy of any day. Failures show the service's short message. Leaving the screen
 // cancels the running request; coming back repeats it.
 //
 // A list screen gives only its request parameters, its cell binding and its row action:
@@ -113,12 +111,9 @@ private:
     // Rows kept before the running request's page, then rows.
     void showRows(const platform::Json& pageRows);
     void loadEnded();
-    // A list left empty by a failure says why and how to try again; rows take the words away.
-    void showFailureNotice(const std::string& message);
 
     std::shared_ptr<UNewTableView> table_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
-    std::shared_ptr<platform::Label> failureNotice_;
     std::shared_ptr<NTDataService> service_;
     platform::Json rows_ = platform::Json::array();
     std::string offlineCopyName_;

@@ -6,6 +6,14 @@
 
 namespace paperlark {
 
+namespace {
+// The stored picture, decoded no larger than the view shows it (whole when a part is cut out of it).
+std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, platform::Size shown) {
+    if (cut) return platform::Image::imageWithContentsOfFile(path);
+    return platform::ImageFitting::imageOfFileForShownSize(path, shown);
+}
+}  // namespace
+
 using namespace platform;
 
 std::shared_ptr<RemoteImageView> RemoteImageView::initWithPlaceholderImage(
@@ -48,7 +56,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = shownPicture(*path);
+        auto picture = shownPicture(*path, isCut_, bounds().size);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -61,11 +69,6 @@ void RemoteImageView::setImageURL(const std::string& url) {
     setImage(placeholderImage_);
     waitingView_->stopAnimating();
     if (ViewEnvironment::isWiFiConnect() && loader.isLoading(url)) startSpinner();
-}
-
-std::shared_ptr<const Image> RemoteImageView::shownPicture(const std::string& path) const {
-    if (isCut_) return Image::imageWithContentsOfFile(path);
-    return platform::ImageFitting::imageOfFileForShownSize(path, bounds().size);
 }
 
 void RemoteImageView::showFound(std::shared_ptr<const Image> picture) {
@@ -90,7 +93,7 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture = shownPicture(path);
+    std::shared_ptr<const Image> picture = shownPicture(path, isCut_, bounds().size);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;

@@ -55,8 +55,6 @@ protected:
 private:
     std::shared_ptr<ImageLoaderObserver> observerSelf();
     void showFound(std::shared_ptr<const platform::Image> picture);
-    // The stored picture, decoded no larger than the view shows it (whole when a part is cut out of it).
-    std::shared_ptr<const platform::Image> shownPicture(const std::string& path) const;
     void startSpinner();
     void failed(const platform::NetError& error);
 

@@ -9,6 +9,7 @@
 #include "library/tests/MeShare.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/AlertView.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -188,8 +189,8 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
     services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
     tapTile("儿科");
     int tapsMade = 0;
-    duringSyncWait([&] {
-        const int frame = syncWaitFrames();
+    platform::SyncWaitDriver::during([&] {
+        const int frame = platform::SyncWaitDriver::frames();
         if (frame == 2) {
             // The user taps another tile while the save hangs.
             tapTile("内科");
@@ -198,8 +199,8 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
         if (frame == 5) services.server->releaseHung();
     });
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
-    duringSyncWait(nullptr);
-    EXPECT_GE(syncWaitFrames(), 5) << "the window kept drawing while the save waited";
+    platform::SyncWaitDriver::during(nullptr);
+    EXPECT_GE(platform::SyncWaitDriver::frames(), 5) << "the window kept drawing while the save waited";
     EXPECT_EQ(tapsMade, 1);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));

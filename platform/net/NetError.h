@@ -25,8 +25,6 @@ struct NetError {
         NotConnectedToInternet = -1009,
         BadServerResponse = -1011,
         CannotDecodeContentData = -1016,
-        CannotParseResponse = -1017,
-        DataLengthExceedsMaximum = -1103,
         SecureConnectionFailed = -1200,
         CannotCreateFile = -3000,
         CannotWriteToFile = -3003,

@@ -13,6 +13,7 @@
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ScreenDump.h"
+#include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -41,6 +42,18 @@ std::vector<std::string> characters(const std::string& text) {
 }
 }  // namespace
 
+namespace {
+int driverSyncFrames = 0;
+std::function<void()> driverDuringSync;
+}  // namespace
+
+int SyncWaitDriver::frames() {
+    return driverSyncFrames;
+}
+void SyncWaitDriver::during(std::function<void()> action) {
+    driverDuringSync = std::move(action);
+}
+
 void DriverTest::SetUp() {
     RunLoop::reset(true);
     std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-test-XXXXXX").string();
@@ -56,18 +69,19 @@ void DriverTest::SetUp() {
     Animation::setAnimationsEnabled(true);
     window_ = Window::create(Screen::main().bounds());
     window_->makeKeyAndVisible();
-    syncWaitFrames_ = 0;
-    duringSyncWait_ = nullptr;
+    driverSyncFrames = 0;
+    driverDuringSync = nullptr;
     SyncWait::setHook([this] {
-        ++syncWaitFrames_;
+        ++driverSyncFrames;
         if (window_) window_->layoutIfNeeded();
-        if (duringSyncWait_) duringSyncWait_();
+        if (driverDuringSync) driverDuringSync();
     });
     startServices();
 }
 
 void DriverTest::TearDown() {
     SyncWait::setHook({});
+    driverDuringSync = nullptr;
     stopServices();
     window_.reset();
     Application::shared().reset();

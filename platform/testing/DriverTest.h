@@ -48,11 +48,6 @@ protected:
     // with velocity points per second along the drag. Follow-up motion needs advance().
     void drag(const std::shared_ptr<ScrollView>& scrollView, float dy, float dx = 0, float velocity = 0);
 
-    // Frames the driver drew while a synchronous request held the main thread, and what the test does
-    // at each of them (as a user would meanwhile: tap, type).
-    int syncWaitFrames() const { return syncWaitFrames_; }
-    void duringSyncWait(std::function<void()> action) { duringSyncWait_ = std::move(action); }
-
     void advance(double seconds);
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
     // Runs what is posted and due now.
@@ -92,8 +87,6 @@ protected:
 private:
     std::shared_ptr<Window> window_;
     std::string sandbox_;
-    int syncWaitFrames_ = 0;
-    std::function<void()> duringSyncWait_;
 };
 
 }  // namespace platform

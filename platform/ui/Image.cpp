@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/GifFrames.h"
+#include "platform/ui/ImageFitting.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
@@ -188,7 +189,7 @@ bool decodeJpeg(const std::string& bytes, int width, int height, J_COLOR_SPACE o
 // Every picture is refused above this many pixels, whatever its format: its header is read, its
 // pixels never.
 bool tooManyPixels(long long width, long long height) {
-    return width <= 0 || height <= 0 || width * height > Image::kMaxSourcePixels;
+    return width <= 0 || height <= 0 || width * height > ImageFitting::kMaxSourcePixels;
 }
 
 // Stops the general loader before it takes memory for a picture beyond the pixel limit.

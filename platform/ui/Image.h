@@ -17,12 +17,8 @@ namespace platform {
 // then prove damaged, the pixels are transparent.
 class Image {
 public:
-    // Pictures from outside may announce any size: one above this many pixels is refused (null) from
-    // its header, before any pixel memory is taken.
-    static constexpr long long kMaxSourcePixels = 40LL * 1000 * 1000;
-
-    // PNG, JPEG or GIF (first frame). Null when the file is missing, not a picture or above the pixel
-    // limit. A scale of 0 takes it from the name ("@2x" -> 2).
+    // PNG, JPEG or GIF (first frame). Null when the file is missing or not a picture. A scale of 0
+    // takes it from the name ("@2x" -> 2).
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, float scale = 0);
     static std::shared_ptr<Image> imageWithData(const std::string& bytes, float scale = 1);
     // name (with or without ".png") looked up in directory: "name@2x.png" first when screenScale >= 2.

@@ -14,7 +14,9 @@ namespace platform {
 // decoded at all (its header is read and the decoder told to stop).
 namespace ImageFitting {
 
-inline constexpr long long kMaxSourcePixels = Image::kMaxSourcePixels;
+// Every picture from outside is refused above this many pixels, whatever its format (Image too): its
+// header is read, its pixels never.
+inline constexpr long long kMaxSourcePixels = 40LL * 1000 * 1000;
 
 struct PixelSize {
     int width = 0;

@@ -211,9 +211,9 @@ TEST_F(WebViewTest, PagesBeyondTheBoundsFailWithoutTakingTheApplicationDown) {
     std::string huge = "<html><body>";
     while (huge.size() < (50u << 20)) huge += "<p>line of a very long page</p>";
     const Case cases[] = {
-        {"100,000 nested elements", nested("<div>", "</div>", 100000), NetError::CannotParseResponse},
-        {"100,000 unclosed elements", nested("<div><span>", "", 100000), NetError::CannotParseResponse},
-        {"a 50 MB page", huge, NetError::DataLengthExceedsMaximum},
+        {"100,000 nested elements", nested("<div>", "</div>", 100000), WebView::kPageTooDeep},
+        {"100,000 unclosed elements", nested("<div><span>", "", 100000), WebView::kPageTooDeep},
+        {"a 50 MB page", huge, WebView::kPageTooLarge},
         {"deep enough for a real page", nested("<div>", "</div>", 100), 0},
         {"many unclosed paragraphs stay flat", nested("<p>", "", 5000), 0},
     };
