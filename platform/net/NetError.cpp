@@ -28,9 +28,9 @@ const char* describe(int code) {
             return "服务器响应错误";
         case NetError::CannotDecodeContentData:
             return "无法解码原始数据";
-        case NetError::CannotParseResponse:
+        case -1017:  // the response cannot be parsed
             return "无法解析响应";
-        case NetError::DataLengthExceedsMaximum:
+        case -1103:  // the response is longer than allowed
             return "资源超过最大大小";
         case NetError::SecureConnectionFailed:
             return "发生了 SSL 错误，无法建立与该服务器的安全连接。";
