@@ -59,11 +59,14 @@ void UserAccounts::keepIn(const std::filesystem::path& file) {
     const json state = json::parse(in, nullptr, false);
     if (!state.is_object()) return;
     try {
-        for (const auto& account : state.value("accounts", json::array()))
+        const json accounts = state.value("accounts", json::array());
+        const json passwords = state.value("passwords", json::object());
+        const json keys = state.value("keys", json::object());
+        for (const auto& account : accounts)
             if (account.is_object() && account.contains("id")) accounts_[account["id"].get<long long>()] = account;
-        for (const auto& [id, digest] : state.value("passwords", json::object()).items())
+        for (const auto& [id, digest] : passwords.items())
             passwords_[std::stoll(id)] = digest.get<std::string>();
-        for (const auto& [key, entry] : state.value("keys", json::object()).items()) {
+        for (const auto& [key, entry] : keys.items()) {
             keys_[key] = entry.at(0).get<long long>();
             devices_[key] = entry.at(1).get<unsigned long long>();
         }
