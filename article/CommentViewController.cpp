@@ -291,8 +291,13 @@ void CommentViewController::reloadFromStart() {
     loadData();
 }
 
-void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                            const Json& reply) {
+void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
+    const std::shared_ptr<SyncConnection>& connection, const Json& reply) {
+    // A reply without its list says nothing about the comments: the stored copy stays, as on a failure.
+    if (!reply.is_object() || !reply.contains("obj") || !reply["obj"].is_array()) {
+        urlConnectionDidFinishLoadingDidFailWithError(connection, NetError::make(NetError::BadServerResponse));
+        return;
+    }
     isRequest_ = false;
     for (const auto& record : jsonArray(reply, "obj"))
         if (record.is_object()) resultData_.push_back(record);

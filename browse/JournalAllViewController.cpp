@@ -405,7 +405,7 @@ void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefre
 }
 
 std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().now();
+    return RunLoop::main().clock().wallTime();
 }
 
 void JournalAllViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {

@@ -384,7 +384,7 @@ bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefresh
 }
 
 std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().now();
+    return RunLoop::main().clock().wallTime();
 }
 
 void NTHomeViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {

@@ -358,7 +358,7 @@ void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefres
 }
 
 std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return platform::RunLoop::main().now();
+    return platform::RunLoop::main().clock().wallTime();
 }
 
 void NTJournalViewController::viewWillAppear(bool animated) {

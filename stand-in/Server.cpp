@@ -5,6 +5,9 @@
 #include <httplib.h>
 
 #include <exception>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -12,6 +15,46 @@ namespace {
 const char* const kLoopback = "127.0.0.1";
 // Hung requests hold a listener thread each; leave room for the ordinary ones.
 constexpr size_t kListenerThreads = 32;
+
+std::string formDecoded(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// name=value pairs of a form body, decoded, in order.
+std::vector<std::pair<std::string, std::string>> formFields(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t at = 0;
+    while (at <= body.size()) {
+        std::size_t end = body.find('&', at);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(at, end - at);
+        if (!pair.empty()) {
+            const std::size_t eq = pair.find('=');
+            fields.emplace_back(formDecoded(pair.substr(0, eq)),
+                                eq == std::string::npos ? std::string() : formDecoded(pair.substr(eq + 1)));
+        }
+        at = end + 1;
+    }
+    return fields;
+}
 
 Request requestFrom(const httplib::Request& in) {
     Request out;
@@ -59,7 +102,32 @@ int Server::start(int port) {
         out.set_content(reply.body, reply.contentType.c_str());
     };
     http->Get(".*", serve);
-    http->Post(".*", serve);
+    // Bodies are read here rather than by the library, which answers 413 to any form body over 8 kB
+    // (the statistics upload sends far more).
+    http->Post(".*", [serve](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& read) {
+        auto& request = const_cast<httplib::Request&>(in);
+        if (request.is_multipart_form_data()) {
+            read(
+                [&request](const httplib::MultipartFormData& part) {
+                    request.files.emplace(part.name, part);
+                    return true;
+                },
+                [&request](const char* data, size_t length) {
+                    if (!request.files.empty()) std::prev(request.files.end())->second.content.append(data, length);
+                    return true;
+                });
+        } else {
+            std::string body;
+            read([&body](const char* data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+            request.body = std::move(body);
+            if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+                for (auto& [name, value] : formFields(request.body)) request.params.emplace(name, value);
+        }
+        serve(in, out);
+    });
 
     const int bound = port == 0 ? http->bind_to_any_port(kLoopback) : (http->bind_to_port(kLoopback, port) ? port : -1);
     if (bound <= 0) return -1;

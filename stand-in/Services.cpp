@@ -26,7 +26,7 @@
 
 namespace standin {
 
-void Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
+std::shared_ptr<UserAccounts> Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     LiteratureListServlet::install(server, catalog);
@@ -48,6 +48,7 @@ void Services::install(Server& server, const std::shared_ptr<const Catalog>& cat
     UserCentrePages::install(server);
     WebPagesServlet::installWithReviews(server, catalog, accounts);
     WallpaperServlet::install(server);
+    return accounts;
 }
 
 Services Services::start(const std::filesystem::path& dataFolder, int port) {
@@ -58,8 +59,8 @@ Services Services::start(const std::filesystem::path& dataFolder, int port) {
     // The addresses in the items carry the port, so the catalog is made once it is known.
     auto catalog = Catalog::generate(server->baseUrl());
     catalog->writeFiles(dataFolder);
-    install(*server, catalog);
-    return {server, catalog};
+    auto accounts = install(*server, catalog);
+    return {server, catalog, accounts};
 }
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include "stand-in/Catalog.h"
 #include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,9 +14,10 @@ namespace standin {
 struct Services {
     std::shared_ptr<Server> server;
     std::shared_ptr<const Catalog> catalog;
+    std::shared_ptr<UserAccounts> accounts;
 
-    // Registers every servlet on `server`, reading `catalog`.
-    static void install(Server& server, const std::shared_ptr<const Catalog>& catalog);
+    // Registers every servlet on `server`, reading `catalog`; the accounts the servlets share.
+    static std::shared_ptr<UserAccounts> install(Server& server, const std::shared_ptr<const Catalog>& catalog);
 
     // Starts on 127.0.0.1:port (0 = a free port), generates the catalog and draws its files.
     // `server` is null when the port cannot be opened.

@@ -1,5 +1,8 @@
 #include "stand-in/UserAccounts.h"
 
+#include <fstream>
+#include <system_error>
+
 #include "platform/foundation/Crypto.h"
 
 namespace standin {
@@ -44,8 +47,58 @@ UserAccounts::UserAccounts() {
     for (const auto& seed : seeds) {
         const long long id = seed["id"].get<long long>();
         accounts_[id] = seed;
-        passwords_[id] = kPassword;
+        passwords_[id] = platform::sha256Hex(kPassword);
     }
+}
+
+void UserAccounts::keepIn(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    file_ = file;
+    std::ifstream in(file);
+    if (!in) return saveLocked();
+    const json state = json::parse(in, nullptr, false);
+    if (!state.is_object()) return;
+    try {
+        const json accounts = state.value("accounts", json::array());
+        const json passwords = state.value("passwords", json::object());
+        const json keys = state.value("keys", json::object());
+        for (const auto& account : accounts)
+            if (account.is_object() && account.contains("id")) accounts_[account["id"].get<long long>()] = account;
+        for (const auto& [id, digest] : passwords.items())
+            passwords_[std::stoll(id)] = digest.get<std::string>();
+        for (const auto& [key, entry] : keys.items()) {
+            keys_[key] = entry.at(0).get<long long>();
+            devices_[key] = entry.at(1).get<unsigned long long>();
+        }
+        counter_ = state.value("counter", counter_);
+        deviceCounter_ = state.value("deviceCounter", deviceCounter_);
+    } catch (const json::exception&) {
+        // A damaged file: what was read stands, the rest starts afresh.
+    }
+}
+
+void UserAccounts::saveLocked() const {
+    if (file_.empty()) return;
+    json state = {{"accounts", json::array()},
+                  {"passwords", json::object()},
+                  {"keys", json::object()},
+                  {"counter", counter_},
+                  {"deviceCounter", deviceCounter_}};
+    for (const auto& [id, account] : accounts_) state["accounts"].push_back(account);
+    for (const auto& [id, digest] : passwords_) state["passwords"][std::to_string(id)] = digest;
+    for (const auto& [key, user] : keys_) {
+        auto device = devices_.find(key);
+        state["keys"][key] = json::array({user, device == devices_.end() ? 0ULL : device->second});
+    }
+    std::filesystem::path temp = file_;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << state.dump();
+        if (!out) return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temp, file_, error);
 }
 
 json UserAccounts::account(long long id) const {
@@ -68,7 +121,7 @@ std::optional<long long> UserAccounts::find(const std::string& login) const {
 bool UserAccounts::checkPassword(long long id, const std::string& password) const {
     std::lock_guard lock(mutex_);
     auto it = passwords_.find(id);
-    return it != passwords_.end() && it->second == password;
+    return it != passwords_.end() && it->second == platform::sha256Hex(password);
 }
 
 void UserAccounts::update(long long id, const json& fields) {
@@ -76,11 +129,13 @@ void UserAccounts::update(long long id, const json& fields) {
     auto it = accounts_.find(id);
     if (it == accounts_.end() || !fields.is_object()) return;
     for (const auto& [name, value] : fields.items()) it->second[name] = value;
+    saveLocked();
 }
 
 void UserAccounts::setPassword(long long id, const std::string& password) {
     std::lock_guard lock(mutex_);
-    if (accounts_.count(id)) passwords_[id] = password;
+    if (accounts_.count(id)) passwords_[id] = platform::sha256Hex(password);
+    saveLocked();
 }
 
 long long UserAccounts::add(json fields, const std::string& password) {
@@ -89,7 +144,8 @@ long long UserAccounts::add(json fields, const std::string& password) {
     if (!fields.is_object()) fields = json::object();
     fields["id"] = id;
     accounts_[id] = std::move(fields);
-    passwords_[id] = password;
+    passwords_[id] = platform::sha256Hex(password);
+    saveLocked();
     return id;
 }
 
@@ -106,6 +162,7 @@ std::string UserAccounts::issueKey(long long userId, const std::string& replacin
     const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(userId));
     keys_[key] = userId;
     devices_[key] = device;
+    saveLocked();
     return key;
 }
 
@@ -116,6 +173,7 @@ std::string UserAccounts::issueKeyOnDevice(long long userId, const std::string& 
     const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(userId));
     keys_[key] = userId;
     devices_[key] = device;
+    saveLocked();
     return key;
 }
 

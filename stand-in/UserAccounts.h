@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,10 @@ public:
     static constexpr long long kMailOnlyId = 20007;           // not activated, only the e-mail verified
 
     UserAccounts();
+
+    // Keeps accounts, passwords (as digests) and login keys in file: what it holds is read now, and
+    // every change is written back, so a restart with the same data folder keeps its sessions.
+    void keepIn(const std::filesystem::path& file);
 
     // The account object as the service sends it (without a key); null when unknown.
     nlohmann::json account(long long id) const;
@@ -60,7 +65,11 @@ public:
     void withdrawSingleSignOnFor(const std::string& key);
 
 private:
+    // With mutex_ held.
+    void saveLocked() const;
+
     mutable std::mutex mutex_;
+    std::filesystem::path file_;
     std::map<long long, nlohmann::json> accounts_;
     std::map<long long, std::string> passwords_;
     std::map<std::string, long long> keys_;

@@ -74,6 +74,24 @@ TEST_F(HostileAppTest, FavouritesChangeOnlyOnAnEnvelope) {
     }
 }
 
+TEST_F(HostileAppTest, FavouritesStayWhenSuccessComesWithoutTheList) {
+    const std::string bodies[] = {
+        R"({"resultObj":{"result":true}})",
+        R"({"resultObj":{"result":true},"obj":null})",
+        R"({"resultObj":{"result":true},"obj":{}})",
+        R"({"resultObj":{"result":"true"}})",
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body);
+        app->favoriteListArray(items);
+        serve("GetLiteratureListByUserFav", body);
+        app->loadFavoriteData();
+        ASSERT_TRUE(waitFor([&] { return !app->isLoadingFavorites(); }));
+        EXPECT_EQ(app->favoriteListArray(), items);
+        EXPECT_TRUE(app->hasFavoriteID("U5001"));
+    }
+}
+
 TEST_F(HostileAppTest, TheAdvertisementListChangesOnlyOnAnEnvelopeWithAnObj) {
     ReadPlist lists;
     const Json stored = Json::array({{{"adUrl", "http://ad/1"}}});

@@ -5,6 +5,7 @@
 #include "article/tests/ArticlePageTest.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
@@ -264,6 +265,29 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     Navigator::shared()->push(root, screen, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
     EXPECT_TRUE(comments->resultData().empty());
+}
+
+TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
+    openComments(busiest());
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    const Json stored = platform::PropertyList::readArray(CommentViewController::cachePath(busiest()));
+    ASSERT_EQ(stored.size(), 20u);
+    const std::string bodies[] = {
+        R"({"resultObj":{"result":true}})",
+        R"({"resultObj":{"result":true},"obj":null})",
+        R"({"resultObj":{"result":true},"obj":{}})",
+        R"({"resultObj":{"result":"true"}})",
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body);
+        services.server->setFailure(standin::paths::kReview, "GetReviewList", standin::Failure::body(body));
+        openComments(busiest());
+        EXPECT_EQ(platform::PropertyList::readArray(CommentViewController::cachePath(busiest())), stored);
+        EXPECT_EQ(comments->resultData().size(), 20u) << "the stored copy shows, as after a failure";
+        Navigator::shared()->pop(comments, false);
+        advance(2);
+    }
 }
 
 TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoad) {

@@ -30,21 +30,8 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 std::string ReadPlist::fileNameFor(const std::string& name) {
-    // Every byte the safe-name rule would change is escaped first ("%" too), so that distinct names
-    // never share a file and a name without such bytes keeps the file it always had.
-    std::string escaped;
-    escaped.reserve(name.size());
-    bool leading = true;
-    for (char c : name) {
-        if (c == '%') escaped += "%25";
-        else if (c == '/') escaped += "%2F";
-        else if (c == '\\') escaped += "%5C";
-        else if (c == '\0') escaped += "%00";
-        else if (leading && c == '.') escaped += "%2E";
-        else escaped += c;
-        if (c != '.') leading = false;
-    }
-    return Sandbox::safeFileName(escaped + ".plist");
+    // The safe-name rule is one to one, so distinct names never share a file.
+    return Sandbox::safeFileName(name + ".plist");
 }
 
 std::string ReadPlist::cachesFolder() { return Sandbox::caches(); }

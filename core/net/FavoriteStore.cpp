@@ -87,9 +87,11 @@ void FavoriteStore::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
     platform::assertMainThread(kWhat);
     if (!request || request != sync_) return;
     sync_.reset();
-    // A body that is not an envelope says nothing about the favourites: keep the ones we have. A reply
-    // without a list (a refusal) empties them.
+    // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
+    // an acceptance without the list it stands for. A refusal empties them.
     if (!isReplyEnvelope(reply)) return;
+    const bool hasList = reply.contains("obj") && reply["obj"].is_array();
+    if (!hasList && platform::jsonBool(reply["resultObj"], "result")) return;
     favoriteListArray(platform::jsonArray(reply, "obj"));
     platform::NotificationCenter::defaultCenter()->post("favoriteFinish");
 }

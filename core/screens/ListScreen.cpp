@@ -7,6 +7,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 
 namespace paperlark {
 
@@ -18,6 +19,26 @@ using platform::TableView;
 namespace {
 
 constexpr float kFooterHeight = 65;
+constexpr const char* kPullToRetry = "下拉可以刷新";
+// The words a list left empty by a failure shows in its place (a subview of the table).
+constexpr long kFailureNoticeTag = 0x4c53464e;
+
+std::shared_ptr<platform::Label> failureNotice(const std::shared_ptr<UNewTableView>& table) {
+    return table ? std::dynamic_pointer_cast<platform::Label>(table->viewWithTag(kFailureNoticeTag)) : nullptr;
+}
+
+void hideFailureNotice(const std::shared_ptr<UNewTableView>& table) {
+    if (auto notice = failureNotice(table)) notice->setHidden(true);
+}
+
+// A list left empty by a failure says why and how to try again; rows take the words away.
+void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& rows, const std::string& message) {
+    auto notice = failureNotice(table);
+    if (!notice || !rows.empty()) return;
+    notice->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
+    notice->setHidden(false);
+    table->bringSubviewToFront(notice);
+}
 
 bool isConnect() {
     auto share = sharedShare();
@@ -55,6 +76,17 @@ void ListScreen::viewDidLoad() {
     table_->loadMoreView()->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
     table_->loadMoreView()->setHidden(true);
     table_->addSubview(table_->loadMoreView());
+
+    auto notice = platform::Label::create({20, 40, width - 40, 60});
+    notice->setTag(kFailureNoticeTag);
+    notice->setAutoresizingMask(platform::FlexibleWidth);
+    notice->setFont(platform::Font::systemFontOfSize(14));
+    notice->setTextColor(platform::Color::gray());
+    notice->setTextAlignment(platform::TextAlignment::Center);
+    notice->setNumberOfLines(0);
+    notice->setBackgroundColor(platform::Color::clear());
+    notice->setHidden(true);
+    table_->addSubview(notice);
     firstLoad();
 }
 
@@ -76,6 +108,7 @@ void ListScreen::firstLoad() {
         keptRows_ = 0;
         showRows(OfflineCopy::rows(copy));
         showEndText(NTDataService::kOfflineMessage);
+        showFailureNotice(table_, rows_, NTDataService::kOfflineMessage);
         return;
     }
     request(0);
@@ -121,6 +154,7 @@ void ListScreen::showRows(const Json& pageRows) {
     table_->setRowNum(long(total_));
     table_->setIndex(nextPage_);
     table_->reloadData();
+    if (!rows_.empty()) hideFailureNotice(table_);
     if (emptyPanel_ != EmptyPanel::None) {
         if (!rows_.empty())
             table_->haveconnect();
@@ -150,6 +184,7 @@ void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NT
     if (service != service_) return;
     auto keep = self();
     service_.reset();
+    hideFailureNotice(table_);
     Json pageRows = rowsOfReply(reply);
     bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
@@ -157,7 +192,7 @@ void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NT
     showRows(pageRows);
     // A reply without rows or without a total ends paging.
     hasMore_ = pageRows.is_array() && !pageRows.empty() && (long long)rows_.size() < total_;
-    lastUpdated_ = platform::RunLoop::main().now();
+    lastUpdated_ = platform::RunLoop::main().clock().wallTime();
     if (!offlineCopyName_.empty())
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
     loadEnded();
@@ -175,6 +210,7 @@ void ListScreen::DataFailWithMessage(const std::string& message, const std::shar
         showRows(OfflineCopy::rows(copy));
     }
     showEndText(message);
+    showFailureNotice(table_, rows_, message);
     loadEnded();
     // Nothing more comes from a failed list: no footer offers it.
     table_->loadMoreView()->setHidden(true);

@@ -133,7 +133,7 @@ bool TwoListsScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableH
 }
 
 std::optional<double> TwoListsScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().now();
+    return RunLoop::main().clock().wallTime();
 }
 
 }  // namespace paperlark

@@ -1,7 +1,9 @@
 #include "core/views/AlertView.h"
 
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ShortMessageSlot.h"
 
 namespace paperlark {
 
@@ -102,13 +104,22 @@ void AlertView::showEndViewWithText(const std::string& text) {
         return;
     }
     endView_->setHidden(false);
+    endView_->setAlpha(0.7f);
     endLabel_->setText(text);
     std::weak_ptr<View> weakSelf = sharedView();
-    Animation::animate(
-        kFade, kMessageShown, AnimationCurve::EaseInOut, [&] { endView_->setAlpha(0.1f); },
-        [weakSelf](bool) {
-            if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
-        });
+    ShortMessageSlot::claim(sharedView(), [weakSelf] {
+        if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
+    });
+    // The bar stays at full strength while it is read; only then does it fade.
+    RunLoop::main().schedule(kMessageShown, [weakSelf] {
+        auto self = std::static_pointer_cast<AlertView>(weakSelf.lock());
+        if (!self || !self->superview()) return;
+        Animation::animate(
+            kFade, 0, AnimationCurve::EaseInOut, [&] { self->endView_->setAlpha(0.1f); },
+            [weakSelf](bool) {
+                if (auto alive = std::static_pointer_cast<AlertView>(weakSelf.lock())) alive->stopAction();
+            });
+    });
 }
 
 void AlertView::showTheEndViewWithText(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ImageFitting.h"
 
 namespace paperlark {
 
@@ -76,7 +77,8 @@ std::shared_ptr<ImageView> AsyncImageView::imageView() const {
 }
 
 bool AsyncImageView::showData() {
-    auto picture = Image::imageWithData(data_);
+    // Decoded no larger than it is shown: the bytes come from outside.
+    auto picture = platform::ImageFitting::imageForShownSize(data_, bounds().size);
     if (!picture) return false;
     auto shown = ImageView::createWithImage(std::move(picture));
     shown->setContentMode(ContentMode::ScaleToFill);

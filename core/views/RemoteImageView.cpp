@@ -2,8 +2,17 @@
 
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageFitting.h"
 
 namespace paperlark {
+
+namespace {
+// The stored picture, decoded no larger than the view shows it (whole when a part is cut out of it).
+std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, platform::Size shown) {
+    if (cut) return platform::Image::imageWithContentsOfFile(path);
+    return platform::ImageFitting::imageOfFileForShownSize(path, shown);
+}
+}  // namespace
 
 using namespace platform;
 
@@ -47,7 +56,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = Image::imageWithContentsOfFile(*path);
+        auto picture = shownPicture(*path, isCut_, bounds().size);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -84,7 +93,7 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture = Image::imageWithContentsOfFile(path);
+    std::shared_ptr<const Image> picture = shownPicture(path, isCut_, bounds().size);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;

@@ -9,6 +9,7 @@
 #include "library/tests/MeShare.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/AlertView.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -182,6 +183,32 @@ TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
         services.server->clearFailures();
         advance(3);
     }
+}
+
+TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    tapTile("儿科");
+    int tapsMade = 0;
+    platform::SyncWaitDriver::during([&] {
+        const int frame = platform::SyncWaitDriver::frames();
+        if (frame == 2) {
+            // The user taps another tile while the save hangs.
+            tapTile("内科");
+            ++tapsMade;
+        }
+        if (frame == 5) services.server->releaseHung();
+    });
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+    platform::SyncWaitDriver::during(nullptr);
+    EXPECT_GE(platform::SyncWaitDriver::frames(), 5) << "the window kept drawing while the save waited";
+    EXPECT_EQ(tapsMade, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+    settle();
+    advance(1);
+    EXPECT_TRUE(chooser->board().sonView()->isHidden()) << "no tap made during the wait reached a screen";
+    EXPECT_NE(tile("内科")->look(), "open");
+    services.server->clearFailures();
 }
 
 TEST_F(ChooserTest, ALogInFromTheChooserGoesOnAndRecordsTheLogIn) {

@@ -95,22 +95,32 @@ std::string Sandbox::preferences() { return folder("Library/Preferences"); }
 std::string Sandbox::tmp() { return folder("tmp"); }
 
 std::string Sandbox::safeFileName(const std::string& name) {
+    // Every byte that cannot stand in a file name is escaped, "%" too, so that distinct names never
+    // share a file; a name without such bytes keeps its own text.
     std::string safe;
     safe.reserve(name.size());
     bool leading = true;
     for (char c : name) {
-        if (c == '/' || c == '\\' || c == '\0' || (leading && c == '.')) {
-            safe += '_';
-        } else {
+        if (c == '%')
+            safe += "%25";
+        else if (c == '/')
+            safe += "%2F";
+        else if (c == '\\')
+            safe += "%5C";
+        else if (c == '\0')
+            safe += "%00";
+        else if (leading && c == '.')
+            safe += "%2E";
+        else
             safe += c;
-            leading = false;
-        }
+        if (c != '.') leading = false;
     }
-    if (safe.empty()) return "_";
+    // No escaped name is a lone "%".
+    if (safe.empty()) return "%";
     if (safe.size() <= maxFileNameBytes) return safe;
 
     char hash[20];
-    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(fnv1a(name)));
+    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(fnv1a(safe)));
     std::string extension;
     if (auto dot = safe.rfind('.'); dot != std::string::npos && safe.size() - dot <= 16) {
         extension = safe.substr(dot);

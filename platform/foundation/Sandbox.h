@@ -24,9 +24,9 @@ public:
     static std::string preferences();         // Library/Preferences
     static std::string tmp();
 
-    // A name that is safe as one entry of one folder: no "/", "\\" or NUL, no leading dots (so never
-    // "." or ".."), at most maxFileNameBytes bytes (longer names keep their start and extension and
-    // gain a hash of the whole name, so distinct long names stay distinct), "_" for an empty name.
+    // A name that is safe as one entry of one folder, one to one: "%", "/", "\\", NUL and leading dots
+    // are escaped as "%XX" (so never "." or ".."), at most maxFileNameBytes bytes (longer names keep
+    // their start and extension and gain a hash of the whole name), "%" for an empty name.
     static constexpr std::size_t maxFileNameBytes = 200;
     static std::string safeFileName(const std::string& name);
 

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/render/DisplayFrame.h"
@@ -251,6 +252,15 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
     RunLoop& loop = RunLoop::main();
     double started = loop.now();
     bool dirty = true;
+    // While a synchronous request holds the main thread: frames go on, input made meanwhile is dropped.
+    SyncWait::setHook([&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) stopRequested = true;
+        window->layoutIfNeeded();
+        session.present(renderView(*window, options.screenSize, options.scale));
+        ++frames;
+    });
     while (!stopRequested) {
         SDL_Event e;
         // Short waits keep timers on time without spinning.
@@ -268,6 +278,7 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
         }
         if (options.maxSeconds > 0 && loop.now() - started >= options.maxSeconds) break;
     }
+    SyncWait::setHook({});
     SDL_StopTextInput();
     Pasteboard::connectClipboard({});
     running = nullptr;

@@ -39,7 +39,8 @@ NetError errorFor(CURLcode code) {
         case CURLE_SEND_ERROR:
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM: return NetError::make(NetError::NetworkConnectionLost);
-        default: return NetError::make(NetError::Unknown, curl_easy_strerror(code));
+        default:
+            return NetError::make(NetError::Unknown);
     }
 }
 

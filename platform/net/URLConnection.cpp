@@ -1,5 +1,6 @@
 #include "platform/net/URLConnection.h"
 
+#include "platform/foundation/SyncWait.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/TransferThreads.h"
@@ -182,7 +183,8 @@ URLConnection::Result URLConnection::sendSynchronous(const URLRequest& request) 
     CurlTransfer::Limits limits;
     limits.totalSeconds = request.timeoutSeconds;
     limits.connectSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60;
-    result.error = CurlTransfer::perform(request, handlers, limits);
+    // The caller waits; the window does not (see SyncWait).
+    SyncWait::run([&] { result.error = CurlTransfer::perform(request, handlers, limits); });
     if (result.error) result.body.clear();
     return result;
 }

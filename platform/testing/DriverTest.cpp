@@ -11,8 +11,10 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ScreenDump.h"
+#include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -41,6 +43,18 @@ std::vector<std::string> characters(const std::string& text) {
 }
 }  // namespace
 
+namespace {
+int driverSyncFrames = 0;
+std::function<void()> driverDuringSync;
+}  // namespace
+
+int SyncWaitDriver::frames() {
+    return driverSyncFrames;
+}
+void SyncWaitDriver::during(std::function<void()> action) {
+    driverDuringSync = std::move(action);
+}
+
 void DriverTest::SetUp() {
     RunLoop::reset(true);
     std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-test-XXXXXX").string();
@@ -56,11 +70,20 @@ void DriverTest::SetUp() {
     Animation::setAnimationsEnabled(true);
     window_ = Window::create(Screen::main().bounds());
     window_->makeKeyAndVisible();
+    driverSyncFrames = 0;
+    driverDuringSync = nullptr;
+    SyncWait::setHook([this] {
+        ++driverSyncFrames;
+        if (window_) window_->layoutIfNeeded();
+        if (driverDuringSync) driverDuringSync();
+    });
     startServices();
 }
 
 void DriverTest::TearDown() {
     pointer_.reset();
+    SyncWait::setHook({});
+    driverDuringSync = nullptr;
     stopServices();
     window_.reset();
     Application::shared().reset();
@@ -247,7 +270,11 @@ bool DriverTest::runUntil(const std::function<bool()>& condition, double timeout
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 
-void DriverTest::settle() { RunLoop::main().runPending(); }
+void DriverTest::settle() {
+    // The main loop's work waits while a synchronous request holds the main thread.
+    if (SyncWait::isWaiting()) return;
+    RunLoop::main().runPending();
+}
 
 std::shared_ptr<ButtonPanel> DriverTest::topPanel() const {
     auto panels = findAll<ButtonPanel>();

@@ -1,4 +1,6 @@
 #include "platform/ui/Image.h"
+#include "platform/ui/GifFrames.h"
+#include "platform/ui/ImageFitting.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
@@ -137,6 +139,25 @@ std::optional<std::pair<int, int>> jpegSize(const std::string& bytes) {
     return std::pair{int(width), int(height)};
 }
 
+// The size a JPEG's header announces, whatever its colours; nothing when it is not a JPEG.
+std::optional<std::pair<long long, long long>> jpegAnnouncedSize(const std::string& bytes) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    quietErrors(info, error);
+    volatile long long width = 0, height = 0;
+    if (setjmp(error.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+            width = info.image_width;
+            height = info.image_height;
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return std::pair{(long long)width, (long long)height};
+}
+
 // A JPEG into 8-bit rows of four bytes in the given order, rowBytes apart; false when it cannot be
 // read in full.
 bool decodeJpeg(const std::string& bytes, int width, int height, J_COLOR_SPACE order, std::uint8_t* out,
@@ -163,6 +184,17 @@ bool decodeJpeg(const std::string& bytes, int width, int height, J_COLOR_SPACE o
     }
     jpeg_destroy_decompress(&info);
     return read;
+}
+
+// Every picture is refused above this many pixels, whatever its format: its header is read, its
+// pixels never.
+bool tooManyPixels(long long width, long long height) {
+    return width <= 0 || height <= 0 || width * height > ImageFitting::kMaxSourcePixels;
+}
+
+// Stops the general loader before it takes memory for a picture beyond the pixel limit.
+void refuseHugeSize(GdkPixbufLoader* loader, gint width, gint height, gpointer) {
+    if (tooManyPixels(width, height)) gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
 float scaleFromName(const std::string& path) {
@@ -308,17 +340,29 @@ std::shared_ptr<Image> Image::make(int width, int height, float scale, std::shar
 std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scale) {
     if (bytes.empty()) return nullptr;
     const bool jpeg = looksLikeJpeg(bytes);
+    if (jpeg) {
+        if (auto announced = jpegAnnouncedSize(bytes); announced && tooManyPixels(announced->first, announced->second))
+            return nullptr;
+    }
+    const auto gif = gifScreenSize(bytes);
+    if (gif && tooManyPixels(gif->first, gif->second)) return nullptr;
     if (const auto size = jpeg ? jpegSize(bytes) : pngSize(bytes)) {
+        if (tooManyPixels(size->first, size->second)) return nullptr;
         auto pixels = std::make_shared<Pixels>();
         pixels->encoded = bytes;
         pixels->jpeg = jpeg;
         return make(size->first, size->second, scale, std::move(pixels));
     }
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
+    const std::string firstFrame = gif ? gifFirstFrame(bytes) : std::string();
+    const std::string& input = gif ? firstFrame : bytes;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugeSize), nullptr);
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(input.data()), input.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    std::shared_ptr<Image> image = ok ? fromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader), scale) : nullptr;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf && tooManyPixels(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf))) pixbuf = nullptr;
+    std::shared_ptr<Image> image = pixbuf ? fromPixbuf(pixbuf, scale) : nullptr;
     g_object_unref(loader);
     return image;
 }

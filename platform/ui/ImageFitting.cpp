@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/GifFrames.h"
+#include "platform/ui/Screen.h"
 
 namespace platform::ImageFitting {
 
@@ -40,15 +44,33 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
 // The decoded pixbuf (a new reference), or null.
 GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight) {
     if (bytes.empty() || maxWidth <= 0 || maxHeight <= 0) return nullptr;
+    const auto gif = gifScreenSize(bytes);
+    if (gif && (gif->first <= 0 || gif->second <= 0 || (long long)gif->first * gif->second > kMaxSourcePixels))
+        return nullptr;
+    const std::string firstFrame = gif ? gifFirstFrame(bytes) : std::string();
+    const std::string& input = gif ? firstFrame : bytes;
     Bounds bounds{maxWidth, maxHeight};
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &bounds);
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(input.data()), input.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
     GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf && (gdk_pixbuf_get_width(pixbuf) > maxWidth || gdk_pixbuf_get_height(pixbuf) > maxHeight))
-        pixbuf = nullptr;
-    if (pixbuf) g_object_ref(pixbuf);
+    if (!pixbuf) {
+        g_object_unref(loader);
+        return nullptr;
+    }
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    if ((long long)w * h > kMaxSourcePixels) pixbuf = nullptr;
+    if (pixbuf && (w > maxWidth || h > maxHeight)) {
+        // Animations ignore the size asked for: their first frame is scaled here.
+        const long long sw = w, sh = h, maxW = maxWidth, maxH = maxHeight;
+        const bool wide = sw * maxH >= sh * maxW;
+        const int tw = wide ? maxWidth : int(std::max(1LL, sw * maxH / sh));
+        const int th = wide ? int(std::max(1LL, sh * maxW / sw)) : maxHeight;
+        pixbuf = gdk_pixbuf_scale_simple(pixbuf, tw, th, GDK_INTERP_BILINEAR);
+    } else if (pixbuf) {
+        g_object_ref(pixbuf);
+    }
     g_object_unref(loader);
     return pixbuf;
 }
@@ -109,6 +131,35 @@ std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxP
                                                float scale) {
     const auto bytes = Sandbox::readFile(path);
     return bytes ? imageWithData(*bytes, maxPixelWidth, maxPixelHeight, scale) : nullptr;
+}
+
+namespace {
+// The shown size in pixels, or nothing for a view not laid out yet.
+std::optional<std::pair<int, int>> shownPixels(Size shownSize) {
+    const float scale = std::max(1.f, Screen::main().scale());
+    const int w = int(std::ceil(shownSize.width * scale)), h = int(std::ceil(shownSize.height * scale));
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return std::pair{w, h};
+}
+
+bool fits(const std::shared_ptr<Image>& image, const std::optional<std::pair<int, int>>& bound) {
+    return !image || !bound || (image->pixelWidth() <= bound->first && image->pixelHeight() <= bound->second);
+}
+}  // namespace
+
+std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize) {
+    const auto bound = shownPixels(shownSize);
+    // Measured from its header first (decoded only when drawn): most pictures fit as they are.
+    auto asItIs = Image::imageWithData(bytes);
+    if (fits(asItIs, bound)) return asItIs;
+    return imageWithData(bytes, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
+}
+
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize) {
+    const auto bound = shownPixels(shownSize);
+    auto asItIs = Image::imageWithContentsOfFile(path);
+    if (fits(asItIs, bound)) return asItIs;
+    return imageWithContentsOfFile(path, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
 }
 
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {

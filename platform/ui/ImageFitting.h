@@ -14,6 +14,8 @@ namespace platform {
 // decoded at all (its header is read and the decoder told to stop).
 namespace ImageFitting {
 
+// Every picture from outside is refused above this many pixels, whatever its format (Image too): its
+// header is read, its pixels never.
 inline constexpr long long kMaxSourcePixels = 40LL * 1000 * 1000;
 
 struct PixelSize {
@@ -28,6 +30,13 @@ std::shared_ptr<Image> imageWithData(const std::string& bytes, int maxPixelWidth
                                      float scale = 1);
 std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxPixelWidth, int maxPixelHeight,
                                                float scale = 1);
+// The picture for a view of shownSize points: decoded at most at that size times the screen's scale
+// (and within the pixel limit). A view not laid out yet takes the picture at its own size, within the
+// pixel limit.
+std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize);
+// The same for a file (a picture that fits as it is keeps its path).
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize);
+
 // The picture re-encoded as PNG at the fitted size; nullopt when it is not a picture or too large.
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/PresentationHost.h"
+#include "platform/ui/ShortMessageSlot.h"
 
 namespace platform {
 
@@ -58,7 +59,13 @@ bool ProgressOverlay::showText(const std::string& text, const std::shared_ptr<Vi
     mode_ = Mode::Text;
     label_->setText(text);
     indicator_->stopAnimating();
-    return showIn(host);
+    if (!showIn(host)) return false;
+    std::weak_ptr<View> weak = sharedView();
+    ShortMessageSlot::claim(sharedView(), [weak] {
+        auto self = std::static_pointer_cast<ProgressOverlay>(weak.lock());
+        if (self && self->mode_ == Mode::Text) self->hide();
+    });
+    return true;
 }
 
 void ProgressOverlay::hide() {

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -68,6 +69,9 @@ void Window::layoutSubviews() {
 }
 
 void Window::sendTouches(const TouchSet& touches, TouchPhase phase) {
+    // Touches made while the application waits for a synchronous request are dropped, never kept for
+    // whatever screen is shown when the wait ends.
+    if (SyncWait::isWaiting()) return;
     TouchDispatcher::dispatch(sharedView(), touches, phase, RunLoop::main().now());
 }
 

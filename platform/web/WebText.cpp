@@ -75,3 +75,70 @@ std::string pageHTML(const std::string& body, const std::string& contentType, co
 }
 
 }  // namespace platform::WebText
+
+namespace platform::WebText {
+
+namespace {
+
+bool isFlatElement(const std::string& name) {
+    static const char* const names[] = {
+        "area",   "base",  "br",    "col",      "embed",    "hr", "img", "input", "link", "meta", "param",
+        "source", "track", "wbr",   "p",        "li",       "dt", "dd",  "tr",    "td",   "th",   "option",
+        "thead",  "tbody", "tfoot", "colgroup", "optgroup", "rb", "rt",  "rp",    "html", "head", "body"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+bool isRawTextElement(const std::string& name) {
+    return name == "script" || name == "style" || name == "textarea" || name == "title";
+}
+
+std::string tagNameAt(const std::string& html, std::size_t& i) {
+    std::string name;
+    while (i < html.size() && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-')) {
+        name += char(std::tolower(static_cast<unsigned char>(html[i])));
+        ++i;
+    }
+    return name;
+}
+
+}  // namespace
+
+std::size_t nestingDepth(const std::string& html, std::size_t stopAt) {
+    std::size_t depth = 0, deepest = 0, i = 0;
+    const std::size_t n = html.size();
+    while (i < n) {
+        std::size_t lt = html.find('<', i);
+        if (lt == std::string::npos || lt + 1 >= n) break;
+        i = lt + 1;
+        if (html.compare(lt, 4, "<!--") == 0) {
+            std::size_t end = html.find("-->", lt + 4);
+            i = end == std::string::npos ? n : end + 3;
+            continue;
+        }
+        bool closing = html[i] == '/';
+        if (closing) ++i;
+        if (i >= n || !std::isalpha(static_cast<unsigned char>(html[i]))) continue;
+        std::string name = tagNameAt(html, i);
+        std::size_t gt = html.find('>', i);
+        if (gt == std::string::npos) gt = n;
+        bool selfClosing = gt > i && gt < n && html[gt - 1] == '/';
+        i = gt == n ? n : gt + 1;
+        if (closing) {
+            if (!isFlatElement(name) && depth > 0) --depth;
+            continue;
+        }
+        if (isRawTextElement(name)) {
+            std::size_t end = html.find("</" + name, i);
+            i = end == std::string::npos ? n : end;
+            continue;
+        }
+        if (selfClosing || isFlatElement(name)) continue;
+        deepest = std::max(deepest, ++depth);
+        if (deepest >= stopAt) return deepest;
+    }
+    return deepest;
+}
+
+}  // namespace platform::WebText

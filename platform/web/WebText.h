@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,9 @@ namespace WebText {
 std::string charset(const std::string& contentType, const std::string& body);
 // body as UTF-8 HTML: converted from its charset, plain text and pictures wrapped in a page.
 std::string pageHTML(const std::string& body, const std::string& contentType, const std::string& url);
+// How deeply html nests its elements, as far as stopAt (counting stops there). Elements without
+// content or whose end may be left out do not count, so a page of unclosed paragraphs stays flat.
+std::size_t nestingDepth(const std::string& html, std::size_t stopAt);
 
 }  // namespace WebText
 

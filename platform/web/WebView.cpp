@@ -146,6 +146,9 @@ void WebView::fetch(const Navigation& navigation, unsigned generation) {
 
 void WebView::commit(const Navigation& navigation, const std::string& html, const std::string& url) {
     auto keep = sharedView();
+    // A page beyond these bounds would take the memory or the stack of the whole application.
+    if (html.size() > kMaxPageBytes) return fail(NetError::make(kPageTooLarge));
+    if (WebText::nestingDepth(html, kMaxNesting + 1) > kMaxNesting) return fail(NetError::make(kPageTooDeep));
     std::weak_ptr<WebView> weak = weakSelf();
     document_ = WebDocument::create(html, url, [weak] {
         if (auto self = weak.lock()) self->relayout();

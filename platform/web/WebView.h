@@ -28,6 +28,12 @@ public:
 
     // The web domain's code for an address it cannot show (any scheme but http and https).
     static constexpr int kCannotShowURL = 101;
+    // What a page may hold: bytes of HTML and depth of nested elements. Beyond either the load fails.
+    static constexpr std::size_t kMaxPageBytes = 8u << 20;
+    static constexpr std::size_t kMaxNesting = 256;
+    // The codes of those failures: the response's data too long, the response not parsed.
+    static constexpr int kPageTooLarge = -1103;
+    static constexpr int kPageTooDeep = -1017;
     static constexpr const char* kErrorDomain = "WebKitErrorDomain";
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     services.server->setIgnoreRange(ignoreRange);
+    // A restart with the same data folder keeps who is logged in on which device.
+    services.accounts->keepIn(std::filesystem::path(data) / "sessions.json");
     std::cout << "paperlark-standin listening on " << services.server->baseUrl() << std::endl;
 
     int signal = 0;

@@ -29,6 +29,12 @@ const Json& objOf(const Json& reply) {
     return none;
 }
 
+// A user is an object that names its account; an empty or id-less object stands for nobody and must
+// not replace the record on file.
+bool isUser(const Json& obj) {
+    return obj.is_object() && UserReplyRules::present(obj, "id");
+}
+
 bool accepted(const Json& reply) { return platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result"); }
 
 OptionalText reason(const Json& reply) { return platform::jsonText(platform::jsonObject(reply, "resultObj"), "reason"); }
@@ -122,7 +128,7 @@ void NUserDataService::routeUser(const Json& reply, const Json& params) {
         if (auto screen = idelegate_.lock()) screen->UserRequestSucceedWithTypeMessage(tv.type, tv.value, reason(reply), self);
         return;
     }
-    if (!obj.is_object()) {
+    if (!isUser(obj)) {
         // An accepted reply without the user: the screen must not wait for ever.
         if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(std::nullopt, self);
         return;
@@ -140,7 +146,7 @@ void NUserDataService::routeUserInfo(const Json& reply, const Json& params) {
     auto self = shared_from_this();
     // A refused query says nothing about the user: the record stays as it is.
     const Json& obj = objOf(reply);
-    if (accepted(reply) && obj.is_object()) writeUserToFileWith(obj, params);
+    if (accepted(reply) && isUser(obj)) writeUserToFileWith(obj, params);
     if (auto screen = idelegate_.lock()) screen->UserInfoRequestSucceedwithData(reply, self);
 }
 

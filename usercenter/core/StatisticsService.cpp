@@ -7,6 +7,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -60,6 +61,17 @@ std::vector<std::string> StatisticsService::getPlistData() {
     return files;
 }
 
+namespace {
+// An answer whose envelope says the record was not taken.
+bool refused(const std::string& body) {
+    const auto reply = platform::parseJson(body);
+    if (!reply || !reply->is_object()) return false;
+    const auto envelope = reply->find("resultObj");
+    if (envelope == reply->end() || !envelope->is_object() || !envelope->contains("result")) return false;
+    return !platform::jsonBool(*envelope, "result");
+}
+}  // namespace
+
 void StatisticsService::getTableData() {
     entries_ = getPlistData();
     for (index_ = 0; index_ < entries_.size(); ++index_) {
@@ -83,6 +95,11 @@ void StatisticsService::getTableData() {
         if (status < 200 || status >= 300) {
             // Kept for the next run; the service is not taking records now.
             platform::log("Statistics upload answered %@", status);
+            return;
+        }
+        if (refused(result.body)) {
+            // The service took the request but not the record: kept for a later run, never dropped.
+            platform::log("Statistics upload refused");
             return;
         }
         if (!removePlist()) return;

@@ -8,6 +8,7 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "core/screens/tests/SampleArticleCell.h"
 #include "core/screens/tests/SampleListScreen.h"
+#include "platform/foundation/DateFormat.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
@@ -69,6 +70,13 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
+    // The time of day of the refresh, not the time since the start.
+    static const DateFormat clockFormat("hh:mm:ss");
+    double wall = RunLoop::main().clock().wallTime();
+    std::string shown = screen->header()->lastUpdatedLabel()->text();
+    EXPECT_TRUE(shown == "上次更新时间：" + clockFormat.stringFromDate(wall) ||
+                shown == "上次更新时间：" + clockFormat.stringFromDate(wall - 1))
+        << shown;
     EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1", "0"}));
     EXPECT_EQ(AnalyticsClient::shared().calls().front(), "beginPage 最新文献");
 }
@@ -127,6 +135,23 @@ TEST_F(SampleListScreenTest, AFailedRefreshSaysSoAndShowsTheOfflineCopy) {
     EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
     EXPECT_EQ(screen->table()->contentInset(), EdgeInsets{});
+}
+
+TEST_F(SampleListScreenTest, AFailedFirstLoadKeepsItsWordsUntilAPullBringsRows) {
+    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::serverError());
+    showScreen();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }, 20));
+    settle();
+    advance(3);
+    EXPECT_TRUE(screen->rows().empty());
+    EXPECT_TRUE(isShowing(std::string(NTDataService::kFailureMessage) + "\n下拉可以刷新"))
+        << "the empty list says why, after the short message has gone";
+
+    services.server->clearFailures();
+    drag(screen->table(), -200);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->rows().size(), 20u);
+    EXPECT_FALSE(isShowing(std::string(NTDataService::kFailureMessage) + "\n下拉可以刷新"));
 }
 
 TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {

@@ -45,16 +45,26 @@ TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(AlertViewTest, TwoMessagesStackAndGoOnTheirOwnSchedules) {
+TEST_F(AlertViewTest, TheNewerMessageReplacesTheOlder) {
     paperlark::AlertView::init()->showEndViewWithText("一");
     advance(1);
     paperlark::AlertView::init()->showEndViewWithText("二");
-    EXPECT_EQ(window()->subviews().size(), 2u);
-    advance(1.01);
-    ASSERT_EQ(window()->subviews().size(), 1u);
+    ASSERT_EQ(window()->subviews().size(), 1u) << "two messages never overlap";
     EXPECT_EQ(std::static_pointer_cast<paperlark::AlertView>(window()->subviews()[0])->endLabel()->text(), "二");
-    advance(1);
+    advance(1.5);
+    EXPECT_EQ(window()->subviews().size(), 1u) << "the newer one keeps its own time";
+    advance(0.51);
     EXPECT_TRUE(window()->subviews().empty());
+}
+
+TEST_F(AlertViewTest, TheMessageStaysDarkWhileItIsReadThenFades) {
+    auto alert = paperlark::AlertView::initTheAlert();
+    alert->showTheEndViewWithText("亲，好像未连接网络哦");
+    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.7f);
+    advance(1.49);
+    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.7f) << "fully shown for 1.5 s";
+    advance(0.02);
+    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.1f) << "then fading";
 }
 
 TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <set>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
@@ -33,23 +34,32 @@ TEST(SandboxSafeFileName, ShortNames) {
     };
     const Case cases[] = {
         {"paper.pdf", "paper.pdf"},
-        {"../x", "___x"},
-        {"a/b", "a_b"},
-        {"a\\b", "a_b"},
-        {"", "_"},
-        {".", "_"},
-        {"..", "__"},
-        {"..\\..\\etc", "______etc"},
-        {".hidden", "_hidden"},
+        {"../x", "%2E%2E%2Fx"},
+        {"a/b", "a%2Fb"},
+        {"a\\b", "a%5Cb"},
+        {"", "%"},
+        {".", "%2E"},
+        {"..", "%2E%2E"},
+        {"..\\..\\etc", "%2E%2E%5C..%5Cetc"},
+        {".hidden", "%2Ehidden"},
         {"a..b", "a..b"},
-        {std::string("a\0b", 3), "a_b"},
+        {std::string("a\0b", 3), "a%00b"},
         {"心血管 文献.pdf", "心血管 文献.pdf"},
-        {"100%2Fx", "100%2Fx"},
+        {"100%2Fx", "100%252Fx"},
+        {"_", "_"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(Sandbox::safeFileName(c.in), c.out);
     }
+}
+
+TEST(SandboxSafeFileName, DistinctNamesNeverShareAFile) {
+    const std::vector<std::string> names = {
+        "", ".", "..", "_", "%", "%2E", "a/b", "a\\b", "a_b", "a%2Fb", std::string("a\0b", 3), ".x", "%2Ex", "_x"};
+    std::set<std::string> files;
+    for (const auto& name : names) files.insert(Sandbox::safeFileName(name));
+    EXPECT_EQ(files.size(), names.size());
 }
 
 TEST(SandboxSafeFileName, LongNamesAreBoundedDistinctAndKeepTheirExtension) {

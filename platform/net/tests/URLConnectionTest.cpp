@@ -1,7 +1,9 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/net/URLConnection.h"
 
 using namespace platform;
@@ -94,6 +96,7 @@ TEST_F(URLConnectionTest, TimeOutOnTheVirtualClockFailsOnceWithMinus1001) {
     RunLoop::main().advance(0.2);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"fail -1001"}));
     EXPECT_EQ(recorder->error.domain, NetError::kURLDomain);
+    EXPECT_EQ(recorder->error.description, "请求超时。");
 
     server.releaseSlow();
     EXPECT_TRUE(TransferThreads::waitUntilIdle(20));
@@ -113,6 +116,7 @@ TEST_F(URLConnectionTest, OfflineFailsWithMinus1009OnTheNextTurn) {
     auto sync = URLConnection::sendSynchronous(URLRequest::requestWithURL(server.url("/json")));
     ASSERT_TRUE(sync.error);
     EXPECT_EQ(sync.error->code, -1009);
+    EXPECT_EQ(sync.error->description, "似乎已断开与互联网的连接。");
 }
 
 TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreFetched) {
@@ -165,6 +169,8 @@ TEST_F(URLConnectionTest, DroppedConnectionAndClosedPortFail) {
     auto refused = URLConnection::sendSynchronous(URLRequest::requestWithURL("http://127.0.0.1:1/json", 5));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, NetError::CannotConnectToHost);
+    // The platform's own text, as a phone set to Chinese shows it.
+    EXPECT_EQ(refused.error->description, "未能连接到服务器。");
 }
 
 TEST_F(URLConnectionTest, PostFormsAndServerErrorsArriveAsAnswers) {
@@ -205,3 +211,45 @@ TEST_F(URLConnectionTest, SendAsynchronousCompletesOnceWithTheWholeBody) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(body, TestServer::gzipText());
 }
+
+namespace {
+
+class SyncWaitTest : public NetTest {
+protected:
+    void TearDown() override {
+        SyncWait::setHook({});
+        NetTest::TearDown();
+    }
+};
+
+TEST_F(SyncWaitTest, ASynchronousRequestOnTheMainThreadKeepsFramesComingAndTheLoopsWorkWaiting) {
+    int frames = 0;
+    bool postedRan = false;
+    SyncWait::setHook([&] {
+        EXPECT_TRUE(SyncWait::isWaiting());
+        // The service answers once the window has drawn a few frames.
+        if (++frames == 3) server.releaseSlow();
+    });
+    RunLoop::main().post([&] { postedRan = true; });
+    auto result = URLConnection::sendSynchronous(URLRequest::requestWithURL(server.url("/slow"), 20));
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.body, "late");
+    EXPECT_GE(frames, 3);
+    EXPECT_FALSE(SyncWait::isWaiting());
+    EXPECT_FALSE(postedRan) << "the effects keep their order: the loop's work runs after the caller's";
+    RunLoop::main().runPending();
+    EXPECT_TRUE(postedRan);
+}
+
+TEST_F(SyncWaitTest, OffTheMainThreadTheRequestRunsInline) {
+    int frames = 0;
+    SyncWait::setHook([&] { ++frames; });
+    std::string body;
+    std::thread other(
+        [&] { body = URLConnection::sendSynchronous(URLRequest::requestWithURL(server.url("/json"))).body; });
+    other.join();
+    EXPECT_FALSE(body.empty());
+    EXPECT_EQ(frames, 0);
+}
+
+}  // namespace

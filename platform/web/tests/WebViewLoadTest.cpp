@@ -194,3 +194,34 @@ TEST_F(WebViewTest, ThePageAddressIsWhereThePageCameFromAfterRedirects) {
     ASSERT_TRUE(waitForLoad());
     EXPECT_EQ(web->pageURL(), "http://given.test/p");
 }
+
+TEST_F(WebViewTest, PagesBeyondTheBoundsFailWithoutTakingTheApplicationDown) {
+    struct Case {
+        const char* name;
+        std::string html;
+        int code;  // 0: loads
+    };
+    auto nested = [](const std::string& open, const std::string& close, int levels) {
+        std::string out = "<html><body>";
+        for (int i = 0; i < levels; ++i) out += open;
+        out += "x";
+        for (int i = 0; i < levels && !close.empty(); ++i) out += close;
+        return out + "</body></html>";
+    };
+    std::string huge = "<html><body>";
+    while (huge.size() < (50u << 20)) huge += "<p>line of a very long page</p>";
+    const Case cases[] = {
+        {"100,000 nested elements", nested("<div>", "</div>", 100000), WebView::kPageTooDeep},
+        {"100,000 unclosed elements", nested("<div><span>", "", 100000), WebView::kPageTooDeep},
+        {"a 50 MB page", huge, WebView::kPageTooLarge},
+        {"deep enough for a real page", nested("<div>", "</div>", 100), 0},
+        {"many unclosed paragraphs stay flat", nested("<p>", "", 5000), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->events.clear();
+        web->loadHTMLString(c.html, server.url("/"));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(delegate->events.back(), c.code ? "fail " + std::to_string(c.code) : std::string("finish"));
+    }
+}

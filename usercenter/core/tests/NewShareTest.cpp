@@ -222,3 +222,13 @@ TEST_F(CopyUserDBTest, WithoutTheResourceFolderTheApplicationsResourceServes) {
     NewShare::copyUserDB();
     EXPECT_EQ(installed(), "reference at the root");
 }
+
+TEST_F(NewShareTest, DistinctListNamesKeepDistinctFiles) {
+    const std::pair<std::string, std::string> pairs[] = {{"", "."}, {"a/b", "a\\b"}, {"..", "_"}, {"a/b", "a_b"}};
+    for (const auto& [one, two] : pairs) {
+        SCOPED_TRACE(one + " | " + two);
+        EXPECT_NE(UReadPlist::getListPath(one), UReadPlist::getListPath(two));
+        EXPECT_EQ(std::filesystem::path(UReadPlist::getListPath(one)).parent_path(),
+                  std::filesystem::path(platform::Sandbox::documents()));
+    }
+}

@@ -63,18 +63,29 @@ TEST_F(UserDataServiceTest, RoutesEachReplyToItsCallbacks) {
     const RouteCase cases[] = {
         {"login accepted", "user", ok(user).dump(), {"host 1024", "user ok BingMobile 13800000007"}, true},
         {"accepted without user", "user", ok(nullptr).dump(), {"user fail nil"}, false},
-        {"login refused", "user", refused("手机号未激活", {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", "139"}}).dump(),
-         {"user refused mobile 139 手机号未激活"}, false},
+        {"login refused",
+         "user",
+         refused("手机号未激活", {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", "139"}}).dump(),
+         {"user refused mobile 139 手机号未激活"},
+         false},
         {"not json on user channel", "user", "<html>", {"user refused nil nil nil"}, false},
         {"other accepted", "other", ok({{"reason", "验证码已发送"}}).dump(), {"other ok 验证码已发送"}, false},
-        {"other refused", "other",
-         refused("已注册", {{"respon", "DL"}, {"authenticatemobile", 0}, {"authenticateemail", 1}, {"email", "a@b.cn"}}).dump(),
-         {"other refused authenticateemail a@b.cn 已注册"}, false},
+        {"other refused",
+         "other",
+         refused("已注册", {{"respon", "DL"}, {"authenticatemobile", 0}, {"authenticateemail", 1}, {"email", "a@b.cn"}})
+             .dump(),
+         {"other refused authenticateemail a@b.cn 已注册"},
+         false},
         {"other not json", "other", "oops", {"other refused nil nil nil"}, false},
         {"message refused", "message", refused("no").dump(), {"message data"}, false},
         {"info accepted", "info", ok(user).dump(), {"host 2046", "info data"}, true},
         {"info refused", "info", refused("登录已失效", user).dump(), {"info data"}, false},
         {"info without user", "info", ok(nullptr).dump(), {"info data"}, false},
+        // Success claimed without the user it stands for: nothing is written.
+        {"accepted with an empty user", "user", ok(Json::object()).dump(), {"user fail nil"}, false},
+        {"accepted without obj", "user", R"({"resultObj":{"result":true}})", {"user fail nil"}, false},
+        {"result as text, no obj", "user", R"({"resultObj":{"result":"true"}})", {"user fail nil"}, false},
+        {"info with an empty user", "info", ok(Json::object()).dump(), {"info data"}, false},
     };
     for (const auto& c : cases) {
         log->calls.clear();

@@ -155,7 +155,7 @@ TEST_P(UploadAnswerTest, FilesGoOnlyAfterA2xxAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UploadAnswerTest,
                          ::testing::Values(AnswerCase{"Success", std::nullopt, false, true},
-                                           AnswerCase{"Refusal", standin::Failure::refuse("拒绝"), false, true},
+                                           AnswerCase{"Refusal", standin::Failure::refuse("拒绝"), false, false},
                                            AnswerCase{"ServerError", standin::Failure::serverError(), false, false},
                                            AnswerCase{"Dropped", standin::Failure::drop(), false, false},
                                            AnswerCase{"Offline", std::nullopt, true, false}),
