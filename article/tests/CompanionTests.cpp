@@ -68,7 +68,8 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     EXPECT_NE(picture->imageURL().find(".m."), std::string::npos);
     ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
     const Size size = picture->image()->size();
-    EXPECT_FLOAT_EQ(picture->frame().size.width, size.width);
+    // At its own size, or scaled to the page's width when wider.
+    EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
     const float abstractTop = page->textView() ? page->textView()->frame().origin.y : 0;
     page->imageViewLoadedImage(*picture);  // a second report moves nothing
     if (page->textView()) {
