@@ -79,6 +79,7 @@ void ImageScrollViewController::viewDidLoad() {
     // from the start.
     const float viewHeight = root->bounds().size.height > 0 ? root->bounds().size.height : H - 64;
     footView_ = View::create({0, viewHeight - 88, W, 88});
+    footView_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);  // stays on the bottom edge
     footView_->setBackgroundColor(Color::rgba(0, 0, 0, 0.5f));
     titleLabel_ = Label::create({5, 5, W - 10, 78});
     titleLabel_->setBackgroundColor(Color::clear());

@@ -96,6 +96,24 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "beginPage 21-查看图片"), calls.end());
 }
 
+TEST_F(Companions, TheCaptionBarShowsFromTheStartAndATapOnItToggles) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto onScreen = [&] {
+        const auto bar = viewer->footView();
+        return !bar->isHidden() && bar->frame().maxY() <= viewer->view()->bounds().height() &&
+               bar->frame().origin.y < viewer->view()->bounds().height();
+    };
+    EXPECT_TRUE(onScreen());
+    EXPECT_TRUE(isShowing("图1"));
+    tap(viewer->footView());
+    advance(1);
+    EXPECT_FALSE(onScreen());
+    tap(viewer->pageAt(0));  // a tap on the picture brings it back, after the double-tap wait
+    advance(1);
+    EXPECT_TRUE(onScreen());
+}
+
 TEST_F(Companions, DoubleTapsStepTheZoomAndASingleTapWaitsBeforeTheCaptionMoves) {
     auto viewer = openViewer(2);
     ASSERT_NE(viewer, nullptr);
