@@ -146,7 +146,7 @@ void addArticleTour(ScreenTour& tour) {
         table->setContentOffset({0, std::max(0.f, table->contentSize().height - table->bounds().height())});
         d.advance(1);
         d.snap("comments-end", "评论列表：查看更多评论");
-        if (d.tapText("查看更多评论")) {
+        if (!comments->noNext() && d.tapText("查看更多评论")) {
             d.waitUntil([&] { return !comments->isRequest(); }, 10);
             d.advance(1);
             d.snap("comments-more", "评论列表：下一页接在下面");
