@@ -9,7 +9,9 @@ namespace {
 
 std::string cleanPiece(const std::string& piece) {
     static const platform::Regex picture("<strong[^>]+src='([^>]+)'[^>]*>");
-    static const platform::Regex tag("<[^>]*>");
+    // Only a "<" that opens a tag starts one: the text's own "<" and ">" ("P<0.05", "P>0.05") are
+    // findings and stay.
+    static const platform::Regex tag("<[A-Za-z/!][^>]*>");
     std::string out = platform::replaceAll(piece, "<br>", "\n");
     out = picture.replaceAll(out, "");
     out = tag.replaceAll(out, "");

@@ -1,7 +1,9 @@
 #include "article/ArticleScreens.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "article/CommentViewController.h"
 #include "article/ContentImageViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
@@ -17,6 +19,7 @@
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/services/ShareMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -74,47 +77,6 @@ std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
 }
 
-// A list to pull down: the comment list's header over some rows.
-class PullDownScreen : public ScreenBase, public platform::ScrollViewDelegate, public RefreshViewDelegate {
-public:
-    PAPERLARK_SCREEN(PullDownScreen)
-    static std::shared_ptr<PullDownScreen> init() {
-        auto screen = make<PullDownScreen>();
-        screen->setHidesBottomBarWhenPushed(true);
-        return screen;
-    }
-    void scrollViewWillBeginDragging(platform::ScrollView& s) override { header->scrollViewWillBeginDragging(s); }
-    void scrollViewDidScroll(platform::ScrollView& s) override { header->scrollViewDidScroll(s); }
-    void scrollViewDidEndDragging(platform::ScrollView& s, bool decelerate) override {
-        header->scrollViewDidEndDragging(s, decelerate);
-    }
-    void refreshViewDidCallBackWithScrollView(platform::ScrollView&) override {}
-    std::shared_ptr<platform::ScrollView> list;
-    std::shared_ptr<RefreshView> header;
-
-protected:
-    PullDownScreen() = default;
-    void viewDidLoad() override {
-        setTitle("评论");
-        addBackButton();
-        auto root = view();
-        root->setBackgroundColor(platform::Color::white());
-        list = platform::ScrollView::create(root->bounds());
-        const float width = root->bounds().width();
-        for (int i = 0; i < 14; ++i) {
-            auto row = platform::Label::create({15, 10.f + 60.f * float(i), width - 30, 50});
-            row->setNumberOfLines(2);
-            row->setText("第" + std::to_string(i + 1) + "条评论：这篇文献的研究设计很严谨，结论对临床有参考价值。");
-            list->addSubview(row);
-        }
-        list->setContentSize({width, 60 * 14 + 20});
-        root->addSubview(list);
-        header = RefreshView::create();
-        header->setupWithOwner(list, std::static_pointer_cast<RefreshViewDelegate>(self<PullDownScreen>()));
-        list->setDelegate(std::static_pointer_cast<platform::ScrollViewDelegate>(self<PullDownScreen>()));
-    }
-};
-
 std::string servedPicture() {
     return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png";
 }
@@ -159,7 +121,50 @@ void addArticleTour(ScreenTour& tour) {
         d.tap(page->toolBar()->moreView());
         d.advance(1);
         d.snap("article-share-panel", "分享与产品反馈");
-        page->toolBar()->ToolBarMoreView()->closeTheNav();
+        // The panel's "分享" opens the share sheet; the reader leaves it without sharing.
+        if (d.tapText("分享")) {
+            d.advance(1);
+            d.snap("article-share-sheet", "分享：选择分享目标");
+            platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Cancel);
+            d.advance(1);
+        }
+        if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden()) panel->closeTheNav();
+        d.advance(1);
+    });
+    tour.add("comments", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page) return;
+        d.tap(page->toolBar()->commentView());
+        d.advance(1);
+        auto comments = d.visibleAs<CommentViewController>();
+        if (!comments) return;
+        d.waitUntil([&] { return !comments->isRequest(); }, 10);
+        d.advance(1);
+        d.snap("comments", "评论列表");
+        // Down to the end of the first page, then the next page below it.
+        auto table = comments->commentTableView();
+        table->setContentOffset({0, std::max(0.f, table->contentSize().height - table->bounds().height())});
+        d.advance(1);
+        d.snap("comments-end", "评论列表：查看更多评论");
+        if (!comments->noNext() && d.tapText("查看更多评论")) {
+            d.waitUntil([&] { return !comments->isRequest(); }, 10);
+            d.advance(1);
+            d.snap("comments-more", "评论列表：下一页接在下面");
+        }
+        table->setContentOffset({0, 0});
+        d.advance(1);
+        // The comment list's own pull-down header.
+        table->beginDrag();
+        table->dragBy(0, -40);
+        d.advance(1);
+        d.snap("pull-down-header", "下拉刷新");
+        table->dragBy(0, -40);
+        d.advance(1);
+        d.snap("pull-down-header-release", "松开即刷新");
+        table->endDrag();
+        d.waitUntil([&] { return !comments->isRequest(); }, 10);
+        d.advance(1);
+        comments->backAction();
         d.advance(1);
     });
     tour.add("article-audio", [](TourDriver& d) {
@@ -185,6 +190,14 @@ void addArticleTour(ScreenTour& tour) {
         d.waitUntil([&] { return first && first->remoteImageView()->image(); }, 10);
         d.advance(1);
         d.snap("picture-viewer", "查看图片");
+        // A tap on the caption bar hides it; a tap on the picture brings it back.
+        if (viewer->footView() && !viewer->footView()->isHidden()) {
+            d.tap(viewer->footView());
+            d.advance(1);
+            d.snap("picture-viewer-no-caption", "查看图片：隐藏说明");
+            d.tap(first);
+            d.advance(1);
+        }
         first->doubleTap();
         d.advance(1);
         d.snap("picture-zoom", "查看图片：双击放大");
@@ -242,24 +255,6 @@ void addArticleTour(ScreenTour& tour) {
         screen->fileContent()->moveToX(-120, -60);
         d.advance(1);
         d.snap("content-image-zoom", "图片（放大镜）：放大两倍");
-        screen->backAction();
-        d.advance(1);
-    });
-    tour.add("pull-down-header", [](TourDriver& d) {
-        auto nav = currentNavigation(d);
-        if (!nav) return;
-        auto screen = PullDownScreen::init();
-        nav->pushViewController(screen, true);
-        d.advance(1);
-        screen->list->beginDrag();
-        screen->list->dragBy(0, -100);
-        d.advance(1);
-        d.snap("pull-down-header", "下拉刷新");
-        screen->list->dragBy(0, -60);
-        d.advance(1);
-        d.snap("pull-down-header-release", "松开即刷新");
-        screen->list->endDrag();
-        d.advance(1);
         screen->backAction();
         d.advance(1);
     });

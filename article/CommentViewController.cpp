@@ -3,6 +3,7 @@
 #include "article/MyAnimation.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -10,7 +11,6 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/LoginImageView.h"
 #include "core/views/Mybutton.h"
-#include "core/views/PullRefreshTableHeaderView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -35,6 +35,7 @@ namespace {
 
 constexpr const char* kCellIdentifier = "SimpleTableIdentifier";
 constexpr float kLoadMoreHeight = 40;
+constexpr const char* kNoComments = "还没有评论，快来说两句吧";
 
 Size screen() {
     return ViewEnvironment::screenSize();
@@ -156,18 +157,20 @@ void CommentViewController::viewDidLoad() {
     auto emptyPicture = ImageView::create({(W - 60) / 2, 90, 60, 50});
     emptyPicture->setImage(ViewEnvironment::imageNamed("pic_default.png"));
     bgImageView_->addSubview(emptyPicture);
-    auto emptyText = label(0, Font::systemFontOfSize(14), colorWithHexString("#999999"));
-    emptyText->setFrame({0, 150, W, 20});
-    emptyText->setTextAlignment(TextAlignment::Center);
-    emptyText->setText("还没有评论，快来说两句吧");
-    bgImageView_->addSubview(emptyText);
+    emptyText_ = label(0, Font::systemFontOfSize(14), colorWithHexString("#999999"));
+    emptyText_->setFrame({0, 150, W, 20});
+    emptyText_->setTextAlignment(TextAlignment::Center);
+    emptyText_->setText(kNoComments);
+    bgImageView_->addSubview(emptyText_);
     bgImageView_->setHidden(true);
     bgImageView_->setUserInteractionEnabled(false);
     view()->addSubview(bgImageView_);
 
-    refreshView_ = PullRefreshTableHeaderView::initWithFrame({0, -(V - 44), W, V - 44});
-    refreshView_->setDelegate(std::static_pointer_cast<PullRefreshTableHeaderDelegate>(self<CommentViewController>()));
-    commentTableView_->addSubview(refreshView_);
+    // The pull-down header only asks for a reload: it never holds the list open or moves it back, so
+    // a page loaded by "查看更多评论" stays where the reader is.
+    refreshView_ = RefreshView::create();
+    refreshView_->setupWithOwner(commentTableView_,
+                                 std::static_pointer_cast<RefreshViewDelegate>(self<CommentViewController>()));
 
     // The bottom bar with the "写评论..." button.
     bottomBar_ = View::create({0, V - 44, W, 44});
@@ -293,12 +296,14 @@ void CommentViewController::reloadFromStart() {
 
 void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     const std::shared_ptr<SyncConnection>& connection, const Json& reply) {
-    // A reply without its list says nothing about the comments: the stored copy stays, as on a failure.
-    if (!reply.is_object() || !reply.contains("obj") || !reply["obj"].is_array()) {
+    // A body that is no reply at all (an error page), or a reply without its list, says nothing about
+    // the comments: it is a failed request, and the stored copy stays.
+    if (!isReplyEnvelope(reply) || !reply.contains("obj") || !reply["obj"].is_array()) {
         urlConnectionDidFinishLoadingDidFailWithError(connection, NetError::make(NetError::BadServerResponse));
         return;
     }
     isRequest_ = false;
+    emptyText_->setText(kNoComments);
     for (const auto& record : jsonArray(reply, "obj"))
         if (record.is_object()) resultData_.push_back(record);
     rowNumber_ = static_cast<long>(jsonInt(reply, "numRows"));
@@ -312,7 +317,6 @@ void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     commentTableView_->reloadData();
     nextWating_->stopAnimating();
     nextWating_->setHidden(true);
-    refreshView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*commentTableView_);
     if (!UID_.empty()) {
         Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments");
         PropertyList::write(cachePath(UID_), resultData_);
@@ -324,19 +328,18 @@ void CommentViewController::urlConnectionDidFinishLoadingDidFailWithError(const 
     nextWating_->stopAnimating();
     nextWating_->setHidden(true);
     isRequest_ = false;
-    refreshView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*commentTableView_);
     resultData_ = cachedComments(UID_);
+    const std::string message =
+        error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "亲，网络连接不畅";
+    // With nothing to show, the empty page tells why instead of claiming there are no comments.
+    emptyText_->setText(message);
     commentTableView_->reloadData();
-    showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "亲，网络连接不畅");
+    showEndText(message);
 }
 
-void CommentViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
+void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
     if (isRequest_) return;
     reloadFromStart();
-}
-
-bool CommentViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
-    return isRequest_;
 }
 
 // Table.
@@ -439,8 +442,13 @@ void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shar
     place(3000, {9, 10, 40, 40});
     text(3001, {9, 22.5f, 40, 15}, std::to_string(rowNumber_ - indexPath.row) + "楼");
     text(3002, {60, 7, 150, 20}, jsonText(record, "userName").value_or("未知用户"));
-    place(3008, {W - 80, 12, 10, 10});
-    text(3003, {W - 64, 10, 60, 15}, jsonText(record, "dateStr").value_or(""));
+    // The date keeps its right edge 4 points from the screen's and grows to the left as far as its
+    // text needs, with the sign picture 6 points before it: a full date and time never shows cut.
+    const std::string date = jsonText(record, "dateStr").value_or("");
+    const float dateWidth =
+        std::max(60.f, std::ceil(TextMetrics::sizeWithFont(date, Font::systemFontOfSize(11)).width));
+    place(3008, {W - 4 - dateWidth - 16, 12, 10, 10});
+    text(3003, {W - 4 - dateWidth, 10, dateWidth, 15}, date);
     text(3004, {56, 30, W - 60, 15}, jsonText(record, "address").value_or(""));
     text(3005, {60, 50, W - 60, H}, jsonText(record, "content").value_or(""));
     place(1024, {9, 52, 40, 20});
@@ -455,15 +463,16 @@ void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shar
 }
 
 void CommentViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (refreshView_) refreshView_->pullRefreshScrollViewDidScroll(scrollView);
+    if (refreshView_) refreshView_->scrollViewDidScroll(scrollView);
 }
 
-void CommentViewController::scrollViewWillBeginDragging(ScrollView&) {
+void CommentViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
     hidePanel();
+    if (refreshView_) refreshView_->scrollViewWillBeginDragging(scrollView);
 }
 
-void CommentViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    if (refreshView_) refreshView_->pullRefreshScrollViewDidEndDragging(scrollView);
+void CommentViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
+    if (refreshView_) refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
 }
 
 bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& touch) {

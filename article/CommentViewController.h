@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "article/RefreshView.h"
 #include "core/net/SyncConnectionDelegate.h"
 #include "core/screens/ScreenBase.h"
-#include "core/views/PullRefreshTableHeaderDelegate.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -21,8 +21,6 @@ class URLConnection;
 
 namespace paperlark {
 
-class PullRefreshTableHeaderView;
-
 // The comment page of one article: the readers' comments page by page in the server's order (floor
 // number, writer, place, date, text, score), an input bar for writing one, and a small panel for
 // voting a comment up or down, once per comment and device.
@@ -32,7 +30,7 @@ class CommentViewController : public ScreenBase,
                               public platform::TextViewDelegate,
                               public platform::GestureRecognizerDelegate,
                               public SyncConnectionDelegate,
-                              public PullRefreshTableHeaderDelegate,
+                              public RefreshViewDelegate,
                               public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(CommentViewController)
@@ -95,8 +93,7 @@ public:
                                                          const platform::Json& reply) override;
     void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    void refreshViewDidCallBackWithScrollView(platform::ScrollView& owner) override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
     bool respondsToAction(const std::string& action) const override;
@@ -136,7 +133,8 @@ private:
     std::shared_ptr<platform::TableViewCell> tableViewCell_;  // the load-more row
     std::shared_ptr<platform::ActivityIndicator> nextWating_;
     std::shared_ptr<platform::View> bgImageView_;
-    std::shared_ptr<PullRefreshTableHeaderView> refreshView_;
+    std::shared_ptr<platform::Label> emptyText_;  // the empty page's line: no comments, or why none came
+    std::shared_ptr<RefreshView> refreshView_;
     std::shared_ptr<platform::View> bottomBar_;
     std::shared_ptr<platform::View> textBgView_;
     std::shared_ptr<platform::ImageView> bgImg_;

@@ -115,9 +115,13 @@ void CycleContentViewController::viewDidLoad() {
 
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(page));
 
-    auto title = Label::create({0, 20, 100, 44});
+    // At least the 100 points the bar was drawn for, wider when the title needs it: it never shows cut.
+    const Font titleFont = Font::boldSystemFontOfSize(18);
+    const float titleWidth =
+        std::max(100.f, std::ceil(TextMetrics::sizeWithFont("文献内容详情", titleFont, {1000, 44}).width));
+    auto title = Label::create({0, 20, titleWidth, 44});
     title->setText("文献内容详情");
-    title->setFont(Font::boldSystemFontOfSize(18));
+    title->setFont(titleFont);
     title->setBackgroundColor(Color::clear());
     title->setTextColor(Color::black());
     title->setTextAlignment(TextAlignment::Center);
@@ -157,6 +161,9 @@ void CycleContentViewController::viewDidLoad() {
     changeLanguage_->setTitle("change", StateNormal);
     changeLanguage_->setImage(ViewEnvironment::imageNamed("btn_content_en_n.png"), StateNormal);
     changeLanguage_->setImage(ViewEnvironment::imageNamed("btn_content_ch_n.png"), StateSelected);
+    // The picture fills the button from its left edge: the title has no room beside it, so it is
+    // never drawn and never pushes the picture off the button's tap area.
+    changeLanguage_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
     changeLanguage_->addHandler(weak, [weak](Control&) {
         if (auto p = weak.lock()) p->changeLanguageAction();
     }, TouchUpInside);
@@ -476,6 +483,12 @@ void CycleContentViewController::changeLanguageAction() {
         selectLanguage("description");
         analytics("NCycleContent", "中英转换Btn_ChToEn");
     }
+    // Scrolled down into a longer abstract, the reader would face the empty space past a shorter
+    // one: the new abstract's beginning comes into view instead.
+    if (textView_) {
+        const float top = std::max(0.f, textView_->frame().origin.y - 10);
+        if (scrollView_->contentOffset().y > top) scrollView_->setContentOffset({0, top});
+    }
 }
 
 void CycleContentViewController::ControllerFontSizeWithSize(int size) {
@@ -518,9 +531,21 @@ void CycleContentViewController::relayoutPictures() {
         const bool placed = picture->isHave() ||
                             std::find(hasImageArray_.begin(), hasImageArray_.end(), std::to_string(picture->tag())) != hasImageArray_.end();
         if (!placed) continue;
-        const Size s = picture->image()->size();
-        if (s.width == 200) picture->setFrame({60, sum, 200, s.height});
-        else picture->setFrame({(pageWidth - s.width) / 2, sum, s.width, s.height});
+        Size s = picture->image()->size();
+        if (picture->isHave() && s.width > 0) {
+            // A picture from the cache keeps the place and size the strip was built with.
+            s = {200, 200 * s.height / s.width};
+            picture->setFrame({picture->frame().origin.x, sum, s.width, s.height});
+        } else {
+            if (s.width > pageWidth && pageWidth > 0) {
+                // Wider than the page: scaled down to fit, so neither side nor the badge is cut off.
+                s = {pageWidth, s.height * pageWidth / s.width};
+            }
+            if (s.width == 200)
+                picture->setFrame({60, sum, 200, s.height});
+            else
+                picture->setFrame({(pageWidth - s.width) / 2, sum, s.width, s.height});
+        }
         if (auto badge = picture->viewWithTag(7001)) {
             // The badge follows the picture's bottom-right corner.
             Rect f = badge->frame();
@@ -683,16 +708,20 @@ void CycleContentViewController::urlConnectionDidFinishLoadingSetFailWithErrro(c
 
 void CycleContentViewController::favouriteFinished(bool success, const Json& reply) {
     favouriteRunning_ = false;
+    // The reply's list is the user's favourites after the request, refused or not. A refusal without
+    // a list says nothing about them, so the set stays as it was.
+    const bool carriesList = reply.is_object() && reply.contains("obj") && reply["obj"].is_array();
+    if (success || carriesList) {
+        Json ids = Json::array();
+        for (const auto& entry : jsonArray(reply, "obj")) {
+            if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
+        }
+        if (auto share = sharedShare()) share->favoriteArray(ids);
+    }
     if (!success) {
-        // The favourite set stays as it was: a refused change says nothing about the list.
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json ids = Json::array();
-    for (const auto& entry : jsonArray(reply, "obj")) {
-        if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
-    }
-    if (auto share = sharedShare()) share->favoriteArray(ids);
     if (auto cell = tableCell_.lock()) {
         auto mark = cell->viewWithTag(10001);
         if (auto markImage = std::dynamic_pointer_cast<ImageView>(mark)) {
@@ -871,6 +900,9 @@ void CycleContentViewController::viewWillAppear(bool animated) {
         nav->navigationBar()->setBackgroundImage(
             ViewEnvironment::imageNamed(seven ? "bg_header_content_2.png" : "bg_header_content_1.png"), BarMetrics::Default);
     }
+    // Dark status bar text over the page's light header.
+    if (Screen::main().systemVersion() >= 7 && Application::shared().statusBarStyle() != StatusBarStyle::Default)
+        Application::shared().setStatusBarStyle(StatusBarStyle::Default);
     begTime_ = RunLoop::main().clock().wallTime();
 }
 
@@ -880,6 +912,8 @@ void CycleContentViewController::viewWillDisappear(bool animated) {
             const bool seven = Screen::main().systemVersion() >= 7;
             nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
                                                      BarMetrics::Default);
+            // Back to the lists' dark header: light status bar text again.
+            if (seven) Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
         }
         nav->setNavigationBarHidden(false, true);
         nav->setToolbarHidden(true, true);

@@ -75,7 +75,11 @@ void ImageScrollViewController::viewDidLoad() {
         page->setUrlPath(imgs_[static_cast<size_t>(i)]);
     }
 
-    footView_ = View::create({0, H - 64, W, 88});
+    // The bar stands on the bottom edge of the view (under the navigation bar), so a caption shows
+    // from the start.
+    const float viewHeight = root->bounds().size.height > 0 ? root->bounds().size.height : H - 64;
+    footView_ = View::create({0, viewHeight - 88, W, 88});
+    footView_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);  // stays on the bottom edge
     footView_->setBackgroundColor(Color::rgba(0, 0, 0, 0.5f));
     titleLabel_ = Label::create({5, 5, W - 10, 78});
     titleLabel_->setBackgroundColor(Color::clear());
@@ -90,6 +94,11 @@ void ImageScrollViewController::viewDidLoad() {
     hiddenObserver_ = NotificationCenter::defaultCenter()->addObserver(weak, "ishidden", [weak](const Notification&) {
         if (auto self = weak.lock()) self->hiddenOrshow();
     });
+}
+
+void ImageScrollViewController::touchesEnded(const TouchSet& touches, const Event&) {
+    if (touches.empty() || touches.front()->tapCount != 1) return;
+    hiddenOrshow();
 }
 
 void ImageScrollViewController::showCaption(int page) {

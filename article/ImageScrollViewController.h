@@ -56,6 +56,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // A touch the pictures did not take (the caption bar, the space around the pager).
+    void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
     ImageScrollViewController() = default;
 

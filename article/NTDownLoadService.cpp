@@ -46,14 +46,18 @@ bool NTDownLoadService::DownLoadAction() {
     auto destination = FullTextFiles::downloadPathWithID(theID_);
     if (!destination) return false;
     auto queue = netWorkQueue(true);
+    std::shared_ptr<platform::DownloadRequest> started;
     for (const auto& request : queue->operations()) {
         if (request->destinationPath() == *destination) {
             request->setDelegate(delegate_);
             request->setProgressDelegate(delegate_);
-            return true;
+            started = request;
+            break;
         }
     }
-    queue->add(theID_, theUrl_, *destination, *destination + ".temp", delegate_);
+    if (!started) started = queue->add(theID_, theUrl_, *destination, *destination + ".temp", delegate_);
+    // The receiver shows the download as started at once, not only when the server's first bytes come.
+    if (auto receiver = delegate_.lock(); receiver && started) receiver->setProgress(started, started->progress());
     return true;
 }
 

@@ -166,19 +166,19 @@ void SendEmailViewController::replied(const std::string& body, bool failed) {
         return;
     }
     const auto reply = parseJson(body).value_or(Json());
+    // The server answered: its yes or its reason is shown, and the screen closes either way.
     if (RequestForm::succeeded(reply)) {
         showEndText("请求已发送,请稍后查收");
-        backAction();
-        mailContent_->setText("");
-        itemID_.clear();
-        return;
+    } else {
+        const std::string reason = RequestForm::reason(reply).value_or("");
+        if (reason.empty())
+            hideWaitView();
+        else
+            showEndText(reason);
     }
-    // Refused: the reason, and the screen stays with the address as typed so it can be corrected.
-    const std::string reason = RequestForm::reason(reply).value_or("");
-    if (reason.empty())
-        hideWaitView();
-    else
-        showEndText(reason);
+    backAction();
+    mailContent_->setText("");
+    itemID_.clear();
 }
 
 }  // namespace paperlark

@@ -265,10 +265,9 @@ void UserContentViewController::verified(const Pending& user) {
     if (auto share = sharedShare()) share->reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     reloadInitData(user.key);
-    bool recorded = false;
     const auto config = ApplicationConfig::read();
     if (config.state == ApplicationConfig::State::Readable && !config.dictionary.contains("login")) {
-        recorded = ApplicationConfig::update(
+        const bool recorded = ApplicationConfig::update(
             [&](Json& dictionary) {
                 dictionary["login"] = "1";
                 dictionary["loginName"] = user.userName;
@@ -278,7 +277,8 @@ void UserContentViewController::verified(const Pending& user) {
         // The key itself only ever goes to the credential store.
         if (recorded) ProtectedKeys::set(ProtectedKeys::kSessionKey, user.key);
     }
-    if (recorded) showDialog(login ? "登陆成功" : "注册成功");
+    // A user already on record is not written again, but the sign-in still succeeded.
+    showDialog(login ? "登陆成功" : "注册成功");
     leaveAfterRecording(user.kind);
 }
 

@@ -52,49 +52,48 @@ bool encode(AVFormatContext* output, AVCodecContext* codec, AVStream* stream, AV
     }
 }
 
-// Opens `target` for the given muxer, adds one stream for `codecContext` and writes the header.
+// Opens `target` for the given muxer, adds one stream for `codecContext` (and one for
+// `secondContext` when given) and writes the header.
 bool openOutput(Output& output, AVStream*& stream, const fs::path& target, const char* format,
-                AVCodecContext* codecContext, AVDictionary** muxerOptions) {
+                AVCodecContext* codecContext, AVDictionary** muxerOptions, AVCodecContext* secondContext = nullptr,
+                AVStream** secondStream = nullptr) {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, format, target.c_str()) < 0 || !raw) return false;
     output.reset(raw);
-    stream = avformat_new_stream(raw, nullptr);
+    auto add = [raw](AVCodecContext* context) -> AVStream* {
+        AVStream* added = avformat_new_stream(raw, nullptr);
+        if (!added || avcodec_parameters_from_context(added->codecpar, context) < 0) return nullptr;
+        added->time_base = context->time_base;
+        return added;
+    };
+    stream = add(codecContext);
     if (!stream) return false;
-    if (avcodec_parameters_from_context(stream->codecpar, codecContext) < 0) return false;
-    stream->time_base = codecContext->time_base;
+    if (secondContext) {
+        if (!secondStream || !(*secondStream = add(secondContext))) return false;
+    }
     if (avio_open(&raw->pb, target.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     return avformat_write_header(raw, muxerOptions) >= 0;
 }
 
-// Writes through a temporary name and renames it in place, so a cut-off run leaves no half file.
-bool writeAtomically(const fs::path& target, const std::function<bool(const fs::path&)>& writer) {
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".part" + target.extension().string());
-    if (!writer(temporary)) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, target, error);
-    return !error;
-}
-
-bool encodeSound(const fs::path& target, double seconds, int n) {
+// A stereo MPEG audio layer II encoder at 44.1 kHz; `globalHeader` for containers that keep the
+// set-up in their header.
+Codec soundEncoder(bool globalHeader) {
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MP2);
-    if (!encoder) return false;
+    if (!encoder) return nullptr;
     Codec codec(avcodec_alloc_context3(encoder));
-    if (!codec) return false;
+    if (!codec) return nullptr;
     codec->sample_fmt = AV_SAMPLE_FMT_S16;
     codec->sample_rate = 44100;
     codec->bit_rate = 128000;
     av_channel_layout_default(&codec->ch_layout, 2);
     codec->time_base = AVRational{1, codec->sample_rate};
-    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
+    if (globalHeader) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return nullptr;
+    return codec;
+}
 
-    Output output;
-    AVStream* stream = nullptr;
-    if (!openOutput(output, stream, target, "mp2", codec.get(), nullptr)) return false;
-
+// Encodes `seconds` of the tone sequence (one pitch per second) into `stream`, flushing at the end.
+bool encodeTones(AVFormatContext* output, AVCodecContext* codec, AVStream* stream, double seconds, int n) {
     Frame frame(av_frame_alloc());
     if (!frame) return false;
     frame->format = codec->sample_fmt;
@@ -115,9 +114,32 @@ bool encodeSound(const fs::path& target, double seconds, int n) {
             samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(value * 32767);
         }
         frame->pts = first;
-        if (!encode(output.get(), codec.get(), stream, frame.get())) return false;
+        if (!encode(output, codec, stream, frame.get())) return false;
     }
-    if (!encode(output.get(), codec.get(), stream, nullptr)) return false;
+    return encode(output, codec, stream, nullptr);
+}
+
+// Writes through a temporary name and renames it in place, so a cut-off run leaves no half file.
+bool writeAtomically(const fs::path& target, const std::function<bool(const fs::path&)>& writer) {
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + ".part" + target.extension().string());
+    if (!writer(temporary)) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, target, error);
+    return !error;
+}
+
+bool encodeSound(const fs::path& target, double seconds, int n) {
+    Codec codec = soundEncoder(false);
+    if (!codec) return false;
+    Output output;
+    AVStream* stream = nullptr;
+    if (!openOutput(output, stream, target, "mp2", codec.get(), nullptr)) return false;
+    if (!encodeTones(output.get(), codec.get(), stream, seconds, n)) return false;
     return av_write_trailer(output.get()) >= 0;
 }
 
@@ -137,11 +159,16 @@ bool encodeVideo(const fs::path& target, double seconds, int n) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
 
+    // The soundtrack: the same tone sequence as the sample sounds.
+    Codec sound = soundEncoder(true);
+    if (!sound) return false;
+
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);  // the index first, for players reading over HTTP
     Output output;
     AVStream* stream = nullptr;
-    const bool opened = openOutput(output, stream, target, "mp4", codec.get(), &options);
+    AVStream* soundStream = nullptr;
+    const bool opened = openOutput(output, stream, target, "mp4", codec.get(), &options, sound.get(), &soundStream);
     av_dict_free(&options);
     if (!opened) return false;
 
@@ -175,6 +202,7 @@ bool encodeVideo(const fs::path& target, double seconds, int n) {
         if (!encode(output.get(), codec.get(), stream, frame.get())) return false;
     }
     if (!encode(output.get(), codec.get(), stream, nullptr)) return false;
+    if (!encodeTones(output.get(), sound.get(), soundStream, seconds, n)) return false;
     return av_write_trailer(output.get()) >= 0;
 }
 

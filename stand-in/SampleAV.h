@@ -22,7 +22,7 @@ std::string videoPath(int n);
 
 // A tone sequence of `seconds` (one pitch per second), 44.1 kHz stereo, 128 kbit/s.
 bool writeSound(const std::filesystem::path& target, double seconds, int n);
-// Coloured frames with a moving bar, 10 frames a second.
+// Coloured frames with a moving bar, 10 frames a second, with the tone sequence as soundtrack.
 bool writeVideo(const std::filesystem::path& target, double seconds, int n);
 
 // Writes every missing file below dataFolder; false when one could not be written.

@@ -8,8 +8,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -58,23 +62,98 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) != share->reads.end());
 }
 
+TEST_F(ArticlePage, TheAbstractKeepsItsOwnLessAndGreaterSigns) {
+    Json item = typed(1);
+    item["descriptionchn"] =
+        "<p>结果：<b>有效率</b>更高（P<0.05）。<!-- x -->两组不良反应发生率比较，差异无统计学意义（P>0.05）</p>";
+    writeItemFile(item);
+    open(item["itemID"]);
+    const std::string drawn = dumpScreen();
+    EXPECT_NE(drawn.find("结果：有效率更高（P<0.05）。两组不良反应发生率比较，差异无统计学意义（P>0.05）"),
+              std::string::npos)
+        << drawn;
+}
+
+TEST_F(ArticlePage, TheTitleFitsAndTheStatusBarTextTurnsDarkUntilBack) {
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);  // as the lists leave it
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto title = std::dynamic_pointer_cast<Label>(page->navigationItem()->titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "文献内容详情");
+    EXPECT_LE(TextMetrics::sizeWithFont(title->text(), title->font()).width, title->frame().size.width);
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::Default);
+
+    // The language button is its picture alone: no title beside it, the picture on the tap area.
+    auto language = page->changeLanguage();
+    EXPECT_TRUE(language->titleRect().isEmpty());
+    EXPECT_EQ(language->imageRect(), language->bounds());
+
+    auto back = page->navigationItem()->leftBarButtonItems().back()->customView();
+    ASSERT_TRUE(back);
+    tap(back);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
+}
+
+TEST_F(ArticlePage, SwitchingToAShorterAbstractFarDownShowsItsBeginning) {
+    Json item = typed(1);
+    std::string longText;
+    for (int i = 0; i < 60; ++i) longText += "目的：探讨早期康复训练对慢性心力衰竭患者运动耐量的影响。";
+    item["descriptionchn"] = longText;
+    item["description"] = "Objective: a short English abstract.";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto scroll = page->scrollView();
+    drag(scroll, scroll->contentSize().height);
+    advance(3);
+    ASSERT_GT(scroll->contentOffset().y, 1000);
+    tap(page->changeLanguage());
+    advance(1);
+    const float top = page->textView()->frame().origin.y;
+    EXPECT_LE(scroll->contentOffset().y, top);
+    EXPECT_GT(scroll->contentOffset().y + scroll->bounds().height(), page->textView()->frame().maxY());
+    EXPECT_NE(dumpScreen().find("Objective: a short English abstract."), std::string::npos);
+}
+
 TEST_F(ArticlePage, APictureAlreadyCachedPlacesItselfWhileThePageIsBuilt) {
+    // The first picture is a 400 x 300 photo: wider than the 320-point page.
     Json item = firstArticle([](const Json& a) {
         for (const auto& attach : jsonArray(a, "attachList"))
-            if (jsonText(attach, "attachtype").value_or("") == "image") return jsonHas(a, "descriptionchn");
+            if (jsonText(attach, "attachtype").value_or("") == "image")
+                return jsonText(attach, "attachpath").value_or("").find("photo-") != std::string::npos &&
+                       jsonHas(a, "descriptionchn");
         return false;
     });
     writeItemFile(item);
     open(item["itemID"]);
     ASSERT_NE(page->pictureView(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->pictureView()->image() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
+    EXPECT_FALSE(page->pictureView()->isHave());
+    advance(1);
+    const float pageWidth = page->view()->bounds().size.width;
+    ASSERT_EQ(pageWidth, 320);
+    // Scaled to the page's width: both sides and the count badge stay on screen.
+    EXPECT_EQ(page->pictureView()->frame(), (Rect{0, 0, 320, 240}));
+    auto badge = page->pictureView()->viewWithTag(7001);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->frame().maxX(), 320);  // the badge sits at the picture's right edge, on screen
+    EXPECT_NEAR(page->textView()->frame().origin.y, page->pictureView()->superview()->frame().origin.y + 250, 1);
     nav->popViewController(false);
     advance(1);
     page.reset();
 
-    open(item["itemID"]);  // the picture now comes from the cache at once
+    open(item["itemID"]);  // the picture now comes from the cache at once, at the strip's first size
     ASSERT_NE(page->pictureView(), nullptr);
     EXPECT_NE(page->pictureView()->image(), nullptr);
+    EXPECT_EQ(page->pictureView()->frame(), (Rect{60, 0, 200, 150}));
+    badge = page->pictureView()->viewWithTag(7001);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->frame().maxX(), 200);
+    EXPECT_EQ(badge->frame().maxY(), 150);
+    EXPECT_NEAR(page->textView()->frame().origin.y, page->pictureView()->superview()->frame().origin.y + 160, 1);
     EXPECT_FALSE(page->indexText()->isHidden());
 }
 
@@ -189,7 +268,17 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     page->favoriteAction();
     ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(page->isFav());
-    EXPECT_EQ(share->favourites, before);  // replaced only on success
+    EXPECT_EQ(share->favourites, before);  // a refusal without a list keeps the set
+
+    // A refusal carrying the user's list: that list is the favourite set now.
+    services.server->setFailure(
+        standin::paths::kLiterature, "SubmitUserFavData",
+        standin::Failure::body(R"({"resultObj":{"result":false,"reason":"忙"},"obj":[{"itemUID":"other-1"}]})"));
+    page->favoriteAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(share->favourites, (std::vector<std::string>{"other-1"}));
+    EXPECT_TRUE(page->isFav());
+    share->favourites = before;
 
     services.server->clearFailures();
     page->favoriteAction();

@@ -10,7 +10,9 @@
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
 
@@ -101,6 +103,63 @@ TEST_F(CommentPageTest, ThreePagesOfCommentsWithTheLoadMoreRowUntilTheLast) {
         EXPECT_EQ(lists[i].param("appName"), "literature");
         EXPECT_EQ(lists[i].param("source"), "Literature");
     }
+}
+
+TEST_F(CommentPageTest, MoreCommentsComeBelowWithoutMovingTheList) {
+    openComments(busiest());
+    auto table = comments->commentTableView();
+    // The reader scrolls down to the load-more row at the end of the first page.
+    drag(table, table->contentSize().height);
+    advance(2);
+    const float offset = table->contentOffset().y;
+    ASSERT_GT(offset, 0);
+    ASSERT_TRUE(isShowing("查看更多评论"));
+    ASSERT_TRUE(isShowing("26楼"));
+    ASSERT_TRUE(tapText("查看更多评论"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(comments->resultData().size(), 40u);
+    EXPECT_FLOAT_EQ(table->contentOffset().y, offset);
+    EXPECT_TRUE(isShowing("26楼"));  // the last row read is still where it was
+    EXPECT_FALSE(isShowing("45楼"));
+}
+
+TEST_F(CommentPageTest, EveryCommentDateShowsWhole) {
+    openComments(busiest());
+    const auto dates = platform::ViewQuery::findAllText("2013-06-28 10:00");
+    ASSERT_FALSE(dates.empty());
+    for (const auto& view : dates) {
+        auto date = std::dynamic_pointer_cast<platform::Label>(view);
+        ASSERT_TRUE(date);
+        EXPECT_LE(platform::TextMetrics::sizeWithFont(date->text(), date->font()).width, date->frame().size.width);
+        EXPECT_LE(date->frame().maxX(), 320);
+        // The sign stays clear of the date, on its left.
+        auto sign = date->superview()->viewWithTag(3008);
+        ASSERT_TRUE(sign);
+        EXPECT_LE(sign->frame().maxX(), date->frame().origin.x);
+    }
+}
+
+TEST_F(CommentPageTest, AListThatFailsSaysSoInsteadOfClaimingNoComments) {
+    for (const auto& failure : {standin::Failure::serverError(), standin::Failure::drop()}) {
+        if (comments) {
+            Navigator::shared()->pop(comments, false);
+            advance(1);
+        }
+        services.server->setFailure(standin::paths::kReview, "GetReviewList", failure);
+        openComments(busiest());
+        advance(2);  // the brief message has gone; the page still says why it is empty
+        EXPECT_TRUE(isShowing("亲，网络连接不畅"));
+        EXPECT_FALSE(isShowing("还没有评论，快来说两句吧"));
+        EXPECT_EQ(comments->title(), "已有3条评论");
+    }
+
+    // Pulled down once the service answers again: the comments come.
+    services.server->clearFailures();
+    drag(comments->commentTableView(), -200);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(comments->resultData().size(), 20u);
+    EXPECT_FALSE(isShowing("亲，网络连接不畅"));
 }
 
 TEST_F(CommentPageTest, AnArticleWithoutCommentsShowsTheEmptyPicture) {

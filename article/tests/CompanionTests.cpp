@@ -68,7 +68,8 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     EXPECT_NE(picture->imageURL().find(".m."), std::string::npos);
     ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
     const Size size = picture->image()->size();
-    EXPECT_FLOAT_EQ(picture->frame().size.width, size.width);
+    // At its own size, or scaled to the page's width when wider.
+    EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
     const float abstractTop = page->textView() ? page->textView()->frame().origin.y : 0;
     page->imageViewLoadedImage(*picture);  // a second report moves nothing
     if (page->textView()) {
@@ -93,6 +94,24 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     EXPECT_EQ(viewer->title(), "5/5");
     const auto calls = AnalyticsClient::shared().calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "beginPage 21-查看图片"), calls.end());
+}
+
+TEST_F(Companions, TheCaptionBarShowsFromTheStartAndATapOnItToggles) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto onScreen = [&] {
+        const auto bar = viewer->footView();
+        return !bar->isHidden() && bar->frame().maxY() <= viewer->view()->bounds().height() &&
+               bar->frame().origin.y < viewer->view()->bounds().height();
+    };
+    EXPECT_TRUE(onScreen());
+    EXPECT_TRUE(isShowing("图1"));
+    tap(viewer->footView());
+    advance(1);
+    EXPECT_FALSE(onScreen());
+    tap(viewer->pageAt(0));  // a tap on the picture brings it back, after the double-tap wait
+    advance(1);
+    EXPECT_TRUE(onScreen());
 }
 
 TEST_F(Companions, DoubleTapsStepTheZoomAndASingleTapWaitsBeforeTheCaptionMoves) {

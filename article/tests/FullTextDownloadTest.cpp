@@ -63,6 +63,18 @@ TEST_F(FullTextDownloadTest, DownloadsIntoTheUsersFolderAndOpensTheFile) {
     EXPECT_EQ(title(other), "下载PDF");
 }
 
+TEST_F(FullTextDownloadTest, TheTitleShowsTheDownloadStartedBeforeTheFirstBytes) {
+    // The file's server takes its time: nothing of the answer has come yet.
+    server->setFailure("/files/fulltext/pages-10.pdf", "", standin::Failure::hang());
+    auto controller = page({"590010"});
+    tap(controller->button());
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    EXPECT_EQ(title(controller), "0%");
+    server->clearFailures();
+    server->releaseHung();
+    ASSERT_TRUE(waitFor([&] { return title(controller) == "打开PDF"; }));
+}
+
 TEST_F(FullTextDownloadTest, ResumesFromTheTemporaryFileOrStartsOverWhenTheServerIgnoresTheRange) {
     const std::string whole = sampleBytes("590100");
     for (bool ignoreRange : {false, true}) {
@@ -175,7 +187,7 @@ TEST_F(FullTextDownloadTest, ALaterPageFollowsTheRunningDownloadInsteadOfStartin
     EXPECT_EQ(queue->operations().size(), 1u);
     server->releaseHung();
     ASSERT_TRUE(waitFor([&] { return title(second) == "打开PDF"; }));
-    EXPECT_EQ(title(first), "下载PDF");
+    EXPECT_EQ(title(first), "0%");  // the page let go of the download when it went: it hears no more
 }
 
 TEST_F(FullTextDownloadTest, SeveralFullTextsOpenTheChoiceSheet) {

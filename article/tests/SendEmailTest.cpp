@@ -102,19 +102,20 @@ TEST_F(SendEmailTest, ASentRequestClosesTheScreen) {
     EXPECT_EQ(requests[0].method, "POST");
 }
 
-TEST_F(SendEmailTest, ARefusalShowsTheReasonAndKeepsTheTypedAddress) {
-    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::refuse("发送过于频繁"));
+TEST_F(SendEmailTest, AFailedConnectionStaysButARefusalShowsTheReasonAndCloses) {
+    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::drop());
     screen->mailContent()->setText("doctor@example.com");
     tap(screen->submitButton());
-    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送过于频繁"; }));
+    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送失败"; }));
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(screen->mailContent()->text(), "doctor@example.com");
 
-    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::drop());
+    server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::refuse("发送过于频繁"));
     tap(screen->submitButton());
-    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送失败"; }));
-    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return overlayText() == "发送过于频繁"; }));
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 }  // namespace

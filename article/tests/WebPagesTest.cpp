@@ -145,12 +145,12 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     tapAlertButton("确定");
     advance(1);
 
-    // A second sign-in changes nothing in the file and says no "登陆成功", but the data is loaded again.
+    // A second sign-in changes nothing in the file, but the data is loaded again and it says "登陆成功".
     page = translation(ArticleAddresses::translationURL("again"));
     ASSERT_TRUE(follow(page->webView(), "登录，保存翻译记录"));
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
     EXPECT_EQ(ProtectedKeys::get(ProtectedKeys::kSessionKey), key);
-    EXPECT_NE(alertTitle(), "登陆成功");
+    EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "InitData").size(), 2u);
     EXPECT_EQ(nav->topViewController(), middle);
 }

@@ -1,5 +1,6 @@
 #include "platform/media/MoviePlayerViewController.h"
 
+#include "platform/media/AudioStreamer.h"
 #include "platform/media/MediaInput.h"
 #include "platform/ui/Screen.h"
 
@@ -12,8 +13,10 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -33,9 +36,14 @@ struct MovieDecodeCore {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Frame> frames;
-    bool ended = false;
+    bool ended = false;  // the thread is over
+    bool atEnd = false;  // every frame up to the end is decoded (a seek starts it again)
     bool failed = false;
     double duration = 0;
+    bool streamsKnown = false;
+    bool hasAudio = false;
+    double seekTarget = -1;  // asked by the main thread; the thread takes it up
+    double skipBefore = -1;  // frames before this (after a seek) are not shown
     std::atomic<bool> abort{false};
     std::thread thread;
     std::function<void()> wake;
@@ -76,7 +84,10 @@ struct MovieDecodeCore {
         {
             std::lock_guard lock(mutex);
             if (format->duration > 0) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+            hasAudio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, index, nullptr, 0) >= 0;
+            streamsKnown = true;
         }
+        notifyMain();
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
         SwsContext* scaler = nullptr;
@@ -107,8 +118,10 @@ struct MovieDecodeCore {
                 nextPts = out.pts + 0.04;
                 av_frame_unref(frame.get());
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return abort || frames.size() < kAhead; });
-                if (abort) return true;
+                changed.wait(lock, [&] { return abort || seekTarget >= 0 || frames.size() < kAhead; });
+                if (abort || seekTarget >= 0) return true;
+                if (skipBefore >= 0 && out.pts + 0.001 < skipBefore) continue;
+                skipBefore = -1;
                 const bool first = frames.empty();
                 frames.push_back(std::move(out));
                 lock.unlock();
@@ -118,11 +131,38 @@ struct MovieDecodeCore {
 
         bool ok = true;
         while (!abort) {
+            double target = -1;
+            {
+                std::lock_guard lock(mutex);
+                std::swap(target, seekTarget);
+                if (target >= 0) {
+                    frames.clear();
+                    atEnd = false;
+                    skipBefore = target;
+                }
+            }
+            if (target >= 0) {
+                av_seek_frame(format, -1, static_cast<int64_t>(target * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+                avcodec_flush_buffers(decoder.get());
+                changed.notify_all();
+                notifyMain();
+            }
             const int read = av_read_frame(format, packet.get());
             if (read < 0) {
                 avcodec_send_packet(decoder.get(), nullptr);
                 ok = deliver() && (read == AVERROR_EOF || abort);
-                break;
+                if (!ok) break;
+                // At the end the thread waits: a seek may still ask for any part again.
+                std::unique_lock lock(mutex);
+                atEnd = true;
+                lock.unlock();
+                notifyMain();
+                lock.lock();
+                changed.wait(lock, [&] { return abort || seekTarget >= 0; });
+                if (abort) break;
+                lock.unlock();
+                avcodec_flush_buffers(decoder.get());
+                continue;
             }
             if (packet->stream_index == index) avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
@@ -156,10 +196,21 @@ bool MoviePlayerViewController::failed() const {
     return core_->failed;
 }
 
+std::string MoviePlayerViewController::timeText(double position, double duration) {
+    auto clock = [](double seconds) {
+        const long whole = static_cast<long>(std::max(0.0, seconds));
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+        return std::string(text);
+    };
+    return clock(position) + " / " + clock(duration);
+}
+
 void MoviePlayerViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::black());
     const Rect bounds = root->bounds();
+    const float W = bounds.size.width, H = bounds.size.height;
     movieView_ = ImageView::create(bounds);
     movieView_->setContentMode(ContentMode::ScaleAspectFit);
     movieView_->setBackgroundColor(Color::black());
@@ -174,6 +225,49 @@ void MoviePlayerViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->done();
     }, TouchUpInside);
     root->addSubview(doneButton_);
+
+    soundNotice_ = Label::create({10, 64, W - 20, 30});
+    soundNotice_->setText(kNoSoundDevice);
+    soundNotice_->setTextAlignment(TextAlignment::Center);
+    soundNotice_->setTextColor(Color::white());
+    soundNotice_->setFont(Font::systemFontOfSize(14));
+    soundNotice_->setBackgroundColor(Color::white(0.2f, 0.6f));
+    soundNotice_->setHidden(true);
+    root->addSubview(soundNotice_);
+
+    // The control bar: play/pause, the position bar and the time.
+    auto bar = View::create({0, H - 50, W, 50});
+    bar->setBackgroundColor(Color::white(0.2f, 0.6f));
+    root->addSubview(bar);
+    playButton_ = Button::create({6, 9, 44, 32});
+    playButton_->setTitle(kPauseTitle, StateNormal);
+    playButton_->setTitleColor(Color::white(), StateNormal);
+    playButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->togglePlaying();
+        },
+        TouchUpInside);
+    bar->addSubview(playButton_);
+    positionBar_ = Slider::create({56, 10, W - 56 - 104, 30});
+    positionBar_->setContinuous(false);
+    positionBar_->setMinimumValue(0);
+    positionBar_->setMaximumValue(1);
+    positionBar_->addHandler(
+        weak,
+        [weak](Control& control) {
+            auto self = weak.lock();
+            auto* bar = dynamic_cast<Slider*>(&control);
+            if (self && bar) self->seekTo(static_cast<double>(bar->value()) * self->duration());
+        },
+        ValueChanged);
+    bar->addSubview(positionBar_);
+    timeLabel_ = Label::create({W - 100, 10, 94, 30});
+    timeLabel_->setTextColor(Color::white());
+    timeLabel_->setFont(Font::systemFontOfSize(12));
+    timeLabel_->setTextAlignment(TextAlignment::Right);
+    timeLabel_->setText(timeText(0, 0));
+    bar->addSubview(timeLabel_);
 
     auto core = std::make_shared<MovieDecodeCore>();
     core->url = url_;
@@ -191,31 +285,122 @@ void MoviePlayerViewController::viewDidLoad() {
     });
 }
 
-// Shows the newest frame whose time has come; the first frame shows as soon as it is there.
+// Moves the movie's time on and shows the newest frame whose time has come. The time starts with the
+// first frame (however long the network took) and follows the sound when a device plays it.
 void MoviePlayerViewController::showDueFrames() {
     auto core = core_;
     if (!core) return;
     const double now = RunLoop::main().now();
     std::optional<MovieDecodeCore::Frame> due;
+    bool soundKnown = false, hasSound = false, atEnd = false;
     {
         std::lock_guard lock(core->mutex);
-        if (!core->frames.empty() && started_ < 0) started_ = now - core->frames.front().pts;
-        while (!core->frames.empty() && core->frames.front().pts <= now - started_ + 1e-6) {
+        soundKnown = core->streamsKnown;
+        hasSound = core->hasAudio;
+        atEnd = core->atEnd || (core->ended && core->frames.empty());
+        if (!core->frames.empty()) haveFrames_ = true;
+        if (playing_ && haveFrames_ && lastTick_ >= 0) position_ += now - lastTick_;
+        // Sound heard from a device leads: the picture keeps to it.
+        if (audio_ && playing_ && audio_->isPlaying() && audio_->usesDevice()) position_ = audio_->progress();
+        while (!core->frames.empty() && core->frames.front().pts <= position_ + 1e-6) {
             due = std::move(core->frames.front());
             core->frames.pop_front();
         }
+        // The first frame after opening or a seek shows at once.
+        if (!due && showFirstAtOnce_ && !core->frames.empty()) {
+            due = std::move(core->frames.front());
+            core->frames.pop_front();
+        }
+        atEnd = atEnd && core->frames.empty();
+    }
+    lastTick_ = now;
+    core->changed.notify_all();
+    if (soundKnown && !soundChecked_) {
+        soundChecked_ = true;
+        if (hasSound) startSoundtrack();
+    }
+    if (due) {
+        showFirstAtOnce_ = false;
+        auto image = Image::withPixels(due->width, due->height, std::move(due->rgba), Screen::main().scale());
+        if (image && movieView_) movieView_->setImage(image);
+        ++framesShown_;
+    }
+    const double total = duration();
+    if (atEnd && playing_ && total > 0 && position_ >= total - kTick) {
+        // Played to the end: it rests there; play starts it again from the beginning.
+        position_ = total;
+        playing_ = false;
+        if (audio_) audio_->pause();
+    }
+    updateControls();
+}
+
+void MoviePlayerViewController::startSoundtrack() {
+    audio_ = AudioStreamer::initWithURL(url_);
+    if (position_ > 0) audio_->seekToTime(position_);
+    if (playing_) audio_->start();
+}
+
+void MoviePlayerViewController::updateControls() {
+    const double total = duration();
+    if (playButton_) playButton_->setTitle(playing_ ? kPauseTitle : kPlayTitle, StateNormal);
+    if (positionBar_ && !positionBar_->isTracking())
+        positionBar_->setValue(total > 0 ? static_cast<float>(std::min(1.0, position_ / total)) : 0);
+    if (timeLabel_) timeLabel_->setText(timeText(std::min(position_, total > 0 ? total : position_), total));
+    // Sound that should be heard but has no device to go to: the user is told, not left guessing.
+    if (soundNotice_ && audio_ && soundNotice_->isHidden() && audio_->isPlaying() && !audio_->usesDevice() &&
+        AudioStreamer::output() == AudioStreamer::Output::Automatic) {
+        soundNotice_->setHidden(false);
+    }
+}
+
+void MoviePlayerViewController::togglePlaying() {
+    const double total = duration();
+    if (!playing_ && total > 0 && position_ >= total - kTick) {
+        playing_ = true;
+        seekTo(0);
+        return;
+    }
+    playing_ = !playing_;
+    lastTick_ = RunLoop::main().now();
+    if (audio_) {
+        if (playing_)
+            audio_->start();
+        else
+            audio_->pause();
+    }
+    updateControls();
+}
+
+void MoviePlayerViewController::seekTo(double seconds) {
+    auto core = core_;
+    if (!core) return;
+    const double total = duration();
+    position_ = std::max(0.0, total > 0 ? std::min(seconds, total) : seconds);
+    lastTick_ = RunLoop::main().now();
+    {
+        std::lock_guard lock(core->mutex);
+        core->seekTarget = position_;
+        core->frames.clear();
+        core->atEnd = false;
     }
     core->changed.notify_all();
-    if (!due) return;
-    auto image = Image::withPixels(due->width, due->height, std::move(due->rgba), Screen::main().scale());
-    if (image && movieView_) movieView_->setImage(image);
-    ++framesShown_;
+    showFirstAtOnce_ = true;
+    if (audio_) {
+        audio_->seekToTime(position_);
+        if (playing_) audio_->start();
+    }
+    updateControls();
 }
 
 void MoviePlayerViewController::halt() {
     if (timer_) {
         timer_->invalidate();
         timer_.reset();
+    }
+    if (audio_) {
+        audio_->stop();
+        audio_.reset();
     }
     auto core = std::move(core_);
     if (!core) return;

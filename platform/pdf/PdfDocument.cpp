@@ -67,14 +67,31 @@ std::shared_ptr<PdfDocument> PdfDocument::withDocumentFilePath(const std::string
     return document;
 }
 
+namespace {
+
+constexpr const char* kOtherFolders = "otherFolders";
+
+std::string textOf(const nlohmann::json& state, const char* key) {
+    auto it = state.find(key);
+    return it != state.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 void PdfDocument::restore() {
-    const auto state = PropertyList::readObject(archiveFilePath(fileName_));
-    if (!state.is_object()) return;
-    // A file of the same name elsewhere (another user's folder) has a state of its own.
-    auto text = [&](const char* key) {
-        auto it = state.find(key);
-        return it != state.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
+    const auto file = PropertyList::readObject(archiveFilePath(fileName_));
+    if (!file.is_object()) return;
+    // Files of the same name in other folders (each user has one) keep their states side by side:
+    // the last saved at the top, the others under their paths.
+    nlohmann::json state = file;
+    if (textOf(file, "fileName") != relativePath_) {
+        auto others = file.find(kOtherFolders);
+        if (others == file.end() || !others->is_object()) return;
+        auto mine = others->find(relativePath_);
+        if (mine == others->end() || !mine->is_object()) return;
+        state = *mine;
+    }
+    auto text = [&](const char* key) { return textOf(state, key); };
     if (text("fileName") != relativePath_) return;
     const std::string guid = text("guid");
     if (!guid.empty()) guid_ = Sandbox::safeFileName(guid);
@@ -114,6 +131,20 @@ bool PdfDocument::saveReaderDocument() const {
                             {"bookmarks", marks},
                             {"fileSize", static_cast<std::int64_t>(fileSize_)},
                             {"lastOpen", lastOpen_}};
+    // The states of same-named files in other folders stay in the file.
+    const auto previous = PropertyList::readObject(archiveFilePath(fileName_));
+    nlohmann::json others = nlohmann::json::object();
+    if (previous.is_object()) {
+        if (auto kept = previous.find(kOtherFolders); kept != previous.end() && kept->is_object()) others = *kept;
+        const std::string previousPath = textOf(previous, "fileName");
+        if (!previousPath.empty() && previousPath != relativePath_) {
+            nlohmann::json moved = previous;
+            moved.erase(kOtherFolders);
+            others[previousPath] = moved;
+        }
+    }
+    others.erase(relativePath_);
+    if (!others.empty()) state[kOtherFolders] = others;
     Sandbox::ensureDirectory(Sandbox::applicationSupport());
     return PropertyList::write(archiveFilePath(fileName_), state);
 }

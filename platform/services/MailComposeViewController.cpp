@@ -1,8 +1,15 @@
 #include "platform/services/MailComposeViewController.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
@@ -31,6 +38,58 @@ std::string headerText(const std::string& value) {
     const std::string line = oneLine(value);
     if (isAscii(line)) return line;
     return "=?UTF-8?B?" + base64Encode(line) + "?=";
+}
+
+// A header whose value may be long: plain ASCII is folded at blanks, other text becomes encoded words
+// of at most 42 bytes of whole characters each (56 characters encoded), one per folded line, so no
+// line passes the 78 characters mail readers expect.
+std::string foldedHeader(const std::string& name, const std::string& value) {
+    const std::string line = oneLine(value);
+    std::string out = name + ":";
+    if (isAscii(line)) {
+        std::size_t width = out.size();
+        std::size_t at = 0;
+        bool lineHasWord = false;
+        while (at <= line.size()) {
+            std::size_t end = line.find(' ', at);
+            if (end == std::string::npos) end = line.size();
+            const std::string word = line.substr(at, end - at);
+            if (width + 1 + word.size() > 78 && lineHasWord) {
+                out += "\r\n";
+                width = 0;
+            }
+            out += " " + word;
+            width += 1 + word.size();
+            lineHasWord = true;
+            at = end + 1;
+        }
+        return out + "\r\n";
+    }
+    std::size_t at = 0;
+    bool first = true;
+    while (at < line.size()) {
+        std::size_t end = at;
+        while (end < line.size()) {
+            std::size_t next = end + 1;
+            while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+            if (next - at > 42) break;
+            end = next;
+        }
+        if (end == at) end = line.size();  // not UTF-8: take the rest rather than loop
+        out += std::string(first ? " " : "\r\n ") + "=?UTF-8?B?" + base64Encode(line.substr(at, end - at)) + "?=";
+        first = false;
+        at = end;
+    }
+    return out + "\r\n";
+}
+
+// Only the characters of a plain address: nothing that could end the header or add another.
+std::string plainAddress(const std::string& value) {
+    std::string out;
+    for (unsigned char c : value)
+        if (std::isalnum(c) || std::string_view("@._+-").find(static_cast<char>(c)) != std::string_view::npos)
+            out += static_cast<char>(c);
+    return out;
 }
 
 std::string quotedName(const std::string& value) {
@@ -77,15 +136,30 @@ void MailComposeViewController::setCanSendMail(bool can) {
 }
 std::string MailComposeViewController::outboxPath() { return Sandbox::root() + "/Outbox"; }
 
+std::string MailComposeViewController::senderAddress() {
+    if (const char* email = std::getenv("EMAIL")) {
+        const std::string address = plainAddress(email);
+        if (address.find('@') != std::string::npos && address == email) return address;
+    }
+    std::string login = "paperlark";
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_name && *user->pw_name) login = user->pw_name;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !*host) std::snprintf(host, sizeof host, "localhost");
+    const std::string address = plainAddress(login + "@" + host);
+    return address.find('@') == std::string::npos || address.front() == '@' ? "paperlark@localhost" : address;
+}
+
 std::string MailComposeViewController::mimeMessage(const std::vector<std::string>& to, const std::string& subject,
                                                    const std::string& body, bool isHTML,
                                                    const std::vector<MailAttachment>& attachments,
-                                                   const std::string& boundary, const std::string& date) {
+                                                   const std::string& boundary, const std::string& date,
+                                                   const std::string& from) {
     std::string recipients;
     for (const auto& address : to) recipients += (recipients.empty() ? "" : ", ") + oneLine(address);
     std::string out;
+    out += "From: " + plainAddress(from) + "\r\n";
     out += "To: " + recipients + "\r\n";
-    out += "Subject: " + headerText(subject) + "\r\n";
+    out += foldedHeader("Subject", subject);
     out += "Date: " + date + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";

@@ -42,10 +42,15 @@ public:
     static bool canSendMail();
     static void setCanSendMail(bool can);
     static std::string outboxPath();  // <sandbox>/Outbox
-    // The whole message; header values lose line breaks, non-ASCII words are encoded.
-    static std::string mimeMessage(const std::vector<std::string>& to, const std::string& subject, const std::string& body,
-                                   bool isHTML, const std::vector<MailAttachment>& attachments, const std::string& boundary,
-                                   const std::string& date);
+    // The desktop user's own address, the message's sender: $EMAIL when it holds an address, else
+    // <login>@<host name>.
+    static std::string senderAddress();
+    // The whole message; header values lose line breaks, non-ASCII text is encoded and long header
+    // lines are folded.
+    static std::string mimeMessage(const std::vector<std::string>& to, const std::string& subject,
+                                   const std::string& body, bool isHTML, const std::vector<MailAttachment>& attachments,
+                                   const std::string& boundary, const std::string& date,
+                                   const std::string& from = senderAddress());
 
     void setMailComposeDelegate(std::weak_ptr<MailComposeDelegate> delegate) { delegate_ = std::move(delegate); }
     void setToRecipients(const std::vector<std::string>& recipients);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
+#include "platform/media/AudioStreamer.h"
 #include "platform/media/MoviePlayerViewController.h"
 
 namespace platform {
@@ -40,6 +41,66 @@ TEST_F(MoviePlayerTest, ShowsTheFirstFrameThenPlaysByTheClockAndItsButtonClosesI
     advance(1.0);
     EXPECT_EQ(host_->presentedViewController(), nullptr);
     EXPECT_FALSE(player->failed());
+}
+
+TEST_F(MoviePlayerTest, TheSoundPlaysWithThePictureAndTheBarPausesAndSeeks) {
+    AudioStreamer::setOutput(AudioStreamer::Output::Silent);  // the test's sound sink
+    auto player = present(address(standin::SampleAV::videoPath(1)));
+    ASSERT_TRUE(runUntil([&] { return player->soundtrack() && player->soundtrack()->isPlaying(); }));
+    EXPECT_TRUE(player->soundNotice()->isHidden());  // silence was asked for
+    advance(0.5);
+    EXPECT_TRUE(player->soundtrack()->isPlaying());
+    EXPECT_GT(player->soundtrack()->progress(), 0);
+    EXPECT_EQ(player->playButton()->titleForState(StateNormal), MoviePlayerViewController::kPauseTitle);
+
+    // Pause: the picture, the sound and the time stand still.
+    tap(player->playButton());
+    EXPECT_EQ(player->playButton()->titleForState(StateNormal), MoviePlayerViewController::kPlayTitle);
+    const double held = player->position();
+    const std::string shown = player->timeLabel()->text();
+    advance(1.0);
+    EXPECT_EQ(player->position(), held);
+    EXPECT_EQ(player->timeLabel()->text(), shown);
+    EXPECT_TRUE(player->soundtrack()->isPaused());
+
+    // Let go of the position bar three quarters along: picture and sound go there.
+    auto bar = player->positionBar();
+    const Rect track = bar->convertRectToView(bar->bounds(), nullptr);
+    tapAt({track.x() + track.width() * 0.75f, track.y() + track.height() / 2});
+    const double target = bar->value() * player->duration();
+    EXPECT_NEAR(bar->value(), 0.75, 0.1);
+    EXPECT_NEAR(player->position(), target, 0.01);
+    EXPECT_NEAR(player->soundtrack()->progress(), target, 0.2);
+    EXPECT_EQ(player->timeLabel()->text(), MoviePlayerViewController::timeText(player->position(), player->duration()));
+    const int before = player->framesShown();
+    ASSERT_TRUE(runUntil([&] { return player->framesShown() > before; }));
+
+    // Playing on to the end rests there; play starts again from the beginning.
+    tap(player->playButton());
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return !player->isPlaying();
+    }));
+    EXPECT_NEAR(player->position(), player->duration(), 0.01);
+    EXPECT_EQ(player->timeLabel()->text(), "0:02 / 0:02");
+    tap(player->playButton());
+    EXPECT_LT(player->position(), 0.2);
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_NE(tap(player->doneButton()), nullptr);
+    advance(1.0);
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+}
+
+TEST_F(MoviePlayerTest, SoundWithNoDeviceToGoToIsAnnounced) {
+    AudioStreamer::setOutput(AudioStreamer::Output::Automatic);  // no device under the test clock
+    auto player = present(address(standin::SampleAV::videoPath(1)));
+    ASSERT_TRUE(runUntil([&] { return player->soundtrack() && player->soundtrack()->isPlaying(); }));
+    advance(0.2);
+    EXPECT_FALSE(player->soundNotice()->isHidden());
+    EXPECT_EQ(player->soundNotice()->text(), MoviePlayerViewController::kNoSoundDevice);
+    AudioStreamer::setOutput(AudioStreamer::Output::Silent);
+    player->done();
+    advance(1.0);
 }
 
 TEST_F(MoviePlayerTest, AnAddressThatIsNoVideoFailsAndStillCloses) {

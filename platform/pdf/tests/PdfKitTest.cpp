@@ -104,6 +104,22 @@ TEST_F(PdfKitTest, ReadingStateComesBackForTheSameFileOnly) {
     EXPECT_EQ(other->pageNumber(), 1);
     EXPECT_TRUE(other->bookmarks().empty());
     EXPECT_NE(other->guid(), again->guid());
+
+    // Each user's state survives the other's save.
+    other->setPageNumber(3);
+    other->bookmarks() = {4};
+    ASSERT_TRUE(other->saveReaderDocument());
+    auto first = PdfDocument::withDocumentFilePath(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pageNumber(), 7);
+    EXPECT_EQ(first->bookmarks(), (std::set<int>{2, 5}));
+    first->setPageNumber(8);
+    ASSERT_TRUE(first->saveReaderDocument());
+    auto second = PdfDocument::withDocumentFilePath(document(10, "MyDownload/8"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->pageNumber(), 3);
+    EXPECT_EQ(second->bookmarks(), (std::set<int>{4}));
+    EXPECT_EQ(PdfDocument::withDocumentFilePath(path)->pageNumber(), 8);
 }
 
 TEST_F(PdfKitTest, ThumbnailsAreMadeInTheBackgroundAndKeptOnDisk) {

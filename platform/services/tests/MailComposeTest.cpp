@@ -90,6 +90,44 @@ TEST_F(MailComposeTest, HeaderValuesCannotAddHeaders) {
     EXPECT_EQ(message.find("\r\nX-Evil:"), std::string::npos);
 }
 
+TEST_F(MailComposeTest, TheMessageNamesItsSenderAndFoldsALongSubject) {
+    const std::string title = "『全文』 慢性心力衰竭患者长期随访研究：多中心随机对照试验的五年结果与亚组分析";
+    auto mail = composer("x");
+    mail->setSubject(title);
+    ASSERT_TRUE(typeText(mail->toField(), "doctor@example.com"));
+    tap(mail->sendButton());
+    const auto message = *Sandbox::readFile(mail->sentPath());
+    const std::string headers = message.substr(0, message.find("\r\n\r\n") + 2);
+    EXPECT_NE(headers.find("From: " + MailComposeViewController::senderAddress() + "\r\n"), std::string::npos);
+    EXPECT_NE(MailComposeViewController::senderAddress().find('@'), std::string::npos);
+    // Every header line fits; the subject's encoded words, unfolded and decoded, give the title back.
+    std::string subject;
+    bool inSubject = false;
+    for (std::size_t at = 0; at < headers.size();) {
+        const std::size_t end = headers.find("\r\n", at);
+        const std::string line = headers.substr(at, end - at);
+        EXPECT_LE(line.size(), 78u) << line;
+        if (line.rfind("Subject:", 0) == 0)
+            inSubject = true;
+        else if (line.empty() || line[0] != ' ')
+            inSubject = false;
+        if (inSubject) {
+            const auto open = line.find("=?UTF-8?B?");
+            ASSERT_NE(open, std::string::npos) << line;
+            subject += base64Decode(line.substr(open + 10, line.rfind("?=") - open - 10));
+        }
+        at = end + 2;
+    }
+    EXPECT_EQ(subject, title);
+
+    const auto plain = MailComposeViewController::mimeMessage(
+        {"a@example.com"}, std::string(50, 'a') + " " + std::string(50, 'b'), "body", false, {}, "B",
+        "Mon, 14 Dec 2026 08:00:00 +0000", "me@example.com\r\nBcc: x@example.com");
+    EXPECT_NE(plain.find("Subject: " + std::string(50, 'a') + "\r\n " + std::string(50, 'b') + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(plain.find("From: me@example.comBccx@example.com\r\n"), std::string::npos);
+}
+
 TEST_F(MailComposeTest, CannotSendIsSettable) {
     EXPECT_TRUE(MailComposeViewController::canSendMail());
     MailComposeViewController::setCanSendMail(false);
