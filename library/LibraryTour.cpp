@@ -12,7 +12,9 @@
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/PopView.h"
+#include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
@@ -48,6 +50,21 @@ bool selectTab(TourDriver& d, const std::string& title) {
     return true;
 }
 
+// Taps the delete control of an editing table's first row and, after a picture of the red button, the
+// button itself; false when the row shows no control.
+bool deleteFirstRow(TourDriver& d, const std::shared_ptr<platform::TableView>& table, const std::string& name,
+                    const std::string& caption) {
+    auto cell = table ? table->cellForRowAtIndexPath(platform::IndexPath::indexPathForRow(0, 0)) : nullptr;
+    if (!cell || !cell->editingControl()) {
+        d.missing("the delete control of an editing table's row");
+        return false;
+    }
+    d.tap(cell->editingControl());
+    d.advance(0.5);
+    d.snap(name, caption);
+    return d.tapText("删除");
+}
+
 void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
     Navigator::shared()->push(topScreen(d), screen, false);
     d.advance(0.5);
@@ -70,12 +87,22 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("collection", [](TourDriver& d) {
         auto cards = all<ArchiveTableViewCell>(d);
         if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
-        d.tap(cards.front()->cellButton());
+        // The first collection is new: a tap on its row beside the card opens it and marks it opened.
+        auto first = cards.front();
+        d.tapAt(first->convertPointToView({3, first->bounds().height() / 2}, nullptr));
         d.settle();
         d.snap("collection", "一个文献集的文献");
         back(d);
         d.settle();
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
+        // The third collection has no articles yet.
+        cards = all<ArchiveTableViewCell>(d);
+        if (cards.size() < 3) return;
+        d.tap(cards[2]->cellButton());
+        d.settle();
+        d.snap("collection-empty", "一个还没有文献的文献集");
+        back(d);
+        d.settle();
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
@@ -124,7 +151,10 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("keyword-edit", [](TourDriver& d) {
         auto tab = std::dynamic_pointer_cast<NTMyViewController>(topScreen(d));
         if (!tab) return;
-        tab->setAction();
+        // The keyword page's edit button on the bar.
+        const auto items = tab->navigationItem()->rightBarButtonItems();
+        if (items.empty()) return;
+        d.tap(items.front()->customView());
         d.advance(1);
         d.settle();
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(topScreen(d));
@@ -133,12 +163,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.tap(screen->addbutton());
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
-        if (screen->tableView()->showDeleteConfirmationForRow(platform::IndexPath::indexPathForRow(0, 0))) {
-            d.advance(0.5);
-            d.snap("keyword-edit-delete", "整理主题词：删除一个主题词");
-            d.tapText("删除");
-            d.settle();
-        }
+        if (deleteFirstRow(d, screen->tableView(), "keyword-edit-delete", "整理主题词：删除一个主题词")) d.settle();
         back(d);
         d.settle();
         d.snap("my-literature-keywords-after", "我的文献：主题词随整理更新");
@@ -147,10 +172,22 @@ void addLibraryTour(ScreenTour& tour) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
         push(d, FavoritesViewController::init());
         d.snap("favourites", "收藏");
-        d.tapText("编辑");
+        auto list = topScreen(d);
+        const auto items = list ? list->navigationItem()->rightBarButtonItems()
+                                : std::vector<std::shared_ptr<platform::BarButtonItem>>{};
+        if (items.empty()) return;
+        d.tap(items.front()->customView());
         d.advance(1);
         d.settle();
         d.snap("favourites-edit", "整理收藏夹");
+        if (auto edit = std::dynamic_pointer_cast<SetFavoriteViewController>(topScreen(d))) {
+            if (deleteFirstRow(d, edit->tableView(), "favourites-edit-delete", "整理收藏夹：删除一篇收藏")) {
+                d.settle();
+                d.snap("favourites-deleted", "整理收藏夹：删除成功");
+                d.tapText("确定");
+                d.settle();
+            }
+        }
         back(d);
         back(d);
     });
