@@ -14,8 +14,8 @@
 #include "library/PopView.h"
 #include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 
 namespace paperlark {
@@ -48,6 +48,20 @@ bool selectTab(TourDriver& d, const std::string& title) {
     if (!d.tapTab(title)) return false;
     d.advance(0.5);
     return true;
+}
+
+// Taps the button drawn at the right end of the navigation bar; false when there is none.
+bool tapBarButtonOnTheRight(TourDriver& d) {
+    auto bar = findView<platform::NavigationBar>(d.window());
+    if (!bar) return false;
+    for (const auto& view : bar->subviews()) {
+        auto button = std::dynamic_pointer_cast<platform::Button>(view);
+        if (!button || button->isHidden() || button->frame().x() < bar->bounds().width() / 2) continue;
+        d.tap(button);
+        return true;
+    }
+    d.missing("a button at the right end of the bar");
+    return false;
 }
 
 // Taps the delete control of an editing table's first row and, after a picture of the red button, the
@@ -85,24 +99,38 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
     });
     tour.add("collection", [](TourDriver& d) {
-        auto cards = all<ArchiveTableViewCell>(d);
-        if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
-        // The first collection is new: a tap on its row beside the card opens it and marks it opened.
-        auto first = cards.front();
-        d.tapAt(first->convertPointToView({3, first->bounds().height() / 2}, nullptr));
+        if (!std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
+        // All collections, in their own order: the first two are new, the third has no articles yet.
+        d.tapText(NTArchivesViewController::kRightTitle);
+        d.settle();
+        auto shown = [&d] {
+            std::vector<std::shared_ptr<ArchiveTableViewCell>> out;
+            const float width = d.window()->bounds().width();
+            for (const auto& card : all<ArchiveTableViewCell>(d)) {
+                const float x = card->convertPointToView({0, 0}, nullptr).x;
+                if (x >= 0 && x < width) out.push_back(card);
+            }
+            return out;
+        };
+        auto cards = shown();
+        if (cards.empty()) return;
+        // Opening the first collection marks it opened.
+        d.tap(cards.front()->cellButton());
         d.settle();
         d.snap("collection", "一个文献集的文献");
         back(d);
         d.settle();
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
-        // The third collection has no articles yet.
-        cards = all<ArchiveTableViewCell>(d);
-        if (cards.size() < 3) return;
-        d.tap(cards[2]->cellButton());
-        d.settle();
-        d.snap("collection-empty", "一个还没有文献的文献集");
-        back(d);
-        d.settle();
+        cards = shown();
+        if (cards.size() >= 3) {
+            d.tap(cards[2]->cellButton());
+            d.settle();
+            d.snap("collection-empty", "一个还没有文献的文献集");
+            back(d);
+            d.settle();
+        }
+        d.tapText(NTArchivesViewController::kLeftTitle);
+        d.advance(1);
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
@@ -152,9 +180,7 @@ void addLibraryTour(ScreenTour& tour) {
         auto tab = std::dynamic_pointer_cast<NTMyViewController>(topScreen(d));
         if (!tab) return;
         // The keyword page's edit button on the bar.
-        const auto items = tab->navigationItem()->rightBarButtonItems();
-        if (items.empty()) return;
-        d.tap(items.front()->customView());
+        if (!tapBarButtonOnTheRight(d)) return;
         d.advance(1);
         d.settle();
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(topScreen(d));

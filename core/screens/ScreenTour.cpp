@@ -10,7 +10,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/TouchDispatcher.h"
 
 namespace paperlark {
 
@@ -45,15 +44,6 @@ bool HostFrames::runUntil(const std::shared_ptr<platform::View>& window, const s
             return condition();
         },
         timeoutSeconds);
-}
-
-void TourDriver::tapAt(platform::Point pointInWindow) {
-    auto win = window();
-    if (!win) return;
-    win->layoutIfNeeded();
-    auto touch = platform::TouchDispatcher::makeTouch(pointInWindow);
-    win->sendTouches({touch}, platform::TouchPhase::Began);
-    win->sendTouches({touch}, platform::TouchPhase::Ended);
 }
 
 bool TourDriver::tapTab(const std::string& title) {

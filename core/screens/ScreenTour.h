@@ -39,8 +39,6 @@ public:
     // Taps the frontmost visible view showing exactly text; false when there is none.
     virtual bool tapText(const std::string& text) = 0;
     virtual void tap(const std::shared_ptr<platform::View>& view) = 0;
-    // Taps a point of the window (for places no single view covers, such as a row's margin).
-    virtual void tapAt(platform::Point pointInWindow);
     // Taps the tab titled title in the window's tab bar, whatever badge it shows; false when there is none.
     bool tapTab(const std::string& title);
     // Closes what is presented and takes every tab back to its first screen, as a reader going back
