@@ -1,5 +1,8 @@
 #include "library/ArchiveListViewController.h"
 
+#include "core/screens/OfflineCopy.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
 #include "platform/services/AnalyticsClient.h"
 #include "usercenter/core/Statistics.h"
 
@@ -19,14 +22,72 @@ std::string ArchiveListViewController::dayListName(const std::string& collection
     return "文献集" + collectionId;
 }
 
+namespace {
+
+// Texts a row of the list never shows; the article page reads them from the item's own file.
+constexpr const char* kArchiveRowDroppedKeys[] = {"descriptionchn",      "description", "fullLink",
+                                                  "literaturereference", "url",         "mapUrl"};
+
+}  // namespace
+
 void ArchiveListViewController::viewDidLoad() {
     setOfflineCopyName(dayListName(index_));
     setPageSize(20);
     setPageNames({kAnalyticsPage});
     addBackButton();
     getReadHistoryWithListName(readListName());
+    // Under the table until the first rows come; shown above it while the collection is empty.
+    myBgImageView_ = ImageView::create(view()->bounds());
+    myBgImageView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    myBgImageView_->setContentMode(ContentMode::Center);
+    myBgImageView_->setImage(ViewEnvironment::imageNamed("pic_bg_archive_empty.png"));
+    myBgImageView_->setHidden(true);
+    myBgImageView_->setUserInteractionEnabled(false);  // a pull on an empty collection still refreshes
     ListScreen::viewDidLoad();
+    view()->addSubview(myBgImageView_);
     setUpArticleList();
+}
+
+Json ArchiveListViewController::rowsOfReply(const Json& reply) const {
+    Json rows = ListScreen::rowsOfReply(reply);
+    if (!rows.is_array()) return rows;
+    for (auto& row : rows)
+        if (row.is_object())
+            for (const char* key : kArchiveRowDroppedKeys) row.erase(key);
+    return rows;
+}
+
+void ArchiveListViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+    // No stored reply with rows: the collection's last day copy stands in until the reply comes (only
+    // for the first page, so a later page never repeats the copy below the rows shown).
+    if (!rowsOfReply(cached).is_array() && rows().empty()) {
+        const Json copy = OfflineCopy::read(dayListName(index_));
+        if (!copy.is_null()) {
+            ListScreen::DataCacheswithData(Json{{"obj", OfflineCopy::rows(copy)}}, service);
+            return;
+        }
+    }
+    ListScreen::DataCacheswithData(cached, service);
+}
+
+void ArchiveListViewController::rowsDidChange() {
+    if (myBgImageView_) myBgImageView_->setHidden(!rows().empty());
+}
+
+void ArchiveListViewController::backAction() {
+    Statistics::insertEventWithEventController(kPageName, "返回");
+    ArticleListScreen::backAction();
+}
+
+Color ArchiveListViewController::readTitleColor() const {
+    return colorWithHexString("#AAAAAA");
+}
+
+Rect ArchiveListViewController::cropOfThumbnail(Size size) const {
+    const float w = size.width, h = size.height;
+    // The middle two thirds of the height, unless the picture is one of the two known wide shapes.
+    if ((w == 200 && h > 150) || w > 1.5f * h) return thumbnailCrop(size);
+    return {0, h / 6, w, 2 * h / 3};
 }
 
 Json ArchiveListViewController::requestParameters(long pageIndex) {

@@ -5,6 +5,7 @@
 
 #include "core/screens/ArticleListScreen.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/ImageView.h"
 
 namespace paperlark {
 
@@ -36,6 +37,14 @@ public:
     bool isPresent() const { return isPresent_; }
 
     platform::Json requestParameters(long pageIndex) override;
+    // A reply's rows without the long texts and links: the rows are what the day copy keeps.
+    platform::Json rowsOfReply(const platform::Json& reply) const override;
+    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    void rowsDidChange() override;
+    // Records the leave, then goes back.
+    void backAction() override;
+    // The picture shown over an empty collection.
+    const std::shared_ptr<platform::ImageView>& myBgImageView() const { return myBgImageView_; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -45,10 +54,13 @@ protected:
     std::string statisticsPageName() const override { return kPageName; }
     std::string analyticsPageName() const override { return kAnalyticsPage; }
     std::string readListName() const override { return dayListName(index_); }
+    platform::Color readTitleColor() const override;
+    platform::Rect cropOfThumbnail(platform::Size size) const override;
 
 private:
     std::string index_;
     bool isPresent_ = false;
+    std::shared_ptr<platform::ImageView> myBgImageView_;
 };
 
 }  // namespace paperlark

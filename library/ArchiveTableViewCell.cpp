@@ -43,6 +43,8 @@ void ArchiveTableViewCell::build() {
     leftImage_ = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("placeholder_album.png"));
     leftImage_->setFrame({H + 5, H + 5, 100 * F, 70 * F});
     leftImage_->setBackgroundColor(Color::clear());
+    // The card's own first picture, until the collection's cover is set.
+    leftImage_->setImage(ViewEnvironment::imageNamed("archivesBg.gif"));
     bgImage_->addSubview(leftImage_);
     const Rect picture = leftImage_->frame();
 

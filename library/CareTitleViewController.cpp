@@ -6,6 +6,7 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/LibraryAccount.h"
+#include "library/MeRows.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,9 @@ void CareTitleViewController::viewDidLoad() {
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self<CareTitleViewController>()));
     view()->addSubview(tableView_);
     const Rect bounds = tableView_->bounds();
-    loadMoreFooterView_ = LoadMoreTableFooterView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
+    // Below the table's end, further down on the tall 640 x 1136 screen.
+    const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
+    loadMoreFooterView_ = LoadMoreTableFooterView::initWithFrame({0, below, bounds.width(), bounds.height()});
     loadMoreFooterView_->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(self<CareTitleViewController>()));
     loadMoreFooterView_->setHidden(true);
     tableView_->addSubview(loadMoreFooterView_);
@@ -80,14 +83,6 @@ void CareTitleViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     if (request != sync_) return;
     auto keep = self();
     sync_.reset();
-    if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) {
-        // A refusal or a broken body is a failure, not an empty list.
-        noNext_ = true;
-        loadMoreFooterView_->setHidden(true);
-        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
-        showShortText(reason.empty() ? NTDataService::kFailureMessage : reason);
-        return;
-    }
     for (const auto& row : jsonArray(reply, "obj")) resultData_.push_back(row);
     hideWaitView();
     tableView_->reloadData();

@@ -34,8 +34,8 @@ void FavoritesViewController::viewDidLoad() {
     std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
-    edit->setTitle("编辑", StateNormal);
-    edit->setTitleColor(Color::white(), StateNormal);
+    edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);
+    edit->setImage(ViewEnvironment::imageNamed("saveBtn.png"), StateSelected);
     edit->setBackgroundColor(Color::clear());
     edit->addHandler(
         weak,
@@ -71,7 +71,10 @@ std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtInd
     if (cell) return cell;
     cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kFavoritesCellIdentify);
     auto content = cell->contentView();
-    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    if (auto rowBackground = ViewEnvironment::imageNamed("80ListBg.png"))
+        content->setBackgroundColor(Color::patternImage(rowBackground));
+    else
+        content->setBackgroundColor(colorWithHexString("#FFFFFF"));
     auto sign = ImageView::createWithImage(ViewEnvironment::imageNamed("favorateSign.png"));
     sign->setFrame({10, 17, 10, 10});
     sign->setTag(kSignTag);

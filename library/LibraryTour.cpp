@@ -12,8 +12,10 @@
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/PopView.h"
+#include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 
 namespace paperlark {
@@ -48,6 +50,35 @@ bool selectTab(TourDriver& d, const std::string& title) {
     return true;
 }
 
+// Taps the button drawn at the right end of the navigation bar; false when there is none.
+bool tapBarButtonOnTheRight(TourDriver& d) {
+    auto bar = findView<platform::NavigationBar>(d.window());
+    if (!bar) return false;
+    for (const auto& view : bar->subviews()) {
+        auto button = std::dynamic_pointer_cast<platform::Button>(view);
+        if (!button || button->isHidden() || button->frame().x() < bar->bounds().width() / 2) continue;
+        d.tap(button);
+        return true;
+    }
+    d.missing("a button at the right end of the bar");
+    return false;
+}
+
+// Taps the delete control of an editing table's first row and, after a picture of the red button, the
+// button itself; false when the row shows no control.
+bool deleteFirstRow(TourDriver& d, const std::shared_ptr<platform::TableView>& table, const std::string& name,
+                    const std::string& caption) {
+    auto cell = table ? table->cellForRowAtIndexPath(platform::IndexPath::indexPathForRow(0, 0)) : nullptr;
+    if (!cell || !cell->editingControl()) {
+        d.missing("the delete control of an editing table's row");
+        return false;
+    }
+    d.tap(cell->editingControl());
+    d.advance(0.5);
+    d.snap(name, caption);
+    return d.tapText("删除");
+}
+
 void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
     Navigator::shared()->push(topScreen(d), screen, false);
     d.advance(0.5);
@@ -68,14 +99,38 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
     });
     tour.add("collection", [](TourDriver& d) {
-        auto cards = all<ArchiveTableViewCell>(d);
-        if (cards.empty() || !std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
+        if (!std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
+        // All collections, in their own order: the first two are new, the third has no articles yet.
+        d.tapText(NTArchivesViewController::kRightTitle);
+        d.settle();
+        auto shown = [&d] {
+            std::vector<std::shared_ptr<ArchiveTableViewCell>> out;
+            const float width = d.window()->bounds().width();
+            for (const auto& card : all<ArchiveTableViewCell>(d)) {
+                const float x = card->convertPointToView({0, 0}, nullptr).x;
+                if (x >= 0 && x < width) out.push_back(card);
+            }
+            return out;
+        };
+        auto cards = shown();
+        if (cards.empty()) return;
+        // Opening the first collection marks it opened.
         d.tap(cards.front()->cellButton());
         d.settle();
         d.snap("collection", "一个文献集的文献");
         back(d);
         d.settle();
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
+        cards = shown();
+        if (cards.size() >= 3) {
+            d.tap(cards[2]->cellButton());
+            d.settle();
+            d.snap("collection-empty", "一个还没有文献的文献集");
+            back(d);
+            d.settle();
+        }
+        d.tapText(NTArchivesViewController::kLeftTitle);
+        d.advance(1);
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
@@ -124,7 +179,8 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("keyword-edit", [](TourDriver& d) {
         auto tab = std::dynamic_pointer_cast<NTMyViewController>(topScreen(d));
         if (!tab) return;
-        tab->setAction();
+        // The keyword page's edit button on the bar.
+        if (!tapBarButtonOnTheRight(d)) return;
         d.advance(1);
         d.settle();
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(topScreen(d));
@@ -133,12 +189,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.tap(screen->addbutton());
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
-        if (screen->tableView()->showDeleteConfirmationForRow(platform::IndexPath::indexPathForRow(0, 0))) {
-            d.advance(0.5);
-            d.snap("keyword-edit-delete", "整理主题词：删除一个主题词");
-            d.tapText("删除");
-            d.settle();
-        }
+        if (deleteFirstRow(d, screen->tableView(), "keyword-edit-delete", "整理主题词：删除一个主题词")) d.settle();
         back(d);
         d.settle();
         d.snap("my-literature-keywords-after", "我的文献：主题词随整理更新");
@@ -147,10 +198,22 @@ void addLibraryTour(ScreenTour& tour) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
         push(d, FavoritesViewController::init());
         d.snap("favourites", "收藏");
-        d.tapText("编辑");
+        auto list = topScreen(d);
+        const auto items = list ? list->navigationItem()->rightBarButtonItems()
+                                : std::vector<std::shared_ptr<platform::BarButtonItem>>{};
+        if (items.empty()) return;
+        d.tap(items.front()->customView());
         d.advance(1);
         d.settle();
         d.snap("favourites-edit", "整理收藏夹");
+        if (auto edit = std::dynamic_pointer_cast<SetFavoriteViewController>(topScreen(d))) {
+            if (deleteFirstRow(d, edit->tableView(), "favourites-edit-delete", "整理收藏夹：删除一篇收藏")) {
+                d.settle();
+                d.snap("favourites-deleted", "整理收藏夹：删除成功");
+                d.tapText("确定");
+                d.settle();
+            }
+        }
         back(d);
         back(d);
     });

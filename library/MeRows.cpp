@@ -39,7 +39,7 @@ std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::st
 }
 
 std::shared_ptr<platform::View> toggleRow(const platform::Rect& frame, const std::string& title,
-                                          std::shared_ptr<platform::Button>& toggle) {
+                                          std::shared_ptr<platform::Button>& toggle, bool selectedMeansOff) {
     auto view = platform::View::create(frame);
     view->setBackgroundColor(Color::white());
     auto label = platform::Label::create({15, 0, frame.size.width - 90, frame.size.height});
@@ -49,10 +49,12 @@ std::shared_ptr<platform::View> toggleRow(const platform::Rect& frame, const std
     view->addSubview(label);
     toggle = platform::Button::buttonWithType(platform::ButtonType::Custom);
     toggle->setFrame({frame.size.width - 66, (frame.size.height - 31) / 2, 51, 31});
-    toggle->setBackgroundImage(ViewEnvironment::imageNamed("btn_switch_off.png"), platform::StateNormal);
-    toggle->setBackgroundImage(ViewEnvironment::imageNamed("btn_switch_on.png"), platform::StateSelected);
-    toggle->setTitle("关", platform::StateNormal);
-    toggle->setTitle("开", platform::StateSelected);
+    const auto on = selectedMeansOff ? platform::StateNormal : platform::StateSelected;
+    const auto off = selectedMeansOff ? platform::StateSelected : platform::StateNormal;
+    toggle->setBackgroundImage(ViewEnvironment::imageNamed("btn_switch_off.png"), off);
+    toggle->setBackgroundImage(ViewEnvironment::imageNamed("btn_switch_on.png"), on);
+    toggle->setTitle("关", off);
+    toggle->setTitle("开", on);
     toggle->setTitleFont(platform::Font::systemFontOfSize(12));
     toggle->setTitleColor(Color::white(), platform::StateNormal);
     view->addSubview(toggle);

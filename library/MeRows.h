@@ -19,8 +19,9 @@ bool isTallScreen();
 // runs action while owner lives.
 std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::string& title,
                                       const std::weak_ptr<void>& owner, std::function<void()> action);
-// A row holding a caption on the left and a toggle button on the right (selected = on).
+// A row holding a caption on the left and a toggle button on the right. The toggle shows "开" while
+// selected, unless selectedMeansOff: a setting stored as "switched off" is then selected while it reads "关".
 std::shared_ptr<platform::View> toggleRow(const platform::Rect& frame, const std::string& title,
-                                          std::shared_ptr<platform::Button>& toggle);
+                                          std::shared_ptr<platform::Button>& toggle, bool selectedMeansOff = false);
 
 }  // namespace paperlark::MeRows

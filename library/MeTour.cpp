@@ -10,7 +10,9 @@
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
 #include "library/TitlePicViewController.h"
+#include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/net/URLConnection.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "usercenter/core/NUserDataService.h"
@@ -129,7 +131,14 @@ void addMeTour(ScreenTour& tour) {
         // The page redraws its header when it comes into view again.
         if (d.tapText("设置")) {
             d.advance(1);
-            d.snap("settings-logged-in", "设置：已登录");
+            d.snap("settings-logged-in", "设置：已登录（接收推送消息：开）");
+            if (auto settings = std::dynamic_pointer_cast<NewSettingViewController>(topScreen(d))) {
+                d.tap(settings->SendMessageButton());
+                d.advance(0.3);
+                d.snap("settings-push-off", "设置：接收推送消息：关");
+                d.tap(settings->SendMessageButton());
+                d.advance(0.3);
+            }
             back(d);
         }
         d.snap("me-logged-in", "我：已登录（医生）");
@@ -138,8 +147,22 @@ void addMeTour(ScreenTour& tour) {
         if (!d.tapText("检查更新")) return;
         d.waitUntil([] { return platform::TransferThreads::running() == 0; });
         d.advance(0.2);
-        d.snap("me-version-check", "我：检查更新");
+        d.snap("me-version-check", "我：检查更新（已是最新版本）");
         d.advance(1);
+        // The store now offers a newer version: the check says so, and the page's next opening too.
+        const auto answer = platform::URLConnection::sendSynchronous(platform::URLRequest::formPost(
+            platform::Settings::shared().baseUrl() + "/standin/control", "m=setStoreVersion&version=9.0", 10));
+        if (answer.error) return;
+        if (!d.tapText("检查更新")) return;
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+        d.advance(0.5);
+        d.snap("me-new-version", "我：有新版本");
+        d.tapText("知道了");
+        d.advance(0.5);
+        back(d);
+        d.advance(1);
+        openMe(d);
+        d.snap("me-new-version-row", "我：检查更新一行显示“有新版本”");
     });
     tour.add("me-logout", [](TourDriver& d) {
         if (!d.tapText("退出登录")) return;

@@ -340,6 +340,7 @@ void NTArchivesViewController::tableViewDidSelectRowAtIndexPath(TableView& table
     const Json row = *found;
     table.deselectRowAtIndexPath(path, false);
     writeTheMessage(row);
+    table.reloadData();  // the opened collection's new mark goes at once
     openCollection(jsonText(row, "itemName").value_or(""), jsonText(row, "itemID").value_or(""));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "usercenter/core/NewShare.h"
 
 namespace paperlark {
 
@@ -28,6 +29,13 @@ using platform::Json;
 namespace {
 constexpr float kHeaderHeight = 90;
 constexpr float kGap = 10;
+
+// Answers the update dialog on its own: the dialog may come after the page that asked has closed.
+struct StorePageOpener : platform::AlertViewDelegate {
+    void clickedButtonAtIndex(platform::AlertView&, int index) override {
+        if (index == 1) platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
+    }
+};
 }  // namespace
 
 std::shared_ptr<NewInfoViewController> NewInfoViewController::init() {
@@ -197,8 +205,9 @@ void NewInfoViewController::pushKind(const std::string& kind, const Json& args) 
 
 void NewInfoViewController::imageAction() {
     if (!needsNetwork()) return;
-    auto share = sharedShare();
-    const long long type = share ? share->getUserType() : 0;
+    // Asked of the user centre, which asks the server when the device holds no final type: an identity
+    // chosen elsewhere opens its profile although the header does not show it yet.
+    const long long type = NewShare::getUserType();
     if (type == 200) pushKind(MeAccount::kChangeDoctor);
     if (type == 100) pushKind(MeAccount::kChangeStudent);
 }
@@ -234,7 +243,9 @@ void NewInfoViewController::moreAppAction() {
 
 void NewInfoViewController::updataAppAction() {
     if (!needsNetwork()) return;
-    VersionCheckUpdate::init()->checkUpdatesVersionWithDelegate(weakSelf<NewInfoViewController>());
+    // Held until the check ends: a result after the page closed is still recorded and its dialog shown.
+    VersionCheckUpdate::init()->checkUpdatesVersionWithDelegate(
+        std::static_pointer_cast<VersionCheckUpdateDelegate>(self<NewInfoViewController>()));
 }
 
 void NewInfoViewController::moreAction() {
@@ -292,8 +303,10 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
     for (const auto& entry : reply["results"]) store = platform::jsonText(entry, "version");
     if (store && isNewerVersion(*store, installed)) {
         if (share) share->writeVersionWith(true);
-        auto alert = platform::AlertView::create("当前版本" + installed, "有新版本", weakSelf<NewInfoViewController>(),
-                                                 "知道了", {"版本更新"});
+        // Answered without the page, which may have closed while the check ran.
+        static const auto storeOpener = std::make_shared<StorePageOpener>();
+        auto alert =
+            platform::AlertView::create("当前版本" + installed, "有新版本", storeOpener, "知道了", {"版本更新"});
         alert->setTag(MeAccount::kUpdateTag);
         alert->show();
         return;

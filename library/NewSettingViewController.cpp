@@ -43,7 +43,7 @@ void NewSettingViewController::viewDidLoad() {
     changePasswordView_ =
         MeRows::row({0, y += h + 10, w, h}, "修改密码", weak, run(&NewSettingViewController::changePasswordAction));
     saveView_ = MeRows::toggleRow({0, y += h + 10, w, h}, "非WiFi网络下载图片", saveButton_);
-    sendMessageView_ = MeRows::toggleRow({0, y += h + 1, w, h}, "接收推送消息", sendMessageButton_);
+    sendMessageView_ = MeRows::toggleRow({0, y += h + 1, w, h}, "接收推送消息", sendMessageButton_, true);
     quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);

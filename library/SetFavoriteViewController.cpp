@@ -34,8 +34,8 @@ SetFavoriteViewController::~SetFavoriteViewController() {
     if (sync_) sync_->requestCancel();
 }
 
-float SetFavoriteViewController::tableHeightFor(std::size_t favourites, float screenHeight) {
-    return std::min(float(favourites) * kRowHeight, screenHeight - 64);
+float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
+    return std::min(float(favourites) * kRowHeight, kMaxTableHeight);
 }
 
 void SetFavoriteViewController::viewDidLoad() {
@@ -57,7 +57,7 @@ void SetFavoriteViewController::viewWillAppear(bool animated) {
 
 void SetFavoriteViewController::loadTableView() {
     Rect frame = tableView_->frame();
-    frame.size.height = tableHeightFor(resultData_.size(), ViewEnvironment::screenSize().height);
+    frame.size.height = tableHeightFor(resultData_.size());
     tableView_->setFrame(frame);
     tableView_->reloadData();
     tableView_->setEditing(true, true);

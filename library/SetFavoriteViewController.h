@@ -21,6 +21,8 @@ class SetFavoriteViewController : public ScreenBase,
                                   public SetDelegate {
 public:
     static constexpr float kRowHeight = 40;
+    // The editing table grows with the favourites up to this height, then scrolls.
+    static constexpr float kMaxTableHeight = 416;
 
     PAPERLARK_SCREEN(SetFavoriteViewController)
     static std::shared_ptr<SetFavoriteViewController> init() {
@@ -29,8 +31,8 @@ public:
         return screen;
     }
     ~SetFavoriteViewController() override;
-    // The table's height for a number of favourites on a screen of that height.
-    static float tableHeightFor(std::size_t favourites, float screenHeight);
+    // The table's height for a number of favourites.
+    static float tableHeightFor(std::size_t favourites);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char* kSetKeywordCellIdentify = "CellIdentify";
 constexpr long kKeywordTag = 10001;
+constexpr long kLeftPictureTag = 10004;
+constexpr long kRightPictureTag = 10003;
 constexpr long kRelatedTag = 100021;
 constexpr long kCountTag = 10002;
 constexpr long kArticlesTag = 100022;
@@ -305,6 +307,14 @@ std::shared_ptr<TableViewCell> SetKeywordViewController::tableViewCellForRowAtIn
         content->addSubview(made);
         return made;
     };
+    auto picture = [&](const Rect& frame, long tag) {
+        auto made = ImageView::create(frame);
+        made->setTag(tag);
+        made->setBackgroundColor(Color::clear());
+        content->addSubview(made);
+    };
+    picture({10, 17, 10, 10}, kLeftPictureTag);
+    picture({W - 40, 15, 10, 15}, kRightPictureTag);
     label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
     label({0, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left)->setText("关联");
     label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
@@ -326,6 +336,8 @@ void SetKeywordViewController::tableViewWillDisplayCell(TableView&, const std::s
     auto count = std::dynamic_pointer_cast<Label>(content->viewWithTag(kCountTag));
     auto articles = std::dynamic_pointer_cast<Label>(content->viewWithTag(kArticlesTag));
     if (!keyword || !related || !count || !articles) return;
+    for (long tag : {kLeftPictureTag, kRightPictureTag})
+        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
     keyword->setText(jsonText(row, "keyword").value_or(""));
     const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
     count->setText(jsonTextValue(number).value_or(""));
@@ -342,7 +354,15 @@ bool SetKeywordViewController::tableViewCanEditRowAtIndexPath(TableView&, const 
 }
 
 TableViewCellEditingStyle SetKeywordViewController::tableViewEditingStyleForRowAtIndexPath(TableView& table,
-                                                                                           const IndexPath&) {
+                                                                                           const IndexPath& path) {
+    // A row on screen makes room for its delete control: the keyword and its count move to fixed places.
+    if (auto cell = table.cellForRowAtIndexPath(path)) {
+        auto content = cell->contentView();
+        if (auto keyword = content->viewWithTag(kKeywordTag)) keyword->setFrame({9, 6, 100, 30});
+        if (auto count = content->viewWithTag(kCountTag)) count->setFrame({110, 6, 80, 30});
+        for (long tag : {kLeftPictureTag, kRightPictureTag})
+            if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
+    }
     return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
 }
 

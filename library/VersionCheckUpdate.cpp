@@ -20,6 +20,14 @@ std::string VersionCheckUpdate::reviewPageURL() {
 }
 
 void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate) {
+    start([delegate] { return delegate.lock(); });
+}
+
+void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::shared_ptr<VersionCheckUpdateDelegate> delegate) {
+    start([delegate] { return delegate; });
+}
+
+void VersionCheckUpdate::start(std::function<std::shared_ptr<VersionCheckUpdateDelegate>()> delegate) {
     auto request = platform::URLRequest::formPost(platform::Settings::shared().storeLookupUrl(), "", kTimeout);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     auto self = shared_from_this();
@@ -27,7 +35,7 @@ void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCh
         request, [self, delegate](const platform::URLResponse&, const std::string& body,
                                   const std::optional<platform::NetError>& error) {
             self->connection_.reset();
-            auto d = delegate.lock();
+            auto d = delegate();
             if (!d) return;
             if (error) {
                 d->urlVersionCheckUpdateDidFinishLoadingDidFailWithError(*self, *error);

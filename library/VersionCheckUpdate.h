@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/Json.h"
@@ -20,7 +21,9 @@ public:
 };
 
 // The store's version lookup: an asynchronous POST of the lookup address (150 s); the parsed reply or
-// the error goes to the delegate (held weakly) on the main loop. A reply that is not JSON is a failure.
+// the error goes to the delegate on the main loop. A reply that is not JSON is a failure. The check
+// keeps itself alive until it ends; a delegate given strongly is kept with it, so a page closed
+// meanwhile still hears the result.
 class VersionCheckUpdate : public std::enable_shared_from_this<VersionCheckUpdate> {
 public:
     static std::shared_ptr<VersionCheckUpdate> init();
@@ -32,10 +35,12 @@ public:
     static std::string reviewPageURL();
 
     void checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate);
+    void checkUpdatesVersionWithDelegate(std::shared_ptr<VersionCheckUpdateDelegate> delegate);
     void cancel();
 
 private:
     VersionCheckUpdate() = default;
+    void start(std::function<std::shared_ptr<VersionCheckUpdateDelegate>()> delegate);
     std::shared_ptr<platform::URLConnection> connection_;
 };
 

@@ -59,6 +59,17 @@ protected:
         for (const auto& row : rows) out.push_back(jsonText(row, "keyword").value_or(""));
         return out;
     }
+    // Deletes a row of an editing table as a person does: the row's delete control, then the red
+    // confirmation button, which must read "删除".
+    bool deleteRow(const std::shared_ptr<TableView>& table, long row) {
+        auto cell = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
+        if (!cell || !cell->editingControl()) return false;
+        tap(cell->editingControl());
+        auto confirm = cell->deleteConfirmationButton();
+        if (!confirm || confirm->dumpText() != "删除") return false;
+        tap(confirm);
+        return true;
+    }
     Json serverFavourites(const std::string& key) {
         standin::Request request;
         request.method = "POST";
@@ -198,7 +209,9 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     EXPECT_EQ(screen->textField()->text(), "");
     EXPECT_EQ(changes, 1);
 
-    screen->removeKeywordAt(0);
+    // In edit mode each row makes room for its delete control.
+    EXPECT_SCREEN_GOLDEN("keyword-editing");
+    ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     EXPECT_EQ(changes, 2) << "at sending";
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(changes, 3) << "and at success";
@@ -211,7 +224,7 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(keywordsOf(screen->keywords()), after);
     services.server->setFailure(standin::paths::kLiterature, "RemoveKeyword", standin::Failure::refuse("维护中"));
-    screen->removeKeywordAt(0);
+    ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(keywordsOf(screen->keywords()), after);
     EXPECT_TRUE(isShowing("删除操作失败"));
@@ -236,11 +249,10 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     ASSERT_TRUE(waitIdle());
     const Json before = serverFavourites(key);
     ASSERT_EQ(screen->favourites(), before);
-    EXPECT_FLOAT_EQ(screen->tableView()->frame().height(),
-                    SetFavoriteViewController::tableHeightFor(before.size(), ViewEnvironment::screenSize().height));
+    EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), SetFavoriteViewController::tableHeightFor(before.size()));
 
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
-    screen->deleteFavoriteAt(0);
+    ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("删除成功"));
     ASSERT_TRUE(tapAlertButton("确定"));
@@ -255,13 +267,52 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
 
     // A refusal shows the reason and changes nothing.
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("稍后再试"));
-    screen->deleteFavoriteAt(0);
+    ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("删除失败"));
     EXPECT_TRUE(isShowing("稍后再试"));
     EXPECT_EQ(serverFavourites(key), after);
     EXPECT_EQ(app->favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStopsAt416) {
+    logIn(standin::UserAccounts::kDoctorId);
+    Json eleven = Json::array();
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back({{"itemID", "f" + std::to_string(i)},
+                          {"itemUID", "fu" + std::to_string(i)},
+                          {"itemName", "收藏" + std::to_string(i)}});
+    services.server->handle(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                            [eleven](const standin::Request&) { return standin::Reply::success(eleven, 11); });
+    auto list = FavoritesViewController::init();
+    showInNavigation(list);
+    ASSERT_TRUE(waitIdle());
+    // Rows lie on the row picture.
+    auto row = list->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(row);
+    auto rowPicture = ViewEnvironment::imageNamed("80ListBg.png");
+    ASSERT_TRUE(rowPicture);
+    ASSERT_TRUE(row->contentView()->backgroundColor().pattern);
+    EXPECT_EQ(row->contentView()->backgroundColor().pattern->rgba(), rowPicture->rgba());
+    // The edit button shows its picture and no text.
+    auto items = list->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 1u);
+    auto edit = std::dynamic_pointer_cast<Button>(items.front()->customView());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->dumpText(), "");
+    EXPECT_FALSE(isShowing("编辑"));
+    auto editPicture = ViewEnvironment::imageNamed("subscribe03_edit.png");
+    ASSERT_TRUE(editPicture && edit->currentImage());
+    EXPECT_EQ(edit->currentImage()->rgba(), editPicture->rgba());
+    tap(edit);
+    advance(1);
+    auto screen =
+        std::dynamic_pointer_cast<SetFavoriteViewController>(list->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("整理收藏夹"));
+    EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), 416) << "eleven rows, the table scrolls";
 }
 
 TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {

@@ -77,6 +77,10 @@ Rect ArticleListScreen::thumbnailCrop(Size size) {
     return {0, (h - 2 * w / 3) / 2, w, 2 * w / 3};
 }
 
+Color ArticleListScreen::readTitleColor() const {
+    return Color::rgba(0.6f, 0.6f, 0.6f);
+}
+
 void ArticleListScreen::writeReadHistoryWithID(const std::string& itemID, const std::string& listName) {
     if (std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) == isReadArray_.end())
         isReadArray_.push_back(itemID);
@@ -180,7 +184,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
     date->setText(jsonText(row, "showDate").value_or(""));
     group->setText(jsonText(row, "itemGroupName").value_or(""));
     const bool read = std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) != isReadArray_.end();
-    title->setTextColor(read ? Color::rgba(0.6f, 0.6f, 0.6f) : Color::rgba(0.2f, 0.2f, 0.2f));
+    title->setTextColor(read ? readTitleColor() : Color::rgba(0.2f, 0.2f, 0.2f));
 
     auto share = sharedShare();
     if (share && share->hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
@@ -221,7 +225,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
 void ArticleListScreen::imageViewLoadedImage(RemoteImageView& view) {
     auto picture = view.image();
     if (!picture || picture == view.placeholderImage()) return;
-    if (auto cut = picture->crop(thumbnailCrop(picture->size()))) view.setImage(cut);
+    if (auto cut = picture->crop(cropOfThumbnail(picture->size()))) view.setImage(cut);
 }
 
 void ArticleListScreen::didSelectRow(const Json& row, long index) {
@@ -230,7 +234,7 @@ void ArticleListScreen::didSelectRow(const Json& row, long index) {
     const std::string itemID = jsonText(row, "itemID").value_or("");
     writeReadHistoryWithID(itemID, readListName());
     if (auto cell = table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(index, 0)))
-        if (auto label = tagged<Label>(cell, kTitleTag)) label->setTextColor(Color::rgba(0.6f, 0.6f, 0.6f));
+        if (auto label = tagged<Label>(cell, kTitleTag)) label->setTextColor(readTitleColor());
     // Without the stored item the page would be empty: it gets the row instead.
     const bool stored =
         !itemID.empty() &&

@@ -55,6 +55,10 @@ protected:
 
     // After ListScreen::viewDidLoad: no separators, the swipe back, favourite marks kept current.
     void setUpArticleList();
+    // The colour of a title opened from this list, and the part of a loaded thumbnail shown; lists
+    // that look different say so here.
+    virtual platform::Color readTitleColor() const;
+    virtual platform::Rect cropOfThumbnail(platform::Size size) const { return thumbnailCrop(size); }
 
 private:
     platform::Json isReadArray_ = platform::Json::array();

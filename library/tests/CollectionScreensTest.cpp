@@ -1,11 +1,16 @@
 // The Collections tab and one collection's article list against the stand-in: paging by ten, the new
 // marks, the day copy of a collection, and the keyword pages' pop-up and keyword rows.
+#include <fstream>
+#include <iterator>
+
 #include "core/data/ReadPlist.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/Mybutton.h"
+#include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
+#include "library/ArchiveImageView.h"
 #include "library/ArchiveListViewController.h"
 #include "library/ArchiveTableViewCell.h"
 #include "library/CareTitleViewController.h"
@@ -13,12 +18,18 @@
 #include "library/LibraryScreens.h"
 #include "library/NTArchivesViewController.h"
 #include "library/PopView.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "stand-in/SampleMedia.h"
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "usercenter/core/UBaseQueueDao.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -179,6 +190,156 @@ TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsN
     EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read(ArchiveListViewController::dayListName(id))).size(), 40u);
 }
 
+// One collection's list answered by handler; the list screen opened on it.
+class OneCollectionTest : public CollectionScreensTest {
+protected:
+    std::shared_ptr<ArchiveListViewController> openCollection(const Json& rows, long long total) {
+        services.server->handle(literature, "GetLiteratureListByGroupID", [rows, total](const standin::Request&) {
+            return standin::Reply::success(rows, total);
+        });
+        auto root = PlaceholderScreen::init("root");
+        nav = showInNavigation(root);
+        auto screen = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+        nav->pushViewController(screen, false);
+        EXPECT_TRUE(waitIdle());
+        return screen;
+    }
+    static Json article(int n, const std::string& picture = "") {
+        Json row = {{"itemID", "a" + std::to_string(n)},
+                    {"itemUID", "u" + std::to_string(n)},
+                    {"itemName", "文章" + std::to_string(n)},
+                    {"showDate", "2026-12-01"},
+                    {"itemGroupName", "心血管"},
+                    {"fullLink", "http://127.0.0.1/full"},
+                    {"description", "long"},
+                    {"attachList", Json::array()}};
+        if (!picture.empty()) row["attachList"].push_back({{"attachtype", "image"}, {"attachpath", picture}});
+        return row;
+    }
+    // The back button drawn at the left of the bar.
+    void tapBack() {
+        tapAt({27, 42});
+        advance(1);
+    }
+    std::shared_ptr<NavigationController> nav;
+};
+
+TEST_F(OneCollectionTest, AThumbnailShowsTheMiddleTwoThirdsOfATallPicture) {
+    // A 300 x 600 picture served as the row's middle-sized thumbnail.
+    const std::string file = sandboxRoot() + "/tall.png";
+    ASSERT_TRUE(standin::SampleMedia::writePicture(file, 300, 600, 1, "tall"));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    services.server->handle("/pictures/tall.png.m.png", "",
+                            [bytes](const standin::Request&) { return standin::Reply::text(bytes, 200, "image/png"); });
+    auto screen = openCollection(Json::array({article(1, baseUrl() + "/pictures/tall.png")}), 1);
+    std::shared_ptr<RemoteImageView> thumbnail;
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& view : findAll<RemoteImageView>())
+            if (view->image() && view->image() != view->placeholderImage()) thumbnail = view;
+        return thumbnail != nullptr;
+    }));
+    EXPECT_FLOAT_EQ(thumbnail->image()->size().width, 300);
+    EXPECT_FLOAT_EQ(thumbnail->image()->size().height, 400) << "from y 100, the middle two thirds";
+}
+
+TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
+    auto screen = openCollection(Json::array(), 0);
+    EXPECT_SCREEN_GOLDEN("collection-empty");
+    ASSERT_TRUE(screen->myBgImageView());
+    EXPECT_FALSE(screen->myBgImageView()->isHidden());
+    EXPECT_TRUE(screen->myBgImageView()->image());
+    services.server->handle(literature, "GetLiteratureListByGroupID", [](const standin::Request&) {
+        return standin::Reply::success(Json::array({article(1)}), 1);
+    });
+    drag(screen->table(), -200);
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("文章1"));
+    EXPECT_TRUE(screen->myBgImageView()->isHidden());
+}
+
+TEST_F(OneCollectionTest, AnOpenedTitleTurnsLightGreyAndLeavingRecordsTheWayBack) {
+    auto screen = openCollection(Json::array({article(1), article(2)}), 2);
+    auto title = std::dynamic_pointer_cast<Label>(findText("文章1"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textColor().hex(), "#333333");
+    tap(title);
+    advance(1);
+    ASSERT_NE(nav->topViewController(), screen);
+    nav->popViewController(false);
+    advance(1);
+    title = std::dynamic_pointer_cast<Label>(findText("文章1"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textColor().hex(), "#AAAAAA");
+    EXPECT_EQ(std::dynamic_pointer_cast<Label>(findText("文章2"))->textColor().hex(), "#333333");
+
+    tapBack();
+    EXPECT_NE(nav->topViewController(), screen);
+    ASSERT_TRUE(BackgroundThreads::waitAll());
+    const auto events = UBaseQueueDao::getStatisticsEvent();
+    ASSERT_TRUE(events);
+    bool recorded = false;
+    for (const auto& event : *events)
+        recorded = recorded || (jsonText(event, "eventName") == ArchiveListViewController::kPageName &&
+                                jsonText(event, "eventRelatedId") == "返回");
+    EXPECT_TRUE(recorded);
+}
+
+TEST_F(OneCollectionTest, StoredRowsKeepNoLinksAndAnEarlierDaysCopyShowsWhileTheReplyIsAwaited) {
+    auto screen = openCollection(Json::array({article(1), article(2)}), 2);
+    const std::string name = ArchiveListViewController::dayListName("77");
+    Json copy = OfflineCopy::read(name);
+    ASSERT_EQ(OfflineCopy::rows(copy).size(), 2u);
+    for (const auto& row : OfflineCopy::rows(copy)) {
+        EXPECT_FALSE(row.contains("fullLink"));
+        EXPECT_FALSE(row.contains("description"));
+        EXPECT_TRUE(row.contains("itemName"));
+    }
+    tapBack();
+
+    // The copy is from another day: page 0 is asked again, and while it is on its way the copy shows.
+    copy["date"] = "20000101";
+    PropertyList::write(ReadPlist().getListPath(name), Json::array({copy}));
+    holdReplies(literature);
+    auto again = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+    nav->pushViewController(again, false);
+    ASSERT_TRUE(waitHeld());
+    settle();
+    EXPECT_TRUE(isShowing("文章1"));
+    EXPECT_TRUE(isShowing("文章2"));
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
+    auto tile = ArchiveImageView::initWithFrame({20, 100, 160, 120});
+    window()->addSubview(tile);
+    int taps = 0;
+    auto owner = std::make_shared<int>(0);
+    tile->setTarget(owner, [&](ArchiveImageView& tapped) {
+        EXPECT_EQ(&tapped, tile.get());
+        ++taps;
+    });
+    owner.reset();  // the tile keeps its target
+    tile->titleLable()->setText("专辑");
+    EXPECT_TRUE(isShowing("专辑"));
+    EXPECT_TRUE(tile->nImageView()->isHidden());
+    EXPECT_EQ(tile->titleView()->frame(), Rect(0, 94, 160, 26));
+    tap(tile);
+    EXPECT_EQ(taps, 1);
+    tapAt({300, 500});
+    EXPECT_EQ(taps, 1) << "a touch elsewhere sends nothing";
+}
+
+TEST_F(CollectionScreensTest, ACardFirstShowsTheCollectionsBackgroundPicture) {
+    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify");
+    ASSERT_TRUE(cell->leftImage()->image());
+    auto expected = ViewEnvironment::imageNamed("archivesBg.gif");
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(cell->leftImage()->image()->rgba(), expected->rgba());
+}
+
 TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
     struct Recorder : Navigator {
         bool openArticle(const std::shared_ptr<ViewController>&, const std::string& itemID, const Json& item) override {
@@ -224,6 +385,27 @@ TEST_F(CollectionScreensTest, TheKeywordListPagesByTwentyBehindABlankRow) {
     EXPECT_EQ(screen->rows().size(), total);
     EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableView(), 0), long(total));
     EXPECT_TRUE(screen->footer()->isHidden());
+}
+
+TEST_F(CollectionScreensTest, AKeywordListReplyShowsItsRowsWhateverItsResultSays) {
+    services.server->handle(literature, "Search", [](const standin::Request&) {
+        const Json rows = Json::array({Json{{"itemID", "k1"}, {"itemName", "关键词文章"}, {"itemUID", "u1"}}});
+        return standin::Reply::json(standin::Reply::envelope(false, "", rows, 1));
+    });
+    auto screen = CareTitleViewController::init();
+    screen->setTitle("糖尿病");
+    screen->setKeyword("糖尿病");
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("关键词文章"));
+    EXPECT_TRUE(screen->noNext());
+    // The footer waits hidden below the table's end as the screen was built (568 high), 88 points
+    // further on this 640 x 1136 screen.
+    ASSERT_EQ(Screen::main().currentMode(), ScreenMode::Pixels640x1136);
+    const Rect footer = screen->footer()->frame();
+    EXPECT_TRUE(screen->footer()->isHidden());
+    EXPECT_FLOAT_EQ(footer.y(), 568 + 88);
+    EXPECT_FLOAT_EQ(footer.height(), 568);
 }
 
 TEST_F(CollectionScreensTest, HintBubblesGoByThemselvesAndTheMenuCardAtOnce) {

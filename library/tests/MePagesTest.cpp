@@ -84,26 +84,34 @@ TEST_F(MePagesTest, LoggedOutTheMePageOffersLogInAndRegistration) {
 }
 
 TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
+    // The badge follows the type on the device; a tap on the header asks the server when the device
+    // knows no final type (none yet, or a student's), and opens that identity's profile.
     const struct {
-        long long type;
+        const char* name;
+        long long stored, server;
         const char* badge;
         const char* opens;
-    } cases[] = {{200, "pic_bar_user_ys.png", "doctorprofile"},
-                 {100, "pic_bar_user_yxs.png", "studentprofile"},
-                 {0, "pic_bar_user_n.png", nullptr}};
+    } cases[] = {{"doctor", 200, 200, "pic_bar_user_ys.png", "doctorprofile"},
+                 {"student", 100, 100, "pic_bar_user_yxs.png", "studentprofile"},
+                 {"no identity anywhere", 0, 0, "pic_bar_user_n.png", nullptr},
+                 {"identity chosen, device not told yet", 0, 200, "pic_bar_user_n.png", "doctorprofile"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        logIn(c.type);
+        SCOPED_TRACE(c.name);
+        logIn(c.stored);
+        UserRecord::update([&](Json& record) { record["usertype"] = c.stored; });
+        services.server->handle(standin::paths::kUserNew, "getUserInfo", [server = c.server](const standin::Request&) {
+            return standin::Reply::success({{"usertype", server}});
+        });
         openMe();
         EXPECT_TRUE(me->loadVIew()->isHidden());
         EXPECT_FALSE(me->quiteView()->isHidden());
         EXPECT_EQ(me->userImageName(), c.badge);
         EXPECT_EQ(me->tureNameLabel()->text(), "张医生");
         EXPECT_EQ(me->whereLabel()->text(), "协和医院");
-        if (c.type == 200) {
+        if (c.stored == 200) {
             EXPECT_SCREEN_GOLDEN("me-logged-in");
         }
-        me->imageAction();
+        tap(me->messageView());
         advance(1);
         if (c.opens) {
             auto profile = std::dynamic_pointer_cast<PlaceholderScreen>(top());
@@ -184,6 +192,35 @@ TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
         services.server->clearFailures();
         advance(2);
     }
+}
+
+TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVersion) {
+    standin::StoreLookupModes::install(*services.server, standin::StoreLookupModes::Mode::Newer);
+    auto root = PlaceholderScreen::init("root");
+    nav = showInNavigation(root);
+    me = NewInfoViewController::init();
+    nav->pushViewController(me, false);
+    settle();
+    holdReplies(standin::paths::kStoreLookup);
+    ASSERT_TRUE(tapText("检查更新"));
+    ASSERT_TRUE(waitHeld());
+    // Back to the root with the back button drawn at the left of the bar; nothing else keeps the page.
+    tapAt({27, 42});
+    advance(1);
+    std::weak_ptr<NewInfoViewController> closed = me;
+    me.reset();
+    ASSERT_EQ(top(), root);
+    ASSERT_FALSE(closed.expired()) << "the running check keeps the page for its answer";
+    releaseReplies();
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_TRUE(share->hasNewVersion);
+    EXPECT_EQ(topAlert()->message(), "有新版本");
+    ASSERT_TRUE(tapAlertButton("版本更新"));
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(), VersionCheckUpdate::storePageURL());
+    advance(1);
+    // The next opening says so on the version row.
+    openMe();
+    EXPECT_TRUE(isShowing("有新版本"));
 }
 
 TEST_F(MePagesTest, TheVersionRowTellsOfANewVersionFoundEarlier) {
@@ -298,6 +335,39 @@ TEST_F(MePagesTest, SettingsTogglesTakeEffectAtOnce) {
     tap(settings->SendMessageButton());
     EXPECT_FALSE(share->messagesOff);
     EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
+}
+
+TEST_F(MePagesTest, ThePushSwitchReadsAsTheSettingAndATapSwitchesPushesOff) {
+    auto& app = platform::Application::shared();
+    const struct {
+        const char* name;
+        bool storedOff;
+        const char* reads;
+        const char* readsAfterTap;
+    } cases[] = {{"fresh install: pushes on", false, "开", "关"}, {"switched off before", true, "关", "开"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share->messagesOff = c.storedOff;
+        if (c.storedOff)
+            app.unregisterForRemoteNotifications();
+        else
+            app.registerForRemoteNotificationTypes(7);
+        auto settings = NewSettingViewController::init();
+        nav = showInNavigation(settings);
+        settle();
+        auto toggle = settings->SendMessageButton();
+        EXPECT_EQ(toggle->dumpText(), c.reads);
+        if (!c.storedOff) {
+            EXPECT_SCREEN_GOLDEN("settings-logged-out");
+        }
+        tap(toggle);
+        EXPECT_EQ(toggle->dumpText(), c.readsAfterTap);
+        EXPECT_EQ(share->messagesOff, !c.storedOff);
+        EXPECT_EQ(app.isRegisteredForRemoteNotifications(), c.storedOff);
+        if (!c.storedOff) {
+            EXPECT_SCREEN_GOLDEN("settings-push-off");
+        }
+    }
 }
 
 TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorking) {

@@ -2,6 +2,7 @@
 
 #include "AppShapes.h"
 #include "ArticleShapes.h"
+#include "LibraryShapes.h"
 #include "UserCentreShapes.h"
 
 #include <cmath>
@@ -287,8 +288,8 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
     };
     auto it = shapes.find(shape);
     if (it == shapes.end())
-        return drawArticleShape(cr, shape, w, h, colours) || drawAppShape(cr, shape, w, h, colours) ||
-               drawUserCentreShape(cr, shape, w, h, colours);
+        return drawArticleShape(cr, shape, w, h, colours) || drawLibraryShape(cr, shape, w, h, colours) ||
+               drawAppShape(cr, shape, w, h, colours) || drawUserCentreShape(cr, shape, w, h, colours);
     it->second(cr, w, h, colours);
     return true;
 }

@@ -84,12 +84,14 @@ int main(int argc, char** argv) {
             continue;
         }
         for (std::string colour; fields >> colour;) p.colours.push_back(pictures::parseColour(colour));
-        // A name ending in ".jpg" is written as JPEG under that name; any other name gets ".png".
+        // A name ending in ".jpg" is written as JPEG under that name; any other name gets ".png". A name
+        // ending in ".gif" keeps that name but holds PNG data: the picture loader reads a file by its
+        // content, and nothing here writes GIF.
         std::string stem = p.name, extension = ".png";
         const bool jpeg = stem.size() > 4 && stem.ends_with(".jpg");
-        if (jpeg) {
+        if (jpeg || (stem.size() > 4 && stem.ends_with(".gif"))) {
+            extension = stem.substr(stem.size() - 4);
             stem.resize(stem.size() - 4);
-            extension = ".jpg";
         }
         for (int scale : {1, 2}) {
             std::string path = out + "/" + stem + (scale == 2 ? "@2x" : "") + extension;

@@ -19,6 +19,7 @@ Reply pagedReply(const json& list, const Request& request) {
 std::size_t articleCount(std::size_t index) {
     if (index == 0) return 45;
     if (index == 1) return 20;
+    if (index == 2) return 0;  // a collection opened before any article was put in it
     return 5 + (index * 7) % 16;
 }
 

@@ -1,6 +1,7 @@
 #include "stand-in/servlets/ControlServlet.h"
 
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/StoreLookupServlet.h"
 
 #include <cstdlib>
 #include <optional>
@@ -54,6 +55,12 @@ void ControlServlet::install(Server& server) {
     });
     server.handle(path, "ignoreRange", [self](const Request& request) {
         self->setIgnoreRange(request.param("value") == "1");
+        return Reply::success(nullptr);
+    });
+    server.handle(path, "setStoreVersion", [self](const Request& request) {
+        const std::string version = request.param("version");
+        if (version.empty()) return Reply::failure("参数错误");
+        StoreLookupServlet::install(*self, version);
         return Reply::success(nullptr);
     });
     server.handle(path, "clearLog", [self](const Request&) {

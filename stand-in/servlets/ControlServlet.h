@@ -8,7 +8,8 @@ namespace standin {
 
 // The stand-in's own endpoint for setting failures from outside the process (the program, scripts):
 // "/standin/control" with m = "setFailure" (targetPath, targetM, mode, seconds, reason),
-// "clearFailures", "release", "ignoreRange" (value 1 or 0), "clearLog".
+// "clearFailures", "release", "ignoreRange" (value 1 or 0), "clearLog", "setStoreVersion" (version: what
+// the store lookup answers from then on).
 class ControlServlet {
 public:
     static void install(Server& server);

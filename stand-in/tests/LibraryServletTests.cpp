@@ -60,7 +60,8 @@ TEST_F(LibraryServletTest, CollectionArticlesComeTwentyAPage) {
         std::size_t rows;
         long long total;
     };
-    for (const Case& c : {Case{0, 0, 20, 45}, Case{0, 2, 5, 45}, Case{1, 0, 20, 20}, Case{1, 1, 0, 20}}) {
+    for (const Case& c :
+         {Case{0, 0, 20, 45}, Case{0, 2, 5, 45}, Case{1, 0, 20, 20}, Case{1, 1, 0, 20}, Case{2, 0, 0, 0}}) {
         const std::string id = collections[c.collection]["itemID"];
         const json reply =
             call("null", "m=GetLiteratureListByGroupID&groupId=" + id + "&pageIndex=" + std::to_string(c.page));

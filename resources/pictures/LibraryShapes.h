@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "PictureShapes.h"
+
+namespace pictures {
+
+// The library's pictures: help pictures that explain a screen or a gesture, the keyword pop-up's menu
+// buttons, the favourites' edit pair and row background, the collection card's first picture, the
+// empty collection and the "new" sign. Returns false for a shape it does not know.
+bool drawLibraryShape(cairo_t* cr, const std::string& shape, double w, double h, const std::vector<Rgb>& colours);
+
+}  // namespace pictures
