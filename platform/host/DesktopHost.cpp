@@ -255,10 +255,12 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
     // While a synchronous request holds the main thread: frames go on, input made meanwhile is dropped.
     SyncWait::setHook([&] {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) stopRequested = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) session.resized();
+        }
         window->layoutIfNeeded();
-        session.present(renderView(*window, options.screenSize, options.scale));
+        session.present(renderDisplayFrame(*window, options.screenSize, session.scale()));
         ++frames;
     });
     while (!stopRequested) {
