@@ -78,12 +78,13 @@ TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
     EXPECT_TRUE(cell->headImage()->image());
 }
 
-TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneMessagePerList) {
+TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneOfflineMessage) {
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
     page = NTHomeViewController::init();
     showInNavigation(page);
     settle();
-    EXPECT_EQ(messages(), std::vector<std::string>(2, NTDataService::kOfflineMessage));
+    // Both lists fail alike; the newer message takes the older one's place instead of covering it.
+    EXPECT_EQ(messages(), std::vector<std::string>(1, NTDataService::kOfflineMessage));
     EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
     EXPECT_FALSE(page->cycleScrollView());
@@ -106,7 +107,8 @@ TEST_F(HomeTabTest, AnOfflineStartAfterAnEarlierOneShowsTheStoredLists) {
     EXPECT_EQ(page->leftTable()->SecTableData().size(), 20u);
     ASSERT_TRUE(page->cycleScrollView());
     EXPECT_EQ(page->cycleScrollView()->totalPageCount(), HomeServlet::kBanners);
-    EXPECT_EQ(messages(), std::vector<std::string>(2, NTDataService::kOfflineMessage));
+    // Both lists fail alike; the newer message takes the older one's place instead of covering it.
+    EXPECT_EQ(messages(), std::vector<std::string>(1, NTDataService::kOfflineMessage));
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature).empty());
 }
 

@@ -30,7 +30,9 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 std::string ReadPlist::fileNameFor(const std::string& name) {
-    // The safe-name rule is one to one, so distinct names never share a file.
+    // The safe-name rule is one to one, so distinct names never share a file. The empty name keeps the
+    // file it always had (no other name ends without ".plist").
+    if (name.empty()) return "_plist";
     return Sandbox::safeFileName(name + ".plist");
 }
 

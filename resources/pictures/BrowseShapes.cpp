@@ -199,7 +199,7 @@ void emptyList(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_stroke(cr);
     cairo_save(cr);
     cairo_translate(cr, 0, h * 0.64);
-    centredText(cr, "暂无文献", w, h * 0.3, h * 0.13, at(c, 1, ink), false);
+    textIn(cr, "暂无文献", w, h * 0.3, h * 0.13, at(c, 1, ink), false);
     cairo_restore(cr);
 }
 
