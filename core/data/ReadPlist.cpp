@@ -30,10 +30,11 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 std::string ReadPlist::fileNameFor(const std::string& name) {
-    // The safe-name rule is one to one, so distinct names never share a file. The empty name keeps the
-    // file it always had (no other name ends without ".plist").
+    // The name is escaped one to one before its extension is added, so distinct names never share a
+    // file and every name keeps the file it always had; the empty one's is "_plist" (no other name ends
+    // without ".plist").
     if (name.empty()) return "_plist";
-    return Sandbox::safeFileName(name + ".plist");
+    return Sandbox::boundedFileName(Sandbox::escapedFileName(name) + ".plist");
 }
 
 std::string ReadPlist::cachesFolder() { return Sandbox::caches(); }

@@ -7,7 +7,8 @@
 namespace paperlark {
 
 namespace {
-// The stored picture, decoded no larger than the view shows it (whole when a part is cut out of it).
+// The stored picture, decoded no larger than the view shows it; whole (within the platform's pixel limit)
+// when a part is cut out of it, here or by the delegate, which chooses the part by the picture's size.
 std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, platform::Size shown) {
     if (cut) return platform::Image::imageWithContentsOfFile(path);
     return platform::ImageFitting::imageOfFileForShownSize(path, shown);
@@ -56,7 +57,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = shownPicture(*path, isCut_, bounds().size);
+        auto picture = shownPicture(*path, isCut_ || delegate(), bounds().size);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -93,7 +94,7 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture = shownPicture(path, isCut_, bounds().size);
+    std::shared_ptr<const Image> picture = shownPicture(path, isCut_ || delegate(), bounds().size);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;

@@ -94,7 +94,7 @@ std::string Sandbox::applicationSupport() { return folder("Library/Application S
 std::string Sandbox::preferences() { return folder("Library/Preferences"); }
 std::string Sandbox::tmp() { return folder("tmp"); }
 
-std::string Sandbox::safeFileName(const std::string& name) {
+std::string Sandbox::escapedFileName(const std::string& name) {
     // Every byte that cannot stand in a file name is escaped, "%" too, so that distinct names never
     // share a file; a name without such bytes keeps its own text.
     std::string safe;
@@ -115,10 +115,11 @@ std::string Sandbox::safeFileName(const std::string& name) {
             safe += c;
         if (c != '.') leading = false;
     }
-    // No escaped name is a lone "%".
-    if (safe.empty()) return "%";
-    if (safe.size() <= maxFileNameBytes) return safe;
+    return safe;
+}
 
+std::string Sandbox::boundedFileName(const std::string& safe) {
+    if (safe.size() <= maxFileNameBytes) return safe;
     char hash[20];
     std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(fnv1a(safe)));
     std::string extension;
@@ -126,6 +127,13 @@ std::string Sandbox::safeFileName(const std::string& name) {
         extension = safe.substr(dot);
     }
     return utf8Prefix(safe, maxFileNameBytes - extension.size() - std::string(hash).size()) + hash + extension;
+}
+
+std::string Sandbox::safeFileName(const std::string& name) {
+    const std::string safe = escapedFileName(name);
+    // No escaped name is a lone "%".
+    if (safe.empty()) return "%";
+    return boundedFileName(safe);
 }
 
 bool Sandbox::ensureDirectory(const std::string& path) {

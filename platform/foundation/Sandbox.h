@@ -29,6 +29,10 @@ public:
     // their start and extension and gain a hash of the whole name), "%" for an empty name.
     static constexpr std::size_t maxFileNameBytes = 200;
     static std::string safeFileName(const std::string& name);
+    // The two steps of safeFileName: the one-to-one escaping, and the bound on a name's length
+    // (a longer one keeps its start and extension around a hash of the whole).
+    static std::string escapedFileName(const std::string& name);
+    static std::string boundedFileName(const std::string& safe);
 
     static bool ensureDirectory(const std::string& path);  // with parents, 0700 for new folders
     static bool removePath(const std::string& path);       // recursive; a missing path is fine

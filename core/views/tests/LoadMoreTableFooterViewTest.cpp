@@ -104,7 +104,10 @@ class LoadMoreReleaseTest : public LoadMoreFooterTest, public ::testing::WithPar
 TEST_P(LoadMoreReleaseTest, LettingGoPastTheEnd) {
     makeList(50);
     placePastEnd(GetParam().pastEnd);
-    drag(table, 0);
+    // A hold and release without a move (a moving finger this near the end starts the load by itself).
+    table->beginDrag();
+    table->endDrag();
+    settle();
     EXPECT_EQ(page->loadMores, GetParam().loads ? 1 : 0);
     EXPECT_EQ(page->footer->isLoading(), GetParam().loads);
     if (GetParam().loads) {
