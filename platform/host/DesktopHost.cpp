@@ -258,6 +258,8 @@ bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOpti
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) stopRequested = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) session.resized();
+            // A button let go now ends a press from before the wait as cancelled, never as a later click.
+            if (e.type == SDL_MOUSEBUTTONUP) handle(e, session, pointer, keyboard);
         }
         window->layoutIfNeeded();
         session.present(renderDisplayFrame(*window, options.screenSize, session.scale()));

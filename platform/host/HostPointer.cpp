@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/SyncWait.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -59,6 +60,9 @@ void HostPointer::cancelLongPress() {
 }
 
 void HostPointer::press(Point p, double time) {
+    // Input made while a synchronous request holds the main thread is aimed at a screen that may be gone
+    // when the wait ends: it is dropped, not delivered now (the screen is mid-request) nor later.
+    if (SyncWait::isWaiting()) return;
     if (touch_) release(last_, time);
     endWheel();
     double sinceClick = time - lastClickTime_;
@@ -83,7 +87,7 @@ void HostPointer::press(Point p, double time) {
 }
 
 void HostPointer::move(Point p, double time) {
-    if (!touch_) return;
+    if (!touch_ || SyncWait::isWaiting()) return;
     auto window = window_.lock();
     if (!window) return;
     auto scroll = dragged_.lock();
@@ -116,6 +120,18 @@ void HostPointer::move(Point p, double time) {
 void HostPointer::release(Point p, double time) {
     if (!touch_) return;
     cancelLongPress();
+    if (SyncWait::isWaiting()) {
+        // A press from before the wait ends as cancelled: no click comes of it, now or afterwards.
+        dispatch(TouchPhase::Cancelled, time);
+        if (auto scroll = dragged_.lock()) scroll->endDrag({});
+        lastClickTime_ = -1;
+        lastClickCount_ = 0;
+        touch_.reset();
+        dragged_.reset();
+        held_ = false;
+        ownsMoves_ = false;
+        return;
+    }
     if (last_.x != p.x || last_.y != p.y) move(p, time);
     bool dragged = false;
     if (auto scroll = dragged_.lock()) {
@@ -138,7 +154,7 @@ void HostPointer::release(Point p, double time) {
 
 void HostPointer::wheel(Point p, float dx, float dy) {
     auto window = window_.lock();
-    if (!window || (dx == 0 && dy == 0)) return;
+    if (!window || (dx == 0 && dy == 0) || SyncWait::isWaiting()) return;
     if (auto picker = pickerAt(window, p)) {
         endWheel();
         // One step turns the wheel by one row; up shows the rows above.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "HostTestWindow.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/ui/TextView.h"
@@ -27,6 +31,28 @@ TEST_F(HostInputTest, AClickIsATap) {
     pointer.move({300, 60}, 1.1);
     pointer.release({300, 60}, 1.2);
     EXPECT_EQ(window->taps, 1);
+}
+
+TEST_F(HostInputTest, ClicksDuringASynchronousWaitComeToNothingThenOrAfterwards) {
+    // Pressed before the wait, let go during it; then a whole click during it.
+    pointer.press({50, 60}, 0);
+    std::atomic<int> frames{0};
+    SyncWait::setHook([&] {
+        const int frame = ++frames;
+        if (frame == 1) pointer.release({50, 60}, 0.1);
+        if (frame == 2) pointer.press({50, 60}, 0.5);
+        if (frame == 3) pointer.release({50, 60}, 0.6);
+        if (frame == 4) pointer.wheel({100, 300}, 0, -2);
+    });
+    SyncWait::run([&] {
+        while (frames.load() < 5) std::this_thread::yield();
+    });
+    SyncWait::setHook({});
+    EXPECT_FALSE(pointer.isPressed());
+    EXPECT_EQ(window->scroll->contentOffset().y, 0);
+    pointer.press({50, 60}, 2);
+    pointer.release({50, 60}, 2.1);
+    EXPECT_EQ(window->taps, 1) << "only the click after the wait is a tap";
 }
 
 TEST_F(HostInputTest, APressDragReleaseDragsTheScrollViewAndDecelerates) {
