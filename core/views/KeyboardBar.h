@@ -14,8 +14,11 @@ public:
     static constexpr float kMargin = 5;
     static constexpr float kBarHeight = 40;
     static constexpr const char* kButtonPicture = "downKeyboardButton.png";
+    // The keyboard the bar sits on: no keyboard is drawn, the bar shows where its top would be.
+    static constexpr float kKeyboardHeight = 216;
 
-    // The button calls hide when given, else the field gives up input focus.
+    // The button calls hide when given, else the field gives up input focus. While the field edits,
+    // the bar is shown in its window just above where the keyboard would be.
     static void install(platform::TextField& field, std::function<void()> hide = {});
 };
 

@@ -72,13 +72,6 @@ FormField UMyViewController::choiceField(std::string key, std::string label, std
     return made;
 }
 
-bool UMyViewController::textFieldShouldBeginEditing(TextField& field) {
-    const std::string before = field.text();
-    const bool edits = FormScreen::textFieldShouldBeginEditing(field);
-    if (!edits && field.text() != before) field.setText(before);
-    return edits;
-}
-
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;

@@ -42,8 +42,6 @@ public:
 
     void backAction() override;
     void submit(const platform::Json& values) override {}
-    // Opening a wheel only shows it: the field keeps its text (its prompt stays) until a choice is made.
-    bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
     // The overlay as text for seconds, in place of a waiting indicator.
     void showMessage(const std::string& text, double seconds);

@@ -105,12 +105,8 @@ void addUserCentreTour(ScreenTour& tour) {
         d.snap("uc-hospital-city", "选择医院：北京市的医院");
         d.tapText("北京协和医院");
         d.advance(1);
-        form->fieldView("first")->becomeFirstResponder();
-        d.advance(0.5);
-        d.snap("uc-doctor-specialty", "医生身份：科室");
-        // Opening a wheel chooses nothing: the choices are put in as the wheels would.
-        form->fieldView("first")->setText(form->fields()[2].choices().front());
-        form->fieldView("second")->setText(form->fields()[3].choices().front());
+        chooseOnWheel(d, form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
+        chooseOnWheel(d, form->fieldView("second"), 2);
         d.tap(form->submitButton());
         d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);
         d.advance(0.2);

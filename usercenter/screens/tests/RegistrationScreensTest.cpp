@@ -646,4 +646,31 @@ TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
     }
 }
 
+// A number pad has no return key: the bar above where the keyboard would be is drawn while the code
+// field edits, and its button puts the keyboard away.
+TEST_F(RegistrationScreensTest, TheCodeFieldsKeyboardBarIsDrawnAboveTheKeyboardAndPutsItAway) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    auto code = screen->fieldView("code");
+    ASSERT_TRUE(code);
+    auto bar = code->inputAccessoryView();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->window());
+
+    ASSERT_TRUE(tap(code));
+    ASSERT_TRUE(code->isFirstResponder());
+    ASSERT_TRUE(bar->window());
+    const float keyboardTop = window()->bounds().height() - 216;
+    EXPECT_FLOAT_EQ(bar->convertRectToView(bar->bounds(), nullptr).maxY(), keyboardTop);
+    const std::string line = "Button (" + std::to_string(int(window()->bounds().width()) - 55) + "," +
+                             std::to_string(int(keyboardTop) - 40) + ",50,40)";
+    EXPECT_NE(dumpScreen().find(line), std::string::npos) << dumpScreen();
+    ASSERT_TRUE(typeText(code, "123456"));
+
+    ASSERT_TRUE(tap(bar->subviews().front()));
+    EXPECT_FALSE(code->isFirstResponder());
+    EXPECT_FALSE(bar->window());
+    EXPECT_EQ(code->text(), "123456");
+}
+
 }  // namespace
