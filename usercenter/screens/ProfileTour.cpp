@@ -9,6 +9,7 @@
 #include "usercenter/screens/HospitalSelectView.h"
 #include "usercenter/screens/ProfileScreens.h"
 #include "usercenter/screens/UBingEmailViewController.h"
+#include "usercenter/screens/UserCentreTourSteps.h"
 #include "usercenter/screens/UBingTelViewController.h"
 #include "usercenter/screens/ULoginViewController.h"
 #include "usercenter/screens/UProfileViewControllers.h"
@@ -126,11 +127,9 @@ void addProfileTour(ScreenTour& tour) {
             d.tapText("北京协和医院");
             d.advance(1);
         }
-        become->fieldView("department")->becomeFirstResponder();
-        d.advance(0.5);
-        d.snap("uc-become-doctor-department", "成为医生：选择科室");
-        become->fieldView("titles")->becomeFirstResponder();
-        become->fieldView("titles")->resignFirstResponder();
+        usercentretour::chooseOnWheel(d, become->fieldView("department"), 1, "uc-become-doctor-department",
+                                      "成为医生：选择科室");
+        usercentretour::chooseOnWheel(d, become->fieldView("titles"), 1);
         d.tap(become->submitButton());
         d.waitUntil([&] { return d.visibleScreen() != become; }, 20);
         d.advance(2);

@@ -205,14 +205,20 @@ TEST_P(WheelChoiceTest, AWheelWritesOnlyOnDoneAndOnlyThatIsSent) {
     EXPECT_EQ(screen->value(c.key), before);  // turning writes nothing
 
     std::string expected = before;
-    if (ending == Ending::Cancel) ASSERT_TRUE(tap(bar()->cancelButton()));
+    if (ending == Ending::Cancel) {
+        ASSERT_TRUE(tap(bar()->cancelButton()));
+    }
     if (ending == Ending::Done) {
         ASSERT_TRUE(tap(bar()->doneButton()));
         expected = turned;
     }
-    if (ending != Ending::Leave) EXPECT_FALSE(wheel());
+    if (ending != Ending::Leave) {
+        EXPECT_FALSE(wheel());
+    }
     EXPECT_EQ(screen->value(c.key), expected);
-    if (expected.empty()) EXPECT_TRUE(isShowing(c.prompt));
+    if (expected.empty()) {
+        EXPECT_TRUE(isShowing(c.prompt));
+    }
 
     c.send(*this);
     if (HasFatalFailure()) return;
