@@ -64,8 +64,7 @@ void UserAccounts::keepIn(const std::filesystem::path& file) {
         const json keys = state.value("keys", json::object());
         for (const auto& account : accounts)
             if (account.is_object() && account.contains("id")) accounts_[account["id"].get<long long>()] = account;
-        for (const auto& [id, digest] : passwords.items())
-            passwords_[std::stoll(id)] = digest.get<std::string>();
+        for (const auto& [id, digest] : passwords.items()) passwords_[std::stoll(id)] = digest.get<std::string>();
         for (const auto& [key, entry] : keys.items()) {
             keys_[key] = entry.at(0).get<long long>();
             devices_[key] = entry.at(1).get<unsigned long long>();

@@ -9,7 +9,6 @@
 #include "usercenter/screens/HospitalSelectView.h"
 #include "usercenter/screens/ProfileScreens.h"
 #include "usercenter/screens/UBingEmailViewController.h"
-#include "usercenter/screens/UserCentreTourSteps.h"
 #include "usercenter/screens/UBingTelViewController.h"
 #include "usercenter/screens/ULoginViewController.h"
 #include "usercenter/screens/UProfileViewControllers.h"
