@@ -63,12 +63,11 @@ protected:
     // confirmation button, which must read "删除".
     bool deleteRow(const std::shared_ptr<TableView>& table, long row) {
         auto cell = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
-        if (!cell || !cell->editingControl()) return false;
-        tap(cell->editingControl());
-        auto confirm = cell->deleteConfirmationButton();
-        if (!confirm || confirm->dumpText() != "删除") return false;
-        tap(confirm);
-        return true;
+        if (!cell) return false;
+        // The round minus sits in the middle of the row's left indent.
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        return isShowing("删除") && tapText("删除");
     }
     Json serverFavourites(const std::string& key) {
         standin::Request request;

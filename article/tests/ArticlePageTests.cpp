@@ -274,7 +274,9 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     services.server->setFailure(
         standin::paths::kLiterature, "SubmitUserFavData",
         standin::Failure::body(R"({"resultObj":{"result":false,"reason":"忙"},"obj":[{"itemUID":"other-1"}]})"));
-    page->favoriteAction();
+    // The favourite button, first on the tool bar at the foot of the page.
+    const Rect bar = page->toolBar()->convertRectToView(page->toolBar()->bounds(), nullptr);
+    tapAt({bar.minX() + 32, bar.minY() + 22});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favourites, (std::vector<std::string>{"other-1"}));
     EXPECT_TRUE(page->isFav());

@@ -35,7 +35,6 @@ protected:
         PdfThumbCache::shared().removeAllObjects();
         ArticlePageTest::TearDown();
     }
-    std::string buttonTitle() const { return page->PDFButton()->titleForState(StateNormal); }
 };
 
 TEST_F(ViewerStatusBar, ClosingTheViewerGivesTheStatusBarAndTheBarsTheirHeightBack) {
@@ -48,12 +47,11 @@ TEST_F(ViewerStatusBar, ClosingTheViewerGivesTheStatusBarAndTheBarsTheirHeightBa
     });
     writeItemFile(item);
     open(item["itemID"]);
-    ASSERT_NE(page->PDFButton(), nullptr);
     EXPECT_EQ(nav->navigationBar()->frame().height(), 64);
 
-    tap(page->PDFButton());
-    ASSERT_TRUE(runUntil([&] { return buttonTitle() == "打开PDF"; }, 30));
-    tap(page->PDFButton());
+    ASSERT_TRUE(tapText("下载PDF"));
+    ASSERT_TRUE(runUntil([&] { return isShowing("打开PDF"); }, 30));
+    ASSERT_TRUE(tapText("打开PDF"));
     advance(1);
     auto viewer = std::dynamic_pointer_cast<PdfViewController>(nav->presentedViewController());
     ASSERT_NE(viewer, nullptr);

@@ -355,13 +355,12 @@ TEST_F(MePagesTest, ThePushSwitchReadsAsTheSettingAndATapSwitchesPushesOff) {
         auto settings = NewSettingViewController::init();
         nav = showInNavigation(settings);
         settle();
-        auto toggle = settings->SendMessageButton();
-        EXPECT_EQ(toggle->dumpText(), c.reads);
+        EXPECT_TRUE(isShowing(c.reads));
         if (!c.storedOff) {
             EXPECT_SCREEN_GOLDEN("settings-logged-out");
         }
-        tap(toggle);
-        EXPECT_EQ(toggle->dumpText(), c.readsAfterTap);
+        ASSERT_TRUE(tapText(c.reads));
+        EXPECT_TRUE(isShowing(c.readsAfterTap));
         EXPECT_EQ(share->messagesOff, !c.storedOff);
         EXPECT_EQ(app.isRegisteredForRemoteNotifications(), c.storedOff);
         if (!c.storedOff) {
