@@ -95,6 +95,8 @@ TEST_F(IdentityGateAppTest, BackFromTheIdentityScreenShowsTheTabsFirstScreenInIt
     advance(1);
     auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(identity);
+    const Color identityBar = barColour();
+    EXPECT_GT(identityBar.r, identityBar.g + 0.3f) << "its white title on the dark bar, not on the page's light one";
     ASSERT_TRUE(tapBackOf(identity));
     advance(1);
     EXPECT_EQ(nav->topViewController(), home) << "back to the tab's first screen";
