@@ -1,7 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -130,18 +130,24 @@ std::size_t TextField::characterIndexAtPoint(Point point) const {
     if (text_.empty()) return 0;
     const std::string shown = dumpText();
     const float origin = shownTextOriginX();
-    // The character boundary nearest the x position; a secure field's dots stand one for each unit.
-    std::size_t best = 0;
-    float bestDistance = INFINITY;
-    for (std::size_t i = 0; i <= shown.size(); ++i) {
-        if (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
-        const std::string before = shown.substr(0, i);
-        const float x = origin + TextMetrics::widthOfLine(before, font_);
-        const float distance = std::abs(x - point.x);
-        if (distance < bestDistance) bestDistance = distance, best = utf16Length(before);
-        if (x > point.x) break;
+    // The character boundaries (a secure field's dots stand one for each unit); the x of each grows
+    // with it, so the one nearest the point is found by halving, also in a very long text.
+    std::vector<std::size_t> edges;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) edges.push_back(i);
+    edges.push_back(shown.size());
+    auto xAt = [&](std::size_t k) { return origin + TextMetrics::widthOfLine(shown.substr(0, edges[k]), font_); };
+    std::size_t lo = 0, hi = edges.size();  // the first boundary right of the point
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (xAt(mid) > point.x)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return std::min(best, utf16Length(text_));
+    std::size_t best = lo == 0 ? 0 : lo - 1;
+    if (lo < edges.size() && (lo == 0 || xAt(lo) - point.x < point.x - xAt(lo - 1))) best = lo;
+    return std::min(utf16Length(shown.substr(0, edges[best])), utf16Length(text_));
 }
 
 bool TextField::replaceRange(TextRange range, const std::string& replacement) {
