@@ -1,6 +1,7 @@
 #include "app/BufferedNavigationController.h"
 
 #include "app/AppImages.h"
+#include "core/screens/HeaderBar.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
@@ -81,9 +82,19 @@ void BufferedNavigationController::pushCodeBlock(Block block) {
     if (!transitioning_) runNextBlock();
 }
 
-void BufferedNavigationController::willShowViewController(platform::NavigationController&, ViewController&, bool) {
-    std::lock_guard guard(lock_);
-    transitioning_ = true;
+void BufferedNavigationController::willShowViewController(platform::NavigationController&, ViewController& controller,
+                                                          bool) {
+    {
+        std::lock_guard guard(lock_);
+        transitioning_ = true;
+    }
+    // The tab's first screen shows in the tab's own bar, whatever the screens above it left there: a
+    // pop to the root skips their own restoring on the way back.
+    const auto& stack = viewControllers();
+    if (!stack.empty() && stack.front().get() == &controller) {
+        if (auto bar = navigationBar()) styleNavigationBar(*bar);
+        useDarkBar(controller);
+    }
 }
 
 void BufferedNavigationController::didShowViewController(platform::NavigationController&, ViewController&, bool) {

@@ -8,6 +8,7 @@
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/HeaderBar.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
@@ -747,6 +748,8 @@ bool CycleContentViewController::passesWritingGate() {
         return false;
     }
     const long long status = share->getUserStatus();
+    // The account screens' white titles go on the lists' dark header, not on this page's light one.
+    if (status == -1 || status == 0) useDarkBar(*this);
     if (status == -1) {
         pushScreen("selectidentity", {{"isNeedBack", true}});
         return false;

@@ -114,6 +114,11 @@ public:
     void subscriptionAction(long row);
     void hiddenAction();
     void backAction() override;
+    // Escape is the 取消 button.
+    bool accessibilityPerformEscape() override {
+        backAction();
+        return true;
+    }
     // The suggestion panel for a `word` text.
     std::shared_ptr<platform::View> ResetTableHeaderViewWith(const std::string& word);
     void ChangeNavColoreTolight(bool light);

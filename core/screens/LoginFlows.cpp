@@ -1,6 +1,7 @@
 #include "core/screens/LoginFlows.h"
 
 #include "core/data/SharedShare.h"
+#include "core/screens/HeaderBar.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -55,6 +56,9 @@ bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from,
 }
 
 bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {
+    // The account screens keep the bar they find and have white titles: give them the lists' dark
+    // header over a light page (search, article); that page sets its own again when it shows.
+    if ((status == -1 || status == 0) && from) useDarkBar(*from);
     if (status == -1) {
         Navigator::shared()->push(from, ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}), true);
         return true;

@@ -128,6 +128,7 @@ bool HostKeyboard::escape() {
     if (!front) return false;
     if (auto nav = navigationOf(front); nav && nav->viewControllers().size() > 1) {
         // The way the screen itself goes back, so its own back handling runs.
+        if (auto top = nav->topViewController(); top && top->accessibilityPerformEscape()) return true;
         if (pressLeftItem(nav->topViewController())) return true;
         if (press(nav->navigationBar()->backButton())) return true;
         return nav->popViewController(true) != nullptr;
@@ -135,7 +136,9 @@ bool HostKeyboard::escape() {
     auto presenter = front->presentingViewController();
     if (!presenter) return false;
     auto nav = navigationOf(front);
-    if (pressLeftItem(nav ? nav->topViewController() : front)) return true;
+    auto top = nav ? nav->topViewController() : front;
+    if (top && top->accessibilityPerformEscape()) return true;
+    if (pressLeftItem(top)) return true;
     return presenter->dismissViewController(true);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/HostPointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/SyncWait.h"
@@ -171,6 +172,12 @@ void HostPointer::wheel(Point p, float dx, float dy) {
         wheeled_ = scroll;
     }
     scroll->dragBy(-dx * kWheelStep, -dy * kWheelStep);
+    // A finger cannot pull the content further than the screen lets it; a wheel could spin on for
+    // ever, so past an edge it stops at kWheelOverscroll.
+    const Point off = scroll->contentOffset(), lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
+    const Point held{std::clamp(off.x, lo.x - kWheelOverscroll, std::max(lo.x, hi.x) + kWheelOverscroll),
+                     std::clamp(off.y, lo.y - kWheelOverscroll, std::max(lo.y, hi.y) + kWheelOverscroll)};
+    if (held != off) scroll->setContentOffset(held, false);
     if (wheelTask_) RunLoop::main().cancel(wheelTask_);
     std::weak_ptr<bool> alive = alive_;
     wheelTask_ = RunLoop::main().schedule(kWheelQuietTime, [this, alive] {

@@ -44,6 +44,9 @@ public:
     static constexpr float kDragSlop = 6;
     static constexpr float kWheelStep = 40;
     static constexpr double kWheelQuietTime = 0.15;
+    // How far past an edge the wheel pulls the content: beyond the pull-to-refresh and load-more
+    // distance, within what a finger can pull.
+    static constexpr float kWheelOverscroll = 120;
     static constexpr double kDoubleClickTime = 0.35;
     static constexpr float kDoubleClickDistance = 8;
     static constexpr double kLongPressTime = 0.5;

@@ -51,7 +51,6 @@ void TextPainter::paintLabel(GraphicsContext& ctx, const Label& label) {
 
 void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
     Rect b = field.bounds();
-    float inset = 0;
     switch (field.borderStyle()) {
     case TextBorderStyle::RoundedRect:
         ctx.setFillColor(Color::white());
@@ -59,7 +58,6 @@ void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
         ctx.setStrokeColor(Color::white(0.72f, 1));
         ctx.setLineWidth(1);
         ctx.strokeRoundedRect(b.inset(0.5f, 0.5f), 6);
-        inset = 7;
         break;
     case TextBorderStyle::Bezel:
         ctx.setFillColor(Color::white());
@@ -67,23 +65,15 @@ void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
         ctx.setStrokeColor(Color::white(0.5f, 1));
         ctx.setLineWidth(1);
         ctx.strokeRect(b.inset(0.5f, 0.5f));
-        inset = 7;
         break;
     case TextBorderStyle::Line:
         ctx.setStrokeColor(Color::black());
         ctx.setLineWidth(1);
         ctx.strokeRect(b.inset(0.5f, 0.5f));
-        inset = 4;
         break;
     case TextBorderStyle::None: break;
     }
-    Rect room = b.inset(inset, 0);
-    if (auto left = field.leftView(); left && !left->isHidden()) {
-        float edge = left->frame().maxX();
-        room = Rect(std::max(room.x(), edge), room.y(), room.maxX() - std::max(room.x(), edge), room.height());
-    }
-    if (auto right = field.rightView(); right && !right->isHidden())
-        room.size.width = std::max(0.f, std::min(room.maxX(), right->frame().minX()) - room.x());
+    Rect room = field.textRect();
     if (room.isEmpty()) return;
 
     const Font& font = field.font();
@@ -110,11 +100,9 @@ void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
         lines = TextMetrics::lines(shown, font, 0, LineBreakMode::Clip, 1);
         if (width > room.width()) lines = TextMetrics::lines(shown, font, room.width(), LineBreakMode::TruncateTail, 1);
     }
-    // Where the shown text starts, so that the caret and the selection line up with it.
-    float shownWidth = placeholder ? 0 : std::min(width, room.width());
-    float origin = room.x();
-    if (alignment == TextAlignment::Right) origin = room.maxX() - (placeholder ? 0 : width);
-    if (alignment == TextAlignment::Center) origin = room.midX() - shownWidth / 2;
+    // Where the shown text starts, so that the caret and the selection line up with it (and a click
+    // finds the character under it).
+    float origin = field.shownTextOriginX();
     TextRange selection = field.selectedRange();
     auto offsetOf = [&](std::size_t units) {
         if (placeholder) return 0.f;

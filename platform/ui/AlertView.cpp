@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextView.h"
+
 namespace platform {
 
 std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std::string& message,
@@ -72,6 +75,52 @@ void AlertView::layoutPanel() {
     }
     Rect b = bounds();
     box()->setFrame({(b.width() - width) / 2, std::max(0.f, (b.height() - y) / 2), width, y});
+    layOutMessageViews(*box());
+    // A message view made the dialog taller: it stays in the middle.
+    if (float height = box()->frame().height(); height != y)
+        box()->setFrame({(b.width() - width) / 2, std::max(0.f, (b.height() - height) / 2), width, height});
+}
+
+void AlertView::addMessageView(const std::shared_ptr<View>& view) {
+    if (!view) return;
+    // Ahead of the buttons, so the layout rule moves them down under it.
+    if (buttons().empty())
+        box()->addSubview(view);
+    else
+        box()->insertSubviewBelowSubview(view, buttons().front());
+    setNeedsLayout();
+}
+
+std::shared_ptr<AlertView> AlertView::AlertViewQuitTitle(const std::string& title, const std::string& message,
+                                                         const std::string& cancelTitle) {
+    auto alert = create(title, message, {}, cancelTitle);
+    alert->show();
+    return alert;
+}
+
+void AlertView::layOutMessageViews(View& dialog) {
+    dialog.setBounds(dialog.bounds());
+    std::vector<std::shared_ptr<View>> shown;
+    bool holdsTextView = false;
+    for (const auto& view : dialog.subviews()) {
+        if (view->isHidden()) continue;
+        shown.push_back(view);
+        holdsTextView = holdsTextView || dynamic_cast<TextView*>(view.get());
+    }
+    float y = 0;
+    for (const auto& view : shown) {
+        Rect frame = view->frame();
+        if (dynamic_cast<ImageView*>(view.get())) continue;
+        if (dynamic_cast<Label*>(view.get())) {
+            y = frame.maxY();
+        } else if (dynamic_cast<TextView*>(view.get())) {
+            view->setFrame({(dialog.bounds().width() - frame.width()) / 2, y, frame.width(), frame.height()});
+            Rect f = dialog.frame();
+            dialog.setFrame({f.x(), f.y(), f.width(), f.height() + frame.height()});
+        } else if (holdsTextView) {
+            view->setFrame({frame.x(), dialog.bounds().height() - 30, frame.width(), frame.height()});
+        }
+    }
 }
 
 }  // namespace platform

@@ -34,6 +34,19 @@ public:
     // Over the presentation host (the key window).
     bool show() { return showIn(nullptr); }
 
+    // A view (a text view, say) shown in the dialog under its message, above the buttons; nothing for
+    // no view.
+    void addMessageView(const std::shared_ptr<View>& view);
+    // Shows an alert with a title, a message and only a cancel button, telling no one of the tap.
+    static std::shared_ptr<AlertView> AlertViewQuitTitle(const std::string& title, const std::string& message,
+                                                         const std::string& cancelTitle);
+    // The layout rule every dialog gets after its own layout, making room for a text view under the
+    // message. Going through the dialog's subviews in order with y from 0: a label sets y to its
+    // bottom; a text view is centred at y and the dialog grows by its height; when the dialog holds a
+    // text view, every other view but a picture (the buttons) goes to 30 above the dialog's bottom
+    // as it is then. Hidden views are not laid out.
+    static void layOutMessageViews(View& dialog);
+
 protected:
     AlertView(const std::string& title, const std::string& message);
     void willPresent() override;

@@ -102,7 +102,12 @@ void Button::refresh() {
 }
 
 Size Button::titleSize() const {
-    return TextMetrics::sizeWithFont(titleLabel_->text(), titleLabel_->font());
+    const Label& label = *titleLabel_;
+    if (label.numberOfLines() == 1) return TextMetrics::sizeWithFont(label.text(), label.font());
+    // A title of several lines wraps within the room its insets leave.
+    const float room = bounds().inset(contentInsets_).inset(titleInsets_).width();
+    return TextMetrics::sizeWithFont(label.text(), label.font(), {room, 0}, label.lineBreakMode(),
+                                     label.numberOfLines());
 }
 
 Size Button::contentSize() const {

@@ -6,7 +6,8 @@ namespace platform {
 
 enum SwipeDirection : unsigned { SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, SwipeDown = 8 };
 
-// Recognises a quick stroke of at least 50 points in one of the allowed directions.
+// Recognises a quick stroke of at least 50 points in one of the allowed directions, made within
+// kMaximumDuration of the touch going down (a press held first and then moved is no swipe).
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     static std::shared_ptr<SwipeGestureRecognizer> create(const std::weak_ptr<void>& target = {}, Action action = {});
@@ -22,12 +23,14 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
 
     static constexpr float kMinimumDistance = 50;
+    static constexpr double kMaximumDuration = 0.5;
 
 private:
     SwipeGestureRecognizer() = default;
     unsigned direction_ = SwipeRight;
     int touchesRequired_ = 1;
     Point start_;
+    double startTime_ = 0;
 };
 
 }  // namespace platform

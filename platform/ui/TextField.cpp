@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -84,6 +85,69 @@ void TextField::layoutSubviews() {
         rightView_->setFrame({b.width() - s.width, (b.height() - s.height) / 2, s.width, s.height});
         rightView_->setHidden(!shows(rightViewMode_, editing_));
     }
+}
+
+Rect TextField::textRect() const {
+    Rect b = bounds();
+    float inset = 0;
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
+        case TextBorderStyle::Bezel:
+            inset = 7;
+            break;
+        case TextBorderStyle::Line:
+            inset = 4;
+            break;
+        case TextBorderStyle::None:
+            break;
+    }
+    Rect room = b.inset(inset, 0);
+    if (leftView_ && !leftView_->isHidden()) {
+        float edge = std::max(room.x(), leftView_->frame().maxX());
+        room = Rect(edge, room.y(), room.maxX() - edge, room.height());
+    }
+    if (rightView_ && !rightView_->isHidden())
+        room.size.width = std::max(0.f, std::min(room.maxX(), rightView_->frame().minX()) - room.x());
+    return room;
+}
+
+float TextField::shownTextOriginX() const {
+    Rect room = textRect();
+    if (text_.empty()) {
+        if (alignment_ == TextAlignment::Right) return room.maxX();
+        if (alignment_ == TextAlignment::Center) return room.midX();
+        return room.x();
+    }
+    float width = TextMetrics::widthOfLine(dumpText(), font_);
+    TextAlignment alignment = alignment_;
+    if (editing_ && width > room.width()) alignment = TextAlignment::Right;
+    if (alignment == TextAlignment::Right) return room.maxX() - width;
+    if (alignment == TextAlignment::Center) return room.midX() - std::min(width, room.width()) / 2;
+    return room.x();
+}
+
+std::size_t TextField::characterIndexAtPoint(Point point) const {
+    if (text_.empty()) return 0;
+    const std::string shown = dumpText();
+    const float origin = shownTextOriginX();
+    // The character boundaries (a secure field's dots stand one for each unit); the x of each grows
+    // with it, so the one nearest the point is found by halving, also in a very long text.
+    std::vector<std::size_t> edges;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) edges.push_back(i);
+    edges.push_back(shown.size());
+    auto xAt = [&](std::size_t k) { return origin + TextMetrics::widthOfLine(shown.substr(0, edges[k]), font_); };
+    std::size_t lo = 0, hi = edges.size();  // the first boundary right of the point
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (xAt(mid) > point.x)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    std::size_t best = lo == 0 ? 0 : lo - 1;
+    if (lo < edges.size() && (lo == 0 || xAt(lo) - point.x < point.x - xAt(lo - 1))) best = lo;
+    return std::min(utf16Length(shown.substr(0, edges[best])), utf16Length(text_));
 }
 
 bool TextField::replaceRange(TextRange range, const std::string& replacement) {
@@ -200,10 +264,32 @@ void TextField::didResignFirstResponder() {
     sendActionsForControlEvents(EditingDidEnd);
 }
 
+bool TextField::beginTracking(Point location) {
+    pressAnchor_ = characterIndexAtPoint(location);
+    pressSelected_ = false;
+    return true;
+}
+
+bool TextField::continueTracking(Point location) {
+    std::size_t at = characterIndexAtPoint(location);
+    if (!pressSelected_ && at == pressAnchor_) return true;
+    if (!isFirstResponder() && !becomeFirstResponder()) return false;
+    pressSelected_ = true;
+    setSelectedRange({std::min(at, pressAnchor_), at > pressAnchor_ ? at - pressAnchor_ : pressAnchor_ - at});
+    return true;
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
+    auto self = sharedView();
+    bool selected = pressSelected_;
+    pressSelected_ = false;
     Control::touchesEnded(touches, event);
-    if (isEnabled() && !touches.empty() && pointInside(touches.front()->locationInView(sharedView())))
-        becomeFirstResponder();
+    if (!isEnabled() || touches.empty() || selected) return;
+    Point p = touches.front()->locationInView(self);
+    if (!pointInside(p)) return;
+    // The character under the click in the text as it was shown when clicked.
+    std::size_t at = characterIndexAtPoint(p);
+    if (becomeFirstResponder()) setSelectedRange({at, 0});
 }
 
 }  // namespace platform

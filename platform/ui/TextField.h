@@ -94,6 +94,12 @@ public:
     void moveCaretBy(int characters);
     void moveCaretToStart() { setSelectedRange({0, 0}); }
     void moveCaretToEnd() { setSelectedRange({utf16Length(text_), 0}); }
+    // Where the text is drawn: inside the border, between the left and right views.
+    Rect textRect() const;
+    // The x at which the shown text starts (a long text being edited keeps its end in view).
+    float shownTextOriginX() const;
+    // The caret place nearest point (in the field's coordinates), in UTF-16 units.
+    std::size_t characterIndexAtPoint(Point point) const;
     // A general edit, asked of the delegate first.
     bool replaceRange(TextRange range, const std::string& replacement);
     // The return key: asks the delegate, sends editing-did-end-on-exit.
@@ -105,12 +111,15 @@ public:
     bool becomeFirstResponder() override;
     bool canResignFirstResponder() const override;
     void layoutSubviews() override;
-    // A tap on the field starts editing.
+    // A tap on the field starts editing with the caret at the character tapped; pressing and moving
+    // selects from where the press began.
     void touchesEnded(const TouchSet& touches, const Event& event) override;
 
 protected:
     explicit TextField(const Rect& frame);
     void didResignFirstResponder() override;
+    bool beginTracking(Point location) override;
+    bool continueTracking(Point location) override;
 
 private:
     std::string text_;
@@ -127,6 +136,8 @@ private:
     std::shared_ptr<View> leftView_, rightView_, inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     TextRange selection_;
+    std::size_t pressAnchor_ = 0;
+    bool pressSelected_ = false;  // the press moved and selected
     bool secure_ = false;
     bool clearsOnBeginEditing_ = false;
     bool editing_ = false;

@@ -86,6 +86,10 @@ public:
     virtual std::optional<StatusBarStyle> preferredStatusBarStyle() const { return std::nullopt; }
     virtual std::shared_ptr<ViewController> childViewControllerForStatusBar() const { return nullptr; }
 
+    // The escape gesture (the desktop's Escape key) on the screen on top: a screen whose way back is
+    // not its bar's back or left button goes back its own way and answers true.
+    virtual bool accessibilityPerformEscape() { return false; }
+
     // Life cycle hooks for subclasses.
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool animated) {}

@@ -81,10 +81,39 @@ void HospitalSelectView::build() {
     addSubview(textField_);
 }
 
+namespace {
+
+// The back button names the whole province or city in the room its insets leave: a longer name in
+// smaller type, a name too long for that on two lines.
+void fitPlaceTitle(Button& button, const std::string& name) {
+    constexpr float kLargest = 14, kSmallestOnOneLine = 10.5f, kSmallest = 8;
+    const EdgeInsets insets = button.titleEdgeInsets();
+    const float room = button.bounds().width() - insets.left - insets.right + 0.01f;
+    auto wide = [&](float size) { return TextMetrics::widthOfLine(name, Font::systemFontOfSize(size)); };
+    float size = kLargest;
+    while (size > kSmallestOnOneLine && wide(size) > room) size -= 0.5f;
+    int lines = 1;
+    if (wide(size) > room) {
+        lines = 2;
+        size = kLargest;
+        auto taken = [&](float s) {
+            return TextMetrics::lines(name, Font::systemFontOfSize(s), room, LineBreakMode::CharacterWrap).size();
+        };
+        while (size > kSmallest && taken(size) > 2) size -= 0.5f;
+    }
+    button.setTitleFont(Font::systemFontOfSize(size));
+    button.titleLabel()->setNumberOfLines(lines);
+    button.titleLabel()->setLineBreakMode(lines == 1 ? LineBreakMode::TruncateTail : LineBreakMode::CharacterWrap);
+    button.setNeedsLayout();
+}
+
+}  // namespace
+
 void HospitalSelectView::refresh() {
     title_->setText(picker_.heading());
     leftButton_->setHidden(!picker_.leftButtonShown());
     leftButton_->setTitle(picker_.leftButtonTitle(), StateNormal);
+    fitPlaceTitle(*leftButton_, picker_.leftButtonTitle());
     textField_->setPlaceholder(picker_.placeholder());
     rightButton_->setSelected(picker_.rightButtonSelected());
     tableview_->reloadData();

@@ -93,6 +93,19 @@ TEST_F(HostInputTest, TheWheelDragsTheScrollViewUnderTheMouseAndLetsGoWhenItStop
     EXPECT_FALSE(pointer.isWheeling());
 }
 
+TEST_F(HostInputTest, AWheelSpunOnPastAnEdgeHoldsTheContentNearIt) {
+    // Far past the top and far past the bottom: the content stays in reach and springs back.
+    const float end = window->scroll->maxContentOffset().y;
+    for (float steps : {100.f, -400.f}) {
+        SCOPED_TRACE(steps);
+        for (int i = 0; i < 50; ++i) pointer.wheel({100, 300}, 0, steps / 50);
+        const float offset = window->scroll->contentOffset().y;
+        EXPECT_EQ(offset, steps > 0 ? -HostPointer::kWheelOverscroll : end + HostPointer::kWheelOverscroll);
+        RunLoop::main().advance(HostPointer::kWheelQuietTime + 1);
+        EXPECT_EQ(window->scroll->contentOffset().y, steps > 0 ? 0 : end);
+    }
+}
+
 TEST_F(HostInputTest, KeysGoToTheFirstResponder) {
     EXPECT_FALSE(keyboard.typeText("a"));
     pointer.press({40, 110}, 0);

@@ -13,6 +13,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -35,6 +36,9 @@ public:
     void viewDidLoad() override {
         if (build_) build_(*this);
     }
+    bool accessibilityPerformEscape() override { return escape && escape(); }
+    // The screen's own way back, when it has one.
+    std::function<bool()> escape;
 
 private:
     PlainScreen() = default;
@@ -260,6 +264,85 @@ TEST_F(InputPathTest, CaretKeysDeleteAndClipboardKeysEditTheField) {
     EXPECT_TRUE(second->isFirstResponder());
 }
 
+TEST_F(InputPathTest, AClickPutsTheCaretAtTheCharacterAndADragSelects) {
+    std::shared_ptr<TextField> field, other;
+    showScreen([&](PlainScreen& s) {
+        field = TextField::create({20, 100, 280, 31});
+        field->setBorderStyle(TextBorderStyle::RoundedRect);
+        other = TextField::create({20, 150, 280, 31});
+        s.view()->addSubview(field);
+        s.view()->addSubview(other);
+    });
+    ASSERT_TRUE(tap(field));
+    ASSERT_TRUE(typeText(field, "心衰诊疗指南"));
+    ASSERT_TRUE(tap(other));
+    // The window point just right of the boundary after the first n characters as drawn.
+    const std::string text = field->text();
+    auto after = [&](std::size_t n) {
+        const std::string head = text.substr(0, utf8OffsetOfUtf16(text, n));
+        const float x = field->textRect().x() + TextMetrics::widthOfLine(head, field->font()) + 2;
+        return field->convertPointToView({x, field->bounds().midY()}, nullptr);
+    };
+    auto click = [&](Point p) {
+        pointerDown(p);
+        pointerUp(p);
+    };
+    // A click in a field that is not editing starts editing with the caret where it was clicked.
+    click(after(2));
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->selectedRange().location, 2u);
+    ASSERT_TRUE(typeText(field, "心"));
+    EXPECT_EQ(field->text(), "心衰心诊疗指南");
+    // Clicks in the editing field move the caret; past the end of the text it goes to the end.
+    struct Click {
+        Point at;
+        std::size_t caret;
+    };
+    const Point end = field->convertPointToView({field->bounds().maxX() - 10, field->bounds().midY()}, nullptr);
+    for (const Click& c : std::vector<Click>{{after(0), 0}, {after(5), 5}, {end, 7}}) {
+        SCOPED_TRACE(c.caret);
+        click(c.at);
+        EXPECT_EQ(field->selectedRange().location, c.caret);
+        EXPECT_EQ(field->selectedRange().length, 0u);
+    }
+    // Pressing and moving sideways selects from the press to the mouse, either way.
+    pointerDown(after(1));
+    pointerMove(after(3));
+    pointerMove(after(4));
+    pointerUp(after(4));
+    EXPECT_EQ(field->selectedText(), "衰心诊");
+    EXPECT_TRUE(pressShortcut('c'));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "衰心诊");
+    pointerDown(after(6));
+    pointerMove(after(2));
+    pointerUp(after(2));
+    EXPECT_EQ(field->selectedText(), "心诊疗指");
+    EXPECT_TRUE(typeText(field, "治"));
+    EXPECT_EQ(field->text(), "心衰治南");
+}
+
+TEST_F(InputPathTest, AQuickStrokeSwipesButAPressHeldAndThenMovedDoesNot) {
+    int swipes = 0;
+    std::shared_ptr<View> page;
+    auto owner = std::make_shared<int>(0);
+    showScreen([&](PlainScreen& s) {
+        page = View::create({0, 0, 320, 400});
+        page->addGestureRecognizer(SwipeGestureRecognizer::create(owner, [&](GestureRecognizer&) { ++swipes; }));
+        s.view()->addSubview(page);
+    });
+    const Point from = page->convertPointToView({60, 200}, nullptr);
+    const Point to{from.x + 200, from.y};
+    dragAt(from, 0, -200);
+    EXPECT_EQ(swipes, 1);
+    // Held still past the long-press time, then moved: choosing text, not going back.
+    pointerDown(from);
+    advance(0.8);
+    pointerMove({from.x + 100, from.y});
+    pointerMove(to);
+    pointerUp(to);
+    EXPECT_EQ(swipes, 1);
+}
+
 TEST_F(InputPathTest, EscapeCancelsAlertsThenGoesBackAndReturnPressesTheDefaultButton) {
     std::vector<std::string> heard;
     auto root = PlainScreen::make("列表", {});
@@ -285,6 +368,18 @@ TEST_F(InputPathTest, EscapeCancelsAlertsThenGoesBackAndReturnPressesTheDefaultB
     settle();
     EXPECT_TRUE(pressKey(HostKey::Return));
     EXPECT_EQ(listener->clicked, (std::vector<int>{0, 1}));
+    // A screen whose way back is a button of its own goes back through it.
+    auto own = PlainScreen::make("搜索", {});
+    own->escape = [&] {
+        heard.push_back("取消");
+        nav->popViewController(false);
+        return true;
+    };
+    nav->pushViewController(own, false);
+    settle();
+    EXPECT_TRUE(pressKey(HostKey::Escape));
+    EXPECT_EQ(heard, (std::vector<std::string>{"取消"}));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
     // With nothing over it, Escape goes back; on the root screen there is nowhere to go.
     EXPECT_TRUE(pressKey(HostKey::Escape));
     advance(0.5);

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/AlertView.h"
+#include "TestWindow.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
-#include "TestWindow.h"
+#include "platform/ui/TextView.h"
 
 using namespace platform;
 using uitest::TestWindow;
@@ -96,6 +97,58 @@ TEST_F(ControlsTest, AlertButtonIndicesCancelFirstAndDelegateOrder) {
     auto plain = AlertView::create("", "网络错误", recorder, "", {"确定"});
     EXPECT_EQ(plain->cancelButtonIndex(), -1);
     EXPECT_EQ(plain->firstOtherButtonIndex(), 0);
+}
+
+TEST_F(ControlsTest, TheAlertLayoutMakesRoomForATextViewUnderTheLastLabel) {
+    // A 284-point-wide dialog 150 high: a label ending at 80, a 200 x 60 text view and two buttons.
+    // Each case: where the text view comes among the buttons, then the buttons' y.
+    struct Case {
+        int textViewAt;
+        float firstButtonY, secondButtonY;
+    };
+    for (const Case& c : std::vector<Case>{{1, 180, 180}, {2, 120, 180}}) {
+        SCOPED_TRACE(c.textViewAt);
+        auto dialog = View::create({18, 100, 284, 150});
+        auto label = Label::create({12, 50, 260, 30});
+        label->setText("内容");
+        auto text = TextView::create({0, 0, 200, 60});
+        auto first = Button::buttonWithType(ButtonType::Custom);
+        auto second = Button::buttonWithType(ButtonType::Custom);
+        first->setFrame({10, 100, 127, 40});
+        second->setFrame({147, 100, 127, 40});
+        std::vector<std::shared_ptr<View>> order = {label, first, second};
+        order.insert(order.begin() + c.textViewAt, text);
+        for (auto& v : order) dialog->addSubview(v);
+        AlertView::layOutMessageViews(*dialog);
+        EXPECT_EQ(text->frame(), Rect(42, 80, 200, 60));
+        EXPECT_EQ(dialog->bounds().height(), 210);
+        EXPECT_EQ(first->frame(), Rect(10, c.firstButtonY, 127, 40));
+        EXPECT_EQ(second->frame(), Rect(147, c.secondButtonY, 127, 40));
+        EXPECT_EQ(label->frame(), Rect(12, 50, 260, 30));
+    }
+}
+
+TEST_F(ControlsTest, TheQuitAlertShowsOneCancelButtonAndItsMessageView) {
+    auto alert = AlertView::AlertViewQuitTitle("退出", "确定退出吗？", "知道了");
+    ASSERT_EQ(window->subviews().back(), alert);
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->delegate(), nullptr);
+    auto button = alert->buttons()[0];
+    const Rect plainButton = button->frame();
+    alert->addMessageView(nullptr);
+    auto text = TextView::create({0, 0, 200, 60});
+    alert->addMessageView(text);
+    alert->layoutIfNeeded();
+    // Under the message, centred, and the dialog as much taller.
+    auto dialog = text->superview();
+    ASSERT_EQ(dialog, button->superview());
+    EXPECT_EQ(text->frame().x(), (dialog->bounds().width() - 200) / 2);
+    EXPECT_GT(text->frame().y(), 40);
+    EXPECT_EQ(dialog->bounds().height(), plainButton.maxY() + 60);
+    EXPECT_EQ(button->frame().y(), dialog->bounds().height() - 30);
+    window->tapAt(TestWindow::centreOf(button));
+    EXPECT_EQ(alert->superview(), nullptr);
 }
 
 TEST_F(ControlsTest, AlertsStackAndProgrammaticDismissSkipsClicked) {

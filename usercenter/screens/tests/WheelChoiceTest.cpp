@@ -257,7 +257,12 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
     ASSERT_TRUE(panel);
     // The row tapped (nullptr: back to the provinces) and what the back button then shows.
     const std::vector<std::pair<const char*, const char*>> steps = {
-        {"北京市", "北京市"}, {"北京市", "北京市"}, {nullptr, nullptr}, {"河北省", "河北省"}, {"唐山市", "唐山市"}};
+        {"北京市", "北京市"},        {"北京市", "北京市"},
+        {nullptr, nullptr},          {"河北省", "河北省"},
+        {"唐山市", "唐山市"},        {nullptr, nullptr},
+        {"黑龙江省", "黑龙江省"},    {"哈尔滨市", "哈尔滨市"},
+        {nullptr, nullptr},          {"内蒙古自治区", "内蒙古自治区"},
+        {"呼和浩特市", "呼和浩特市"}};
     for (const auto& [row, shown] : steps) {
         if (!row) {
             ASSERT_TRUE(tap(panel->leftButton()));
@@ -270,9 +275,12 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         settle();
         const std::string dump = dumpScreen();
         EXPECT_NE(dump.find("Button (10,37,70,50) '" + std::string(shown) + "'"), std::string::npos) << dump;
+        // Every character drawn, inside the button.
+        auto label = panel->leftButton()->titleLabel();
         std::string drawn;
-        for (const auto& line : panel->leftButton()->titleLabel()->displayedLines()) drawn += line.text;
+        for (const auto& line : label->displayedLines()) drawn += line.text;
         EXPECT_EQ(drawn, shown);
+        EXPECT_TRUE(Rect(0, 0, 70, 50).contains(label->frame())) << label->frame().x() << "," << label->frame().y();
     }
 }
 
