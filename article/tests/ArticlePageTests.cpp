@@ -7,6 +7,7 @@
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -404,6 +405,46 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});
     EXPECT_NEAR(wide->moreView()->frame().origin.x, 311, 0.01);
     EXPECT_NEAR(wide->commentView()->frame().origin.x, 2 * (64 + 119.0f / 3), 0.01);
+}
+
+TEST_F(ArticlePage, TheCommentCountReadsInsideTheBubble) {
+    Json item = typed(2);
+    item["commentNum"] = 11;
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto button = page->toolBar()->commentView();
+    window()->layoutIfNeeded();
+    const Rect inButton = button->titleRect();
+    const Point origin = button->convertPointToView(inButton.origin, nullptr);
+    const Rect title{origin.x, origin.y, inButton.width(), inButton.height()};
+    ASSERT_GT(title.width(), 0);
+    constexpr float kScale = 2;
+    const auto surface = Renderer::renderView(*window(), window()->bounds().size, kScale);
+    const auto grey = [&](float x, float y) { return surface.pixelAt(int(x * kScale), int(y * kScale)).r; };
+    // The count's own grey (#AAAAAA) blended with white is all there is under it: the bubble's
+    // darker line (#999999) never crosses it.
+    float darkest = 1;
+    for (float y = title.y(); y < title.maxY(); y += 0.5f)
+        for (float x = title.x(); x < title.maxX(); x += 0.5f) darkest = std::min(darkest, grey(x, y));
+    EXPECT_LT(darkest, 0.8f) << "the count is drawn";
+    EXPECT_GT(darkest, 0.64f) << "nothing darker than the count's grey crosses it";
+    // The bubble's line runs round it: left of it and right of it on its middle row, above and below it.
+    const Point middle = title.center();
+    const auto lineWithin = [&](Point from, float dx, float dy, float reach) {
+        for (float d = 0; d < reach; d += 0.5f)
+            if (grey(from.x + dx * d, from.y + dy * d) < 0.64f) return true;
+        return false;
+    };
+    EXPECT_TRUE(lineWithin({title.x(), middle.y}, -1, 0, 8));
+    EXPECT_TRUE(lineWithin({title.maxX(), middle.y}, 1, 0, 24));
+    EXPECT_TRUE(lineWithin({middle.x, title.y()}, 0, -1, 10));
+    EXPECT_TRUE(lineWithin({middle.x, title.maxY()}, 0, 1, 10));
+    // Over the bubble's left part: more of the bubble lies right of the count than left of it.
+    float right = 0;
+    while (right < 30 && grey(title.maxX() + right, middle.y) > 0.64f) right += 0.5f;
+    float left = 0;
+    while (left < 30 && grey(title.x() - left, middle.y) > 0.64f) left += 0.5f;
+    EXPECT_GT(right, left);
 }
 
 }  // namespace
