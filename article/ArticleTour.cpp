@@ -19,7 +19,6 @@
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfThumbQueue.h"
-#include "platform/services/ShareMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -148,7 +147,7 @@ void addArticleTour(ScreenTour& tour) {
         if (d.tapText("分享")) {
             d.advance(1);
             d.snap("article-share-sheet", "分享：选择分享目标");
-            platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Cancel);
+            d.tapText("取消");
             d.advance(1);
         }
         if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden())
