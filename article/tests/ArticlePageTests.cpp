@@ -391,15 +391,22 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     tapAt({10, 300});  // the veil
     EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
 
-    page->rightBarSetAction();
+    for (const auto& item : page->navigationItem()->rightBarButtonItems())
+        if (item->customView()) tap(item->customView());  // "Aa"
     auto panel = page->navmore();
     ASSERT_NE(panel, nullptr);
     EXPECT_NEAR(panel->box()->frame().origin.x, 320 - 200.3f, 0.01);
-    page->ControllerFontSizeWithSize(1);
+    tap(panel->box()->viewWithTag(2046));  // the larger text
+    EXPECT_EQ(page->fontSize(), 1);
     EXPECT_FALSE(panel->isHidden());
-    panel->ChangeValue(0);
+    // The brightness slider dragged all the way down.
+    auto slider = panel->slider();
+    const Point knob = slider->convertPointToView(slider->bounds().center(), nullptr);
+    dragAt(knob, 0, 200);
     EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
-    EXPECT_EQ(share->brightnessKeys, (std::vector<std::string>{"SysBrightness"}));
+    // Each step of the drag stores the setting under its one key.
+    ASSERT_FALSE(share->brightnessKeys.empty());
+    for (const auto& key : share->brightnessKeys) EXPECT_EQ(key, "SysBrightness");
 
     Screen::main().setBounds({375, 667});
     auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});

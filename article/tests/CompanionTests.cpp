@@ -84,12 +84,12 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     EXPECT_FALSE(viewer->footView()->isHidden());
     EXPECT_EQ(viewer->titleLabel()->text(), "图1");
     const float w = viewer->scrollView()->bounds().size.width;
-    viewer->scrollView()->setContentOffset({2 * w, 0});
-    viewer->settle();
+    drag(viewer->scrollView(), 0, 2 * w);  // two pages on
+    advance(1);
     EXPECT_EQ(viewer->title(), "3/5");
     EXPECT_TRUE(viewer->footView()->isHidden());  // the third caption is empty
-    viewer->scrollView()->setContentOffset({40 * w, 0});  // far past the last page
-    viewer->settle();
+    drag(viewer->scrollView(), 0, 40 * w);        // far past the last page
+    advance(1);
     EXPECT_EQ(viewer->nowPage(), 4);
     EXPECT_EQ(viewer->title(), "5/5");
     const auto calls = AnalyticsClient::shared().calls();
