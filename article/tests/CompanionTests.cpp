@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "stand-in/SampleAV.h"
@@ -45,6 +46,11 @@ protected:
         auto viewer = std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController());
         EXPECT_NE(viewer, nullptr);
         return viewer;
+    }
+    // The viewer's share button in its bar.
+    void tapShareButton(const std::shared_ptr<ImageScrollViewController>& viewer) {
+        for (const auto& item : viewer->navigationItem()->rightBarButtonItems())
+            if (item->customView()) tap(item->customView());
     }
     // Two quick taps at the centre of view.
     void doubleTapOn(const std::shared_ptr<View>& view) {
@@ -146,13 +152,13 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
     auto viewer = openViewer(1);
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(runUntil([&] { return viewer->pageAt(0)->remoteImageView()->image() != nullptr; }));
-    viewer->shareAction();
+    tapShareButton(viewer);
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([&] { return !PhotoAlbum::shared().saved().empty(); }));
     settle();
     EXPECT_EQ(viewer->waitingView()->label()->text(), "图片保存成功");
 
-    viewer->shareAction();
+    tapShareButton(viewer);
     ASSERT_TRUE(tapText("分享给朋友"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
