@@ -227,7 +227,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     };
 
     share->loggedIn = false;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     // The log-in prompt over the window; its "登录" presents the log-in flow.
     EXPECT_TRUE(isShowing("免费注册"));
@@ -240,12 +240,12 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
 
     share->loggedIn = true;
     share->status = -1;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
     share->status = 0;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
@@ -254,8 +254,12 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->status = 1;
     auto notices = 0;
     NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++notices; });
-    page->favoriteAction();
-    page->favoriteAction();  // while the first runs: ignored
+    // A second tap while the first request is held back is ignored.
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
+    tap(page->toolBar()->favoritesView());
+    tap(page->toolBar()->favoritesView());
+    services.server->clearFailure(standin::paths::kLiterature, "SubmitUserFavData");
+    services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(requests(), 1u);
     EXPECT_TRUE(page->isFav());
@@ -266,7 +270,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
 
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
     const auto before = share->favourites;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(page->isFav());
     EXPECT_EQ(share->favourites, before);  // a refusal without a list keeps the set
@@ -284,7 +288,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->favourites = before;
 
     services.server->clearFailures();
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(page->isFav());
     EXPECT_FALSE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
@@ -313,7 +317,8 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     writeItemFile(item);
     open(item["itemID"]);
     share->loggedIn = true;
-    page->shareAction();
+    tap(page->toolBar()->moreView());
+    ASSERT_TRUE(tapText("分享"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
