@@ -19,9 +19,9 @@
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfThumbQueue.h"
-#include "platform/services/ShareMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
 #include "usercenter/core/NUserDataService.h"
 #include "usercenter/core/NewShare.h"
@@ -77,6 +77,26 @@ std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
 }
 
+// Drags the page until the abstract's first lines sit near the top.
+void dragToAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page) {
+    if (!page->textView()) return;
+    d.dragView(page->scrollView(), page->textView()->frame().origin.y - 80 - page->scrollView()->contentOffset().y);
+    d.advance(1);
+}
+
+// The reading settings from the bar's "Aa", one of its text sizes, then a tap beside the panel.
+void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page, bool large) {
+    for (const auto& item : page->navigationItem()->rightBarButtonItems())
+        if (item && item->customView()) d.tap(item->customView());
+    d.advance(1);
+    auto panel = page->navmore();
+    if (!panel || panel->isHidden()) return d.missing("the reading settings");
+    d.tap(panel->box()->viewWithTag(large ? 2046 : 1024));
+    d.advance(1);
+    d.tap(panel->subviews().front());
+    d.advance(1);
+}
+
 std::string servedPicture() {
     return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png";
 }
@@ -100,24 +120,26 @@ void addArticleTour(ScreenTour& tour) {
         d.snap("article", "文献详情：中文摘要");
         d.tap(page->changeLanguage());
         d.advance(1);
-        page->scrollView()->setContentOffset({0, page->textView()->frame().origin.y - 80});
+        dragToAbstract(d, page);
         d.snap("article-english", "文献详情：英文摘要");
         d.tap(page->changeLanguage());
-        page->ControllerFontSizeWithSize(1);
-        page->scrollView()->setContentOffset({0, page->textView()->frame().origin.y - 80});
         d.advance(1);
+        chooseTextSize(d, page, true);
+        dragToAbstract(d, page);
         d.snap("article-large", "文献详情：大字号");
-        page->ControllerFontSizeWithSize(0);
-        page->scrollView()->setContentOffset({0, 0});
+        chooseTextSize(d, page, false);
+        d.dragView(page->scrollView(), -page->scrollView()->contentOffset().y);
         d.advance(1);
     });
     tour.add("article-panels", [](TourDriver& d) {
         auto page = topArticle(d);
         if (!page) return;
-        page->rightBarSetAction();
+        for (const auto& item : page->navigationItem()->rightBarButtonItems())
+            if (item && item->customView()) d.tap(item->customView());
         d.advance(1);
         d.snap("article-settings", "阅读设置：字号与亮度");
-        page->navmore()->closeTheNav();
+        if (auto panel = page->navmore(); panel && !panel->isHidden()) d.tap(panel->subviews().front());
+        d.advance(1);
         d.tap(page->toolBar()->moreView());
         d.advance(1);
         d.snap("article-share-panel", "分享与产品反馈");
@@ -125,13 +147,14 @@ void addArticleTour(ScreenTour& tour) {
         if (d.tapText("分享")) {
             d.advance(1);
             d.snap("article-share-sheet", "分享：选择分享目标");
-            platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Cancel);
+            d.tapText("取消");
             d.advance(1);
         }
-        if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden()) panel->closeTheNav();
+        if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden())
+            d.tap(panel->subviews().front());
         d.advance(1);
     });
-    tour.add("comments", [](TourDriver& d) {
+    tour.add("comments-pull", [](TourDriver& d) {
         auto page = topArticle(d);
         if (!page) return;
         d.tap(page->toolBar()->commentView());
@@ -140,31 +163,21 @@ void addArticleTour(ScreenTour& tour) {
         if (!comments) return;
         d.waitUntil([&] { return !comments->isRequest(); }, 10);
         d.advance(1);
-        d.snap("comments", "评论列表");
-        // Down to the end of the first page, then the next page below it.
+        // The paging is pictured on the busiest article's comments (a later step); here the list's own
+        // pull-down header, while the finger is still down.
         auto table = comments->commentTableView();
-        table->setContentOffset({0, std::max(0.f, table->contentSize().height - table->bounds().height())});
-        d.advance(1);
-        d.snap("comments-end", "评论列表：查看更多评论");
-        if (!comments->noNext() && d.tapText("查看更多评论")) {
-            d.waitUntil([&] { return !comments->isRequest(); }, 10);
-            d.advance(1);
-            d.snap("comments-more", "评论列表：下一页接在下面");
-        }
-        table->setContentOffset({0, 0});
-        d.advance(1);
-        // The comment list's own pull-down header.
-        table->beginDrag();
-        table->dragBy(0, -40);
+        const platform::Point start = table->convertPointToView(table->bounds().center(), nullptr);
+        d.pressAt(start);
+        for (float y : {10.f, 30.f, 50.f, 70.f, 80.f}) d.moveTo({start.x, start.y + y});
         d.advance(1);
         d.snap("pull-down-header", "下拉刷新");
-        table->dragBy(0, -40);
+        for (float y : {110.f, 140.f, 170.f}) d.moveTo({start.x, start.y + y});
         d.advance(1);
         d.snap("pull-down-header-release", "松开即刷新");
-        table->endDrag();
+        d.releaseAt({start.x, start.y + 170});
         d.waitUntil([&] { return !comments->isRequest(); }, 10);
         d.advance(1);
-        comments->backAction();
+        d.tapBack();
         d.advance(1);
     });
     tour.add("article-audio", [](TourDriver& d) {
@@ -175,7 +188,7 @@ void addArticleTour(ScreenTour& tour) {
         d.waitUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }, 10);
         d.advance(2);
         d.snap("article-audio", "音频播放");
-        player->stopAction();
+        d.tap(player->stopButton());
         d.advance(1);
     });
     tour.add("picture-viewer", [](TourDriver& d) {
@@ -198,11 +211,10 @@ void addArticleTour(ScreenTour& tour) {
             d.tap(first);
             d.advance(1);
         }
-        first->doubleTap();
+        d.doubleTapView(first);
         d.advance(1);
         d.snap("picture-zoom", "查看图片：双击放大");
-        first->changeTheImage();
-        viewer->backAction();
+        d.tapBack();
         d.advance(1);
     });
     tour.add("article-fulltext", [](TourDriver& d) {
@@ -234,11 +246,11 @@ void addArticleTour(ScreenTour& tour) {
         // The viewer covers the whole window: it is presented from the root screen.
         if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(
                 d.window()->rootViewController()->presentedViewController()))
-            page->dismissPdfViewController(*viewer);
+            d.tap(viewer->mainToolbar()->doneButton());
         d.advance(1);
     });
     tour.move("article-back", [](TourDriver& d) {
-        if (auto page = topArticle(d)) page->backAction();
+        if (topArticle(d)) d.tapBack();
         d.advance(1);
     });
     tour.add("content-image", [](TourDriver& d) {

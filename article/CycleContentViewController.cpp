@@ -273,6 +273,8 @@ void CycleContentViewController::buildPictureStrip(float top) {
     picture->setContentMode(ContentMode::ScaleAspectFit);
     picture->setTag(0);
     shareImageURL_ = item_.imageAttachPathArray.front();
+    // Shown at most as wide as the page (a taller picture grows the page), so never decoded wider.
+    picture->setLargestShownSize({W, W * kTallestPictureRatio});
     picture->setImageURL(mediumPictureAddress(item_.imageAttachPathArray.front()));
     float D = 200;
     if (picture->isHave() && picture->image()) {

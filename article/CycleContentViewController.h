@@ -136,6 +136,8 @@ public:
     static constexpr const char* kPageName = "详情页";
     static constexpr const char* kAnalyticsPage = "20-文献详情";
     static constexpr const char* kNoAbstract = "本文无摘要，您可以通过PDF阅读全文";
+    // The tallest picture, as a multiple of the page's width, that the page decodes at the full width.
+    static constexpr float kTallestPictureRatio = 100;
 
 protected:
     void viewDidLoad() override;

@@ -30,6 +30,9 @@ std::shared_ptr<MyScrollView> MyScrollView::initWithFrame(const Rect& frame) {
     view->remoteImageView_ = RemoteImageView::initWithFrame({0, 0, frame.size.width, frame.size.height});
     view->remoteImageView_->setBackgroundColor(Color::clear());
     view->remoteImageView_->setPlaceholderImage(nullptr);
+    // Decoded no larger than the page shows it at its largest zoom.
+    view->remoteImageView_->setLargestShownSize(
+        {frame.size.width * view->maximumZoomScale(), frame.size.height * view->maximumZoomScale()});
     if (auto spinner = view->remoteImageView_->waitingView()) spinner->setStyle(ActivityIndicatorStyle::White);
     view->remoteImageView_->setDelegate(view);
     view->remoteImageView_->setContentMode(ContentMode::ScaleAspectFit);

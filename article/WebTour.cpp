@@ -107,7 +107,7 @@ void addWebTour(ScreenTour& tour) {
                          nav->topViewController() ? nav->topViewController()->className().c_str() : "nothing");
             return;
         }
-        article->commentListAction();
+        d.tap(article->toolBar()->commentView());
         d.advance(1);
         auto comments = top<CommentViewController>(d);
         if (!comments) {
@@ -118,10 +118,11 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("comments", "评论列表");
         if (!comments->noNext()) {
-            comments->commentTableView()->setContentOffset(
-                {0, std::max(0.f, comments->commentTableView()->contentSize().height -
-                                      comments->commentTableView()->bounds().height())});
+            // Down to the end of the first page, then the next page below it.
+            auto table = comments->commentTableView();
+            d.dragView(table, std::max(0.f, table->contentSize().height - table->bounds().height()));
             d.advance(1);
+            d.snap("comments-end", "评论列表：查看更多评论");
             d.tapText("查看更多评论");
             d.waitUntil([&] { return !comments->isRequest(); });
             d.advance(1);
@@ -131,8 +132,9 @@ void addWebTour(ScreenTour& tour) {
     tour.add("comment-write", [](TourDriver& d) {
         auto comments = top<CommentViewController>(d);
         if (!comments) return;
-        comments->commentTableView()->setContentOffset({0, 0});
-        comments->clickWriteAction();
+        d.dragView(comments->commentTableView(), -comments->commentTableView()->contentOffset().y);
+        d.advance(1);
+        d.tapText("写评论...");
         d.advance(1);
         if (comments->textBgView()->isHidden()) {
             d.snap("comment-login", "写评论：需要登录");
@@ -144,14 +146,14 @@ void addWebTour(ScreenTour& tour) {
             d.waitUntil([] { return NewShare::isLogin(); }, 20);
             NewShare::setLogin();
             d.advance(1);
-            comments->clickWriteAction();
+            d.tapText("写评论...");
             d.advance(1);
             if (comments->textBgView()->isHidden()) return;
         }
-        comments->comTextView()->insertText("随访数据很扎实，结论对临床有参考价值。");
+        d.typeText("随访数据很扎实，结论对临床有参考价值。");
         d.advance(0.5);
         d.snap("comment-write", "写评论");
-        comments->goToComment();
+        d.tapText("发表");
         d.waitUntil([&] { return alertShown(d) && !comments->isRequest(); });
         d.advance(1);
         d.snap("comment-written", "评论成功");
@@ -160,7 +162,9 @@ void addWebTour(ScreenTour& tour) {
     tour.add("comment-vote", [](TourDriver& d) {
         auto comments = top<CommentViewController>(d);
         if (!comments || comments->resultData().size() < 2) return;
-        comments->clickButton(1);
+        // The second comment's vote button.
+        if (auto cell = comments->commentTableView()->cellForRowAtIndexPath(platform::IndexPath::indexPathForRow(1, 0)))
+            d.tap(cell->contentView()->viewWithTag(3006));
         d.advance(1);
         d.snap("comment-vote", "评论投票：支持或反对");
         d.tapText("支持+1");
@@ -168,16 +172,19 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("comment-voted", "支持成功");
         dismissAlert(d);
-        comments->backAction();
+        d.tapBack();
         d.advance(1);
     });
     tour.add("translation", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article || !article->textView()) return;
         ApplicationConfig::update([](Json&) {}, true);
+        // A long press on the abstract's first line selects a word; the edit menu offers "翻译".
         auto text = article->textView();
-        text->setSelectedRange({0, std::min<std::size_t>(12, text->text().size())});
-        article->translation();
+        d.dragView(article->scrollView(), text->frame().origin.y - 80 - article->scrollView()->contentOffset().y);
+        d.longPressAt(text->convertPointToView({40, 12}, nullptr));
+        d.snap("article-selection", "摘要：选中文字，编辑菜单");
+        d.tapText("翻译");
         d.advance(1);
         auto page = top<UserContentViewController>(d);
         if (!page) return;
@@ -192,19 +199,21 @@ void addWebTour(ScreenTour& tour) {
     tour.add("web-page", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article) return;
-        article->linkAction();
+        d.tap(article->toolBar()->bestView());
         d.advance(1);
         auto page = top<WebViewController>(d);
         if (!page) return;
         waitFor(d, page->webView());
         d.snap("web-page", "文献原文（应用内浏览器）");
-        page->back();
+        d.tapBack();
         d.advance(1);
     });
     tour.add("feedback-page", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article) return;
-        article->feedbackActionAction();
+        d.tap(article->toolBar()->moreView());
+        d.advance(1);
+        d.tapText("产品反馈");
         d.advance(1);
         auto page = top<SysWebViewController>(d);
         if (!page) return;
@@ -212,7 +221,7 @@ void addWebTour(ScreenTour& tour) {
         d.snap("feedback-page", "产品反馈（可调用应用的网页）");
         page->webView()->followLinkWithText("提交反馈");
         d.advance(1);
-        if (auto back = top<CycleContentViewController>(d)) back->backAction();
+        if (top<CycleContentViewController>(d)) d.tapBack();
         d.advance(1);
     });
 }

@@ -80,10 +80,15 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     EXPECT_EQ(page->PDFButton()->frame(),
               (Rect{page->PDFButton()->frame().origin.x, page->PDFButton()->frame().origin.y, 80, 35}));
 
+    // The file's reply is held back, so what the button shows before the first byte is seen whatever
+    // the machine's speed.
+    services.server->setFailure(fullTextPath(item), "", standin::Failure::hang());
     tap(page->PDFButton());
     ASSERT_EQ(addressRequests(), 1u);
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF")[0].param("attachId"), id);
     EXPECT_FALSE(page->PDFButton()->isEnabled());
+    services.server->clearFailure(fullTextPath(item), "");
+    services.server->releaseHung();
     ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30));
     EXPECT_TRUE(page->PDFButton()->isEnabled());
     EXPECT_TRUE(Sandbox::fileExists(userFile("7", id)));

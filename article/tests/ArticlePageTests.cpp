@@ -7,6 +7,7 @@
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -226,7 +227,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     };
 
     share->loggedIn = false;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     // The log-in prompt over the window; its "登录" presents the log-in flow.
     EXPECT_TRUE(isShowing("免费注册"));
@@ -239,12 +240,12 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
 
     share->loggedIn = true;
     share->status = -1;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
     share->status = 0;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
@@ -253,8 +254,12 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->status = 1;
     auto notices = 0;
     NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++notices; });
-    page->favoriteAction();
-    page->favoriteAction();  // while the first runs: ignored
+    // A second tap while the first request is held back is ignored.
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
+    tap(page->toolBar()->favoritesView());
+    tap(page->toolBar()->favoritesView());
+    services.server->clearFailure(standin::paths::kLiterature, "SubmitUserFavData");
+    services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(requests(), 1u);
     EXPECT_TRUE(page->isFav());
@@ -265,7 +270,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
 
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
     const auto before = share->favourites;
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(page->isFav());
     EXPECT_EQ(share->favourites, before);  // a refusal without a list keeps the set
@@ -283,7 +288,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->favourites = before;
 
     services.server->clearFailures();
-    page->favoriteAction();
+    tap(page->toolBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(page->isFav());
     EXPECT_FALSE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
@@ -312,7 +317,8 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     writeItemFile(item);
     open(item["itemID"]);
     share->loggedIn = true;
-    page->shareAction();
+    tap(page->toolBar()->moreView());
+    ASSERT_TRUE(tapText("分享"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
@@ -390,20 +396,67 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     tapAt({10, 300});  // the veil
     EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
 
-    page->rightBarSetAction();
+    for (const auto& item : page->navigationItem()->rightBarButtonItems())
+        if (item->customView()) tap(item->customView());  // "Aa"
     auto panel = page->navmore();
     ASSERT_NE(panel, nullptr);
     EXPECT_NEAR(panel->box()->frame().origin.x, 320 - 200.3f, 0.01);
-    page->ControllerFontSizeWithSize(1);
+    tap(panel->box()->viewWithTag(2046));  // the larger text
+    EXPECT_EQ(page->fontSize(), 1);
     EXPECT_FALSE(panel->isHidden());
-    panel->ChangeValue(0);
+    // The brightness slider dragged all the way down.
+    auto slider = panel->slider();
+    const Point knob = slider->convertPointToView(slider->bounds().center(), nullptr);
+    dragAt(knob, 0, 200);
     EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
-    EXPECT_EQ(share->brightnessKeys, (std::vector<std::string>{"SysBrightness"}));
+    // Each step of the drag stores the setting under its one key.
+    ASSERT_FALSE(share->brightnessKeys.empty());
+    for (const auto& key : share->brightnessKeys) EXPECT_EQ(key, "SysBrightness");
 
     Screen::main().setBounds({375, 667});
     auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});
     EXPECT_NEAR(wide->moreView()->frame().origin.x, 311, 0.01);
     EXPECT_NEAR(wide->commentView()->frame().origin.x, 2 * (64 + 119.0f / 3), 0.01);
+}
+
+TEST_F(ArticlePage, TheCommentCountReadsInsideTheBubble) {
+    Json item = typed(2);
+    item["commentNum"] = 11;
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto button = page->toolBar()->commentView();
+    window()->layoutIfNeeded();
+    const Rect inButton = button->titleRect();
+    const Point origin = button->convertPointToView(inButton.origin, nullptr);
+    const Rect title{origin.x, origin.y, inButton.width(), inButton.height()};
+    ASSERT_GT(title.width(), 0);
+    constexpr float kScale = 2;
+    const auto surface = Renderer::renderView(*window(), window()->bounds().size, kScale);
+    const auto grey = [&](float x, float y) { return surface.pixelAt(int(x * kScale), int(y * kScale)).r; };
+    // The count's own grey (#AAAAAA) blended with white is all there is under it: the bubble's
+    // darker line (#999999) never crosses it.
+    float darkest = 1;
+    for (float y = title.y(); y < title.maxY(); y += 0.5f)
+        for (float x = title.x(); x < title.maxX(); x += 0.5f) darkest = std::min(darkest, grey(x, y));
+    EXPECT_LT(darkest, 0.8f) << "the count is drawn";
+    EXPECT_GT(darkest, 0.64f) << "nothing darker than the count's grey crosses it";
+    // The bubble's line runs round it: left of it and right of it on its middle row, above and below it.
+    const Point middle = title.center();
+    const auto lineWithin = [&](Point from, float dx, float dy, float reach) {
+        for (float d = 0; d < reach; d += 0.5f)
+            if (grey(from.x + dx * d, from.y + dy * d) < 0.64f) return true;
+        return false;
+    };
+    EXPECT_TRUE(lineWithin({title.x(), middle.y}, -1, 0, 8));
+    EXPECT_TRUE(lineWithin({title.maxX(), middle.y}, 1, 0, 24));
+    EXPECT_TRUE(lineWithin({middle.x, title.y()}, 0, -1, 10));
+    EXPECT_TRUE(lineWithin({middle.x, title.maxY()}, 0, 1, 10));
+    // Over the bubble's left part: more of the bubble lies right of the count than left of it.
+    float right = 0;
+    while (right < 30 && grey(title.maxX() + right, middle.y) > 0.64f) right += 0.5f;
+    float left = 0;
+    while (left < 30 && grey(title.x() - left, middle.y) > 0.64f) left += 0.5f;
+    EXPECT_GT(right, left);
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ protected:
         return cell ? std::dynamic_pointer_cast<platform::Button>(cell->contentView()->viewWithTag(3006)) : nullptr;
     }
     void writeComment(const std::string& text) {
-        comments->clickWriteAction();
+        ASSERT_TRUE(tapText("写评论..."));
         comments->comTextView()->setText(text);
-        comments->goToComment();
+        ASSERT_TRUE(tapText("发表"));
         ASSERT_TRUE(waitIdle());
     }
 
@@ -222,13 +222,16 @@ TEST_F(CommentPageTest, EmptyTextAndAMissingArticleAreRefusedHere) {
 TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     openComments(busiest());
     share->loggedIn = false;
-    comments->clickWriteAction();
+    ASSERT_TRUE(tapText("写评论..."));
     advance(1);
-    EXPECT_TRUE(findFirst<NTPopLoginWarn>());
+    auto prompt = findFirst<NTPopLoginWarn>();
+    ASSERT_TRUE(prompt);
     EXPECT_TRUE(comments->textBgView()->isHidden());
+    tap(prompt->closeButton());
+    advance(1);
     share->loggedIn = true;
     share->status = -1;
-    comments->clickWriteAction();
+    ASSERT_TRUE(tapText("写评论..."));
     advance(1);
     EXPECT_NE(nav->topViewController(), comments);
     EXPECT_TRUE(comments->textBgView()->isHidden());
@@ -271,8 +274,8 @@ TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
         "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
     request.method = "POST";
     platform::URLConnection::sendSynchronous(request);
-    comments->clickButton(1);
-    comments->opposeAction();
+    tap(voteButton(1));
+    ASSERT_TRUE(tapText("反对—1"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), standin::ReviewServlet::kAlreadyVoted);
     EXPECT_EQ(rowText(1, 1026), before);
@@ -284,8 +287,8 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
     openComments(busiest());
     const std::string id = platform::formatObject(&comments->resultData()[3]["id"]);
     services.server->setFailure(standin::paths::kReview, "CommentAttitude", standin::Failure::hang());
-    comments->clickButton(3);
-    comments->supportAction();
+    tap(voteButton(3));
+    ASSERT_TRUE(tapText("支持+1"));
     ASSERT_TRUE(waitHeld());
     // Meanwhile somebody else writes a comment and the list is reloaded: the comment moved down a row.
     auto write = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +

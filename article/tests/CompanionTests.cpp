@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "stand-in/SampleAV.h"
@@ -45,6 +46,11 @@ protected:
         auto viewer = std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController());
         EXPECT_NE(viewer, nullptr);
         return viewer;
+    }
+    // The viewer's share button in its bar.
+    void tapShareButton(const std::shared_ptr<ImageScrollViewController>& viewer) {
+        for (const auto& item : viewer->navigationItem()->rightBarButtonItems())
+            if (item->customView()) tap(item->customView());
     }
     // Two quick taps at the centre of view.
     void doubleTapOn(const std::shared_ptr<View>& view) {
@@ -84,12 +90,12 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     EXPECT_FALSE(viewer->footView()->isHidden());
     EXPECT_EQ(viewer->titleLabel()->text(), "图1");
     const float w = viewer->scrollView()->bounds().size.width;
-    viewer->scrollView()->setContentOffset({2 * w, 0});
-    viewer->settle();
+    drag(viewer->scrollView(), 0, 2 * w);  // two pages on
+    advance(1);
     EXPECT_EQ(viewer->title(), "3/5");
     EXPECT_TRUE(viewer->footView()->isHidden());  // the third caption is empty
-    viewer->scrollView()->setContentOffset({40 * w, 0});  // far past the last page
-    viewer->settle();
+    drag(viewer->scrollView(), 0, 40 * w);        // far past the last page
+    advance(1);
     EXPECT_EQ(viewer->nowPage(), 4);
     EXPECT_EQ(viewer->title(), "5/5");
     const auto calls = AnalyticsClient::shared().calls();
@@ -146,13 +152,13 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
     auto viewer = openViewer(1);
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(runUntil([&] { return viewer->pageAt(0)->remoteImageView()->image() != nullptr; }));
-    viewer->shareAction();
+    tapShareButton(viewer);
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([&] { return !PhotoAlbum::shared().saved().empty(); }));
     settle();
     EXPECT_EQ(viewer->waitingView()->label()->text(), "图片保存成功");
 
-    viewer->shareAction();
+    tapShareButton(viewer);
     ASSERT_TRUE(tapText("分享给朋友"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);

@@ -1,5 +1,12 @@
 #include "ArticleTestSupport.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "core/screens/ScreenTour.h"
@@ -25,6 +32,67 @@ public:
     int closed = 0, thumbsClosed = 0;
     std::vector<int> pages;
 };
+
+// Page `page` of the file as poppler's own tool draws it at width x height pixels; null when the tool
+// is not installed.
+std::shared_ptr<platform::Image> referencePage(const std::string& pdf, int page, int width, int height) {
+    const char* tool = "/usr/bin/pdftoppm";
+    if (access(tool, X_OK) != 0) return nullptr;
+    const std::string prefix = Sandbox::tmp() + "/reference-page";
+    const std::vector<std::string> args = {
+        "pdftoppm",    "-f",          std::to_string(page),  "-l",          std::to_string(page),   "-png",
+        "-singlefile", "-scale-to-x", std::to_string(width), "-scale-to-y", std::to_string(height), pdf,
+        prefix};
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, tool, nullptr, nullptr, argv.data(), environ) != 0 || waitpid(child, &status, 0) != child ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "pdftoppm could not draw page " << page << " of " << pdf;
+        return nullptr;
+    }
+    auto image = platform::Image::imageWithContentsOfFile(prefix + ".png", 1);
+    Sandbox::removePath(prefix + ".png");
+    return image;
+}
+
+// A decoded picture's pixel as a colour.
+platform::Color pixelOf(const platform::Image& image, int x, int y) {
+    const auto& rgba = image.rgba();
+    const std::size_t at = (std::size_t(y) * std::size_t(image.pixelWidth()) + std::size_t(x)) * 4;
+    return platform::Color::rgba(rgba[at] / 255.f, rgba[at + 1] / 255.f, rgba[at + 2] / 255.f, rgba[at + 3] / 255.f);
+}
+
+// How far what is shown lies from the reference drawing, as a share of how far a blank white page
+// lies from it: near 0 for the same page, 1 for a blank page and more for a grey one. Both are
+// compared in cells of a coarse grid (mean lightness over white), so the two drawings' smoothing of
+// fine print does not count, while where the ink lies does.
+double distanceFromReference(const platform::Image& reference, const std::function<platform::Color(int, int)>& shown) {
+    constexpr int kColumns = 8, kRows = 12;
+    const int width = reference.pixelWidth(), height = reference.pixelHeight();
+    std::vector<double> seen(kColumns * kRows, 0), expected(kColumns * kRows, 0), count(kColumns * kRows, 0);
+    const auto lightness = [](const platform::Color& c) { return (c.r + c.g + c.b) / 3 * c.a + (1 - c.a); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int cell = (y * kRows / height) * kColumns + x * kColumns / width;
+            seen[std::size_t(cell)] += lightness(shown(x, y));
+            expected[std::size_t(cell)] += lightness(pixelOf(reference, x, y));
+            count[std::size_t(cell)] += 1;
+        }
+    }
+    double fromShown = 0, fromBlank = 0;
+    for (std::size_t cell = 0; cell < seen.size(); ++cell) {
+        if (count[cell] == 0) continue;
+        fromShown += std::fabs(seen[cell] - expected[cell]) / count[cell];
+        fromBlank += 1 - expected[cell] / count[cell];
+    }
+    return fromBlank > 0 ? fromShown / fromBlank : 1;
+}
+
+// A shown page must lie much nearer its reference than a blank page does.
+constexpr double kSamePage = 0.5;
 
 class PdfViewerTest : public ArticleTest {
 protected:
@@ -72,6 +140,20 @@ protected:
             advance(0.05);
         }
         advance(0.4);
+    }
+    // Each thumbnail of the bar shows its own page: near poppler's drawing of it at the same size.
+    void expectThumbnailsShowTheirPages(const PdfMainPagebar& bar, const std::string& path) {
+        std::vector<std::pair<int, std::shared_ptr<const platform::Image>>> shown;
+        shown.emplace_back(1, bar.pageThumbView()->imageView()->image());
+        for (const auto& [page, thumb] : bar.miniThumbViews())
+            if (!thumb->isHidden()) shown.emplace_back(page, thumb->imageView()->image());
+        for (const auto& [page, image] : shown) {
+            ASSERT_NE(image, nullptr) << "page " << page;
+            const auto reference = referencePage(path, page, image->pixelWidth(), image->pixelHeight());
+            if (!reference) GTEST_SKIP() << "poppler's pdftoppm is not installed";
+            const auto thumbnail = [&](int x, int y) { return pixelOf(*image, x, y); };
+            EXPECT_LT(distanceFromReference(*reference, thumbnail), kSamePage) << "page " << page;
+        }
     }
     std::shared_ptr<Closer> closer = std::make_shared<Closer>();
 };
@@ -320,6 +402,7 @@ TEST_F(PdfViewerTest, PageBarThumbnailsShowTheirPages) {
             if (!thumb->imageView()->image()) return false;
         return true;
     }));
+    expectThumbnailsShowTheirPages(*bar, file(10));
 }
 
 TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
@@ -332,6 +415,34 @@ TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
             if (!thumb->isHidden() && !thumb->imageView()->image()) return false;
         return !bar->miniThumbViews().empty();
     })) << platform::ScreenDump::dump();
+    expectThumbnailsShowTheirPages(*bar, file(10));
+}
+
+TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
+    const std::string path = file(10);
+    auto viewer = open(path);
+    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    advance(0.5);
+    singleTap({width() / 2, 150});  // the bars go, so the whole page shows
+    advance(1);
+    ASSERT_TRUE(viewer->mainPagebar()->isHidden());
+    auto content = viewer->contentViews().at(1);
+    ASSERT_NE(content, nullptr);
+    auto page = content->contentPage();
+    const platform::Rect area = page->pageRect();
+    const Point origin = page->convertPointToView(area.origin, nullptr);
+    constexpr float kScale = 2;
+    const auto surface = platform::Renderer::renderView(*window(), window()->bounds().size, kScale);
+    const int width = int(std::lround(area.width() * kScale)), height = int(std::lround(area.height() * kScale));
+    const auto reference = referencePage(path, 1, width, height);
+    if (!reference) GTEST_SKIP() << "poppler's pdftoppm is not installed";
+    ASSERT_EQ(reference->pixelWidth(), width);
+    const int left = int(std::lround(origin.x * kScale)), top = int(std::lround(origin.y * kScale));
+    const auto onScreen = [&](int x, int y) { return surface.pixelAt(left + x, top + y); };
+    EXPECT_LT(distanceFromReference(*reference, onScreen), kSamePage);
+    // The measure tells a blank or a grey page from this one.
+    EXPECT_GE(distanceFromReference(*reference, [](int, int) { return platform::Color::white(); }), kSamePage);
+    EXPECT_GE(distanceFromReference(*reference, [](int, int) { return platform::Color::white(0.6f, 1); }), kSamePage);
 }
 
 // As the article page opens it: presented over a screen, then time passes frame by frame (the window

@@ -5,9 +5,12 @@
 
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/host/HostKeyboard.h"
+#include "platform/host/HostPointer.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 
@@ -57,6 +60,80 @@ bool TourDriver::tapTab(const std::string& title) {
         }
     }
     missing("the tab \"" + title + "\"");
+    return false;
+}
+
+std::shared_ptr<platform::HostPointer> TourDriver::pointer() {
+    auto win = window();
+    if (!pointer_ || pointerWindow_.lock() != win) {
+        pointer_ = std::make_shared<platform::HostPointer>(win);
+        pointerWindow_ = win;
+    }
+    return pointer_;
+}
+
+void TourDriver::pressAt(platform::Point p) {
+    if (auto win = window()) win->layoutIfNeeded();
+    pointer()->press(p, platform::RunLoop::main().now());
+    advance(0.02);
+}
+
+void TourDriver::moveTo(platform::Point p) {
+    pointer()->move(p, platform::RunLoop::main().now());
+    advance(0.02);
+}
+
+void TourDriver::releaseAt(platform::Point p) {
+    pointer()->release(p, platform::RunLoop::main().now());
+    advance(0.02);
+}
+
+void TourDriver::dragView(const std::shared_ptr<platform::View>& view, float dy) {
+    if (!view || !view->window()) return missing("a view to drag");
+    if (auto win = window()) win->layoutIfNeeded();
+    const platform::Point start = view->convertPointToView(view->bounds().center(), nullptr);
+    pressAt(start);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) moveTo({start.x, start.y - dy * float(i) / kSteps});
+    advance(0.2);  // held still before letting go: the content rests where it was left
+    releaseAt({start.x, start.y - dy});
+}
+
+void TourDriver::doubleTapView(const std::shared_ptr<platform::View>& view) {
+    if (!view || !view->window()) return missing("a view to double-tap");
+    if (auto win = window()) win->layoutIfNeeded();
+    const platform::Point p = view->convertPointToView(view->bounds().center(), nullptr);
+    auto mouse = pointer();
+    const double now = platform::RunLoop::main().now();
+    mouse->press(p, now);
+    mouse->release(p, now);
+    mouse->press(p, now + 0.1);
+    mouse->release(p, now + 0.1);
+    advance(0.1);
+}
+
+void TourDriver::longPressAt(platform::Point p) {
+    pressAt(p);
+    advance(platform::HostPointer::kLongPressTime + 0.1);
+    releaseAt(p);
+}
+
+bool TourDriver::typeText(const std::string& text) {
+    const bool taken = platform::HostKeyboard(window()).typeText(text);
+    advance(0.1);
+    return taken;
+}
+
+bool TourDriver::tapBack() {
+    if (auto screen = visibleScreen()) {
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
+            if (item && item->customView()) {
+                tap(item->customView());
+                return true;
+            }
+        }
+    }
+    missing("a back button");
     return false;
 }
 

@@ -8,6 +8,10 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+namespace platform {
+class HostPointer;
+}
+
 namespace paperlark {
 
 // The main loop as the desktop host runs it: after each batch of work the window is laid out, as it
@@ -61,6 +65,28 @@ public:
     virtual void snap(const std::string& name, const std::string& caption) = 0;
     // Told when a step cannot go on because what it would tap is not on the screen.
     virtual void missing(const std::string& what);
+
+    // The mouse of the desktop window, in window points: a press, moves and a release make a tap, a
+    // drag of the scroll view under it (pull-down headers and load-more react) or a long press.
+    void pressAt(platform::Point p);
+    void moveTo(platform::Point p);
+    void releaseAt(platform::Point p);
+    // Drags the content under view's middle by dy points (positive: brings up what lies further
+    // down) and lets it go at rest.
+    void dragView(const std::shared_ptr<platform::View>& view, float dy);
+    // Two quick clicks on view's middle.
+    void doubleTapView(const std::shared_ptr<platform::View>& view);
+    // A press held still at p for the long-press time, then let go.
+    void longPressAt(platform::Point p);
+    // Types text with the desktop keyboard into what has the focus; false when nothing takes it.
+    bool typeText(const std::string& text);
+    // Taps the back button of the screen on top; false when it shows none.
+    bool tapBack();
+
+private:
+    std::shared_ptr<platform::HostPointer> pointer();
+    std::shared_ptr<platform::HostPointer> pointer_;
+    std::weak_ptr<platform::View> pointerWindow_;
 };
 
 // The tour: steps in the order they run, each starting where the previous one left the application.

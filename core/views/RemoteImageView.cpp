@@ -8,9 +8,13 @@ namespace paperlark {
 
 namespace {
 // The stored picture, decoded no larger than the view shows it; whole (within the platform's pixel limit)
-// when a part is cut out of it, here or by the delegate, which chooses the part by the picture's size.
-std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, platform::Size shown) {
+// when a part is cut out of it, here or by the delegate, which chooses the part by the picture's size,
+// unless the view knows the largest size it shows the picture at.
+std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, bool delegated,
+                                                    platform::Size shown, platform::Size largest) {
     if (cut) return platform::Image::imageWithContentsOfFile(path);
+    if (largest.width > 0 && largest.height > 0) return platform::ImageFitting::imageOfFileForShownSize(path, largest);
+    if (delegated) return platform::Image::imageWithContentsOfFile(path);
     return platform::ImageFitting::imageOfFileForShownSize(path, shown);
 }
 }  // namespace
@@ -57,7 +61,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = shownPicture(*path, isCut_ || delegate(), bounds().size);
+        auto picture = shownPicture(*path, isCut_, delegate() != nullptr, bounds().size, largestShownSize_);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -94,7 +98,8 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture = shownPicture(path, isCut_ || delegate(), bounds().size);
+    std::shared_ptr<const Image> picture =
+        shownPicture(path, isCut_, delegate() != nullptr, bounds().size, largestShownSize_);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;

@@ -35,6 +35,11 @@ public:
     void setWaitingView(std::shared_ptr<platform::ActivityIndicator> view) { waitingView_ = std::move(view); }
     bool noWaiting() const { return noWaiting_; }
     void setNoWaiting(bool on) { noWaiting_ = on; }
+    // The largest size the view shows its picture at (a page sized by its picture, a zoomable page):
+    // the picture is decoded no larger than that times the screen's scale. Unset (zero), a view with a
+    // delegate takes the picture whole, within the platform's pixel limit, and any other its own size.
+    platform::Size largestShownSize() const { return largestShownSize_; }
+    void setLargestShownSize(platform::Size size) { largestShownSize_ = size; }
     bool isCut() const { return isCut_; }
     void setIsCut(bool on) { isCut_ = on; }
     // The cut-out in the picture's pixels.
@@ -67,6 +72,7 @@ private:
     std::shared_ptr<platform::ActivityIndicator> waitingView_;
     std::string test_;
     platform::Rect rect_;
+    platform::Size largestShownSize_;
 };
 
 }  // namespace paperlark

@@ -147,6 +147,18 @@ void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
+// The toolbar's comment button: a wide bubble on the right part of the picture, clear inside, so the
+// count the button draws over its left part reads on white; the tail points down to the left.
+void countBubble(cairo_t* cr, double w, double h) {
+    const double x = w * 0.47, y = h * 0.2, bw = w * 0.5, bh = h * 0.55;
+    rounded(cr, x, y, bw, bh, bh * 0.3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x + bw * 0.16, y + bh);
+    cairo_line_to(cr, x + bw * 0.06, y + bh + h * 0.14);
+    cairo_line_to(cr, x + bw * 0.36, y + bh);
+    cairo_stroke(cr);
+}
+
 // The web page's tool bar: forward, the system browser and reload.
 void nextChevron(cairo_t* cr, Box b) {
     cairo_move_to(cr, b.x + b.s * 0.3, b.y);
@@ -204,7 +216,8 @@ bool drawArticleShape(cairo_t* cr, const std::string& shape, double w, double h,
     if (kind == "star") star(cr, centred(w, h, 0.55), false);
     else if (kind == "starfilled") star(cr, centred(w, h, 0.55), true);
     else if (kind == "document") document(cr, centred(w, h, 0.5));
-    else if (kind == "bubble") bubble(cr, centred(w, h, 0.5));
+    else if (kind == "bubble")
+        countBubble(cr, w, h);
     else if (kind == "dots") dots(cr, centred(w, h, 0.5));
     else if (kind == "play") triangle(cr, centred(w, h, 0.4));
     else if (kind == "pause") bars(cr, centred(w, h, 0.36));
