@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -57,8 +58,8 @@ void SyncWaitDriver::during(std::function<void()> action) {
 
 void DriverTest::SetUp() {
     RunLoop::reset(true);
-    std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-test-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) sandbox_ = made;
+    sandboxFolder_.emplace("paperlark-test");
+    sandbox_ = sandboxFolder_->path();
     ASSERT_FALSE(sandbox_.empty()) << "no temporary folder for the sandbox";
     Sandbox::setRoot(sandbox_);
     Device::current().reset();
@@ -87,14 +88,15 @@ void DriverTest::TearDown() {
     stopServices();
     window_.reset();
     Application::shared().reset();
+    // The test's background work (statistics records, cache files) ends before its sandbox goes, or
+    // it would write the folder anew after the removal.
+    BackgroundThreads::waitAll();
     // Drops pending work that may hold screens.
     RunLoop::reset(true);
     NotificationCenter::reset();
     UserDefaults::reset();
-    if (!sandbox_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
+    if (sandboxFolder_) Sandbox::removePath(sandboxFolder_->path());
+    sandboxFolder_.reset();
 }
 
 void DriverTest::show(const std::shared_ptr<ViewController>& controller) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ButtonPanel.h"
@@ -114,6 +116,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<HostPointer> pointer_;
     std::weak_ptr<View> pointerWindow_;
+    std::optional<TempFolder> sandboxFolder_;
     std::string sandbox_;
 };
 
