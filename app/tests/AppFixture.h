@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/net/tests/ServicesFixture.h"
+#include "platform/foundation/BackgroundThreads.h"
 
 namespace paperlark::testing {
 
@@ -19,6 +20,9 @@ protected:
         app = sharedAppDelegate();
     }
     void TearDown() override {
+        // The delegate's own threads (the push binding after a login, uploads) end while it and the
+        // sandbox are still there, never after the process has begun to exit.
+        platform::BackgroundThreads::waitAll();
         ReadMarkDatabase::shared().close();
         AppDelegate::resetShared();
         ProcessStateTest::TearDown();

@@ -8,6 +8,7 @@
 #include "core/data/SharedShare.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -30,6 +31,8 @@ protected:
         UserCentreBridge::setShared(userCentre);
     }
     void TearDown() override {
+        // No background thread of this test outlives its sandbox.
+        platform::BackgroundThreads::waitAll();
         ReadMarkDatabase::shared().close();
         UserCentreBridge::setShared(nullptr);
         platform::Reachability::shared().reset();
