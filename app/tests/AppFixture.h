@@ -8,6 +8,7 @@
 #include "core/data/ReadMarkDatabase.h"
 #include "core/net/tests/ServicesFixture.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/net/ImageLoader.h"
 
 namespace paperlark::testing {
 
@@ -23,6 +24,9 @@ protected:
         // The delegate's own threads (the push binding after a login, uploads) end while it and the
         // sandbox are still there, never after the process has begun to exit.
         platform::BackgroundThreads::waitAll();
+        // No picture fetched later goes into this test's sandbox after it is gone.
+        platform::ImageLoader::shared().cancelAll();
+        platform::ImageLoader::shared().setCacheDirectory("");
         ReadMarkDatabase::shared().close();
         AppDelegate::resetShared();
         ProcessStateTest::TearDown();

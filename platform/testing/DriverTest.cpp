@@ -88,15 +88,22 @@ void DriverTest::TearDown() {
     stopServices();
     window_.reset();
     Application::shared().reset();
-    // The test's background work (statistics records, cache files) ends before its sandbox goes, or
-    // it would write the folder anew after the removal.
-    BackgroundThreads::waitAll();
     // Drops pending work that may hold screens.
     RunLoop::reset(true);
     NotificationCenter::reset();
     UserDefaults::reset();
+}
+
+DriverTest::~DriverTest() {
+    // The screens a fixture holds go with its members, after TearDown. What they and the test started
+    // in the background (statistics records, cache files) ends before the sandbox goes, or it would
+    // make the folder anew after the removal. Work they left on the loop (holding screens) is dropped
+    // first, so that what it holds goes now, not in the next test's set-up.
+    RunLoop::reset(true);
+    NotificationCenter::reset();
+    Application::shared().reset();
+    BackgroundThreads::waitAll();
     if (sandboxFolder_) Sandbox::removePath(sandboxFolder_->path());
-    sandboxFolder_.reset();
 }
 
 void DriverTest::show(const std::shared_ptr<ViewController>& controller) {

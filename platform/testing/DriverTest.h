@@ -28,6 +28,9 @@ namespace platform {
 // that takes them; typing goes in at the caret through the field's delegate. Helpers that cannot do
 // what they are asked record a test failure and return false/null.
 class DriverTest : public ::testing::Test {
+public:
+    ~DriverTest() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -15,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/Screen.h"
+#include "usercenter/core/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -29,6 +30,8 @@ protected:
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
         UserCentreBridge::setShared(userCentre);
+        // The database holders keep the paths of the sandbox they were opened in.
+        UBaseDao::resetForTesting();
     }
     void TearDown() override {
         // No background thread of this test outlives its sandbox.
@@ -37,6 +40,7 @@ protected:
         UserCentreBridge::setShared(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
+        UBaseDao::resetForTesting();
     }
 
     TempSandbox sandbox;

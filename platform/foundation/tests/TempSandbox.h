@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/TempFolder.h"
 
@@ -9,8 +10,12 @@
 class TempSandbox {
 public:
     TempSandbox() { platform::Sandbox::setRoot(folder_.path()); }
-    // The sandbox's own removal first: it lets the cache writer finish.
-    ~TempSandbox() { platform::Sandbox::removePath(folder_.path()); }
+    // Background work of the test (also what the fixture's objects start as they go) and the cache
+    // writer finish first, or they would make the folder anew after the removal.
+    ~TempSandbox() {
+        platform::BackgroundThreads::waitAll();
+        platform::Sandbox::removePath(folder_.path());
+    }
     TempSandbox(const TempSandbox&) = delete;
     TempSandbox& operator=(const TempSandbox&) = delete;
 
