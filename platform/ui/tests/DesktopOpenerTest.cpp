@@ -65,6 +65,8 @@ TEST_F(DesktopOpenerTest, WebAndMailAddressesOpenWithTheDesktopOpenerAsOneArgume
     auto& app = Application::shared();
     app.setUsesDesktopOpener(true);
     EXPECT_TRUE(app.openURL("https://example.org/a b?x=1;rm -rf /"));
+    // Two openers run side by side; the first has written its line before the second starts.
+    DesktopOpener::waitForOpeners();
     EXPECT_TRUE(app.openURL("mailto:doctor@example.org"));
     EXPECT_EQ(opened(), "https://example.org/a b?x=1;rm -rf /|\nmailto:doctor@example.org|\n");
     EXPECT_EQ(app.openedURLs().size(), 2u);
