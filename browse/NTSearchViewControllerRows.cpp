@@ -41,8 +41,9 @@ std::shared_ptr<T> tagged(TableViewCell& cell, long tag) {
     return std::dynamic_pointer_cast<T>(cell.contentView()->viewWithTag(tag));
 }
 
+// Up to two lines: the rows only ask whether a title takes more than one.
 float titleHeight(const std::string& title, float width) {
-    return TextMetrics::sizeWithFont(title, Font::systemFontOfSize(16), {width, 0}, LineBreakMode::WordWrap).height;
+    return TextMetrics::sizeWithFont(title, Font::systemFontOfSize(16), {width, 0}, LineBreakMode::WordWrap, 2).height;
 }
 
 std::shared_ptr<Label> label(long tag, const Font& font, float level, int lines = 1) {

@@ -195,6 +195,7 @@ void NTArchivesViewController::DataSucceedwithData(const Json& reply, const std:
         p.table->setTableData(rows);
     }
     p.caches = Json::array();
+    listLoaded(left);
     p.table->reloadData();
     ++p.index;
     p.conn.reset();
@@ -242,6 +243,7 @@ void NTArchivesViewController::DataFailWithMessage(const std::string& message,
         });
         libraryaccount::setNetworkIndicator(false);
         p.conn.reset();
+        listFailed(left, message);
     }
     showEndText(message);
 }

@@ -204,6 +204,7 @@ void NTMyViewController::DataSucceedwithData(const Json& reply, const std::share
         finishHeader(left);
     }
     (left ? MyFavCachesData_ : MyThemeCachesData_) = Json::array();
+    listLoaded(left);
     if (hasRows(table))
         table->haveconnect();
     else if (left)
@@ -223,15 +224,9 @@ void NTMyViewController::DataFailWithMessage(const std::string& message,
         finishHeader(left);
         libraryaccount::setNetworkIndicator(false);
         (left ? MyFavConn_ : MyThemeConn_).reset();
-        // The rows shown (a stored copy) stay; the panel shows only when there are none.
-        if (auto table = left ? leftTable() : rightTable()) {
-            if (hasRows(table))
-                table->haveconnect();
-            else if (left)
-                table->haveNothingFav();
-            else
-                table->haveNothingSetting();
-        }
+        // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
+        if (auto table = left ? leftTable() : rightTable()) table->haveconnect();
+        listFailed(left, message);
     }
     showEndText(message);
 }

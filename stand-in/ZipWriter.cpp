@@ -2,11 +2,12 @@
 
 #include <zip.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace standin {
 namespace {
@@ -39,8 +40,11 @@ bool addEntry(zipFile zip, const ZipWriter::Entry& entry) {
 }  // namespace
 
 std::optional<std::string> ZipWriter::make(const std::vector<Entry>& entries) {
-    char pattern[] = "/tmp/paperlark-zip-XXXXXX";
-    const int fd = mkstemp(pattern);
+    // Under TMPDIR when it is set: tests keep their files there.
+    std::error_code noTemp;
+    const auto folder = std::filesystem::temp_directory_path(noTemp);
+    std::string pattern = ((noTemp ? std::filesystem::path("/tmp") : folder) / "paperlark-zip-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
     if (fd < 0) return std::nullopt;
     close(fd);
     const std::string path = pattern;

@@ -7,6 +7,8 @@
 #include "app/AppDelegate.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/net/tests/ServicesFixture.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/net/ImageLoader.h"
 
 namespace paperlark::testing {
 
@@ -19,6 +21,12 @@ protected:
         app = sharedAppDelegate();
     }
     void TearDown() override {
+        // The delegate's own threads (the push binding after a login, uploads) end while it and the
+        // sandbox are still there, never after the process has begun to exit.
+        platform::BackgroundThreads::waitAll();
+        // No picture fetched later goes into this test's sandbox after it is gone.
+        platform::ImageLoader::shared().cancelAll();
+        platform::ImageLoader::shared().setCacheDirectory("");
         ReadMarkDatabase::shared().close();
         AppDelegate::resetShared();
         ProcessStateTest::TearDown();

@@ -3,6 +3,8 @@
 // server and the application agree after editing.
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/TwoListsScreen.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/FavoritesViewController.h"
 #include "library/KeywordRowCell.h"
@@ -76,6 +78,9 @@ protected:
         request.params = {{"m", "GetLiteratureListByUserFav"}, {"sessionKey", key}};
         const auto reply = services.server->respond(request);
         return Json::parse(reply.body, nullptr, false)["obj"];
+    }
+    static bool hasRowsShown(const std::shared_ptr<UNewTableView>& table) {
+        return table && table->TableData().is_array() && !table->TableData().empty() && !table->visibleCells().empty();
     }
     std::shared_ptr<standin::UserAccounts> accounts;
 };
@@ -183,6 +188,36 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     favourites->loadData();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(favourites->rows().size(), shown) << "the stored copy after a failure";
+}
+
+TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string failed = std::string(NTDataService::kFailureMessage) + "\n" + UNewTableView::kPullToRetry;
+    struct Case {
+        const char* m;
+        std::function<std::shared_ptr<TwoListsScreen>()> make;
+    } cases[] = {
+        {"getLiteraturegroupByLoginStatus", [] { return NTArchivesViewController::init(); }},
+        {"GetLiteratureListByUserFav", [] { return NTMyViewController::init(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m);
+        services.server->setFailure(standin::paths::kLiterature, c.m, standin::Failure::serverError());
+        auto tab = c.make();
+        showInNavigation(tab);
+        ASSERT_TRUE(waitIdle());
+        advance(3);  // the short message has gone
+        ASSERT_FALSE(hasRowsShown(tab->leftTable()));
+        EXPECT_TRUE(isShowing(failed)) << "the empty list says why and how to try again";
+        EXPECT_FALSE(isShowing(UNewTableView::kNothingFavText)) << "a failure is not an empty list";
+
+        services.server->clearFailures();
+        drag(tab->leftTable(), -200);
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_TRUE(hasRowsShown(tab->leftTable()));
+        EXPECT_FALSE(isShowing(failed));
+    }
 }
 
 TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {

@@ -9,8 +9,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/web/WebView.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {
@@ -96,6 +99,33 @@ TEST_F(SearchPathsAppTest, ASiteRowShowsItsFavouriteMarkWhenTheReaderComesBack) 
     ASSERT_EQ(nav->topViewController(), search);
     table->layoutIfNeeded();
     EXPECT_EQ(mark(), Rect(5, 13, 10, 10));
+}
+
+TEST_F(SearchPathsAppTest, AMegabyteTitleIsMeasuredAndDrawnOnlyAsFarAsItsRowShows) {
+    std::string title;
+    while (title.size() < (1u << 20)) title += "心力衰竭 患者 heart failure ";
+    services.server->handle(standin::paths::kLiterature, "Search", [title](const standin::Request&) {
+        return standin::Reply::success(
+            Json::array(
+                {{{"itemID", "9001"}, {"itemUID", "U9001"}, {"itemName", title}, {"literaturereference", "来源"}},
+                 {{"itemID", "9002"}, {"itemUID", "U9002"}, {"itemName", "短标题"}}}),
+            2);
+    });
+    auto search = openSearch();
+    ASSERT_TRUE(search);
+    TextMetrics::resetLongestLaidOut();
+    searchFor(search, "患者");
+    auto table = search->tableOfScope(NTSearchViewController::Site);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->visibleCells().size(), 2u);
+    auto shown = std::dynamic_pointer_cast<Label>(table->visibleCells().front()->contentView()->viewWithTag(10003));
+    ASSERT_TRUE(shown);
+    auto lines = shown->displayedLines();
+    ASSERT_EQ(lines.size(), 2u) << "the row shows its two lines";
+    EXPECT_TRUE(lines.back().text.ends_with("\xE2\x80\xA6"));
+    EXPECT_TRUE(findText("短标题")) << "the next row follows";
+    // What the rows measured and drew was a start of the title the size of a row, not the megabyte.
+    EXPECT_LT(TextMetrics::longestLaidOut(), std::size_t(16) << 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/tests/AppFixture.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/TempFolder.h"
 #include "stand-in/Services.h"
 
 namespace paperlark::testing {
@@ -18,9 +19,8 @@ class StandinAppTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-app-standin-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         services = standin::Services::start(folder);
         ASSERT_TRUE(services.server);
         server = services.server;
@@ -32,8 +32,6 @@ protected:
         platform::RunLoop::main().runPending();
         if (server) server->stop();
         platform::Settings::shared().reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
         AppTest::TearDown();
     }
 
@@ -42,6 +40,7 @@ protected:
         return platform::RunLoop::main().runUntil(condition, 20.0);
     }
 
+    platform::TempFolder temp{"paperlark-app-standin"};
     std::filesystem::path folder;
     standin::Services services;
     std::shared_ptr<standin::Server> server;

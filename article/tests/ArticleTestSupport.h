@@ -26,6 +26,7 @@
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/testing/DriverTest.h"
+#include "platform/testing/TempFolder.h"
 #include "stand-in/SampleFullTexts.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
@@ -37,12 +38,14 @@ namespace paperlark::testing {
 // program; failures and log cleared).
 class ArticleTest : public platform::DriverTest {
 protected:
+    // The stand-in goes before its folder at the program's end.
+    struct Standin {
+        platform::TempFolder folder{"paperlark-article"};
+        standin::Services services = folder ? standin::Services::start(folder.path()) : standin::Services{};
+    };
     static standin::Services& services() {
-        static standin::Services instance = [] {
-            char pattern[] = "/tmp/paperlark-article-XXXXXX";
-            return mkdtemp(pattern) ? standin::Services::start(pattern) : standin::Services{};
-        }();
-        return instance;
+        static Standin instance;
+        return instance.services;
     }
 
     void SetUp() override {

@@ -40,8 +40,9 @@ bool hasAttachment(const Json& row, const char* type) {
     return false;
 }
 
+// A row shows at most 60 points of title: no more than four lines are measured.
 float titleHeight(const std::string& text, float width) {
-    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(16), {width, 0}, LineBreakMode::WordWrap).height;
+    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(16), {width, 0}, LineBreakMode::WordWrap, 4).height;
 }
 
 template <typename T>

@@ -19,25 +19,14 @@ using platform::TableView;
 namespace {
 
 constexpr float kFooterHeight = 65;
-constexpr const char* kPullToRetry = "下拉可以刷新";
-// The words a list left empty by a failure shows in its place (a subview of the table).
-constexpr long kFailureNoticeTag = 0x4c53464e;
-
-std::shared_ptr<platform::Label> failureNotice(const std::shared_ptr<UNewTableView>& table) {
-    return table ? std::dynamic_pointer_cast<platform::Label>(table->viewWithTag(kFailureNoticeTag)) : nullptr;
-}
 
 void hideFailureNotice(const std::shared_ptr<UNewTableView>& table) {
-    if (auto notice = failureNotice(table)) notice->setHidden(true);
+    if (table) table->hideFailureNotice();
 }
 
-// A list left empty by a failure says why and how to try again; rows take the words away.
+// Only a list left empty says why; shown rows stay instead.
 void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& rows, const std::string& message) {
-    auto notice = failureNotice(table);
-    if (!notice || !rows.empty()) return;
-    notice->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
-    notice->setHidden(false);
-    table->bringSubviewToFront(notice);
+    if (table && rows.empty()) table->showFailureNotice(message);
 }
 
 bool isConnect() {
@@ -76,17 +65,6 @@ void ListScreen::viewDidLoad() {
     table_->loadMoreView()->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
     table_->loadMoreView()->setHidden(true);
     table_->addSubview(table_->loadMoreView());
-
-    auto notice = platform::Label::create({20, 40, width - 40, 60});
-    notice->setTag(kFailureNoticeTag);
-    notice->setAutoresizingMask(platform::FlexibleWidth);
-    notice->setFont(platform::Font::systemFontOfSize(14));
-    notice->setTextColor(platform::Color::gray());
-    notice->setTextAlignment(platform::TextAlignment::Center);
-    notice->setNumberOfLines(0);
-    notice->setBackgroundColor(platform::Color::clear());
-    notice->setHidden(true);
-    table_->addSubview(notice);
     firstLoad();
 }
 

@@ -107,7 +107,18 @@ void TwoListsScreen::moreAction() {
 
 long TwoListsScreen::tableViewNumberOfRowsInSection(TableView& table, long) {
     auto* list = dynamic_cast<UNewTableView*>(&table);
-    return list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
+    const long rows = list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
+    if (rows > 0) list->hideFailureNotice();
+    return rows;
+}
+
+void TwoListsScreen::listFailed(bool left, const std::string& message) {
+    auto table = left ? leftTable() : rightTable();
+    if (table && !hasRows(table)) table->showFailureNotice(message);
+}
+
+void TwoListsScreen::listLoaded(bool left) {
+    if (auto table = left ? leftTable() : rightTable()) table->hideFailureNotice();
 }
 
 void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {

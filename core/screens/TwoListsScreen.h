@@ -72,6 +72,11 @@ protected:
     bool& reloadingOf(bool left) { return left ? leftReloading_ : rightReloading_; }
     bool& reloadingMoreOf(bool left) { return left ? leftReloadingMore_ : rightReloadingMore_; }
 
+    // A table's load failed: a table without rows says so with message, and that a pull tries again.
+    // The words go when the table shows rows or its next load succeeds (listLoaded).
+    void listFailed(bool left, const std::string& message);
+    void listLoaded(bool left);
+
     // Runs work on the main loop later, unless the screen is gone by then.
     void queue(std::function<void()> work);
     // Counts an event of this page.

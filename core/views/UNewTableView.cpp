@@ -79,12 +79,33 @@ void UNewTableView::showPanel(const char* loggedInText) {
     if (!loginButton_ || !backgroundView()) buildPanel();
     bool v7 = ViewEnvironment::isSystemVersion7OrLater();
     if (v7) setAllSubviewsHidden(true);
+    hideFailureNotice();  // the panel speaks instead
     backgroundView()->setHidden(false);
     // The login state is read at every call, so the panel follows log-in and log-out.
     bool loggedIn = ViewEnvironment::isLogin();
     loginButton_->setHidden(loggedIn);
     bgImageView_->setHidden(!loggedIn);
     Favlabel_->setText(loggedIn ? loggedInText : kLoginHint);
+}
+
+void UNewTableView::showFailureNotice(const std::string& message) {
+    if (!failureNotice_) {
+        failureNotice_ = Label::create({20, 40, bounds().width() - 40, 60});
+        failureNotice_->setAutoresizingMask(FlexibleWidth);
+        failureNotice_->setFont(Font::systemFontOfSize(14));
+        failureNotice_->setTextColor(Color::gray());
+        failureNotice_->setTextAlignment(TextAlignment::Center);
+        failureNotice_->setNumberOfLines(0);
+        failureNotice_->setBackgroundColor(Color::clear());
+        addSubview(failureNotice_);
+    }
+    failureNotice_->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
+    failureNotice_->setHidden(false);
+    bringSubviewToFront(failureNotice_);
+}
+
+void UNewTableView::hideFailureNotice() {
+    if (failureNotice_) failureNotice_->setHidden(true);
 }
 
 void UNewTableView::haveconnect() {

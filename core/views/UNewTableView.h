@@ -59,6 +59,14 @@ public:
     void haveNothingSetting();
     void haveconnect();
 
+    // A list left empty by a failure says why, and that a pull tries again, where its rows would be;
+    // the page hides the words once rows show.
+    static constexpr const char* kPullToRetry = "下拉可以刷新";
+    void showFailureNotice(const std::string& message);
+    void hideFailureNotice();
+    // Null until a notice was first shown.
+    const std::shared_ptr<platform::Label>& failureNotice() const { return failureNotice_; }
+
 protected:
     UNewTableView(const platform::Rect& frame, platform::TableViewStyle style);
 
@@ -77,6 +85,7 @@ private:
     std::string keyWord_;
     long index_ = 0;
     std::shared_ptr<LoadMoreTableFooterView> loadMoreView_;
+    std::shared_ptr<platform::Label> failureNotice_;
 };
 
 }  // namespace paperlark

@@ -22,9 +22,10 @@ struct Counter {
     std::size_t running = 0;
 };
 
+// Never destroyed: a thread still ending when the process exits must not lock a destroyed mutex.
 Counter& counter() {
-    static Counter c;
-    return c;
+    static Counter* c = new Counter;
+    return *c;
 }
 
 void started() {

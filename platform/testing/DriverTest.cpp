@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -57,8 +58,8 @@ void SyncWaitDriver::during(std::function<void()> action) {
 
 void DriverTest::SetUp() {
     RunLoop::reset(true);
-    std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-test-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) sandbox_ = made;
+    sandboxFolder_.emplace("paperlark-test");
+    sandbox_ = sandboxFolder_->path();
     ASSERT_FALSE(sandbox_.empty()) << "no temporary folder for the sandbox";
     Sandbox::setRoot(sandbox_);
     Device::current().reset();
@@ -91,10 +92,18 @@ void DriverTest::TearDown() {
     RunLoop::reset(true);
     NotificationCenter::reset();
     UserDefaults::reset();
-    if (!sandbox_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
+}
+
+DriverTest::~DriverTest() {
+    // The screens a fixture holds go with its members, after TearDown. What they and the test started
+    // in the background (statistics records, cache files) ends before the sandbox goes, or it would
+    // make the folder anew after the removal. Work they left on the loop (holding screens) is dropped
+    // first, so that what it holds goes now, not in the next test's set-up.
+    RunLoop::reset(true);
+    NotificationCenter::reset();
+    Application::shared().reset();
+    BackgroundThreads::waitAll();
+    if (sandboxFolder_) Sandbox::removePath(sandboxFolder_->path());
 }
 
 void DriverTest::show(const std::shared_ptr<ViewController>& controller) {

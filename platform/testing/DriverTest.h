@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ButtonPanel.h"
@@ -26,6 +28,9 @@ namespace platform {
 // that takes them; typing goes in at the caret through the field's delegate. Helpers that cannot do
 // what they are asked record a test failure and return false/null.
 class DriverTest : public ::testing::Test {
+public:
+    ~DriverTest() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -114,6 +119,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<HostPointer> pointer_;
     std::weak_ptr<View> pointerWindow_;
+    std::optional<TempFolder> sandboxFolder_;
     std::string sandbox_;
 };
 

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -25,6 +26,13 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 // at most kUnboundedLineChars: far wider than any screen.
 constexpr float kNarrowestGlyph = 0.15f;
 constexpr std::size_t kUnboundedLineChars = 4096;
+// A text without a line limit is laid out at most this deep, and no layout takes more characters
+// than kMostChars: far more than a row or a page shows, so a text of megabytes is measured and drawn
+// in bounded time and the rest is cut.
+constexpr int kMostLines = 500;
+constexpr std::size_t kMostChars = std::size_t(1) << 16;
+
+std::atomic<std::size_t> mostBytesLaidOut{0};
 
 // Byte length of the first `chars` characters of text (all of it when shorter).
 std::size_t prefixBytes(const std::string& text, std::size_t chars) {
@@ -42,7 +50,7 @@ std::size_t showableChars(const Font& font, float width, int lines) {
     const std::size_t perLine =
         width > 0 ? std::size_t(std::ceil(width / std::max(1.f, font.pointSize() * kNarrowestGlyph))) + 8
                   : kUnboundedLineChars;
-    return perLine * std::size_t(lines) + 1;
+    return std::min(perLine * std::size_t(lines) + 1, kMostChars);
 }
 
 // Laid-out lines and widths of the texts on screen, kept while their text, font, width and limits
@@ -81,6 +89,10 @@ LayoutPtr makeLayout(const std::string& text, const Font& font, PangoContext* co
     pango_layout_set_font_description(layout.get(), desc);
     pango_font_description_free(desc);
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    std::size_t seen = mostBytesLaidOut.load(std::memory_order_relaxed);
+    while (text.size() > seen &&
+           !mostBytesLaidOut.compare_exchange_weak(seen, text.size(), std::memory_order_relaxed)) {
+    }
     return layout;
 }
 
@@ -163,6 +175,7 @@ float TextMetrics::widthOfLine(const std::string& input, const Font& font) {
 std::vector<TextLine> TextMetrics::lines(const std::string& input, const Font& font, float width, LineBreakMode mode,
                                          int maxLines) {
     if (input.empty()) return {};
+    maxLines = maxLines > 0 ? std::min(maxLines, kMostLines) : kMostLines;
     // With a line limit only the start that can show is laid out; the rest could not be seen.
     const std::size_t showable = showableChars(font, width, maxLines);
     const std::size_t bytes = showable ? prefixBytes(input, showable) : input.size();
@@ -220,6 +233,14 @@ Size TextMetrics::sizeWithFont(const std::string& text, const Font& font, Size c
 Size TextMetrics::sizeWithFont(const std::string& text, const Font& font) {
     if (text.empty()) return {};
     return {widthOfLine(text, font), font.lineHeight()};
+}
+
+std::size_t TextMetrics::longestLaidOut() {
+    return mostBytesLaidOut.load(std::memory_order_relaxed);
+}
+
+void TextMetrics::resetLongestLaidOut() {
+    mostBytesLaidOut.store(0, std::memory_order_relaxed);
 }
 
 int TextMetrics::numberOfLines(const std::string& text, const Font& font, float width, LineBreakMode mode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ public:
     // Width of text on one line (line breaks in text are ignored).
     static float widthOfLine(const std::string& text, const Font& font);
     // The lines text takes at width (wrapping per mode; Clip and the truncating modes wrap by word
-    // too) limited to maxLines (0: no limit); the last kept line ends in an ellipsis if text was cut
-    // and mode truncates. A width <= 0 means unlimited.
+    // too) limited to maxLines (0: no limit but a few hundred lines); the last kept line ends in an ellipsis if text
+    // was cut and mode truncates. A width <= 0 means unlimited.
     static std::vector<TextLine> lines(const std::string& text, const Font& font, float width, LineBreakMode mode,
                                        int maxLines = 0);
     // The size text needs within constraint (height <= 0 means unlimited), with a line limit.
@@ -44,6 +45,10 @@ public:
     static Size sizeWithFont(const std::string& text, const Font& font);
     static int numberOfLines(const std::string& text, const Font& font, float width,
                              LineBreakMode mode = LineBreakMode::WordWrap);
+    // The most bytes of text handed to one layout since the last reset: a text is laid out only as far
+    // as it can show (at most a few hundred lines), however long it is.
+    static std::size_t longestLaidOut();
+    static void resetLongestLaidOut();
 
 private:
     // cut: text is the start of a longer text.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing/TempFolder.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
@@ -17,7 +18,7 @@ using nlohmann::json;
 class ReviewServletTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = Server::create(std::filesystem::temp_directory_path());
+        server = Server::create(folder.path());
         catalog = Catalog::generate("http://127.0.0.1:1");
         Services::install(*server, catalog);
         uid = catalog->articles()[0]["itemUID"];
@@ -29,6 +30,7 @@ protected:
         request.params = std::move(params);
         return json::parse(server->respond(request).body);
     }
+    platform::TempFolder folder{"paperlark-review"};
     std::shared_ptr<Server> server;
     std::shared_ptr<Catalog> catalog;
     std::string uid;

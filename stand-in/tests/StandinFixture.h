@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/testing/TempFolder.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -17,17 +18,14 @@ namespace standin::testing {
 class StandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-standin-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         services = Services::start(folder);
         ASSERT_TRUE(services.server);
         server = services.server;
     }
     void TearDown() override {
         if (server) server->stop();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 
     httplib::Client client() const {
@@ -44,6 +42,7 @@ protected:
         return nlohmann::json::parse(result->body, nullptr, false);
     }
 
+    platform::TempFolder temp{"paperlark-standin"};
     std::filesystem::path folder;
     Services services;
     std::shared_ptr<Server> server;

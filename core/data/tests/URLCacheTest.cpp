@@ -11,6 +11,7 @@
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
+#include "platform/testing/TempFolder.h"
 #include "stand-in/Server.h"
 
 namespace paperlark {
@@ -23,9 +24,8 @@ class URLCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-urlcache-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         server = standin::Server::create(folder);
         for (const char* path : {"/page.html", "/list.html"}) {
             server->handle(path, "", [this](const standin::Request&) {
@@ -41,8 +41,6 @@ protected:
     void TearDown() override {
         server->stop();
         platform::OnlineStatus::setOnlineProvider(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
     void setOnline(bool value) {
         online = value;
@@ -51,6 +49,7 @@ protected:
     URLRequest get(const std::string& path) const { return URLRequest::requestWithURL(base + path, 10); }
 
     TempSandbox sandbox;
+    platform::TempFolder temp{"paperlark-urlcache"};
     std::string folder;
     std::shared_ptr<standin::Server> server;
     std::string base;

@@ -8,12 +8,14 @@
 #include "core/data/SharedShare.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/Screen.h"
+#include "usercenter/core/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -28,12 +30,17 @@ protected:
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
         UserCentreBridge::setShared(userCentre);
+        // The database holders keep the paths of the sandbox they were opened in.
+        UBaseDao::resetForTesting();
     }
     void TearDown() override {
+        // No background thread of this test outlives its sandbox.
+        platform::BackgroundThreads::waitAll();
         ReadMarkDatabase::shared().close();
         UserCentreBridge::setShared(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
+        UBaseDao::resetForTesting();
     }
 
     TempSandbox sandbox;

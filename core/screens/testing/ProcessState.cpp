@@ -15,6 +15,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "usercenter/core/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -35,6 +36,8 @@ void resetProcessState() {
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
     LoginFlows::reset();
+    // The database holders keep the paths of the sandbox they were opened in.
+    UBaseDao::resetForTesting();
 }
 
 }  // namespace paperlark::testing

@@ -39,6 +39,8 @@ void ScreenTest::stopServices() {
     platform::RunLoop::main().runPending();
     if (services.server) services.server->stop();
     services = {};
+    // No picture fetched later goes into this test's sandbox after it is gone.
+    platform::ImageLoader::shared().setCacheDirectory("");
 }
 
 std::shared_ptr<platform::NavigationController> ScreenTest::showInNavigation(

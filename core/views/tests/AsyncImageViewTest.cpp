@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -6,6 +8,9 @@
 #include "core/views/tests/PictureServer.h"
 #include "core/views/tests/ViewsTestSupport.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/tests/HostilePictures.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/Server.h"
 
 using namespace platform;
@@ -168,6 +173,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsyncImageViewFailureTest,
                                            FailureCase{"NotAPicture", "bad.png", false},
                                            FailureCase{"Missing", "none.png", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AsyncImageViewTest, HugePicturesAreRefusedAndLargeOnesDecodedAtTheShownSize) {
+    auto serve = [&](const std::string& name, const std::string& picture) {
+        server->handle("/pics/" + name, "",
+                       [picture](const standin::Request&) { return standin::Reply::text(picture, 200, "image/png"); });
+    };
+    int n = 0;
+    for (const auto& hostile : hostilepictures::hugeAnnounced()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string name = "huge" + std::to_string(n++);
+        serve(name, hostile.bytes);
+        makeView();
+        view->loadImageFromURL(url(name));
+        ASSERT_TRUE(fetched());
+        EXPECT_EQ(shownPixels(), (std::pair<int, int>{0, 0}));
+        EXPECT_FALSE(view->waitingView());
+    }
+    // A large picture within the limits shows, decoded no larger than the view at the screen's scale.
+    serve("large.png", pngtest::grey(3000, 2000));
+    makeView();
+    view->loadImageFromURL(url("large.png"));
+    ASSERT_TRUE(fetched());
+    const auto [width, height] = shownPixels();
+    const float scale = std::max(1.f, Screen::main().scale());
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, int(std::ceil(view->bounds().width() * scale)));
+    EXPECT_LE(height, int(std::ceil(view->bounds().height() * scale)));
+    EXPECT_LT(width, 3000);
+}
 
 TEST_F(AsyncImageViewTest, ADeadServerDropsTheSpinnerAndTheRequest) {
     makeView();

@@ -6,6 +6,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/tests/HostilePictures.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/Server.h"
 
 using namespace platform;
@@ -126,6 +128,33 @@ TEST_F(RemoteImageViewTest, BytesThatAreNoPictureCountAsAFailure) {
     ASSERT_TRUE(wait([&] { return !delegate->failures.empty(); }));
     EXPECT_EQ(delegate->failures[0], NetError::CannotDecodeContentData);
     EXPECT_EQ(view->image(), placeholder);
+}
+
+TEST_F(RemoteImageViewTest, HugePicturesAreRefusedAndLargeOnesDecodedAtTheShownSize) {
+    auto serve = [&](const std::string& name, const std::string& picture) {
+        server->handle("/pics/" + name, "",
+                       [picture](const standin::Request&) { return standin::Reply::text(picture, 200, "image/png"); });
+    };
+    int n = 0;
+    for (const auto& hostile : hostilepictures::hugeAnnounced()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string name = "huge" + std::to_string(n++);
+        serve(name, hostile.bytes);
+        delegate->failures.clear();
+        auto view = makeView();
+        view->setImageURL(url(name));
+        ASSERT_TRUE(wait([&] { return !delegate->failures.empty(); }));
+        EXPECT_EQ(delegate->failures[0], NetError::CannotDecodeContentData);
+        EXPECT_EQ(view->image(), placeholder);
+        view->removeFromSuperview();
+    }
+    // A large thumbnail within the limits still shows (whole: the list crops it by its size).
+    serve("large.png", pngtest::grey(3000, 2000));
+    auto view = makeView();
+    view->setImageURL(url("large.png"));
+    ASSERT_TRUE(wait([&] { return delegate->loaded > 0; }));
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 3000);
 }
 
 TEST_F(RemoteImageViewTest, AReusedViewTakesOnlyTheNoticeForItsCurrentAddress) {

@@ -1,26 +1,26 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-#include <stdlib.h>
-
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/testing/TempFolder.h"
 
 // A fresh folder for one test, set as the sandbox root and removed afterwards.
 class TempSandbox {
 public:
-    TempSandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        platform::Sandbox::setRoot(path_);
+    TempSandbox() { platform::Sandbox::setRoot(folder_.path()); }
+    // Background work of the test (also what the fixture's objects start as they go) and the cache
+    // writer finish first, or they would make the folder anew after the removal.
+    ~TempSandbox() {
+        platform::BackgroundThreads::waitAll();
+        platform::Sandbox::removePath(folder_.path());
     }
-    ~TempSandbox() { platform::Sandbox::removePath(path_); }
     TempSandbox(const TempSandbox&) = delete;
     TempSandbox& operator=(const TempSandbox&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_;
+    platform::TempFolder folder_;
 };

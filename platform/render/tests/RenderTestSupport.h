@@ -8,6 +8,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/TempFolder.h"
 
 namespace rendertest {
 
@@ -56,12 +57,11 @@ protected:
             }
         return n;
     }
-    static std::filesystem::path tempDir() {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("paperlark-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
+    // A folder of this test's own, removed with the fixture.
+    std::filesystem::path tempDir() const { return folder_.path(); }
+
+private:
+    platform::TempFolder folder_{"paperlark-render"};
 };
 
 }  // namespace rendertest

@@ -10,6 +10,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Image.h"
 
 namespace platform {
@@ -19,17 +20,13 @@ class PhotoAlbumTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::reset(true);
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-album-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(temp);
+        root_ = temp.path();
         Sandbox::setRoot(root_);
         PhotoAlbum::shared().reset();
         ShareMenu::shared().reset();
     }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
+    platform::TempFolder temp{"paperlark-album"};
     std::string root_;
 };
 

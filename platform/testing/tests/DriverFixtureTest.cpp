@@ -1,7 +1,11 @@
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/Application.h"
@@ -164,4 +168,37 @@ TEST_F(DriverFixtureTest, TypingGoesThroughTheDelegateAndEditingEvents) {
 TEST_F(DriverFixtureTest, OpenedURLsAreListed) {
     Application::shared().openURL("http://example.com/x");
     EXPECT_EQ(openedURLs(), (std::vector<std::string>{"http://example.com/x"}));
+}
+
+namespace {
+// A driver fixture set up and taken down by hand, to watch what it leaves.
+class HandHeldDriverTest : public DriverTest {
+public:
+    void TestBody() override {}
+    void start() { SetUp(); }
+    void finish() { TearDown(); }
+    const std::string& root() const { return sandboxRoot(); }
+};
+}  // namespace
+
+TEST(DriverFixtureLifetime, TheSandboxGoesOnlyAfterTheTestsBackgroundWork) {
+    std::atomic<bool> release{false};
+    auto fixture = std::make_unique<HandHeldDriverTest>();
+    fixture->start();
+    const std::string root = fixture->root();
+    ASSERT_FALSE(root.empty());
+    // Work still under way when the test's teardown has run (as the fixture's screens start it when
+    // they go), writing into the sandbox.
+    BackgroundThreads::detachThread("late-writer", [&release, root] {
+        while (!release.load()) std::this_thread::yield();
+        Sandbox::ensureDirectory(root + "/Documents");
+        Sandbox::writeFileAtomic(root + "/Documents/late.plist", "late");
+    });
+    fixture->finish();
+    release = true;
+    fixture.reset();
+    BackgroundThreads::waitAll();
+    EXPECT_FALSE(std::filesystem::exists(root)) << "the folder was made anew after its removal";
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DesktopOpener.h"
 
@@ -22,8 +23,8 @@ class DesktopOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application::shared().reset();
-        folder_ = std::filesystem::temp_directory_path() / ("paperlark-opener-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
+        ASSERT_TRUE(temp_);
+        folder_ = temp_.path();
         log_ = folder_ / "opened";
         std::ofstream script(folder_ / "xdg-open");
         script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << log_.string() << "'; done\necho >> '"
@@ -46,8 +47,6 @@ protected:
             else
                 unsetenv(name.c_str());
         Application::shared().reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
     }
     std::string opened() const {
         DesktopOpener::waitForOpeners();
@@ -57,6 +56,7 @@ protected:
         return text.str();
     }
 
+    TempFolder temp_{"paperlark-opener"};
     std::filesystem::path folder_, log_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -65,6 +65,8 @@ TEST_F(DesktopOpenerTest, WebAndMailAddressesOpenWithTheDesktopOpenerAsOneArgume
     auto& app = Application::shared();
     app.setUsesDesktopOpener(true);
     EXPECT_TRUE(app.openURL("https://example.org/a b?x=1;rm -rf /"));
+    // Two openers run side by side; the first has written its line before the second starts.
+    DesktopOpener::waitForOpeners();
     EXPECT_TRUE(app.openURL("mailto:doctor@example.org"));
     EXPECT_EQ(opened(), "https://example.org/a b?x=1;rm -rf /|\nmailto:doctor@example.org|\n");
     EXPECT_EQ(app.openedURLs().size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
 using namespace platform;
@@ -96,4 +97,29 @@ TEST(TextMetricsTest, AHugeTextIsLaidOutOnlyAsFarAsItsLinesCanShow) {
     EXPECT_NEAR(TextMetrics::sizeWithFont(title, f, {300, 40}).height, 2 * f.lineHeight(), 0.01f);
     // One unbroken line is measured as far as any screen could show, far beyond its width.
     EXPECT_GT(TextMetrics::widthOfLine(title, f), 10000.f);
+}
+
+TEST(TextMetricsTest, AHugeTextWithoutALineLimitIsMeasuredAndShownAFewHundredLinesDeep) {
+    Font f = Font::systemFontOfSize(15);
+    std::string text;
+    while (text.size() < (1u << 20)) text += "评论内容 a comment that goes on and on ";
+    TextMetrics::resetLongestLaidOut();
+    const float lineHeight = f.lineHeight();
+    const Size measured = TextMetrics::sizeWithFont(text, f, {260, 0}, LineBreakMode::WordWrap);
+    EXPECT_GT(measured.height, 100 * lineHeight) << "a long text still takes many lines";
+    EXPECT_LE(measured.height, 500 * lineHeight + 0.5f);
+    EXPECT_LE(TextMetrics::numberOfLines(text, f, 260), 500);
+
+    // A label as tall as the measure asks shows the same bounded lines.
+    auto label = Label::create({0, 0, 260, measured.height});
+    label->setFont(f);
+    label->setNumberOfLines(0);
+    label->setText(text);
+    EXPECT_EQ(label->sizeThatFits({260, 0}).height, measured.height);
+    EXPECT_EQ(label->displayedLines().size(), std::size_t(measured.height / lineHeight + 0.5f));
+    // However tall the frame, a label shows a bounded part of the text.
+    label->setFrame({0, 0, 260, 1e7f});
+    EXPECT_LE(label->displayedLines().size(), 500u);
+    // No layout took in more than a bounded start of the megabyte.
+    EXPECT_LE(TextMetrics::longestLaidOut(), std::size_t(4) << 16);
 }

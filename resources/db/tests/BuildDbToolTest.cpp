@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestDatabase.h"
+#include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -13,12 +14,10 @@ namespace fs = std::filesystem;
 class BuildDbToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "build_db_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temp);
+        dir = temp.path();
         output = dir / "out.db";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
@@ -35,6 +34,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    platform::TempFolder temp{"build_db_test"};
     fs::path dir;
     fs::path output;
 };

@@ -15,6 +15,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/testing/TempFolder.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
@@ -29,9 +30,8 @@ class UserCenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-usercenter-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         platform::Sandbox::setRoot(folder + "/sandbox");
         platform::Settings::shared().reset();
         platform::Reachability::shared().reset();
@@ -54,8 +54,6 @@ protected:
         platform::Log::reset();
         platform::Settings::shared().reset();
         platform::Reachability::shared().reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 
     static void setOnline(bool online) {
@@ -69,6 +67,7 @@ protected:
     }
     bool waitFor(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 20.0); }
 
+    platform::TempFolder temp{"paperlark-usercenter"};
     std::string folder;
     std::shared_ptr<standin::Server> server;
     std::shared_ptr<standin::UserAccounts> accounts;

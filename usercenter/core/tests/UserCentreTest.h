@@ -18,6 +18,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/OnlineStatus.h"
+#include "platform/testing/TempFolder.h"
 #include "resources/ResourcePaths.h"
 #include "stand-in/Services.h"
 #include "usercenter/core/CarrierInfo.h"
@@ -30,9 +31,8 @@ namespace paperlark::testing {
 class UserCentreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-uc-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         platform::RunLoop::reset(true);
         platform::Sandbox::setRoot(folder + "/sandbox");
         resources = folder + "/resources";
@@ -66,8 +66,6 @@ protected:
         platform::OnlineStatus::setOnlineProvider({});
         platform::Bundle::setResourceRoot("");
         platform::Log::reset();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
 
     // Starts the service stand-in and points every host at it.
@@ -90,6 +88,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    platform::TempFolder temp{"paperlark-uc"};
     std::string folder;
     std::string resources;
     std::string bundle;

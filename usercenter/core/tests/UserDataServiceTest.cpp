@@ -104,6 +104,35 @@ TEST_F(UserDataServiceTest, RoutesEachReplyToItsCallbacks) {
     }
 }
 
+TEST_F(UserDataServiceTest, RegistrationAndActivationClaimingSuccessWithoutTheUserChangeNothingStored) {
+    const Json user = {{"id", 7},         {"username", "u7"},         {"status", 1},
+                       {"usertype", 200}, {"email", "u7@example.cn"}, {"mobile", "13800000007"}};
+    ASSERT_TRUE(UserRecord::writeUser(user));
+    const Json before = record();
+    const auto key = UserRecord::readKey();
+    ASSERT_TRUE(key);
+    const char* methods[] = {"SubmitUserInfo", "SubmitUserInfoByReceiptCode", "ConfirmationVerificationV2"};
+    const std::string bodies[] = {
+        R"({"resultObj":{"result":true}})",
+        R"({"resultObj":{"result":true},"obj":null})",
+        R"({"resultObj":{"result":true},"obj":{}})",
+        R"({"resultObj":{"result":"true"}})",
+    };
+    for (const char* m : methods) {
+        for (const auto& body : bodies) {
+            SCOPED_TRACE(std::string(m) + " " + body);
+            log->calls.clear();
+            scriptText(m, body);
+            service->RequestWithData({{"m", m}});
+            ASSERT_TRUE(waitForCalls(1));
+            platform::RunLoop::main().runPending();
+            EXPECT_EQ(log->calls, (std::vector<std::string>{"user fail nil"}));
+            EXPECT_EQ(record(), before);
+            EXPECT_EQ(UserRecord::readKey(), key);
+        }
+    }
+}
+
 TEST_F(UserDataServiceTest, TransportFailureReachesTheChannelsFailureCallback) {
     server->stop();
     service->RequestWithData({{"m", "LoginV2"}});

@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/testing/TempFolder.h"
 #include "resources/ResourcePaths.h"
 #include "usercenter/core/NewShare.h"
 #include "usercenter/core/UBaseDao.h"
@@ -19,9 +20,8 @@ namespace paperlark::screentest {
 class ReferenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/paperlark-ucs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp);
+        folder = temp.path();
         platform::RunLoop::reset(true);
         platform::Sandbox::setRoot(folder + "/sandbox");
         const std::string bundle = folder + "/resources/QDVUserResource.bundle";
@@ -36,9 +36,8 @@ protected:
     void TearDown() override {
         UBaseDao::resetForTesting();
         platform::Bundle::setResourceRoot("");
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
     }
+    platform::TempFolder temp{"paperlark-ucs"};
     std::string folder;
 };
 
