@@ -800,7 +800,7 @@ void CycleContentViewController::shareAction() {
         if (auto p = weak.lock()) p->showEndText("分享失败" + message);
         Log::line("OnFailure: " + std::to_string(code) + "  " + message);
     };
-    listeners.result = [weak] {
+    listeners.result = [weak](const std::string&) {
         if (auto p = weak.lock()) p->showEndText("分享成功");
     };
     menu.show(content, listeners);

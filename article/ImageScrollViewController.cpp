@@ -185,7 +185,7 @@ void ImageScrollViewController::sharePicture() {
     listeners.failure = [weak](int, const std::string& message) {
         if (auto self = weak.lock()) self->showEndText("分享失败" + message);
     };
-    listeners.result = [weak] {
+    listeners.result = [weak](const std::string&) {
         if (auto self = weak.lock()) self->showEndText("分享成功");
     };
     menu.show(content, listeners);

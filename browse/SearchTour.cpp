@@ -1,5 +1,6 @@
 #include "browse/SearchTour.h"
 
+#include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTSearchViewController.h"
 #include "core/data/SharedShare.h"
@@ -151,6 +152,26 @@ void addSearchTour(ScreenTour& tour) {
         driver.tapText("期刊");
         settle(driver, page);
         driver.snap("search-journals", "搜索期刊：中华");
+    });
+    tour.add("search-journal-empty", [](TourDriver& driver) {
+        auto page = searchPage(driver);
+        if (!page) return;
+        // A journal with no articles yet: its list shows the empty-list picture.
+        if (!driver.tapText("中华外科杂志")) return;
+        settle(driver, page);
+        auto list = driver.visibleAs<JournalListViewController>();
+        if (!list) {
+            driver.missing("the journal's article list");
+            return;
+        }
+        driver.settle();
+        driver.snap("search-journal-empty", "没有文献的期刊（从搜索期刊打开）");
+        for (const auto& item : list->navigationItem()->leftBarButtonItems())
+            if (auto back = findView<Button>(item->customView())) {
+                driver.tap(back);
+                break;
+            }
+        driver.advance(1);
     });
     tour.add("search-journal-subscribe", [](TourDriver& driver) {
         auto page = searchPage(driver);

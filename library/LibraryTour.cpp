@@ -213,9 +213,27 @@ void addLibraryTour(ScreenTour& tour) {
                 d.tapText("确定");
                 d.settle();
             }
+            // The others go the same way, so the tab is left without favourites.
+            for (int left = 30; left > 0 && edit->tableView()->numberOfRowsInSection(0) > 0; --left) {
+                auto cell = edit->tableView()->cellForRowAtIndexPath(platform::IndexPath::indexPathForRow(0, 0));
+                if (!cell || !cell->editingControl()) break;
+                d.tap(cell->editingControl());
+                d.advance(0.5);
+                if (!d.tapText("删除")) break;
+                d.settle();
+                d.tapText("确定");
+                d.settle();
+            }
         }
         back(d);
         back(d);
+        d.settle();
+        if (d.tapText(NTMyViewController::kLeftTitle)) {
+            d.settle();
+            d.snap("my-literature-empty", "我的文献：登录后没有收藏");
+            d.tapText(NTMyViewController::kRightTitle);
+            d.settle();
+        }
     });
     tour.add("pop-menu", [](TourDriver& d) {
         auto menu = PopView::initWithFrame();

@@ -237,7 +237,7 @@ void NewInfoViewController::moreAppAction() {
     listeners.failure = [](int code, const std::string& message) {
         platform::Log::line("OnFailure: " + std::to_string(code) + "  " + message);
     };
-    listeners.result = [] { platform::Log::line("OnResult: 1"); };
+    listeners.result = [](const std::string& response) { platform::Log::line("OnResult: " + response); };
     menu.show(content, listeners);
 }
 

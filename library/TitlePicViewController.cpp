@@ -406,8 +406,8 @@ void ScrollAllTitlePicViewController::sharePicture(int shown) {
         platform::Log::line("OnFailure: " + std::to_string(code) + "  " + message);
         if (auto self = weak.lock()) self->showEndText("分享失败" + message);
     };
-    listeners.result = [weak] {
-        platform::Log::line("OnResult: 1");
+    listeners.result = [weak](const std::string& response) {
+        platform::Log::line("OnResult: " + response);
         if (auto self = weak.lock()) self->showEndText("分享成功");
     };
     menu.show(content, listeners);

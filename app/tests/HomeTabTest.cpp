@@ -1,10 +1,17 @@
 // The home tab with the whole application behind it: a logged-in account's feed, the favourite marks
 // and a start without a network, with and without the stored copies of an earlier start.
+#include <set>
+#include <sstream>
+
+#include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "browse/NTHomeViewController.h"
+#include "core/data/ApplicationConfig.h"
 #include "core/views/AlertView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/ui/NavigationController.h"
+#include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -39,6 +46,43 @@ protected:
     void TearDown() override {
         page.reset();
         AppScreenTest::TearDown();
+    }
+    // The article rows of a screen dump: each row's title and whether the favourite mark (10 x 10 at
+    // the row's left edge) is drawn in it.
+    struct DrawnRow {
+        std::string title;
+        bool marked = false;
+    };
+    static std::vector<DrawnRow> drawnRows(const std::string& dump) {
+        std::vector<DrawnRow> rows;
+        std::size_t cellIndent = std::string::npos;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t indent = line.find_first_not_of(' ');
+            if (line.find("CleaningTableView0Cell") != std::string::npos) {
+                rows.push_back({});
+                cellIndent = indent;
+                continue;
+            }
+            if (cellIndent == std::string::npos || indent <= cellIndent) {
+                cellIndent = std::string::npos;
+                continue;
+            }
+            const auto quote = line.find('\'');
+            if (rows.back().title.empty() && line.find("Label (20,") != std::string::npos && quote != std::string::npos)
+                rows.back().title = line.substr(quote + 1, line.rfind('\'') - quote - 1);
+            if (line.find("ImageView (5,") != std::string::npos && line.find(",10,10)") != std::string::npos)
+                rows.back().marked = true;
+        }
+        std::erase_if(rows, [](const DrawnRow& row) { return row.title.empty(); });
+        return rows;
+    }
+    Json serverFavourites(const std::string& key) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::paths::kLiterature;
+        request.params = {{"m", "GetLiteratureListByUserFav"}, {"sessionKey", key}};
+        return Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
     }
     std::shared_ptr<NTHomeViewController> page;
 };
@@ -76,6 +120,30 @@ TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->headImage()->frame(), Rect(5, 13, 10, 10));
     EXPECT_TRUE(cell->headImage()->image());
+}
+
+TEST_F(HomeTabTest, ALoggedInReaderSeesTheirFavouritesMarkedOnTheHomeTab) {
+    auto accounts = std::make_shared<standin::UserAccounts>();
+    standin::ArticleServlet::install(*services.server, services.catalog, accounts);
+    userCentre->loggedIn = true;
+    userCentre->storedKey = accounts->issueKey(standin::UserAccounts::kDoctorId);
+    userCentre->userID = std::to_string(standin::UserAccounts::kDoctorId);
+    ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser
+    launchPastPicture();
+    ASSERT_TRUE(waitIdle());
+    std::set<std::string> favourites;
+    for (const auto& item : serverFavourites(*userCentre->storedKey))
+        favourites.insert(jsonText(item, "itemName").value_or(""));
+    ASSERT_FALSE(favourites.empty());
+    // The home tab as it first shows: favourite rows carry the mark, the others do not.
+    const auto rows = drawnRows(dumpScreen());
+    ASSERT_FALSE(rows.empty());
+    int marked = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.marked, favourites.count(row.title) > 0) << row.title;
+        marked += row.marked;
+    }
+    EXPECT_GT(marked, 0) << "a favourite among the first rows";
 }
 
 TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneOfflineMessage) {

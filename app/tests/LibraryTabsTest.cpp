@@ -71,6 +71,22 @@ protected:
         tapAt({frame.minX() + 19, frame.midY()});
         return isShowing("删除") && tapText("删除");
     }
+    // Every row's delete control ends before the row's title (tag 10001) begins, as drawn.
+    ::testing::AssertionResult controlsClearTheTitles(const std::shared_ptr<TableView>& table) {
+        const auto cells = table->visibleCells();
+        if (cells.empty()) return ::testing::AssertionFailure() << "no rows";
+        for (const auto& cell : cells) {
+            auto control = cell->editingControl();
+            auto title = cell->viewWithTag(10001);
+            if (!control || !title) return ::testing::AssertionFailure() << "a row without control or title";
+            const Rect c = control->convertRectToView(control->bounds(), nullptr);
+            const Rect t = title->convertRectToView(title->bounds(), nullptr);
+            if (c.maxX() > t.minX())
+                return ::testing::AssertionFailure() << "the control ends at " << c.maxX() << ", the title '"
+                                                     << title->dumpText() << "' begins at " << t.minX();
+        }
+        return ::testing::AssertionSuccess();
+    }
     Json serverFavourites(const std::string& key) {
         standin::Request request;
         request.method = "POST";
@@ -245,6 +261,7 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
 
     // In edit mode each row makes room for its delete control.
     EXPECT_SCREEN_GOLDEN("keyword-editing");
+    EXPECT_TRUE(controlsClearTheTitles(screen->tableView()));
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     EXPECT_EQ(changes, 2) << "at sending";
     ASSERT_TRUE(waitIdle());
@@ -285,6 +302,7 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     ASSERT_EQ(screen->favourites(), before);
     EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), SetFavoriteViewController::tableHeightFor(before.size()));
 
+    EXPECT_TRUE(controlsClearTheTitles(screen->tableView()));
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());

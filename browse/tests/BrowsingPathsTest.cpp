@@ -146,14 +146,24 @@ TEST_F(BrowsingPathsTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJourna
     ASSERT_TRUE(tapText("免费订阅"));
     ASSERT_TRUE(tapText("登录")) << "the log-in prompt";
     advance(1);
+    // The reader's journals come back only once the tab is on show again.
+    holdReplies(literature);
     ASSERT_TRUE(tapText("完成登录"));
     advance(1);
     EXPECT_TRUE(sent("subscibeJournal").empty()) << "the log-in itself subscribes nothing";
 
     tap(barButton(catalogue));
-    ASSERT_TRUE(idle());
+    advance(1);
     ASSERT_EQ(nav->topViewController(), tab);
+    releaseReplies();
+    ASSERT_TRUE(idle());
     EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
+    ASSERT_TRUE(tab->editButton()->BarBtn()->window()) << "the edit button is drawn on the bar";
+    tap(tab->editButton()->BarBtn());
+    advance(1);
+    EXPECT_TRUE(tab->editButton()->BarBtn()->isSelected()) << "edit mode";
+    tap(tab->editButton()->BarBtn());
+    advance(1);
     EXPECT_EQ(sent("getJournalByDefineSpecialty2").size(), 1u);
     ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);
     EXPECT_TRUE(isShowing("中华内科杂志"));

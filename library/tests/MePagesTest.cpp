@@ -13,6 +13,7 @@
 #include "library/NewSettingViewController.h"
 #include "library/TitlePicViewController.h"
 #include "library/tests/MeShare.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
@@ -140,6 +141,39 @@ TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
     ASSERT_TRUE(tapText("推荐给好友"));
     ASSERT_EQ(platform::ShareMenu::shared().shown().size(), 1u);
     EXPECT_EQ(platform::ShareMenu::shared().shown()[0].title, "MorvenleafPaperlark");
+}
+
+TEST_F(MePagesTest, TheShareRecordsHowTheShareSheetEnded) {
+    openMe();
+    platform::ShareMenu::shared().reset();
+    platform::Log::reset();
+    platform::Log::setCapturing(true);
+    const auto logged = [](const std::string& start) {
+        std::vector<std::string> out;
+        for (const auto& line : platform::Log::captured())
+            if (line.starts_with(start)) out.push_back(line);
+        return out;
+    };
+    // The drawn sheet's target cannot be reached from here: the user is told and the page hears a cancel.
+    ASSERT_TRUE(tapText("推荐给好友"));
+    ASSERT_TRUE(tapText("新浪微博"));
+    settle();
+    EXPECT_TRUE(isShowing("无法分享"));
+    ASSERT_TRUE(tapAlertButton("好"));
+    settle();
+    EXPECT_EQ(logged("OnCancel"), std::vector<std::string>{"OnCancel: share is cancelled"});
+    EXPECT_TRUE(logged("OnResult").empty()) << "a cancelled share is no result";
+    // A target that answers: its failure and its own response are what the log records.
+    ASSERT_TRUE(tapText("推荐给好友"));
+    ASSERT_TRUE(platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Failure, 3, "网络"));
+    settle();
+    ASSERT_TRUE(tapText("推荐给好友"));
+    ASSERT_TRUE(
+        platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Result, 200, "{\"status\":\"sent\"}"));
+    settle();
+    EXPECT_EQ(logged("OnFailure"), std::vector<std::string>{"OnFailure: 3  网络"});
+    EXPECT_EQ(logged("OnResult"), std::vector<std::string>{"OnResult: {\"status\":\"sent\"}"});
+    platform::Log::reset();
 }
 
 TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {

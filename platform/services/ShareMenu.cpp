@@ -102,7 +102,7 @@ bool ShareMenu::answer(Outcome outcome, int code, const std::string& message) {
             if (listeners.failure) listeners.failure(code, message);
             break;
         case Outcome::Result:
-            if (listeners.result) listeners.result();
+            if (listeners.result) listeners.result(message);
             break;
         }
     });

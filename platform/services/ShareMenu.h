@@ -25,7 +25,8 @@ struct ShareContent {
 struct ShareListeners {
     std::function<void()> cancel;
     std::function<void(int code, const std::string& message)> failure;
-    std::function<void()> result;
+    // The target's own response, as the target words it.
+    std::function<void(const std::string& response)> result;
 };
 
 // The social-share menu. Shown, it draws a sheet over the key window with its targets in a fixed
@@ -47,7 +48,8 @@ public:
     std::string weChatAppId() const;
     void show(const ShareContent& content, ShareListeners listeners = {});
     // How the user's share of the last shown menu ended (the stand-in's way to answer; the sheet
-    // closes); the matching listener runs on the main loop. False when no menu waits for an answer.
+    // closes); the matching listener runs on the main loop with code and message (a result's message
+    // is the target's response). False when no menu waits for an answer.
     enum class Outcome { Cancel, Failure, Result };
     bool answer(Outcome outcome, int code = 0, const std::string& message = {});
     // True when url returns from one of the targets (schemes "wx<appid>", "sinaweibosso", "tencent",

@@ -39,14 +39,28 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
     items_.clear();
     for (auto& i : items)
-        if (i) items_.push_back(std::move(i));
+        if (i) {
+            watch(i);
+            items_.push_back(std::move(i));
+        }
     refresh();
 }
 
 void NavigationBar::pushNavigationItem(const std::shared_ptr<NavigationItem>& item, bool) {
     if (!item) return;
+    watch(item);
     items_.push_back(item);
     refresh();
+}
+
+void NavigationBar::watch(const std::shared_ptr<NavigationItem>& item) {
+    std::weak_ptr<View> weakBar = sharedView();
+    std::weak_ptr<NavigationItem> weakItem = item;
+    item->setItemsChangedHandler([weakBar, weakItem] {
+        auto bar = std::static_pointer_cast<NavigationBar>(weakBar.lock());
+        auto changed = weakItem.lock();
+        if (bar && changed && bar->topItem() == changed) bar->refresh();
+    });
 }
 
 std::shared_ptr<NavigationItem> NavigationBar::popNavigationItem(bool) {

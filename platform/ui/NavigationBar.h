@@ -59,6 +59,8 @@ protected:
     explicit NavigationBar(const Rect& frame);
 
 private:
+    // Redraws the bar when the top item's buttons change while it is on show.
+    void watch(const std::shared_ptr<NavigationItem>& item);
     void backTapped();
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::shared_ptr<Label> titleLabel_;

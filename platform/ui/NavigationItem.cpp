@@ -11,11 +11,13 @@ std::shared_ptr<NavigationItem> NavigationItem::create(const std::string& title)
 void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool) {
     left_.clear();
     if (item) left_.push_back(std::move(item));
+    itemsChanged();
 }
 
 void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool) {
     right_.clear();
     if (item) right_.push_back(std::move(item));
+    itemsChanged();
 }
 
 }  // namespace platform

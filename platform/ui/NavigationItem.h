@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,18 +26,31 @@ public:
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
-    void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) { left_ = std::move(items); }
+    void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
+        left_ = std::move(items);
+        itemsChanged();
+    }
     std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
     void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
     const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
-    void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) { right_ = std::move(items); }
+    void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
+        right_ = std::move(items);
+        itemsChanged();
+    }
     std::shared_ptr<BarButtonItem> backBarButtonItem() const { return back_; }
     void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { back_ = std::move(item); }
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hide, bool animated = false) { hidesBackButton_ = hide; }
 
+    // Set by the bar that shows this item: items changed while on show appear at once.
+    void setItemsChangedHandler(std::function<void()> handler) { itemsChanged_ = std::move(handler); }
+
 private:
     NavigationItem() = default;
+    void itemsChanged() {
+        if (itemsChanged_) itemsChanged_();
+    }
+    std::function<void()> itemsChanged_;
     std::string title_, prompt_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<BarButtonItem>> left_, right_;

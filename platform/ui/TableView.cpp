@@ -339,8 +339,11 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const 
     cell->setSelected(selected_ == ip);
     auto d = delegate();
     bool editable = canEditRow(ip);
-    cell->setEditingStyle(editable ? editingStyleForRow(ip) : TableViewCellEditingStyle::None,
-                          d ? d->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, ip) : true);
+    // Only grouped rows may keep their content in place; a plain row always makes room for its
+    // editing control, which would otherwise cover the row's first characters.
+    const bool indents =
+        style_ != TableViewStyle::Grouped || !d || d->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, ip);
+    cell->setEditingStyle(editable ? editingStyleForRow(ip) : TableViewCellEditingStyle::None, indents);
     cell->setEditing(editing_);
     cell->setSeparator(separatorStyle_, separatorColor_);
 }

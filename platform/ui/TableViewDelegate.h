@@ -44,6 +44,7 @@ public:
                                                                                    const IndexPath& indexPath) {
         return {};
     }
+    // Asked of grouped tables only: plain rows always make room for the editing control.
     virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
         return true;
     }

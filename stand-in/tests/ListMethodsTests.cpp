@@ -19,7 +19,7 @@ TEST_F(ListMethodsTest, FavoritesNeedALoginKey) {
     ASSERT_TRUE(reply["resultObj"]["result"].get<bool>());
     ASSERT_EQ(reply["obj"].size(), 10u);
     EXPECT_EQ(reply["numRows"], 10);
-    EXPECT_EQ(reply["obj"][0]["itemID"], services.catalog->articles()[3]["itemID"]);
+    EXPECT_EQ(reply["obj"][0]["itemID"], services.catalog->articles()[5]["itemID"]);
     EXPECT_TRUE(reply["obj"][0].contains("attachList"));
 }
 

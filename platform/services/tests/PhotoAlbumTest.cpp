@@ -157,7 +157,7 @@ TEST_F(PhotoAlbumTest, TheShareMenuAnswersTheLastMenuOnceOnTheLoop) {
     ShareListeners listeners;
     listeners.cancel = [&] { heard.push_back("cancel"); };
     listeners.failure = [&](int code, const std::string& message) { heard.push_back(std::to_string(code) + message); };
-    listeners.result = [&] { heard.push_back("result"); };
+    listeners.result = [&](const std::string&) { heard.push_back("result"); };
     EXPECT_FALSE(ShareMenu::shared().answer(ShareMenu::Outcome::Result));
     ShareMenu::shared().show({"http://a", "t", "d", "", false}, listeners);
     EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Failure, 7, "网络"));

@@ -20,7 +20,7 @@ protected:
         ShareListeners listeners;
         listeners.cancel = [this] { heard.push_back("cancel"); };
         listeners.failure = [this](int, const std::string& message) { heard.push_back("failure " + message); };
-        listeners.result = [this] { heard.push_back("result"); };
+        listeners.result = [this](const std::string& response) { heard.push_back("result " + response); };
         ShareMenu::shared().show({"http://127.0.0.1/a", "标题", "描述", "", false}, listeners);
     }
     void TearDown() override {
@@ -52,8 +52,9 @@ TEST_F(ShareSheetTest, ATargetThatCannotBeReachedSaysSoAndReportsACancel) {
         ASSERT_TRUE(tapAlertButton("好"));
         EXPECT_EQ(heard, std::vector<std::string>{"cancel"});
         heard.clear();
-        ShareMenu::shared().show({"http://127.0.0.1/b", "t", "d", "", false},
-                                 {[this] { heard.push_back("cancel"); }, {}, [this] { heard.push_back("result"); }});
+        ShareMenu::shared().show(
+            {"http://127.0.0.1/b", "t", "d", "", false},
+            {[this] { heard.push_back("cancel"); }, {}, [this](const std::string&) { heard.push_back("result"); }});
     }
 }
 
@@ -65,12 +66,12 @@ TEST_F(ShareSheetTest, CancelClosesTheSheetAndATestsAnswerClosesItToo) {
     EXPECT_FALSE(ShareMenu::shared().answer(ShareMenu::Outcome::Result));  // answered already
 
     ShareMenu::shared().show({"http://127.0.0.1/c", "t", "d", "", false},
-                             {{}, {}, [this] { heard.push_back("result"); }});
+                             {{}, {}, [this](const std::string& response) { heard.push_back("result " + response); }});
     EXPECT_TRUE(isShowing("新浪微博"));
-    EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Result));
+    EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Result, 200, "{\"status\":\"sent\"}"));
     settle();
     EXPECT_FALSE(isShowing("新浪微博"));
-    EXPECT_EQ(heard, (std::vector<std::string>{"cancel", "result"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"cancel", "result {\"status\":\"sent\"}"}));
 }
 
 }  // namespace

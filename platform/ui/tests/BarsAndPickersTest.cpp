@@ -175,6 +175,27 @@ TEST_F(BarsAndPickersTest, NavigationBarBackButtonAndItems) {
     EXPECT_EQ(bar->backButton(), nullptr);
 }
 
+TEST_F(BarsAndPickersTest, ButtonsGivenToTheShownItemAppearAndGoAtOnce) {
+    auto bar = NavigationBar::create({0, 0, 320, 44});
+    window->addSubview(bar);
+    auto shown = NavigationItem::create("期刊");
+    auto below = NavigationItem::create("首页");
+    bar->pushNavigationItem(below);
+    bar->pushNavigationItem(shown);
+    int edits = 0;
+    auto edit = BarButtonItem::withTitle("编辑", BarButtonItemStyle::Bordered, nullptr, "edit:");
+    window->setActionHandler("edit:", [&](const auto&) { ++edits; });
+    shown->setRightBarButtonItems({edit});
+    below->setRightBarButtonItem(BarButtonItem::withTitle("下面", BarButtonItemStyle::Plain, nullptr, "below:"));
+    window->layoutIfNeeded();
+    ASSERT_EQ(edit->itemView()->superview(), bar);
+    window->tapAt(TestWindow::centreOf(edit->itemView()));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(below->rightBarButtonItem()->itemView()->superview(), nullptr) << "an item not on show stays away";
+    shown->setRightBarButtonItems({});
+    EXPECT_EQ(edit->itemView()->superview(), nullptr);
+}
+
 TEST_F(BarsAndPickersTest, ToolbarSpacesAndTabBarSelection) {
     auto toolbar = Toolbar::create({0, 0, 320, 44});
     auto a = BarButtonItem::withTitle("上一篇", BarButtonItemStyle::Plain, nullptr, "prev:");

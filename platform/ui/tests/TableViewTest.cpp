@@ -38,6 +38,7 @@ public:
     std::vector<std::weak_ptr<CountingCell>> made;
     std::vector<std::string> log;
     std::string deleteTitle;
+    bool indents = true;
     int cellRequests = 0;
 
     long numberOfSectionsInTableView(TableView&) override { return long(rows.size()); }
@@ -83,6 +84,7 @@ public:
     std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) override {
         return deleteTitle;
     }
+    bool tableViewShouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) override { return indents; }
     void scrollViewDidEndScrollingAnimation(ScrollView& s) override { log.push_back("endScrollingAnimation"); }
 
     static std::string name(const IndexPath& ip) { return std::to_string(ip.section) + "-" + std::to_string(ip.row); }
@@ -316,6 +318,29 @@ TEST_F(TableViewTest, SwipeDeleteShowsCustomTitleAndCommits) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);
     EXPECT_EQ(table->visibleCells().size(), 4u);
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), std::nullopt);
+}
+
+TEST_F(TableViewTest, APlainRowMakesRoomForItsEditingControlEvenWithoutIndentation) {
+    source->rows = {3};
+    source->indents = false;
+    table->reloadData();
+    table->setEditing(true);
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell && cell->editingControl());
+    EXPECT_LE(cell->editingControl()->frame().maxX(), cell->contentView()->frame().x());
+    EXPECT_EQ(cell->contentView()->frame().x(), 38);
+    EXPECT_EQ(cell->contentView()->frame().width(), 320 - 38);
+
+    // A grouped table keeps the unindented content where it was.
+    auto grouped = TableView::initWithFrame({0, 40, 320, 440}, TableViewStyle::Grouped);
+    root->addSubview(grouped);
+    grouped->setDataSource(source);
+    grouped->setDelegate(source);
+    grouped->reloadData();
+    grouped->setEditing(true);
+    auto groupedCell = grouped->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(groupedCell && groupedCell->editingControl());
+    EXPECT_EQ(groupedCell->contentView()->frame().x(), 0);
 }
 
 TEST_F(TableViewTest, EditingModeDeleteGoesThroughTheControlAndConfirmation) {
