@@ -47,6 +47,22 @@ LruCache<std::string, ShapedLine>& shapedLines() {
     return cache;
 }
 
+// Drawn lines kept between frames as bitmaps of their glyphs in their colour, at their pixel size and
+// their position within a pixel: a frame mostly draws the lines the last one drew at the same places,
+// and laying one bitmap over the target costs far less than placing each glyph's coverage again.
+// Glyphs go where they would go on the target (each at its whole pixel), so the pixels are the same.
+struct LineBitmap {
+    std::shared_ptr<cairo_surface_t> surface;
+    int left = 0, top = 0;  // its top left, from the whole pixel the line starts in
+};
+
+LruCache<std::string, LineBitmap>& lineBitmaps() {
+    thread_local LruCache<std::string, LineBitmap> cache(12u << 20);
+    return cache;
+}
+
+constexpr double kMaxLineBitmapPixels = 1 << 20;
+
 bool finite(const Rect& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
@@ -251,10 +267,68 @@ void GraphicsContext::drawLine(const TextLine& line, float x, float top, const F
     const float ascent = shaped.ascent, height = shaped.height;
     // The font's own line box is centred in the layout's line height.
     float baseline = top + (font.lineHeight() - height) / 2 + ascent;
+    if (drawKeptLine(key, pl, x, baseline)) return;
     setSource(state_.back().fill);
     cairo_move_to(cr_, x, baseline);
     pango_cairo_show_layout_line(cr_, pl);
     cairo_new_path(cr_);
+}
+
+bool GraphicsContext::drawKeptLine(const std::string& shapedKey, PangoLayoutLine* line, float x, float baseline) {
+    const Color& fill = state_.back().fill;
+    if (fill.pattern || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
+    // Only onto pixels, unturned, at the same scale both ways.
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    double dsx = 0, dsy = 0;
+    cairo_surface_get_device_scale(target, &dsx, &dsy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || dsx != 1 || dsy != 1 || m.xy != 0 || m.yx != 0 ||
+        m.xx != m.yy || !(m.xx > 0) || m.xx > 16)
+        return false;
+    double dx = x, dy = baseline;
+    cairo_user_to_device(cr_, &dx, &dy);
+    if (!std::isfinite(dx) || !std::isfinite(dy) || std::fabs(dx) > 1e6 || std::fabs(dy) > 1e6) return false;
+    const double ix = std::floor(dx), iy = std::floor(dy);
+    const float fx = float(dx - ix), fy = float(dy - iy), scale = float(m.xx);
+    const float alpha = fill.a * state_.back().alpha;
+    const float exact[] = {fill.r, fill.g, fill.b, alpha, scale, fx, fy};
+    std::string key = shapedKey;
+    key.append(reinterpret_cast<const char*>(exact), sizeof exact);
+    const LineBitmap* kept = lineBitmaps().find(key);
+    if (!kept) {
+        PangoRectangle ink;
+        pango_layout_line_get_extents(line, &ink, nullptr);
+        const double units = double(scale) / PANGO_SCALE;
+        const int left = int(std::floor(ink.x * units + fx)) - 1, top = int(std::floor(ink.y * units + fy)) - 1;
+        const int right = int(std::ceil((ink.x + ink.width) * units + fx)) + 1;
+        const int bottom = int(std::ceil((ink.y + ink.height) * units + fy)) + 1;
+        const int w = right - left, h = bottom - top;
+        if (w <= 0 || h <= 0 || double(w) * h > kMaxLineBitmapPixels) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, fx - left, fy - top);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, alpha);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout_line(cr, line);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        kept = lineBitmaps().put(key, {std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy), left, top},
+                                 std::size_t(w) * std::size_t(h) * 4 + key.size());
+        if (!kept) return false;
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, kept->surface.get(), ix + kept->left, iy + kept->top);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_new_path(cr_);
+    return true;
 }
 
 void GraphicsContext::drawLines(const std::vector<TextLine>& lines, const Rect& rect, const Font& font,

@@ -128,3 +128,62 @@ TEST_F(GraphicsContextTest, PictureSurfacesAreMadeOncePerPictureAndDroppedWithIt
 }
 
 }  // namespace
+
+namespace {
+
+// Text drawn onto target at scale, its line starting at origin (points), as 200 x 80 pixels.
+Surface drawnText(cairo_surface_t* target, const std::string& text, const Font& font, float scale, Point origin,
+                  const Color& color) {
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, scale, scale);
+    {
+        GraphicsContext ctx(cr);
+        ctx.setFillColor(color);
+        ctx.drawText(text, origin, font);
+    }
+    cairo_destroy(cr);
+    Surface out = Surface::create(200, 80);
+    cairo_t* copy = cairo_create(out.get());
+    cairo_set_source_surface(copy, target, 0, 0);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_surface_flush(out.get());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GraphicsContextTest, TextDrawnAgainGivesThePixelsOfTextDrawnStraight) {
+    struct Case {
+        float scale;
+        Point origin;
+        Color color;
+    };
+    const Case cases[] = {
+        {1, {3, 2}, Color::black()},
+        {2, {3.25f, 2.5f}, Color::rgba(0.8f, 0.1f, 0.2f)},
+        {3, {0.4f, 0.7f}, Color::rgba(0.1f, 0.3f, 0.9f, 0.5f)},
+    };
+    const Font font = Font::systemFontOfSize(13);
+    const std::string text = "心血管 Cardiology 2012";
+    for (const auto& c : cases) {
+        // Onto a vector surface the glyphs go one by one, as they always did; onto pixels twice, the
+        // second time from what the first kept.
+        cairo_surface_t* vector = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        const Surface straight = drawnText(vector, text, font, c.scale, c.origin, c.color);
+        cairo_surface_destroy(vector);
+        Surface first = Surface::create(200, 80), second = Surface::create(200, 80);
+        const Surface once = drawnText(first.get(), text, font, c.scale, c.origin, c.color);
+        const Surface again = drawnText(second.get(), text, font, c.scale, c.origin, c.color);
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Color a = straight.pixelAt(x, y);
+                if (a.a > 0.2f) ++inked;
+                if (!near(a, once.pixelAt(x, y), 2.5f / 255) || !near(a, again.pixelAt(x, y), 2.5f / 255)) ++differing;
+            }
+        }
+        EXPECT_GT(inked, 100) << c.scale;
+        EXPECT_EQ(differing, 0) << c.scale;
+    }
+}
