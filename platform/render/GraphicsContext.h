@@ -104,6 +104,9 @@ private:
     // Draws the shaped line from its kept bitmap (made now if need be); false where a bitmap would not
     // give the same pixels (a pattern, another operator, a turned or vector target).
     bool drawKeptLine(const std::string& shapedKey, PangoLayoutLine* line, float x, float baseline);
+    // Fills or strokes the current path from a kept bitmap of it (made now if need be) where that gives
+    // the same pixels and the shape is small; false otherwise, the path untouched.
+    bool drawKeptShape(bool stroke);
     // Starts a new path holding the ellipse inside rect; false, with the path untouched, for an empty rect.
     bool ellipsePath(const Rect& rect);
 
