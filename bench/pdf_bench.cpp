@@ -1,7 +1,11 @@
 // The PDF kit against mutool draw and pdftocairo (skipped when not installed) on the same pages at the
-// same pixel sizes, like with like:
-// - whole processes: the kit's own small drawing program (pdf_draw), mutool and pdftocairo, each
-//   started directly (no shell) and waited for, each opening the file and writing a PNG;
+// same pixel sizes, like with like, on four pages: dense text, a typeset article page (embedded Type 1
+// fonts), figures, and one 2400 x 3200 JPEG photograph:
+// - whole processes: the kit's own small drawing program (pdf_draw) with each of its libraries, mutool
+//   and pdftocairo, each started directly (no shell) and waited for, each opening the file and writing
+//   a PNG;
+// - in process, the kit with each library: a page drawn from a freshly opened file, and drawn again
+//   from the file kept open;
 // - in process: the viewer's work on a page already shown (its frame with the kept bitmap, while
 //   zooming settles and while it moves) against the 16.7 ms frame;
 // - reading 300 pages through page views and their previews: the resident memory after the first page
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PdfSamples.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -48,13 +53,17 @@ const fs::path& folder() {
         auto path = fs::temp_directory_path() / ("paperlark-pdf-bench-" + std::to_string(::getpid()));
         fs::create_directories(path);
         standin::SampleFullTexts::writeTextHeavy(path / "text.pdf", 2);
-        standin::SampleFullTexts::writePictureHeavy(path / "pictures.pdf", 2);
+        benchpdf::writeTypesetPage(path / "typeset.pdf");
+        standin::SampleFullTexts::writePictureHeavy(path / "figures.pdf", 2);
+        benchpdf::writePhotoPage(path / "photo.pdf");
         return path;
     }();
     return dir;
 }
 
-const char* kKinds[] = {"text", "pictures"};
+const char* kKinds[] = {"text", "typeset", "figures", "photo"};
+constexpr int kKindCount = 4;
+const char* kEngines[] = {"mupdf", "poppler"};
 std::string sample(int kind) {
     return (folder() / (std::string(kKinds[kind]) + ".pdf")).string();
 }
@@ -105,12 +114,13 @@ void processRuns(benchmark::State& state, const std::vector<std::string>& args) 
     }
 }
 
-// Whole processes: open the file, draw page 1 at the pixel size, write a PNG.
+// Whole processes: open the file, draw page 1 at the pixel size, write a PNG. Argument 1 of the kit's:
+// the library.
 void kitProcess(benchmark::State& state, int w, int h) {
     const int kind = int(state.range(0));
     const auto [pw, ph] = fitted(kind, w, h);
     processRuns(state, {PAPERLARK_PDF_DRAW, sample(kind), "1", std::to_string(pw), std::to_string(ph),
-                        (folder() / "kit.png").string()});
+                        (folder() / "kit.png").string(), kEngines[state.range(1)]});
 }
 
 void mutoolProcess(benchmark::State& state, int w, int h) {
@@ -146,21 +156,26 @@ void BM_Thumb_PdftocairoProcess(benchmark::State& s) {
     popplerProcess(s, kThumbWidth, kThumbHeight);
 }
 
-// Argument 0: the text-heavy page, 1: the picture-heavy page.
-BENCHMARK(BM_Page_KitProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_MutoolProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_PdftocairoProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_KitProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_MutoolProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_PdftocairoProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+// Argument 0: the page (text, typeset, figures, photo); argument 1 of the kit's: 0 MuPDF, 1 poppler.
+BENCHMARK(BM_Page_KitProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_MutoolProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_PdftocairoProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_KitProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_MutoolProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_PdftocairoProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// In process: the page drawn from the file (what a first frame of a page costs).
+// In process, page 1 at the viewer's size: argument 2 is 0 for a file opened afresh each time (a
+// page's first drawing), 1 for the file kept open (drawn again: a zoom, a preview).
 void BM_Page_KitRender(benchmark::State& state) {
-    auto file = PdfFile::open(sample(int(state.range(0))));
+    const int kind = int(state.range(0));
+    const char* engine = kEngines[state.range(1)];
+    const bool kept = state.range(2) == 1;
+    auto file = PdfFile::openWithEngine(engine, sample(kind));
     if (!file) return state.SkipWithError("sample not readable");
-    const auto [pw, ph] = fitted(int(state.range(0)), kViewerWidth, kViewerHeight);
+    const auto [pw, ph] = fitted(kind, kViewerWidth, kViewerHeight);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
     for (auto _ : state) {
+        if (!kept) file = PdfFile::openWithEngine(engine, sample(kind));
         cairo_t* cr = cairo_create(surface);
         file->render(cr, 1, {0, 0, float(pw), float(ph)});
         cairo_destroy(cr);
@@ -168,7 +183,7 @@ void BM_Page_KitRender(benchmark::State& state) {
     }
     cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_Page_KitRender)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page_KitRender)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The viewer's frame once its page has been drawn. Argument 1: 0 still, 1 while a zoom settles, 2
 // while the page moves.
@@ -190,7 +205,7 @@ void BM_ViewerFrame(benchmark::State& state) {
     }
     state.counters["renders"] = view->contentPage()->renderCount();
 }
-BENCHMARK(BM_ViewerFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrame)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 long residentKiB() {
     std::ifstream status("/proc/self/status");
@@ -260,20 +275,32 @@ void printRatios(const RatioReporter& reporter) {
         auto it = reporter.ms.find(name);
         return it == reporter.ms.end() ? 0.0 : it->second;
     };
-    std::printf("\nRatios (same pages, same pixel sizes, same basis):\n");
+    std::printf("\nRatios (same pages, same pixel sizes, same basis; the kit draws with %s by default):\n",
+                PdfFile::defaultEngine());
     for (const char* what : {"Page", "Thumb"}) {
-        for (int kind = 0; kind < 2; ++kind) {
+        for (int kind = 0; kind < kKindCount; ++kind) {
             const std::string arg = "/" + std::to_string(kind);
-            const double kit = get(std::string("BM_") + what + "_KitProcess" + arg);
             const double mu = get(std::string("BM_") + what + "_MutoolProcess" + arg);
             const double pc = get(std::string("BM_") + what + "_PdftocairoProcess" + arg);
-            if (kit > 0 && mu > 0)
-                std::printf("  %-5s %-8s whole process  kit / mutool draw  = %.2fx\n", what, kKinds[kind], kit / mu);
-            if (kit > 0 && pc > 0)
-                std::printf("  %-5s %-8s whole process  kit / pdftocairo   = %.2fx\n", what, kKinds[kind], kit / pc);
+            for (int engine = 0; engine < 2; ++engine) {
+                const double kit = get(std::string("BM_") + what + "_KitProcess" + arg + "/" + std::to_string(engine));
+                if (kit > 0 && mu > 0 && pc > 0)
+                    std::printf("  %-5s %-8s whole process  kit (%-7s) / mutool draw = %.2fx   / pdftocairo = %.2fx\n",
+                                what, kKinds[kind], kEngines[engine], kit / mu, kit / pc);
+            }
         }
     }
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        for (int kept = 0; kept < 2; ++kept) {
+            const std::string arg = "/" + std::to_string(kind);
+            const double mu = get("BM_Page_KitRender" + arg + "/0/" + std::to_string(kept));
+            const double po = get("BM_Page_KitRender" + arg + "/1/" + std::to_string(kept));
+            if (mu > 0 && po > 0)
+                std::printf("  Page  %-8s in process, %-12s mupdf %.2f ms  poppler %.2f ms  mupdf / poppler = %.2fx\n",
+                            kKinds[kind], kept ? "file kept" : "file opened", mu, po, mu / po);
+        }
+    }
+    for (int kind = 0; kind < kKindCount; ++kind) {
         for (int mode = 0; mode < 3; ++mode) {
             const double frame = get("BM_ViewerFrame/" + std::to_string(kind) + "/" + std::to_string(mode));
             const char* modes[] = {"still", "zoom settling", "moving"};

@@ -1,106 +1,43 @@
 #include "platform/pdf/PdfFile.h"
 
-#include <glib.h>
-#include <poppler.h>
+#include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <string_view>
 #include <vector>
+
+#include "platform/pdf/PdfEngine.h"
 
 namespace platform {
 
-namespace {
-
-struct PageRef {
-    explicit PageRef(PopplerPage* p) : page(p) {}
-    ~PageRef() {
-        if (page) g_object_unref(page);
-    }
-    PageRef(const PageRef&) = delete;
-    PageRef& operator=(const PageRef&) = delete;
-    PopplerPage* page;
-};
-
-// A number after key within text, or -1 when there is none or it is a reference to another object.
-long long numberAfter(std::string_view text, std::string_view key) {
-    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
-        std::size_t i = at + key.size();
-        if (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])))) continue;  // a longer name
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        long long value = 0;
-        std::size_t digits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 12) {
-            value = value * 10 + (text[i++] - '0');
-            ++digits;
-        }
-        if (digits == 0) return -1;
-        // "12 0 R" names another object.
-        std::size_t j = i;
-        while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-        while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j > i && j < text.size() && text[j] == 'R') return -1;
-        return value;
-    }
-    return -1;
+const char* PdfFile::defaultEngine() {
+#ifdef PAPERLARK_PDF_MUPDF
+    return "mupdf";
+#else
+    return "poppler";
+#endif
 }
 
-// Whether the file holds a picture of more than limit pixels. Pictures are stream objects, whose
-// dictionaries are always plain text in the file, so their sizes are read without decoding anything.
-bool holdsPictureLargerThan(const std::string& path, double limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    constexpr std::size_t kChunk = 1 << 20, kOverlap = 4096;
-    std::string window;
-    std::vector<char> buffer(kChunk);
-    while (in) {
-        in.read(buffer.data(), std::streamsize(buffer.size()));
-        const std::size_t got = std::size_t(in.gcount());
-        if (got == 0) break;
-        window.append(buffer.data(), got);
-        const std::string_view text(window);
-        for (std::size_t at = text.find("/Image"); at != std::string_view::npos; at = text.find("/Image", at + 1)) {
-            const std::size_t after = at + 6;
-            if (after < text.size() && std::isalnum(static_cast<unsigned char>(text[after]))) continue;
-            // The dictionary around it: back to its object's start, on to its stream.
-            const std::size_t start = text.rfind("obj", at);
-            const std::size_t end = text.find("stream", at);
-            const std::string_view dict = text.substr(
-                start == std::string_view::npos ? 0 : start,
-                (end == std::string_view::npos ? text.size() : end) - (start == std::string_view::npos ? 0 : start));
-            const long long w = numberAfter(dict, "/Width"), h = numberAfter(dict, "/Height");
-            if (w > 0 && h > 0 && double(w) * double(h) > limit) return true;
-        }
-        if (window.size() > kOverlap) window.erase(0, window.size() - kOverlap);
-    }
-    return false;
+std::shared_ptr<PdfFile> PdfFile::open(const std::string& path, const std::string& password) {
+    return openWithEngine(defaultEngine(), path, password);
 }
 
-}  // namespace
-
-std::shared_ptr<PdfFile> PdfFile::open(const std::string& given, const std::string& password) {
+std::shared_ptr<PdfFile> PdfFile::openWithEngine(const std::string& engine, const std::string& given,
+                                                 const std::string& password) {
     if (given.empty()) return nullptr;
     // A relative path is taken from the working folder.
     std::error_code ec;
     const std::string path = std::filesystem::absolute(given, ec).lexically_normal().string();
     if (ec) return nullptr;
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-    if (!uri) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    PopplerDocument* document = poppler_document_new_from_file(uri, password.empty() ? nullptr : password.c_str(), &error);
-    g_free(uri);
-    g_clear_error(&error);
-    if (!document) return nullptr;
-    auto file = std::shared_ptr<PdfFile>(new PdfFile(document, path));
-    if (file->pageCount_ < 1) return nullptr;
-    return file;
+    std::unique_ptr<PdfEngine> opened;
+    if (engine == "poppler") opened = openPopplerEngine(path, password);
+#ifdef PAPERLARK_PDF_MUPDF
+    else if (engine == "mupdf")
+        opened = openMupdfEngine(path, password);
+#endif
+    if (!opened || opened->pageCount() < 1) return nullptr;
+    return std::shared_ptr<PdfFile>(new PdfFile(std::move(opened), path));
 }
 
 std::shared_ptr<PdfFile> PdfFile::shared(const std::string& path, const std::string& password) {
@@ -113,19 +50,16 @@ std::shared_ptr<PdfFile> PdfFile::shared(const std::string& path, const std::str
     return file;
 }
 
-PdfFile::PdfFile(PopplerDocument* document, std::string path) : document_(document), path_(std::move(path)) {
-    pageCount_ = poppler_document_get_n_pages(document_);
+PdfFile::PdfFile(std::unique_ptr<PdfEngine> engine, std::string path)
+    : engine_(std::move(engine)), path_(std::move(path)) {
+    pageCount_ = engine_->pageCount();
 }
 
-PdfFile::~PdfFile() { g_object_unref(document_); }
+PdfFile::~PdfFile() = default;
 
 Size PdfFile::pageSize(int page) const {
     if (page < 1 || page > pageCount_) return {};
-    PageRef ref(poppler_document_get_page(document_, page - 1));
-    if (!ref.page) return {};
-    double w = 0, h = 0;
-    poppler_page_get_size(ref.page, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return engine_->pageSize(page);
 }
 
 Rect PdfFile::fitRect(Size pageSize, const Rect& box) {
@@ -135,79 +69,30 @@ Rect PdfFile::fitRect(Size pageSize, const Rect& box) {
     return {box.origin.x + (box.size.width - w) / 2, box.origin.y + (box.size.height - h) / 2, w, h};
 }
 
-bool PdfFile::pageHasPictures(int page) const {
-    PageRef ref(poppler_document_get_page(document_, page - 1));
-    if (!ref.page) return false;
-    // Only where pictures lie is gathered here; none of them is decoded.
-    GList* images = poppler_page_get_image_mapping(ref.page);
-    const bool any = images != nullptr;
-    poppler_page_free_image_mapping(images);
-    return any;
-}
-
 bool PdfFile::picturesTooLarge(int page) const {
-    if (oversized_ < 0) oversized_ = holdsPictureLargerThan(path_, kMaxPicturePixels) ? 1 : 0;
-    return oversized_ == 1 && pageHasPictures(page);
+    return page >= 1 && page <= pageCount_ && engine_->pageHasPictureLargerThan(page, kMaxPicturePixels);
 }
 
 bool PdfFile::render(cairo_t* cr, int page, const Rect& target) const {
     if (page < 1 || page > pageCount_ || !cr) return false;
-    PageRef ref(poppler_document_get_page(document_, page - 1));
-    if (!ref.page) return false;
-    // The library decodes every picture whole, whatever size it is drawn at: a page with a picture
-    // beyond the bound would take gigabytes and many seconds, so it shows as bare paper instead.
+    // A picture beyond the bound would take gigabytes and many seconds to decode, so a page holding
+    // one shows as bare paper instead.
     const bool bare = picturesTooLarge(page);
-    double w = 0, h = 0;
-    poppler_page_get_size(ref.page, &w, &h);
-    const Rect fit = fitRect({static_cast<float>(w), static_cast<float>(h)}, target);
+    const Rect fit = fitRect(pageSize(page), target);
     if (fit.size.width <= 0) return false;
     cairo_save(cr);
     cairo_rectangle(cr, fit.origin.x, fit.origin.y, fit.size.width, fit.size.height);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_translate(cr, fit.origin.x, fit.origin.y);
-    cairo_scale(cr, fit.size.width / w, fit.size.height / h);
-    if (!bare) poppler_page_render(ref.page, cr);
+    if (!bare) engine_->draw(cr, page, fit);
     cairo_restore(cr);
     return true;
 }
 
 std::vector<PdfLink> PdfFile::links(int page) const {
-    std::vector<PdfLink> out;
-    if (page < 1 || page > pageCount_) return out;
-    PageRef ref(poppler_document_get_page(document_, page - 1));
-    if (!ref.page) return out;
-    double w = 0, h = 0;
-    poppler_page_get_size(ref.page, &w, &h);
-    GList* mappings = poppler_page_get_link_mapping(ref.page);
-    for (GList* item = mappings; item; item = item->next) {
-        auto* mapping = static_cast<PopplerLinkMapping*>(item->data);
-        if (!mapping || !mapping->action) continue;
-        PdfLink link;
-        // The library gives areas with the origin at the bottom left.
-        const double x1 = std::min(mapping->area.x1, mapping->area.x2), x2 = std::max(mapping->area.x1, mapping->area.x2);
-        const double y1 = std::min(mapping->area.y1, mapping->area.y2), y2 = std::max(mapping->area.y1, mapping->area.y2);
-        link.area = {static_cast<float>(x1), static_cast<float>(h - y2), static_cast<float>(x2 - x1),
-                     static_cast<float>(y2 - y1)};
-        PopplerAction* action = mapping->action;
-        if (action->type == POPPLER_ACTION_URI && action->uri.uri) {
-            link.uri = action->uri.uri;
-        } else if (action->type == POPPLER_ACTION_GOTO_DEST && action->goto_dest.dest) {
-            PopplerDest* dest = action->goto_dest.dest;
-            if (dest->type == POPPLER_DEST_NAMED && dest->named_dest) {
-                if (PopplerDest* found = poppler_document_find_dest(document_, dest->named_dest)) {
-                    link.page = found->page_num;
-                    poppler_dest_free(found);
-                }
-            } else {
-                link.page = dest->page_num;
-            }
-        }
-        if (!link.uri.empty() || link.page > 0) out.push_back(std::move(link));
-    }
-    poppler_page_free_link_mapping(mappings);
-    return out;
+    if (page < 1 || page > pageCount_) return {};
+    return engine_->links(page);
 }
 
 }  // namespace platform

@@ -7,9 +7,10 @@
 #include "platform/ui/Geometry.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _PopplerDocument PopplerDocument;
 
 namespace platform {
+
+class PdfEngine;
 
 // A link on a page: its area in page points (origin at the top left) and where it leads, either an
 // address as written in the file or a page number (1-based).
@@ -20,11 +21,17 @@ struct PdfLink {
 };
 
 // One opened PDF file. Not thread-safe: each thread opens its own (the library itself may be used
-// from several threads at once on separate documents).
+// from several threads at once on separate documents). The file stays open, and the pages drawn
+// last keep their parsed content for drawing again.
 class PdfFile {
 public:
     // Null when the file is missing, damaged, encrypted with another password or has no pages.
     static std::shared_ptr<PdfFile> open(const std::string& path, const std::string& password = {});
+    // The library that draws: "mupdf" or "poppler" (the build chooses the default).
+    static const char* defaultEngine();
+    // The same with the named library; null for a library this build lacks.
+    static std::shared_ptr<PdfFile> openWithEngine(const std::string& engine, const std::string& path,
+                                                   const std::string& password = {});
     // The same file opened on the main thread, shared by the views that draw it.
     static std::shared_ptr<PdfFile> shared(const std::string& path, const std::string& password = {});
     ~PdfFile();
@@ -39,7 +46,7 @@ public:
     static constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
 
     // Draws the page on a white ground, scaled to fit target and centred in it. False for a page out of range.
-    // A page of a file that holds a picture of more than kMaxPicturePixels is drawn as bare paper.
+    // A page holding a picture of more than kMaxPicturePixels is drawn as bare paper.
     bool render(cairo_t* cr, int page, const Rect& target) const;
     // Whether the page is drawn as bare paper for a picture too large.
     bool picturesTooLarge(int page) const;
@@ -49,10 +56,8 @@ public:
     static Rect fitRect(Size pageSize, const Rect& box);
 
 private:
-    PdfFile(PopplerDocument* document, std::string path);
-    bool pageHasPictures(int page) const;
-    PopplerDocument* document_;
-    mutable int oversized_ = -1;  // unknown until a page is drawn
+    PdfFile(std::unique_ptr<PdfEngine> engine, std::string path);
+    std::unique_ptr<PdfEngine> engine_;
     std::string path_;
     int pageCount_ = 0;
 };

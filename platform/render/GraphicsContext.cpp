@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -45,6 +46,39 @@ struct ShapedLine {
 LruCache<std::string, ShapedLine>& shapedLines() {
     thread_local LruCache<std::string, ShapedLine> cache(1u << 20);
     return cache;
+}
+
+// Drawn lines kept between frames as bitmaps of their glyphs in their colour, at their pixel size and
+// their position within a pixel: a frame mostly draws the lines the last one drew at the same places,
+// and laying one bitmap over the target costs far less than placing each glyph's coverage again.
+// Glyphs go where they would go on the target (each at its whole pixel), so the pixels are the same.
+struct LineBitmap {
+    std::shared_ptr<cairo_surface_t> surface;
+    int left = 0, top = 0;  // its top left, from the whole pixel the line starts in
+};
+
+LruCache<std::string, LineBitmap>& lineBitmaps() {
+    thread_local LruCache<std::string, LineBitmap> cache(12u << 20);
+    return cache;
+}
+
+constexpr double kMaxLineBitmapPixels = 1 << 20;
+
+// Small filled and stroked shapes (a chevron, a button's outline, a badge) kept the same way, keyed by
+// their geometry within a pixel: the rows of a list repeat them at whole-pixel steps. Large ones are
+// filled straight, which costs no more than laying a bitmap over them.
+using ShapeBitmap = std::shared_ptr<cairo_surface_t>;  // its top left at the whole pixel the key is relative to
+
+LruCache<std::string, ShapeBitmap>& shapeBitmaps() {
+    thread_local LruCache<std::string, ShapeBitmap> cache(4u << 20);
+    return cache;
+}
+
+constexpr double kMaxShapeBitmapPixels = 96 * 96;
+
+template <typename T>
+void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 bool finite(const Rect& r) {
@@ -211,6 +245,7 @@ void GraphicsContext::addRoundedRect(const Rect& rect, float radius) {
 void GraphicsContext::closePath() { cairo_close_path(cr_); }
 
 void GraphicsContext::fillPath() {
+    if (drawKeptShape(false)) return;
     float rest = setSource(state_.back().fill);
     if (rest >= 1) {
         cairo_fill(cr_);
@@ -224,8 +259,100 @@ void GraphicsContext::fillPath() {
 }
 
 void GraphicsContext::strokePath() {
+    if (drawKeptShape(true)) return;
     setSource(state_.back().stroke);
     cairo_stroke(cr_);
+}
+
+bool GraphicsContext::drawKeptShape(bool stroke) {
+    const Color& color = stroke ? state_.back().stroke : state_.back().fill;
+    if (color.pattern || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER || cairo_get_dash_count(cr_) != 0) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    double dsx = 0, dsy = 0;
+    cairo_surface_get_device_scale(target, &dsx, &dsy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || dsx != 1 || dsy != 1 || m.xy != 0 || m.yx != 0 ||
+        m.xx != m.yy || !(m.xx > 0) || m.xx > 16)
+        return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (stroke)
+        cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
+    else
+        cairo_fill_extents(cr_, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr_, &x1, &y1);
+    cairo_user_to_device(cr_, &x2, &y2);
+    if (!(x2 > x1) || !(y2 > y1) || std::fabs(x1) > 1e6 || std::fabs(y1) > 1e6 || std::fabs(x2) > 1e6 ||
+        std::fabs(y2) > 1e6)
+        return false;
+    const double ix = std::floor(x1) - 1, iy = std::floor(y1) - 1;
+    const int w = int(std::ceil(x2) - ix) + 1, h = int(std::ceil(y2) - iy) + 1;
+    if (double(w) * h > kMaxShapeBitmapPixels) return false;
+    // The path in device pixels from (ix, iy), with all that decides its pixels.
+    cairo_path_t* path = cairo_copy_path(cr_);
+    if (!path || path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        return false;
+    }
+    std::string key(1, stroke ? 'S' : 'F');
+    const float alpha = color.a * state_.back().alpha;
+    appendBytes(key, std::array<float, 5>{color.r, color.g, color.b, alpha, float(m.xx)});
+    if (stroke) {
+        appendBytes(key, float(cairo_get_line_width(cr_)));
+        appendBytes(key, std::array<int, 2>{int(cairo_get_line_cap(cr_)), int(cairo_get_line_join(cr_))});
+        appendBytes(key, float(cairo_get_miter_limit(cr_)));
+    } else {
+        appendBytes(key, int(cairo_get_fill_rule(cr_)));
+    }
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* item = &path->data[i];
+        appendBytes(key, int(item->header.type));
+        for (int j = 1; j < item->header.length; ++j) {
+            double px = item[j].point.x, py = item[j].point.y;
+            cairo_user_to_device(cr_, &px, &py);
+            appendBytes(key, std::array<float, 2>{float(px - ix), float(py - iy)});
+        }
+    }
+    const ShapeBitmap* kept = shapeBitmaps().find(key);
+    if (!kept) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        // The same transform moved by whole pixels: the same coverage in every pixel.
+        cairo_matrix_t moved = m;
+        moved.x0 -= ix;
+        moved.y0 -= iy;
+        cairo_set_matrix(cr, &moved);
+        cairo_append_path(cr, path);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
+        cairo_set_tolerance(cr, cairo_get_tolerance(cr_));
+        cairo_set_antialias(cr, cairo_get_antialias(cr_));
+        if (stroke) {
+            cairo_set_line_width(cr, cairo_get_line_width(cr_));
+            cairo_set_line_cap(cr, cairo_get_line_cap(cr_));
+            cairo_set_line_join(cr, cairo_get_line_join(cr_));
+            cairo_set_miter_limit(cr, cairo_get_miter_limit(cr_));
+            cairo_stroke(cr);
+        } else {
+            cairo_set_fill_rule(cr, cairo_get_fill_rule(cr_));
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            kept = shapeBitmaps().put(key, ShapeBitmap(surface, cairo_surface_destroy),
+                                      std::size_t(w) * std::size_t(h) * 4 + key.size());
+        else
+            cairo_surface_destroy(surface);
+    }
+    cairo_path_destroy(path);
+    if (!kept) return false;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, kept->get(), ix, iy);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_new_path(cr_);
+    return true;
 }
 
 void GraphicsContext::clipToPath() { cairo_clip(cr_); }
@@ -251,10 +378,68 @@ void GraphicsContext::drawLine(const TextLine& line, float x, float top, const F
     const float ascent = shaped.ascent, height = shaped.height;
     // The font's own line box is centred in the layout's line height.
     float baseline = top + (font.lineHeight() - height) / 2 + ascent;
+    if (drawKeptLine(key, pl, x, baseline)) return;
     setSource(state_.back().fill);
     cairo_move_to(cr_, x, baseline);
     pango_cairo_show_layout_line(cr_, pl);
     cairo_new_path(cr_);
+}
+
+bool GraphicsContext::drawKeptLine(const std::string& shapedKey, PangoLayoutLine* line, float x, float baseline) {
+    const Color& fill = state_.back().fill;
+    if (fill.pattern || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
+    // Only onto pixels, unturned, at the same scale both ways.
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    double dsx = 0, dsy = 0;
+    cairo_surface_get_device_scale(target, &dsx, &dsy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || dsx != 1 || dsy != 1 || m.xy != 0 || m.yx != 0 ||
+        m.xx != m.yy || !(m.xx > 0) || m.xx > 16)
+        return false;
+    double dx = x, dy = baseline;
+    cairo_user_to_device(cr_, &dx, &dy);
+    if (!std::isfinite(dx) || !std::isfinite(dy) || std::fabs(dx) > 1e6 || std::fabs(dy) > 1e6) return false;
+    const double ix = std::floor(dx), iy = std::floor(dy);
+    const float fx = float(dx - ix), fy = float(dy - iy), scale = float(m.xx);
+    const float alpha = fill.a * state_.back().alpha;
+    const float exact[] = {fill.r, fill.g, fill.b, alpha, scale, fx, fy};
+    std::string key = shapedKey;
+    key.append(reinterpret_cast<const char*>(exact), sizeof exact);
+    const LineBitmap* kept = lineBitmaps().find(key);
+    if (!kept) {
+        PangoRectangle ink;
+        pango_layout_line_get_extents(line, &ink, nullptr);
+        const double units = double(scale) / PANGO_SCALE;
+        const int left = int(std::floor(ink.x * units + fx)) - 1, top = int(std::floor(ink.y * units + fy)) - 1;
+        const int right = int(std::ceil((ink.x + ink.width) * units + fx)) + 1;
+        const int bottom = int(std::ceil((ink.y + ink.height) * units + fy)) + 1;
+        const int w = right - left, h = bottom - top;
+        if (w <= 0 || h <= 0 || double(w) * h > kMaxLineBitmapPixels) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, fx - left, fy - top);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, alpha);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout_line(cr, line);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        kept = lineBitmaps().put(key, {std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy), left, top},
+                                 std::size_t(w) * std::size_t(h) * 4 + key.size());
+        if (!kept) return false;
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, kept->surface.get(), ix + kept->left, iy + kept->top);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_new_path(cr_);
+    return true;
 }
 
 void GraphicsContext::drawLines(const std::vector<TextLine>& lines, const Rect& rect, const Font& font,

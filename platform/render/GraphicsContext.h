@@ -14,6 +14,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 namespace platform {
 
@@ -100,6 +101,12 @@ private:
     float setSource(const Color& color);
     void paintImageCell(cairo_surface_t* surface, float imageScale, const Rect& source, const Rect& dest);
     void drawLine(const TextLine& line, float x, float top, const Font& font);
+    // Draws the shaped line from its kept bitmap (made now if need be); false where a bitmap would not
+    // give the same pixels (a pattern, another operator, a turned or vector target).
+    bool drawKeptLine(const std::string& shapedKey, PangoLayoutLine* line, float x, float baseline);
+    // Fills or strokes the current path from a kept bitmap of it (made now if need be) where that gives
+    // the same pixels and the shape is small; false otherwise, the path untouched.
+    bool drawKeptShape(bool stroke);
     // Starts a new path holding the ellipse inside rect; false, with the path untouched, for an empty rect.
     bool ellipsePath(const Rect& rect);
 

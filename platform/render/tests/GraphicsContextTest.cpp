@@ -128,3 +128,121 @@ TEST_F(GraphicsContextTest, PictureSurfacesAreMadeOncePerPictureAndDroppedWithIt
 }
 
 }  // namespace
+
+namespace {
+
+// Text drawn onto target at scale, its line starting at origin (points), as 200 x 80 pixels.
+Surface drawnText(cairo_surface_t* target, const std::string& text, const Font& font, float scale, Point origin,
+                  const Color& color) {
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, scale, scale);
+    {
+        GraphicsContext ctx(cr);
+        ctx.setFillColor(color);
+        ctx.drawText(text, origin, font);
+    }
+    cairo_destroy(cr);
+    Surface out = Surface::create(200, 80);
+    cairo_t* copy = cairo_create(out.get());
+    cairo_set_source_surface(copy, target, 0, 0);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_surface_flush(out.get());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GraphicsContextTest, TextDrawnAgainGivesThePixelsOfTextDrawnStraight) {
+    struct Case {
+        float scale;
+        Point origin;
+        Color color;
+    };
+    const Case cases[] = {
+        {1, {3, 2}, Color::black()},
+        {2, {3.25f, 2.5f}, Color::rgba(0.8f, 0.1f, 0.2f)},
+        {3, {0.4f, 0.7f}, Color::rgba(0.1f, 0.3f, 0.9f, 0.5f)},
+    };
+    const Font font = Font::systemFontOfSize(13);
+    const std::string text = "心血管 Cardiology 2012";
+    for (const auto& c : cases) {
+        // Onto a vector surface the glyphs go one by one, as they always did; onto pixels twice, the
+        // second time from what the first kept.
+        cairo_surface_t* vector = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        const Surface straight = drawnText(vector, text, font, c.scale, c.origin, c.color);
+        cairo_surface_destroy(vector);
+        Surface first = Surface::create(200, 80), second = Surface::create(200, 80);
+        const Surface once = drawnText(first.get(), text, font, c.scale, c.origin, c.color);
+        const Surface again = drawnText(second.get(), text, font, c.scale, c.origin, c.color);
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Color a = straight.pixelAt(x, y);
+                if (a.a > 0.2f) ++inked;
+                if (!near(a, once.pixelAt(x, y), 2.5f / 255) || !near(a, again.pixelAt(x, y), 2.5f / 255)) ++differing;
+            }
+        }
+        EXPECT_GT(inked, 100) << c.scale;
+        EXPECT_EQ(differing, 0) << c.scale;
+    }
+}
+
+TEST_F(GraphicsContextTest, SmallShapesDrawnAgainGiveThePixelsOfShapesDrawnStraight) {
+    struct Case {
+        float scale;
+        Point at;
+        bool stroke;
+        Color color;
+    };
+    const Case cases[] = {
+        {2, {10, 8}, true, Color::rgba(0.7f, 0.7f, 0.75f)},
+        {2, {10.25f, 8.75f}, false, Color::rgba(0.9f, 0.1f, 0.1f)},
+        {3, {4.5f, 3.1f}, true, Color::black().withAlpha(0.45f)},
+        {1, {20, 20}, false, Color::rgba(0.2f, 0.5f, 0.9f, 0.6f)},
+    };
+    auto draw = [](cairo_surface_t* target, const Case& c) {
+        cairo_t* cr = cairo_create(target);
+        cairo_scale(cr, c.scale, c.scale);
+        {
+            GraphicsContext ctx(cr);
+            ctx.setFillColor(c.color);
+            ctx.setStrokeColor(c.color);
+            ctx.setLineWidth(2);
+            ctx.beginPath();
+            ctx.moveTo(c.at.x, c.at.y);  // a chevron, or a rounded badge when filled
+            ctx.addLineTo(c.at.x + 6.5f, c.at.y + 6.5f);
+            ctx.addLineTo(c.at.x, c.at.y + 13);
+            if (c.stroke) {
+                ctx.strokePath();
+            } else {
+                ctx.fillRoundedRect({c.at.x, c.at.y, 18, 14}, 7);
+            }
+        }
+        cairo_destroy(cr);
+        Surface out = Surface::create(100, 100);
+        cairo_t* copy = cairo_create(out.get());
+        cairo_set_source_surface(copy, target, 0, 0);
+        cairo_paint(copy);
+        cairo_destroy(copy);
+        cairo_surface_flush(out.get());
+        return out;
+    };
+    for (const auto& c : cases) {
+        cairo_surface_t* vector = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        const Surface straight = draw(vector, c);
+        cairo_surface_destroy(vector);
+        Surface first = Surface::create(100, 100), second = Surface::create(100, 100);
+        const Surface once = draw(first.get(), c), again = draw(second.get(), c);
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const Color a = straight.pixelAt(x, y);
+                if (a.a > 0.2f) ++inked;
+                if (!near(a, once.pixelAt(x, y), 2.5f / 255) || !near(a, again.pixelAt(x, y), 2.5f / 255)) ++differing;
+            }
+        }
+        EXPECT_GT(inked, 10) << c.scale;
+        EXPECT_EQ(differing, 0) << c.scale;
+    }
+}

@@ -1,0 +1,398 @@
+// The MuPDF library behind PdfFile. Each document has its own library context, so documents on
+// different threads share nothing. A page drawn a second time has its content parsed into a display
+// list, and the last few pages' lists are kept: drawing such a page again (a zoom, a preview) reads and
+// inflates nothing, while a page drawn once (a thumbnail) costs no list. The library decodes a picture
+// at about the size it is shown at, and keeps decoded pictures in a store of fixed size.
+#include <cairo.h>
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <list>
+#include <optional>
+#include <string>
+
+#include "platform/pdf/PdfEngine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kStoreBytes = 24u << 20;  // decoded pictures, fonts and the like
+constexpr std::size_t kKeptPages = 8;           // display lists kept
+constexpr double kMaxFallbackPixels = 16.0 * 1024 * 1024;
+constexpr int kMaxFormDepth = 8;
+
+void quietly(void*, const char*) {}
+
+// A bare "www." or "ftp." address as a reader opens it.
+std::string withScheme(std::string uri) {
+    if (uri.rfind("www.", 0) == 0) return "http://" + uri;
+    if (uri.rfind("ftp.", 0) == 0) return "ftp://" + uri;
+    return uri;
+}
+
+class MupdfEngine final : public PdfEngine {
+public:
+    MupdfEngine(fz_context* ctx, pdf_document* document) : ctx_(ctx), document_(document) {
+        int count = 0;
+        fz_var(count);
+        fz_try(ctx_) count = fz_count_pages(ctx_, doc());
+        fz_catch(ctx_) count = 0;
+        pageCount_ = std::max(0, count);
+        sizes_.resize(std::size_t(pageCount_));
+    }
+    ~MupdfEngine() override {
+        for (auto& kept : lists_) fz_drop_display_list(ctx_, kept.list);
+        fz_drop_document(ctx_, doc());
+        fz_drop_context(ctx_);
+    }
+    MupdfEngine(const MupdfEngine&) = delete;
+    MupdfEngine& operator=(const MupdfEngine&) = delete;
+
+    int pageCount() const override { return pageCount_; }
+
+    Size pageSize(int page) override {
+        const fz_rect box = bounds(page);
+        return {box.x1 - box.x0, box.y1 - box.y0};
+    }
+
+    void draw(cairo_t* cr, int page, const Rect& fit) override {
+        const fz_rect box = bounds(page);
+        if (fz_is_empty_rect(box)) return;
+        const Content list{page, displayList(page)};
+        const float kx = fit.size.width / (box.x1 - box.x0), ky = fit.size.height / (box.y1 - box.y0);
+        const fz_matrix pageToUser = {kx, 0, 0, ky, fit.origin.x - box.x0 * kx, fit.origin.y - box.y0 * ky};
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0) return drawTurned(cr, list, box, fit);
+        double dsx = 1, dsy = 1, offx = 0, offy = 0;
+        cairo_surface_t* target = cairo_get_target(cr);
+        cairo_surface_get_device_scale(target, &dsx, &dsy);
+        cairo_surface_get_device_offset(target, &offx, &offy);
+        const fz_matrix userToDevice = {float(m.xx * dsx),       0, 0, float(m.yy * dsy), float(m.x0 * dsx + offx),
+                                        float(m.y0 * dsy + offy)};
+        const fz_matrix ctm = fz_concat(pageToUser, userToDevice);
+        // Only what the clip lets through is drawn.
+        double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+        const fz_rect clip =
+            fz_transform_rect(fz_make_rect(float(cx1), float(cy1), float(cx2), float(cy2)), userToDevice);
+        const fz_irect area = fz_round_rect(fz_intersect_rect(clip, fz_transform_rect(box, ctm)));
+        if (fz_is_empty_irect(area)) return;
+
+        // Straight into an image surface's own pixels where nothing stands between (the clip is taken
+        // as its extents); else into a bitmap laid over the target.
+        const cairo_format_t format = cairo_image_surface_get_format(target);
+        const bool direct = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                            (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) &&
+                            cairo_get_group_target(cr) == target && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                            dsx == 1 && dsy == 1 && offx == 0 && offy == 0 && area.x0 >= 0 && area.y0 >= 0 &&
+                            area.x1 <= cairo_image_surface_get_width(target) &&
+                            area.y1 <= cairo_image_surface_get_height(target);
+        if (direct)
+            drawIntoSurface(target, list, ctm, area);
+        else
+            drawThroughBitmap(cr, list, ctm, area, dsx, dsy, offx, offy);
+    }
+
+    bool pageHasPictureLargerThan(int page, double pixels) override {
+        bool any = false;
+        pdf_page* loaded = nullptr;
+        fz_var(any);
+        fz_var(loaded);
+        fz_try(ctx_) {
+            loaded = pdf_load_page(ctx_, document_, page - 1);
+            int budget = 256;
+            any = holdsPicture(pdf_page_resources(ctx_, loaded), pixels, 0, budget);
+        }
+        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
+        fz_catch(ctx_) any = false;
+        return any;
+    }
+
+    std::vector<PdfLink> links(int page) override {
+        std::vector<PdfLink> out;
+        pdf_page* loaded = nullptr;
+        fz_var(loaded);
+        fz_try(ctx_) {
+            loaded = pdf_load_page(ctx_, document_, page - 1);
+            readLinks(loaded, out);
+        }
+        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
+        fz_catch(ctx_) {}
+        return out;
+    }
+
+private:
+    struct Kept {
+        int page;
+        fz_display_list* list;
+    };
+
+    fz_document* doc() const { return reinterpret_cast<fz_document*>(document_); }
+
+    fz_rect bounds(int page) {
+        auto& known = sizes_[std::size_t(page - 1)];
+        if (!known) {
+            fz_rect box = fz_empty_rect;
+            fz_page* loaded = nullptr;
+            fz_var(box);
+            fz_var(loaded);
+            fz_try(ctx_) {
+                loaded = fz_load_page(ctx_, doc(), page - 1);
+                box = fz_bound_page(ctx_, loaded);
+            }
+            fz_always(ctx_) fz_drop_page(ctx_, loaded);
+            fz_catch(ctx_) box = fz_empty_rect;
+            known = box;
+        }
+        return *known;
+    }
+
+    // What a page's drawing runs: its display list, or (null) the page itself.
+    struct Content {
+        int page;
+        fz_display_list* list;
+    };
+
+    // The page's display list, made at its second drawing; null at its first or when it cannot be made.
+    fz_display_list* displayList(int page) {
+        for (auto it = lists_.begin(); it != lists_.end(); ++it) {
+            if (it->page != page) continue;
+            lists_.splice(lists_.begin(), lists_, it);
+            return it->list;
+        }
+        if (std::find(drawnOnce_.begin(), drawnOnce_.end(), page) == drawnOnce_.end()) {
+            drawnOnce_.push_front(page);
+            if (drawnOnce_.size() > 4 * kKeptPages) drawnOnce_.pop_back();
+            return nullptr;
+        }
+        fz_display_list* list = nullptr;
+        fz_page* loaded = nullptr;
+        fz_var(list);
+        fz_var(loaded);
+        fz_try(ctx_) {
+            loaded = fz_load_page(ctx_, doc(), page - 1);
+            list = fz_new_display_list_from_page(ctx_, loaded);
+        }
+        fz_always(ctx_) fz_drop_page(ctx_, loaded);
+        fz_catch(ctx_) list = nullptr;
+        if (!list) return nullptr;
+        lists_.push_front({page, list});
+        if (lists_.size() > kKeptPages) {
+            fz_drop_display_list(ctx_, lists_.back().list);
+            lists_.pop_back();
+        }
+        return list;
+    }
+
+    // Draws area (device pixels) of the page over what the image surface holds there. Its layout,
+    // premultiplied BGRA, is the library's.
+    void drawIntoSurface(cairo_surface_t* target, const Content& content, fz_matrix ctm, fz_irect area) {
+        cairo_surface_flush(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        unsigned char* at = cairo_image_surface_get_data(target) + std::ptrdiff_t(area.y0) * stride + area.x0 * 4;
+        const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+        fz_pixmap* pixmap = nullptr;
+        fz_var(pixmap);
+        fz_try(ctx_) {
+            pixmap = fz_new_pixmap_with_data(ctx_, fz_device_bgr(ctx_), w, h, nullptr, 1, stride, at);
+            pixmap->x = area.x0;
+            pixmap->y = area.y0;
+            run(content, pixmap, ctm, area);
+        }
+        fz_always(ctx_) fz_drop_pixmap(ctx_, pixmap);
+        fz_catch(ctx_) {}
+        cairo_surface_mark_dirty_rectangle(target, area.x0, area.y0, w, h);
+    }
+
+    // Draws area (device pixels) of the page into a bitmap of its own and lays that over the target.
+    void drawThroughBitmap(cairo_t* cr, const Content& list, fz_matrix ctm, fz_irect area, double dsx, double dsy,
+                           double offx, double offy) {
+        fz_pixmap* pixmap = render(list, ctm, area);
+        if (!pixmap) return;
+        paintPixmap(cr, pixmap, [&] {
+            cairo_identity_matrix(cr);
+            cairo_scale(cr, 1 / dsx, 1 / dsy);
+            cairo_translate(cr, -offx, -offy);
+        });
+        fz_drop_pixmap(ctx_, pixmap);
+    }
+
+    // A turned or slanted target: the whole page at the target's scale, then laid over it.
+    void drawTurned(cairo_t* cr, const Content& list, const fz_rect& box, const Rect& fit) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+        const double pixels = double(fit.size.width) * fit.size.height * scale * scale;
+        if (pixels > kMaxFallbackPixels) scale *= std::sqrt(kMaxFallbackPixels / pixels);
+        const float kx = float(fit.size.width / (box.x1 - box.x0) * scale);
+        const float ky = float(fit.size.height / (box.y1 - box.y0) * scale);
+        const fz_matrix ctm = {kx, 0, 0, ky, -box.x0 * kx, -box.y0 * ky};
+        const fz_irect area = fz_round_rect(fz_transform_rect(box, ctm));
+        if (fz_is_empty_irect(area)) return;
+        fz_pixmap* pixmap = render(list, ctm, area);
+        if (!pixmap) return;
+        paintPixmap(cr, pixmap, [&] {
+            cairo_translate(cr, fit.origin.x, fit.origin.y);
+            cairo_scale(cr, 1 / scale, 1 / scale);
+        });
+        fz_drop_pixmap(ctx_, pixmap);
+    }
+
+    // Premultiplied BGRA on a clear ground: the same layout as a cairo ARGB32 image on this machine.
+    fz_pixmap* render(const Content& content, fz_matrix ctm, fz_irect area) {
+        fz_pixmap* pixmap = nullptr;
+        fz_var(pixmap);
+        fz_try(ctx_) {
+            pixmap = fz_new_pixmap_with_bbox(ctx_, fz_device_bgr(ctx_), area, nullptr, 1);
+            fz_clear_pixmap(ctx_, pixmap);
+            run(content, pixmap, ctm, area);
+        }
+        fz_catch(ctx_) {
+            fz_drop_pixmap(ctx_, pixmap);
+            pixmap = nullptr;
+        }
+        return pixmap;
+    }
+
+    // Runs the page's content onto pixmap; throws as the library does.
+    void run(const Content& content, fz_pixmap* pixmap, fz_matrix ctm, fz_irect area) {
+        fz_device* device = nullptr;
+        fz_page* page = nullptr;
+        fz_var(device);
+        fz_var(page);
+        fz_try(ctx_) {
+            device = fz_new_draw_device(ctx_, fz_identity, pixmap);
+            if (content.list) {
+                fz_run_display_list(ctx_, content.list, device, ctm, fz_rect_from_irect(area), nullptr);
+            } else {
+                page = fz_load_page(ctx_, doc(), content.page - 1);
+                fz_run_page(ctx_, page, device, ctm, nullptr);
+            }
+            fz_close_device(ctx_, device);
+        }
+        fz_always(ctx_) {
+            fz_drop_device(ctx_, device);
+            fz_drop_page(ctx_, page);
+        }
+        fz_catch(ctx_) fz_rethrow(ctx_);
+    }
+
+    template <typename Place>
+    void paintPixmap(cairo_t* cr, fz_pixmap* pixmap, Place place) {
+        const int w = fz_pixmap_width(ctx_, pixmap), h = fz_pixmap_height(ctx_, pixmap);
+        const int stride = int(fz_pixmap_stride(ctx_, pixmap));
+        if (stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) return;
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(fz_pixmap_samples(ctx_, pixmap), CAIRO_FORMAT_ARGB32, w, h, stride);
+        cairo_save(cr);
+        place();
+        cairo_set_source_surface(cr, surface, fz_pixmap_x(ctx_, pixmap), fz_pixmap_y(ctx_, pixmap));
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+    }
+
+    // Whether resources name a picture of more than pixels, in themselves or in the forms they name
+    // (a bounded walk).
+    bool holdsPicture(pdf_obj* resources, double pixels, int depth, int& budget) {
+        if (!resources || depth > kMaxFormDepth) return false;
+        pdf_obj* objects = pdf_dict_get(ctx_, resources, PDF_NAME(XObject));
+        const int n = pdf_dict_len(ctx_, objects);
+        for (int i = 0; i < n && budget > 0; ++i, --budget) {
+            pdf_obj* object = pdf_dict_get_val(ctx_, objects, i);
+            pdf_obj* subtype = pdf_dict_get(ctx_, object, PDF_NAME(Subtype));
+            if (pdf_name_eq(ctx_, subtype, PDF_NAME(Image)) &&
+                double(pdf_dict_get_int(ctx_, object, PDF_NAME(Width))) *
+                        double(pdf_dict_get_int(ctx_, object, PDF_NAME(Height))) >
+                    pixels)
+                return true;
+            if (pdf_name_eq(ctx_, subtype, PDF_NAME(Form)) &&
+                holdsPicture(pdf_dict_get(ctx_, object, PDF_NAME(Resources)), pixels, depth + 1, budget))
+                return true;
+        }
+        return false;
+    }
+
+    // Link annotations: an address as the file writes it, or the page a destination names.
+    void readLinks(pdf_page* page, std::vector<PdfLink>& out) {
+        fz_matrix toPage = fz_identity;
+        pdf_page_transform(ctx_, page, nullptr, &toPage);
+        pdf_obj* annots = pdf_dict_get(ctx_, page->obj, PDF_NAME(Annots));
+        const int n = pdf_array_len(ctx_, annots);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* annot = pdf_array_get(ctx_, annots, i);
+            if (!pdf_name_eq(ctx_, pdf_dict_get(ctx_, annot, PDF_NAME(Subtype)), PDF_NAME(Link))) continue;
+            const fz_rect area = fz_transform_rect(pdf_dict_get_rect(ctx_, annot, PDF_NAME(Rect)), toPage);
+            PdfLink link;
+            link.area = {area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+            pdf_obj* dest = pdf_dict_get(ctx_, annot, PDF_NAME(Dest));
+            if (pdf_obj* action = pdf_dict_get(ctx_, annot, PDF_NAME(A))) {
+                pdf_obj* kind = pdf_dict_get(ctx_, action, PDF_NAME(S));
+                if (pdf_name_eq(ctx_, kind, PDF_NAME(URI)))
+                    link.uri = withScheme(pdf_dict_get_text_string(ctx_, action, PDF_NAME(URI)));
+                else if (pdf_name_eq(ctx_, kind, PDF_NAME(GoTo)))
+                    dest = pdf_dict_get(ctx_, action, PDF_NAME(D));
+            }
+            if (link.uri.empty() && dest) link.page = pageOf(dest);
+            if (!link.uri.empty() || link.page > 0) out.push_back(std::move(link));
+        }
+    }
+
+    // The 1-based page a destination leads to, 0 when none.
+    int pageOf(pdf_obj* dest) {
+        char* uri = nullptr;
+        int page = 0;
+        fz_var(uri);
+        fz_var(page);
+        fz_try(ctx_) {
+            uri = pdf_parse_link_dest(ctx_, document_, dest);
+            if (uri)
+                page =
+                    fz_page_number_from_location(ctx_, doc(), fz_resolve_link(ctx_, doc(), uri, nullptr, nullptr)) + 1;
+        }
+        fz_always(ctx_) fz_free(ctx_, uri);
+        fz_catch(ctx_) page = 0;
+        return page >= 1 && page <= pageCount_ ? page : 0;
+    }
+
+    fz_context* ctx_;
+    pdf_document* document_;
+    int pageCount_ = 0;
+    std::vector<std::optional<fz_rect>> sizes_;
+    std::list<Kept> lists_;     // most recently drawn first
+    std::list<int> drawnOnce_;  // pages drawn without a list, most recent first
+};
+
+}  // namespace
+
+std::unique_ptr<PdfEngine> openMupdfEngine(const std::string& path, const std::string& password) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreBytes);
+    if (!ctx) return nullptr;
+    // A damaged file is reported by the result, not on the terminal.
+    fz_set_warning_callback(ctx, quietly, nullptr);
+    fz_set_error_callback(ctx, quietly, nullptr);
+    pdf_document* document = nullptr;
+    bool open = false;
+    fz_var(document);
+    fz_var(open);
+    fz_try(ctx) {
+        document = pdf_open_document(ctx, path.c_str());
+        fz_document* doc = reinterpret_cast<fz_document*>(document);
+        open = !fz_needs_password(ctx, doc) || fz_authenticate_password(ctx, doc, password.c_str());
+    }
+    fz_catch(ctx) open = false;
+    if (!open) {
+        fz_drop_document(ctx, reinterpret_cast<fz_document*>(document));
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return std::make_unique<MupdfEngine>(ctx, document);
+}
+
+}  // namespace platform
