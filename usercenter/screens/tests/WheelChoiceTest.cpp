@@ -4,6 +4,7 @@
 
 #include "core/screens/FormScreen.h"
 #include "core/screens/Navigator.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
@@ -280,7 +281,7 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         std::string drawn;
         for (const auto& line : label->displayedLines()) drawn += line.text;
         EXPECT_EQ(drawn, shown);
-        EXPECT_TRUE(Rect(0, 0, 70, 50).contains(label->frame())) << label->frame().x() << "," << label->frame().y();
+        EXPECT_TRUE(platform::Rect(0, 0, 70, 50).contains(label->frame())) << label->frame().x() << "," << label->frame().y();
     }
 }
 
