@@ -6,6 +6,8 @@
 #include "article/PictureGeometry.h"
 #include "core/data/SharedShare.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ImageFitting.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -110,7 +112,13 @@ void MoveScaleImageView::closeWaiting() {
 }
 
 void MoveScaleImageView::setImage() {
-    auto picture = Image::imageWithData(data_);
+    // At its own size in points (the lens measures the picture so), decoded no larger than the view
+    // (the screen, before the view is laid out) shows it at the largest scale.
+    Size view = bounds().size;
+    if (view.width <= 0 || view.height <= 0) view = Screen::main().bounds().size;
+    std::shared_ptr<const Image> picture;
+    if (const auto bound = ImageFitting::shownPixelBound({view.width * kMaxScale, view.height * kMaxScale}))
+        picture = ImageFitting::imageKeepingSize(data_, bound->first, bound->second);
     data_.clear();
     data_.shrink_to_fit();
     closeWaiting();
@@ -118,7 +126,7 @@ void MoveScaleImageView::setImage() {
     if (!picture) return;
     originImage_ = picture;
     const Size size = picture->size();
-    const Size view = bounds().size;
+    view = bounds().size;
     imageView_->setImage(originImage_);
     imageView_->setFrame({(view.width - size.width) / 2, (view.height - size.height) / 2, size.width, size.height});
 }

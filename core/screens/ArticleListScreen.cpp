@@ -223,10 +223,8 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
     return cell;
 }
 
-void ArticleListScreen::imageViewLoadedImage(RemoteImageView& view) {
-    auto picture = view.image();
-    if (!picture || picture == view.placeholderImage()) return;
-    if (auto cut = picture->crop(cropOfThumbnail(picture->size()))) view.setImage(cut);
+std::optional<Rect> ArticleListScreen::partOfPictureToShow(RemoteImageView&, Size pictureSize) {
+    return cropOfThumbnail(pictureSize);
 }
 
 void ArticleListScreen::didSelectRow(const Json& row, long index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/screens/ListScreen.h"
@@ -43,7 +44,8 @@ public:
     // The picture over an answered list without rows; hidden while it has rows.
     void rowsDidChange() override;
     const std::shared_ptr<platform::ImageView>& myBgImageView() const { return myBgImageView_; }
-    void imageViewLoadedImage(RemoteImageView& view) override;
+    // A thumbnail shows the part of its picture that cropOfThumbnail chooses.
+    std::optional<platform::Rect> partOfPictureToShow(RemoteImageView& view, platform::Size pictureSize) override;
 
 protected:
     ArticleListScreen() = default;

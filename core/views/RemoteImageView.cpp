@@ -1,5 +1,9 @@
 #include "core/views/RemoteImageView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageFitting.h"
@@ -7,17 +11,54 @@
 namespace paperlark {
 
 namespace {
-// The stored picture, decoded no larger than the view shows it; whole (within the platform's pixel limit)
-// when a part is cut out of it, here or by the delegate, which chooses the part by the picture's size,
-// unless the view knows the largest size it shows the picture at.
-std::shared_ptr<const platform::Image> shownPicture(const std::string& path, bool cut, bool delegated,
-                                                    platform::Size shown, platform::Size largest) {
-    if (cut) return platform::Image::imageWithContentsOfFile(path);
-    if (largest.width > 0 && largest.height > 0) return platform::ImageFitting::imageOfFileForShownSize(path, largest);
-    if (delegated) return platform::Image::imageWithContentsOfFile(path);
-    return platform::ImageFitting::imageOfFileForShownSize(path, shown);
+// The part (in the picture's points) of a stored picture, at most at the view's size times the screen's
+// scale: the whole picture is decoded scaled down so that the part lands at that size, then cut out.
+// The whole scaled picture when the part misses it.
+std::shared_ptr<const platform::Image> cutPicture(const std::string& path, platform::Size picture,
+                                                  const platform::Rect& part, platform::Size shown) {
+    const auto bound = platform::ImageFitting::shownPixelBound(shown);
+    double factor = 1;
+    if (bound && part.width() > 0 && part.height() > 0)
+        factor = std::min({1.0, bound->first / double(part.width()), bound->second / double(part.height())});
+    const int maxWidth = std::max(1, int(std::floor(picture.width * factor)));
+    const int maxHeight = std::max(1, int(std::floor(picture.height * factor)));
+    auto whole = platform::ImageFitting::imageOfFileKeepingSize(path, maxWidth, maxHeight);
+    if (!whole) return nullptr;
+    // The part's edges rounded to the nearest decoded pixel (not outwards), so that it stays within the
+    // bound; a quarter pixel inside them, so that the cut takes exactly those pixels.
+    const float scale = whole->scale();
+    const float left = std::round(part.x() * scale), top = std::round(part.y() * scale);
+    const float right = std::round((part.x() + part.width()) * scale);
+    const float bottom = std::round((part.y() + part.height()) * scale);
+    if (right - left < 1 || bottom - top < 1) return whole;
+    auto cut = whole->crop(
+        {(left + 0.25f) / scale, (top + 0.25f) / scale, (right - left - 0.5f) / scale, (bottom - top - 0.5f) / scale});
+    return cut ? cut : whole;
 }
 }  // namespace
+
+// The stored picture, decoded no larger than the view shows it. A view that cuts a part out of it, or
+// whose delegate names the part it shows, decodes only enough for that part; a view with a delegate
+// that shows it whole takes it whole (within the platform's pixel limit), unless the view knows the
+// largest size it shows the picture at.
+std::shared_ptr<const platform::Image> RemoteImageView::pictureOfFile(const std::string& path) {
+    const platform::Size shown = bounds().size;
+    auto d = delegate();
+    if (!isCut_ && largestShownSize_.width > 0 && largestShownSize_.height > 0)
+        return platform::ImageFitting::imageOfFileForShownSize(path, largestShownSize_);
+    if (!isCut_ && !d) return platform::ImageFitting::imageOfFileForShownSize(path, shown);
+    const auto pixels = platform::ImageFitting::pixelSizeOfFile(path);
+    if (!pixels) return nullptr;
+    const platform::Size picture{float(pixels->width), float(pixels->height)};
+    std::optional<platform::Rect> part;
+    if (isCut_) {
+        part = rect_;
+    } else {
+        part = d->partOfPictureToShow(*this, picture);
+    }
+    if (part) return cutPicture(path, picture, *part, shown);
+    return platform::Image::imageWithContentsOfFile(path);
+}
 
 using namespace platform;
 
@@ -61,7 +102,7 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        auto picture = shownPicture(*path, isCut_, delegate() != nullptr, bounds().size, largestShownSize_);
+        auto picture = pictureOfFile(*path);
         if (picture) {
             showFound(std::move(picture));
             return;
@@ -98,16 +139,10 @@ void RemoteImageView::failed(const NetError& error) {
 void RemoteImageView::imageLoaderDidLoad(const std::string& url, const std::string& path) {
     if (url != imageURL_) return;  // a notice for an address this view no longer shows
     auto keep = sharedView();
-    std::shared_ptr<const Image> picture =
-        shownPicture(path, isCut_, delegate() != nullptr, bounds().size, largestShownSize_);
+    std::shared_ptr<const Image> picture = pictureOfFile(path);
     if (!picture) {
         failed(NetError::make(NetError::CannotDecodeContentData));
         return;
-    }
-    if (isCut_) {
-        float scale = picture->scale() > 0 ? picture->scale() : 1;
-        Rect points{rect_.x() / scale, rect_.y() / scale, rect_.width() / scale, rect_.height() / scale};
-        if (auto cut = picture->crop(points)) picture = std::move(cut);
     }
     setImage(std::move(picture));
     setNeedsDisplay();

@@ -36,13 +36,14 @@ public:
     bool noWaiting() const { return noWaiting_; }
     void setNoWaiting(bool on) { noWaiting_ = on; }
     // The largest size the view shows its picture at (a page sized by its picture, a zoomable page):
-    // the picture is decoded no larger than that times the screen's scale. Unset (zero), a view with a
-    // delegate takes the picture whole, within the platform's pixel limit, and any other its own size.
+    // the picture is decoded no larger than that times the screen's scale. Unset (zero), a view whose
+    // delegate names the part it shows decodes that part at its own size; a view with a delegate that
+    // shows the picture whole takes it whole, within the platform's pixel limit; any other its own size.
     platform::Size largestShownSize() const { return largestShownSize_; }
     void setLargestShownSize(platform::Size size) { largestShownSize_ = size; }
     bool isCut() const { return isCut_; }
     void setIsCut(bool on) { isCut_ = on; }
-    // The cut-out in the picture's pixels.
+    // The cut-out in the picture's pixels, shown at most at the view's size (before any largest size).
     platform::Rect rect() const { return rect_; }
     void setRect(const platform::Rect& rect) { rect_ = rect; }
     const std::string& test() const { return test_; }
@@ -59,6 +60,7 @@ protected:
 
 private:
     std::shared_ptr<ImageLoaderObserver> observerSelf();
+    std::shared_ptr<const platform::Image> pictureOfFile(const std::string& path);
     void showFound(std::shared_ptr<const platform::Image> picture);
     void startSpinner();
     void failed(const platform::NetError& error);

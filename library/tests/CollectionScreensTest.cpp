@@ -1,5 +1,9 @@
 // The Collections tab and one collection's article list against the stand-in: paging by ten, the new
 // marks, the day copy of a collection, and the keyword pages' pop-up and keyword rows.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -22,9 +26,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/SampleMedia.h"
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
@@ -35,6 +41,40 @@ using namespace platform;
 using namespace paperlark;
 
 namespace {
+
+// A width x height RGB PNG of three horizontal bands (each row one colour, so it compresses to a few
+// kB): red above row redEnd, green down to row greenEnd, blue below.
+std::string bandedPng(std::uint32_t width, std::uint32_t height, std::uint32_t redEnd, std::uint32_t greenEnd) {
+    std::string ihdr;
+    pngtest::putBig(ihdr, width);
+    pngtest::putBig(ihdr, height);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+    auto rowOf = [width](char r, char g, char b) {
+        std::string row(1, '\0');
+        for (std::uint32_t x = 0; x < width; ++x) row += {r, g, b};
+        return row;
+    };
+    const std::string red = rowOf('\xff', 0, 0), green = rowOf(0, '\xff', 0), blue = rowOf(0, 0, '\xff');
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    std::string out;
+    std::vector<char> buffer(1 << 16);
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        const std::string& row = y < redEnd ? red : y < greenEnd ? green : blue;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngtest::chunk("IHDR", ihdr) + pngtest::chunk("IDAT", out) +
+           pngtest::chunk("IEND", "");
+}
 
 class CollectionScreensTest : public paperlark::testing::ScreenTest {
 protected:
@@ -241,6 +281,39 @@ TEST_F(OneCollectionTest, AThumbnailShowsTheMiddleTwoThirdsOfATallPicture) {
     }));
     EXPECT_FLOAT_EQ(thumbnail->image()->size().width, 300);
     EXPECT_FLOAT_EQ(thumbnail->image()->size().height, 400) << "from y 100, the middle two thirds";
+}
+
+TEST_F(OneCollectionTest, AHugeThumbnailIsDecodedAtItsShownSizeAndShowsTheSamePart) {
+    // 6000 x 6000: red above row 900, green to row 5100, blue below. The row shows the middle two
+    // thirds (rows 1000 to 5000): all green.
+    const std::string bytes = bandedPng(6000, 6000, 900, 5100);
+    ASSERT_LT(bytes.size(), 200u * 1000);
+    services.server->handle("/pictures/bands.png.m.png", "",
+                            [bytes](const standin::Request&) { return standin::Reply::text(bytes, 200, "image/png"); });
+    auto screen = openCollection(Json::array({article(1, baseUrl() + "/pictures/bands.png")}), 1);
+    std::shared_ptr<RemoteImageView> thumbnail;
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& view : findAll<RemoteImageView>())
+            if (view->image() && view->image() != view->placeholderImage()) thumbnail = view;
+        return thumbnail != nullptr;
+    }));
+    const float scale = std::max(1.f, Screen::main().scale());
+    const Size shown = thumbnail->bounds().size;
+    const auto picture = thumbnail->image();
+    EXPECT_LE(picture->pixelWidth(), int(std::ceil(shown.width * scale)));
+    EXPECT_LE(picture->pixelHeight(), int(std::ceil(shown.height * scale)));
+    // The same part of the picture as at full size, in fewer pixels.
+    EXPECT_NEAR(picture->size().width, 6000, 60);
+    EXPECT_NEAR(picture->size().height, 4000, 60);
+
+    const Surface drawn = renderView(*window(), window()->bounds().size, 2);
+    const Rect at = thumbnail->convertRectToView(thumbnail->bounds(), window());
+    auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.1f && std::abs(a.g - b.g) < 0.1f && std::abs(a.b - b.b) < 0.1f;
+    };
+    const int x = int(at.midX() * 2);
+    for (int y = int(std::ceil(at.minY() * 2)) + 1; y < int(at.maxY() * 2) - 1; ++y)
+        ASSERT_TRUE(near(drawn.pixelAt(x, y), Color::rgba(0, 1, 0))) << "y " << y;
 }
 
 TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {

@@ -21,12 +21,15 @@ namespace {
 struct Bounds {
     int maxWidth;
     int maxHeight;
+    // The picture's own size, as its header gives it.
+    PixelSize source;
 };
 
 // Called once the header is read, before any pixel memory is taken. A size of 0 tells the decoder to
 // stop; a smaller size makes it decode (or scale) to that size.
 void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    const auto* bounds = static_cast<const Bounds*>(data);
+    auto* bounds = static_cast<Bounds*>(data);
+    bounds->source = {width, height};
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxSourcePixels) {
         gdk_pixbuf_loader_set_size(loader, 0, 0);
         return;
@@ -41,15 +44,15 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     }
 }
 
-// The decoded pixbuf (a new reference), or null.
-GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight) {
+// The decoded pixbuf (a new reference), or null; source, when given, receives the picture's own size.
+GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight, PixelSize* source = nullptr) {
     if (bytes.empty() || maxWidth <= 0 || maxHeight <= 0) return nullptr;
     const auto gif = gifScreenSize(bytes);
     if (gif && (gif->first <= 0 || gif->second <= 0 || (long long)gif->first * gif->second > kMaxSourcePixels))
         return nullptr;
     const std::string firstFrame = gif ? gifFirstFrame(bytes) : std::string();
     const std::string& input = gif ? firstFrame : bytes;
-    Bounds bounds{maxWidth, maxHeight};
+    Bounds bounds{maxWidth, maxHeight, {}};
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &bounds);
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(input.data()), input.size(), nullptr);
@@ -61,6 +64,8 @@ GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight) {
     }
     const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
     if ((long long)w * h > kMaxSourcePixels) pixbuf = nullptr;
+    // Animations decode at their own size without telling it.
+    if (source) *source = bounds.source.width > 0 ? bounds.source : PixelSize{w, h};
     if (pixbuf && (w > maxWidth || h > maxHeight)) {
         // Animations ignore the size asked for: their first frame is scaled here.
         const long long sw = w, sh = h, maxW = maxWidth, maxH = maxHeight;
@@ -160,6 +165,31 @@ std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size sho
     auto asItIs = Image::imageWithContentsOfFile(path);
     if (fits(asItIs, bound)) return asItIs;
     return imageWithContentsOfFile(path, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
+}
+
+std::shared_ptr<Image> imageKeepingSize(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {
+    if (maxPixelWidth <= 0 || maxPixelHeight <= 0) return nullptr;
+    // Measured from its header (decoded only when drawn) unless it is an animation, whose first frame
+    // would be decoded whole to measure it.
+    if (!gifScreenSize(bytes)) {
+        auto asItIs = Image::imageWithData(bytes);
+        if (!asItIs || (asItIs->pixelWidth() <= maxPixelWidth && asItIs->pixelHeight() <= maxPixelHeight))
+            return asItIs;
+    }
+    PixelSize source;
+    GdkPixbuf* pixbuf = decode(bytes, maxPixelWidth, maxPixelHeight, &source);
+    if (!pixbuf) return nullptr;
+    const float scale = source.width > 0 ? float(gdk_pixbuf_get_width(pixbuf)) / float(source.width) : 1.f;
+    return toImage(pixbuf, scale);
+}
+
+std::shared_ptr<Image> imageOfFileKeepingSize(const std::string& path, int maxPixelWidth, int maxPixelHeight) {
+    const auto bytes = Sandbox::readFile(path);
+    return bytes ? imageKeepingSize(*bytes, maxPixelWidth, maxPixelHeight) : nullptr;
+}
+
+std::optional<std::pair<int, int>> shownPixelBound(Size shownSize) {
+    return shownPixels(shownSize);
 }
 
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {

@@ -35,6 +35,30 @@ TEST(ImageFitting, PicturesAreDecodedAtMostAtTheSizeTheyAreShownAt) {
     }
 }
 
+TEST(ImageFitting, APictureKeepingItsSizeHasFewerPixelsButTheSamePoints) {
+    const struct {
+        std::uint32_t width, height;
+        int maxWidth, maxHeight;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {300, 200, 640, 960, 300, 200},    // small enough: as it is
+        {2000, 3000, 640, 960, 640, 960},  // fewer pixels, proportions kept
+        {3000, 1000, 640, 1136, 640, 213},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto image = ImageFitting::imageKeepingSize(pngtest::grey(c.width, c.height), c.maxWidth, c.maxHeight);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.expectedWidth);
+        EXPECT_EQ(image->pixelHeight(), c.expectedHeight);
+        EXPECT_FLOAT_EQ(image->size().width, float(c.width));
+        EXPECT_NEAR(image->size().height, float(c.height), 3);
+    }
+    EXPECT_FALSE(ImageFitting::imageKeepingSize(pngtest::announcing(20000, 20000), 640, 960));
+    EXPECT_FALSE(ImageFitting::imageKeepingSize("<html></html>", 640, 960));
+    EXPECT_FALSE(ImageFitting::imageKeepingSize(pngtest::grey(10, 10), 0, 0));
+}
+
 TEST(ImageFitting, HugeDimensionsAreNeverDecodedAndNonPicturesGiveNothing) {
     TempSandbox sandbox;
     const std::string huge[] = {pngtest::announcing(60000, 60000), pngtest::announcing(20000, 20000),
