@@ -193,6 +193,29 @@ TEST_F(RendererTest, LabelsDrawChineseTextInsideTheirLines) {
     EXPECT_EQ(darkPixels(draw(2), {10, 10, 180, 40}, 2), 0);
 }
 
+TEST_F(RendererTest, NamedFontsDrawLatinTextInTheSansFaceOfTheRest) {
+    // A header's date in a named font looks exactly like the same text in the system font.
+    auto drawLine = [&](const Font& font) {
+        auto label = Label::create({10, 10, 180, 20});
+        label->setText("2013-06-18 Heart 心衰");
+        label->setFont(font);
+        root->addSubview(label);
+        Surface s = draw(2);
+        label->removeFromSuperview();
+        return s;
+    };
+    const Surface sans = drawLine(Font::systemFontOfSize(13));
+    for (const char* name : {"TimesNewRomanPSMT", "BanglaSangamMN"}) {
+        const Surface named = drawLine(Font::fontWithName(name, 13));
+        int differing = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 380; ++x)
+                if (!near(named.pixelAt(x, y), sans.pixelAt(x, y), 0.01f)) ++differing;
+        EXPECT_EQ(differing, 0) << name;
+        EXPECT_GT(darkPixels(named, {10, 10, 180, 20}, 2), 100) << name;
+    }
+}
+
 TEST_F(RendererTest, TextFieldsShowPlaceholderTextOrSecureDots) {
     auto field = TextField::create({10, 10, 180, 30});
     field->setFont(Font::systemFontOfSize(16));
