@@ -3,6 +3,7 @@
 
 #include "platform/render/BarPainter.h"
 #include "platform/render/tests/RenderTestSupport.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -400,6 +401,28 @@ TEST_F(RendererTest, AlertsDrawOverTheScreen) {
     // The dimmed screen, and the white box with its text in the middle.
     EXPECT_TRUE(near(at(s, 2, 2, 2), Color::white(0.6f, 1)));
     EXPECT_GT(darkPixels(s, {30, 60, 140, 80}, 2), 100);
+    setPresentationHost(nullptr);
+}
+
+TEST_F(RendererTest, PanelButtonsHaveADividerOnlyBetweenButtonsSideBySide) {
+    setPresentationHost([this] { return root; });
+    const Color hairline = Color::white(0.8f, 1);
+    auto leftEdgeIsHairline = [&](const Surface& s, const std::shared_ptr<Button>& button) {
+        const Rect f = button->convertRectToView(button->bounds(), nullptr);
+        return near(at(s, f.minX() + 0.25f, f.midY() + 8, 2), hairline, 0.02f);
+    };
+    auto sheet = ActionSheet::create("分享到", {}, "取消", "", {"邮件", "短信"});
+    ASSERT_TRUE(sheet->showInView(root));
+    Surface s = draw(2);
+    for (const auto& button : sheet->buttons())
+        EXPECT_FALSE(leftEdgeIsHairline(s, button)) << button->titleForState(StateNormal);
+    sheet->dismissWithClickedButtonIndex(0, false);
+
+    auto alert = AlertView::create("提示", "确定删除吗？", {}, "取消", {"确定"});
+    ASSERT_TRUE(alert->show());
+    s = draw(2);
+    EXPECT_FALSE(leftEdgeIsHairline(s, alert->buttons().at(0)));
+    EXPECT_TRUE(leftEdgeIsHairline(s, alert->buttons().at(1)));
     setPresentationHost(nullptr);
 }
 
