@@ -197,9 +197,14 @@ void NTSearchViewController::ResetNavView() {
     searchBar_->setBorderStyle(TextBorderStyle::None);
     searchBar_->setText("");
     if (auto glass = ViewEnvironment::imageNamed("icon_search_field.png")) {
+        // The magnifier keeps a gap before the placeholder and the typed text, as a search bar's does.
+        auto holder = View::create({0, 0, 36, 30});
+        holder->setBackgroundColor(Color::clear());
+        holder->setUserInteractionEnabled(false);
         auto icon = ImageView::create({0, 0, 30, 30});
         icon->setImage(glass);
-        searchBar_->setLeftView(icon);
+        holder->addSubview(icon);
+        searchBar_->setLeftView(holder);
         searchBar_->setLeftViewMode(ViewMode::Always);
     }
     holder->addSubview(searchBar_);

@@ -1,6 +1,7 @@
 // The search page against the stand-in: scopes and placeholders, paging per table, suggestions, the
 // no-result dialogs and the feedback page, failures, row taps, subscribing, and the two-row selector.
 #include <algorithm>
+#include <cmath>
 
 #include "browse/JournalAccount.h"
 #include "browse/JournalListViewController.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -108,6 +110,31 @@ TEST_F(SearchScreenTest, TheOpenerChoosesTheFirstScope) {
         EXPECT_TRUE(sent("Search").empty() && sent("searchJournal").empty()) << "nothing is sent before a text";
     }
     EXPECT_SCREEN_GOLDEN("search-journals-empty");
+}
+
+TEST_F(SearchScreenTest, ThePlaceholderKeepsAGapAfterTheMagnifier) {
+    auto page = open();
+    const float scale = 2;
+    const Surface drawn = renderView(*window(), window()->bounds().size, scale);
+    const Rect field = page->searchBar()->convertRectToView(page->searchBar()->bounds(), nullptr);
+    const Color background = drawn.pixelAt(int((field.maxX() - 4) * scale), int(field.midY() * scale));
+    // Columns of the field's middle band that carry ink: the magnifier, then the caret and placeholder.
+    auto inked = [&](int x) {
+        for (int y = int((field.midY() - 10) * scale); y < int((field.midY() + 10) * scale); ++y) {
+            const Color c = drawn.pixelAt(x, y);
+            if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 0.3f)
+                return true;
+        }
+        return false;
+    };
+    int x = int(field.minX() * scale);
+    const int end = int((field.minX() + 120) * scale);
+    while (x < end && !inked(x)) ++x;
+    while (x < end && inked(x)) ++x;
+    const int glassEnd = x;
+    while (x < end && !inked(x)) ++x;
+    ASSERT_LT(x, end) << "the placeholder is drawn";
+    EXPECT_GE(float(x - glassEnd) / scale, 8.f) << "gap between the magnifier and the placeholder";
 }
 
 TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {

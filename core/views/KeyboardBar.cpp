@@ -63,7 +63,9 @@ void KeyboardBar::install(TextField& field, std::function<void()> hide) {
             auto window = f ? f->window() : nullptr;
             if (!b || !window) return;
             const Rect bounds = window->bounds();
-            b->setFrame({0, bounds.height() - kKeyboardHeight - kBarHeight, bounds.width(), kBarHeight});
+            // No keyboard is drawn on the desktop: the bar sits on the window's bottom edge rather than
+            // floating mid-screen over the form's own buttons (a log-in form's 登录).
+            b->setFrame({0, bounds.height() - kBarHeight, bounds.width(), kBarHeight});
             window->addSubview(b);
         },
         EditingDidBegin);

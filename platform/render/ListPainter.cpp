@@ -1,6 +1,7 @@
 #include "platform/render/ListPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/TextPainter.h"
 #include "platform/ui/ButtonPanel.h"
@@ -139,7 +140,17 @@ bool ListPainter::paintPanelButtonEdge(GraphicsContext& ctx, const Button& butto
     Rect b = button.bounds();
     ctx.setFillColor(kHairline);
     ctx.fillRect({b.x(), b.y(), b.width(), 0.5f});
-    if (button.frame().x() > 0) ctx.fillRect({b.x(), b.y(), 0.5f, b.height()});
+    // A divider on the left only between buttons side by side in one row (an alert's pair), never
+    // on the left edge of a sheet's full-width rows.
+    const Rect f = button.frame();
+    for (const auto& sibling : box->subviews()) {
+        if (sibling.get() == &button || sibling->isHidden() || !std::dynamic_pointer_cast<Button>(sibling)) continue;
+        const Rect g = sibling->frame();
+        if (std::abs(g.y() - f.y()) < 0.5f && g.maxX() <= f.x() + 0.5f) {
+            ctx.fillRect({b.x(), b.y(), 0.5f, b.height()});
+            break;
+        }
+    }
     return true;
 }
 

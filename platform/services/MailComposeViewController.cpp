@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/ComposeSheet.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace platform {
 
@@ -187,10 +189,14 @@ void MailComposeViewController::loadView() {
     cancelButton_ = sheet.cancelButton;
     sendButton_ = sheet.sendButton;
 
+    // Each field starts just after its own caption, so a short caption leaves no gap before its text.
     auto row = [&](float y, const std::string& caption) {
-        sheet.addCaption(y, caption, 60);
+        const Font captionFont = Font::systemFontOfSize(15);
+        const float captionWidth = std::ceil(TextMetrics::widthOfLine(caption, captionFont));
+        sheet.addCaption(y, caption, captionWidth + 2);
         sheet.addRowLine(y);
-        auto field = TextField::create({72, y, w - 82, 44});
+        const float x = 10 + captionWidth + 6;
+        auto field = TextField::create({x, y, w - x - 10, 44});
         field->setFont(Font::systemFontOfSize(15));
         root->addSubview(field);
         return field;

@@ -71,6 +71,7 @@ public:
     void cancel();
 
     const std::shared_ptr<TextField>& toField() const { return toField_; }
+    const std::shared_ptr<TextField>& subjectField() const { return subjectField_; }
     const std::shared_ptr<Button>& sendButton() const { return sendButton_; }
 
 protected:

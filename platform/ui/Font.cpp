@@ -5,9 +5,9 @@
 namespace platform {
 
 namespace {
+// One sans family for every named font: a serif family for Latin beside the CJK family's sans
+// Chinese would mix two faces in one line (a date or an English title among Chinese text).
 constexpr const char* kSystemFamily = "Noto Sans CJK SC";
-constexpr const char* kTimesFamily = "Liberation Serif";
-constexpr const char* kSerifFallback = "DejaVu Serif";
 }  // namespace
 
 Font Font::systemFontOfSize(float size) { return Font(".SystemFont", kSystemFamily, size, false); }
@@ -15,9 +15,6 @@ Font Font::systemFontOfSize(float size) { return Font(".SystemFont", kSystemFami
 Font Font::boldSystemFontOfSize(float size) { return Font(".SystemFont-Bold", kSystemFamily, size, true); }
 
 Font Font::fontWithName(const std::string& name, float size) {
-    if (name == "TimesNewRomanPS-BoldMT") return Font(name, kTimesFamily, size, true);
-    if (name == "TimesNewRomanPSMT") return Font(name, kTimesFamily, size, false);
-    if (name == "BanglaSangamMN") return Font(name, kSerifFallback, size, false);
     bool bold = name.find("Bold") != std::string::npos;
     return Font(name, kSystemFamily, size, bold);
 }

@@ -3,6 +3,7 @@
 #include "AppShapes.h"
 #include "ArticleShapes.h"
 #include "LibraryShapes.h"
+#include "PictureText.h"
 #include "UserCentreShapes.h"
 
 #include <cmath>
@@ -158,6 +159,16 @@ void panel(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     cairo_fill(cr);
 }
 
+// The comment vote panel: a card asking for the reader's view above the two vote buttons.
+void vote(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    card(cr, 0, 0, w, h, 8, colourAt(c, 0), colourAt(c, 1));
+    setColour(cr, colourAt(c, 2));
+    centredText(cr, "您觉得这条评论怎么样？", w / 2, h * 0.24, 14, false);
+    setColour(cr, colourAt(c, 1));
+    cairo_rectangle(cr, w * 0.1, h * 0.43, w * 0.8, 1);
+    cairo_fill(cr);
+}
+
 void heart(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy + s * 0.9);
     cairo_curve_to(cr, cx - s * 1.4, cy, cx - s * 0.7, cy - s, cx, cy - s * 0.35);
@@ -275,6 +286,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"user", user},
         {"close", close},
         {"panel", panel},
+        {"vote", vote},
         {"praise", praise},
         {"help", [](cairo_t* cr, double w, double h, const std::vector<Rgb>& c) { help(cr, w, h, c, false); }},
         {"helpend", [](cairo_t* cr, double w, double h, const std::vector<Rgb>& c) { help(cr, w, h, c, true); }},

@@ -4,6 +4,7 @@
 #include "core/views/NTBarBtnView.h"
 #include "core/views/tests/ViewsTestSupport.h"
 #include "platform/foundation/Device.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TouchDispatcher.h"
 
@@ -179,6 +180,21 @@ TEST_F(PanelsTest, VotePanelIsCentredAndSendsTheButton) {
     tap(findButton(panel, "反对—1"));
     EXPECT_EQ(target->calls, (std::vector<std::string>{"supportAction:", "opposeAction:"}));
     EXPECT_EQ(target->lastNumber, 0);
+}
+
+TEST_F(PanelsTest, VotePanelAsksForTheReadersViewAboveItsButtons) {
+    auto panel = LoginImageView::init()->addCommentImageView(target, {});
+    window()->addSubview(panel);
+    const Surface drawn = Renderer::renderView(*window(), window()->bounds().size, 2);
+    // Dark text over the buttons: the panel says what it is for, not an empty grey bar.
+    const Rect heading = panel->convertRectToView({20, 10, 168, 50}, nullptr);
+    int ink = 0;
+    for (int y = int(heading.minY() * 2); y < int(heading.maxY() * 2); ++y)
+        for (int x = int(heading.minX() * 2); x < int(heading.maxX() * 2); ++x) {
+            const Color c = drawn.pixelAt(x, y);
+            if (c.r + c.g + c.b < 1.2f) ++ink;
+        }
+    EXPECT_GT(ink, 200);
 }
 
 TEST_F(PanelsTest, PraisePanelCountsTheCurrentVote) {

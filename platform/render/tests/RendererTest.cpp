@@ -3,6 +3,7 @@
 
 #include "platform/render/BarPainter.h"
 #include "platform/render/tests/RenderTestSupport.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -193,6 +194,29 @@ TEST_F(RendererTest, LabelsDrawChineseTextInsideTheirLines) {
     EXPECT_EQ(darkPixels(draw(2), {10, 10, 180, 40}, 2), 0);
 }
 
+TEST_F(RendererTest, NamedFontsDrawLatinTextInTheSansFaceOfTheRest) {
+    // A header's date in a named font looks exactly like the same text in the system font.
+    auto drawLine = [&](const Font& font) {
+        auto label = Label::create({10, 10, 180, 20});
+        label->setText("2013-06-18 Heart 心衰");
+        label->setFont(font);
+        root->addSubview(label);
+        Surface s = draw(2);
+        label->removeFromSuperview();
+        return s;
+    };
+    const Surface sans = drawLine(Font::systemFontOfSize(13));
+    for (const char* name : {"TimesNewRomanPSMT", "BanglaSangamMN"}) {
+        const Surface named = drawLine(Font::fontWithName(name, 13));
+        int differing = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 380; ++x)
+                if (!near(named.pixelAt(x, y), sans.pixelAt(x, y), 0.01f)) ++differing;
+        EXPECT_EQ(differing, 0) << name;
+        EXPECT_GT(darkPixels(named, {10, 10, 180, 20}, 2), 100) << name;
+    }
+}
+
 TEST_F(RendererTest, TextFieldsShowPlaceholderTextOrSecureDots) {
     auto field = TextField::create({10, 10, 180, 30});
     field->setFont(Font::systemFontOfSize(16));
@@ -377,6 +401,28 @@ TEST_F(RendererTest, AlertsDrawOverTheScreen) {
     // The dimmed screen, and the white box with its text in the middle.
     EXPECT_TRUE(near(at(s, 2, 2, 2), Color::white(0.6f, 1)));
     EXPECT_GT(darkPixels(s, {30, 60, 140, 80}, 2), 100);
+    setPresentationHost(nullptr);
+}
+
+TEST_F(RendererTest, PanelButtonsHaveADividerOnlyBetweenButtonsSideBySide) {
+    setPresentationHost([this] { return root; });
+    const Color hairline = Color::white(0.8f, 1);
+    auto leftEdgeIsHairline = [&](const Surface& s, const std::shared_ptr<Button>& button) {
+        const Rect f = button->convertRectToView(button->bounds(), nullptr);
+        return near(at(s, f.minX() + 0.25f, f.midY() + 8, 2), hairline, 0.02f);
+    };
+    auto sheet = ActionSheet::create("分享到", {}, "取消", "", {"邮件", "短信"});
+    ASSERT_TRUE(sheet->showInView(root));
+    Surface s = draw(2);
+    for (const auto& button : sheet->buttons())
+        EXPECT_FALSE(leftEdgeIsHairline(s, button)) << button->titleForState(StateNormal);
+    sheet->dismissWithClickedButtonIndex(0, false);
+
+    auto alert = AlertView::create("提示", "确定删除吗？", {}, "取消", {"确定"});
+    ASSERT_TRUE(alert->show());
+    s = draw(2);
+    EXPECT_FALSE(leftEdgeIsHairline(s, alert->buttons().at(0)));
+    EXPECT_TRUE(leftEdgeIsHairline(s, alert->buttons().at(1)));
     setPresentationHost(nullptr);
 }
 

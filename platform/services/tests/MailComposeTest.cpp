@@ -6,6 +6,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/testing/DriverTest.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace platform {
 namespace {
@@ -126,6 +127,20 @@ TEST_F(MailComposeTest, TheMessageNamesItsSenderAndFoldsALongSubject) {
     EXPECT_NE(plain.find("Subject: " + std::string(50, 'a') + "\r\n " + std::string(50, 'b') + "\r\n"),
               std::string::npos);
     EXPECT_NE(plain.find("From: me@example.comBccx@example.com\r\n"), std::string::npos);
+}
+
+TEST_F(MailComposeTest, EachFieldStartsJustAfterItsCaption) {
+    auto mail = composer("x");
+    const Font captionFont = Font::systemFontOfSize(15);
+    for (const auto& [caption, field] :
+         {std::pair{"收件人:", mail->toField()}, std::pair{"主题:", mail->subjectField()}}) {
+        auto label = findText(caption);
+        ASSERT_TRUE(label) << caption;
+        const float captionEnd = label->frame().minX() + TextMetrics::widthOfLine(caption, captionFont);
+        EXPECT_NEAR(label->frame().midY(), field->frame().midY(), 0.5f) << caption;
+        EXPECT_GT(field->frame().minX(), captionEnd) << caption;
+        EXPECT_LT(field->frame().minX() - captionEnd, 10.f) << caption;
+    }
 }
 
 TEST_F(MailComposeTest, CannotSendIsSettable) {

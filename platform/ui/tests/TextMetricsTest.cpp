@@ -57,11 +57,12 @@ TEST(TextMetricsTest, LineLimitsAndTailTruncation) {
 }
 
 TEST(TextMetricsTest, NamedFontsMapToInstalledFamilies) {
-    EXPECT_EQ(Font::fontWithName("TimesNewRomanPS-BoldMT", 14).familyName(), "Liberation Serif");
+    // Named fonts keep their weight and draw in the one sans family, Latin and Chinese alike.
+    EXPECT_EQ(Font::fontWithName("TimesNewRomanPS-BoldMT", 14).familyName(), "Noto Sans CJK SC");
     EXPECT_TRUE(Font::fontWithName("TimesNewRomanPS-BoldMT", 14).isBold());
-    EXPECT_EQ(Font::fontWithName("TimesNewRomanPSMT", 14).familyName(), "Liberation Serif");
+    EXPECT_EQ(Font::fontWithName("TimesNewRomanPSMT", 14).familyName(), "Noto Sans CJK SC");
     EXPECT_FALSE(Font::fontWithName("TimesNewRomanPSMT", 14).isBold());
-    EXPECT_EQ(Font::fontWithName("BanglaSangamMN", 14).familyName(), "DejaVu Serif");
+    EXPECT_EQ(Font::fontWithName("BanglaSangamMN", 14).familyName(), "Noto Sans CJK SC");
     EXPECT_EQ(Font::systemFontOfSize(14).familyName(), "Noto Sans CJK SC");
     EXPECT_TRUE(Font::boldSystemFontOfSize(14).isBold());
     // Invalid UTF-8 is measured, not crashed on.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "UserCentreScreenTest.h"
 #include "core/screens/Navigator.h"
@@ -150,6 +151,20 @@ TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form->fieldView("account")->inputAccessoryView(), nullptr);
     EXPECT_NE(form->fieldView("password")->leftView(), nullptr);
+    // While the account is typed, the bar's button covers none of the form's buttons (登录).
+    ASSERT_TRUE(tap(form->fieldView("account")));
+    auto shown = form->fieldView("account")->inputAccessoryView();
+    ASSERT_TRUE(shown && shown->window());
+    const Rect hide = shown->subviews().front()->convertRectToView(shown->subviews().front()->bounds(), nullptr);
+    std::function<void(const std::shared_ptr<View>&)> check = [&](const std::shared_ptr<View>& v) {
+        if (v == shown) return;
+        if (auto b = std::dynamic_pointer_cast<Button>(v);
+            b && !b->isHidden() && !b->titleForState(StateNormal).empty()) {
+            EXPECT_FALSE(b->convertRectToView(b->bounds(), nullptr).intersects(hide)) << b->titleForState(StateNormal);
+        }
+        for (const auto& sub : v->subviews()) check(sub);
+    };
+    check(window());
 }
 
 TEST_F(SharedParts, OnlyTheQuillboxHostGetsItsBarRestyled) {
