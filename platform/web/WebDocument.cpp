@@ -128,5 +128,8 @@ std::vector<std::string> WebDocument::linkTexts() const {
 }
 
 std::size_t WebDocument::loadedImageCount() const { return images_->loadedCount(); }
+std::size_t WebDocument::decodedImagePixels() const {
+    return images_->decodedPixels();
+}
 
 }  // namespace platform

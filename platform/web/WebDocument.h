@@ -47,6 +47,8 @@ public:
     // Every link's words, in page order.
     std::vector<std::string> linkTexts() const;
     std::size_t loadedImageCount() const;
+    // Pixels held by the page's decoded pictures.
+    std::size_t decodedImagePixels() const;
 
 private:
     WebDocument() = default;

@@ -6,14 +6,9 @@
 #include "platform/net/URLRequest.h"
 #include "platform/render/ImageSurfaceCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageFitting.h"
 
 namespace platform {
-
-cairo_surface_t* webSurfaceFromFile(const std::string& path) {
-    // A new reference owned by the caller; the converted copy is not kept in the shared cache
-    // once the decoded picture goes.
-    return ImageSurfaceCache::surfaceFor(Image::imageWithContentsOfFile(path, 1));
-}
 
 std::shared_ptr<WebImages> WebImages::create(std::function<void()> onChange) {
     return std::shared_ptr<WebImages>(new WebImages(std::move(onChange)));
@@ -34,9 +29,8 @@ cairo_surface_t* WebImages::surface(const std::string& url) const {
 }
 
 Size WebImages::size(const std::string& url) const {
-    cairo_surface_t* s = surface(url);
-    if (!s) return {};
-    return {float(cairo_image_surface_get_width(s)), float(cairo_image_surface_get_height(s))};
+    auto it = sizes_.find(url);
+    return it == sizes_.end() ? Size{} : it->second;
 }
 
 void WebImages::imageLoaderDidLoad(const std::string& url, const std::string& path) {
@@ -48,7 +42,21 @@ void WebImages::imageLoaderDidLoad(const std::string& url, const std::string& pa
 void WebImages::imageLoaderDidFail(const std::string& url, const NetError& error) {}
 
 void WebImages::store(const std::string& url, const std::string& path) {
-    if (cairo_surface_t* s = webSurfaceFromFile(path)) surfaces_[url] = s;
+    // The page lays a picture out at its own size, but it is decoded no larger than a page can show it
+    // (a few times the view's width), and a page's pictures together stay within a pixel budget: past
+    // it, further pictures stay blank as if they had not loaded.
+    auto image = ImageFitting::imageOfFileKeepingSize(path, kMaxPixelWidth, kMaxPixelHeight);
+    if (!image) return;
+    const std::size_t pixels = std::size_t(image->pixelWidth()) * std::size_t(image->pixelHeight());
+    if (decodedPixels_ + pixels > kPagePixelBudget) return;
+    cairo_surface_t* s = ImageSurfaceCache::surfaceFor(image);
+    if (!s) return;
+    surfaces_[url] = s;
+    // The picture's own pixels, from its header (a scaled-down decode gives them back only within
+    // rounding).
+    const auto own = ImageFitting::pixelSizeOfFile(path);
+    sizes_[url] = own ? Size{float(own->width), float(own->height)} : image->size();
+    decodedPixels_ += pixels;
 }
 
 }  // namespace platform

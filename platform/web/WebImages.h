@@ -24,9 +24,16 @@ public:
 
     // Starts fetching url (http or https only) unless it is known already.
     void request(const std::string& url);
-    // The decoded picture, or null while loading or after a failure.
+    // The decoded picture, or null while loading or after a failure; it may have fewer pixels than
+    // the picture (see store).
     cairo_surface_t* surface(const std::string& url) const;
+    // The picture's own size in pixels, which the page lays it out at.
     Size size(const std::string& url) const;
+    std::size_t decodedPixels() const { return decodedPixels_; }
+
+    static constexpr int kMaxPixelWidth = 1280;
+    static constexpr int kMaxPixelHeight = 2560;
+    static constexpr std::size_t kPagePixelBudget = 48'000'000;
     std::size_t loadedCount() const { return surfaces_.size(); }
 
     void imageLoaderDidLoad(const std::string& url, const std::string& path) override;
@@ -38,10 +45,9 @@ private:
 
     std::function<void()> onChange_;
     std::map<std::string, cairo_surface_t*> surfaces_;
+    std::map<std::string, Size> sizes_;
+    std::size_t decodedPixels_ = 0;
     std::set<std::string> requested_;
 };
-
-// A cairo surface (premultiplied ARGB) of the picture file at path; null if it is not a picture.
-cairo_surface_t* webSurfaceFromFile(const std::string& path);
 
 }  // namespace platform

@@ -80,6 +80,24 @@ TEST_F(WebViewTest, PicturesArriveThroughTheImageLoaderAndGrowThePage) {
     EXPECT_EQ(p.b, 255);
 }
 
+TEST_F(WebViewTest, ALargePictureIsLaidOutAtItsSizeButDecodedNoLargerThanAPageShowsIt) {
+    ASSERT_TRUE(load("/big-picture-page"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->document()->loadedImageCount() == 1; }, 20));
+    RunLoop::main().runPending();
+    // Laid out at 3000 x 2000, as before ...
+    EXPECT_GE(web->scrollView()->contentSize().height, 2000);
+    // ... from a picture of no more pixels than the bound (the whole one has 6 M).
+    EXPECT_GT(web->document()->decodedImagePixels(), 0u);
+    EXPECT_LE(web->document()->decodedImagePixels(), std::size_t(1280) * 2560);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cr = cairo_create(s);
+    web->pageView()->drawPage(cr, {0, 0, 20, 20});
+    Pixel p = pixelAt(s, 5, 5);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    EXPECT_EQ(p.r, 0x80);  // the grey picture is drawn
+}
+
 TEST_F(WebViewTest, TheScrollViewIsTheFirstSubviewAndFollowsTheSize) {
     ASSERT_FALSE(web->subviews().empty());
     EXPECT_EQ(web->subviews().front(), web->scrollView());

@@ -1,5 +1,7 @@
 #include "WebTestServer.h"
 
+#include "platform/ui/tests/PngBytes.h"
+
 #include <cairo.h>
 
 namespace {
@@ -47,6 +49,9 @@ WebTestServer::WebTestServer() {
     // "中文" in GB18030.
     page("/gbk", "<html><body>\xD6\xD0\xCE\xC4</body></html>", "text/html; charset=gbk");
     page("/pic.png", pictureBytes(), "image/png");
+    page("/big.png", pngtest::grey(3000, 2000), "image/png");
+    page("/big-picture-page",
+         "<html><body style=\"margin:0\"><img src=\"big.png\" style=\"display:block\"></body></html>");
     page("/wide", "<html><body style=\"margin:0\"><div style=\"width:640px;height:100px\">宽</div></body></html>");
     page("/picture-page", "<html><body style=\"margin:0\"><img src=\"pic.png\" style=\"display:block\"></body></html>");
     page("/colored", "<html><body style=\"margin:0;background-color:#ff0000\">"
