@@ -365,8 +365,9 @@ TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
     auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", terms}, {"title", "服务和隐私条款"}});
     auto scroller = page->webView()->scrollView();
     ASSERT_GT(scroller->contentSize().height, 401 + scroller->bounds().height());
-    // The page dragged down and back a step at a time.
-    for (const auto& [offset, shown] : std::vector<std::pair<float, bool>>{{401, true}, {400, false}, {0, false}}) {
+    // The page dragged down and back a step at a time (each step longer than a tap's slop).
+    for (const auto& [offset, shown] :
+         std::vector<std::pair<float, bool>>{{401, true}, {430, true}, {400, false}, {0, false}}) {
         drag(scroller, offset - scroller->contentOffset().y);
         advance(1);
         ASSERT_FLOAT_EQ(scroller->contentOffset().y, offset);
