@@ -4,17 +4,13 @@
 #include <cstdio>
 
 #include "article/CommentViewController.h"
-#include "article/ContentImageViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
 #include "article/PdfViewController.h"
 #include "article/RefreshView.h"
-#include "core/data/ReadPlist.h"
+#include "article/TourActions.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/NTPopLoginWarn.h"
-#include "core/screens/Navigator.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
@@ -23,7 +19,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "usercenter/core/NUserDataService.h"
 #include "usercenter/core/NewShare.h"
 
 namespace paperlark {
@@ -44,8 +39,7 @@ bool hasAttachment(const Json& item, const std::string& type) {
     return false;
 }
 
-// The first article of the home list with pictures, sound and video, written to its item file as
-// the home list does.
+// The home list's article with the most companions: pictures first, then sound, then video.
 Json homeArticle() {
     auto share = sharedShare();
     const std::string key = share ? share->getSessionKey() : "null";
@@ -64,11 +58,8 @@ Json homeArticle() {
             bestScore = score;
         }
     }
-    if (best.is_object()) {
-        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")), best);
-    } else {
+    if (!best.is_object())
         std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
-    }
     return best;
 }
 
@@ -97,10 +88,6 @@ void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewControl
     d.advance(1);
 }
 
-std::string servedPicture() {
-    return platform::Settings::shared().servicesHost() + "/files/pictures/figure-1.png";
-}
-
 }  // namespace
 
 void addArticleTour(ScreenTour& tour) {
@@ -111,7 +98,9 @@ void addArticleTour(ScreenTour& tour) {
             std::fprintf(stderr, "tour: no article to open (navigation %d)\n", nav != nullptr);
             return;
         }
-        Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
+        // The reader finds the article in the home list and taps its row.
+        if (!tapRowTitled(d, platform::jsonText(item, "itemName").value_or("")))
+            return d.missing("the article's row in the home list");
         d.advance(1);
         auto page = topArticle(d);
         if (!page) return;
@@ -225,14 +214,8 @@ void addArticleTour(ScreenTour& tour) {
             d.tap(page->PDFButton());
             d.advance(1);
             d.snap("article-fulltext-login", "全文下载：请先登录");
-            for (const auto& v : d.window()->subviews())
-                if (auto prompt = std::dynamic_pointer_cast<NTPopLoginWarn>(v)) prompt->closeTheLoginWarn();
-            d.advance(1);
-            auto login = NUserDataService::init();
-            login->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
-            d.waitUntil([] { return NewShare::getUserID().has_value(); }, 20);
-            NewShare::setLogin();
-            page->UserInfoSucceedwithData(platform::Json::object(), NUserDataService::kLoginType);
+            if (!logInFromThePrompt(d)) return;
+            if (d.visibleScreen() != page) return d.missing("the article page after the log-in");
         }
         d.tap(page->PDFButton());
         d.waitUntil([&] { return page->PDFButton()->titleForState(platform::StateNormal) == "打开PDF"; }, 30);
@@ -251,23 +234,6 @@ void addArticleTour(ScreenTour& tour) {
     });
     tour.move("article-back", [](TourDriver& d) {
         if (topArticle(d)) d.tapBack();
-        d.advance(1);
-    });
-    tour.add("content-image", [](TourDriver& d) {
-        auto nav = currentNavigation(d);
-        if (!nav) return;
-        auto screen = ContentImageViewController::init();
-        nav->pushViewController(screen, true);
-        d.advance(1);
-        screen->fileContent()->loadImageFromURL(servedPicture());
-        d.waitUntil([&] { return !screen->fileContent()->isLoading(); }, 10);
-        d.advance(1);
-        d.snap("content-image", "图片（放大镜）");
-        screen->fileContent()->scaleTo(2);
-        screen->fileContent()->moveToX(-120, -60);
-        d.advance(1);
-        d.snap("content-image-zoom", "图片（放大镜）：放大两倍");
-        screen->backAction();
         d.advance(1);
     });
 }

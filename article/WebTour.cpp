@@ -5,22 +5,17 @@
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/SysWebViewController.h"
+#include "article/TourActions.h"
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
-#include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/NTPopLoginWarn.h"
-#include "core/screens/Navigator.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "usercenter/core/NUserDataService.h"
-#include "usercenter/core/NewShare.h"
 
 namespace paperlark {
 
@@ -40,7 +35,7 @@ std::shared_ptr<T> top(TourDriver& d) {
     return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
 }
 
-// The home list's article with the most comments, written to its item file as the home list does.
+// The home list's article with the most comments.
 Json busiestHomeArticle() {
     auto share = sharedShare();
     auto request = platform::URLRequest::requestWithURL(
@@ -66,9 +61,6 @@ Json busiestHomeArticle() {
         if (!hasPicture(item) &&
             (best.is_null() || platform::jsonInt(item, "commentNum") > platform::jsonInt(best, "commentNum")))
             best = item;
-    if (best.is_object())
-        platform::PropertyList::write(ReadPlist::init()->getListPath(platform::jsonText(best, "itemID").value_or("")),
-                                      best);
     return best;
 }
 
@@ -99,7 +91,8 @@ void addWebTour(ScreenTour& tour) {
             std::fprintf(stderr, "tour: no article for the comments (navigation %d)\n", nav != nullptr);
             return;
         }
-        Navigator::shared()->openArticle(nav->topViewController(), platform::jsonText(item, "itemID").value_or(""));
+        // The reader finds the article in the home list and taps its row.
+        if (!tapRowTitled(d, platform::jsonText(item, "itemName").value_or(""))) return;
         d.advance(1);
         auto article = top<CycleContentViewController>(d);
         if (!article) {
@@ -138,14 +131,7 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         if (comments->textBgView()->isHidden()) {
             d.snap("comment-login", "写评论：需要登录");
-            for (const auto& v : d.window()->subviews())
-                if (auto prompt = std::dynamic_pointer_cast<NTPopLoginWarn>(v)) prompt->closeTheLoginWarn();
-            // The seeded doctor logs in as the log-in screen would.
-            auto service = NUserDataService::init();
-            service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
-            d.waitUntil([] { return NewShare::isLogin(); }, 20);
-            NewShare::setLogin();
-            d.advance(1);
+            if (!logInFromThePrompt(d)) return;
             d.tapText("写评论...");
             d.advance(1);
             if (comments->textBgView()->isHidden()) return;
@@ -190,7 +176,7 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, page->webView());
         d.snap("translation", "翻译与网页登录");
-        page->webView()->followLinkWithText("登录，保存翻译记录");
+        if (!tapLink(d, page->webView(), "登录，保存翻译记录")) return;
         d.waitUntil([&] { return top<UserContentViewController>(d) != page; }, 20);
         d.advance(1);
         d.snap("translation-login", "网页登录：登陆成功");
@@ -219,7 +205,7 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, page->webView());
         d.snap("feedback-page", "产品反馈（可调用应用的网页）");
-        page->webView()->followLinkWithText("提交反馈");
+        if (!tapLink(d, page->webView(), "提交反馈")) return;
         d.advance(1);
         if (top<CycleContentViewController>(d)) d.tapBack();
         d.advance(1);

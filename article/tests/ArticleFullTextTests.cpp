@@ -159,7 +159,7 @@ TEST_F(ArticleFullText, GoingBackLetsTheDownloadRunAndALaterPageFollowsIt) {
     tap(page->PDFButton());
     ASSERT_TRUE(waitHeld());
     auto first = page;
-    first->backAction();
+    tapBack(first);
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_TRUE(NTDownLoadService::isDownloading(id));
@@ -192,8 +192,10 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
     // The sheet leaves the window with the page.
     std::weak_ptr<NTPDFDowwnloadView> weakSheet = sheet;
     sheet.reset();
-    page->backAction();
+    // The sheet covers the bar; the window's Escape key still leaves the page.
+    EXPECT_TRUE(pressKey(HostKey::Escape));
     advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
     page.reset();
     settle();
     EXPECT_TRUE(weakSheet.expired() || weakSheet.lock()->superview() == nullptr);

@@ -60,6 +60,26 @@ protected:
         return page;
     }
 
+    // The back button at the left of the top screen's bar, tapped.
+    void tapBack(const std::shared_ptr<platform::ViewController>& screen) {
+        const auto& items = screen->navigationItem()->leftBarButtonItems();
+        ASSERT_FALSE(items.empty());
+        ASSERT_NE(items.back()->customView(), nullptr);
+        tap(items.back()->customView());
+    }
+    // The text size picked in the page's "Aa" panel: the panel opened from the bar when it is not
+    // showing, then its smaller or larger button.
+    void pickTextSize(bool larger) {
+        auto panel = page->navmore();
+        if (!panel || panel->isHidden())
+            for (const auto& item : page->navigationItem()->rightBarButtonItems())
+                if (item->customView()) tap(item->customView());
+        panel = page->navmore();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_FALSE(panel->isHidden());
+        tap(panel->box()->viewWithTag(larger ? 2046 : 1024));
+    }
+
     std::shared_ptr<FakeShare> share;
     std::shared_ptr<PlaceholderScreen> root;
     std::shared_ptr<platform::NavigationController> nav;

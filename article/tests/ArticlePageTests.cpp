@@ -164,12 +164,12 @@ TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
     open(item["itemID"]);
     const float small = page->textView()->frame().size.height;
     auto first = page->textView();
-    page->ControllerFontSizeWithSize(1);
+    pickTextSize(true);
     EXPECT_EQ(page->fontSize(), 1);
     EXPECT_GT(page->textView()->frame().size.height, small);
     auto second = page->textView();
     EXPECT_NE(first, second);
-    page->ControllerFontSizeWithSize(1);
+    pickTextSize(true);
     EXPECT_EQ(page->textView(), second);  // the same size again changes nothing
     const Rect abstract = page->textView()->frame();
     EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y, abstract.maxY() + 10);
@@ -194,7 +194,7 @@ TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPag
         EXPECT_TRUE(page->changeLanguage()->isHidden());
         EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y - page->noticeLabel()->frame().origin.y, 70);
         EXPECT_GE(page->scrollView()->contentSize().height, page->indexText()->frame().maxY());
-        page->ControllerFontSizeWithSize(1);  // nothing to lay out again
+        pickTextSize(true);  // nothing to lay out again
         EXPECT_EQ(page->textView(), nullptr);
         nav->popViewController(false);
         advance(1);
@@ -369,10 +369,10 @@ TEST_F(ArticlePage, BackStopsOnlyItsOwnPlayersAndRecordsThePageTime) {
     // Another article page going back does not touch this player.
     open(item["itemID"]);
     auto second = page;
-    second->backAction();
+    tapBack(second);
     advance(1);
     EXPECT_NE(player->streamer(), nullptr);
-    first->backAction();
+    tapBack(first);
     advance(1);
     EXPECT_EQ(player->streamer(), nullptr);
     EXPECT_TRUE(recorded("CycleContent 返回"));

@@ -77,7 +77,15 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     // At its own size, or scaled to the page's width when wider.
     EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
     const float abstractTop = page->textView() ? page->textView()->frame().origin.y : 0;
-    page->imageViewLoadedImage(*picture);  // a second report moves nothing
+    // To the viewer and back: the strip keeps its place.
+    tap(picture);
+    advance(1);
+    auto viewer = nav->topViewController();
+    ASSERT_NE(viewer, page);
+    tapBack(viewer);
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
     if (page->textView()) {
         EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, abstractTop);
     }

@@ -98,7 +98,7 @@ TEST_F(Magnifier, TheScreenShowsThePictureOnBlackAfterTheWaitingOverlay) {
     EXPECT_EQ(key, "127.0.0.1" + std::string(kFigure));
     EXPECT_TRUE(share->pictures.count(key));
 
-    screen->backAction();
+    tapBack(screen);
     advance(1);
     EXPECT_EQ(screen->fileContent(), nullptr);
     EXPECT_EQ(nav->topViewController(), root);

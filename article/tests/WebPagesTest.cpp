@@ -353,19 +353,24 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside)
     EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
                                                   platform::URLRequest::requestWithURL("file:///etc/passwd"),
                                                   platform::WebViewNavigationType::LinkClicked));
-    page->JumpAction();
+    ASSERT_TRUE(tap(bar->browserButton()));
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), first);
-    page->back();
+    tapBack(page);
     advance(1);
     EXPECT_EQ(nav->topViewController(), middle);
 }
 
 TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
-    auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", ""}, {"title", "文献原文"}});
+    const std::string terms = platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kPrivacy;
+    auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", terms}, {"title", "服务和隐私条款"}});
     auto scroller = page->webView()->scrollView();
-    scroller->setContentSize({320, 3000});
-    for (const auto& [offset, shown] : std::vector<std::pair<float, bool>>{{401, true}, {400, false}, {0, false}}) {
-        scroller->setContentOffset({0, offset});
+    ASSERT_GT(scroller->contentSize().height, 401 + scroller->bounds().height());
+    // The page dragged down and back a step at a time (each step longer than a tap's slop).
+    for (const auto& [offset, shown] :
+         std::vector<std::pair<float, bool>>{{401, true}, {430, true}, {400, false}, {0, false}}) {
+        drag(scroller, offset - scroller->contentOffset().y);
+        advance(1);
+        ASSERT_FLOAT_EQ(scroller->contentOffset().y, offset);
         EXPECT_EQ(!page->toTop()->isHidden(), shown) << offset;
     }
 }

@@ -430,8 +430,11 @@ TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
     const std::string stored = jsonText(screen->rows()[0], "itemID").value_or("");
     const std::string missing = jsonText(screen->rows()[1], "itemID").value_or("");
     std::filesystem::remove(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(missing));
-    screen->didSelectRow(screen->rows()[0], 0);
-    screen->didSelectRow(screen->rows()[1], 1);
+    for (long row : {0, 1}) {
+        auto cell = screen->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
+        ASSERT_TRUE(cell) << row;
+        tap(cell);
+    }
     ASSERT_EQ(recorder->opened.size(), 2u);
     EXPECT_EQ(recorder->opened[0].first, stored);
     EXPECT_TRUE(recorder->opened[0].second.is_null()) << "the page reads the stored item";

@@ -22,6 +22,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
 #include "usercenter/core/NewShare.h"
@@ -55,6 +58,17 @@ protected:
         return me;
     }
     std::shared_ptr<platform::ViewController> top() { return nav->topViewController(); }
+    // The top screen's back button where its bar draws it.
+    void tapTopBack() {
+        auto screen = top();
+        std::shared_ptr<platform::View> button;
+        const auto& items = screen->navigationItem()->leftBarButtonItems();
+        if (!items.empty() && items.back()) button = items.back()->customView();
+        if (!button) button = nav->navigationBar()->backButton();
+        ASSERT_TRUE(button) << "no back button on " << screen->className();
+        tap(button);
+        advance(1);
+    }
     void logIn(long long type) {
         share->loggedIn = true;
         share->userType = type;
@@ -180,8 +194,11 @@ TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {
     share->key = "";
     openMe();
     ASSERT_TRUE(tapText("产品反馈"));
+    advance(1);
+    tapTopBack();
+    ASSERT_EQ(top(), me);
     share->key = "k+y/=";
-    me->feedbackAction();
+    ASSERT_TRUE(tapText("产品反馈"));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["url"], baseUrl() + "/feedback2.html?sessionKey=null");
     EXPECT_EQ(opened[0]["title"], "产品反馈");
@@ -309,7 +326,7 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     share->connected = false;
     share->onLogout = [] { NewShare::getLogoutSessionKey(); };
     openMe();
-    me->quiteAction();
+    ASSERT_TRUE(tapText("退出登录"));
     ASSERT_TRUE(tapAlertButton("退出"));
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_FALSE(UserRecord::usableKey(UserRecord::readKey()));
@@ -438,22 +455,29 @@ TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
     nav = showInNavigation(more);
     settle();
     EXPECT_SCREEN_GOLDEN("more");
-    ASSERT_TRUE(tapText("关于Morvenleaf"));
-    more->CallQDVAction();
-    more->TermsAction();
+    // Each row opens its page; the bar's back button returns to the list.
+    for (const char* row : {"关于Morvenleaf", "联系客服", "服务和隐私条款"}) {
+        ASSERT_TRUE(tapText(row));
+        advance(1);
+        ASSERT_NE(top(), more) << row;
+        tapTopBack();
+        ASSERT_EQ(top(), more) << row;
+    }
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0]["url"], baseUrl() + "/static/public/aboutUs.html?");
     EXPECT_EQ(opened[1]["url"], baseUrl() + "/static/public/contact.html?sessionKey=a%2Bb%2Fc%3D");
     EXPECT_EQ(opened[2]["title"], "服务和隐私条款");
-    nav->popToRootViewController(false);
-    advance(1);
     share->connected = false;
     opened.clear();
-    more->AboutQDVAction();
-    more->WriteAction();
+    const auto outside = platform::Application::shared().openedURLs().size();
+    ASSERT_TRUE(tapText("关于Morvenleaf"));
+    ASSERT_TRUE(tapText("给我们评分"));
     EXPECT_TRUE(isShowing(MeAccount::kOffline));
     EXPECT_TRUE(opened.empty());
-    more->WallpaperAction();
+    EXPECT_EQ(platform::Application::shared().openedURLs().size(), outside);
+    EXPECT_EQ(top(), more);
+    advance(3);  // the message holds the screen while it shows
+    ASSERT_TRUE(tapText("主题壁纸"));
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<TitlePicViewController>(top()));
     EXPECT_EQ(top()->title(), "主题壁纸");
@@ -485,8 +509,7 @@ TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsArou
             help->scrollView()->setContentOffset({help->scrollView()->bounds().size.width * 2, 0});
             EXPECT_EQ(help->pageControl()->currentPage(), 2);
         }
-        help->backAction();
-        advance(1);
+        tapTopBack();
         // Back again: the screen is built anew, with exactly three pictures.
         help->viewWillAppear(false);
         pictures = 0;

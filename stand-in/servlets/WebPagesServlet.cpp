@@ -79,7 +79,15 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>");
     });
     server.handle(kPrivacy, "", [](const Request&) {
-        return page("服务和隐私条款", "<h3>服务和隐私条款</h3><p>我们只在提供服务所需的范围内使用您的信息。</p>");
+        // As long as real terms are: several screens of sections.
+        std::string body = "<h3>服务和隐私条款</h3><p>我们只在提供服务所需的范围内使用您的信息。</p>";
+        const char* sections[] = {"信息的收集", "信息的使用", "信息的保存", "信息的共享", "Cookie的使用",
+                                  "账户安全",   "未成年人",   "条款的变更", "联系我们",   "适用法律"};
+        for (const char* title : sections)
+            body += std::string("<h4>") + title +
+                    "</h4><p>本节说明我们在这一方面的做法。我们只为向您提供文献阅读、收藏和下载服务而处理必要的"
+                    "信息，不会将其用于与服务无关的用途，也不会在未经您同意的情况下提供给第三方。</p>";
+        return page("服务和隐私条款", body);
     });
 
     // The user's data after a log-in made on a web page: favourites, advertisements, launch pictures.

@@ -60,7 +60,8 @@ TEST_F(InterestsScreenTest, DeviceChoosesAndTheChoiceComesBack) {
     screen->scrollView()->setContentOffset({0, screen->cards()[4]->frame().origin.y - 200});
     ASSERT_TRUE(tapButton(screen->cards()[4]->selectAllButton()));
     EXPECT_EQ(screen->selectArray(), ids({303, 307, 308, 316}));
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
     const auto saved = requests("SaveSpecialtyByDeviceID");
@@ -91,7 +92,8 @@ TEST_F(InterestsScreenTest, UserChoiceKeepsLoadOrderThenTheOrderOfLaterTaps) {
     ASSERT_TRUE(tapButton(toggle(screen, 306)));
     EXPECT_FALSE(screen->cards()[0]->selectAllButton()->isSelected());
     EXPECT_EQ(screen->selectArray(), ids({302, 301, 303, 304, 305}));
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
     const auto saved = requests("dodefineSpeciality");
@@ -107,19 +109,22 @@ TEST_F(InterestsScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
     ASSERT_TRUE(tapButton(screen->cards()[0]->selectAllButton()));  // all six on
     ASSERT_TRUE(tapButton(screen->cards()[0]->selectAllButton()));  // and off
     EXPECT_TRUE(screen->selectArray().empty());
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     EXPECT_EQ(alertTitle(), "请至少选择一个感兴趣的专科");
     tapAlertButton("确认");
     EXPECT_EQ(top(), screen);
     ASSERT_TRUE(tapButton(toggle(screen, 305)));
     setOnline(false);
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     EXPECT_TRUE(isShowing("未连接网络!"));
     advance(1);
     EXPECT_EQ(top(), screen);
     setOnline(true);
     EXPECT_TRUE(requests("dodefineSpeciality").empty());
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
 }
@@ -174,7 +179,8 @@ TEST_F(InterestsScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
         ASSERT_TRUE(screen);
         EXPECT_TRUE(screen->cards().empty());
         if (topAlert()) tapAlertButton("确定");
-        screen->backAction();
+        ASSERT_EQ(top(), screen);
+        ASSERT_TRUE(tapBack());
         settle();
         EXPECT_EQ(top(), page);
         services.server->clearFailures();
@@ -188,7 +194,8 @@ TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
     auto screen = topAs<USpecialtiesViewController>();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tapButton(toggle(screen, 301)));
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);

@@ -277,7 +277,8 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(identity);
     EXPECT_TRUE(identity->isNeedBack());
-    identity->backAction();
+    ASSERT_EQ(top(), identity);
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->topViewController(), page);
 
@@ -326,7 +327,8 @@ TEST_F(LoginScreensTest, LeavingWhileTheRequestRunsBringsNothingLater) {
     typeText(login->fieldView("password"), UserAccounts::kPassword);
     tapButton(login->submitButton());
     ASSERT_TRUE(waitHeld());
-    login->backAction();
+    ASSERT_EQ(top(), login);
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     releaseReplies();

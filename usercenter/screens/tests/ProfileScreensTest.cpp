@@ -77,7 +77,8 @@ TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWi
         EXPECT_FALSE(profile->fieldView(key)->isEditing()) << key;
     }
     EXPECT_FALSE(profile->isChange());
-    profile->backAction();
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
     settle();
     EXPECT_EQ(top(), page);
     EXPECT_TRUE(requests("UpdateUserInfo").empty());
@@ -102,7 +103,8 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     advance(1);
     EXPECT_EQ(profile->value("hospital"), "首都医科大学附属北京天坛医院");
     profile->fieldView("name")->setText("张 医生&m=x");
-    profile->backAction();
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
     const auto saved = requests("UpdateUserInfo");
@@ -235,7 +237,8 @@ TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves
         services.server->clearLog();
         services.server->setFailure(paths::kUserNew, "UpdateUserInfo", c.failure);
         choose(profile, "titles", 1);
-        profile->backAction();
+        ASSERT_EQ(top(), profile);
+        ASSERT_TRUE(tapBack());
         ASSERT_TRUE(runUntil([&] { return !profile->submitButton()->isSelected(); }));
         if (c.dialog) {
             EXPECT_EQ(alertTitle(), c.shown);
@@ -246,7 +249,8 @@ TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves
         EXPECT_EQ(top(), profile);
         EXPECT_TRUE(profile->submitButton()->isEnabled());
         services.server->clearFailures();
-        profile->backAction();
+        ASSERT_EQ(top(), profile);
+        ASSERT_TRUE(tapBack());
         settle();
         EXPECT_EQ(top(), page);
         EXPECT_EQ(requests("UpdateUserInfo").size(), 1u);
@@ -271,7 +275,8 @@ TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     tapAlertButton("确定");
     EXPECT_EQ(top(), become);
     EXPECT_TRUE(become->submitButton()->isEnabled());
-    become->backAction();
+    ASSERT_EQ(top(), become);
+    ASSERT_TRUE(tapBack());
     settle();
     EXPECT_EQ(top(), profile);
 }
@@ -349,7 +354,8 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     advance(61);
     expectNoSecretsLogged({code, UserAccounts::kPassword, "wrong99"});
     // A new opening shows the number as bound; "修 改" starts the binding empty.
-    profile->backAction();
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
     settle();
     auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
     ASSERT_TRUE(again);
@@ -469,7 +475,8 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     EXPECT_EQ(top(), bind);
     EXPECT_EQ(bind->value("email"), "li+1@qq.com");
     EXPECT_EQ(requests("TieEmail2").back().param("Email"), "li+1@qq.com");
-    bind->backAction();
+    ASSERT_EQ(top(), bind);
+    ASSERT_TRUE(tapBack());
     settle();
     EXPECT_EQ(top(), profile);
 }
@@ -481,7 +488,8 @@ TEST_F(ProfileScreensTest, WrappersPresentTheProfilesAsFlowsOfTheirOwn) {
     auto profile = topAs<UChangeDoctorViewController>();
     ASSERT_TRUE(profile);
     EXPECT_TRUE(profile->isPresent());
-    profile->backAction();
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }

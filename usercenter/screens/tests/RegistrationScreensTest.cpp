@@ -189,7 +189,8 @@ TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
     EXPECT_EQ(screen->codeButton()->currentTitle(), "获取验证码");
     EXPECT_EQ(sent("SubmitUserInfo"), 0u);
     // Back from the wrapper's root closes the whole flow.
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
@@ -364,14 +365,16 @@ TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
     services.server->clearFailures();
 
     // A new screen's checks end with back.
-    check->backAction();
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
     advance(1);
     nav->dismissViewController(false);
     settle();
     auto again = openCheck("13900000002");
     ASSERT_TRUE(again);
     const auto before = sent("VerifyRegisterReceiptInfo");
-    again->backAction();
+    ASSERT_EQ(top(), again);
+    ASSERT_TRUE(tapBack());
     advance(30);
     waitIdle(5);
     EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), before);
@@ -383,7 +386,8 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     EXPECT_EQ(dialog(), "该手机号已注册，请直接登录");
     EXPECT_TRUE(check->sendMessageButton()->isHidden());
     EXPECT_FALSE(check->isChecking());
-    check->backAction();
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
     advance(1);
     nav->dismissViewController(false);
     settle();
@@ -394,7 +398,8 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     ASSERT_TRUE(check);
     EXPECT_EQ(dialog(), "获取短信内容失败，请稍后重试");
     EXPECT_TRUE(check->sendMessageButton()->isHidden());
-    check->backAction();
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
     advance(1);
     nav->dismissViewController(false);
     settle();
@@ -439,7 +444,7 @@ TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheR
     flow->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", true), false);
     advance(1);
     ASSERT_TRUE(topAs<USMSRegisterViewController>()) << top()->className() << flow->viewControllers().size();
-    topAs<USMSRegisterViewController>()->backAction();
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(top(), screen);
     nav->dismissViewController(false);
@@ -448,7 +453,7 @@ TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheR
     nav->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", false), false);
     advance(1);
     ASSERT_TRUE(topAs<USMSRegisterViewController>());
-    topAs<USMSRegisterViewController>()->backAction();
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(top(), page);
 }

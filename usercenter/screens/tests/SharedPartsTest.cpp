@@ -118,7 +118,8 @@ TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
     EXPECT_EQ(topAlert(), nullptr);
 
     // Leaving stops the page and lets go of it.
-    screen->backAction();
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(screen->webView()->delegate(), nullptr);
