@@ -281,7 +281,8 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         std::string drawn;
         for (const auto& line : label->displayedLines()) drawn += line.text;
         EXPECT_EQ(drawn, shown);
-        EXPECT_TRUE(platform::Rect(0, 0, 70, 50).contains(label->frame())) << label->frame().x() << "," << label->frame().y();
+        EXPECT_TRUE(platform::Rect(0, 0, 70, 50).contains(label->frame()))
+            << label->frame().x() << "," << label->frame().y();
     }
 }
 
