@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "article/ContentImageViewController.h"
 #include "article/RefreshView.h"
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/tests/PngBytes.h"
 
 using namespace platform;
 
@@ -288,6 +293,37 @@ TEST_F(PullDownHeader, NoDelegateNoCallAndScrollingWithoutADragChangesNothing) {
     EXPECT_EQ(host->header->refreshStatusLabel()->text(), "松开即刷新...");
     list->setContentOffset({0, 0});
     EXPECT_TRUE(host->refreshed.empty());
+}
+
+// A large picture is decoded no larger than the view shows it at its largest scale, and still
+// measured in its own points.
+TEST_F(Magnifier, ALargePictureIsDecodedAtMostAtTheLargestShownSize) {
+    const std::string bytes = pngtest::grey(2400, 1800);
+    services.server->handle("/files/large/grey.png", "",
+                            [bytes](const standin::Request&) { return standin::Reply::text(bytes, 200, "image/png"); });
+    view->loadImageFromURL(baseUrl() + "/files/large/grey.png");
+    ASSERT_TRUE(waitIdle());
+    const auto picture = view->originImage();
+    ASSERT_NE(picture, nullptr);
+    const float scale = std::max(1.f, Screen::main().scale());
+    const Size shown = view->bounds().size;
+    EXPECT_LE(picture->pixelWidth(), int(std::ceil(shown.width * MoveScaleImageView::kMaxScale * scale)));
+    EXPECT_LE(picture->pixelHeight(), int(std::ceil(shown.height * MoveScaleImageView::kMaxScale * scale)));
+    EXPECT_LT(picture->pixelWidth(), 2400);
+    // Still placed and measured at its own size in points.
+    EXPECT_NEAR(picture->size().width, 2400, 2);
+    EXPECT_NEAR(picture->size().height, 1800, 2);
+    EXPECT_NEAR(view->imageView()->frame().width(), 2400, 2);
+
+    // The lens at the next scale covers the view's size over that scale, in the picture's points.
+    doubleTap();
+    const float lensScale = view->scale();
+    ASSERT_GT(lensScale, 0);
+    EXPECT_NEAR(view->lensRect().width(), shown.width / lensScale, 0.5f);
+    EXPECT_NEAR(view->lensRect().height(), shown.height / lensScale, 0.5f);
+    ASSERT_NE(view->imageView()->image(), nullptr);
+    EXPECT_LE(view->imageView()->image()->pixelWidth(),
+              int(std::ceil(shown.width * MoveScaleImageView::kMaxScale * scale)));
 }
 
 }  // namespace
