@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "app/CrashHandler.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/net/tests/ServicesFixture.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -28,6 +29,9 @@ protected:
         platform::ImageLoader::shared().cancelAll();
         platform::ImageLoader::shared().setCacheDirectory("");
         ReadMarkDatabase::shared().close();
+        // A launch installs the crash handler for the process; the next test's application starts
+        // without it, as a new process would.
+        CrashHandler::uninstall();
         AppDelegate::resetShared();
         ProcessStateTest::TearDown();
     }
