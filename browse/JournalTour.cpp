@@ -132,14 +132,15 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         auto tab = driver.visibleAs<NTJournalViewController>();
         // The reader's own journals come with the edit button.
-        if (tab) driver.waitUntil([&] { return tab->isEditButtonShown() && tab->editButton()->BarBtn()->window(); }, 5);
+        if (tab) driver.waitUntil([&] { return tab->isEditButtonShown(); }, 5);
         driver.advance(1);
         driver.snap("journals-logged-in", "期刊：登录后为订阅的期刊");
-        if (!tab || !tab->isEditButtonShown() || !tab->editButton()->BarBtn()->window()) return;
-        driver.tap(tab->editButton()->BarBtn());
+        const auto edit = tab && tab->isEditButtonShown() ? driver.barButtonAtEnd(true) : nullptr;
+        if (!edit) return;
+        driver.tap(edit);
         driver.advance(1);
         driver.snap("journals-edit", "期刊：编辑（删除订阅）");
-        driver.tap(tab->editButton()->BarBtn());
+        driver.tap(edit);
         driver.advance(1);
         // A journal without articles, when the reader has one: its list shows the empty-list picture.
         for (std::size_t i = 0; i + 1 < tab->JournalView()->itemViews().size(); ++i) {

@@ -158,11 +158,12 @@ TEST_F(BrowsingPathsTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJourna
     releaseReplies();
     ASSERT_TRUE(idle());
     EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
-    ASSERT_TRUE(tab->editButton()->BarBtn()->window()) << "the edit button is drawn on the bar";
-    tap(tab->editButton()->BarBtn());
+    const auto edit = drawnBarButton(true);
+    ASSERT_TRUE(edit) << "the edit button is drawn on the bar";
+    tap(edit);
     advance(1);
-    EXPECT_TRUE(tab->editButton()->BarBtn()->isSelected()) << "edit mode";
-    tap(tab->editButton()->BarBtn());
+    EXPECT_TRUE(edit->isSelected()) << "edit mode";
+    tap(edit);
     advance(1);
     EXPECT_EQ(sent("getJournalByDefineSpecialty2").size(), 1u);
     ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);

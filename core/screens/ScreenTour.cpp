@@ -9,6 +9,7 @@
 #include "platform/host/HostPointer.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
@@ -135,6 +136,18 @@ bool TourDriver::tapBack() {
     }
     missing("a back button");
     return false;
+}
+
+std::shared_ptr<platform::Button> TourDriver::barButtonAtEnd(bool right) {
+    std::shared_ptr<platform::NavigationBar> top;
+    std::function<void(const std::shared_ptr<platform::View>&)> visit =
+        [&](const std::shared_ptr<platform::View>& view) {
+            if (!view || view->isHidden()) return;
+            if (auto bar = std::dynamic_pointer_cast<platform::NavigationBar>(view)) top = bar;
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+    visit(window());
+    return top ? top->buttonAtEnd(right) : nullptr;
 }
 
 bool TourDriver::backToTabs() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -82,6 +83,8 @@ public:
     bool typeText(const std::string& text);
     // Taps the back button of the screen on top; false when it shows none.
     bool tapBack();
+    // The button drawn at the left (or right) end of the navigation bar on top, or null.
+    std::shared_ptr<platform::Button> barButtonAtEnd(bool right);
 
 private:
     std::shared_ptr<platform::HostPointer> pointer();

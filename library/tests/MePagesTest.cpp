@@ -60,12 +60,8 @@ protected:
     std::shared_ptr<platform::ViewController> top() { return nav->topViewController(); }
     // The top screen's back button where its bar draws it.
     void tapTopBack() {
-        auto screen = top();
-        std::shared_ptr<platform::View> button;
-        const auto& items = screen->navigationItem()->leftBarButtonItems();
-        if (!items.empty() && items.back()) button = items.back()->customView();
-        if (!button) button = nav->navigationBar()->backButton();
-        ASSERT_TRUE(button) << "no back button on " << screen->className();
+        auto button = drawnBarButton();
+        ASSERT_TRUE(button) << "no back button on " << top()->className();
         tap(button);
         advance(1);
     }

@@ -18,6 +18,7 @@
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 
@@ -290,6 +291,11 @@ std::shared_ptr<ButtonPanel> DriverTest::topPanel() const {
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if ((*it)->isVisible()) return *it;
     return nullptr;
+}
+
+std::shared_ptr<Button> DriverTest::drawnBarButton(bool right) const {
+    auto bars = findAll<NavigationBar>();
+    return bars.empty() ? nullptr : bars.back()->buttonAtEnd(right);
 }
 
 std::shared_ptr<AlertView> DriverTest::topAlert() const {

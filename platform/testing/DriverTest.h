@@ -106,6 +106,8 @@ protected:
     std::shared_ptr<AlertView> topAlert() const;
     std::shared_ptr<ButtonPanel> topPanel() const;
     bool tapAlertButton(const std::string& title);
+    // The button drawn nearest the left (or right) end of the top navigation bar, as a user finds it.
+    std::shared_ptr<Button> drawnBarButton(bool right = false) const;
 
     // The visible screen as text (see ScreenDump).
     std::string dumpScreen() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 
@@ -148,6 +149,25 @@ void NavigationBar::layoutSubviews() {
     float x = (bounds().width() - s.width) / 2;
     x = std::clamp(x, left, std::max(left, right - s.width));
     title->setFrame({x, top0 + (h - s.height) / 2, s.width, s.height});
+}
+
+std::shared_ptr<Button> NavigationBar::buttonAtEnd(bool right) const {
+    std::shared_ptr<Button> found;
+    float foundX = 0;
+    std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
+        if (!view || view->isHidden() || view->alpha() <= 0.01f) return;
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) {
+            const float x = button->convertRectToView(button->bounds(), nullptr).midX();
+            if (!found || (right ? x > foundX : x < foundX)) {
+                found = button;
+                foundX = x;
+            }
+            return;
+        }
+        for (const auto& sub : view->subviews()) visit(sub);
+    };
+    for (const auto& sub : subviews()) visit(sub);
+    return found;
 }
 
 }  // namespace platform

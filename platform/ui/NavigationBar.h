@@ -53,6 +53,9 @@ public:
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     // The back button while one shows, else null.
     std::shared_ptr<Button> backButton() const { return backVisible_ ? backButton_ : nullptr; }
+    // The shown button drawn nearest the bar's left (or right) end, whichever item or back button it
+    // belongs to: what a person finds at that end.
+    std::shared_ptr<Button> buttonAtEnd(bool right) const;
     void layoutSubviews() override;
 
 protected:

@@ -25,13 +25,6 @@ namespace paths = standin::paths;
 
 namespace {
 
-// A doctor whose degree was never filled in.
-constexpr const char* kDoctorNoDegree =
-    R"({"resultObj":{"result":true},"obj":{"id":1,"username":"doctor01","mobile":"13800000001",)"
-    R"("email":"doctor01@example.com","truename":"张医生","status":1,"usertype":200,)"
-    R"("hospital":"北京协和医院","university":null,"mediacalspeciality":1601,"position":3,)"
-    R"("universityspeciality":null,"degree":null,"authenticatemobile":1,"authenticateemail":1}})";
-
 enum class Ending { Leave, Cancel, Done };
 
 const char* nameOf(Ending ending) {
@@ -146,7 +139,7 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
          "second", "请选择学历", records, "UpdateUserInfoOneV2", "Degree", "请选择学历", submitIdentity},
         {"doctor profile", "13800000001",
          [](WheelChoiceTest& t) {
-             t.services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorNoDegree));
+             t.services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
              Navigator::shared()->push(t.page, ProfileScreens::doctorProfile(t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
              t.services.server->clearFailures();
@@ -277,7 +270,12 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         const std::string dump = dumpScreen();
         EXPECT_NE(dump.find("Button (10,37,70,50) '" + std::string(shown) + "'"), std::string::npos) << dump;
         // Every character drawn, inside the button.
-        auto label = panel->leftButton()->titleLabel();
+        // The title the button drawn in the back button's place lays out.
+        std::shared_ptr<platform::Label> label;
+        for (const auto& button : findAll<platform::Button>())
+            if (button->convertRectToView(button->bounds(), nullptr) == platform::Rect(10, 37, 70, 50))
+                label = button->titleLabel();
+        ASSERT_TRUE(label) << dump;
         std::string drawn;
         for (const auto& line : label->displayedLines()) drawn += line.text;
         EXPECT_EQ(drawn, shown);

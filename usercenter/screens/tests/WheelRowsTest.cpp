@@ -22,13 +22,6 @@ namespace paths = standin::paths;
 
 namespace {
 
-// A doctor whose degree, subject and school were never filled in.
-constexpr const char* kDoctorWithoutDegree =
-    R"({"resultObj":{"result":true},"obj":{"id":1,"username":"doctor01","mobile":"13800000001",)"
-    R"("email":"doctor01@example.com","truename":"张医生","status":1,"usertype":200,)"
-    R"("hospital":"北京协和医院","university":null,"mediacalspeciality":1601,"position":3,)"
-    R"("universityspeciality":null,"degree":null,"authenticatemobile":1,"authenticateemail":1}})";
-
 class WheelRowsTest : public UserCentreScreenTest {
 protected:
     void logInAs(const std::string& account) {
