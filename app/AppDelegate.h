@@ -50,7 +50,7 @@ public:
     void applicationDidReceiveLocalNotification(platform::Application& app,
                                                 const platform::LocalNotification& notification) override;
     void urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate& check,
-                                                                const platform::Json& reply) override;
+                                                                 const platform::Json& reply) override;
     // The main window (a full-screen window made at launch when none was given).
     std::shared_ptr<platform::Window> window() const { return window_; }
     void setWindow(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }

@@ -19,6 +19,8 @@ void AppDelegate::evaluate() {
 
 void AppDelegate::getReseve() {}
 
-Json AppDelegate::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
+Json AppDelegate::resultsDataFromJson(const std::string& bytes) {
+    return RequestForm::parseReply(bytes);
+}
 
 }  // namespace paperlark

@@ -37,10 +37,10 @@
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
-#include "usercenter/core/NewShare.h"
-#include "usercenter/core/SSORequest.h"
-#include "usercenter/core/StatisticsService.h"
-#include "usercenter/core/StatisticsVisit.h"
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/StatisticsService.h"
+#include "account/StatisticsVisit.h"
 
 namespace paperlark {
 
@@ -58,7 +58,9 @@ std::uint32_t nextRandom() {
     return engine();
 }
 
-std::string shortVersion() { return platform::Bundle::main().shortVersion(); }
+std::string shortVersion() {
+    return platform::Bundle::main().shortVersion();
+}
 
 // The saved brightness under key goes to the screen unless it is missing (-1) or 0.
 void applyBrightness(double value) {
@@ -132,7 +134,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
         if (list.is_array() && !list.empty() && platform::jsonTextValue(list[0]) == "NO")
             app.unregisterForRemoteNotifications();
         else
-            app.registerForRemoteNotificationTypes(platform::RemoteNotificationAlert | platform::RemoteNotificationBadge |
+            app.registerForRemoteNotificationTypes(platform::RemoteNotificationAlert |
+                                                   platform::RemoteNotificationBadge |
                                                    platform::RemoteNotificationSound);
     } else {
         app.registerForRemoteNotificationTypes(platform::RemoteNotificationAlert | platform::RemoteNotificationBadge |
@@ -207,10 +210,10 @@ void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& pict
     const auto bounds = window_->bounds();
     const float extra = platform::Screen::main().systemVersion() >= 7 ? 20 : 0;
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    imageView_ = wallpaperView::initWithFrame({{0, 0}, {bounds.size.width, bounds.size.height + extra}},
-                                              [weak](long index) {
-                                                  if (auto self = weak.lock()) self->setJumpIndex(index);
-                                              });
+    imageView_ =
+        wallpaperView::initWithFrame({{0, 0}, {bounds.size.width, bounds.size.height + extra}}, [weak](long index) {
+            if (auto self = weak.lock()) self->setJumpIndex(index);
+        });
     imageView_->setIimage(picture);
     imageView_->setNameID(nameID);
     imageView_->show();
@@ -236,7 +239,8 @@ void AppDelegate::setTheRootViewController() {
         {NTArchivesViewController::init(), "文献集"},
         {NTMyViewController::init(), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;
-    for (const auto& [root, title] : roots) navs.push_back(BufferedNavigationController::initWithRootViewController(root));
+    for (const auto& [root, title] : roots)
+        navs.push_back(BufferedNavigationController::initWithRootViewController(root));
     // The items are dressed before the bar takes them: the bar reads them when it builds its buttons.
     for (std::size_t i = 0; i < navs.size(); ++i) {
         auto item = navs[i]->tabBarItem();
@@ -262,8 +266,12 @@ void AppDelegate::setTheRootViewController() {
     }
 }
 
-void AppDelegate::applicationWillResignActive(platform::Application&) { closeDatabase(); }
-void AppDelegate::applicationDidBecomeActive(platform::Application&) { openDatabase(); }
+void AppDelegate::applicationWillResignActive(platform::Application&) {
+    closeDatabase();
+}
+void AppDelegate::applicationDidBecomeActive(platform::Application&) {
+    openDatabase();
+}
 
 void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
     // The host's article statistics travel with the visit's end but not in the visit file.
@@ -302,13 +310,16 @@ void AppDelegate::applicationDidReceiveMemoryWarning(platform::Application&) {
     releaseCaches();
 }
 
-void AppDelegate::applicationWillTerminate(platform::Application&) { CrashHandler::uninstall(); }
+void AppDelegate::applicationWillTerminate(platform::Application&) {
+    CrashHandler::uninstall();
+}
 
 bool AppDelegate::applicationOpenURL(platform::Application&, const std::string& url, const std::string&) {
     return platform::ShareMenu::shared().handleOpenURL(url);
 }
 
-void AppDelegate::applicationDidReceiveLocalNotification(platform::Application& app, const platform::LocalNotification&) {
+void AppDelegate::applicationDidReceiveLocalNotification(platform::Application& app,
+                                                         const platform::LocalNotification&) {
     app.openURL(VersionCheckUpdate::storePageURL());
 }
 

@@ -25,7 +25,9 @@ using platform::Json;
 
 namespace {
 
-std::string pushUserDataPath() { return platform::Sandbox::caches() + "/pushUserData.plist"; }
+std::string pushUserDataPath() {
+    return platform::Sandbox::caches() + "/pushUserData.plist";
+}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -136,12 +138,12 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
     if (kind == "URL") {
         platform::Application::shared().openURL(param);
     } else if (kind == "URL_INNER") {
-        top->presentViewController(ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""),
-                                   true);
+        top->presentViewController(
+            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""), true);
     } else if (kind == "feedback") {
         const std::string url = onStaticPageHost(param) ? param + platform::percentEscape(getSessionKey()) : param;
-        top->presentViewController(ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url),
-                                   true);
+        top->presentViewController(
+            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url), true);
     }
 }
 

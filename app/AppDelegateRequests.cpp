@@ -7,8 +7,7 @@ namespace paperlark {
 
 using platform::Json;
 
-void AppDelegate::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                                 const Json&) {}
+void AppDelegate::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) {}
 
 void AppDelegate::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                                   const Json& reply) {

@@ -18,7 +18,9 @@ namespace paperlark {
 using platform::Json;
 
 namespace {
-bool isTallScreen() { return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136; }
+bool isTallScreen() {
+    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+}
 }  // namespace
 
 void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, const Json& params) {

@@ -14,13 +14,13 @@
 #include "library/MeTour.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/ui/Application.h"
-#include "usercenter/screens/ProfileTour.h"
-#include "usercenter/screens/RegistrationScreens.h"
-#include "usercenter/screens/UserCentreScreens.h"
-#include "usercenter/screens/UserCentreTour.h"
-#include "usercenter/screens/UserCentreTour2.h"
-#include "usercenter/screens/UserCentreTour3.h"
-#include "usercenter/screens/WebMessageTour.h"
+#include "usercenter/ProfileTour.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreTour.h"
+#include "usercenter/UserCentreTour2.h"
+#include "usercenter/UserCentreTour3.h"
+#include "usercenter/WebMessageTour.h"
 
 namespace paperlark {
 
@@ -74,9 +74,7 @@ void addFrameTour(ScreenTour& tour) {
         driver.advance(4);
     });
     tour.add("chooser", [](TourDriver& driver) { chooseOnFirstStart(driver); });
-    tour.add("frame", [](TourDriver& driver) {
-        driver.snap("frame", "标签页框架");
-    });
+    tour.add("frame", [](TourDriver& driver) { driver.snap("frame", "标签页框架"); });
 }
 
 }  // namespace paperlark

@@ -1,7 +1,7 @@
 #include "app/CrashHandler.h"
 
-#include <cstdlib>
 #include <execinfo.h>
+#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
@@ -47,7 +47,9 @@ std::vector<std::string> callStackSymbols() {
 }
 
 // Beside the log: present while a crash is logged that no accepting reply has acknowledged.
-std::string pendingMarkPath() { return CrashLog::path() + ".unsent"; }
+std::string pendingMarkPath() {
+    return CrashLog::path() + ".unsent";
+}
 
 // Reads the report's reply: only an acceptance clears the mark.
 class ReportListener : public SyncConnectionDelegate {
@@ -82,7 +84,8 @@ std::string CrashHandler::reportText(const std::string& logText) {
     while (start > 0) {
         std::size_t previous = start - 1;
         while (previous > 0 && (static_cast<unsigned char>(logText[previous]) & 0xC0) == 0x80) --previous;
-        const std::size_t more = platform::percentEscape(std::string_view(logText).substr(previous, start - previous)).size();
+        const std::size_t more =
+            platform::percentEscape(std::string_view(logText).substr(previous, start - previous)).size();
         if (size + more > kMaxReportBytes) break;
         size += more;
         start = previous;
@@ -92,7 +95,9 @@ std::string CrashHandler::reportText(const std::string& logText) {
     return platform::percentEscape(std::string_view(logText).substr(start));
 }
 
-bool CrashHandler::hasPendingReport() { return platform::Sandbox::fileExists(pendingMarkPath()); }
+bool CrashHandler::hasPendingReport() {
+    return platform::Sandbox::fileExists(pendingMarkPath());
+}
 
 void CrashHandler::sendPendingReport() {
     if (!hasPendingReport() || !isOnline()) return;

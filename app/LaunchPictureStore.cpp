@@ -20,8 +20,12 @@ namespace {
 
 std::mutex downloadMutex;
 
-std::string itemPath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".plist"; }
-std::string picturePath(const std::string& folder, long i) { return folder + "/" + std::to_string(i) + ".png"; }
+std::string itemPath(const std::string& folder, long i) {
+    return folder + "/" + std::to_string(i) + ".plist";
+}
+std::string picturePath(const std::string& folder, long i) {
+    return folder + "/" + std::to_string(i) + ".png";
+}
 
 // The launch picture fills the screen: at most the pixels of the taller of the two screens.
 constexpr int kMaxPixelWidth = 640;
@@ -59,8 +63,12 @@ LaunchPictureStore::Choice chooseFor(bool tall) {
 
 }  // namespace
 
-std::string LaunchPictureStore::pictureFolder() { return Sandbox::caches() + "/Picture"; }
-std::string LaunchPictureStore::itemFolder() { return Sandbox::caches() + "/iPicture"; }
+std::string LaunchPictureStore::pictureFolder() {
+    return Sandbox::caches() + "/Picture";
+}
+std::string LaunchPictureStore::itemFolder() {
+    return Sandbox::caches() + "/iPicture";
+}
 
 std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
     auto end = url.find_first_of("?#");

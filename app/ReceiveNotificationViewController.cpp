@@ -20,19 +20,19 @@ ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithUR
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(const std::string& url,
-                                                                              const std::string& title) {
+                                                                               const std::string& title) {
     return withPage(ScreenKind::kWebPage, {{"url", url}, {"title", title}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(const std::string& itemId,
-                                                                                         const std::string& title) {
+                                                                                          const std::string& title) {
     return withPage(ScreenKind::kJournal, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID(const std::string& itemId,
-                                                                                         const std::string& title) {
+                                                                                          const std::string& title) {
     return withPage(ScreenKind::kCollection, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
 }
 

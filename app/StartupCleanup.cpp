@@ -5,8 +5,8 @@
 #include "app/LaunchPictureStore.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
-#include "usercenter/core/NewShare.h"
-#include "usercenter/core/UBaseDao.h"
+#include "account/NewShare.h"
+#include "account/UBaseDao.h"
 
 namespace paperlark {
 

@@ -30,8 +30,12 @@ std::shared_ptr<wallpaperView> wallpaperView::initWithFrame(const platform::Rect
     return view;
 }
 
-void wallpaperView::setIimage(std::shared_ptr<const platform::Image> image) { imageview_->setImage(std::move(image)); }
-std::shared_ptr<const platform::Image> wallpaperView::iimage() const { return imageview_->image(); }
+void wallpaperView::setIimage(std::shared_ptr<const platform::Image> image) {
+    imageview_->setImage(std::move(image));
+}
+std::shared_ptr<const platform::Image> wallpaperView::iimage() const {
+    return imageview_->image();
+}
 
 void wallpaperView::show() {
     if (auto window = platform::Application::shared().keyWindow())
@@ -53,7 +57,9 @@ void wallpaperView::overAction() {
         [self](bool) { self->stopImage(); });
 }
 
-void wallpaperView::stopImage() { removeFromSuperview(); }
+void wallpaperView::stopImage() {
+    removeFromSuperview();
+}
 
 void wallpaperView::imageAction() {
     overAction();

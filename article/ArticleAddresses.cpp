@@ -12,7 +12,8 @@ std::string shareURL(const std::string& itemId) {
 }
 
 std::string translationURL(const std::string& selectedText) {
-    return Settings::shared().staticPageHost() + "/Translate/t?" + "key=" + platform::percentEscape(selectedText) + "&vPage=";
+    return Settings::shared().staticPageHost() + "/Translate/t?" + "key=" + platform::percentEscape(selectedText) +
+           "&vPage=";
 }
 
 std::string feedbackURL(const std::string& sessionKey) {
@@ -27,7 +28,8 @@ std::string weChatAppId() {
 
 bool isWebAddress(const std::string& url) {
     const std::string lower = platform::toLower(url.substr(0, 8));
-    return (platform::hasPrefix(lower, "http://") && url.size() > 7) || (platform::hasPrefix(lower, "https://") && url.size() > 8);
+    return (platform::hasPrefix(lower, "http://") && url.size() > 7) ||
+           (platform::hasPrefix(lower, "https://") && url.size() > 8);
 }
 
 }  // namespace paperlark::ArticleAddresses

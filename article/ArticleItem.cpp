@@ -1,7 +1,7 @@
 #include "article/ArticleItem.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace paperlark {
 
@@ -9,7 +9,9 @@ using platform::Json;
 
 namespace {
 
-std::string text(const Json& item, const char* key) { return platform::jsonText(item, key).value_or(""); }
+std::string text(const Json& item, const char* key) {
+    return platform::jsonText(item, key).value_or("");
+}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ struct ArticleItem {
     std::vector<std::string> soundAttachPathArray;
     std::vector<std::string> videoAttachPathArray;
     std::vector<std::string> outerAttachNameArray;  // link addresses
-    platform::Json outerData = nullptr;              // the last "picurl" entry, or null
+    platform::Json outerData = nullptr;             // the last "picurl" entry, or null
     platform::Json PDFAttachNameArray = platform::Json::array();
 
     static ArticleItem fromJson(const platform::Json& item);

@@ -23,7 +23,9 @@ Header header(float W, float titleHeight, float authorsHeight, float journalHeig
     return h;
 }
 
-Rect fullTextButton(float W, float authorsBottom) { return {W - 90, authorsBottom + 5, 80, 35}; }
+Rect fullTextButton(float W, float authorsBottom) {
+    return {W - 90, authorsBottom + 5, 80, 35};
+}
 
 Below belowAbstract(const BelowInput& in) {
     Below b;
@@ -60,6 +62,8 @@ Notice noAbstract(float W, float scrollWidth, float y, float outer, float theout
     return n;
 }
 
-float outerHeight(float W) { return std::floor((W - 40) / 7 + 10); }
+float outerHeight(float W) {
+    return std::floor((W - 40) / 7 + 10);
+}
 
 }  // namespace paperlark::ArticleLayout

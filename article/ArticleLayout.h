@@ -10,7 +10,7 @@ namespace ArticleLayout {
 
 struct Header {
     platform::Rect title, authors, journal, date, divider;
-    float infoYValue = 0;  // bottom of the header blocks
+    float infoYValue = 0;     // bottom of the header blocks
     float authorsBottom = 0;  // B: the full-text button's reference (authors counted at least 20 high)
 };
 // W: screen width; the fitted heights of the title (width W − 20), the authors (width W − 20) and

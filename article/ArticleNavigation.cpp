@@ -51,8 +51,10 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
         const std::string url = platform::jsonText(arguments, "url").value_or("");
         const std::string title = platform::jsonText(arguments, "title").value_or("");
         // An item without a full-text link still opens the page, with no address.
-        if (url.empty()) navigator->push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
-        else navigator->openWebPage(from, url, title);
+        if (url.empty())
+            navigator->push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
+        else
+            navigator->openWebPage(from, url, title);
         return;
     }
     navigator->push(from, ScreenRegistry::make(kind, arguments));
@@ -67,7 +69,9 @@ void showLoginPrompt(CycleContentViewController& page) {
     page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
 }
 
-void setRouter(Router router) { hooks().router = std::move(router); }
+void setRouter(Router router) {
+    hooks().router = std::move(router);
+}
 void setLoginPrompt(PageHook hook) {
     hooks().login = std::move(hook);
 }

@@ -22,7 +22,8 @@ void push(CycleContentViewController& page, const std::string& kind, const platf
 void showLoginPrompt(CycleContentViewController& page);
 
 // What pushes a kind the page does not build itself; false when nothing is known for the kind.
-using Router = std::function<bool(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments)>;
+using Router =
+    std::function<bool(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments)>;
 void setRouter(Router router);
 using PageHook = std::function<void(CycleContentViewController& page)>;
 void setLoginPrompt(PageHook hook);

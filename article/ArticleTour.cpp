@@ -19,7 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -44,7 +44,8 @@ Json homeArticle() {
     auto share = sharedShare();
     const std::string key = share ? share->getSessionKey() : "null";
     auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key, 15);
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
+        15);
     request.method = "POST";
     const auto result = platform::URLConnection::sendSynchronous(request);
     auto reply = platform::parseJson(result.body);
@@ -52,7 +53,8 @@ Json homeArticle() {
     Json best = nullptr;
     int bestScore = -1;
     for (const auto& item : platform::jsonArray(*reply, "obj")) {
-        const int score = 4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
+        const int score =
+            4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
         if (score > bestScore) {
             best = item;
             bestScore = score;
@@ -104,7 +106,8 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         auto page = topArticle(d);
         if (!page) return;
-        d.waitUntil([&] { return page->pictureView() && page->pictureView()->image() && !page->hasImageArrayEmpty(); }, 10);
+        d.waitUntil([&] { return page->pictureView() && page->pictureView()->image() && !page->hasImageArrayEmpty(); },
+                    10);
         d.advance(1);
         d.snap("article", "文献详情：中文摘要");
         d.tap(page->changeLanguage());

@@ -13,7 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace platform {
 class URLConnection;

@@ -31,7 +31,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Toolbar.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,11 +43,17 @@ using platform::Json;
 
 namespace {
 
-Size screenSize() { return Screen::main().bounds().size; }
+Size screenSize() {
+    return Screen::main().bounds().size;
+}
 
-void analytics(const std::string& id, const std::string& label) { AnalyticsClient::shared().event(id, label); }
+void analytics(const std::string& id, const std::string& label) {
+    AnalyticsClient::shared().event(id, label);
+}
 
-Font font(const char* name, float size) { return Font::fontWithName(name, size); }
+Font font(const char* name, float size) {
+    return Font::fontWithName(name, size);
+}
 
 std::shared_ptr<TextView> headerText(const std::string& text, const Font& f, const Rect& frame) {
     auto view = TextView::create(frame);
@@ -66,7 +72,8 @@ float fittedHeight(const std::shared_ptr<TextView>& view, float width) {
 }  // namespace
 
 std::shared_ptr<CycleContentViewController> CycleContentViewController::initWithItem(const std::string& itemId,
-                                                                                     const std::optional<Json>& total, long) {
+                                                                                     const std::optional<Json>& total,
+                                                                                     long) {
     auto page = make<CycleContentViewController>();
     page->setPageNames({kAnalyticsPage});
     page->readPlist_ = ReadPlist::init();
@@ -132,14 +139,20 @@ void CycleContentViewController::viewDidLoad() {
     outerAttachData_ = ads.is_array() ? ads : Json::array();
 
     auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
-    back->BarBtn()->addHandler(weak, [weak](Control&) {
-        if (auto p = weak.lock()) p->backAction();
-    }, TouchUpInside);
+    back->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto p = weak.lock()) p->backAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(back->items());
     auto settings = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_reset_n.png", "icon_header_reset_p.png");
-    settings->BarBtn()->addHandler(weak, [weak](Control&) {
-        if (auto p = weak.lock()) p->rightBarSetAction();
-    }, TouchUpInside);
+    settings->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto p = weak.lock()) p->rightBarSetAction();
+        },
+        TouchUpInside);
     navigationItem()->setRightBarButtonItems(settings->items());
 
     resetScrollView();
@@ -152,9 +165,12 @@ void CycleContentViewController::viewDidLoad() {
     topButton_ = Button::create({S.width - 60, S.height - 210, 44, 44});
     topButton_->setImage(ViewEnvironment::imageNamed("btn_content_up_n.png"), StateNormal);
     topButton_->setImage(ViewEnvironment::imageNamed("btn_content_up_p.png"), StateHighlighted);
-    topButton_->addHandler(weak, [weak](Control&) {
-        if (auto p = weak.lock()) p->clickToTop();
-    }, TouchUpInside);
+    topButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto p = weak.lock()) p->clickToTop();
+        },
+        TouchUpInside);
     topButton_->setHidden(true);
     root->addSubview(topButton_);
 
@@ -165,9 +181,12 @@ void CycleContentViewController::viewDidLoad() {
     // The picture fills the button from its left edge: the title has no room beside it, so it is
     // never drawn and never pushes the picture off the button's tap area.
     changeLanguage_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-    changeLanguage_->addHandler(weak, [weak](Control&) {
-        if (auto p = weak.lock()) p->changeLanguageAction();
-    }, TouchUpInside);
+    changeLanguage_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto p = weak.lock()) p->changeLanguageAction();
+        },
+        TouchUpInside);
     changeLanguage_->setHidden(!item_.hasLanguageSwitch());
     root->addSubview(changeLanguage_);
 
@@ -206,7 +225,8 @@ void CycleContentViewController::resetScrollView() {
     auto authorsView = headerText(item_.author, font("TimesNewRomanPSMT", 14), {10, 0, W - 20, 0});
     const float journalHeight =
         TextMetrics::sizeWithFont(item_.itemGroupName, font("TimesNewRomanPSMT", 14), {W - 30, 0}).height;
-    const auto header = ArticleLayout::header(W, fittedHeight(titleView, W - 20), fittedHeight(authorsView, W - 20), journalHeight);
+    const auto header =
+        ArticleLayout::header(W, fittedHeight(titleView, W - 20), fittedHeight(authorsView, W - 20), journalHeight);
     titleView->setFrame(header.title);
     authorsView->setFrame(header.authors);
     scrollView_->addSubview(titleView);
@@ -329,7 +349,8 @@ void CycleContentViewController::buildMediaBlock() {
     const float height = 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(videos);
     soundViedoView_ = View::create({0, static_cast<float>(yValue_), W, height});
     soundViedoView_->setBackgroundColor(Color::clear());
-    std::weak_ptr<const void> owner = std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(me()));
+    std::weak_ptr<const void> owner =
+        std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(me()));
     for (size_t i = 0; i < sounds; ++i) {
         auto player = soundView::initWithFrame({13, 60.f * static_cast<float>(i), W - 26, 54});
         player->setSoundattachPath(item_.soundAttachPathArray[i]);
@@ -339,12 +360,16 @@ void CycleContentViewController::buildMediaBlock() {
     }
     std::weak_ptr<CycleContentViewController> weak = me();
     for (size_t j = 0; j < videos; ++j) {
-        auto button = Button::create({(W - 120) / 2, 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(j), 120, 90});
+        auto button =
+            Button::create({(W - 120) / 2, 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(j), 120, 90});
         button->setImage(ViewEnvironment::imageNamed("videopic.png"), StateNormal);
         button->setTag(static_cast<long>(j));
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto p = weak.lock()) p->videoAction(sender.tag());
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto p = weak.lock()) p->videoAction(sender.tag());
+            },
+            TouchUpInside);
         soundViedoView_->addSubview(button);
         videoButtons_.push_back(button);
     }
@@ -386,9 +411,12 @@ void CycleContentViewController::buildLinks() {
         button->setBackgroundImage(ViewEnvironment::imageNamed("outerbtn.png"), StateNormal);
         button->setBackgroundImage(ViewEnvironment::imageNamed("outerbtn-press.png"), StateSelected);
         button->setTag(static_cast<long>(i));
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto p = weak.lock()) p->OpenOuterURL(sender.tag());
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto p = weak.lock()) p->OpenOuterURL(sender.tag());
+            },
+            TouchUpInside);
         TheouterView_->addSubview(button);
         linkButtons_.push_back(button);
     }
@@ -414,7 +442,8 @@ void CycleContentViewController::buildRows() {
     sourceValue_ = make(item_.abschnSource);
     sourceValue_->setNumberOfLines(0);
     sourceValue_->setLineBreakMode(LineBreakMode::WordWrap);
-    fromHeight_ = item_.abschnSource.empty() ? 0 : TextMetrics::sizeWithFont(item_.abschnSource, rowFont, {W - 100, 0}).height;
+    fromHeight_ =
+        item_.abschnSource.empty() ? 0 : TextMetrics::sizeWithFont(item_.abschnSource, rowFont, {W - 100, 0}).height;
 }
 
 void CycleContentViewController::selectLanguage(const std::string& field) {
@@ -460,7 +489,8 @@ void CycleContentViewController::placeBelow() {
     } else {
         const float noticeTop = notice_ ? notice_->frame().origin.y : static_cast<float>(yValue_) - 60;
         b = ArticleLayout::noAbstract(W, scrollWidth, noticeTop, static_cast<float>(outerHeight_),
-                                      static_cast<float>(theouterHeight_)).below;
+                                      static_cast<float>(theouterHeight_))
+                .below;
     }
     indexLabel_->setFrame(b.indexLabel);
     indexValue_->setFrame(b.indexText);
@@ -519,7 +549,8 @@ std::vector<std::shared_ptr<soundView>> CycleContentViewController::soundViews()
 void CycleContentViewController::imageViewLoadedImage(RemoteImageView& loaded) {
     const std::string tag = std::to_string(loaded.tag());
     // A picture is placed once, however often its view reports it.
-    if (std::find(hasImageArray_.begin(), hasImageArray_.end(), tag) == hasImageArray_.end()) hasImageArray_.push_back(tag);
+    if (std::find(hasImageArray_.begin(), hasImageArray_.end(), tag) == hasImageArray_.end())
+        hasImageArray_.push_back(tag);
     shareImage_ = loaded.image();
     relayoutPictures();
 }
@@ -531,8 +562,8 @@ void CycleContentViewController::relayoutPictures() {
     for (const auto& sub : AllImageView_->subviews()) {
         auto picture = std::dynamic_pointer_cast<RemoteImageView>(sub);
         if (!picture || !picture->image()) continue;
-        const bool placed = picture->isHave() ||
-                            std::find(hasImageArray_.begin(), hasImageArray_.end(), std::to_string(picture->tag())) != hasImageArray_.end();
+        const bool placed = picture->isHave() || std::find(hasImageArray_.begin(), hasImageArray_.end(),
+                                                           std::to_string(picture->tag())) != hasImageArray_.end();
         if (!placed) continue;
         Size s = picture->image()->size();
         if (picture->isHave() && s.width > 0) {
@@ -631,7 +662,8 @@ void CycleContentViewController::handleSingleTap() {
         reported = jsonText(outerAttachData_[0], "itemID").value_or("");
     }
     auto share = sharedShare();
-    Json params = {{"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
+    Json params = {
+        {"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
                                            std::static_pointer_cast<SyncConnectionDelegate>(me()));
     analytics("CycleContent", "页内链接");
@@ -654,7 +686,8 @@ void CycleContentViewController::feedbackActionAction() {
         showEndText("亲，好像未连接网络哦");
         return;
     }
-    pushScreen("feedback", {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(share ? share->getSessionKey() : "null")}});
+    pushScreen("feedback", {{"title", "产品反馈"},
+                            {"url", ArticleAddresses::feedbackURL(share ? share->getSessionKey() : "null")}});
 }
 
 void CycleContentViewController::scrollViewDidScroll(ScrollView& s) {
@@ -681,7 +714,10 @@ void CycleContentViewController::favoriteAction() {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"sessionKey", share->getSessionKey()}, {"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", index_}};
+    Json params = {{"sessionKey", share->getSessionKey()},
+                   {"m", "SubmitUserFavData"},
+                   {"groupName", "literature"},
+                   {"uid", index_}};
     if (!isFav_) {
         StatisticsEventName("收藏");
         analytics("NCollec", "收藏");
@@ -699,12 +735,12 @@ void CycleContentViewController::favoriteAction() {
 }
 
 void CycleContentViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                                  const Json& reply) {
+                                                                                 const Json& reply) {
     favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1, reply);
 }
 
 void CycleContentViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                                const NetError&) {
+                                                                               const NetError&) {
     favouriteRunning_ = false;
     showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
 }
@@ -813,8 +849,9 @@ void CycleContentViewController::commentListAction() {
     analytics("NCycleContent", "评论列表Btn_CommentList");
     analytics("CycleContent", "查看评论");
     const std::string count = formatObject(totalData_.contains("commentNum") ? &totalData_["commentNum"] : nullptr);
-    pushScreen("comments", {{"title", "已有" + (totalData_.contains("commentNum") ? count : std::string("0")) + "条评论"},
-                            {"uid", item_.itemUID}});
+    pushScreen("comments",
+               {{"title", "已有" + (totalData_.contains("commentNum") ? count : std::string("0")) + "条评论"},
+                {"uid", item_.itemUID}});
 }
 
 std::string CycleContentViewController::getCommentNum() {
@@ -829,8 +866,9 @@ void CycleContentViewController::backAction() {
     auto keep = me();
     ScreenBase::backAction();
     // Only this page's players stop.
-    NotificationCenter::defaultCenter()->post("isBlack", std::any(std::static_pointer_cast<const void>(
-                                                             std::static_pointer_cast<const ViewController>(keep))));
+    NotificationCenter::defaultCenter()->post(
+        "isBlack",
+        std::any(std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(keep))));
 }
 
 void CycleContentViewController::rightBarSetAction() {
@@ -838,11 +876,14 @@ void CycleContentViewController::rightBarSetAction() {
         navmore_->setHidden(!navmore_->isHidden());
         return;
     }
-    navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::static_pointer_cast<NTNavMoreViewDelegate>(me()));
+    navmore_ =
+        NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::static_pointer_cast<NTNavMoreViewDelegate>(me()));
     navmore_->showTheNavMoreView();
 }
 
-std::string CycleContentViewController::selectedText() const { return textView_ ? textView_->selectedText() : ""; }
+std::string CycleContentViewController::selectedText() const {
+    return textView_ ? textView_->selectedText() : "";
+}
 
 bool CycleContentViewController::respondsToAction(const std::string& action) const {
     return action == "translation:" || ViewController::respondsToAction(action);
@@ -903,7 +944,8 @@ void CycleContentViewController::viewWillAppear(bool animated) {
         }
         const bool seven = Screen::main().systemVersion() >= 7;
         nav->navigationBar()->setBackgroundImage(
-            ViewEnvironment::imageNamed(seven ? "bg_header_content_2.png" : "bg_header_content_1.png"), BarMetrics::Default);
+            ViewEnvironment::imageNamed(seven ? "bg_header_content_2.png" : "bg_header_content_1.png"),
+            BarMetrics::Default);
     }
     // Dark status bar text over the page's light header.
     if (Screen::main().systemVersion() >= 7 && Application::shared().statusBarStyle() != StatusBarStyle::Default)
@@ -915,8 +957,8 @@ void CycleContentViewController::viewWillDisappear(bool animated) {
     if (auto nav = navigationController()) {
         if (isGoBack_) {
             const bool seven = Screen::main().systemVersion() >= 7;
-            nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
-                                                     BarMetrics::Default);
+            nav->navigationBar()->setBackgroundImage(
+                ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"), BarMetrics::Default);
             // Back to the lists' dark header: light status bar text again.
             if (seven) Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
         }

@@ -20,7 +20,7 @@
 #include "core/views/RemoteImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
@@ -40,7 +40,8 @@ class CycleContentViewController : public ScreenBase,
                                    public PdfViewControllerDelegate {
 public:
     static std::shared_ptr<CycleContentViewController> initWithItem(const std::string& itemId,
-                                                                     const std::optional<platform::Json>& total, long row = 0);
+                                                                    const std::optional<platform::Json>& total,
+                                                                    long row = 0);
     ~CycleContentViewController() override;
     PAPERLARK_SCREEN(CycleContentViewController)
 
@@ -119,9 +120,12 @@ public:
     void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
     // SyncConnectionDelegate: the banner report, whose answers change nothing
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&, const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&, const platform::NetError&) override {}
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const platform::Json&) override {}
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::NetError&) override {}
 
     bool respondsToAction(const std::string& action) const override;
     bool canPerformAction(const std::string& action, const std::shared_ptr<platform::Responder>& sender) const override;

@@ -14,8 +14,8 @@ std::shared_ptr<DropDownEmailList> DropDownEmailList::initWithDropFrame(const Re
 }
 
 DropDownEmailList::DropDownEmailList(const Rect& frame) : View(frame) {
-    typeArray_ = {"@qq.com",      "@163.com",   "@126.com",   "@sina.com", "@sohu.com",   "@yahoo.com",
-                  "@hotmail.com", "@gmail.com", "@yeah.net",  "@139.com",  "@outlook.com"};
+    typeArray_ = {"@qq.com",      "@163.com",   "@126.com",  "@sina.com", "@sohu.com",   "@yahoo.com",
+                  "@hotmail.com", "@gmail.com", "@yeah.net", "@139.com",  "@outlook.com"};
     setBackgroundColor(Color::white());
     setClipsToBounds(true);
     layer()->setBorderWidth(1);
@@ -51,9 +51,12 @@ std::vector<std::string> DropDownEmailList::shownAddresses() const {
     return out;
 }
 
-long DropDownEmailList::tableViewNumberOfRowsInSection(TableView&, long) { return static_cast<long>(rows().size()); }
+long DropDownEmailList::tableViewNumberOfRowsInSection(TableView&, long) {
+    return static_cast<long>(rows().size());
+}
 
-std::shared_ptr<TableViewCell> DropDownEmailList::tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+std::shared_ptr<TableViewCell> DropDownEmailList::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                 const IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("CellIdentify");
     std::shared_ptr<Label> label;
     if (!cell) {

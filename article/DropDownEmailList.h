@@ -39,10 +39,11 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
 
     long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
-                                                                            const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
     float tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return 30; }
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView,
+                                          const platform::IndexPath& indexPath) override;
 
 private:
     explicit DropDownEmailList(const platform::Rect& frame);

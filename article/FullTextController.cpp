@@ -20,7 +20,8 @@ constexpr const char* kOffline = "亲，好像未连接网络哦";
 
 }  // namespace
 
-std::shared_ptr<FullTextController> FullTextController::create(std::weak_ptr<FullTextHost> host, const Json& attachList) {
+std::shared_ptr<FullTextController> FullTextController::create(std::weak_ptr<FullTextHost> host,
+                                                               const Json& attachList) {
     auto controller = std::shared_ptr<FullTextController>(new FullTextController());
     controller->host_ = std::move(host);
     if (attachList.is_array()) {
@@ -45,9 +46,12 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
     button_->setFrame(frame);
     button_->setTitleFont(platform::Font::systemFontOfSize(12));
     std::weak_ptr<FullTextController> weak = weak_from_this();
-    button_->addHandler(weak, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->PDFAction();
-    }, platform::TouchUpInside);
+    button_->addHandler(
+        weak,
+        [weak](platform::Control&) {
+            if (auto self = weak.lock()) self->PDFAction();
+        },
+        platform::TouchUpInside);
     if (pdfs_.size() == 1) {
         button_->setTag(kSingleTag);
         if (FullTextFiles::isHaveDownPDFWithID(firstId())) {
@@ -65,7 +69,8 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
 }
 
 void FullTextController::refreshAfterLogin() {
-    if (single() && FullTextFiles::isHaveDownPDFWithID(firstId())) FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
+    if (single() && FullTextFiles::isHaveDownPDFWithID(firstId()))
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
 }
 
 void FullTextController::PDFAction() {

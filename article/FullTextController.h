@@ -42,7 +42,8 @@ public:
     static constexpr long kSeveralTag = 2046;
 
     // attachList: the article's attachments (entries of type "pdf" are the full texts).
-    static std::shared_ptr<FullTextController> create(std::weak_ptr<FullTextHost> host, const platform::Json& attachList);
+    static std::shared_ptr<FullTextController> create(std::weak_ptr<FullTextHost> host,
+                                                      const platform::Json& attachList);
     ~FullTextController() override;
 
     // The page's button with its look and tag; null when the article has no full text.
@@ -63,7 +64,8 @@ public:
 
     void setProgress(const std::shared_ptr<platform::DownloadRequest>& request, double fraction) override;
     void requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) override;
-    void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request, const platform::NetError& error) override;
+    void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request,
+                       const platform::NetError& error) override;
 
     void DataCacheswithData(const platform::Json&, const std::shared_ptr<NTDataService>&) override {}
     void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;

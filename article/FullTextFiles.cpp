@@ -96,23 +96,24 @@ void applyLook(platform::Button& button, Look look, double fraction, int count) 
     const auto red = colorWithHexString("#AE2C27");
     const auto white = colorWithHexString("#FFFFFF");
     switch (look) {
-    case Look::Download:
-    case Look::Several:
-        button.setTitle(look == Look::Download ? "下载PDF" : "PDF(" + std::to_string(count) + ")", platform::StateNormal);
-        button.setTitleColor(red, platform::StateNormal);
-        button.setBackgroundColor(white);
-        button.layer()->setBorderWidth(1);
-        button.layer()->setBorderColor(red);
-        button.layer()->setCornerRadius(0);
-        break;
-    case Look::Open:
-        button.setTitle("打开PDF", platform::StateNormal);
-        button.setTitleColor(white, platform::StateNormal);
-        button.setBackgroundColor(red);
-        break;
-    case Look::Progress:
-        button.setTitle(progressTitle(fraction), platform::StateNormal);
-        break;
+        case Look::Download:
+        case Look::Several:
+            button.setTitle(look == Look::Download ? "下载PDF" : "PDF(" + std::to_string(count) + ")",
+                            platform::StateNormal);
+            button.setTitleColor(red, platform::StateNormal);
+            button.setBackgroundColor(white);
+            button.layer()->setBorderWidth(1);
+            button.layer()->setBorderColor(red);
+            button.layer()->setCornerRadius(0);
+            break;
+        case Look::Open:
+            button.setTitle("打开PDF", platform::StateNormal);
+            button.setTitleColor(white, platform::StateNormal);
+            button.setBackgroundColor(red);
+            break;
+        case Look::Progress:
+            button.setTitle(progressTitle(fraction), platform::StateNormal);
+            break;
     }
 }
 

@@ -26,7 +26,9 @@ public:
     void thumbsViewControllerGotoPage(PdfThumbsViewController&, int page) override {
         if (auto v = viewer.lock()) v->showDocumentPage(page);
     }
-    void dismissPdfThumbsViewController(PdfThumbsViewController& screen) override { screen.dismissViewController(true); }
+    void dismissPdfThumbsViewController(PdfThumbsViewController& screen) override {
+        screen.dismissViewController(true);
+    }
     std::weak_ptr<PdfViewController> viewer;
 };
 
@@ -112,7 +114,8 @@ void addFullTextTour(ScreenTour& tour) {
         driver.tap(viewer->mainToolbar()->emailButton());
         driver.advance(0.5);
         driver.snap("pdf-mail", "PDF 全文：邮件");
-        if (auto mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController()))
+        if (auto mail =
+                std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController()))
             mail->cancel();
         driver.advance(0.5);
         driver.tap(viewer->mainToolbar()->doneButton());

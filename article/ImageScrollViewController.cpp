@@ -40,22 +40,29 @@ void ImageScrollViewController::viewDidLoad() {
     root->setBackgroundColor(Color::black());
     const Rect screen = Screen::main().bounds();
     const float W = screen.size.width, H = screen.size.height;
-    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+    std::weak_ptr<ImageScrollViewController> weak =
+        std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
 
     if (auto nav = navigationController()) {
         const bool seven = Screen::main().systemVersion() >= 7;
-        nav->navigationBar()->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "bg_header_4.png" : "bg_header_3.png"),
-                                                 BarMetrics::Default);
+        nav->navigationBar()->setBackgroundImage(
+            ViewEnvironment::imageNamed(seven ? "bg_header_4.png" : "bg_header_3.png"), BarMetrics::Default);
     }
     auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n.png", "icon_header_back_n.png");
-    back->BarBtn()->addHandler(weak, [weak](Control&) {
-        if (auto self = weak.lock()) self->backAction();
-    }, TouchUpInside);
+    back->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->backAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(back->items());
     auto share = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_share_white_n.png", "icon_share_white_n.png");
-    share->BarBtn()->addHandler(weak, [weak](Control&) {
-        if (auto self = weak.lock()) self->shareAction();
-    }, TouchUpInside);
+    share->BarBtn()->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->shareAction();
+        },
+        TouchUpInside);
     navigationItem()->setRightBarButtonItems(share->items());
 
     const int count = static_cast<int>(imgs_.size());
@@ -102,7 +109,8 @@ void ImageScrollViewController::touchesEnded(const TouchSet& touches, const Even
 }
 
 void ImageScrollViewController::showCaption(int page) {
-    const std::string caption = page >= 0 && page < static_cast<int>(imagename_.size()) ? imagename_[static_cast<size_t>(page)] : "";
+    const std::string caption =
+        page >= 0 && page < static_cast<int>(imagename_.size()) ? imagename_[static_cast<size_t>(page)] : "";
     titleLabel_->setText(caption);
     footView_->setHidden(caption.empty());
 }
@@ -132,7 +140,8 @@ void ImageScrollViewController::scrollViewDidEndDragging(ScrollView& s, bool wil
 
 void ImageScrollViewController::scrollViewWillBeginDragging(ScrollView& s) {
     if (&s != scrollView_.get()) return;
-    const int page = PictureGeometry::pageAt(s.contentOffset().x, s.bounds().size.width, static_cast<int>(imgs_.size()));
+    const int page =
+        PictureGeometry::pageAt(s.contentOffset().x, s.bounds().size.width, static_cast<int>(imgs_.size()));
     if (auto leaving = pageAt(page)) leaving->changeTheImage();
 }
 
@@ -145,15 +154,13 @@ void ImageScrollViewController::hiddenOrshow() {
         if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
     }
     auto foot = footView_;
-    Animation::animate(0.5, [foot, below, height, W] {
-        foot->setFrame({0, below ? height - 88 : height, W, 88});
-    });
+    Animation::animate(0.5, [foot, below, height, W] { foot->setFrame({0, below ? height - 88 : height, W, 88}); });
 }
 
 void ImageScrollViewController::shareAction() {
     AnalyticsClient::shared().event("CycleContent", "图片分享");
-    auto sheet = ActionSheet::create("", std::static_pointer_cast<ImageScrollViewController>(shared_from_this()), "取消", "",
-                                     {"分享给朋友", "保存到相册"});
+    auto sheet = ActionSheet::create("", std::static_pointer_cast<ImageScrollViewController>(shared_from_this()),
+                                     "取消", "", {"分享给朋友", "保存到相册"});
     sheet->showInView(view());
 }
 
@@ -161,8 +168,10 @@ void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
     if (index != 0 && index != 1) return;  // cancel
     auto page = pageAt(nowPage_);
     theImage_ = page && page->remoteImageView() ? page->remoteImageView()->image() : nullptr;
-    if (index == 1) savePicture();
-    else sharePicture();
+    if (index == 1)
+        savePicture();
+    else
+        sharePicture();
 }
 
 void ImageScrollViewController::savePicture() {
@@ -179,7 +188,8 @@ void ImageScrollViewController::sharePicture() {
     content.description = shareContent_;
     content.pictureUrl = nowPage_ < static_cast<int>(imgs_.size()) ? imgs_[static_cast<size_t>(nowPage_)] : "";
     content.hasPicture = theImage_ != nullptr;
-    std::weak_ptr<ImageScrollViewController> weak = std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+    std::weak_ptr<ImageScrollViewController> weak =
+        std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
     ShareListeners listeners;
     listeners.cancel = [] { Log::line("OnCancel: share is cancelled"); };
     listeners.failure = [weak](int, const std::string& message) {

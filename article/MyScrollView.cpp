@@ -50,7 +50,9 @@ void MyScrollView::setContentOffset(Point offset, bool animated) {
     ScrollView::setContentOffset(offset, animated);
 }
 
-void MyScrollView::imageViewLoadedImage(RemoteImageView&) { changeImageView(); }
+void MyScrollView::imageViewLoadedImage(RemoteImageView&) {
+    changeImageView();
+}
 
 // Fits the picture on the page at zoom 1.
 void MyScrollView::changeImageView() {
@@ -69,7 +71,9 @@ void MyScrollView::changeTheImage() {
     changeImageView();
 }
 
-std::shared_ptr<View> MyScrollView::viewForZoomingInScrollView(ScrollView&) { return remoteImageView_; }
+std::shared_ptr<View> MyScrollView::viewForZoomingInScrollView(ScrollView&) {
+    return remoteImageView_;
+}
 
 void MyScrollView::scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>&, float scale) {
     applyScale(PictureGeometry::pinchEndScale(scale));
@@ -116,8 +120,12 @@ void MyScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
     }
 }
 
-void MyScrollView::singleTap() { NotificationCenter::defaultCenter()->post("ishidden"); }
+void MyScrollView::singleTap() {
+    NotificationCenter::defaultCenter()->post("ishidden");
+}
 
-void MyScrollView::doubleTap() { applyScale(PictureGeometry::nextDoubleTapScale(zoomScale())); }
+void MyScrollView::doubleTap() {
+    applyScale(PictureGeometry::nextDoubleTapScale(zoomScale()));
+}
 
 }  // namespace paperlark

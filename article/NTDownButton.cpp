@@ -13,7 +13,9 @@ std::shared_ptr<NTDownButton> NTDownButton::create(const platform::Rect& frame) 
 
 NTDownButton::NTDownButton(const platform::Rect& frame) : Button(frame, platform::ButtonType::Custom) {}
 
-std::string NTDownButton::TheUsetPDFPath() const { return FullTextFiles::TheUsetPDFPath(theID_).value_or(""); }
+std::string NTDownButton::TheUsetPDFPath() const {
+    return FullTextFiles::TheUsetPDFPath(theID_).value_or("");
+}
 
 void NTDownButton::changeTheStyle() {
     NTDownLoadService::attach(theID_, std::static_pointer_cast<NTDownButton>(sharedView()));

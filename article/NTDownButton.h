@@ -22,7 +22,8 @@ public:
 
     void setProgress(const std::shared_ptr<platform::DownloadRequest>& request, double fraction) override;
     void requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) override;
-    void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request, const platform::NetError& error) override;
+    void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request,
+                       const platform::NetError& error) override;
 
 private:
     explicit NTDownButton(const platform::Rect& frame);

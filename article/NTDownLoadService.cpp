@@ -24,8 +24,8 @@ bool isWebAddress(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(const std::string& attachId, const std::string& url,
-                                                                    std::weak_ptr<platform::DownloadDelegate> receiver) {
+std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(
+    const std::string& attachId, const std::string& url, std::weak_ptr<platform::DownloadDelegate> receiver) {
     auto service = std::shared_ptr<NTDownLoadService>(new NTDownLoadService());
     service->theID_ = attachId;
     service->theUrl_ = url;
@@ -33,7 +33,9 @@ std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(const std::s
     return service;
 }
 
-void NTDownLoadService::setQueueStore(QueueStore store) { queueStore() = std::move(store); }
+void NTDownLoadService::setQueueStore(QueueStore store) {
+    queueStore() = std::move(store);
+}
 
 std::shared_ptr<platform::DownloadQueue> NTDownLoadService::netWorkQueue(bool make) {
     auto& slot = queueSlot();

@@ -22,7 +22,8 @@ Rect windowFrame() {
 
 }  // namespace
 
-std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate) {
+std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
+    std::weak_ptr<NTNavMoreViewDelegate> delegate) {
     auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(windowFrame()));
     view->delegate_ = std::move(delegate);
     view->setBackgroundColor(Color::clear());
@@ -31,8 +32,8 @@ std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelega
     return view;
 }
 
-std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForToolBarWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate,
-                                                                                   const std::string&) {
+std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForToolBarWithDelegate(
+    std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string&) {
     auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(windowFrame()));
     view->delegate_ = std::move(delegate);
     view->buildVeil();
@@ -70,15 +71,19 @@ void NTNavMoreView::buildSettings() {
         Rect frame;
         const char* picture;
         long tag;
-    } sizes[] = {{{0.5f, 0, 99, 44}, "icon_float_size_n_1.png", 1024}, {{100.5f, 0, 99, 44}, "icon_float_size_n_2.png", 2046}};
+    } sizes[] = {{{0.5f, 0, 99, 44}, "icon_float_size_n_1.png", 1024},
+                 {{100.5f, 0, 99, 44}, "icon_float_size_n_2.png", 2046}};
     for (const auto& s : sizes) {
         auto button = Button::create(s.frame);
         button->setBackgroundColor(colorWithHexString("#FDFEFC"));
         button->setImage(ViewEnvironment::imageNamed(s.picture), StateNormal);
         button->setTag(s.tag);
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto self = weak.lock()) self->fontAction(sender.tag());
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto self = weak.lock()) self->fontAction(sender.tag());
+            },
+            TouchUpInside);
         box_->addSubview(button);
     }
     auto row = View::create({0, 44, 200, 44});
@@ -98,9 +103,12 @@ void NTNavMoreView::buildSettings() {
     slider_->setMinimumValue(0);
     slider_->setMaximumValue(1);
     slider_->setValue(Screen::main().brightness());
-    slider_->addHandler(weak, [weak](Control& sender) {
-        if (auto self = weak.lock()) self->ChangeValue(static_cast<Slider&>(sender).value());
-    }, ValueChanged);
+    slider_->addHandler(
+        weak,
+        [weak](Control& sender) {
+            if (auto self = weak.lock()) self->ChangeValue(static_cast<Slider&>(sender).value());
+        },
+        ValueChanged);
     row->addSubview(slider_);
     box_->addSubview(row);
 }
@@ -127,9 +135,12 @@ void NTNavMoreView::buildShare() {
         button->setContentEdgeInsets({0, 20, 0, 0});
         button->setBackgroundImage(ViewEnvironment::imageNamed("bg_speciality_p.png"), StateHighlighted);
         const bool share = r.share;
-        button->addHandler(weak, [weak, share](Control&) {
-            if (auto self = weak.lock()) share ? self->shareAction() : self->feedbackAction();
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak, share](Control&) {
+                if (auto self = weak.lock()) share ? self->shareAction() : self->feedbackAction();
+            },
+            TouchUpInside);
         box_->addSubview(button);
         auto picture = ImageView::create(r.pictureFrame);
         picture->setImage(ViewEnvironment::imageNamed(r.picture));
@@ -144,7 +155,9 @@ void NTNavMoreView::showTheNavMoreView() {
     if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
 }
 
-void NTNavMoreView::closeTheNav() { setHidden(true); }
+void NTNavMoreView::closeTheNav() {
+    setHidden(true);
+}
 
 void NTNavMoreView::fontAction(long tag) {
     if (auto d = delegate()) d->ControllerFontSizeWithSize(tag == 1024 ? 0 : 1);

@@ -13,9 +13,10 @@ namespace paperlark {
 // text-size buttons and the brightness slider; the share variant "分享" and "产品反馈".
 class NTNavMoreView : public platform::View {
 public:
-    static std::shared_ptr<NTNavMoreView> initOnTheWindowForTheNavWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate);
-    static std::shared_ptr<NTNavMoreView> initOnTheWindowForToolBarWithDelegate(std::weak_ptr<NTNavMoreViewDelegate> delegate,
-                                                                              const std::string& num);
+    static std::shared_ptr<NTNavMoreView> initOnTheWindowForTheNavWithDelegate(
+        std::weak_ptr<NTNavMoreViewDelegate> delegate);
+    static std::shared_ptr<NTNavMoreView> initOnTheWindowForToolBarWithDelegate(
+        std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string& num);
     std::string className() const override { return "NTNavMoreView"; }
 
     void showTheNavMoreView();

@@ -19,7 +19,9 @@ std::shared_ptr<NTPDFDowwnloadView> NTPDFDowwnloadView::initOnTheWindowWithDeleg
     return view;
 }
 
-NTPDFDowwnloadView::NTPDFDowwnloadView(const Rect& frame) : View(frame) { setBackgroundColor(platform::Color::clear()); }
+NTPDFDowwnloadView::NTPDFDowwnloadView(const Rect& frame) : View(frame) {
+    setBackgroundColor(platform::Color::clear());
+}
 
 void NTPDFDowwnloadView::build() {
     const float height = bounds().height();
@@ -49,11 +51,14 @@ void NTPDFDowwnloadView::build() {
         button->setTag(kFirstButtonTag + i);
         std::weak_ptr<NTDownButton> weakButton = button;
         std::weak_ptr<FullTextController> weakController = delegate_;
-        button->addHandler(weakButton, [weakController, weakButton](platform::Control&) {
-            auto target = weakController.lock();
-            auto pressed = weakButton.lock();
-            if (target && pressed) target->PDFDownLoadActionWith(pressed);
-        }, platform::TouchUpInside);
+        button->addHandler(
+            weakButton,
+            [weakController, weakButton](platform::Control&) {
+                auto target = weakController.lock();
+                auto pressed = weakButton.lock();
+                if (target && pressed) target->PDFDownLoadActionWith(pressed);
+            },
+            platform::TouchUpInside);
         panel_->addSubview(button);
         buttons_.push_back(button);
         CheckUPHaveDownloadingwithID(id, button);

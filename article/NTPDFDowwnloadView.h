@@ -19,8 +19,8 @@ public:
 
     // frame: the first window's; entries: the page's PDF attachment entries.
     static std::shared_ptr<NTPDFDowwnloadView> initOnTheWindowWithDelegate(std::weak_ptr<FullTextController> delegate,
-                                                                        const platform::Json& entries,
-                                                                        const platform::Rect& frame);
+                                                                           const platform::Json& entries,
+                                                                           const platform::Rect& frame);
     std::string className() const override { return "NTPDFDowwnloadView"; }
 
     void showTheDownLoadView(const std::shared_ptr<platform::View>& window);

@@ -70,7 +70,9 @@ bool PdfTrackControl::continueTracking(Point location) {
     return true;
 }
 
-void PdfTrackControl::endTracking(Point location, bool) { value_ = limitValue(location.x); }
+void PdfTrackControl::endTracking(Point location, bool) {
+    value_ = limitValue(location.x);
+}
 
 // --- PdfPagebarThumb
 
@@ -86,7 +88,8 @@ std::shared_ptr<PdfPagebarThumb> PdfPagebarThumb::initWithFrame(const Rect& fram
 
 // --- PdfMainPagebar
 
-std::shared_ptr<PdfMainPagebar> PdfMainPagebar::initWithFrame(const Rect& frame, const std::shared_ptr<PdfDocument>& document) {
+std::shared_ptr<PdfMainPagebar> PdfMainPagebar::initWithFrame(const Rect& frame,
+                                                              const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
     auto bar = std::shared_ptr<PdfMainPagebar>(new PdfMainPagebar(frame));
     bar->build(document);
@@ -101,7 +104,9 @@ PdfMainPagebar::PdfMainPagebar(const Rect& frame) : View(frame) {
     setBackgroundColor(colorWithHexString("#DDDDDD"));
 }
 
-PdfMainPagebar::~PdfMainPagebar() { stopTimers(); }
+PdfMainPagebar::~PdfMainPagebar() {
+    stopTimers();
+}
 
 void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
     const float w = bounds().width();
@@ -137,17 +142,32 @@ void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
 
     trackControl_ = PdfTrackControl::create(bounds());
     std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
-    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewTouchDown(); }, TouchDown);
-    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewValueChanged(); }, ValueChanged);
-    trackControl_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->trackViewTouchUp(); },
-                              TouchUpInside | TouchUpOutside);
+    trackControl_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto s = weak.lock()) s->trackViewTouchDown();
+        },
+        TouchDown);
+    trackControl_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto s = weak.lock()) s->trackViewValueChanged();
+        },
+        ValueChanged);
+    trackControl_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto s = weak.lock()) s->trackViewTouchUp();
+        },
+        TouchUpInside | TouchUpOutside);
     addSubview(trackControl_);
 
     updatePageNumberText(document_->pageNumber());
 }
 
 void PdfMainPagebar::requestThumb(const std::shared_ptr<PdfPagebarThumb>& thumb, int page, Size size, bool low) {
-    auto request = PdfThumbRequest::make(thumb, document_->fileURL(), document_->password(), document_->guid(), page, size);
+    auto request =
+        PdfThumbRequest::make(thumb, document_->fileURL(), document_->password(), document_->guid(), page, size);
     if (auto image = PdfThumbCache::shared().thumbRequest(request, low)) thumb->showImage(image);
 }
 
@@ -300,9 +320,11 @@ void PdfMainPagebar::willMoveToSuperview(const std::shared_ptr<View>& newSupervi
 void PdfMainPagebar::hidePagebar() {
     if (isHidden()) return;
     std::weak_ptr<View> weak = sharedView();
-    Animation::animate(kFade, 0, AnimationCurve::Linear, [&] { setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock()) self->setHidden(true);
-    });
+    Animation::animate(
+        kFade, 0, AnimationCurve::Linear, [&] { setAlpha(0); },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->setHidden(true);
+        });
 }
 
 void PdfMainPagebar::showPagebar() {

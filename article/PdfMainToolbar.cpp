@@ -11,10 +11,12 @@ namespace paperlark {
 
 using namespace platform;
 
-bool PdfMainToolbar::canMail(const PdfDocument& document) { return (document.fileSize() >> 20) <= 14; }
+bool PdfMainToolbar::canMail(const PdfDocument& document) {
+    return (document.fileSize() >> 20) <= 14;
+}
 
 std::shared_ptr<PdfMainToolbar> PdfMainToolbar::initWithFrame(const Rect& frame,
-                                                               const std::shared_ptr<PdfDocument>& document) {
+                                                              const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
     auto bar = std::shared_ptr<PdfMainToolbar>(new PdfMainToolbar(frame));
     bar->setUp();
@@ -31,10 +33,14 @@ void PdfMainToolbar::build(const PdfDocument& document) {
     doneButton_->setFrame({5, barTop(20, 0), 44, 44});
     doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_n_2.png"), StateNormal);
     doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_p.png"), StateHighlighted);
-    doneButton_->addHandler(weak, [weak](Control& sender) {
-        auto self = weak.lock();
-        if (auto d = self ? self->delegate_.lock() : nullptr) d->tappedInToolbarDoneButton(*self, static_cast<Button&>(sender));
-    }, TouchUpInside);
+    doneButton_->addHandler(
+        weak,
+        [weak](Control& sender) {
+            auto self = weak.lock();
+            if (auto d = self ? self->delegate_.lock() : nullptr)
+                d->tappedInToolbarDoneButton(*self, static_cast<Button&>(sender));
+        },
+        TouchUpInside);
     addSubview(doneButton_);
 
     const bool mail = MailComposeViewController::canSendMail() && canMail(document);
@@ -45,10 +51,14 @@ void PdfMainToolbar::build(const PdfDocument& document) {
         emailButton_->setImage(ViewEnvironment::imageNamed("icon_header_email_p.png"), StateHighlighted);
         emailButton_->setAutoresizingMask(FlexibleLeftMargin);
         emailButton_->setExclusiveTouch(true);
-        emailButton_->addHandler(weak, [weak](Control& sender) {
-            auto self = weak.lock();
-            if (auto d = self ? self->delegate_.lock() : nullptr) d->tappedInToolbarEmailButton(*self, static_cast<Button&>(sender));
-        }, TouchUpInside);
+        emailButton_->addHandler(
+            weak,
+            [weak](Control& sender) {
+                auto self = weak.lock();
+                if (auto d = self ? self->delegate_.lock() : nullptr)
+                    d->tappedInToolbarEmailButton(*self, static_cast<Button&>(sender));
+            },
+            TouchUpInside);
         addSubview(emailButton_);
     }
 
@@ -73,9 +83,11 @@ void PdfMainToolbar::build(const PdfDocument& document) {
 void PdfMainToolbar::hideToolbar() {
     if (isHidden()) return;
     std::weak_ptr<View> weak = sharedView();
-    Animation::animate(kFade, 0, AnimationCurve::Linear, [&] { setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock()) self->setHidden(true);
-    });
+    Animation::animate(
+        kFade, 0, AnimationCurve::Linear, [&] { setAlpha(0); },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->setHidden(true);
+        });
 }
 
 void PdfMainToolbar::showToolbar() {

@@ -26,10 +26,14 @@ std::shared_ptr<PdfThumbsMainToolbar> PdfThumbsMainToolbar::initWithFrame(const 
     bar->doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_p.png"), StateHighlighted);
     bar->doneButton_->setAutoresizingMask(AutoresizingNone);
     bar->doneButton_->setExclusiveTouch(true);
-    bar->doneButton_->addHandler(weak, [weak](Control& sender) {
-        auto self = weak.lock();
-        if (auto d = self ? self->delegate_.lock() : nullptr) d->tappedInToolbarDoneButton(*self, static_cast<Button&>(sender));
-    }, TouchUpInside);
+    bar->doneButton_->addHandler(
+        weak,
+        [weak](Control& sender) {
+            auto self = weak.lock();
+            if (auto d = self ? self->delegate_.lock() : nullptr)
+                d->tappedInToolbarDoneButton(*self, static_cast<Button&>(sender));
+        },
+        TouchUpInside);
     bar->addSubview(bar->doneButton_);
     if (isPad()) {
         auto label = Label::create({45, barTop(27, 7), frame.width() - 120, 28});
@@ -125,13 +129,20 @@ void PdfThumbsPageThumb::reuse() {
     tintView_->setFrame(imageView_->bounds());
 }
 
-void PdfThumbsPageThumb::showText(const std::string& text) { textLabel_->setText(text); }
-void PdfThumbsPageThumb::showBookmark(bool show) { bookMark_->setHidden(!show); }
-void PdfThumbsPageThumb::showTouched(bool touched) { tintView_->setHidden(!touched); }
+void PdfThumbsPageThumb::showText(const std::string& text) {
+    textLabel_->setText(text);
+}
+void PdfThumbsPageThumb::showBookmark(bool show) {
+    bookMark_->setHidden(!show);
+}
+void PdfThumbsPageThumb::showTouched(bool touched) {
+    tintView_->setHidden(!touched);
+}
 
 // --- PdfThumbsViewController
 
-std::shared_ptr<PdfThumbsViewController> PdfThumbsViewController::initWithPdfDocument(const std::shared_ptr<PdfDocument>& document) {
+std::shared_ptr<PdfThumbsViewController> PdfThumbsViewController::initWithPdfDocument(
+    const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
     auto screen = make<PdfThumbsViewController>();
     screen->document_ = document;
@@ -166,7 +177,9 @@ void PdfThumbsViewController::viewWillAppear(bool animated) {
     theThumbsView_->reloadThumbsCenterOnIndex(document_->pageNumber() - 1);
 }
 
-int PdfThumbsViewController::numberOfThumbsInThumbsView(PdfThumbsView&) { return document_->pageCount(); }
+int PdfThumbsViewController::numberOfThumbsInThumbsView(PdfThumbsView&) {
+    return document_->pageCount();
+}
 
 std::shared_ptr<PdfThumbView> PdfThumbsViewController::thumbCellWithFrame(PdfThumbsView&, const Rect& frame) {
     return PdfThumbsPageThumb::initWithFrame(frame);
@@ -199,8 +212,10 @@ void PdfThumbsViewController::didSelectThumbWithIndex(PdfThumbsView&, int index)
 void PdfThumbsViewController::didPressThumbWithIndex(PdfThumbsView& view, int index) {
     const int page = index + 1;
     auto& marks = document_->bookmarks();
-    if (marks.count(page)) marks.erase(page);
-    else marks.insert(page);
+    if (marks.count(page))
+        marks.erase(page);
+    else
+        marks.insert(page);
     view.refreshThumbWithIndex(index);
 }
 

@@ -80,7 +80,8 @@ class PdfThumbsViewController : public ScreenBase,
                                 public platform::PdfThumbsViewDelegate,
                                 public PdfThumbsMainToolbarDelegate {
 public:
-    static std::shared_ptr<PdfThumbsViewController> initWithPdfDocument(const std::shared_ptr<platform::PdfDocument>& document);
+    static std::shared_ptr<PdfThumbsViewController> initWithPdfDocument(
+        const std::shared_ptr<platform::PdfDocument>& document);
     PAPERLARK_SCREEN(PdfThumbsViewController)
 
     void setDelegate(std::weak_ptr<PdfThumbsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -96,9 +97,12 @@ public:
     void viewWillAppear(bool animated) override;
 
     int numberOfThumbsInThumbsView(platform::PdfThumbsView& view) override;
-    std::shared_ptr<platform::PdfThumbView> thumbCellWithFrame(platform::PdfThumbsView& view, const platform::Rect& frame) override;
-    void updateThumbCell(platform::PdfThumbsView& view, const std::shared_ptr<platform::PdfThumbView>& cell, int index) override;
-    void refreshThumbCell(platform::PdfThumbsView& view, const std::shared_ptr<platform::PdfThumbView>& cell, int index) override;
+    std::shared_ptr<platform::PdfThumbView> thumbCellWithFrame(platform::PdfThumbsView& view,
+                                                               const platform::Rect& frame) override;
+    void updateThumbCell(platform::PdfThumbsView& view, const std::shared_ptr<platform::PdfThumbView>& cell,
+                         int index) override;
+    void refreshThumbCell(platform::PdfThumbsView& view, const std::shared_ptr<platform::PdfThumbView>& cell,
+                          int index) override;
     void didSelectThumbWithIndex(platform::PdfThumbsView& view, int index) override;
     void didPressThumbWithIndex(platform::PdfThumbsView& view, int index) override;
     void tappedInToolbarDoneButton(PdfThumbsMainToolbar& toolbar, platform::Button& button) override;

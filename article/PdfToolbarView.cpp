@@ -15,7 +15,9 @@ std::shared_ptr<PdfToolbarView> PdfToolbarView::create(const Rect& frame) {
     return view;
 }
 
-bool PdfToolbarView::isPad() { return Device::current().model().find("Pad") != std::string::npos; }
+bool PdfToolbarView::isPad() {
+    return Device::current().model().find("Pad") != std::string::npos;
+}
 
 float PdfToolbarView::barTop(float fromVersion7, float before) {
     return Screen::main().systemVersion() >= 7 ? fromVersion7 : before;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/views/ColorUtils.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/Json.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/Application.h"
@@ -39,7 +39,8 @@ std::optional<std::string> readForMail(const std::string& path, std::uint64_t li
 
 }  // namespace
 
-std::shared_ptr<PdfViewController> PdfViewController::initWithPdfDocument(const std::shared_ptr<PdfDocument>& document) {
+std::shared_ptr<PdfViewController> PdfViewController::initWithPdfDocument(
+    const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
     auto viewer = make<PdfViewController>();
     std::weak_ptr<PdfViewController> weak = viewer;
@@ -59,7 +60,9 @@ PdfViewController::~PdfViewController() {
     // Observers are held by owner; a dead owner is skipped and forgotten.
 }
 
-void PdfViewController::applicationWill() { document_->saveReaderDocument(); }
+void PdfViewController::applicationWill() {
+    document_->saveReaderDocument();
+}
 
 void PdfViewController::viewDidLoad() {
     auto root = view();
@@ -143,7 +146,9 @@ void PdfViewController::viewDidAppear(bool) {
     }
 }
 
-void PdfViewController::viewDidDisappear(bool) { lastAppearSize_ = view()->bounds().size; }
+void PdfViewController::viewDidDisappear(bool) {
+    lastAppearSize_ = view()->bounds().size;
+}
 
 void PdfViewController::viewWillLayoutSubviews() {
     // A rotation: the views follow the new width once the document is shown.
@@ -174,9 +179,12 @@ void PdfViewController::showDocumentPage(int page) {
     if (page == currentPage_ || page < 1 || page > pages) return;
     int first = 1, last = pages;
     if (pages > 3) {
-        if (page == 1) first = 1, last = 3;
-        else if (page == pages) first = pages - 2, last = pages;
-        else first = page - 1, last = page + 1;
+        if (page == 1)
+            first = 1, last = 3;
+        else if (page == pages)
+            first = pages - 2, last = pages;
+        else
+            first = page - 1, last = page + 1;
     }
     const Size size = theScrollView_->bounds().size;
     Rect slot{0, 0, size.width, size.height};
@@ -203,8 +211,10 @@ void PdfViewController::showDocumentPage(int page) {
         }
     }
     float x = 0;
-    if (pages < 3) x = page == 2 ? size.width : 0;
-    else x = page == pages ? size.width * 2 : page == 1 ? 0 : size.width;
+    if (pages < 3)
+        x = page == 2 ? size.width : 0;
+    else
+        x = page == pages ? size.width * 2 : page == 1 ? 0 : size.width;
     if (theScrollView_->contentOffset() != Point{x, 0}) theScrollView_->setContentOffset({x, 0}, false);
     if (document_->pageNumber() != page) document_->setPageNumber(page);
 
@@ -305,8 +315,10 @@ void PdfViewController::handleSingleTap(Point point) {
             showBars();
         return;
     }
-    if (point.x >= bounds.maxX() - kTapAreaSize) incrementPageNumber();
-    else if (point.x < bounds.minX() + kTapAreaSize) decrementPageNumber();
+    if (point.x >= bounds.maxX() - kTapAreaSize)
+        incrementPageNumber();
+    else if (point.x < bounds.minX() + kTapAreaSize)
+        decrementPageNumber();
 }
 
 void PdfViewController::handleDoubleTap(Point point, int fingers) {
@@ -322,15 +334,18 @@ void PdfViewController::handleDoubleTap(Point point, int fingers) {
             it->second->zoomDecrementAtPoint(inPage);
         return;
     }
-    if (point.x >= bounds.maxX() - kTapAreaSize) incrementPageNumber();
-    else if (point.x < bounds.minX() + kTapAreaSize) decrementPageNumber();
+    if (point.x >= bounds.maxX() - kTapAreaSize)
+        incrementPageNumber();
+    else if (point.x < bounds.minX() + kTapAreaSize)
+        decrementPageNumber();
 }
 
 void PdfViewController::contentViewTouchesBegan(PdfContentView& contentView, const TouchSet& touches) {
     if (mainToolbar_->isHidden() && mainPagebar_->isHidden()) return;
     if (touches.size() > 1) return hideBars();
     Rect area = contentView.bounds();
-    area = {area.x() + kTapAreaSize, area.y() + kTapAreaSize, area.width() - 2 * kTapAreaSize, area.height() - 2 * kTapAreaSize};
+    area = {area.x() + kTapAreaSize, area.y() + kTapAreaSize, area.width() - 2 * kTapAreaSize,
+            area.height() - 2 * kTapAreaSize};
     if (!touches.empty() && area.contains(touches.front()->locationInView(contentView.sharedView()))) hideBars();
 }
 
@@ -345,7 +360,9 @@ void PdfViewController::showBars() {
     mainPagebar_->showPagebar();
 }
 
-void PdfViewController::pagebarGotoPage(PdfMainPagebar&, int page) { showDocumentPage(page); }
+void PdfViewController::pagebarGotoPage(PdfMainPagebar&, int page) {
+    showDocumentPage(page);
+}
 
 void PdfViewController::tappedInToolbarDoneButton(PdfMainToolbar&, Button&) {
     auto keep = self();

@@ -41,7 +41,8 @@ public:
     static constexpr const char* kMailSubject = "『Paperlark PDF 全文』 %@";
 
     // Null without a document.
-    static std::shared_ptr<PdfViewController> initWithPdfDocument(const std::shared_ptr<platform::PdfDocument>& document);
+    static std::shared_ptr<PdfViewController> initWithPdfDocument(
+        const std::shared_ptr<platform::PdfDocument>& document);
     ~PdfViewController() override;
     PAPERLARK_SCREEN(PdfViewController)
 

@@ -33,9 +33,13 @@ Fit fit(Size image, Size page) {
     return f;
 }
 
-float nextDoubleTapScale(float current) { return current >= 3 ? 1 : current + 0.5f; }
+float nextDoubleTapScale(float current) {
+    return current >= 3 ? 1 : current + 0.5f;
+}
 
-float pinchEndScale(float scale) { return std::clamp(scale, 1.f, 3.f); }
+float pinchEndScale(float scale) {
+    return std::clamp(scale, 1.f, 3.f);
+}
 
 int pageAt(float offsetX, float pageWidth, int pageCount) {
     if (pageWidth <= 0 || pageCount <= 0) return 0;
@@ -62,7 +66,9 @@ Step nextMagnifierStep(float scale, bool ascent) {
     return {next, ascent};
 }
 
-float clampMagnifierScale(float scale) { return std::clamp(scale, 0.5f, 2.f); }
+float clampMagnifierScale(float scale) {
+    return std::clamp(scale, 0.5f, 2.f);
+}
 
 Rect lens(const Rect& previous, float dx, float dy, float scale, Size view, Size picture) {
     const float w = std::min(view.width / scale, picture.width);

@@ -53,16 +53,28 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
     if (auto share = sharedShare()) mailContent_->setText(share->getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
-    mailContent_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->textField(); }, EditingChanged);
+    mailContent_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto s = weak.lock()) s->textField();
+        },
+        EditingChanged);
     scrollView_->addSubview(mailContent_);
 
     submitButton_ = Button::buttonWithType(ButtonType::Custom);
     submitButton_->setFrame({30, 260, 260, 40});
     submitButton_->setTitle("发送", StateNormal);
     submitButton_->setTitleColor(Color::white(), StateNormal);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) submitButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png")) submitButton_->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
-    submitButton_->addHandler(weak, [weak](Control&) { if (auto s = weak.lock()) s->sendmailAction(); }, TouchUpInside);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        submitButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
+        submitButton_->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    submitButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto s = weak.lock()) s->sendmailAction();
+        },
+        TouchUpInside);
     scrollView_->addSubview(submitButton_);
 
     const Rect field = mailContent_->frame();
@@ -77,7 +89,9 @@ void SendEmailViewController::viewDidAppear(bool) {
     AnalyticsClient::shared().beginLogPageView(kPageName);
 }
 
-void SendEmailViewController::viewDidDisappear(bool) { AnalyticsClient::shared().endLogPageView(kPageName); }
+void SendEmailViewController::viewDidDisappear(bool) {
+    AnalyticsClient::shared().endLogPageView(kPageName);
+}
 
 void SendEmailViewController::textField() {
     const std::string t = mailContent_->text();
@@ -135,8 +149,8 @@ void SendEmailViewController::sendmailAction() {
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
     auto share = sharedShare();
-    sendEmailWithUrl(ServletAddress::messagePush(), share ? share->getSessionKey() : std::string(), mailContent_->text(),
-                     itemID_, "");
+    sendEmailWithUrl(ServletAddress::messagePush(), share ? share->getSessionKey() : std::string(),
+                     mailContent_->text(), itemID_, "");
 }
 
 void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,
@@ -152,10 +166,10 @@ void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     if (connection_) connection_->cancel();
     std::weak_ptr<SendEmailViewController> weak = self<SendEmailViewController>();
-    connection_ = URLConnection::sendAsynchronous(request, [weak](const URLResponse&, const std::string& body,
-                                                                  const std::optional<NetError>& error) {
-        if (auto self = weak.lock()) self->replied(body, error.has_value());
-    });
+    connection_ = URLConnection::sendAsynchronous(
+        request, [weak](const URLResponse&, const std::string& body, const std::optional<NetError>& error) {
+            if (auto self = weak.lock()) self->replied(body, error.has_value());
+        });
 }
 
 void SendEmailViewController::replied(const std::string& body, bool failed) {

@@ -23,14 +23,18 @@ void ToolBarView::build() {
     const float w = Screen::main().bounds().size.width;
     const float gap = (w - 256) / 3;
     std::weak_ptr<ToolBarView> weak = std::static_pointer_cast<ToolBarView>(sharedView());
-    auto make = [&](int i, const char* normal, const char* highlighted, const char* selected, void (ToolBarView::*action)()) {
+    auto make = [&](int i, const char* normal, const char* highlighted, const char* selected,
+                    void (ToolBarView::*action)()) {
         auto button = Button::create({i * (64 + gap), 0, 64, 44});
         button->setImage(ViewEnvironment::imageNamed(normal), StateNormal);
         button->setImage(ViewEnvironment::imageNamed(highlighted), StateHighlighted);
         if (selected) button->setImage(ViewEnvironment::imageNamed(selected), StateSelected);
-        button->addHandler(weak, [weak, action](Control&) {
-            if (auto self = weak.lock()) ((*self).*action)();
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak, action](Control&) {
+                if (auto self = weak.lock()) ((*self).*action)();
+            },
+            TouchUpInside);
         addSubview(button);
         return button;
     };
@@ -60,7 +64,8 @@ void ToolBarView::commentAction() {
 void ToolBarView::moreAction() {
     if (!ToolBarMoreView_) {
         auto d = tbDelegate();
-        ToolBarMoreView_ = NTNavMoreView::initOnTheWindowForToolBarWithDelegate(tbDelegate_, d ? d->getCommentNum() : "");
+        ToolBarMoreView_ =
+            NTNavMoreView::initOnTheWindowForToolBarWithDelegate(tbDelegate_, d ? d->getCommentNum() : "");
         ToolBarMoreView_->showTheToolBarMoreView();
         return;
     }

@@ -11,7 +11,7 @@
 #include "platform/web/WebDocument.h"
 #include "platform/web/WebPageView.h"
 #include "platform/web/WebView.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 

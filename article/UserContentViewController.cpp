@@ -18,10 +18,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "usercenter/core/NSyncConnection.h"
-#include "usercenter/core/ProtectedKeys.h"
-#include "usercenter/core/QDVAESCrypt.h"
-#include "usercenter/core/UserCenterConfig.h"
+#include "account/NSyncConnection.h"
+#include "account/ProtectedKeys.h"
+#include "account/QDVAESCrypt.h"
+#include "account/UserCenterConfig.h"
 
 #include <set>
 

@@ -7,7 +7,7 @@
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/web/WebView.h"
-#include "usercenter/core/NSyncConnectionDelegate.h"
+#include "account/NSyncConnectionDelegate.h"
 
 namespace paperlark {
 

@@ -30,8 +30,8 @@ public:
 
     void playAction();
     void stopAction();
-    void updateProgressTick();   // the timer's tick
-    void updateProgress();       // the slider's change: seek
+    void updateProgressTick();  // the timer's tick
+    void updateProgress();      // the slider's change: seek
     void playbackStateChanged();
     void waitAction();
     void createStreamer();

@@ -67,31 +67,31 @@ BENCHMARK(PlistText)->Unit(benchmark::kMicrosecond);
 
 plist_t libplistTree(const nlohmann::json& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::object: {
-        plist_t dict = plist_new_dict();
-        for (const auto& [key, member] : value.items()) {
-            if (plist_t item = libplistTree(member)) plist_dict_set_item(dict, key.c_str(), item);
+        case nlohmann::json::value_t::object: {
+            plist_t dict = plist_new_dict();
+            for (const auto& [key, member] : value.items()) {
+                if (plist_t item = libplistTree(member)) plist_dict_set_item(dict, key.c_str(), item);
+            }
+            return dict;
         }
-        return dict;
-    }
-    case nlohmann::json::value_t::array: {
-        plist_t array = plist_new_array();
-        for (const auto& element : value) {
-            if (plist_t item = libplistTree(element)) plist_array_append_item(array, item);
+        case nlohmann::json::value_t::array: {
+            plist_t array = plist_new_array();
+            for (const auto& element : value) {
+                if (plist_t item = libplistTree(element)) plist_array_append_item(array, item);
+            }
+            return array;
         }
-        return array;
-    }
-    case nlohmann::json::value_t::string:
-        return plist_new_string(value.get_ref<const std::string&>().c_str());
-    case nlohmann::json::value_t::boolean:
-        return plist_new_bool(value.get<bool>() ? 1 : 0);
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-        return plist_new_uint(value.get<std::uint64_t>());
-    case nlohmann::json::value_t::number_float:
-        return plist_new_real(value.get<double>());
-    default:
-        return nullptr;
+        case nlohmann::json::value_t::string:
+            return plist_new_string(value.get_ref<const std::string&>().c_str());
+        case nlohmann::json::value_t::boolean:
+            return plist_new_bool(value.get<bool>() ? 1 : 0);
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return plist_new_uint(value.get<std::uint64_t>());
+        case nlohmann::json::value_t::number_float:
+            return plist_new_real(value.get<double>());
+        default:
+            return nullptr;
     }
 }
 

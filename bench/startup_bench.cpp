@@ -102,17 +102,17 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
     auto services = standin::Services::start(root + "/standin");
     const std::string times = root + "/frames.txt";
     // No screenshots: a frame counts as drawn once rendered, not once written as a picture file.
-    const std::vector<std::string> command = {PAPERLARK_PROGRAM, "--headless",         "--service",
-                                              services.server->baseUrl(), "--sandbox", root + "/sandbox",
-                                              "--frame-times",   times};
+    const std::vector<std::string> command = {
+        PAPERLARK_PROGRAM, "--headless",      "--service",     services.server->baseUrl(),
+        "--sandbox",       root + "/sandbox", "--frame-times", times};
     if (!runProgram(command)) state.SkipWithError("the first start failed");
     double frameSum = 0;
     double launchCpuSum = 0;
     for (auto _ : state) {
         std::filesystem::remove(times);
-        const long long start = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count();
+        const long long start =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         const bool ran = runProgram(command);
         auto marks = frameTimes(times);
         if (!ran || !marks.count("launch") || !marks.count("frame")) {

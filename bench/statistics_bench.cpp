@@ -20,8 +20,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/sql/Database.h"
 #include "resources/ResourcePaths.h"
-#include "usercenter/core/Statistics.h"
-#include "usercenter/core/UBaseDao.h"
+#include "account/Statistics.h"
+#include "account/UBaseDao.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ const fs::path& benchFolder() {
     return folder;
 }
 
-std::string label(int i) { return "label" + std::to_string(i % kLabels); }
+std::string label(int i) {
+    return "label" + std::to_string(i % kLabels);
+}
 
 // A fresh copy of the shipped statistics database.
 std::string freshDatabase(const char* name) {
@@ -102,13 +104,12 @@ void RecorderEvents(benchmark::State& state) {
         platform::BackgroundThreads::waitAll(120);
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
-    const double reference = bestOf(3, [] {
-        return bareRowsPerSecond("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", true, 300);
-    });
+    const double reference =
+        bestOf(3, [] { return bareRowsPerSecond("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", true, 300); });
     state.counters["bare_wal_commit/s"] = reference;
     // Divided by the run's time: the recorder's records a second as a share of the bare loop's.
-    state.counters["share_of_bare"] = benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference,
-                                                         benchmark::Counter::kIsRate);
+    state.counters["share_of_bare"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference, benchmark::Counter::kIsRate);
 }
 BENCHMARK(RecorderEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -120,15 +121,16 @@ void OneTransactionInserts(benchmark::State& state) {
         platform::Database db;
         db.open(path);
         db.transaction([](platform::Database& inner) {
-            for (int i = 0; i < kEvents; ++i) inner.execute(kInsert, {"0", "首页", label(i), "NotNetWork", "WIFI", "1"});
+            for (int i = 0; i < kEvents; ++i)
+                inner.execute(kInsert, {"0", "首页", label(i), "NotNetWork", "WIFI", "1"});
             return true;
         });
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
     const double reference = bestOf(5, [] { return bareRowsPerSecond("", false, kEvents); });
     state.counters["bare_rows/s"] = reference;
-    state.counters["share_of_bare"] = benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference,
-                                                         benchmark::Counter::kIsRate);
+    state.counters["share_of_bare"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference, benchmark::Counter::kIsRate);
 }
 BENCHMARK(OneTransactionInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,8 +27,8 @@ std::shared_ptr<Label> makeLabel(const Font& font, const std::string& colour) {
 
 }  // namespace
 
-std::shared_ptr<CleaningTableView0Cell> CleaningTableView0Cell::initTableCellWithStyle(TableViewCellStyle style,
-                                                                                       const std::string& reuseIdentifier) {
+std::shared_ptr<CleaningTableView0Cell> CleaningTableView0Cell::initTableCellWithStyle(
+    TableViewCellStyle style, const std::string& reuseIdentifier) {
     auto cell = std::shared_ptr<CleaningTableView0Cell>(new CleaningTableView0Cell(style, reuseIdentifier));
     cell->build();
     return cell;

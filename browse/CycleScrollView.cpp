@@ -16,10 +16,9 @@ constexpr float kPageButtonHeight = 480;
 
 }  // namespace
 
-std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(const Rect& frame, int cycleDirection,
-                                                                std::vector<std::string> pictures,
-                                                                std::vector<std::string> /*titles*/,
-                                                                const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
+std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(
+    const Rect& frame, int cycleDirection, std::vector<std::string> pictures, std::vector<std::string> /*titles*/,
+    const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
     auto carousel = std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, cycleDirection, std::move(pictures)));
     carousel->delegate_ = delegate;
     carousel->build();
@@ -73,8 +72,10 @@ void CycleScrollView::build() {
     std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(sharedView());
     auto timer = std::make_shared<std::weak_ptr<Timer>>();
     timer_ = Timer::scheduledTimer(kTickSeconds, true, [weak, timer] {
-        if (auto self = weak.lock()) self->timerTick();
-        else if (auto ended = timer->lock()) ended->invalidate();
+        if (auto self = weak.lock())
+            self->timerTick();
+        else if (auto ended = timer->lock())
+            ended->invalidate();
     });
     *timer = timer_;
 }
@@ -136,8 +137,10 @@ void CycleScrollView::scrollViewDidScroll(ScrollView& scrollView) {
     timerCount_ = 0;
     const float o = offsetAlong(scrollView);
     if (o != size) {
-        if (o < lastScrollOffset_) scrollDir_ = -1;
-        else if (o > lastScrollOffset_) scrollDir_ = 1;
+        if (o < lastScrollOffset_)
+            scrollDir_ = -1;
+        else if (o > lastScrollOffset_)
+            scrollDir_ = 1;
     }
     lastScrollOffset_ = o;
     if (o >= 2 * size) {

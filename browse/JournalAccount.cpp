@@ -41,8 +41,12 @@ bool JournalAccount::isConnect() {
     return share ? share->isConnect() : true;
 }
 
-void JournalAccount::setLoginProvider(std::function<bool()> provider) { loginProvider() = std::move(provider); }
-void JournalAccount::setStatusProvider(std::function<long long()> provider) { statusProvider() = std::move(provider); }
+void JournalAccount::setLoginProvider(std::function<bool()> provider) {
+    loginProvider() = std::move(provider);
+}
+void JournalAccount::setStatusProvider(std::function<long long()> provider) {
+    statusProvider() = std::move(provider);
+}
 
 void JournalAccount::reset() {
     loginProvider() = nullptr;

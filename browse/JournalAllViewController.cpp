@@ -18,7 +18,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -101,7 +101,8 @@ void JournalAllViewController::viewDidLoad() {
     addBackButton();
     auto search = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
     search->BarBtn()->addHandler(
-        weak, [weak](Control&) {
+        weak,
+        [weak](Control&) {
             if (auto self = weak.lock()) self->searchAction();
         },
         TouchUpInside);
@@ -112,7 +113,9 @@ void JournalAllViewController::viewDidLoad() {
     isFootLoad_ = false;
 }
 
-void JournalAllViewController::setNetworkActivity(bool on) { Application::shared().setNetworkActivityIndicatorVisible(on); }
+void JournalAllViewController::setNetworkActivity(bool on) {
+    Application::shared().setNetworkActivityIndicatorVisible(on);
+}
 
 void JournalAllViewController::requestWithRecommend() {
     specialityAry_ = "0";
@@ -136,9 +139,8 @@ void JournalAllViewController::requestFirstPage() {
 }
 
 void JournalAllViewController::sendPageRequest() {
-    Json params = specialityAry_ == "0"
-                      ? Json{{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}}
-                      : Json{{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialityAry_}};
+    Json params = specialityAry_ == "0" ? Json{{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}}
+                                        : Json{{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialityAry_}};
     params["pageIndex"] = pageIndex_;
     params["pageSize"] = kPageSize;
     setNetworkActivity(true);
@@ -158,7 +160,8 @@ void JournalAllViewController::placeFooter() {
         auto self = weak.lock();
         if (!self || self->noNext_) return;
         const auto& table = self->table_;
-        self->footer_->setFrame({0, table->contentSize().height, self->view()->frame().width(), table->frame().height()});
+        self->footer_->setFrame(
+            {0, table->contentSize().height, self->view()->frame().width(), table->frame().height()});
         self->footer_->setHidden(false);
     });
 }
@@ -233,10 +236,11 @@ long JournalAllViewController::tableViewNumberOfRowsInSection(TableView&, long) 
 }
 
 std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                      const IndexPath& path) {
+                                                                                        const IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kAllCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify);
-    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size()) return cell;
+    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size())
+        return cell;
     const Json& item = resultData_[static_cast<std::size_t>(path.row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
 
@@ -256,7 +260,8 @@ std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIn
         const Json opened = ReadPlist().getPlistList(kNewReadListName);
         const bool seen = opened.is_array() &&
                           std::any_of(opened.begin(), opened.end(), [&](const Json& e) { return sameItemId(e, id); });
-        cell->backgroundImage()->setImage(ViewEnvironment::imageNamed(seen ? "journalall_pin.png" : "journalall_new.png"));
+        cell->backgroundImage()->setImage(
+            ViewEnvironment::imageNamed(seen ? "journalall_pin.png" : "journalall_new.png"));
     } else {
         cell->backgroundImage()->setImage(nullptr);
     }
@@ -404,7 +409,8 @@ void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefre
     isFootLoad_ = false;
 }
 
-std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(
+    PullRefreshTableHeaderView&) {
     return RunLoop::main().clock().wallTime();
 }
 

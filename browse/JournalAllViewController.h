@@ -78,7 +78,7 @@ public:
 
     long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                          const platform::IndexPath& path) override;
+                                                                            const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;

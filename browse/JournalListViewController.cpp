@@ -3,7 +3,7 @@
 #include "core/screens/HeaderBar.h"
 #include "core/screens/Navigator.h"
 #include "platform/services/AnalyticsClient.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 

@@ -86,8 +86,12 @@ void JournalTableViewCell::pressedLong(GestureRecognizer& recognizer) {
             point_ = recognizer.locationInView(self);
             log("press long ended");
             break;
-        case GestureState::Failed: log("press long failed"); break;
-        default: log("press long else"); break;
+        case GestureState::Failed:
+            log("press long failed");
+            break;
+        default:
+            log("press long else");
+            break;
     }
 }
 

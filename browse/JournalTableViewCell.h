@@ -28,15 +28,15 @@ public:
     platform::Point point() const { return point_; }
 
     struct Card {
-        std::shared_ptr<platform::ImageView> imageView;  // leftImageView / rightImageView
-        std::shared_ptr<RemoteImageView> image;          // leftImage / rightImage
+        std::shared_ptr<platform::ImageView> imageView;   // leftImageView / rightImageView
+        std::shared_ptr<RemoteImageView> image;           // leftImage / rightImage
         std::shared_ptr<Mybutton> btn;                    // leftBtn / rightBtn
-        std::shared_ptr<platform::ImageView> upImage;    // leftUPImage / rightUPImage
-        std::shared_ptr<platform::ImageView> isNewImage; // isNewLeftImage / isNewRightImage
-        std::shared_ptr<platform::Button> deleBtn;       // deleLeftBtn / deleRightBtn
-        std::shared_ptr<platform::ImageView> updataNum;  // leftUpdataNum / rightUpdataNum
-        std::shared_ptr<platform::Label> upadaLabel;     // leftUpadaLabel / rightUpadaLabel
-        std::shared_ptr<platform::Label> label;          // leftLabel / rightLabel
+        std::shared_ptr<platform::ImageView> upImage;     // leftUPImage / rightUPImage
+        std::shared_ptr<platform::ImageView> isNewImage;  // isNewLeftImage / isNewRightImage
+        std::shared_ptr<platform::Button> deleBtn;        // deleLeftBtn / deleRightBtn
+        std::shared_ptr<platform::ImageView> updataNum;   // leftUpdataNum / rightUpdataNum
+        std::shared_ptr<platform::Label> upadaLabel;      // leftUpadaLabel / rightUpadaLabel
+        std::shared_ptr<platform::Label> label;           // leftLabel / rightLabel
     };
     const Card& left() const { return left_; }
     const Card& right() const { return right_; }

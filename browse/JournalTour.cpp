@@ -12,7 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -71,7 +71,9 @@ void logInThroughTheFlow(TourDriver& driver) {
 
 }  // namespace
 
-void registerJournalScreens() { JournalListViewController::registerScreen(); }
+void registerJournalScreens() {
+    JournalListViewController::registerScreen();
+}
 
 void addJournalTour(ScreenTour& tour) {
     tour.add("journals", [](TourDriver& driver) {

@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kDropCellIdentify = "CellIdentify";
 
-float screenWidth() { return ViewEnvironment::screenSize().width; }
+float screenWidth() {
+    return ViewEnvironment::screenSize().width;
+}
 
 }  // namespace
 
@@ -44,8 +46,12 @@ std::shared_ptr<NTDropSelectView> NTDropSelectView::initWithFrame(const Rect& fr
     return view;
 }
 
-float NTDropSelectView::leftWidth() const { return screenWidth() * 190 / 320; }
-float NTDropSelectView::rightWidth() const { return screenWidth() * 130 / 320; }
+float NTDropSelectView::leftWidth() const {
+    return screenWidth() * 190 / 320;
+}
+float NTDropSelectView::rightWidth() const {
+    return screenWidth() * 130 / 320;
+}
 
 void NTDropSelectView::build() {
     const float W = screenWidth();
@@ -78,7 +84,8 @@ void NTDropSelectView::build() {
     leftButton_->setTitleFont(Font::systemFontOfSize(16));
     leftButton_->setSelectIndexPath(IndexPath::indexPathForRow(0, 0));
     leftButton_->addHandler(
-        weakSelf, [weakSelf](Control&) {
+        weakSelf,
+        [weakSelf](Control&) {
             if (auto self = weakSelf.lock()) self->openDrop();
         },
         TouchUpInside);
@@ -146,8 +153,7 @@ void NTDropSelectView::openDrop() {
     rightTable_->reloadData();
     leftTable_->layoutIfNeeded();
     leftLine_->setFrame({leftWidth() - 0.5f, 0, 0.5f, leftTable_->contentSize().height});
-    if (const auto& path = leftButton_->selectIndexPath();
-        path && path->row < leftTable_->numberOfRowsInSection(0)) {
+    if (const auto& path = leftButton_->selectIndexPath(); path && path->row < leftTable_->numberOfRowsInSection(0)) {
         leftTable_->selectRowAtIndexPath(*path, false, TableViewScrollPosition::Top);
     }
     rightTable_->reloadData();
@@ -210,7 +216,7 @@ long NTDropSelectView::tableViewNumberOfRowsInSection(TableView& tableView, long
 }
 
 std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(TableView& tableView,
-                                                                               const IndexPath& indexPath) {
+                                                                                const IndexPath& indexPath) {
     const bool left = &tableView == leftTable_.get();
     auto cell = std::dynamic_pointer_cast<NTDropTableVIewCell>(tableView.dequeueReusableCell(kDropCellIdentify));
     if (!cell) cell = NTDropTableVIewCell::initWithStyle(TableViewCellStyle::Default, kDropCellIdentify, leftWidth());
@@ -226,8 +232,8 @@ std::shared_ptr<TableViewCell> NTDropSelectView::tableViewCellForRowAtIndexPath(
         cell->headImage()->setImage(ViewEnvironment::imageNamed("icon_content_speciality_n.png"));
         cell->headImage()->setContentMode(ContentMode::Center);
         cell->endImage()->setContentMode(ContentMode::Center);
-        cell->endImage()->setImage(jsonBool(entry, "hasChild") ? ViewEnvironment::imageNamed("icon_content_access_n.png")
-                                                              : nullptr);
+        cell->endImage()->setImage(
+            jsonBool(entry, "hasChild") ? ViewEnvironment::imageNamed("icon_content_access_n.png") : nullptr);
         cell->setContentColour(colorWithHexString("#F3F3F3"));
         selected->setFrame({0, 0, leftWidth(), 44});
         selected->setBackgroundColor(colorWithHexString("#FFFFFF"));

@@ -58,9 +58,10 @@ public:
     void moveHandleTo(float y, bool ended);
 
     long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& tableView,
-                                                                          const platform::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& tableView,
+                                          const platform::IndexPath& indexPath) override;
 
 protected:
     explicit NTDropSelectView(const platform::Rect& frame) : View(frame) {}

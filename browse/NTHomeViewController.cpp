@@ -17,7 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -25,7 +25,9 @@ using namespace platform;
 
 namespace {
 
-bool isEmptyList(const Json& list) { return !list.is_array() || list.empty(); }
+bool isEmptyList(const Json& list) {
+    return !list.is_array() || list.empty();
+}
 
 // The reply's "obj" when it is a list; null otherwise.
 Json listOf(const Json& reply) {
@@ -56,11 +58,17 @@ std::shared_ptr<UNewTableView> NTHomeViewController::rightTable() const {
     return scrollTable_ ? scrollTable_->rightTable() : nullptr;
 }
 
-bool NTHomeViewController::isLeft(const TableView& table) const { return table.tag() == scrollTableView::kFirstTableTag; }
+bool NTHomeViewController::isLeft(const TableView& table) const {
+    return table.tag() == scrollTableView::kFirstTableTag;
+}
 
-void NTHomeViewController::setNetworkIndicator(bool on) { Application::shared().setNetworkActivityIndicatorVisible(on); }
+void NTHomeViewController::setNetworkIndicator(bool on) {
+    Application::shared().setNetworkActivityIndicatorVisible(on);
+}
 
-void NTHomeViewController::showMessage(const std::string& text) { AlertView::initTheAlert()->showTheEndViewWithText(text); }
+void NTHomeViewController::showMessage(const std::string& text) {
+    AlertView::initTheAlert()->showTheEndViewWithText(text);
+}
 
 // ---- set-up and life cycle
 
@@ -76,17 +84,25 @@ void NTHomeViewController::viewDidLoad() {
     auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     std::weak_ptr<NTHomeViewController> weak = me;
     meButton->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto page = weak.lock()) page->moreAction(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto page = weak.lock()) page->moreAction();
+        },
+        TouchUpInside);
     navigationItem()->setLeftBarButtonItems(meButton->items());
     auto searchButton =
         NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
     searchButton->BarBtn()->addHandler(
-        weak, [weak](Control&) { if (auto page = weak.lock()) page->search(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto page = weak.lock()) page->search();
+        },
+        TouchUpInside);
     navigationItem()->setRightBarButtonItems(searchButton->items());
 
     const Size screen = ViewEnvironment::screenSize();
-    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112},
-                                                     {kLeftTitle, kRightTitle}, 0, me);
+    scrollTable_ =
+        scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle}, 0, me);
     view()->addSubview(scrollTable_);
     scrollTable_->selectTheOne(0);
 
@@ -189,9 +205,13 @@ std::shared_ptr<NTDataService> NTHomeViewController::request(std::shared_ptr<NTD
     return service;
 }
 
-void NTHomeViewController::loadBannerData() { request(BanerConn_, {{"m", "GetAdpicBannerList"}}); }
+void NTHomeViewController::loadBannerData() {
+    request(BanerConn_, {{"m", "GetAdpicBannerList"}});
+}
 
-void NTHomeViewController::loadRecommendData() { request(RecommendConn_, {{"m", "GetLiteratureListByElite"}}); }
+void NTHomeViewController::loadRecommendData() {
+    request(RecommendConn_, {{"m", "GetLiteratureListByElite"}});
+}
 
 void NTHomeViewController::loadSpecialtyData() {
     request(SpecialtyConn_, {{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", index_}});
@@ -221,8 +241,8 @@ void NTHomeViewController::resetRightTable() {
 void NTHomeViewController::resetTableFooterFrame() {
     auto left = leftTable();
     if (!left || !leftTableFooter_) return;
-    leftTableFooter_->setFrame({0, left->contentSize().height, ViewEnvironment::screenSize().width,
-                                scrollTable_->frame().height()});
+    leftTableFooter_->setFrame(
+        {0, left->contentSize().height, ViewEnvironment::screenSize().width, scrollTable_->frame().height()});
 }
 
 // ---- replies
@@ -312,7 +332,9 @@ void NTHomeViewController::DataSucceedwithData(const Json& reply, const std::sha
         if (footer) footer->setHidden(ended);
         if (!ended) resetTableFooterFrame();
         if (LeftReloadingMore_ && footer) {
-            queue([footer, left](NTHomeViewController&) { footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left); });
+            queue([footer, left](NTHomeViewController&) {
+                footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+            });
         }
         // An ended list keeps the footer from hearing the scrolls until a page shows more to come.
         if (!ended) LeftReloadingMore_ = false;
@@ -373,8 +395,10 @@ void NTHomeViewController::DataFailWithMessage(const std::string& message,
 void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
     const bool left = &view == leftTableHeader_.get();
     queue([left](NTHomeViewController& page) {
-        if (left) page.resetLeftTable();
-        else page.resetRightTable();
+        if (left)
+            page.resetLeftTable();
+        else
+            page.resetRightTable();
     });
     StatisticsEventWithType("下拉刷新");
 }
@@ -429,7 +453,9 @@ void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, con
 
 // ---- notifications and buttons
 
-void NTHomeViewController::NeedReloadLeft() { isNeedReloadLeft_ = true; }
+void NTHomeViewController::NeedReloadLeft() {
+    isNeedReloadLeft_ = true;
+}
 
 void NTHomeViewController::JumpURLAction(const std::string& address) {
     if (isFetchableURL(address)) navigator()->openWebPage(page(), address);
@@ -440,9 +466,8 @@ void NTHomeViewController::moreAction() {
     auto navigation = navigationController();
     if (navigation) {
         auto me = page();
-        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight, [&] {
-            navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false);
-        });
+        Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
+                              [&] { navigator()->push(me, ScreenRegistry::make(ScreenKind::kMe), false); });
     }
     StatisticsPageWithView("我");
 }

@@ -33,9 +33,13 @@ const Json& itemAt(const Json& list, long position) {
     return list[std::size_t(position)];
 }
 
-long countOf(const Json& list) { return list.is_array() ? long(list.size()) : 0; }
+long countOf(const Json& list) {
+    return list.is_array() ? long(list.size()) : 0;
+}
 
-std::string text(const Json& item, const char* key) { return jsonText(item, key).value_or(""); }
+std::string text(const Json& item, const char* key) {
+    return jsonText(item, key).value_or("");
+}
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::string deviceName(const std::string& stem) {
@@ -48,7 +52,9 @@ std::shared_ptr<const Image> devicePicture(const std::string& stem) {
 }
 
 // The rows a subview of the home cell does not use keep it at a zero frame.
-void hide(const std::shared_ptr<View>& view) { view->setFrame({}); }
+void hide(const std::shared_ptr<View>& view) {
+    view->setFrame({});
+}
 
 }  // namespace
 
@@ -81,13 +87,19 @@ float NTHomeViewController::rightArticleRowHeight(const Json& item, float screen
     return std::min(titleHeight(text(item, "itemName"), screenWidth - 40), kTitleLimit) + kRowBase;
 }
 
-long NTHomeViewController::pickRowCount(long showNum, long count) { return std::max(0L, std::min(showNum, count)); }
+long NTHomeViewController::pickRowCount(long showNum, long count) {
+    return std::max(0L, std::min(showNum, count));
+}
 
-bool NTHomeViewController::showsMoreRow(long showNum, long count) { return showNum < kMaxPicks && count > showNum; }
+bool NTHomeViewController::showsMoreRow(long showNum, long count) {
+    return showNum < kMaxPicks && count > showNum;
+}
 
 // ---- sections and rows
 
-long NTHomeViewController::numberOfSectionsInTableView(TableView& table) { return isLeft(table) ? 2 : 1; }
+long NTHomeViewController::numberOfSectionsInTableView(TableView& table) {
+    return isLeft(table) ? 2 : 1;
+}
 
 long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long section) {
     auto& list = static_cast<UNewTableView&>(table);
@@ -148,9 +160,9 @@ bool NTHomeViewController::hasFavorite(const Json& item) const {
 
 void NTHomeViewController::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item) {
     const float W = ViewEnvironment::screenSize().width;
-    for (const auto& view : std::vector<std::shared_ptr<View>>{cell.lineView(), cell.lastPerson(), cell.lastTime(),
-                                                              cell.collectImage(), cell.collectNumLabel(),
-                                                              cell.ShowMoreBtn(), cell.HeaderLabel()})
+    for (const auto& view :
+         std::vector<std::shared_ptr<View>>{cell.lineView(), cell.lastPerson(), cell.lastTime(), cell.collectImage(),
+                                            cell.collectNumLabel(), cell.ShowMoreBtn(), cell.HeaderLabel()})
         hide(view);
     cell.setUserInteractionEnabled(true);
 
@@ -225,15 +237,19 @@ void NTHomeViewController::fillMore(CleaningTableView0Cell& cell) {
     button->removeAllTargets();
     std::weak_ptr<NTHomeViewController> weak = weakPage();
     button->addHandler(
-        weak, [weak](Control&) { if (auto page = weak.lock()) page->showMore(); }, TouchUpInside);
+        weak,
+        [weak](Control&) {
+            if (auto page = weak.lock()) page->showMore();
+        },
+        TouchUpInside);
     cell.lineView()->setFrame({0, 29.5f, W, 0.5f});
 }
 
 void NTHomeViewController::fillRightArticle(CleaningTableView0Cell& cell, const Json& item) {
     const float W = ViewEnvironment::screenSize().width;
-    for (const auto& view : std::vector<std::shared_ptr<View>>{cell.lineView(), cell.ShowMoreBtn(), cell.groupLabel(),
-                                                              cell.timeLabel(), cell.logoImage(), cell.headImage(),
-                                                              cell.groupView()})
+    for (const auto& view :
+         std::vector<std::shared_ptr<View>>{cell.lineView(), cell.ShowMoreBtn(), cell.groupLabel(), cell.timeLabel(),
+                                            cell.logoImage(), cell.headImage(), cell.groupView()})
         hide(view);
     cell.logoImage()->setImageURL("");
 
@@ -261,16 +277,17 @@ void NTHomeViewController::fillRightArticle(CleaningTableView0Cell& cell, const 
     cell.lastPerson()->setText(formatPlaceholders("来自 %@", {text(item, "userInfoSource")}));
     const Rect person = cell.lastPerson()->frame();
     cell.lastTime()->setFrame({30, person.maxY() + 2, W - 40, 15});
-    cell.lastTime()->setText(
-        formatPlaceholders(favouriteEvent ? "%@  收藏" : "%@  评论", {text(item, "localTime")}));
+    cell.lastTime()->setText(formatPlaceholders(favouriteEvent ? "%@  收藏" : "%@  评论", {text(item, "localTime")}));
     cell.lineView()->setFrame({0, cell.lastTime()->frame().maxY() + 5.5f, W, 0.5f});
 }
 
 // ---- taps
 
 void NTHomeViewController::showMore() {
-    if (showNum_ == 2) showNum_ = 10;
-    else if (showNum_ == 10) showNum_ = 20;
+    if (showNum_ == 2)
+        showNum_ = 10;
+    else if (showNum_ == 10)
+        showNum_ = 20;
     if (auto left = leftTable()) left->reloadData();
     resetTableFooterFrame();
     StatisticsEventWithType("编辑推荐更多");
@@ -284,7 +301,8 @@ void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, co
     if (!left) {
         item = &itemAt(list.TableData(), path.row);
     } else if (path.section == 0) {
-        if (path.row < pickRowCount(showNum_, countOf(list.FirTableData()))) item = &itemAt(list.FirTableData(), path.row);
+        if (path.row < pickRowCount(showNum_, countOf(list.FirTableData())))
+            item = &itemAt(list.FirTableData(), path.row);
     } else if (path.row > 0) {
         item = &itemAt(list.SecTableData(), path.row - 1);
     }

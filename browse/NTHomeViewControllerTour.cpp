@@ -24,7 +24,9 @@ std::shared_ptr<NTHomeViewController> homePage(TourDriver& driver) {
     return std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front());
 }
 
-bool filled(const Json& list) { return list.is_array() && !list.empty(); }
+bool filled(const Json& list) {
+    return list.is_array() && !list.empty();
+}
 
 // Pictures come over the network: give them a moment, and go on without them if they do not come.
 void waitForPictures(TourDriver& driver, const std::shared_ptr<View>& root) {

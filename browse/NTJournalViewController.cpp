@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "browse/JournalAllViewController.h"
 #include "browse/JournalAccount.h"
+#include "browse/JournalAllViewController.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -34,8 +34,12 @@ bool isMissing(const Json& item, const char* key) {
     return !item.is_object() || !item.contains(key) || item.at(key).is_null();
 }
 
-void event(const std::string& type) { Statistics::insertEventWithEventController(NTJournalViewController::kPageName, type); }
-void pageJump(const std::string& next) { Statistics::pageWithCurrentView(NTJournalViewController::kPageName, next); }
+void event(const std::string& type) {
+    Statistics::insertEventWithEventController(NTJournalViewController::kPageName, type);
+}
+void pageJump(const std::string& next) {
+    Statistics::pageWithCurrentView(NTJournalViewController::kPageName, next);
+}
 
 }  // namespace
 
@@ -69,8 +73,7 @@ Json NTJournalViewController::recordOpening(Json readList, const Json& entry) {
     for (auto it = readList.begin(); it != readList.end(); ++it) {
         if (!it->is_object() || intValue(field(*it, "itemID")) != id) continue;
         const bool samePeriod = intValue(field(*it, "time")) == intValue(field(entry, "time"));
-        if (samePeriod && intValue(field(*it, "updateNum")) == intValue(field(entry, "updateNum")))
-            return readList;
+        if (samePeriod && intValue(field(*it, "updateNum")) == intValue(field(entry, "updateNum"))) return readList;
         readList.erase(it);
         readList.push_back(entry);
         return readList;
@@ -110,15 +113,19 @@ void NTJournalViewController::resetNav() {
     auto weak = weakSelf<NTJournalViewController>();
     meButton_ = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     meButton_->BarBtn()->addHandler(
-        weak, [weak](platform::Control&) {
+        weak,
+        [weak](platform::Control&) {
             if (auto self = weak.lock()) self->moreAction();
         },
         platform::TouchUpInside);
     navigationItem()->setLeftBarButtonItems(meButton_->items());
-    rightBtnVie_E_ = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_delete_n.png", "icon_header_ensure_n.png");
-    rightBtnVie_E_->BarBtn()->setImage(ViewEnvironment::imageNamed("icon_header_ensure_n.png"), platform::StateSelected);
+    rightBtnVie_E_ =
+        NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_delete_n.png", "icon_header_ensure_n.png");
+    rightBtnVie_E_->BarBtn()->setImage(ViewEnvironment::imageNamed("icon_header_ensure_n.png"),
+                                       platform::StateSelected);
     rightBtnVie_E_->BarBtn()->addHandler(
-        weak, [weak](platform::Control&) {
+        weak,
+        [weak](platform::Control&) {
             if (auto self = weak.lock()) self->finishEdit();
         },
         platform::TouchUpInside);
@@ -163,14 +170,15 @@ void NTJournalViewController::finishHeaderLoading() {
     auto weak = weakSelf<NTJournalViewController>();
     platform::RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (self && self->header_) self->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*self->journalView_);
+        if (self && self->header_)
+            self->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*self->journalView_);
     });
 }
 
 void NTJournalViewController::loadMyJournalData() {
     if (myJournalConn_) myJournalConn_->requestCancel();
     Json params = JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+                                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
     auto service = NTDataService::initTheService();
     myJournalConn_ = service;
     service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
@@ -297,9 +305,8 @@ void NTJournalViewController::idelete(const Json& journalId) {
     event("取消订阅");
     if (delectConn_) delectConn_->requestCancel();
     deletingId_ = journalId;
-    const Json params{{"m", "subscibeJournal"},
-                      {"doWhat", "cancel"},
-                      {"idArr", platform::jsonTextValue(journalId).value_or("")}};
+    const Json params{
+        {"m", "subscibeJournal"}, {"doWhat", "cancel"}, {"idArr", platform::jsonTextValue(journalId).value_or("")}};
     showWaitViewWith("退订中...");
     auto service = NTDataService::initTheService();
     delectConn_ = service;
@@ -357,7 +364,8 @@ void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefres
     });
 }
 
-std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceLastUpdated(
+    PullRefreshTableHeaderView&) {
     return platform::RunLoop::main().clock().wallTime();
 }
 

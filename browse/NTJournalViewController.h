@@ -12,7 +12,7 @@
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

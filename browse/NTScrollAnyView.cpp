@@ -32,11 +32,9 @@ void NTScrollAnyView::registerDerivedClass(const std::string& className, PageKin
     derivedClasses()[className] = kind;
 }
 
-std::shared_ptr<NTScrollAnyView> NTScrollAnyView::initWithTheFrame(const Rect& frame,
-                                                                   std::vector<std::string> viewTitleArray,
-                                                                   std::vector<std::string> viewClassArray,
-                                                                   float rowHeight,
-                                                                   const std::shared_ptr<NTScrollAnyViewDelegate>& delegate) {
+std::shared_ptr<NTScrollAnyView> NTScrollAnyView::initWithTheFrame(
+    const Rect& frame, std::vector<std::string> viewTitleArray, std::vector<std::string> viewClassArray,
+    float rowHeight, const std::shared_ptr<NTScrollAnyViewDelegate>& delegate) {
     struct Made : NTScrollAnyView {
         explicit Made(const Rect& f) : NTScrollAnyView(f) {}
     };
@@ -78,7 +76,8 @@ std::shared_ptr<View> NTScrollAnyView::makePage(const std::string& className, co
             grid->setTag(tag);
             return grid;
         }
-        case PageKind::None: break;
+        case PageKind::None:
+            break;
     }
     return nullptr;
 }
@@ -113,7 +112,8 @@ void NTScrollAnyView::buildWithTitles() {
     currentX_ = 0;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         const std::string& text = titles_[i];
-        const float measured = TextMetrics::sizeWithFont(text, measureFont, {1e6f, 30}, LineBreakMode::CharacterWrap).width;
+        const float measured =
+            TextMetrics::sizeWithFont(text, measureFont, {1e6f, 30}, LineBreakMode::CharacterWrap).width;
         auto button = addTitleButton(i, {currentX_, 0, std::max(W / n, measured), kStripHeight});
         button->setTitleFont(Font::systemFontOfSize(14));
         button->setTitleColor(colorWithHexString("#AAAAAA"), StateNormal);
@@ -140,8 +140,8 @@ void NTScrollAnyView::buildWithoutTitles() {
     tableScrollView_ = ScrollView::create({0, 0, W, H});
     tableScrollView_->setBackgroundColor(Color::clear());
     tableScrollView_->setPagingEnabled(true);
-    tableScrollView_->setDelegate(std::static_pointer_cast<ScrollViewDelegate>(
-        std::static_pointer_cast<NTScrollAnyView>(sharedView())));
+    tableScrollView_->setDelegate(
+        std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<NTScrollAnyView>(sharedView())));
     addSubview(tableScrollView_);
     auto owner = delegate();
     auto table = UNewTableView::initWithFrame({0, 0, W, H});

@@ -15,7 +15,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

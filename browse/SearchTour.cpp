@@ -11,8 +11,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "usercenter/core/NUserDataService.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 

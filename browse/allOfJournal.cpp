@@ -150,7 +150,8 @@ void allOfJournal::removeitemFromALLWith(long index) {
 
 void allOfJournal::gridItemDidClicked(oneOfJournal&, long index) {
     auto keep = sharedView();
-    if (auto owner = delegate_.lock(); owner && index >= 0) owner->menuViewDidSelectItemAtIndex(*this, static_cast<std::size_t>(index));
+    if (auto owner = delegate_.lock(); owner && index >= 0)
+        owner->menuViewDidSelectItemAtIndex(*this, static_cast<std::size_t>(index));
 }
 
 void allOfJournal::gridItemDidEnterEditingMode(oneOfJournal&) {
@@ -169,7 +170,8 @@ void allOfJournal::gridItemDidEnterEditingMode(oneOfJournal&) {
 
 void allOfJournal::gridItemDidDeleted(oneOfJournal&, long index) {
     auto keep = sharedView();
-    if (auto owner = delegate_.lock(); owner && index >= 0) owner->menuViewDelSelectItemAtIndex(*this, static_cast<std::size_t>(index));
+    if (auto owner = delegate_.lock(); owner && index >= 0)
+        owner->menuViewDelSelectItemAtIndex(*this, static_cast<std::size_t>(index));
 }
 
 void allOfJournal::LookMoreJournalAction() {

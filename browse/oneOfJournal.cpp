@@ -1,7 +1,7 @@
 #include "browse/oneOfJournal.h"
 
-#include "core/views/ColorUtils.h"
 #include "browse/JournalAccount.h"
+#include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -16,7 +16,9 @@ using platform::Font;
 
 namespace {
 
-float scale() { return ViewEnvironment::screenSize().width / 320.f; }
+float scale() {
+    return ViewEnvironment::screenSize().width / 320.f;
+}
 
 }  // namespace
 
@@ -79,14 +81,16 @@ void oneOfJournal::buildJournal(const std::string& title, const std::string& ima
     btn_ = Mybutton::buttonWithType(platform::ButtonType::Custom);
     btn_->setFrame({5 * s, 5 * s, 88 * s, 120 * s});
     btn_->setBackgroundImage(ViewEnvironment::imageNamed("faceBg.png"), platform::StateHighlighted);
-    btn_->addHandler(weak_from_this(), [this](platform::Control&) { didselect(); }, platform::TouchUpInside);
+    btn_->addHandler(
+        weak_from_this(), [this](platform::Control&) { didselect(); }, platform::TouchUpInside);
     imageView_->addSubview(btn_);
 
     deleBtn_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     deleBtn_->setFrame({-4, -4, 50, 50});
     deleBtn_->setImage(ViewEnvironment::imageNamed("icon_float_delete_n.png"), platform::StateNormal);
     deleBtn_->setHidden(true);
-    deleBtn_->addHandler(weak_from_this(), [this](platform::Control&) { dele(); }, platform::TouchUpInside);
+    deleBtn_->addHandler(
+        weak_from_this(), [this](platform::Control&) { dele(); }, platform::TouchUpInside);
     imageView_->addSubview(deleBtn_);
 
     updataNum_ = platform::ImageView::create({93 * s - 15, -7.5f, 25, 25});
@@ -129,7 +133,8 @@ void oneOfJournal::buildMore() {
     btn_->setTitleColor(colorWithHexString("#333333"), platform::StateNormal);
     btn_->setTitleFont(Font::systemFontOfSize(14));
     btn_->setContentEdgeInsets({44, 0, 0, 0});
-    btn_->addHandler(weak_from_this(), [this](platform::Control&) { MoreJournalAction(); }, platform::TouchUpInside);
+    btn_->addHandler(
+        weak_from_this(), [this](platform::Control&) { MoreJournalAction(); }, platform::TouchUpInside);
     imageView_->addSubview(btn_);
 }
 
@@ -141,10 +146,18 @@ void oneOfJournal::pressedLong(platform::GestureRecognizer& recognizer) {
             if (auto grid = delegate()) grid->gridItemDidEnterEditingMode(*this);
             setAlpha(1);
             break;
-        case platform::GestureState::Changed: platform::log("press long changed"); break;
-        case platform::GestureState::Ended: platform::log("press long ended"); break;
-        case platform::GestureState::Failed: platform::log("press long failed"); break;
-        default: platform::log("press long else"); break;
+        case platform::GestureState::Changed:
+            platform::log("press long changed");
+            break;
+        case platform::GestureState::Ended:
+            platform::log("press long ended");
+            break;
+        case platform::GestureState::Failed:
+            platform::log("press long failed");
+            break;
+        default:
+            platform::log("press long else");
+            break;
     }
 }
 

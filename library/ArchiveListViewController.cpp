@@ -4,7 +4,7 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/services/AnalyticsClient.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
-#include "usercenter/core/SSORequest.h"
+#include "account/SSORequest.h"
 
 namespace paperlark::MeAccount {
 

@@ -15,8 +15,8 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "usercenter/core/NUserDataService.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 

@@ -7,7 +7,7 @@
 #include "core/net/NTDataService.h"
 #include "core/screens/TwoListsScreen.h"
 #include "core/views/NTBarBtnView.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

@@ -19,7 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 

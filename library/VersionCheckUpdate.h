@@ -15,9 +15,9 @@ class VersionCheckUpdateDelegate {
 public:
     virtual ~VersionCheckUpdateDelegate() = default;
     virtual void urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate& check,
-                                                                        const platform::Json& reply) {}
+                                                                         const platform::Json& reply) {}
     virtual void urlVersionCheckUpdateDidFinishLoadingDidFailWithError(VersionCheckUpdate& check,
-                                                                      const platform::NetError& error) {}
+                                                                       const platform::NetError& error) {}
 };
 
 // The store's version lookup: an asynchronous POST of the lookup address (150 s); the parsed reply or

@@ -12,7 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string id(long long value) { return std::to_string(value); }
+std::string id(long long value) {
+    return std::to_string(value);
+}
 
 // A stable 32-hex-digit uid derived from the item id (FNV-1a, twice with different offsets).
 std::string uidFor(long long itemId) {
@@ -82,8 +84,8 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
 
     const auto& specialtyNames = SampleText::specialtyNames();
     for (size_t i = 0; i < specialtyNames.size(); ++i) {
-        catalog->specialties_.push_back({{"itemID", id(kFirstSpecialtyId + static_cast<long long>(i))},
-                                         {"itemName", specialtyNames[i]}});
+        catalog->specialties_.push_back(
+            {{"itemID", id(kFirstSpecialtyId + static_cast<long long>(i))}, {"itemName", specialtyNames[i]}});
     }
 
     const auto& journalNames = SampleText::journalNames();
@@ -111,11 +113,12 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         for (size_t p = 0; p < pictures; ++p) {
             const bool photo = text.pick(3) == 0;
             const int n = 1 + static_cast<int>(text.pick(photo ? SampleMedia::kPhotos : SampleMedia::kFigures));
-            attachList.push_back({{"id", id(attachmentId)},
-                                  {"attachId", id(attachmentId)},
-                                  {"attachtype", "image"},
-                                  {"attachname", "图" + std::to_string(p + 1)},
-                                  {"attachpath", file(photo ? SampleMedia::photoPath(n) : SampleMedia::figurePath(n))}});
+            attachList.push_back(
+                {{"id", id(attachmentId)},
+                 {"attachId", id(attachmentId)},
+                 {"attachtype", "image"},
+                 {"attachname", "图" + std::to_string(p + 1)},
+                 {"attachpath", file(photo ? SampleMedia::photoPath(n) : SampleMedia::figurePath(n))}});
             ++attachmentId;
         }
         if (i % 5 != 4) {  // most articles have a full text
@@ -171,8 +174,8 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         }
 
         char reference[96];
-        std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(), date.substr(0, 4).c_str(),
-                      80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
+        std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(),
+                      date.substr(0, 4).c_str(), 80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
         const std::string fullLink = file(SampleMedia::articlePagePath()) + "?itemID=" + id(itemId);
         std::string chinese = descriptionType == 3 || descriptionType == 0 ? "" : text.chineseAbstract();
         if (!chinese.empty() && i % 3 == 0) chinese = markedUp(chinese);
@@ -211,13 +214,14 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
 
     const auto& collectionNames = SampleText::collectionNames();
     for (size_t i = 0; i < collectionNames.size(); ++i) {
-        catalog->collections_.push_back({{"itemID", id(kFirstCollectionId + static_cast<long long>(i))},
-                                         {"itemName", collectionNames[i]},
-                                         {"description", "精选" + collectionNames[i] + "相关的近期文献。"},
-                                         {"picUrl", file(SampleMedia::figurePath(1 + static_cast<int>(i) % SampleMedia::kFigures))},
-                                         {"readNum", static_cast<int>(100 + text.pick(900))},
-                                         {"isNew", i < 2 ? 1 : 0},
-                                         {"showDate", text.date(static_cast<int>(i) * 5)}});
+        catalog->collections_.push_back(
+            {{"itemID", id(kFirstCollectionId + static_cast<long long>(i))},
+             {"itemName", collectionNames[i]},
+             {"description", "精选" + collectionNames[i] + "相关的近期文献。"},
+             {"picUrl", file(SampleMedia::figurePath(1 + static_cast<int>(i) % SampleMedia::kFigures))},
+             {"readNum", static_cast<int>(100 + text.pick(900))},
+             {"isNew", i < 2 ? 1 : 0},
+             {"showDate", text.date(static_cast<int>(i) * 5)}});
     }
 
     static const char* const kinds[] = {"URL", "journal", "URL_INNER", "ArchiveListViewController"};

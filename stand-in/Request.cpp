@@ -1,7 +1,7 @@
 #include "stand-in/Request.h"
 
-#include <charconv>
 #include <strings.h>
+#include <charconv>
 
 namespace standin {
 

@@ -110,7 +110,8 @@ bool encodeTones(AVFormatContext* output, AVCodecContext* codec, AVStream* strea
             const long long t = first + i;
             // One pitch per second, so a position can be heard; silence past the end of the last frame.
             const double pitch = 330.0 + 110.0 * static_cast<double>((t / codec->sample_rate + n) % 5);
-            const double value = t < total ? 0.3 * std::sin(2 * M_PI * pitch * static_cast<double>(t) / codec->sample_rate) : 0;
+            const double value =
+                t < total ? 0.3 * std::sin(2 * M_PI * pitch * static_cast<double>(t) / codec->sample_rate) : 0;
             samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(value * 32767);
         }
         frame->pts = first;
@@ -206,7 +207,8 @@ bool encodeVideo(const fs::path& target, double seconds, int n) {
     return av_write_trailer(output.get()) >= 0;
 }
 
-bool ensure(const fs::path& dataFolder, const std::string& relative, const std::function<bool(const fs::path&)>& writer) {
+bool ensure(const fs::path& dataFolder, const std::string& relative,
+            const std::function<bool(const fs::path&)>& writer) {
     const fs::path target = dataFolder / relative;
     std::error_code error;
     if (fs::is_regular_file(target, error) && fs::file_size(target, error) > 0) return true;
@@ -215,8 +217,12 @@ bool ensure(const fs::path& dataFolder, const std::string& relative, const std::
 
 }  // namespace
 
-std::string soundPath(int n) { return "files/media/sound-" + std::to_string(n) + ".mp2"; }
-std::string videoPath(int n) { return "files/media/clip-" + std::to_string(n) + ".mp4"; }
+std::string soundPath(int n) {
+    return "files/media/sound-" + std::to_string(n) + ".mp2";
+}
+std::string videoPath(int n) {
+    return "files/media/clip-" + std::to_string(n) + ".mp4";
+}
 
 bool writeSound(const fs::path& target, double seconds, int n) {
     return writeAtomically(target, [&](const fs::path& p) { return encodeSound(p, seconds, n); });

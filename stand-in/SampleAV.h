@@ -10,9 +10,9 @@ namespace standin {
 // same call writes the same samples and pictures.
 namespace SampleAV {
 
-constexpr int kSounds = 2;                  // "files/media/sound-N.mp2"
-constexpr double kSoundSeconds = 6.0;       // each sound's length
-constexpr int kVideos = 1;                  // "files/media/clip-N.mp4"
+constexpr int kSounds = 2;             // "files/media/sound-N.mp2"
+constexpr double kSoundSeconds = 6.0;  // each sound's length
+constexpr int kVideos = 1;             // "files/media/clip-N.mp4"
 constexpr double kVideoSeconds = 2.0;
 constexpr int kVideoWidth = 320;
 constexpr int kVideoHeight = 240;

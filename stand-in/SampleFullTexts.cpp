@@ -36,8 +36,10 @@ bool finish(cairo_t* cr, cairo_surface_t* surface, const fs::path& temp, const f
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     std::error_code error;
-    if (ok) fs::rename(temp, target, error);
-    else fs::remove(temp, error);
+    if (ok)
+        fs::rename(temp, target, error);
+    else
+        fs::remove(temp, error);
     return ok && !error;
 }
 
@@ -193,23 +195,26 @@ bool ensure(const fs::path& dataFolder, const Entry& entry, const std::string& b
     fs::create_directories(target.parent_path(), error);
     if (error) return false;
     switch (entry.kind) {
-    case Kind::Pages:
-        return writeDocument(target, entry.pages, baseUrl);
-    case Kind::Damaged:
-        return writeBytes(target, "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\n"
-                                  "garbled \x01\x02\x03 stream without end");
-    case Kind::JsonError:
-        return writeBytes(target, std::string("{\"resultObj\":{\"result\":false,\"reason\":\"") + kJsonErrorReason +
-                                      "\"},\"obj\":null}");
-    case Kind::NotPdf:
-        return writeBytes(target, "<html><body>维护中</body></html>");
-    case Kind::Sized: {
-        const fs::path temp = target.string() + ".base";
-        const bool ok = writeDocument(temp, entry.pages, baseUrl) && padTo(temp, entry.size);
-        if (ok) fs::rename(temp, target, error);
-        else fs::remove(temp, error);
-        return ok && !error;
-    }
+        case Kind::Pages:
+            return writeDocument(target, entry.pages, baseUrl);
+        case Kind::Damaged:
+            return writeBytes(target,
+                              "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\n"
+                              "garbled \x01\x02\x03 stream without end");
+        case Kind::JsonError:
+            return writeBytes(target, std::string("{\"resultObj\":{\"result\":false,\"reason\":\"") + kJsonErrorReason +
+                                          "\"},\"obj\":null}");
+        case Kind::NotPdf:
+            return writeBytes(target, "<html><body>维护中</body></html>");
+        case Kind::Sized: {
+            const fs::path temp = target.string() + ".base";
+            const bool ok = writeDocument(temp, entry.pages, baseUrl) && padTo(temp, entry.size);
+            if (ok)
+                fs::rename(temp, target, error);
+            else
+                fs::remove(temp, error);
+            return ok && !error;
+        }
     }
     return false;
 }

@@ -20,7 +20,7 @@ struct Entry {
     std::string relativePath;  // under the data folder
     Kind kind = Kind::Pages;
     int pages = 0;
-    std::uint64_t size = 0;    // Sized only
+    std::uint64_t size = 0;  // Sized only
 };
 
 constexpr std::uint64_t kMailLimit = 15ull << 20;  // 15 MiB

@@ -95,8 +95,8 @@ bool writeJpeg(const fs::path& target, int width, int height, int n, const std::
         }
     }
     cairo_surface_destroy(surface);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
-                                                 width * 3, nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
     const fs::path temp = target.string() + ".part";
     GError* error = nullptr;
     const bool ok = gdk_pixbuf_save(pixbuf, temp.c_str(), "jpeg", &error, "quality", "85", nullptr);
@@ -114,13 +114,15 @@ bool writePdf(const fs::path& target, int n) {
     for (int page = 1; page <= pages; ++page) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         if (page == 1) drawText(cr, "全文 " + std::to_string(n) + "：临床研究报告", 60, 60, width - 120, 22);
-        drawText(cr,
-                 "第" + std::to_string(page) + "页\n\n"
-                 "本研究纳入符合诊断标准的住院患者，随机分为观察组和对照组。两组患者在年龄、性别、病程等基线资料方面"
-                 "差异无统计学意义，具有可比性。观察组在常规治疗基础上接受综合干预，对照组仅接受常规治疗。\n\n"
-                 "结果显示，观察组主要终点事件发生率低于对照组，差异有统计学意义（P<0.05）。"
-                 "Results: the primary end point occurred less often in the observation group.",
-                 60, page == 1 ? 120 : 60, width - 120, 13);
+        drawText(
+            cr,
+            "第" + std::to_string(page) +
+                "页\n\n"
+                "本研究纳入符合诊断标准的住院患者，随机分为观察组和对照组。两组患者在年龄、性别、病程等基线资料方面"
+                "差异无统计学意义，具有可比性。观察组在常规治疗基础上接受综合干预，对照组仅接受常规治疗。\n\n"
+                "结果显示，观察组主要终点事件发生率低于对照组，差异有统计学意义（P<0.05）。"
+                "Results: the primary end point occurred less often in the observation group.",
+            60, page == 1 ? 120 : 60, width - 120, 13);
         cairo_show_page(cr);
     }
     cairo_destroy(cr);
@@ -152,18 +154,34 @@ bool ensure(const fs::path& folder, const std::string& relative, Draw draw) {
 
 }  // namespace
 
-std::string figurePath(int n) { return "files/pictures/figure-" + std::to_string(n) + ".png"; }
-std::string photoPath(int n) { return "files/pictures/photo-" + std::to_string(n) + ".jpg"; }
-std::string bannerPicturePath(int n) { return "files/banners/banner-" + std::to_string(n) + ".png"; }
-std::string bannerPagePath(int n) { return "files/pages/banner-" + std::to_string(n) + ".html"; }
-std::string fullTextPath(int n) { return "files/pdf/fulltext-" + std::to_string(n) + ".pdf"; }
+std::string figurePath(int n) {
+    return "files/pictures/figure-" + std::to_string(n) + ".png";
+}
+std::string photoPath(int n) {
+    return "files/pictures/photo-" + std::to_string(n) + ".jpg";
+}
+std::string bannerPicturePath(int n) {
+    return "files/banners/banner-" + std::to_string(n) + ".png";
+}
+std::string bannerPagePath(int n) {
+    return "files/pages/banner-" + std::to_string(n) + ".html";
+}
+std::string fullTextPath(int n) {
+    return "files/pdf/fulltext-" + std::to_string(n) + ".pdf";
+}
 std::string mediumPath(const std::string& path) {
     const std::string extension = fs::path(path).extension().string();
     return extension.empty() ? path : path + ".m" + extension;
 }
-std::string articlePagePath() { return "files/pages/article.html"; }
-std::string mapPagePath() { return "files/pages/map.html"; }
-std::string coverPath(const std::string& journalId) { return "files/covers/journal-" + journalId + ".png"; }
+std::string articlePagePath() {
+    return "files/pages/article.html";
+}
+std::string mapPagePath() {
+    return "files/pages/map.html";
+}
+std::string coverPath(const std::string& journalId) {
+    return "files/covers/journal-" + journalId + ".png";
+}
 
 bool writePicture(const fs::path& target, int width, int height, int n, const std::string& caption) {
     std::error_code error;
@@ -180,25 +198,21 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
         });
     }
     for (int n = 1; n <= kPhotos; ++n) {
-        ok &= ensure(dataFolder, photoPath(n), [n](const fs::path& p) {
-            return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n));
-        });
+        ok &= ensure(dataFolder, photoPath(n),
+                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n)); });
     }
     // The middle-sized variants the article page shows ("NAME.EXT.m.EXT").
     for (int n = 1; n <= kFigures; ++n) {
-        ok &= ensure(dataFolder, mediumPath(figurePath(n)), [n](const fs::path& p) {
-            return writePng(p, 300, 200, n, "图" + std::to_string(n));
-        });
+        ok &= ensure(dataFolder, mediumPath(figurePath(n)),
+                     [n](const fs::path& p) { return writePng(p, 300, 200, n, "图" + std::to_string(n)); });
     }
     for (int n = 1; n <= kPhotos; ++n) {
-        ok &= ensure(dataFolder, mediumPath(photoPath(n)), [n](const fs::path& p) {
-            return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n));
-        });
+        ok &= ensure(dataFolder, mediumPath(photoPath(n)),
+                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n)); });
     }
     for (int n = 1; n <= kBanners; ++n) {
-        ok &= ensure(dataFolder, bannerPicturePath(n), [n](const fs::path& p) {
-            return writePng(p, 640, 240, n + 4, "编辑推荐 " + std::to_string(n));
-        });
+        ok &= ensure(dataFolder, bannerPicturePath(n),
+                     [n](const fs::path& p) { return writePng(p, 640, 240, n + 4, "编辑推荐 " + std::to_string(n)); });
         ok &= ensure(dataFolder, bannerPagePath(n), [n](const fs::path& p) {
             return writeText(p, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>推荐" + std::to_string(n) +
                                     "</title></head><body><h1>编辑推荐 " + std::to_string(n) +
@@ -209,19 +223,20 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
         ok &= ensure(dataFolder, fullTextPath(n), [n](const fs::path& p) { return writePdf(p, n); });
     }
     ok &= ensure(dataFolder, articlePagePath(), [](const fs::path& p) {
-        return writeText(p, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>全文链接</title></head>"
-                            "<body><h1>全文链接</h1><p>本文全文由期刊网站提供。</p></body></html>\n");
+        return writeText(p,
+                         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>全文链接</title></head>"
+                         "<body><h1>全文链接</h1><p>本文全文由期刊网站提供。</p></body></html>\n");
     });
     ok &= ensure(dataFolder, mapPagePath(), [](const fs::path& p) {
-        return writeText(p, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>文献导图</title></head>"
-                            "<body><h1>文献导图</h1><p>相关文献与引用关系。</p></body></html>\n");
+        return writeText(p,
+                         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>文献导图</title></head>"
+                         "<body><h1>文献导图</h1><p>相关文献与引用关系。</p></body></html>\n");
     });
     int index = 0;
     for (const auto& [id, name] : journals) {
         const int colour = index++;
-        ok &= ensure(dataFolder, coverPath(id), [&, colour](const fs::path& p) {
-            return writePng(p, 90, 120, colour, name);
-        });
+        ok &= ensure(dataFolder, coverPath(id),
+                     [&, colour](const fs::path& p) { return writePng(p, 90, 120, colour, name); });
     }
     return ok;
 }

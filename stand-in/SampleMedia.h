@@ -11,10 +11,10 @@ namespace standin {
 // pango. Names are fixed so the catalog can refer to them before anything is drawn.
 namespace SampleMedia {
 
-constexpr int kFigures = 6;   // "files/pictures/figure-N.png"
-constexpr int kPhotos = 4;    // "files/pictures/photo-N.jpg"
-constexpr int kBanners = 4;   // "files/banners/banner-N.png" and "files/pages/banner-N.html"
-constexpr int kFullTexts = 3; // "files/pdf/fulltext-N.pdf"
+constexpr int kFigures = 6;    // "files/pictures/figure-N.png"
+constexpr int kPhotos = 4;     // "files/pictures/photo-N.jpg"
+constexpr int kBanners = 4;    // "files/banners/banner-N.png" and "files/pages/banner-N.html"
+constexpr int kFullTexts = 3;  // "files/pdf/fulltext-N.pdf"
 
 std::string figurePath(int n);
 std::string photoPath(int n);
@@ -23,8 +23,8 @@ std::string bannerPagePath(int n);
 std::string fullTextPath(int n);
 // The middle-sized variant of a picture: "figure-1.png" -> "figure-1.png.m.png".
 std::string mediumPath(const std::string& path);
-std::string articlePagePath();  // "files/pages/article.html", one page for every article
-std::string mapPagePath();      // "files/pages/map.html"
+std::string articlePagePath();                        // "files/pages/article.html", one page for every article
+std::string mapPagePath();                            // "files/pages/map.html"
 std::string coverPath(const std::string& journalId);  // "files/covers/journal-ID.png"
 
 // One plain picture (coloured background, bars, a caption) written as JPEG when the name ends in
@@ -33,8 +33,7 @@ bool writePicture(const std::filesystem::path& target, int width, int height, in
 
 // Draws every file that is missing (existing files are kept: the drawing is deterministic).
 // Journal covers are drawn for the ids and names given. Returns false when a file could not be written.
-bool write(const std::filesystem::path& dataFolder,
-           const std::vector<std::pair<std::string, std::string>>& journals);
+bool write(const std::filesystem::path& dataFolder, const std::vector<std::pair<std::string, std::string>>& journals);
 
 }  // namespace SampleMedia
 }  // namespace standin

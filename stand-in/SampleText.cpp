@@ -5,15 +5,14 @@
 namespace standin {
 namespace {
 
-const std::vector<std::string> kDiseases = {
-    "2型糖尿病", "急性心肌梗死", "社区获得性肺炎", "慢性阻塞性肺疾病", "原发性高血压", "非小细胞肺癌",
-    "急性缺血性脑卒中", "类风湿关节炎", "慢性肾脏病", "胃食管反流病", "乳腺癌", "脓毒症"};
+const std::vector<std::string> kDiseases = {"2型糖尿病",    "急性心肌梗死", "社区获得性肺炎",   "慢性阻塞性肺疾病",
+                                            "原发性高血压", "非小细胞肺癌", "急性缺血性脑卒中", "类风湿关节炎",
+                                            "慢性肾脏病",   "胃食管反流病", "乳腺癌",           "脓毒症"};
 const std::vector<std::string> kInterventions = {
-    "早期康复训练", "强化降脂治疗", "经皮冠状动脉介入治疗", "腹腔镜手术", "靶向治疗", "个体化护理干预",
-    "短程抗菌药物治疗", "静脉溶栓", "中西医结合治疗", "远程血糖管理"};
-const std::vector<std::string> kStudies = {
-    "疗效与安全性分析", "多中心随机对照研究", "回顾性队列研究", "临床特点分析", "预后影响因素分析",
-    "Meta分析", "前瞻性观察研究"};
+    "早期康复训练",     "强化降脂治疗", "经皮冠状动脉介入治疗", "腹腔镜手术",  "靶向治疗", "个体化护理干预",
+    "短程抗菌药物治疗", "静脉溶栓",     "中西医结合治疗",       "远程血糖管理"};
+const std::vector<std::string> kStudies = {"疗效与安全性分析", "多中心随机对照研究", "回顾性队列研究", "临床特点分析",
+                                           "预后影响因素分析", "Meta分析",           "前瞻性观察研究"};
 const std::vector<std::string> kChineseSentences = {
     "目的 探讨{i}对{d}患者临床结局的影响。",
     "方法 回顾性分析2010年1月至2012年12月收治的{n}例{d}患者的临床资料，按治疗方式分为观察组和对照组。",
@@ -23,10 +22,18 @@ const std::vector<std::string> kChineseSentences = {
     "随访12个月，观察组再入院率较对照组降低。",
     "多因素Logistic回归分析显示，年龄和基线病情严重程度是预后的独立危险因素。",
     "结论 {i}可改善{d}患者的近期预后，且安全性良好，值得临床推广。"};
-const std::vector<std::string> kEnglishDiseases = {
-    "type 2 diabetes", "acute myocardial infarction", "community-acquired pneumonia", "COPD",
-    "essential hypertension", "non-small cell lung cancer", "acute ischemic stroke", "rheumatoid arthritis",
-    "chronic kidney disease", "gastroesophageal reflux disease", "breast cancer", "sepsis"};
+const std::vector<std::string> kEnglishDiseases = {"type 2 diabetes",
+                                                   "acute myocardial infarction",
+                                                   "community-acquired pneumonia",
+                                                   "COPD",
+                                                   "essential hypertension",
+                                                   "non-small cell lung cancer",
+                                                   "acute ischemic stroke",
+                                                   "rheumatoid arthritis",
+                                                   "chronic kidney disease",
+                                                   "gastroesophageal reflux disease",
+                                                   "breast cancer",
+                                                   "sepsis"};
 const std::vector<std::string> kEnglishSentences = {
     "Objective To investigate the effect of the intervention on clinical outcomes in patients with {d}.",
     "Methods The clinical data of {n} patients with {d} were retrospectively analysed.",
@@ -37,8 +44,8 @@ const std::vector<std::string> kEnglishSentences = {
     "Multivariate analysis showed that age was an independent risk factor for poor prognosis.",
     "Conclusion The intervention improves short-term prognosis in patients with {d} and is safe."};
 const std::vector<std::string> kSurnames = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙"};
-const std::vector<std::string> kGivenNames = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "涛",
-                                              "明", "华", "强", "丽"};
+const std::vector<std::string> kGivenNames = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳",
+                                              "勇", "军", "杰", "涛", "明", "华", "强", "丽"};
 
 std::string replaced(std::string text, const std::string& key, const std::string& value) {
     for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
@@ -49,7 +56,9 @@ std::string replaced(std::string text, const std::string& key, const std::string
 
 }  // namespace
 
-std::size_t SampleText::pick(std::size_t count) { return count == 0 ? 0 : engine_() % count; }
+std::size_t SampleText::pick(std::size_t count) {
+    return count == 0 ? 0 : engine_() % count;
+}
 
 std::string SampleText::chineseTitle() {
     return pickFrom(kDiseases) + "患者" + pickFrom(kInterventions) + "的" + pickFrom(kStudies);
@@ -105,16 +114,16 @@ std::string SampleText::date(int dayIndex) {
 
 const std::vector<std::string>& SampleText::journalNames() {
     static const std::vector<std::string> names = {
-        "中华医学杂志", "中华内科杂志", "中华外科杂志", "中华儿科杂志", "中华妇产科杂志", "中华心血管病杂志",
-        "中华神经科杂志", "中华肿瘤杂志", "中华放射学杂志", "中华眼科杂志", "中华传染病杂志", "中华糖尿病杂志",
-        "中华急诊医学杂志", "中华骨科杂志", "中华护理杂志", "中华精神科杂志"};
+        "中华医学杂志",     "中华内科杂志", "中华外科杂志",   "中华儿科杂志",  "中华妇产科杂志", "中华心血管病杂志",
+        "中华神经科杂志",   "中华肿瘤杂志", "中华放射学杂志", "中华眼科杂志",  "中华传染病杂志", "中华糖尿病杂志",
+        "中华急诊医学杂志", "中华骨科杂志", "中华护理杂志",   "中华精神科杂志"};
     return names;
 }
 
 const std::vector<std::string>& SampleText::specialtyNames() {
     static const std::vector<std::string> names = {
         "心血管内科", "呼吸内科", "消化内科", "内分泌科", "神经内科", "肾内科", "普通外科", "骨科",
-        "妇产科", "儿科", "肿瘤科", "眼科", "急诊科", "感染科", "精神科", "护理学"};
+        "妇产科",     "儿科",     "肿瘤科",   "眼科",     "急诊科",   "感染科", "精神科",   "护理学"};
     return names;
 }
 

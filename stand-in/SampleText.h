@@ -20,8 +20,8 @@ public:
     std::string englishTitle();
     std::string chineseAbstract();  // several sentences
     std::string englishAbstract();
-    std::string authors();          // "张伟, 王芳, 李娜"
-    std::string date(int dayIndex); // "2013-mm-dd", older as dayIndex grows
+    std::string authors();           // "张伟, 王芳, 李娜"
+    std::string date(int dayIndex);  // "2013-mm-dd", older as dayIndex grows
 
     static const std::vector<std::string>& journalNames();
     static const std::vector<std::string>& specialtyNames();

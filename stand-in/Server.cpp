@@ -76,7 +76,9 @@ std::shared_ptr<Server> Server::create(const std::filesystem::path& dataFolder) 
 
 Server::Server(const std::filesystem::path& dataFolder) : files_(dataFolder) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 int Server::start(int port) {
     std::lock_guard lifecycle(lifecycle_);
@@ -151,11 +153,17 @@ void Server::stop() {
     port_ = -1;
 }
 
-bool Server::running() const { return port_ > 0; }
+bool Server::running() const {
+    return port_ > 0;
+}
 
-int Server::port() const { return port_; }
+int Server::port() const {
+    return port_;
+}
 
-std::string Server::baseUrl() const { return std::string("http://") + kLoopback + ":" + std::to_string(port_.load()); }
+std::string Server::baseUrl() const {
+    return std::string("http://") + kLoopback + ":" + std::to_string(port_.load());
+}
 
 void Server::handle(const std::string& path, const std::string& m, Handler handler) {
     std::lock_guard lock(mutex_);
@@ -178,43 +186,55 @@ void Server::setFailure(const std::string& path, const std::string& m, const Fai
     failures_.set(path, m, failure);
 }
 
-void Server::clearFailure(const std::string& path, const std::string& m) { failures_.clear(path, m); }
+void Server::clearFailure(const std::string& path, const std::string& m) {
+    failures_.clear(path, m);
+}
 
-void Server::clearFailures() { failures_.clearAll(); }
+void Server::clearFailures() {
+    failures_.clearAll();
+}
 
-void Server::releaseHung() { failures_.release(); }
+void Server::releaseHung() {
+    failures_.release();
+}
 
-int Server::hungCount() const { return failures_.hungCount(); }
+int Server::hungCount() const {
+    return failures_.hungCount();
+}
 
-std::vector<Request> Server::requests() const { return log_.all(); }
+std::vector<Request> Server::requests() const {
+    return log_.all();
+}
 
 std::vector<Request> Server::requestsFor(const std::string& path, const std::string& m) const {
     return log_.matching(path, m);
 }
 
-void Server::clearLog() { log_.clear(); }
+void Server::clearLog() {
+    log_.clear();
+}
 
 Reply Server::respond(const Request& request) {
     const auto failure = failures_.find(request.path, request.param("m"));
     if (failure) {
         switch (failure->kind) {
-        case Failure::Kind::Delay:
-            failures_.waitFor(failure->seconds);
-            break;
-        case Failure::Kind::Hang:
-            failures_.waitReleased();
-            break;
-        case Failure::Kind::Drop:  // needs the socket; the listener plays it
-            return Reply::text("", 500);
-        case Failure::Kind::NonJson:
-            return Reply::text("<html><body>Service Temporarily Unavailable</body></html>", 200,
-                               "text/html;charset=UTF-8");
-        case Failure::Kind::ServerError:
-            return Reply::text("Internal Server Error", 500);
-        case Failure::Kind::Refuse:
-            return Reply::failure(failure->reason.empty() ? "服务暂时不可用" : failure->reason);
-        case Failure::Kind::Body:
-            return Reply::text(failure->reason, 200, "application/json;charset=UTF-8");
+            case Failure::Kind::Delay:
+                failures_.waitFor(failure->seconds);
+                break;
+            case Failure::Kind::Hang:
+                failures_.waitReleased();
+                break;
+            case Failure::Kind::Drop:  // needs the socket; the listener plays it
+                return Reply::text("", 500);
+            case Failure::Kind::NonJson:
+                return Reply::text("<html><body>Service Temporarily Unavailable</body></html>", 200,
+                                   "text/html;charset=UTF-8");
+            case Failure::Kind::ServerError:
+                return Reply::text("Internal Server Error", 500);
+            case Failure::Kind::Refuse:
+                return Reply::failure(failure->reason.empty() ? "服务暂时不可用" : failure->reason);
+            case Failure::Kind::Body:
+                return Reply::text(failure->reason, 200, "application/json;charset=UTF-8");
         }
     }
     return route(request);

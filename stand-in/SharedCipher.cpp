@@ -5,7 +5,9 @@
 
 namespace standin {
 
-std::string SharedCipher::password() { return platform::Settings::shared().cipherPassword(); }
+std::string SharedCipher::password() {
+    return platform::Settings::shared().cipherPassword();
+}
 
 std::string SharedCipher::encrypt(std::string_view plain) {
     return platform::base64Encode(platform::aes256EcbEncrypt(platform::md5Hex(password(), true), plain));

@@ -43,35 +43,43 @@ Reply StaticFiles::serve(const Request& request) const {
     Reply reply = Reply::text("", 200, contentTypeFor(*file));
     reply.headers.emplace_back("Accept-Ranges", ignoreRange_ ? "none" : "bytes");
     const std::string rangeHeader = request.header("Range");
-    const auto range = ignoreRange_ || rangeHeader.empty()
-                           ? ByteRange{ByteRange::Outcome::Whole, 0, content.size()}
-                           : ByteRange::parse(rangeHeader, content.size());
+    const auto range = ignoreRange_ || rangeHeader.empty() ? ByteRange{ByteRange::Outcome::Whole, 0, content.size()}
+                                                           : ByteRange::parse(rangeHeader, content.size());
     switch (range.outcome) {
-    case ByteRange::Outcome::Whole:
-        reply.body = std::move(content);
-        break;
-    case ByteRange::Outcome::Partial:
-        reply.status = 206;
-        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                        std::to_string(range.first + range.length - 1) +
-                                                        "/" + std::to_string(content.size()));
-        reply.body = content.substr(range.first, range.length);
-        break;
-    case ByteRange::Outcome::Unsatisfiable:
-        reply.status = 416;
-        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content.size()));
-        break;
+        case ByteRange::Outcome::Whole:
+            reply.body = std::move(content);
+            break;
+        case ByteRange::Outcome::Partial:
+            reply.status = 206;
+            reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                            std::to_string(range.first + range.length - 1) + "/" +
+                                                            std::to_string(content.size()));
+            reply.body = content.substr(range.first, range.length);
+            break;
+        case ByteRange::Outcome::Unsatisfiable:
+            reply.status = 416;
+            reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content.size()));
+            break;
     }
     return reply;
 }
 
 std::string StaticFiles::contentTypeFor(const fs::path& file) {
     static const std::map<std::string, std::string> types = {
-        {".png", "image/png"},        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},        {".pdf", "application/pdf"}, {".html", "text/html;charset=UTF-8"},
-        {".htm", "text/html;charset=UTF-8"}, {".json", "application/json;charset=UTF-8"},
-        {".txt", "text/plain;charset=UTF-8"}, {".css", "text/css"}, {".mp3", "audio/mpeg"}, {".mp2", "audio/mpeg"},
-        {".mp4", "video/mp4"},        {".plist", "application/xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".pdf", "application/pdf"},
+        {".html", "text/html;charset=UTF-8"},
+        {".htm", "text/html;charset=UTF-8"},
+        {".json", "application/json;charset=UTF-8"},
+        {".txt", "text/plain;charset=UTF-8"},
+        {".css", "text/css"},
+        {".mp3", "audio/mpeg"},
+        {".mp2", "audio/mpeg"},
+        {".mp4", "video/mp4"},
+        {".plist", "application/xml"},
     };
     std::string ext = file.extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

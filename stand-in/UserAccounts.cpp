@@ -176,7 +176,9 @@ std::string UserAccounts::issueKeyOnDevice(long long userId, const std::string& 
     return key;
 }
 
-bool UserAccounts::knows(const std::string& key) const { return userOf(key).has_value(); }
+bool UserAccounts::knows(const std::string& key) const {
+    return userOf(key).has_value();
+}
 
 std::optional<long long> UserAccounts::userOf(const std::string& key) const {
     std::lock_guard lock(mutex_);

@@ -18,13 +18,13 @@ class UserAccounts {
 public:
     static constexpr const char* kPassword = "abc123";
     // Seeded accounts (log in with the mobile number or the e-mail address and kPassword).
-    static constexpr long long kDoctorId = 20001;             // complete doctor
-    static constexpr long long kStudentId = 20002;            // complete student
-    static constexpr long long kNoIdentityId = 20003;         // identity not chosen (status -1)
-    static constexpr long long kInactivePhoneId = 20004;      // not activated, registered by phone
-    static constexpr long long kInactiveEmailId = 20005;      // not activated, registered by e-mail
-    static constexpr long long kUnverifiedPhoneId = 20006;    // complete doctor without a verified phone
-    static constexpr long long kMailOnlyId = 20007;           // not activated, only the e-mail verified
+    static constexpr long long kDoctorId = 20001;           // complete doctor
+    static constexpr long long kStudentId = 20002;          // complete student
+    static constexpr long long kNoIdentityId = 20003;       // identity not chosen (status -1)
+    static constexpr long long kInactivePhoneId = 20004;    // not activated, registered by phone
+    static constexpr long long kInactiveEmailId = 20005;    // not activated, registered by e-mail
+    static constexpr long long kUnverifiedPhoneId = 20006;  // complete doctor without a verified phone
+    static constexpr long long kMailOnlyId = 20007;         // not activated, only the e-mail verified
 
     UserAccounts();
 
@@ -74,7 +74,7 @@ private:
     std::map<long long, std::string> passwords_;
     std::map<std::string, long long> keys_;
     std::map<std::string, unsigned long long> devices_;  // key -> device
-    std::map<unsigned long long, long long> deviceSSO_;   // device -> offered user
+    std::map<unsigned long long, long long> deviceSSO_;  // device -> offered user
     std::optional<long long> sso_;
     unsigned long long counter_ = 0;
     unsigned long long deviceCounter_ = 0;

@@ -15,9 +15,12 @@ namespace {
 // Unix mode bits in the high half of the external attributes, as zip tools on Unix write them.
 unsigned long externalAttributes(ZipWriter::Kind kind) {
     switch (kind) {
-        case ZipWriter::Kind::Symlink: return static_cast<unsigned long>(S_IFLNK | 0777) << 16;
-        case ZipWriter::Kind::Directory: return (static_cast<unsigned long>(S_IFDIR | 0755) << 16) | 0x10;
-        case ZipWriter::Kind::File: break;
+        case ZipWriter::Kind::Symlink:
+            return static_cast<unsigned long>(S_IFLNK | 0777) << 16;
+        case ZipWriter::Kind::Directory:
+            return (static_cast<unsigned long>(S_IFDIR | 0755) << 16) | 0x10;
+        case ZipWriter::Kind::File:
+            break;
     }
     return static_cast<unsigned long>(S_IFREG | 0644) << 16;
 }

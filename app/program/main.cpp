@@ -48,14 +48,14 @@ bool parse(int argc, char** argv, Options& o) {
             return true;
         };
         std::string number;
-        if (a == "--service" ? !next(o.service)
-            : a == "--sandbox" ? !next(o.sandbox)
+        if (a == "--service"       ? !next(o.service)
+            : a == "--sandbox"     ? !next(o.sandbox)
             : a == "--screenshots" ? !next(o.screenshots)
-            : a == "--settings" ? !next(o.settings)
+            : a == "--settings"    ? !next(o.settings)
             : a == "--frame-times" ? !next(o.frameTimes)
-            : a == "--seconds" ? !next(number)
-            : a == "--headless" ? (o.headless = true, false)
-                                : true)
+            : a == "--seconds"     ? !next(number)
+            : a == "--headless"    ? (o.headless = true, false)
+                                   : true)
             return false;
         if (!number.empty()) o.seconds = std::atof(number.c_str());
     }

@@ -11,8 +11,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 
 namespace paperlark {
@@ -27,11 +27,12 @@ protected:
     void SetUp() override {
         StandinAppTest::SetUp();
         MessageBridge::reset();
-        platform::NotificationCenter::defaultCenter()->addObserver("favoriteFinish",
-                                                                   [this](const platform::Notification&) { ++finished; });
+        platform::NotificationCenter::defaultCenter()->addObserver(
+            "favoriteFinish", [this](const platform::Notification&) { ++finished; });
     }
     void serveFavourites(const standin::Reply& reply) {
-        server->handle(ServletAddress::kLiterature, "GetLiteratureListByUserFav", [reply](const standin::Request&) { return reply; });
+        server->handle(ServletAddress::kLiterature, "GetLiteratureListByUserFav",
+                       [reply](const standin::Request&) { return reply; });
     }
     std::size_t favouriteRequests() {
         return server->requestsFor(ServletAddress::kLiterature, "GetLiteratureListByUserFav").size();
@@ -110,8 +111,10 @@ TEST_F(AppDelegateRequestsTest, ThrottledReloadWithinAWeek) {
 
 TEST_F(AppDelegateRequestsTest, CrashReportsCarryTheWholeLogInOrder) {
     userCentre->storedKey = std::string(32, 'S');
-    for (const char* reason : {"first", "second", "third"}) CrashHandler::handleUncaughtException({"E", reason, {"frame"}});
-    ASSERT_TRUE(waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 3; }));
+    for (const char* reason : {"first", "second", "third"})
+        CrashHandler::handleUncaughtException({"E", reason, {"frame"}});
+    ASSERT_TRUE(
+        waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 3; }));
     const auto reports = server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog");
     // The three reports travel side by side; the last crash's one carries the longest log.
     std::string last;

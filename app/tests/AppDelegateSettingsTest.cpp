@@ -50,14 +50,15 @@ TEST_F(AppDelegateSettingsTest, BrightnessStore) {
 TEST_F(AppDelegateSettingsTest, DeviceBoundsByScreenMode) {
     using Mode = std::optional<std::pair<int, int>>;
     const std::pair<Mode, bool> cases[] = {
-        {Mode({640, 960}), true}, {Mode({640, 1136}), true}, {Mode({320, 480}), true},
+        {Mode({640, 960}), true},  {Mode({640, 1136}), true}, {Mode({320, 480}), true},
         {Mode({320, 640}), false}, {std::nullopt, true},
     };
     for (const auto& [mode, expected] : cases) {
         EXPECT_EQ(AppDelegate::deviceBoundsForMode(mode), expected)
             << (mode ? mode->first : 0) << "x" << (mode ? mode->second : 0);
     }
-    for (auto mode : {platform::ScreenMode::Pixels640x960, platform::ScreenMode::Pixels640x1136, platform::ScreenMode::None}) {
+    for (auto mode :
+         {platform::ScreenMode::Pixels640x960, platform::ScreenMode::Pixels640x1136, platform::ScreenMode::None}) {
         platform::Screen::main().setCurrentMode(mode);
         EXPECT_TRUE(app->deviceBounds());
     }

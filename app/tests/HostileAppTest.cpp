@@ -34,7 +34,9 @@ namespace {
 using platform::Json;
 using platform::Sandbox;
 
-std::string deeplyNested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string deeplyNested(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
 
 const std::vector<std::string>& hostileBodies() {
     static const std::vector<std::string> bodies = {
@@ -55,9 +57,8 @@ const std::vector<std::string>& hostileBodies() {
 class HostileAppTest : public StandinAppTest {
 protected:
     void serve(const std::string& m, const std::string& body) {
-        server->handle(ServletAddress::kLiterature, m, [body](const standin::Request&) {
-            return standin::Reply::text(body, 200, "application/json");
-        });
+        server->handle(ServletAddress::kLiterature, m,
+                       [body](const standin::Request&) { return standin::Reply::text(body, 200, "application/json"); });
     }
     const Json items = Json::array({Json{{"itemID", "5001"}, {"itemUID", "U5001"}}});
 };
@@ -117,12 +118,10 @@ TEST_F(HostileAppTest, TheAdvertisementListChangesOnlyOnAnEnvelopeWithAnObj) {
 TEST_F(HostileAppTest, LaunchPicturesAreStoredAtMostAtTheScreensSizeAndHugeOnesNotAtAll) {
     const std::string big = pngtest::grey(2000, 3000);
     const std::string huge = pngtest::announcing(30000, 30000);
-    server->handle("/pictures/big.png", "", [big](const standin::Request&) {
-        return standin::Reply::text(big, 200, "image/png");
-    });
-    server->handle("/pictures/huge.png", "", [huge](const standin::Request&) {
-        return standin::Reply::text(huge, 200, "image/png");
-    });
+    server->handle("/pictures/big.png", "",
+                   [big](const standin::Request&) { return standin::Reply::text(big, 200, "image/png"); });
+    server->handle("/pictures/huge.png", "",
+                   [huge](const standin::Request&) { return standin::Reply::text(huge, 200, "image/png"); });
     const Json reply = {{"resultObj", {{"result", true}}},
                         {"obj", Json::array({{{"adPicid", 1}, {"picUrl", url("/pictures/big.png")}},
                                              {{"adPicid", 2}, {"picUrl", url("/pictures/huge.png")}}})}};
@@ -143,15 +142,15 @@ TEST_F(HostileAppTest, LaunchPicturesAreStoredAtMostAtTheScreensSizeAndHugeOnesN
     ASSERT_TRUE(Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::grey(700, 1200)));
     EXPECT_EQ(LaunchPictureStore::choose().nameID, LaunchPictureStore::kShipped);
     EXPECT_EQ(LaunchPictureStore::chooseInBackground().take().nameID, LaunchPictureStore::kShipped);
-    ASSERT_TRUE(Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::announcing(40000, 40000)));
+    ASSERT_TRUE(
+        Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::announcing(40000, 40000)));
     EXPECT_EQ(LaunchPictureStore::choose().nameID, LaunchPictureStore::kShipped);
 }
 
 TEST_F(HostileAppTest, ASetWhoseFirstPictureIsAlreadyStoredIsNotFetchedAgain) {
     const std::string small = pngtest::grey(64, 96);
-    server->handle("/pictures/a.png", "", [small](const standin::Request&) {
-        return standin::Reply::text(small, 200, "image/png");
-    });
+    server->handle("/pictures/a.png", "",
+                   [small](const standin::Request&) { return standin::Reply::text(small, 200, "image/png"); });
     auto list = [&](long id) {
         return Json{{"resultObj", {{"result", true}}},
                     {"obj", Json::array({{{"adPicid", id}, {"picUrl", url("/pictures/a.png")}}})}};
@@ -174,7 +173,8 @@ TEST_F(HostileAppTest, TheCrashReportCarriesTheNewestPartOfALongLogWithinTheBoun
     for (int i = 0; i < 12; ++i) {
         CrashHandler::handleUncaughtException({"E", "崩溃" + std::to_string(i) + reason, {"frame"}});
     }
-    ASSERT_TRUE(waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 12; }));
+    ASSERT_TRUE(
+        waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 12; }));
     const std::string log = CrashLog::read();
     for (const auto& report : server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog")) {
         const std::string sent = report.param("errorMsg");
@@ -193,7 +193,8 @@ TEST_F(HostileAppTest, TheCrashReportCarriesTheNewestPartOfALongLogWithinTheBoun
 TEST_F(HostileAppTest, AnUnacceptedCrashReportIsSentAgainUntilTheServerTakesIt) {
     server->setFailure(ServletAddress::kMessagePush, "UpdateErrorLog", standin::Failure::refuse("忙"));
     CrashHandler::handleUncaughtException({"E", "first", {}});
-    ASSERT_TRUE(waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return server->requestsFor(ServletAddress::kMessagePush, "UpdateErrorLog").size() == 1; }));
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
     EXPECT_TRUE(CrashHandler::hasPendingReport());
@@ -218,10 +219,9 @@ TEST_F(HostileAppTest, AnUnacceptedCrashReportIsSentAgainUntilTheServerTakesIt) 
 }
 
 TEST_F(HostileAppTest, InterruptedWritesOfAnEarlierRunAreRemovedAndNothingElse) {
-    const std::string kept[] = {Sandbox::documents() + "/applicationConfig.plist",
-                                Sandbox::caches() + "/myDirectory/a.tmp.plist",
-                                Sandbox::caches() + "/myDirectory/x.tmp.12345",
-                                Sandbox::caches() + "/myDirectory/x.tmp.1234567"};
+    const std::string kept[] = {
+        Sandbox::documents() + "/applicationConfig.plist", Sandbox::caches() + "/myDirectory/a.tmp.plist",
+        Sandbox::caches() + "/myDirectory/x.tmp.12345", Sandbox::caches() + "/myDirectory/x.tmp.1234567"};
     const std::string stale[] = {Sandbox::documents() + "/applicationConfig.plist.tmp.Ab12Cd",
                                  Sandbox::caches() + "/myDirectory/广告.plist.tmp.zzzzzz",
                                  Sandbox::preferences() + "/org.paperlark.Paperlark.plist.tmp.000000",

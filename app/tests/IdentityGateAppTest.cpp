@@ -9,8 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
-#include "usercenter/screens/ULoginViewController.h"
-#include "usercenter/screens/USelectIdentityViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
 
 namespace paperlark::testing {
 namespace {

@@ -175,10 +175,12 @@ TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
     launch();
     auto& application = platform::Application::shared();
     auto check = VersionCheckUpdate::init();
-    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "1.0"}}})}});
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
+                                                                 {{"results", Json::array({{{"version", "1.0"}}})}});
     EXPECT_FALSE(app->isUpdata());
     EXPECT_FALSE(app->isHaveNewVersion());
-    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check, {{"results", Json::array({{{"version", "9.0"}}})}});
+    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
+                                                                 {{"results", Json::array({{{"version", "9.0"}}})}});
     EXPECT_TRUE(app->isUpdata());
     EXPECT_TRUE(app->isHaveNewVersion());
     const auto before = application.scheduledLocalNotifications().size();

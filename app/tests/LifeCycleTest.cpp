@@ -15,8 +15,8 @@
 #include "platform/ui/Button.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/StatisticsServlet.h"
-#include "usercenter/core/QDVAESCrypt.h"
-#include "usercenter/core/StatisticsVisit.h"
+#include "account/QDVAESCrypt.h"
+#include "account/StatisticsVisit.h"
 
 namespace paperlark::testing {
 namespace {

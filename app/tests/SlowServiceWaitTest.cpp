@@ -19,8 +19,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "stand-in/servlets/Paths.h"
-#include "usercenter/core/NewShare.h"
-#include "usercenter/core/QDVDeviceSync.h"
+#include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 
 namespace paperlark::testing {
 namespace {

@@ -36,9 +36,7 @@ protected:
     }
 
     std::string url(const std::string& path) const { return platform::Settings::shared().baseUrl() + path; }
-    bool waitFor(const std::function<bool()>& condition) {
-        return platform::RunLoop::main().runUntil(condition, 20.0);
-    }
+    bool waitFor(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 20.0); }
 
     platform::TempFolder temp{"paperlark-app-standin"};
     std::filesystem::path folder;

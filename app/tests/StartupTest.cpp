@@ -24,8 +24,8 @@ TEST(VersionCompareTest, DottedNumbers) {
     struct Case {
         const char *a, *b;
         int expected;
-    } cases[] = {{"1.10", "1.9", 1},  {"1.6.2", "1.6.1", 1}, {"1.7", "1.6.1", 1}, {"1.6", "1.6.0", 0},
-                 {"1.6", "1.6.1", -1}, {"", "0", 0},         {"x.2", "0.1", 1}};
+    } cases[] = {{"1.10", "1.9", 1},   {"1.6.2", "1.6.1", 1}, {"1.7", "1.6.1", 1}, {"1.6", "1.6.0", 0},
+                 {"1.6", "1.6.1", -1}, {"", "0", 0},          {"x.2", "0.1", 1}};
     for (const auto& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
 
@@ -46,7 +46,8 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
     auto chooser = std::dynamic_pointer_cast<NTSpecialtiesViewController>(root);
     ASSERT_TRUE(chooser);
     EXPECT_EQ(ApplicationConfig::value("page1.6.1"), "1");
-    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty(); }));
     ASSERT_TRUE(waitFor([&] {
         return platform::BackgroundThreads::running() == 0 &&
                platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
@@ -151,7 +152,8 @@ TEST_F(StartupTest, UpdateNoticeCases) {
         ReadPlist().removeListPath("已点击更新");
         for (long tab : {1, 2}) app->TabBar()->setBadge(tab, std::nullopt);
         if (!c.acknowledged.is_null())
-            platform::PropertyList::write(ReadPlist().getListPath("已点击更新"), platform::Json::array({c.acknowledged}));
+            platform::PropertyList::write(ReadPlist().getListPath("已点击更新"),
+                                          platform::Json::array({c.acknowledged}));
         app->updata(c.reply);
         EXPECT_EQ(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), c.journal) << c.reply.dump();
         EXPECT_EQ(app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), c.archive) << c.reply.dump();
@@ -163,7 +165,8 @@ TEST_F(StartupTest, PushMessagesOfEachKind) {
     launch();
     auto& application = platform::Application::shared();
     // A newer version announced: the alert, no intent.
-    application.receiveRemoteNotification({{"url", "update:新版本:1.10"}, {"intentType", "URL"}, {"param", "http://a/b"}});
+    application.receiveRemoteNotification(
+        {{"url", "update:新版本:1.10"}, {"intentType", "URL"}, {"param", "http://a/b"}});
     EXPECT_TRUE(application.openedURLs().empty());
     // Not newer: the intent runs.
     application.receiveRemoteNotification({{"url", "update:x:1.6.1"}, {"intentType", "URL"}, {"param", "http://a/b"}});

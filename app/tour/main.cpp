@@ -48,8 +48,7 @@ public:
         auto win = window();
         if (!view || !win) return;
         win->layoutIfNeeded();
-        auto touch =
-            platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
+        auto touch = platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
         win->sendTouches({touch}, platform::TouchPhase::Began);
         win->sendTouches({touch}, platform::TouchPhase::Ended);
     }
@@ -77,9 +76,10 @@ public:
 
     bool writeIndex() const {
         std::ofstream html(out_ + "/index.html", std::ios::trunc);
-        html << "<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\"><title>Paperlark screen tour</title>\n"
-                "<style>body{font-family:sans-serif}figure{display:inline-block;margin:12px;vertical-align:top}"
-                "img{border:1px solid #ccc;width:320px}</style></head><body>\n<h1>Paperlark screen tour</h1>\n";
+        html
+            << "<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\"><title>Paperlark screen tour</title>\n"
+               "<style>body{font-family:sans-serif}figure{display:inline-block;margin:12px;vertical-align:top}"
+               "img{border:1px solid #ccc;width:320px}</style></head><body>\n<h1>Paperlark screen tour</h1>\n";
         int n = 0;
         for (const auto& shot : shots_)
             html << "<figure><img src=\"" << shot.file << "\" alt=\"" << shot.caption << "\"><figcaption>" << ++n

@@ -103,7 +103,7 @@ TEST(AbstractCleanerTest, LongTextIsCleanedInPiecesAndACutTagStays) {
     ASSERT_EQ(platform::utf16Length(text), 5000u);
     const std::string clean = getStrFrom(text);
     EXPECT_EQ(clean.substr(2045, 3), "<b>");  // visible as text
-    EXPECT_EQ(clean.size(), 5000u);  // "<b" ends the first piece, ">" starts the second: both stay
+    EXPECT_EQ(clean.size(), 5000u);           // "<b" ends the first piece, ">" starts the second: both stay
 }
 
 TEST(AbstractCleanerTest, PiecesNeverSplitASurrogatePair) {
@@ -116,7 +116,7 @@ TEST(AbstractCleanerTest, PiecesNeverSplitASurrogatePair) {
 
 TEST(ArticleItemTest, CommentCountText) {
     const std::pair<Json, std::string> cases[] = {
-        {Json(), ""}, {Json(0), ""}, {Json(-3), ""}, {Json(7), " 7"}, {Json("7"), " 7"},
+        {Json(), ""},     {Json(0), ""},    {Json(-3), ""},    {Json(7), " 7"},   {Json("7"), " 7"},
         {Json(42), "42"}, {Json(99), "99"}, {Json(250), "99"}, {Json("abc"), ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(commentNumText(in), out) << in.dump();
@@ -144,8 +144,12 @@ TEST(ArticleItemTest, MissingFieldsAreEmptyAndAttachmentsAreSorted) {
     EXPECT_EQ(a.PDFAttachNameArray.size(), 1u);
 
     const std::pair<Json, std::string> types[] = {
-        {Json(1), "descriptionchn"}, {Json(2), "descriptionchn"}, {Json(3), "description"},
-        {Json(0), ""}, {Json(), ""}, {Json(7), ""},
+        {Json(1), "descriptionchn"},
+        {Json(2), "descriptionchn"},
+        {Json(3), "description"},
+        {Json(0), ""},
+        {Json(), ""},
+        {Json(7), ""},
     };
     for (const auto& [type, field] : types) {
         Json i = Json::object();
@@ -196,7 +200,8 @@ TEST(PictureGeometryTest, ZoomStepsAndPages) {
 
     PictureGeometry::Step step{1, false};
     std::vector<float> steps;
-    for (int i = 0; i < 9; ++i) steps.push_back((step = PictureGeometry::nextMagnifierStep(step.scale, step.ascent)).scale);
+    for (int i = 0; i < 9; ++i)
+        steps.push_back((step = PictureGeometry::nextMagnifierStep(step.scale, step.ascent)).scale);
     EXPECT_EQ(steps, (std::vector<float>{0.75f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 1.75f, 2, 1.75f}));
 
     EXPECT_EQ(PictureGeometry::pageAt(0, 320, 5), 0);

@@ -26,7 +26,8 @@ class ArticlePage : public ArticlePageTest {
 protected:
     Json typed(int type) {
         return firstArticle([type](const Json& a) {
-            return jsonInt(a, "descriptionType") == type && jsonHas(a, "descriptionType") && !jsonText(a, "abschnSource")->empty();
+            return jsonInt(a, "descriptionType") == type && jsonHas(a, "descriptionType") &&
+                   !jsonText(a, "abschnSource")->empty();
         });
     }
     bool recorded(const std::string& event) const {
@@ -60,7 +61,8 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     EXPECT_EQ(page->type(), "descriptionchn");
     EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 英中转换Btn_EnToCh"));
-    EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) != share->reads.end());
+    EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) !=
+                share->reads.end());
 }
 
 TEST_F(ArticlePage, TheAbstractKeepsItsOwnLessAndGreaterSigns) {
@@ -271,7 +273,8 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
     const auto before = share->favourites;
     tap(page->toolBar()->favoritesView());
-    ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
+    ASSERT_TRUE(
+        runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(page->isFav());
     EXPECT_EQ(share->favourites, before);  // a refusal without a list keeps the set
 
@@ -322,7 +325,8 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
-    EXPECT_EQ(shown[0].description, jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
+    EXPECT_EQ(shown[0].description,
+              jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
     EXPECT_EQ(shown[0].url.find("user-key"), std::string::npos);
     EXPECT_EQ(ShareMenu::shared().weChatAppId(), ArticleAddresses::weChatAppId());
     EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Failure, 3, "网络"));
@@ -346,7 +350,7 @@ TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
     EXPECT_TRUE(EditMenu::sharedMenu().performItem("copy:"));
     EXPECT_EQ(Pasteboard::generalPasteboard().string(), "A&B=C");
     EXPECT_EQ(ArticleAddresses::translationURL(page->selectedText()).find("key=A%26B%3DC&vPage="),
-              ArticleAddresses::translationURL("").find("key=") );
+              ArticleAddresses::translationURL("").find("key="));
     text->setSelectedRange({0, 5});
     EXPECT_TRUE(EditMenu::sharedMenu().performItem("translation:"));
     advance(1);

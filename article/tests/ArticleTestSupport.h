@@ -139,7 +139,9 @@ public:
     void showText(const std::string& text) override { texts.push_back(text); }
     void recordPageEvent(const std::string& name) override { pageEvents.push_back(name); }
     void recordArticleEvent(const std::string& name) override { articleEvents.push_back(name); }
-    void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) override { opened.push_back(document); }
+    void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) override {
+        opened.push_back(document);
+    }
     std::shared_ptr<platform::View> firstWindow() override { return window; }
 
     bool gateOpen = true;

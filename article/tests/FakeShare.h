@@ -38,17 +38,31 @@ public:
     bool isConnect() override { return connected; }
     bool isWiFiConnect() override { return picturesAllowed; }
     void readDic(const std::string& articleId) override { reads.push_back(articleId); }
-    bool hasRead(const std::string& articleId) override { return std::find(reads.begin(), reads.end(), articleId) != reads.end(); }
+    bool hasRead(const std::string& articleId) override {
+        return std::find(reads.begin(), reads.end(), articleId) != reads.end();
+    }
     void setJournalCurrentSeg(long long index) override {}
     long long journalCurrentSeg() override { return 0; }
-    void favoriteArray(const platform::Json& ids) override { favourites.clear(); for (const auto& v : ids) if (v.is_string()) favourites.push_back(v.get<std::string>()); }
+    void favoriteArray(const platform::Json& ids) override {
+        favourites.clear();
+        for (const auto& v : ids)
+            if (v.is_string()) favourites.push_back(v.get<std::string>());
+    }
     void titlePicArray(const platform::Json& list) override {}
     void adPicArray(const platform::Json& list) override {}
-    platform::Json favoriteArray() override { platform::Json out = platform::Json::array(); for (const auto& f : favourites) out.push_back(f); return out; }
+    platform::Json favoriteArray() override {
+        platform::Json out = platform::Json::array();
+        for (const auto& f : favourites) out.push_back(f);
+        return out;
+    }
     platform::Json titlePicArray() override { return nullptr; }
     platform::Json adPicArray() override { return nullptr; }
     void loadFavoriteData() override {}
-    bool hasFavoriteID(const std::string& itemUID) override { for (const auto& id : favourites) if (id == itemUID) return true; return false; }
+    bool hasFavoriteID(const std::string& itemUID) override {
+        for (const auto& id : favourites)
+            if (id == itemUID) return true;
+        return false;
+    }
     void logout() override {}
     platform::UserDefaults& userDefaults() override { return platform::UserDefaults::standard(); }
     void catchRequestData(const platform::Json& value, const std::string& key) override {}

@@ -15,7 +15,9 @@ protected:
         if (auto button = controller->makeButton({10, 10, 80, 30})) window()->addSubview(button);
         return controller;
     }
-    std::string title(const std::shared_ptr<FullTextController>& c) const { return c->button()->titleForState(platform::StateNormal); }
+    std::string title(const std::shared_ptr<FullTextController>& c) const {
+        return c->button()->titleForState(platform::StateNormal);
+    }
     std::size_t addressRequests() const { return server->requestsFor(literature, "DownloadPDF").size(); }
     void SetUp() override {
         ArticleTest::SetUp();
@@ -126,14 +128,24 @@ TEST_F(FullTextDownloadTest, AddressFailuresGiveTheButtonBackWithAMessage) {
         const char* text;  // "" for none
     };
     const Case cases[] = {
-        {"refused", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::refuse("无下载权限")); }, "无下载权限"},
-        {"not JSON", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::nonJson()); }, "网络连接不畅！"},
+        {"refused", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::refuse("无下载权限")); },
+         "无下载权限"},
+        {"not JSON", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::nonJson()); },
+         "网络连接不畅！"},
         {"dropped", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::drop()); }, "网络连接不畅！"},
         {"offline", [&] { setOffline(true); }, "亲，好像未连接网络哦"},
-        {"no address", [&] { server->handle(literature, "DownloadPDF", [](const standin::Request&) {
-             return standin::Reply::success(nullptr); }); }, ""},
-        {"not a web address", [&] { server->handle(literature, "DownloadPDF", [](const standin::Request&) {
-             return standin::Reply::success("file:///etc/passwd"); }); }, ""},
+        {"no address",
+         [&] {
+             server->handle(literature, "DownloadPDF",
+                            [](const standin::Request&) { return standin::Reply::success(nullptr); });
+         },
+         ""},
+        {"not a web address",
+         [&] {
+             server->handle(literature, "DownloadPDF",
+                            [](const standin::Request&) { return standin::Reply::success("file:///etc/passwd"); });
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

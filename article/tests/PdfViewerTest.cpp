@@ -165,8 +165,8 @@ TEST_F(PdfViewerTest, KeepsTheShownPageAndItsNeighboursOnly) {
         float offsetWidths;
     };
     const Case cases[] = {
-        {1, 1, {1}, 0},          {2, 1, {1, 2}, 0},       {2, 2, {1, 2}, 1},        {3, 3, {1, 2, 3}, 2},
-        {10, 1, {1, 2, 3}, 0},   {10, 5, {4, 5, 6}, 1},   {10, 10, {8, 9, 10}, 2},
+        {1, 1, {1}, 0},        {2, 1, {1, 2}, 0},     {2, 2, {1, 2}, 1},       {3, 3, {1, 2, 3}, 2},
+        {10, 1, {1, 2, 3}, 0}, {10, 5, {4, 5, 6}, 1}, {10, 10, {8, 9, 10}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages, page " + std::to_string(c.page));
@@ -297,7 +297,8 @@ TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
     }
     auto urls = openedURLs();
     std::sort(urls.begin(), urls.end());
-    EXPECT_EQ(urls, (std::vector<std::string>{server->baseUrl() + "/files/pages/article.html", "http://www.example.org"}));
+    EXPECT_EQ(urls,
+              (std::vector<std::string>{server->baseUrl() + "/files/pages/article.html", "http://www.example.org"}));
 }
 
 TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {

@@ -17,8 +17,8 @@
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
-#include "usercenter/core/ProtectedKeys.h"
-#include "usercenter/core/UserCenterConfig.h"
+#include "account/ProtectedKeys.h"
+#include "account/UserCenterConfig.h"
 
 namespace paperlark::testing {
 namespace {

@@ -62,10 +62,9 @@ TEST_F(CycleScrollViewTest, SwipesWrapAroundTheEnds) {
         int dot;
     };
     const Case cases[] = {
-        {1, 0, {1, 1, 1}, 0},  {1, 1, {1, 1, 1}, 0},  {1, -1, {1, 1, 1}, 0},
-        {2, 0, {2, 1, 2}, 0},  {2, 1, {1, 2, 1}, 1},  {2, 2, {2, 1, 2}, 0},  {2, -1, {1, 2, 1}, 1},
-        {5, 0, {5, 1, 2}, 0},  {5, 4, {4, 5, 1}, 4},  {5, 5, {5, 1, 2}, 0},  {5, -1, {4, 5, 1}, 4},
-        {5, -2, {3, 4, 5}, 3},
+        {1, 0, {1, 1, 1}, 0}, {1, 1, {1, 1, 1}, 0}, {1, -1, {1, 1, 1}, 0}, {2, 0, {2, 1, 2}, 0},
+        {2, 1, {1, 2, 1}, 1}, {2, 2, {2, 1, 2}, 0}, {2, -1, {1, 2, 1}, 1}, {5, 0, {5, 1, 2}, 0},
+        {5, 4, {4, 5, 1}, 4}, {5, 5, {5, 1, 2}, 0}, {5, -1, {4, 5, 1}, 4}, {5, -2, {3, 4, 5}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pictures) + " pictures, " + std::to_string(c.swipes) + " swipes");
@@ -135,8 +134,8 @@ TEST_F(CycleScrollViewTest, TheTimerNeitherKeepsNorOutlivesTheCarousel) {
 }
 
 TEST_F(CycleScrollViewTest, AStripWithoutSizeIgnoresItsScrollEvents) {
-    carousel = CycleScrollView::initWithFrame({}, CycleScrollView::Horizontal, {"http://127.0.0.1/p1.png",
-                                              "http://127.0.0.1/p2.png"}, {}, taps);
+    carousel = CycleScrollView::initWithFrame({}, CycleScrollView::Horizontal,
+                                              {"http://127.0.0.1/p1.png", "http://127.0.0.1/p2.png"}, {}, taps);
     window()->addSubview(carousel);
     carousel->scrollView()->setContentOffset({0, 0});
     advance(10);

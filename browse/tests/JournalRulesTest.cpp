@@ -77,8 +77,9 @@ TEST(JournalArticleRowTest, ThumbnailAddressAndCrop) {
 
 TEST(JournalArticleRowTest, RowHeightCapsTheTitleAtSixty) {
     const Json shortRow{{"itemName", "短标题"}};
-    const Json longRow{{"itemName", std::string(40, 'x') + " " + std::string(200, 'y') + " 很长的标题很长的标题很长的标题"
-                                                                                      "很长的标题很长的标题很长的标题"}};
+    const Json longRow{{"itemName", std::string(40, 'x') + " " + std::string(200, 'y') +
+                                        " 很长的标题很长的标题很长的标题"
+                                        "很长的标题很长的标题很长的标题"}};
     EXPECT_LT(JournalListViewController::rowHeightFor(shortRow, 320), 80);
     EXPECT_EQ(JournalListViewController::rowHeightFor(longRow, 320), 110);
 }

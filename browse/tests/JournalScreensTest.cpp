@@ -32,7 +32,8 @@ public:
         ++loginPrompts;
         return true;
     }
-    bool openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) override {
+    bool openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID,
+                     const Json& item) override {
         articles.push_back(itemID);
         return Navigator::openArticle(from, itemID, item);
     }
@@ -105,16 +106,16 @@ TEST_F(JournalScreensTest, TheTabShowsTheRecommendedJournalsWithBadges) {
 TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
     JournalAccount::setLoginProvider([] { return true; });
     // The stand-in's own tests check the key; here any key is a subscriber of two journals.
-    auto subscribed = std::make_shared<Json>(Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
-                                                          {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", 3}}}));
+    auto subscribed =
+        std::make_shared<Json>(Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                            {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", 3}}}));
     services.server->handle(literature, "getJournalByDefineSpecialty2", [subscribed](const standin::Request&) {
         auto reply = standin::Reply::envelope(true, "", *subscribed, subscribed->size());
         reply["datestr"] = "20131214";
         return standin::Reply::json(reply);
     });
-    services.server->handle(literature, "subscibeJournal", [](const standin::Request&) {
-        return standin::Reply::success("取消订阅成功");
-    });
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("取消订阅成功"); });
     auto tab = NTJournalViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(idle());
@@ -233,8 +234,8 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
         long long status;
         std::string screen;
     };
-    for (const auto& gate : {Gate{-1, JournalAllViewController::kIdentityScreen},
-                             Gate{0, JournalAllViewController::kActivationScreen}}) {
+    for (const auto& gate :
+         {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
         JournalAccount::setStatusProvider([s = gate.status] { return s; });
         catalogue->subscribeRow(1);
         advance(1);
@@ -246,9 +247,8 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     }
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
-    services.server->handle(literature, "subscibeJournal", [](const standin::Request&) {
-        return standin::Reply::success("订阅成功");
-    });
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     JournalAccount::setStatusProvider([] { return 1LL; });
     const Json before = catalogue->resultData()[1];
     catalogue->subscribeRow(1);
@@ -314,7 +314,8 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
 
 TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
     for (const char* id : {"1002", "1003"}) {
-        auto list = JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
+        auto list =
+            JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
         showInNavigation(list);
         ASSERT_TRUE(idle());
         EXPECT_FALSE(list->hasMore()) << id;

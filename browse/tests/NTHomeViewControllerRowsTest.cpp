@@ -29,8 +29,8 @@ Json article(const std::string& title, bool picture) {
 TEST(NTHomeViewControllerRows, HeightsFollowTheTitleUpToThreeLines) {
     struct Case {
         const char* name;
-        float width;           // the title's width in the row
-        bool picture;          // left rows: a picture narrows the title
+        float width;   // the title's width in the row
+        bool picture;  // left rows: a picture narrows the title
         bool left;
     };
     const Case cases[] = {
@@ -62,8 +62,8 @@ TEST(NTHomeViewControllerRows, PickRowsNeverReadPastTheList) {
         bool more;
     };
     const Case cases[] = {
-        {2, 20, 2, true}, {10, 20, 10, true}, {20, 20, 20, false},  // the usual 2 -> 10 -> 20
-        {2, 1, 1, false}, {10, 7, 7, false},  {10, 10, 10, false},  // short lists
+        {2, 20, 2, true},    {10, 20, 10, true}, {20, 20, 20, false},  // the usual 2 -> 10 -> 20
+        {2, 1, 1, false},    {10, 7, 7, false},  {10, 10, 10, false},  // short lists
         {20, 30, 20, false}, {2, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -79,7 +79,8 @@ TEST(NTHomeViewControllerRows, PicturesAndTheirSmallCopies) {
                    {{"attachtype", "image"}, {"attachpath", "http://h/p/b.jpg"}},
                    {{"attachtype", "sound"}, {"attachpath", "http://h/s.mp3"}},
                    {{"attachtype", "image"}, {"attachpath", "http://h/c.png"}}}}};
-    EXPECT_EQ(NTHomeViewController::pictureAddresses(item), (std::vector<std::string>{"http://h/p/b.jpg", "http://h/c.png"}));
+    EXPECT_EQ(NTHomeViewController::pictureAddresses(item),
+              (std::vector<std::string>{"http://h/p/b.jpg", "http://h/c.png"}));
     EXPECT_EQ(NTHomeViewController::thumbnailAddress("http://h/p/b.jpg"), "http://h/p/b.jpg.m.jpg");
     EXPECT_TRUE(NTHomeViewController::pictureAddresses(Json{{"attachList", "broken"}}).empty());
     EXPECT_TRUE(NTHomeViewController::pictureAddresses(Json()).empty());

@@ -6,8 +6,8 @@
 #include "core/data/ReadPlist.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
-#include "core/views/ColorUtils.h"
 #include "core/views/AlertView.h"
+#include "core/views/ColorUtils.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
@@ -70,8 +70,9 @@ protected:
         services.server->handle(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID",
                                 [list, numRows](const standin::Request& request) {
                                     const long long index = request.intParam("pageIndex", 0);
-                                    return standin::Reply::success(standin::Catalog::page(list, index, 20),
-                                                                   numRows.value_or(static_cast<long long>(list.size())));
+                                    return standin::Reply::success(
+                                        standin::Catalog::page(list, index, 20),
+                                        numRows.value_or(static_cast<long long>(list.size())));
                                 });
     }
     void showRight() {
@@ -167,7 +168,8 @@ TEST_F(NTHomeViewControllerTest, CachedListsShowFirstAndTheLivePageReplacesThem)
 }
 
 TEST_F(NTHomeViewControllerTest, TheLeftPageFinishesOnlyWhenPicksAndFeedHaveBoth) {
-    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByElite", Failure::refuse("服务器维护中"));
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByElite",
+                                Failure::refuse("服务器维护中"));
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID", Failure::hang());
     page = NTHomeViewController::init();
     showInNavigation(page);
@@ -281,8 +283,11 @@ TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
 TEST_F(NTHomeViewControllerTest, OnlyWebAddressesOpen) {
     services.server->handle(standin::paths::kLiterature, "GetAdpicBannerList", [](const standin::Request&) {
         Json list = Json::array();
-        list.push_back({{"itemObject", "URL"}, {"fullLink", "file:///etc/passwd"}, {"picUrl", ""}, {"itemGroupName", "1"}});
-        list.push_back({{"itemObject", "URL_INNER"}, {"fullLink", "javascript:alert(1)"}, {"picUrl", ""},
+        list.push_back(
+            {{"itemObject", "URL"}, {"fullLink", "file:///etc/passwd"}, {"picUrl", ""}, {"itemGroupName", "1"}});
+        list.push_back({{"itemObject", "URL_INNER"},
+                        {"fullLink", "javascript:alert(1)"},
+                        {"picUrl", ""},
                         {"itemGroupName", "a&b=c d"}});
         return standin::Reply::success(list);
     });

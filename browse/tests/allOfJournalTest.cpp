@@ -42,7 +42,8 @@ public:
 Json journals(int n) {
     Json list = Json::array();
     for (int i = 0; i < n; ++i)
-        list.push_back({{"itemID", std::to_string(1001 + i)}, {"itemName", "期刊" + std::to_string(i)}, {"picUrl", ""}});
+        list.push_back(
+            {{"itemID", std::to_string(1001 + i)}, {"itemName", "期刊" + std::to_string(i)}, {"picUrl", ""}});
     return list;
 }
 
@@ -102,8 +103,9 @@ TEST_F(allOfJournalTest, BadgesFollowTheirTexts) {
         std::optional<std::string> text;
         std::optional<std::string> shown;
     };
-    const Case cases[] = {{"0", std::nullopt}, {"(null)", std::nullopt}, {"null", std::nullopt},
-                          {std::nullopt, std::nullopt}, {"7", "7"}, {"12", "N"}, {"3abc", "3abc"}};
+    const Case cases[] = {
+        {"0", std::nullopt}, {"(null)", std::nullopt}, {"null", std::nullopt}, {std::nullopt, std::nullopt}, {"7", "7"},
+        {"12", "N"},         {"3abc", "3abc"}};
     for (const auto& c : cases) EXPECT_EQ(oneOfJournal::badgeText(c.text), c.shown) << c.text.value_or("none");
 
     owner->badges = {"7", "12", "0"};

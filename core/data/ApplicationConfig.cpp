@@ -7,9 +7,13 @@ namespace paperlark {
 
 using platform::Json;
 
-std::string ApplicationConfig::path() { return platform::Sandbox::documents() + "/applicationConfig.plist"; }
+std::string ApplicationConfig::path() {
+    return platform::Sandbox::documents() + "/applicationConfig.plist";
+}
 
-bool ApplicationConfig::exists() { return platform::Sandbox::fileExists(path()); }
+bool ApplicationConfig::exists() {
+    return platform::Sandbox::fileExists(path());
+}
 
 ApplicationConfig::Contents ApplicationConfig::read() {
     Contents contents;
@@ -30,7 +34,9 @@ Json ApplicationConfig::value(const std::string& key) {
     return it == contents.dictionary.end() ? Json() : *it;
 }
 
-bool ApplicationConfig::boolValue(const std::string& key) { return platform::jsonBoolValue(value(key)); }
+bool ApplicationConfig::boolValue(const std::string& key) {
+    return platform::jsonBoolValue(value(key));
+}
 
 bool ApplicationConfig::write(const Json& dictionary) {
     if (!dictionary.is_object()) return false;

@@ -9,7 +9,9 @@ namespace paperlark {
 using platform::Json;
 using platform::Sandbox;
 
-std::string BaseQueueDao::databasePath() { return Sandbox::caches() + "/literature.db"; }
+std::string BaseQueueDao::databasePath() {
+    return Sandbox::caches() + "/literature.db";
+}
 
 void BaseQueueDao::copyUserDB() {
     const std::string version = platform::Bundle::main().shortVersion();

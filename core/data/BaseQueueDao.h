@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
-#include "usercenter/core/QDVUserInitDataObject.h"
+#include "account/QDVUserInitDataObject.h"
 
 namespace paperlark {
 
@@ -29,12 +29,12 @@ public:
     void copyUserDB();
 
     // Reference queries (BaseQueueDaoQueries.cpp); nullopt when no row is found or the query cannot run.
-    std::optional<Rows> getHospitalProvince();                          // name, Pid
-    std::optional<Rows> getHospitalCityByKeyword(long long provinceId);  // name, Cid, PCName, ProvinceId
-    std::optional<Rows> getHospital(long long cityId);                   // name, CityId, PCName, ProvinceId
-    std::optional<Rows> getHospitalByKeyword(const std::string& text);   // id, name; "" gives nothing
-    std::optional<Rows> getUniversity(long long provinceId);             // name, PCName, PCid
-    std::optional<Rows> getUniversityByKeyword(const std::string& text); // name, id; "" gives nothing
+    std::optional<Rows> getHospitalProvince();                            // name, Pid
+    std::optional<Rows> getHospitalCityByKeyword(long long provinceId);   // name, Cid, PCName, ProvinceId
+    std::optional<Rows> getHospital(long long cityId);                    // name, CityId, PCName, ProvinceId
+    std::optional<Rows> getHospitalByKeyword(const std::string& text);    // id, name; "" gives nothing
+    std::optional<Rows> getUniversity(long long provinceId);              // name, PCName, PCid
+    std::optional<Rows> getUniversityByKeyword(const std::string& text);  // name, id; "" gives nothing
     // Wheel lists, each ordered by orderno; an empty list when nothing is found.
     Nodes getSpecials();
     Nodes getTitles();

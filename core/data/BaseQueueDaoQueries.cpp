@@ -4,7 +4,7 @@
 #include "core/data/BaseQueueDao.h"
 
 #include "core/data/BaseDao.h"
-#include "usercenter/core/ReferenceQueries.h"
+#include "account/ReferenceQueries.h"
 
 namespace paperlark {
 namespace {

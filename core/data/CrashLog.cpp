@@ -20,14 +20,18 @@ std::string describeList(const std::vector<std::string>& items) {
 
 }  // namespace
 
-std::string CrashLog::path() { return platform::Sandbox::caches() + "/log.txt"; }
+std::string CrashLog::path() {
+    return platform::Sandbox::caches() + "/log.txt";
+}
 
 std::string CrashLog::entryFor(const Exception& exception) {
     return platform::formatPlaceholders("异常名称：%@\n异常原因：%@\n异常堆栈信息：%@",
                                         {exception.name, exception.reason, describeList(exception.callStackSymbols)});
 }
 
-std::string CrashLog::read() { return platform::Sandbox::readFile(path()).value_or(""); }
+std::string CrashLog::read() {
+    return platform::Sandbox::readFile(path()).value_or("");
+}
 
 std::string CrashLog::capped(const std::string& text) {
     if (text.size() <= kMaxBytes) return text;

@@ -29,9 +29,12 @@ void NTLiteratureStatistics::pageWithViewID(const std::string& articleId, double
     const double now = platform::DateFormat::now();
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", now - beginTime);
-    NTStaBaseQueueDao::writePageTimeLater({seconds, currentUserID(), articleId, changeTime(beginTime), changeTime(now)});
+    NTStaBaseQueueDao::writePageTimeLater(
+        {seconds, currentUserID(), articleId, changeTime(beginTime), changeTime(now)});
 }
 
-platform::Json NTLiteratureStatistics::getDataFromTable() { return NTStaBaseQueueDao::getStatisticsPageView(); }
+platform::Json NTLiteratureStatistics::getDataFromTable() {
+    return NTStaBaseQueueDao::getStatisticsPageView();
+}
 
 }  // namespace paperlark

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
-#include "usercenter/core/BackupExclusion.h"
+#include "account/BackupExclusion.h"
 
 namespace paperlark {
 
@@ -28,11 +28,14 @@ std::shared_ptr<NTStaBaseDao> NTStaBaseDao::initForStatics() {
     std::shared_ptr<NTStaBaseDao> dao(new NTStaBaseDao());
     copyStaticsDB();
     // Read-write without create: a store whose install failed stays without tables and records nothing.
-    dao->queue_ = platform::DatabaseQueue::databaseQueueWithPath(databasePath(), platform::Database::OpenMode::ReadWrite);
+    dao->queue_ =
+        platform::DatabaseQueue::databaseQueueWithPath(databasePath(), platform::Database::OpenMode::ReadWrite);
     return dao;
 }
 
-std::string NTStaBaseDao::databasePath() { return platform::Sandbox::documents() + "/LStatics.db"; }
+std::string NTStaBaseDao::databasePath() {
+    return platform::Sandbox::documents() + "/LStatics.db";
+}
 
 bool NTStaBaseDao::copyStaticsDB() {
     const std::string target = databasePath();

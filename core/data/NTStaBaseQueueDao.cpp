@@ -17,7 +17,8 @@ const char* const kInsertPageTime =
 
 bool insertEvent(Database& db, const NTStaBaseQueueDao::EventRow& r) {
     return db.transaction([&](Database& tx) {
-        return tx.execute(kInsertEvent, {r.literatureID, r.userID, r.eventName, r.eventTime, r.beginTime, r.description});
+        return tx.execute(kInsertEvent,
+                          {r.literatureID, r.userID, r.eventName, r.eventTime, r.beginTime, r.description});
     });
 }
 
@@ -27,7 +28,9 @@ bool insertPageTime(Database& db, const NTStaBaseQueueDao::PageTimeRow& r) {
     });
 }
 
-std::string text(const Json& row, const char* key) { return platform::jsonText(row, key).value_or(""); }
+std::string text(const Json& row, const char* key) {
+    return platform::jsonText(row, key).value_or("");
+}
 
 Json eventsOf(Database& db, const std::string& beginTime, const std::string& userId, const std::string& literatureId) {
     const auto rows = db.query(
@@ -63,7 +66,8 @@ void NTStaBaseQueueDao::writeEventLater(EventRow row) {
 }
 
 void NTStaBaseQueueDao::writePageTimeLater(PageTimeRow row) {
-    NTStaBaseDao::sharedInstance()->fmdbQueue()->async([row = std::move(row)](Database& db) { insertPageTime(db, row); });
+    NTStaBaseDao::sharedInstance()->fmdbQueue()->async(
+        [row = std::move(row)](Database& db) { insertPageTime(db, row); });
 }
 
 Json NTStaBaseQueueDao::getStatisticsPageView() {

@@ -13,7 +13,9 @@ ReadMarkDatabase& ReadMarkDatabase::shared() {
     return instance;
 }
 
-std::string ReadMarkDatabase::path() { return platform::Sandbox::caches() + "/literaturedatabase"; }
+std::string ReadMarkDatabase::path() {
+    return platform::Sandbox::caches() + "/literaturedatabase";
+}
 
 bool ReadMarkDatabase::open() {
     std::lock_guard guard(mutex_);
@@ -34,7 +36,9 @@ bool ReadMarkDatabase::isOpen() {
     return db_.isOpen();
 }
 
-bool ReadMarkDatabase::ensureTable() { return db_.execute(kCreateTable); }
+bool ReadMarkDatabase::ensureTable() {
+    return db_.execute(kCreateTable);
+}
 
 void ReadMarkDatabase::readDic(const std::string& articleId) {
     std::lock_guard guard(mutex_);

@@ -18,7 +18,9 @@ using platform::Sandbox;
 
 namespace {
 
-std::string joinPath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+std::string joinPath(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
 
 bool isDirectory(const std::string& path) {
     // Files of a page still being written count as there.
@@ -37,9 +39,15 @@ std::string ReadPlist::fileNameFor(const std::string& name) {
     return Sandbox::boundedFileName(Sandbox::escapedFileName(name) + ".plist");
 }
 
-std::string ReadPlist::cachesFolder() { return Sandbox::caches(); }
-std::string ReadPlist::listFolder() { return joinPath(cachesFolder(), "myDirectory"); }
-std::string ReadPlist::replyFolder() { return joinPath(cachesFolder(), "myCatch"); }
+std::string ReadPlist::cachesFolder() {
+    return Sandbox::caches();
+}
+std::string ReadPlist::listFolder() {
+    return joinPath(cachesFolder(), "myDirectory");
+}
+std::string ReadPlist::replyFolder() {
+    return joinPath(cachesFolder(), "myCatch");
+}
 
 void ReadPlist::touchFile(const std::string& path) {
     // An empty cache file: nothing to flush to the disk.
@@ -63,7 +71,9 @@ std::string ReadPlist::getPath(const std::string& name) const {
     return path;
 }
 
-Json ReadPlist::getPlistData(const std::string& name) const { return getPlistPic(name); }
+Json ReadPlist::getPlistData(const std::string& name) const {
+    return getPlistPic(name);
+}
 
 Json ReadPlist::getPlistPic(const std::string& name) const {
     const std::string folder = listFolder();

@@ -20,7 +20,9 @@ std::string schemeOf(const std::string& address) {
     return colon == std::string::npos ? std::string() : address.substr(0, colon);
 }
 
-bool isCacheableScheme(const std::string& scheme) { return scheme == "http" || scheme == "https" || scheme == "ftp"; }
+bool isCacheableScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ftp";
+}
 
 bool isConnect() {
     if (auto share = sharedShare()) return share->isConnect();
@@ -34,7 +36,9 @@ std::string mimeTypeOf(const platform::URLResponse& response) {
     return type;
 }
 
-std::string cachesPath(const std::string& name) { return Sandbox::caches() + "/" + name; }
+std::string cachesPath(const std::string& name) {
+    return Sandbox::caches() + "/" + name;
+}
 
 }  // namespace
 
@@ -48,10 +52,16 @@ std::shared_ptr<URLCache> URLCache::initWithMemoryCapacity(std::uint64_t memoryC
     return cache;
 }
 
-std::shared_ptr<URLCache> URLCache::init() { return initWithMemoryCapacity(0, 0, std::string()); }
+std::shared_ptr<URLCache> URLCache::init() {
+    return initWithMemoryCapacity(0, 0, std::string());
+}
 
-std::string URLCache::indexPath() { return cachesPath("responsesInfo.plist"); }
-std::string URLCache::fileNameFor(const std::string& address) { return platform::sha1Hex(address); }
+std::string URLCache::indexPath() {
+    return cachesPath("responsesInfo.plist");
+}
+std::string URLCache::fileNameFor(const std::string& address) {
+    return platform::sha1Hex(address);
+}
 
 std::shared_ptr<CachedURLResponse> URLCache::cachedResponseForRequest(const platform::URLRequest& request) {
     const std::string& address = request.url;

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "usercenter/core/NewShare.h"
-#include "usercenter/core/UserRecord.h"
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
 
 namespace paperlark {
 

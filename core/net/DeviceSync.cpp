@@ -9,7 +9,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLConnection.h"
-#include "usercenter/core/QDVAESCrypt.h"
+#include "account/QDVAESCrypt.h"
 
 namespace paperlark {
 
@@ -17,14 +17,15 @@ using platform::Json;
 
 std::string DeviceSync::deviceDescription() {
     const Json token = platform::UserDefaults::standard().get("device-token");
-    return platform::formatPlaceholders("%@,Paperlark_%@_ios%@,%@",
-                                        {platform::Device::current().identifierForVendor(),
-                                         platform::Bundle::main().shortVersion(),
-                                         platform::Device::current().systemVersion(),
-                                         platform::formatObject(token.is_null() ? nullptr : &token)});
+    return platform::formatPlaceholders(
+        "%@,Paperlark_%@_ios%@,%@",
+        {platform::Device::current().identifierForVendor(), platform::Bundle::main().shortVersion(),
+         platform::Device::current().systemVersion(), platform::formatObject(token.is_null() ? nullptr : &token)});
 }
 
-std::string DeviceSync::encodeToPercentEscapeString(std::string_view text) { return platform::percentEscape(text); }
+std::string DeviceSync::encodeToPercentEscapeString(std::string_view text) {
+    return platform::percentEscape(text);
+}
 
 std::string DeviceSync::getURL() {
     const auto sealed = QDVAESCrypt::qdvencrypt(deviceDescription(), platform::Settings::shared().cipherPassword());
@@ -33,7 +34,9 @@ std::string DeviceSync::getURL() {
                                         {ServletAddress::device(), encodeToPercentEscapeString(*sealed), kVersion});
 }
 
-Json DeviceSync::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
+Json DeviceSync::resultsDataFromJson(const std::string& bytes) {
+    return RequestForm::parseReply(bytes);
+}
 
 platform::URLRequest DeviceSync::request(const std::string& url) {
     return RequestForm::request(url, "POST", kTimeoutSeconds);

@@ -7,7 +7,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
 #include "platform/net/URLRequest.h"
-#include "usercenter/core/JsonRequest.h"
+#include "account/JsonRequest.h"
 
 namespace paperlark {
 

@@ -86,6 +86,8 @@ Json ListReplyStore::store(const Json& reply, const std::string& method, const s
     return copy;
 }
 
-Json ListReplyStore::cached(const std::string& cacheKey) { return ReadPlist().getCatchPlistData(cacheKey); }
+Json ListReplyStore::cached(const std::string& cacheKey) {
+    return ReadPlist().getCatchPlistData(cacheKey);
+}
 
 }  // namespace paperlark

@@ -24,7 +24,9 @@ std::string LoginSyncConnection::getURLWithData(const Json& params) {
     return RequestForm::address(ServletAddress::userNew(), params);
 }
 
-Json LoginSyncConnection::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
+Json LoginSyncConnection::resultsDataFromJson(const std::string& bytes) {
+    return RequestForm::parseReply(bytes);
+}
 
 void LoginSyncConnection::requestCancel() {
     if (request_) request_->cancel();

@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "usercenter/core/JsonRequest.h"
+#include "account/JsonRequest.h"
 
 namespace paperlark {
 

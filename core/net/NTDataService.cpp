@@ -144,7 +144,9 @@ void NTDataService::requestCancel() {
     delegate_.reset();
 }
 
-std::string NTDataService::specialtyFilePath() { return platform::Sandbox::documents() + "/Sprcialty.plist"; }
+std::string NTDataService::specialtyFilePath() {
+    return platform::Sandbox::documents() + "/Sprcialty.plist";
+}
 
 void NTDataService::specialtySaveFailed(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
                                         const std::string& message) {

@@ -25,8 +25,8 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initWithParams(const Json& p
     return request;
 }
 
-std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(const Json& params, const std::string& appURL,
-                                                                       std::weak_ptr<NTSyncConnectionDelegate> delegate) {
+std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(
+    const Json& params, const std::string& appURL, std::weak_ptr<NTSyncConnectionDelegate> delegate) {
     auto request = make(params, std::move(delegate));
     const auto result =
         platform::URLConnection::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
@@ -39,7 +39,9 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(const Jso
     return request;
 }
 
-std::string NTSyncConnection::getURLWithData(const Json& params) { return RequestForm::queryText(params); }
+std::string NTSyncConnection::getURLWithData(const Json& params) {
+    return RequestForm::queryText(params);
+}
 
 void NTSyncConnection::requestCancel() {
     if (request_) request_->cancel();

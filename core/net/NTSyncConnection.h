@@ -5,7 +5,7 @@
 
 #include "core/net/NTSyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "usercenter/core/JsonRequest.h"
+#include "account/JsonRequest.h"
 
 namespace paperlark {
 
@@ -15,8 +15,7 @@ class NTSyncConnection : public std::enable_shared_from_this<NTSyncConnection> {
 public:
     static std::shared_ptr<NTSyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                             std::weak_ptr<NTSyncConnectionDelegate> delegate);
-    static std::shared_ptr<NTSyncConnection> initSyncWithParams(const platform::Json& params,
-                                                                const std::string& appURL,
+    static std::shared_ptr<NTSyncConnection> initSyncWithParams(const platform::Json& params, const std::string& appURL,
                                                                 std::weak_ptr<NTSyncConnectionDelegate> delegate);
 
     static std::string getURLWithData(const platform::Json& params);

@@ -2,7 +2,7 @@
 
 #include "core/data/SharedShare.h"
 #include "platform/foundation/Text.h"
-#include "usercenter/core/JsonRequest.h"
+#include "account/JsonRequest.h"
 
 namespace paperlark {
 
@@ -69,6 +69,8 @@ std::optional<std::string> RequestForm::reason(const Json& reply) {
     return platform::jsonText(platform::jsonObject(reply, "resultObj"), "reason");
 }
 
-std::string RequestForm::method(const Json& params) { return platform::jsonText(params, "m").value_or(""); }
+std::string RequestForm::method(const Json& params) {
+    return platform::jsonText(params, "m").value_or("");
+}
 
 }  // namespace paperlark

@@ -4,6 +4,8 @@
 
 namespace paperlark {
 
-std::string ServletAddress::url(const std::string& path) { return platform::Settings::shared().servicesHost() + path; }
+std::string ServletAddress::url(const std::string& path) {
+    return platform::Settings::shared().servicesHost() + path;
+}
 
 }  // namespace paperlark

@@ -12,7 +12,8 @@ std::shared_ptr<SetService> SetService::send(const platform::Json& params, const
     return service;
 }
 
-std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params, std::weak_ptr<SetDelegate> delegate) {
+std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params,
+                                                       std::weak_ptr<SetDelegate> delegate) {
     return send(params, ServletAddress::literature(), std::move(delegate));
 }
 

@@ -20,7 +20,8 @@ public:
 // A writing request to the literature servlet; stored replies are never handed over.
 class SetService : public SyncConnectionDelegate, public std::enable_shared_from_this<SetService> {
 public:
-    static std::shared_ptr<SetService> initWithParams(const platform::Json& params, std::weak_ptr<SetDelegate> delegate);
+    static std::shared_ptr<SetService> initWithParams(const platform::Json& params,
+                                                      std::weak_ptr<SetDelegate> delegate);
     // The same to the user servlet.
     static std::shared_ptr<SetService> initWithNewUserParams(const platform::Json& params,
                                                              std::weak_ptr<SetDelegate> delegate);

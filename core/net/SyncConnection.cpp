@@ -1,8 +1,8 @@
 #include "core/net/SyncConnection.h"
 
 #include "core/data/SharedShare.h"
-#include "core/net/RequestForm.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestForm.h"
 #include "platform/foundation/Log.h"
 
 namespace paperlark {
@@ -51,9 +51,13 @@ void SyncConnection::requestCancel() {
     delegate_.reset();
 }
 
-std::string SyncConnection::getURLWithData(const Json& params) { return RequestForm::queryText(params); }
+std::string SyncConnection::getURLWithData(const Json& params) {
+    return RequestForm::queryText(params);
+}
 
-Json SyncConnection::resultsDataFromJson(const std::string& bytes) { return RequestForm::parseReply(bytes); }
+Json SyncConnection::resultsDataFromJson(const std::string& bytes) {
+    return RequestForm::parseReply(bytes);
+}
 
 // The crash report is not kept either: its query holds the whole log, and its reply says nothing worth keeping.
 bool SyncConnection::isStored(const std::string& method) {

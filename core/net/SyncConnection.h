@@ -5,7 +5,7 @@
 
 #include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "usercenter/core/JsonRequest.h"
+#include "account/JsonRequest.h"
 
 namespace paperlark {
 

@@ -20,9 +20,11 @@ Json valueOf(const Json& obj, const char* key) {
 
 // The user's names and ways of contact, kept in the settings file when there is one.
 void rememberUser(const Json& obj) {
-    static const std::pair<const char*, const char*> fields[] = {
-        {"loginName", "username"}, {"userID", "id"}, {"UserEmail", "email"}, {"UserMobile", "mobile"},
-        {"UserTrueName", "truename"}};
+    static const std::pair<const char*, const char*> fields[] = {{"loginName", "username"},
+                                                                 {"userID", "id"},
+                                                                 {"UserEmail", "email"},
+                                                                 {"UserMobile", "mobile"},
+                                                                 {"UserTrueName", "truename"}};
     ApplicationConfig::update(
         [&](Json& dictionary) {
             for (const auto& [setting, key] : fields) {
@@ -34,7 +36,9 @@ void rememberUser(const Json& obj) {
 
 }  // namespace
 
-std::shared_ptr<UserService> UserService::init() { return std::shared_ptr<UserService>(new UserService()); }
+std::shared_ptr<UserService> UserService::init() {
+    return std::shared_ptr<UserService>(new UserService());
+}
 
 void UserService::cancel(Slot slot) {
     auto& request = slots_[index(slot)];
@@ -55,16 +59,25 @@ void UserService::sendUser(Slot slot, const User& user, std::optional<std::strin
     send(slot, params, true);
 }
 
-void UserService::loginWithUser(const User& user) { sendUser(Slot::Login, user, "LoginV2"); }
-void UserService::existUserNameWithUser(const User& user) { sendUser(Slot::ExistUserName, user, "GetUserNameIsExist"); }
+void UserService::loginWithUser(const User& user) {
+    sendUser(Slot::Login, user, "LoginV2");
+}
+void UserService::existUserNameWithUser(const User& user) {
+    sendUser(Slot::ExistUserName, user, "GetUserNameIsExist");
+}
 
 void UserService::fgetTelPasswordWithUser(const User& user, int type) {
     switch (type) {
-        case 0: return sendUser(Slot::FgetTelPassword, user, "doSendRegVerification");
-        case 2: return sendUser(Slot::FgetTelPassword, user, "doSendFindMobileVerification");
-        case 3: return sendUser(Slot::FgetTelPassword, user, "doSendRegVerificationV2", {{"newType", "reg"}});
-        case 4: return sendUser(Slot::FgetTelPassword, user, "doSendRegVerificationV2", {{"newType", "fp"}});
-        default: return sendUser(Slot::FgetTelPassword, user, "doSendVerification");
+        case 0:
+            return sendUser(Slot::FgetTelPassword, user, "doSendRegVerification");
+        case 2:
+            return sendUser(Slot::FgetTelPassword, user, "doSendFindMobileVerification");
+        case 3:
+            return sendUser(Slot::FgetTelPassword, user, "doSendRegVerificationV2", {{"newType", "reg"}});
+        case 4:
+            return sendUser(Slot::FgetTelPassword, user, "doSendRegVerificationV2", {{"newType", "fp"}});
+        default:
+            return sendUser(Slot::FgetTelPassword, user, "doSendVerification");
     }
 }
 
@@ -79,16 +92,24 @@ void UserService::telPasswordWithUser(const User& user, int type) {
 void UserService::resetPasswordWithUser(const User& user) {
     sendUser(Slot::ResetPassword, user, "SubmitMobileForgetPassword");
 }
-void UserService::telRegisterWithUser(const User& user) { sendUser(Slot::TelRegister, user, "SubmitUserInfo"); }
-void UserService::registerWithUser(const User& user) { sendUser(Slot::Register, user, "SubmitUserInfo"); }
+void UserService::telRegisterWithUser(const User& user) {
+    sendUser(Slot::TelRegister, user, "SubmitUserInfo");
+}
+void UserService::registerWithUser(const User& user) {
+    sendUser(Slot::Register, user, "SubmitUserInfo");
+}
 void UserService::personalFirstWithUser(const User& user) {
     sendUser(Slot::PersonalFirst, user, "UpdateUserInfoOneV2");
 }
-void UserService::modifyWithUser(const User& user) { sendUser(Slot::Modify, user, "UpdateUserInfo"); }
+void UserService::modifyWithUser(const User& user) {
+    sendUser(Slot::Modify, user, "UpdateUserInfo");
+}
 void UserService::findPasswordWithUser(const User& user) {
     sendUser(Slot::FindPassword, user, "SubmitForgetPasswordV2");
 }
-void UserService::updatePasswordWithUser(const User& user) { sendUser(Slot::UpdatePassword, user, "UpdatePassword"); }
+void UserService::updatePasswordWithUser(const User& user) {
+    sendUser(Slot::UpdatePassword, user, "UpdatePassword");
+}
 
 void UserService::getUserData() {
     send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::storedSessionKey()}}, true);
@@ -98,11 +119,21 @@ void UserService::getSpecialData() {
          true);
 }
 
-void UserService::sendEmailWithDic(const Json& params) { send(Slot::SendEmail, params, false); }
-void UserService::getSMSMessagewithDic(const Json& params) { send(Slot::SMSMessage, params, false); }
-void UserService::verifySMSMessagewithDic(const Json& params) { send(Slot::VerifySMSMessage, params, false); }
-void UserService::SMSRegisterWithUser(const Json& params) { send(Slot::SMSRegister, params, false); }
-void UserService::bindPhoneOREmailWithDic(const Json& params) { send(Slot::Bind, params, false); }
+void UserService::sendEmailWithDic(const Json& params) {
+    send(Slot::SendEmail, params, false);
+}
+void UserService::getSMSMessagewithDic(const Json& params) {
+    send(Slot::SMSMessage, params, false);
+}
+void UserService::verifySMSMessagewithDic(const Json& params) {
+    send(Slot::VerifySMSMessage, params, false);
+}
+void UserService::SMSRegisterWithUser(const Json& params) {
+    send(Slot::SMSRegister, params, false);
+}
+void UserService::bindPhoneOREmailWithDic(const Json& params) {
+    send(Slot::Bind, params, false);
+}
 
 std::optional<UserService::Slot> UserService::slotOf(const std::shared_ptr<LoginSyncConnection>& request) const {
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -128,7 +159,8 @@ UserService::FollowUp UserService::failureFollowUp(const Json& obj) {
         return {};
     }
     if (respon == "SJJH") {
-        if (hasNumber(obj, "authenticatemobile", 0) && platform::jsonHas(obj, "mobile")) return {"mobile", obj.at("mobile")};
+        if (hasNumber(obj, "authenticatemobile", 0) && platform::jsonHas(obj, "mobile"))
+            return {"mobile", obj.at("mobile")};
         return {};
     }
     if (respon == "YXJH") {
@@ -183,25 +215,44 @@ void UserService::succeeded(Slot slot, const Json& reply) {
     if (!target) return;
     const Json reason = valueOf(obj, "reason");
     switch (slot) {
-        case Slot::GetUser: return target->getUserSuccessWithData(user);
-        case Slot::GetSpecial: return target->getSpecialSuccessWithData(valueOf(obj, "specialtylist"));
-        case Slot::Login: return target->loginSuccesswithType(followUp.type, followUp.value);
-        case Slot::Register: return target->registerSuccess();
-        case Slot::Modify: return target->modifySuccess();
-        case Slot::FindPassword: return target->findPasswordSuccess();
-        case Slot::UpdatePassword: return target->updatePasswordSuccess();
-        case Slot::ExistUserName: return target->existUserNameSuccess();
-        case Slot::PersonalFirst: return target->personalFirstSuccessWith(reply);
-        case Slot::TelPassword: return target->telPasswordSuccess();
-        case Slot::ResetPassword: return target->resetPasswordSuccess();
-        case Slot::TelRegister: return target->telRegisterSuccess();
-        case Slot::FgetTelPassword: return target->fgetTelPasswordSuccess();
-        case Slot::Bind: return target->bindUserSuccessWithMessage(reason);
-        case Slot::SendEmail: return target->sendEmailSuccess(reason);
-        case Slot::SMSMessage: return target->SMSMessageSuccess(valueOf(reply, "obj"));
-        case Slot::VerifySMSMessage: return target->verifySMSMessageSuccess(reply);
-        case Slot::SMSRegister: return target->SMSRegisterSuccess();
-        case Slot::Count: return;
+        case Slot::GetUser:
+            return target->getUserSuccessWithData(user);
+        case Slot::GetSpecial:
+            return target->getSpecialSuccessWithData(valueOf(obj, "specialtylist"));
+        case Slot::Login:
+            return target->loginSuccesswithType(followUp.type, followUp.value);
+        case Slot::Register:
+            return target->registerSuccess();
+        case Slot::Modify:
+            return target->modifySuccess();
+        case Slot::FindPassword:
+            return target->findPasswordSuccess();
+        case Slot::UpdatePassword:
+            return target->updatePasswordSuccess();
+        case Slot::ExistUserName:
+            return target->existUserNameSuccess();
+        case Slot::PersonalFirst:
+            return target->personalFirstSuccessWith(reply);
+        case Slot::TelPassword:
+            return target->telPasswordSuccess();
+        case Slot::ResetPassword:
+            return target->resetPasswordSuccess();
+        case Slot::TelRegister:
+            return target->telRegisterSuccess();
+        case Slot::FgetTelPassword:
+            return target->fgetTelPasswordSuccess();
+        case Slot::Bind:
+            return target->bindUserSuccessWithMessage(reason);
+        case Slot::SendEmail:
+            return target->sendEmailSuccess(reason);
+        case Slot::SMSMessage:
+            return target->SMSMessageSuccess(valueOf(reply, "obj"));
+        case Slot::VerifySMSMessage:
+            return target->verifySMSMessageSuccess(reply);
+        case Slot::SMSRegister:
+            return target->SMSRegisterSuccess();
+        case Slot::Count:
+            return;
     }
 }
 
@@ -213,26 +264,44 @@ void UserService::failedWith(Slot slot, const std::string& message, const Follow
     auto target = delegate_.lock();
     if (!target) return;
     switch (slot) {
-        case Slot::Login: return target->loginSuccesswithType(followUp.type, followUp.value, message);
+        case Slot::Login:
+            return target->loginSuccesswithType(followUp.type, followUp.value, message);
         case Slot::FgetTelPassword:
             return target->fgetTelPasswordSuccesswithType(followUp.type, followUp.value, message);
-        case Slot::GetUser: return target->getuserFailWithMessage(message);
-        case Slot::GetSpecial: return target->getSpecialFailWithMessage(message);
-        case Slot::Register: return target->registerFailWithMessage(message);
-        case Slot::Modify: return target->modifyFailWithMessage(message);
-        case Slot::FindPassword: return target->findPasswordFailWithMessage(message);
-        case Slot::UpdatePassword: return target->updatePasswordFailWithMessage(message);
-        case Slot::ExistUserName: return target->existUserNameFailWithMessage(message);
-        case Slot::TelPassword: return target->telPasswordFailWithMessage(message);
-        case Slot::ResetPassword: return target->resetPasswordFailWithMessage(message);
-        case Slot::TelRegister: return target->telRegisterFailWithMessage(message);
-        case Slot::Bind: return target->bindUserFailWithMessage(message);
-        case Slot::SendEmail: return target->sendEmailFailWithMessage(message);
-        case Slot::SMSMessage: return target->SMSMessageFailWithMessage(message);
-        case Slot::VerifySMSMessage: return target->verifySMSMessageFailWithMessage(message);
-        case Slot::SMSRegister: return target->SMSRegisterFailWithMessage(message);
-        case Slot::PersonalFirst: return target->personalFirstFailWithMessage(message);
-        case Slot::Count: return;
+        case Slot::GetUser:
+            return target->getuserFailWithMessage(message);
+        case Slot::GetSpecial:
+            return target->getSpecialFailWithMessage(message);
+        case Slot::Register:
+            return target->registerFailWithMessage(message);
+        case Slot::Modify:
+            return target->modifyFailWithMessage(message);
+        case Slot::FindPassword:
+            return target->findPasswordFailWithMessage(message);
+        case Slot::UpdatePassword:
+            return target->updatePasswordFailWithMessage(message);
+        case Slot::ExistUserName:
+            return target->existUserNameFailWithMessage(message);
+        case Slot::TelPassword:
+            return target->telPasswordFailWithMessage(message);
+        case Slot::ResetPassword:
+            return target->resetPasswordFailWithMessage(message);
+        case Slot::TelRegister:
+            return target->telRegisterFailWithMessage(message);
+        case Slot::Bind:
+            return target->bindUserFailWithMessage(message);
+        case Slot::SendEmail:
+            return target->sendEmailFailWithMessage(message);
+        case Slot::SMSMessage:
+            return target->SMSMessageFailWithMessage(message);
+        case Slot::VerifySMSMessage:
+            return target->verifySMSMessageFailWithMessage(message);
+        case Slot::SMSRegister:
+            return target->SMSRegisterFailWithMessage(message);
+        case Slot::PersonalFirst:
+            return target->personalFirstFailWithMessage(message);
+        case Slot::Count:
+            return;
     }
 }
 

@@ -17,9 +17,25 @@ namespace paperlark {
 class UserService : public LoginSyncConnectionDelegate, public std::enable_shared_from_this<UserService> {
 public:
     enum class Slot {
-        GetUser, GetSpecial, Login, Register, Modify, FindPassword, UpdatePassword, ExistUserName,
-        FgetTelPassword, TelPassword, ResetPassword, TelRegister, Bind, SendEmail, SMSMessage,
-        VerifySMSMessage, SMSRegister, PersonalFirst, Count
+        GetUser,
+        GetSpecial,
+        Login,
+        Register,
+        Modify,
+        FindPassword,
+        UpdatePassword,
+        ExistUserName,
+        FgetTelPassword,
+        TelPassword,
+        ResetPassword,
+        TelRegister,
+        Bind,
+        SendEmail,
+        SMSMessage,
+        VerifySMSMessage,
+        SMSRegister,
+        PersonalFirst,
+        Count
     };
     static constexpr const char* kTransportMessage = "网络异常";
 

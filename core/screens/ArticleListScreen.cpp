@@ -17,7 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 

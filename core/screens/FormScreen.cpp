@@ -5,7 +5,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "usercenter/core/QDVUserInitDataObject.h"
+#include "account/QDVUserInitDataObject.h"
 
 namespace paperlark {
 
@@ -193,7 +193,9 @@ bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
     return false;
 }
 
-void FormScreen::textFieldDidBeginEditing(TextField& field) { makeRoom(indexOf(field)); }
+void FormScreen::textFieldDidBeginEditing(TextField& field) {
+    makeRoom(indexOf(field));
+}
 
 void FormScreen::textFieldDidEndEditing(TextField&) {
     for (auto& field : views_)
@@ -213,7 +215,9 @@ bool FormScreen::textFieldShouldReturn(TextField& field) {
     return false;
 }
 
-int FormScreen::numberOfRowsInComponent(platform::PickerView&, int) { return int(pickerChoices_.size()); }
+int FormScreen::numberOfRowsInComponent(platform::PickerView&, int) {
+    return int(pickerChoices_.size());
+}
 
 std::string FormScreen::titleForRow(platform::PickerView&, int row, int) {
     return row >= 0 && std::size_t(row) < pickerChoices_.size() ? pickerChoices_[std::size_t(row)] : std::string();
@@ -222,7 +226,9 @@ std::string FormScreen::titleForRow(platform::PickerView&, int row, int) {
 // The wheel only turns; the field takes its row on 完成.
 void FormScreen::didSelectRow(platform::PickerView&, int, int) {}
 
-long FormScreen::tableViewNumberOfRowsInSection(platform::TableView&, long) { return long(views_.size()); }
+long FormScreen::tableViewNumberOfRowsInSection(platform::TableView&, long) {
+    return long(views_.size());
+}
 
 std::shared_ptr<platform::TableViewCell> FormScreen::tableViewCellForRowAtIndexPath(platform::TableView&,
                                                                                     const platform::IndexPath& path) {

@@ -36,9 +36,13 @@ bool isConnect() {
 
 }  // namespace
 
-ListScreen::~ListScreen() { cancelRequest(); }
+ListScreen::~ListScreen() {
+    cancelRequest();
+}
 
-std::string ListScreen::servletAddress() const { return ServletAddress::literature(); }
+std::string ListScreen::servletAddress() const {
+    return ServletAddress::literature();
+}
 
 Json ListScreen::rowsOfReply(const Json& reply) const {
     if (!reply.is_object() || !reply.contains("obj") || !reply["obj"].is_array()) return nullptr;
@@ -212,9 +216,13 @@ void ListScreen::viewWillDisappear(bool animated) {
     ScreenBase::viewWillDisappear(animated);
 }
 
-void ListScreen::LoginAction() { navigator()->openLogin(self<platform::ViewController>()); }
+void ListScreen::LoginAction() {
+    navigator()->openLogin(self<platform::ViewController>());
+}
 
-long ListScreen::tableViewNumberOfRowsInSection(TableView&, long) { return long(rows_.size()); }
+long ListScreen::tableViewNumberOfRowsInSection(TableView&, long) {
+    return long(rows_.size());
+}
 
 std::shared_ptr<platform::TableViewCell> ListScreen::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                     const IndexPath& path) {
@@ -252,12 +260,16 @@ void ListScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderV
     request(0);
 }
 
-bool ListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) { return isLoading(); }
+bool ListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
+    return isLoading();
+}
 
 std::optional<double> ListScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
     return lastUpdated_;
 }
 
-void ListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) { loadMore(); }
+void ListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
+    loadMore();
+}
 
 }  // namespace paperlark

@@ -5,7 +5,7 @@
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -23,9 +23,13 @@ public:
 };
 }  // namespace
 
-void LoginFlows::setFactory(Factory made) { factory() = std::move(made); }
+void LoginFlows::setFactory(Factory made) {
+    factory() = std::move(made);
+}
 
-void LoginFlows::reset() { factory() = {}; }
+void LoginFlows::reset() {
+    factory() = {};
+}
 
 std::shared_ptr<platform::ViewController> LoginFlows::wrapper(Flow flow, Host host) {
     return factory() ? factory()(flow, std::move(host)) : nullptr;

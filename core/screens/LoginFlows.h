@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "platform/ui/ViewController.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
 // navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
 // answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
-// usercenter/screens installs the wrappers at start (registerUserCentreScreens); without them the
+// usercenter/ installs the wrappers at start (registerUserCentreScreens); without them the
 // calls do nothing and return false.
 class LoginFlows {
 public:

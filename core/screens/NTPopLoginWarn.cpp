@@ -7,7 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "usercenter/core/NewShare.h"
+#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -31,7 +31,8 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
     button->setTitle(title, StateNormal);
     button->setTitleFont(Font::systemFontOfSize(13));
     button->setTitleColor(Color::white(), StateNormal);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png")) button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
     if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
     return button;
@@ -59,9 +60,19 @@ void NTPopLoginWarn::resetView() {
     panel_->addSubview(picture);
     const float width = (260 - 25) / 2 - 5;
     loginButton_ = promptButton({12.5f, 150, width, 30}, "登录");
-    loginButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->loginAutor(); }, TouchUpInside);
+    loginButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->loginAutor();
+        },
+        TouchUpInside);
     registerButton_ = promptButton({135, 150, width, 30}, "免费注册");
-    registerButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->registerAutor(); }, TouchUpInside);
+    registerButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->registerAutor();
+        },
+        TouchUpInside);
     panel_->addSubview(loginButton_);
     panel_->addSubview(registerButton_);
     const Rect box = panel_->frame();
@@ -69,7 +80,12 @@ void NTPopLoginWarn::resetView() {
     closeButton_->setFrame({box.maxX() - 12.5f, box.minY() - 12.5f, 25, 25});
     closeButton_->setBackgroundColor(Color::clear());
     closeButton_->setBackgroundImage(ViewEnvironment::imageNamed("icon_float_delete_n1.png"), StateNormal);
-    closeButton_->addHandler(weak, [weak](Control&) { if (auto me = weak.lock()) me->closeTheLoginWarn(); }, TouchUpInside);
+    closeButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto me = weak.lock()) me->closeTheLoginWarn();
+        },
+        TouchUpInside);
     addSubview(closeButton_);
 }
 
@@ -77,22 +93,30 @@ void NTPopLoginWarn::showTheLoginWarn() {
     if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
 }
 
-void NTPopLoginWarn::closeTheLoginWarn() { removeFromSuperview(); }
+void NTPopLoginWarn::closeTheLoginWarn() {
+    removeFromSuperview();
+}
 
 void NTPopLoginWarn::open(bool registration) {
     // Kept alive while the flow is presented and the prompt leaves the window.
     auto keep = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
     setHidden(true);
     if (auto page = delegate_.lock()) {
-        if (registration) LoginFlows::present(page, LoginFlows::Flow::Register, host_);
-        else LoginFlows::presentLogin(page, host_);
+        if (registration)
+            LoginFlows::present(page, LoginFlows::Flow::Register, host_);
+        else
+            LoginFlows::presentLogin(page, host_);
     }
     closeTheLoginWarn();
 }
 
-void NTPopLoginWarn::loginAutor() { open(false); }
+void NTPopLoginWarn::loginAutor() {
+    open(false);
+}
 
-void NTPopLoginWarn::registerAutor() { open(true); }
+void NTPopLoginWarn::registerAutor() {
+    open(true);
+}
 
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;

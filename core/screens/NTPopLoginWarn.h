@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "usercenter/core/NUserDataServiceOutDelegate.h"
+#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
@@ -19,8 +19,7 @@ public:
     // page: the screen the flows are presented from; host: who hears of the log-in (by default the
     // page itself when it answers the callback).
     static std::shared_ptr<NTPopLoginWarn> initOnTheWindowWithDelegate(
-        const std::shared_ptr<platform::ViewController>& page,
-        std::weak_ptr<NUserDataServiceOutDelegate> host = {});
+        const std::shared_ptr<platform::ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host = {});
     std::string className() const override { return "NTPopLoginWarn"; }
 
     void showTheLoginWarn();

@@ -29,9 +29,13 @@ std::shared_ptr<Navigator>& installed() {
 
 }  // namespace
 
-void ScreenRegistry::add(const std::string& kind, Factory factory) { factories()[kind] = std::move(factory); }
+void ScreenRegistry::add(const std::string& kind, Factory factory) {
+    factories()[kind] = std::move(factory);
+}
 
-bool ScreenRegistry::has(const std::string& kind) { return factories().count(kind) != 0; }
+bool ScreenRegistry::has(const std::string& kind) {
+    return factories().count(kind) != 0;
+}
 
 std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
     auto found = factories().find(kind);
@@ -40,7 +44,9 @@ std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, co
     return PlaceholderScreen::init(kind);
 }
 
-void ScreenRegistry::reset() { factories().clear(); }
+void ScreenRegistry::reset() {
+    factories().clear();
+}
 
 std::shared_ptr<Navigator> Navigator::shared() {
     auto& navigator = installed();
@@ -48,10 +54,11 @@ std::shared_ptr<Navigator> Navigator::shared() {
     return navigator;
 }
 
-void Navigator::setShared(std::shared_ptr<Navigator> navigator) { installed() = std::move(navigator); }
+void Navigator::setShared(std::shared_ptr<Navigator> navigator) {
+    installed() = std::move(navigator);
+}
 
-bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID,
-                            const Json& item) {
+bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) {
     if (itemID.empty()) return false;
     return push(from, ScreenRegistry::make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
 }
@@ -103,8 +110,8 @@ bool Navigator::pop(const std::shared_ptr<ViewController>& from, bool animated) 
 bool Navigator::present(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& screen,
                         bool animated) {
     if (!from || !screen) return false;
-    auto wrapped = std::dynamic_pointer_cast<platform::NavigationController>(screen) ? screen
-                                                                                      : wrapInNavigation(screen);
+    auto wrapped =
+        std::dynamic_pointer_cast<platform::NavigationController>(screen) ? screen : wrapInNavigation(screen);
     return from->presentViewController(wrapped, animated);
 }
 

@@ -11,18 +11,18 @@ namespace paperlark {
 
 // Screen kinds that screen folders register and the navigator opens by name.
 namespace ScreenKind {
-inline constexpr const char* kArticle = "article";        // args: {"itemID", "item"}
-inline constexpr const char* kJournal = "journal";        // args: the journal's dictionary
-inline constexpr const char* kCollection = "collection";  // args: the collection's dictionary
-inline constexpr const char* kWebPage = "webpage";        // args: {"url", "title"}
-inline constexpr const char* kLogin = "login";            // args: {"isPresent", "isNeedBack"} (booleans)
+inline constexpr const char* kArticle = "article";          // args: {"itemID", "item"}
+inline constexpr const char* kJournal = "journal";          // args: the journal's dictionary
+inline constexpr const char* kCollection = "collection";    // args: the collection's dictionary
+inline constexpr const char* kWebPage = "webpage";          // args: {"url", "title"}
+inline constexpr const char* kLogin = "login";              // args: {"isPresent", "isNeedBack"} (booleans)
 inline constexpr const char* kLoginPrompt = "loginprompt";  // args: {}
-inline constexpr const char* kMe = "me";                  // the me page; args: {}
-inline constexpr const char* kSearch = "search";          // args: {"selectIndex", "isFrom"}
+inline constexpr const char* kMe = "me";                    // the me page; args: {}
+inline constexpr const char* kSearch = "search";            // args: {"selectIndex", "isFrom"}
 }  // namespace ScreenKind
 
 // Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",
-// article/ "article" and "webpage", usercenter/screens/ "login", ...) and app/ calls those
+// article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those
 // registrations at start. Asking for a kind nobody registered gives a plain placeholder page titled
 // with the kind, so a screen can link to one that is not written yet. Main thread only.
 class ScreenRegistry {

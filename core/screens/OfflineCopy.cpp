@@ -37,7 +37,9 @@ Json OfflineCopy::rows(const Json& copy) {
     return data.is_array() ? data : Json::array();
 }
 
-long long OfflineCopy::total(const Json& copy) { return platform::jsonInt(copy, "num"); }
+long long OfflineCopy::total(const Json& copy) {
+    return platform::jsonInt(copy, "num");
+}
 
 bool OfflineCopy::write(const std::string& name, const Json& rows, std::optional<long long> num) {
     if (name.empty()) return false;

@@ -36,7 +36,9 @@ double ScreenBase::secondsSinceAppeared() const {
     return appearedAt_ < 0 ? 0 : platform::RunLoop::main().now() - appearedAt_;
 }
 
-std::shared_ptr<Navigator> ScreenBase::navigator() const { return Navigator::shared(); }
+std::shared_ptr<Navigator> ScreenBase::navigator() const {
+    return Navigator::shared();
+}
 
 void ScreenBase::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);

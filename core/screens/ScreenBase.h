@@ -102,5 +102,7 @@ private:
 }  // namespace paperlark
 
 // The class name a screen reports to dumps and logs.
-#define PAPERLARK_SCREEN(Name) \
-    std::string className() const override { return #Name; }
+#define PAPERLARK_SCREEN(Name)               \
+    std::string className() const override { \
+        return #Name;                        \
+    }

@@ -8,7 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "usercenter/core/Statistics.h"
+#include "account/Statistics.h"
 
 namespace paperlark {
 

@@ -4,8 +4,8 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Window.h"
 
 namespace paperlark {
 

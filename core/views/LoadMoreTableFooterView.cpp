@@ -105,8 +105,8 @@ void LoadMoreTableFooterView::pullRefreshScrollViewDataSourceDidFinishedLoading(
 
 void LoadMoreTableFooterView::setState(int state) {
     auto keep = sharedView();
-    int shown = showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText,
-                              false);
+    int shown =
+        showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText, false);
     state_ = shown;
 }
 

@@ -65,8 +65,8 @@ void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
 
 void PullRefreshTableHeaderView::setState(int state) {
     auto keep = sharedView();
-    int shown = showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText,
-                              true);
+    int shown =
+        showPullState({statusLabel_, arrowImage_, activityView_}, state, state_, kPullingText, kNormalText, true);
     if (shown == Normal) refreshLastUpdatedDate();
     state_ = shown;
 }

@@ -35,7 +35,7 @@
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/Paths.h"
-#include "usercenter/core/UBaseQueueDao.h"
+#include "account/UBaseQueueDao.h"
 
 using namespace platform;
 using namespace paperlark;

@@ -27,9 +27,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
-#include "usercenter/core/NewShare.h"
-#include "usercenter/core/SSORequest.h"
-#include "usercenter/core/UserRecord.h"
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/UserRecord.h"
 
 namespace paperlark::testing {
 namespace {

@@ -157,8 +157,7 @@ std::size_t BackgroundThreads::running() {
 }
 
 bool BackgroundThreads::waitAll(double timeoutSeconds) {
-    if (RunLoop::main().isMainThread())
-        return RunLoop::main().runUntil([] { return running() == 0; }, timeoutSeconds);
+    if (RunLoop::main().isMainThread()) return RunLoop::main().runUntil([] { return running() == 0; }, timeoutSeconds);
     Counter& c = counter();
     std::unique_lock lock(c.mutex);
     return c.ended.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return c.running == 0; });

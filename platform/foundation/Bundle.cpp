@@ -117,8 +117,12 @@ std::optional<std::string> Bundle::pathForImage(const std::string& name) {
     return pathForResource(retina ? stem : doubled, type);
 }
 
-void Bundle::setScreenScale(double value) { scale.store(value); }
-double Bundle::screenScale() { return scale.load(); }
+void Bundle::setScreenScale(double value) {
+    scale.store(value);
+}
+double Bundle::screenScale() {
+    return scale.load();
+}
 
 json& Bundle::info() {
     if (!info_) {
@@ -145,10 +149,18 @@ json Bundle::infoValue(const std::string& key) {
     return it == values.end() ? json() : *it;
 }
 
-std::string Bundle::shortVersion() { return textOf(infoValue("CFBundleShortVersionString")); }
-std::string Bundle::version() { return textOf(infoValue("CFBundleVersion")); }
-std::string Bundle::displayName() { return textOf(infoValue("CFBundleDisplayName")); }
-std::string Bundle::bundleIdentifier() { return textOf(infoValue("CFBundleIdentifier")); }
+std::string Bundle::shortVersion() {
+    return textOf(infoValue("CFBundleShortVersionString"));
+}
+std::string Bundle::version() {
+    return textOf(infoValue("CFBundleVersion"));
+}
+std::string Bundle::displayName() {
+    return textOf(infoValue("CFBundleDisplayName"));
+}
+std::string Bundle::bundleIdentifier() {
+    return textOf(infoValue("CFBundleIdentifier"));
+}
 
 void Bundle::reload() {
     forgetIndexes();

@@ -12,7 +12,9 @@ double Clock::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
-double Clock::wallTime() const { return wallOrigin_ + now(); }
+double Clock::wallTime() const {
+    return wallOrigin_ + now();
+}
 
 void Clock::setNow(double seconds) {
     if (virtual_) virtualNow_.store(seconds);

@@ -13,8 +13,8 @@ public:
     explicit Clock(bool isVirtual);
 
     bool isVirtual() const { return virtual_; }
-    double now() const;                // seconds since the clock was made
-    double wallTime() const;           // seconds since 1970 (virtual: start of the clock + offset)
+    double now() const;       // seconds since the clock was made
+    double wallTime() const;  // seconds since 1970 (virtual: start of the clock + offset)
 
     // Virtual clocks only; used by RunLoop::advance.
     void setNow(double seconds);

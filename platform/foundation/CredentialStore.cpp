@@ -12,7 +12,9 @@ CredentialStore& CredentialStore::shared() {
     return store;
 }
 
-std::string CredentialStore::path() const { return Sandbox::library() + "/Credentials.plist"; }
+std::string CredentialStore::path() const {
+    return Sandbox::library() + "/Credentials.plist";
+}
 
 bool CredentialStore::set(const std::string& service, const std::string& account, const std::string& value) {
     std::lock_guard lock(mutex_);

@@ -65,9 +65,15 @@ std::string hexEncode(std::string_view bytes, bool upper) {
     return out;
 }
 
-std::string md5Hex(std::string_view bytes, bool upper) { return digestHex(EVP_md5(), bytes, upper); }
-std::string sha1Hex(std::string_view bytes, bool upper) { return digestHex(EVP_sha1(), bytes, upper); }
-std::string sha256Hex(std::string_view bytes, bool upper) { return digestHex(EVP_sha256(), bytes, upper); }
+std::string md5Hex(std::string_view bytes, bool upper) {
+    return digestHex(EVP_md5(), bytes, upper);
+}
+std::string sha1Hex(std::string_view bytes, bool upper) {
+    return digestHex(EVP_sha1(), bytes, upper);
+}
+std::string sha256Hex(std::string_view bytes, bool upper) {
+    return digestHex(EVP_sha256(), bytes, upper);
+}
 
 std::string aes256EcbEncrypt(std::string_view key, std::string_view bytes) {
     if (bytes.size() > (1u << 30)) return {};

@@ -53,8 +53,12 @@ std::optional<double> DateFormat::dateFromString(std::string_view text) const {
     return date / 1000.0;
 }
 
-std::string DateFormat::stringFromNow() const { return stringFromDate(now()); }
+std::string DateFormat::stringFromNow() const {
+    return stringFromDate(now());
+}
 
-double DateFormat::now() { return RunLoop::main().clock().wallTime(); }
+double DateFormat::now() {
+    return RunLoop::main().clock().wallTime();
+}
 
 }  // namespace platform

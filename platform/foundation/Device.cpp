@@ -27,9 +27,9 @@ std::string randomUuid() {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
-                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 
@@ -45,7 +45,9 @@ std::string Device::systemVersion() const {
     return systemVersion_;
 }
 
-double Device::systemVersionNumber() const { return std::strtod(systemVersion().c_str(), nullptr); }
+double Device::systemVersionNumber() const {
+    return std::strtod(systemVersion().c_str(), nullptr);
+}
 
 std::string Device::model() const {
     std::lock_guard lock(mutex_);
@@ -57,7 +59,9 @@ std::string Device::machineName() const {
     return machineName_;
 }
 
-std::string Device::name() const { return "Paperlark Phone"; }
+std::string Device::name() const {
+    return "Paperlark Phone";
+}
 
 std::string Device::pushToken() const {
     std::lock_guard lock(mutex_);

@@ -11,12 +11,12 @@ class Device {
 public:
     static Device& current();
 
-    std::string systemVersion() const;      // default "8.0"
-    double systemVersionNumber() const;     // leading number of systemVersion(), e.g. 8.0
-    std::string model() const;              // default "Phone"
-    std::string machineName() const;        // default "Phone1,1"
-    std::string name() const;               // default "Paperlark Phone"
-    std::string pushToken() const;          // empty until the push service gives one
+    std::string systemVersion() const;   // default "8.0"
+    double systemVersionNumber() const;  // leading number of systemVersion(), e.g. 8.0
+    std::string model() const;           // default "Phone"
+    std::string machineName() const;     // default "Phone1,1"
+    std::string name() const;            // default "Paperlark Phone"
+    std::string pushToken() const;       // empty until the push service gives one
     void setSystemVersion(const std::string& version);
     void setModel(const std::string& model);
     void setMachineName(const std::string& machine);

@@ -29,7 +29,9 @@ long long clampToLongLong(double v) {
     return static_cast<long long>(v);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Leading white space, then an optional sign; returns the position after them.
 std::size_t skipToNumber(std::string_view text, bool& negative) {
@@ -86,54 +88,79 @@ bool textToBool(std::string_view text) {
 
 std::optional<std::string> jsonTextValue(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return value.get_ref<const std::string&>();
-        case Json::value_t::boolean: return std::string(value.get<bool>() ? "1" : "0");
-        case Json::value_t::number_integer: return std::to_string(value.get<long long>());
-        case Json::value_t::number_unsigned: return std::to_string(value.get<unsigned long long>());
-        case Json::value_t::number_float: return numberText(value.get<double>());
-        default: return std::nullopt;
+        case Json::value_t::string:
+            return value.get_ref<const std::string&>();
+        case Json::value_t::boolean:
+            return std::string(value.get<bool>() ? "1" : "0");
+        case Json::value_t::number_integer:
+            return std::to_string(value.get<long long>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(value.get<unsigned long long>());
+        case Json::value_t::number_float:
+            return numberText(value.get<double>());
+        default:
+            return std::nullopt;
     }
 }
 
 long long jsonIntValue(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return textToInt(value.get_ref<const std::string&>());
-        case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
-        case Json::value_t::number_integer: return value.get<long long>();
+        case Json::value_t::string:
+            return textToInt(value.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return value.get<bool>() ? 1 : 0;
+        case Json::value_t::number_integer:
+            return value.get<long long>();
         case Json::value_t::number_unsigned: {
             auto v = value.get<unsigned long long>();
             return v > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
                        ? std::numeric_limits<long long>::max()
                        : static_cast<long long>(v);
         }
-        case Json::value_t::number_float: return clampToLongLong(value.get<double>());
-        default: return 0;
+        case Json::value_t::number_float:
+            return clampToLongLong(value.get<double>());
+        default:
+            return 0;
     }
 }
 
 double jsonDoubleValue(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return textToDouble(value.get_ref<const std::string&>());
-        case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
-        case Json::value_t::number_integer: return static_cast<double>(value.get<long long>());
-        case Json::value_t::number_unsigned: return static_cast<double>(value.get<unsigned long long>());
-        case Json::value_t::number_float: return value.get<double>();
-        default: return 0;
+        case Json::value_t::string:
+            return textToDouble(value.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return value.get<bool>() ? 1 : 0;
+        case Json::value_t::number_integer:
+            return static_cast<double>(value.get<long long>());
+        case Json::value_t::number_unsigned:
+            return static_cast<double>(value.get<unsigned long long>());
+        case Json::value_t::number_float:
+            return value.get<double>();
+        default:
+            return 0;
     }
 }
 
 bool jsonBoolValue(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return textToBool(value.get_ref<const std::string&>());
-        case Json::value_t::boolean: return value.get<bool>();
-        case Json::value_t::number_integer: return value.get<long long>() != 0;
-        case Json::value_t::number_unsigned: return value.get<unsigned long long>() != 0;
-        case Json::value_t::number_float: return value.get<double>() != 0;
-        default: return false;
+        case Json::value_t::string:
+            return textToBool(value.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return value.get<bool>();
+        case Json::value_t::number_integer:
+            return value.get<long long>() != 0;
+        case Json::value_t::number_unsigned:
+            return value.get<unsigned long long>() != 0;
+        case Json::value_t::number_float:
+            return value.get<double>() != 0;
+        default:
+            return false;
     }
 }
 
-bool jsonHas(const Json& dict, std::string_view key) { return member(dict, key) != nullptr; }
+bool jsonHas(const Json& dict, std::string_view key) {
+    return member(dict, key) != nullptr;
+}
 
 std::optional<std::string> jsonText(const Json& dict, std::string_view key) {
     const Json* v = member(dict, key);

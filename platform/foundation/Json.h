@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 
 // Value-level coercions.
 std::optional<std::string> jsonTextValue(const Json& value);  // string as is, 2.5 -> "2.5", true -> "1"
-long long jsonIntValue(const Json& value);                     // "12abc" -> 12, 2.9 -> 2, true -> 1
+long long jsonIntValue(const Json& value);                    // "12abc" -> 12, 2.9 -> 2, true -> 1
 double jsonDoubleValue(const Json& value);
 bool jsonBoolValue(const Json& value);  // true, non-zero number, text starting "Y"/"y"/"T"/"t"/1-9
 

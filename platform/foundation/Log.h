@@ -30,22 +30,35 @@ public:
 };
 
 namespace detail {
-inline std::string logText(std::string_view v) { return std::string(v); }
-inline std::string logText(const std::string& v) { return v; }
-inline std::string logText(const char* v) { return v ? std::string(v) : std::string("(null)"); }
-inline std::string logText(const Json& v) { return formatObject(&v); }
-inline std::string logText(const Json* v) { return formatObject(v); }
-inline std::string logText(bool v) { return v ? "1" : "0"; }
+inline std::string logText(std::string_view v) {
+    return std::string(v);
+}
+inline std::string logText(const std::string& v) {
+    return v;
+}
+inline std::string logText(const char* v) {
+    return v ? std::string(v) : std::string("(null)");
+}
+inline std::string logText(const Json& v) {
+    return formatObject(&v);
+}
+inline std::string logText(const Json* v) {
+    return formatObject(v);
+}
+inline std::string logText(bool v) {
+    return v ? "1" : "0";
+}
 template <typename T>
-    requires std::is_arithmetic_v<T>
-std::string logText(T v) {
+requires std::is_arithmetic_v<T> std::string logText(T v) {
     const Json value(v);
     return formatObject(&value);
 }
 }  // namespace detail
 
 // log("loaded %@ items from %@", count, url): each "%@" takes the next argument's text.
-inline void log(std::string_view text) { Log::line(text); }
+inline void log(std::string_view text) {
+    Log::line(text);
+}
 template <typename... Args>
 void log(std::string_view format, const Args&... args) {
     Log::line(formatPlaceholders(format, {detail::logText(args)...}));

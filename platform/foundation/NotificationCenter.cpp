@@ -47,8 +47,8 @@ void NotificationCenter::reset() {
     // old goes here, outside the lock: its callbacks may own things that use the center.
 }
 
-NotificationCenter::ObserverId NotificationCenter::addObserver(const std::weak_ptr<const void>& owner,
-                                                               std::string name, Callback callback) {
+NotificationCenter::ObserverId NotificationCenter::addObserver(const std::weak_ptr<const void>& owner, std::string name,
+                                                               Callback callback) {
     if (owner.expired()) return 0;
     return add(owner, true, std::move(name), std::move(callback));
 }
@@ -124,8 +124,8 @@ void NotificationCenter::post(std::string name, std::any object, Json userInfo) 
 
 std::size_t NotificationCenter::observerCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const auto& e) { return !e->ownerGone(); }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->ownerGone(); }));
 }
 
 }  // namespace platform

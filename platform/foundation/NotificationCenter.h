@@ -14,8 +14,8 @@ namespace platform {
 
 struct Notification {
     std::string name;
-    std::any object;        // the sender or a value it passes along; empty when none
-    Json userInfo;          // null when none
+    std::any object;  // the sender or a value it passes along; empty when none
+    Json userInfo;    // null when none
 };
 
 // Synchronous notifications: post() calls the matching observers on the posting thread, in the order

@@ -28,40 +28,38 @@ public:
     bool node(const json& value, int depth) {
         if (depth > kDeepest) return false;
         switch (value.type()) {
-        case json::value_t::object:
-            return object(value, depth);
-        case json::value_t::array:
-            return array(value, depth);
-        case json::value_t::string:
-            return text("string", value.get_ref<const std::string&>(), depth);
-        case json::value_t::boolean:
-            indent(depth);
-            out_ += value.get<bool>() ? "<true/>\n" : "<false/>\n";
-            return true;
-        case json::value_t::number_integer:
-            integer(value.get<std::int64_t>(), depth);
-            return true;
-        case json::value_t::number_unsigned: {
-            // Above INT64_MAX the reader would see a negative number; the magnitude goes as a real.
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                real(static_cast<double>(number), depth);
-            } else {
-                integer(static_cast<std::int64_t>(number), depth);
+            case json::value_t::object:
+                return object(value, depth);
+            case json::value_t::array:
+                return array(value, depth);
+            case json::value_t::string:
+                return text("string", value.get_ref<const std::string&>(), depth);
+            case json::value_t::boolean:
+                indent(depth);
+                out_ += value.get<bool>() ? "<true/>\n" : "<false/>\n";
+                return true;
+            case json::value_t::number_integer:
+                integer(value.get<std::int64_t>(), depth);
+                return true;
+            case json::value_t::number_unsigned: {
+                // Above INT64_MAX the reader would see a negative number; the magnitude goes as a real.
+                const auto number = value.get<std::uint64_t>();
+                if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                    real(static_cast<double>(number), depth);
+                } else {
+                    integer(static_cast<std::int64_t>(number), depth);
+                }
+                return true;
             }
-            return true;
-        }
-        case json::value_t::number_float:
-            real(value.get<double>(), depth);
-            return true;
-        default:
-            return true;  // never reached: callers skip what has no property-list form
+            case json::value_t::number_float:
+                real(value.get<double>(), depth);
+                return true;
+            default:
+                return true;  // never reached: callers skip what has no property-list form
         }
     }
 
-    static bool written(const json& value) {
-        return !value.is_null() && !value.is_binary() && !value.is_discarded();
-    }
+    static bool written(const json& value) { return !value.is_null() && !value.is_binary() && !value.is_discarded(); }
 
 private:
     void indent(int depth) { out_.append(static_cast<std::size_t>(depth), '\t'); }
@@ -71,10 +69,17 @@ private:
         for (std::size_t i = 0; i < s.size(); ++i) {
             const char* entity = nullptr;
             switch (s[i]) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            default: continue;
+                case '&':
+                    entity = "&amp;";
+                    break;
+                case '<':
+                    entity = "&lt;";
+                    break;
+                case '>':
+                    entity = "&gt;";
+                    break;
+                default:
+                    continue;
             }
             out_.append(s, start, i - start);
             out_ += entity;

@@ -28,8 +28,8 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 std::string base64(const char* bytes, std::uint64_t length) {
     if (length == 0) return {};
     std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes), static_cast<int>(length));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(bytes),
+                            static_cast<int>(length));
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return out;
 }
@@ -60,99 +60,99 @@ json toJson(plist_t node, int depth) {
     // Deep nesting in a hostile file must not exhaust the stack; parse refuses what is cut here.
     if (!node || depth > kMaxNestingDepth) return nullptr;
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        std::uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value != 0;
-    }
-    case PLIST_UINT: {
-        // Negative integers are stored as their two's complement.
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return static_cast<std::int64_t>(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* value = nullptr;
-        if (plist_get_node_type(node) == PLIST_STRING) {
-            plist_get_string_val(node, &value);
-        } else {
-            plist_get_key_val(node, &value);
+        case PLIST_BOOLEAN: {
+            std::uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return value != 0;
         }
-        std::string text = value ? value : "";
-        free(value);
-        return text;
-    }
-    case PLIST_ARRAY: {
-        json array = json::array();
-        std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i) array.push_back(toJson(plist_array_get_item(node, i), depth + 1));
-        return array;
-    }
-    case PLIST_DICT:
-        return dictToJson(node, depth);
-    case PLIST_DATE: {
-        std::int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return referenceDateOffset + sec + usec / 1e6;
-    }
-    case PLIST_DATA: {
-        char* bytes = nullptr;
-        std::uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        std::string text = bytes ? base64(bytes, length) : std::string();
-        free(bytes);
-        return text;
-    }
-    case PLIST_UID: {
-        std::uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return value;
-    }
-    default:
-        return nullptr;
+        case PLIST_UINT: {
+            // Negative integers are stored as their two's complement.
+            std::uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return static_cast<std::int64_t>(value);
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return value;
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* value = nullptr;
+            if (plist_get_node_type(node) == PLIST_STRING) {
+                plist_get_string_val(node, &value);
+            } else {
+                plist_get_key_val(node, &value);
+            }
+            std::string text = value ? value : "";
+            free(value);
+            return text;
+        }
+        case PLIST_ARRAY: {
+            json array = json::array();
+            std::uint32_t size = plist_array_get_size(node);
+            for (std::uint32_t i = 0; i < size; ++i) array.push_back(toJson(plist_array_get_item(node, i), depth + 1));
+            return array;
+        }
+        case PLIST_DICT:
+            return dictToJson(node, depth);
+        case PLIST_DATE: {
+            std::int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return referenceDateOffset + sec + usec / 1e6;
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            std::uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            std::string text = bytes ? base64(bytes, length) : std::string();
+            free(bytes);
+            return text;
+        }
+        case PLIST_UID: {
+            std::uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return value;
+        }
+        default:
+            return nullptr;
     }
 }
 
 plist_t fromJson(const json& value) {
     switch (value.type()) {
-    case json::value_t::object: {
-        plist_t dict = plist_new_dict();
-        for (const auto& [key, member] : value.items()) {
-            if (plist_t item = fromJson(member)) plist_dict_set_item(dict, key.c_str(), item);
+        case json::value_t::object: {
+            plist_t dict = plist_new_dict();
+            for (const auto& [key, member] : value.items()) {
+                if (plist_t item = fromJson(member)) plist_dict_set_item(dict, key.c_str(), item);
+            }
+            return dict;
         }
-        return dict;
-    }
-    case json::value_t::array: {
-        plist_t array = plist_new_array();
-        for (const auto& element : value) {
-            if (plist_t item = fromJson(element)) plist_array_append_item(array, item);
+        case json::value_t::array: {
+            plist_t array = plist_new_array();
+            for (const auto& element : value) {
+                if (plist_t item = fromJson(element)) plist_array_append_item(array, item);
+            }
+            return array;
         }
-        return array;
-    }
-    case json::value_t::string:
-        return plist_new_string(value.get_ref<const std::string&>().c_str());
-    case json::value_t::boolean:
-        return plist_new_bool(value.get<bool>() ? 1 : 0);
-    case json::value_t::number_integer:
-        return plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>()));
-    case json::value_t::number_unsigned: {
-        // Above INT64_MAX the reader would see a negative number; keep the magnitude as a real.
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return plist_new_real(static_cast<double>(number));
+        case json::value_t::string:
+            return plist_new_string(value.get_ref<const std::string&>().c_str());
+        case json::value_t::boolean:
+            return plist_new_bool(value.get<bool>() ? 1 : 0);
+        case json::value_t::number_integer:
+            return plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>()));
+        case json::value_t::number_unsigned: {
+            // Above INT64_MAX the reader would see a negative number; keep the magnitude as a real.
+            auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return plist_new_real(static_cast<double>(number));
+            }
+            return plist_new_uint(number);
         }
-        return plist_new_uint(number);
-    }
-    case json::value_t::number_float:
-        return plist_new_real(value.get<double>());
-    default:
-        return nullptr;  // null, binary, discarded
+        case json::value_t::number_float:
+            return plist_new_real(value.get<double>());
+        default:
+            return nullptr;  // null, binary, discarded
     }
 }
 
@@ -200,12 +200,12 @@ std::optional<std::string> PropertyList::toXml(const json& value) {
     // Written directly, a few times faster than through libplist's tree and the same text.
     std::string direct;
     switch (writePlistXml(value, direct)) {
-    case PlistXmlResult::Written:
-        return direct;
-    case PlistXmlResult::Nothing:
-        return std::nullopt;
-    case PlistXmlResult::Elsewhere:
-        break;
+        case PlistXmlResult::Written:
+            return direct;
+        case PlistXmlResult::Nothing:
+            return std::nullopt;
+        case PlistXmlResult::Elsewhere:
+            break;
     }
     plist_t root = fromJson(value);
     if (!root) return std::nullopt;

@@ -43,9 +43,8 @@ std::optional<RegexMatch> currentMatch(icu::RegexMatcher& matcher, const icu::Un
 Regex::Regex(std::string_view pattern, bool caseInsensitive) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::shared_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(toUnicode(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError,
-                                   status));
+    std::shared_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        toUnicode(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_SUCCESS(status) && compiled) pattern_ = std::move(compiled);
 }
 
@@ -59,7 +58,9 @@ bool Regex::matches(std::string_view text) const {
     return U_SUCCESS(status) && result;
 }
 
-bool Regex::find(std::string_view text) const { return firstMatch(text).has_value(); }
+bool Regex::find(std::string_view text) const {
+    return firstMatch(text).has_value();
+}
 
 std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     if (!pattern_) return std::nullopt;

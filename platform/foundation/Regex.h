@@ -18,10 +18,10 @@ U_NAMESPACE_END
 namespace platform {
 
 struct RegexMatch {
-    TextRange range;                         // the whole match
+    TextRange range;                               // the whole match
     std::vector<std::optional<TextRange>> groups;  // capture groups 1..n; nullopt when a group took no part
-    std::string text;                        // the matched text
-    std::vector<std::string> groupTexts;     // "" for groups that took no part
+    std::string text;                              // the matched text
+    std::vector<std::string> groupTexts;           // "" for groups that took no part
 };
 
 // An ICU regular expression working on UTF-16. An invalid pattern gives an object that is not valid and

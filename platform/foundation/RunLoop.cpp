@@ -17,7 +17,9 @@ RunLoop& RunLoop::main() {
     return *slot;
 }
 
-void RunLoop::reset(bool virtualClock) { mainSlot() = std::make_unique<RunLoop>(virtualClock); }
+void RunLoop::reset(bool virtualClock) {
+    mainSlot() = std::make_unique<RunLoop>(virtualClock);
+}
 
 RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {}
 

@@ -1,14 +1,14 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/foundation/CacheFiles.h"
 
@@ -87,12 +87,24 @@ std::string Sandbox::root() {
     return path;
 }
 
-std::string Sandbox::documents() { return folder("Documents"); }
-std::string Sandbox::library() { return folder("Library"); }
-std::string Sandbox::caches() { return folder("Library/Caches"); }
-std::string Sandbox::applicationSupport() { return folder("Library/Application Support"); }
-std::string Sandbox::preferences() { return folder("Library/Preferences"); }
-std::string Sandbox::tmp() { return folder("tmp"); }
+std::string Sandbox::documents() {
+    return folder("Documents");
+}
+std::string Sandbox::library() {
+    return folder("Library");
+}
+std::string Sandbox::caches() {
+    return folder("Library/Caches");
+}
+std::string Sandbox::applicationSupport() {
+    return folder("Library/Application Support");
+}
+std::string Sandbox::preferences() {
+    return folder("Library/Preferences");
+}
+std::string Sandbox::tmp() {
+    return folder("tmp");
+}
 
 std::string Sandbox::escapedFileName(const std::string& name) {
     // Every byte that cannot stand in a file name is escaped, "%" too, so that distinct names never
@@ -232,6 +244,8 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     return true;
 }
 
-void Sandbox::setFailBeforeRenameForTesting(bool fail) { failBeforeRename.store(fail); }
+void Sandbox::setFailBeforeRenameForTesting(bool fail) {
+    failBeforeRename.store(fail);
+}
 
 }  // namespace platform

@@ -88,7 +88,9 @@ void SerialQueue::async(Task task) {
     state_->changed.notify_all();
 }
 
-bool SerialQueue::isCurrent() const { return holds(state_.get()); }
+bool SerialQueue::isCurrent() const {
+    return holds(state_.get());
+}
 
 void SerialQueue::sync(const Task& task) {
     if (!task) return;

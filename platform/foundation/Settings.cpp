@@ -9,8 +9,8 @@ using nlohmann::json;
 
 namespace {
 
-const char* const hostKeys[] = {"servicesHost", "staticPageHost", "sharePageHost", "statisticsHost", "updateHost",
-                                "storeLookupUrl"};
+const char* const hostKeys[] = {"servicesHost",   "staticPageHost", "sharePageHost",
+                                "statisticsHost", "updateHost",     "storeLookupUrl"};
 
 std::optional<json> readJsonObject(const std::string& path) {
     auto text = Sandbox::readFile(path);

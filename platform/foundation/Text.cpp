@@ -8,7 +8,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -24,8 +26,20 @@ int hexValue(char c) {
 
 bool isSpaceOrNewline(char32_t c) {
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return c >= 0x2000 && c <= 0x200A;
@@ -67,12 +81,12 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         extra = 2;
         value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;  // overlong
+        if (lead == 0xE0) low = 0xA0;   // overlong
         if (lead == 0xED) high = 0x9F;  // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         extra = 3;
         value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;  // overlong
+        if (lead == 0xF0) low = 0x90;   // overlong
         if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
         ++pos;
@@ -160,7 +174,9 @@ std::string percentEscape(std::string_view text) {
     return out;
 }
 
-std::string percentUnescape(std::string_view text) { return unescape(text, false); }
+std::string percentUnescape(std::string_view text) {
+    return unescape(text, false);
+}
 
 std::string formEncode(const QueryItems& items) {
     std::string out;
@@ -217,9 +233,13 @@ std::string toUpper(std::string_view text) {
     return out;
 }
 
-bool hasPrefix(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 
-bool hasSuffix(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+bool hasSuffix(std::string_view text, std::string_view suffix) {
+    return text.ends_with(suffix);
+}
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
     if (separator.empty()) return {std::string(text)};

@@ -22,7 +22,7 @@ public:
     std::string string(const std::string& key);  // "" unless a text
     bool boolean(const std::string& key);        // a bool, or a non-zero number
     std::int64_t integer(const std::string& key);
-    nlohmann::json dictionary();                 // all values
+    nlohmann::json dictionary();  // all values
 
     // Setting null removes the key (a property list has no null).
     void set(const std::string& key, const nlohmann::json& value);

@@ -166,40 +166,40 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
     double now = RunLoop::main().now();
     auto at = [&session](int x, int y) { return session.toPoints(x, y); };
     switch (e.type) {
-    case SDL_QUIT:
-        stopRequested = true;
-        return false;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button != SDL_BUTTON_LEFT) return false;
-        pointer.press(at(e.button.x, e.button.y), now);
-        return true;
-    case SDL_MOUSEMOTION:
-        if (!pointer.isPressed()) return false;
-        pointer.move(at(e.motion.x, e.motion.y), now);
-        return true;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) return false;
-        pointer.release(at(e.button.x, e.button.y), now);
-        return true;
-    case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        float direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-        pointer.wheel(at(x, y), float(e.wheel.x) * direction, float(e.wheel.y) * direction);
-        return true;
-    }
-    case SDL_TEXTINPUT:
-        return keyboard.typeText(e.text.text);
-    case SDL_KEYDOWN:
-        return handleKey(e.key.keysym, keyboard);
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            session.resized();
+        case SDL_QUIT:
+            stopRequested = true;
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            pointer.press(at(e.button.x, e.button.y), now);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (!pointer.isPressed()) return false;
+            pointer.move(at(e.motion.x, e.motion.y), now);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            pointer.release(at(e.button.x, e.button.y), now);
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            pointer.wheel(at(x, y), float(e.wheel.x) * direction, float(e.wheel.y) * direction);
             return true;
         }
-        return e.window.event == SDL_WINDOWEVENT_EXPOSED;
-    default:
-        return false;
+        case SDL_TEXTINPUT:
+            return keyboard.typeText(e.text.text);
+        case SDL_KEYDOWN:
+            return handleKey(e.key.keysym, keyboard);
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                session.resized();
+                return true;
+            }
+            return e.window.event == SDL_WINDOWEVENT_EXPOSED;
+        default:
+            return false;
     }
 }
 
@@ -213,7 +213,9 @@ bool DesktopHost::displayAvailable() {
     return !name.empty() && name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
-void DesktopHost::stop() { stopRequested = true; }
+void DesktopHost::stop() {
+    stopRequested = true;
+}
 
 float DesktopHost::scale() {
     return running ? running->scale() : 0;
@@ -223,12 +225,15 @@ void DesktopHost::setWindowSize(int width, int height) {
     if (running && width > 0 && height > 0) running->setSize(width, height);
 }
 
-int DesktopHost::framesDrawn() { return frames; }
+int DesktopHost::framesDrawn() {
+    return frames;
+}
 
 bool DesktopHost::run(const std::shared_ptr<View>& window, const DesktopHostOptions& given) {
     if (!window || given.scale < 0) return false;
     DesktopHostOptions options = given;
-    if (options.screenSize.width <= 0 || options.screenSize.height <= 0) options.screenSize = Screen::main().bounds().size;
+    if (options.screenSize.width <= 0 || options.screenSize.height <= 0)
+        options.screenSize = Screen::main().bounds().size;
     Session session;
     if (!session.open(options)) {
         Log::line(std::string("desktop host: no window: ") + SDL_GetError());

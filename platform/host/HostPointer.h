@@ -69,7 +69,7 @@ private:
     Point start_;
     Point last_;
     double lastTime_ = 0;
-    Point velocity_;  // of the content offset, points per second
+    Point velocity_;          // of the content offset, points per second
     bool held_ = false;       // a long press: moves stay with the touch
     bool ownsMoves_ = false;  // no scroll view took the drag
     int tapCount_ = 0;

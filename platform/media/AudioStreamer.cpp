@@ -64,7 +64,9 @@ struct AudioStreamCore {
     SDL_AudioDeviceID device = 0;
 #endif
 
-    double queuedSeconds() const { return static_cast<double>(queuedFrames) / kRate; }
+    double queuedSeconds() const {
+        return static_cast<double>(queuedFrames) / kRate;
+    }
 
     // Takes up to `frames` frames from the queue (into out when given); returns how many. Locked.
     size_t takeLocked(size_t frames, int16_t* out) {
@@ -72,7 +74,9 @@ struct AudioStreamCore {
         while (taken < frames && !queue.empty()) {
             Chunk& chunk = queue.front();
             const size_t n = std::min(frames - taken, chunk.frames() - chunk.offset);
-            if (out) std::memcpy(out + taken * kChannels, chunk.samples.data() + chunk.offset * kChannels, n * kChannels * sizeof(int16_t));
+            if (out)
+                std::memcpy(out + taken * kChannels, chunk.samples.data() + chunk.offset * kChannels,
+                            n * kChannels * sizeof(int16_t));
             chunk.offset += n;
             taken += n;
             position = chunk.pts + static_cast<double>(chunk.offset) / kRate;
@@ -119,8 +123,8 @@ bool AudioStreamCore::decodeOpened(AVFormatContext* format) {
         return false;
     }
     AVStream* stream = format->streams[index];
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(avcodec_alloc_context3(codec),
-                                                                       [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         return false;
@@ -131,7 +135,8 @@ bool AudioStreamCore::decodeOpened(AVFormatContext* format) {
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, kChannels);
         if (swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, kRate, &decoder->ch_layout, decoder->sample_fmt,
-                                decoder->sample_rate, 0, nullptr) < 0 || swr_init(raw) < 0) {
+                                decoder->sample_rate, 0, nullptr) < 0 ||
+            swr_init(raw) < 0) {
             swr_free(&raw);
             return false;
         }
@@ -142,8 +147,10 @@ bool AudioStreamCore::decodeOpened(AVFormatContext* format) {
 
     {
         std::lock_guard lock(mutex);
-        if (format->duration > 0) duration = static_cast<double>(format->duration) / AV_TIME_BASE;
-        else if (stream->duration > 0) duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        if (format->duration > 0)
+            duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+        else if (stream->duration > 0)
+            duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
         bitRate = static_cast<int>(format->bit_rate > 0 ? format->bit_rate : decoder->bit_rate);
         formatKnown = true;
     }
@@ -153,8 +160,8 @@ bool AudioStreamCore::decodeOpened(AVFormatContext* format) {
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
     if (!packet || !frame) return false;
     const double timeBase = av_q2d(stream->time_base);
-    double nextPts = 0;         // where the next decoded sound starts when a frame carries no time
-    double dropBefore = -1;     // after a seek: sound before the target is decoded and dropped
+    double nextPts = 0;      // where the next decoded sound starts when a frame carries no time
+    double dropBefore = -1;  // after a seek: sound before the target is decoded and dropped
     bool announcedStart = false;
 
     auto deliver = [&]() -> bool {
@@ -200,9 +207,8 @@ bool AudioStreamCore::decodeOpened(AVFormatContext* format) {
         std::optional<double> seekTo;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
-                return abort || seekRequest || (!eof && queuedSeconds() < AudioStreamer::kMaxBuffer);
-            });
+            changed.wait(lock,
+                         [&] { return abort || seekRequest || (!eof && queuedSeconds() < AudioStreamer::kMaxBuffer); });
             if (abort) return true;
             if (seekRequest) {
                 seekTo = seekRequest;
@@ -283,8 +289,12 @@ SDL_AudioDeviceID openDevice(AudioStreamCore* core) {
 }  // namespace
 #endif
 
-void AudioStreamer::setOutput(Output output) { gOutput = output; }
-AudioStreamer::Output AudioStreamer::output() { return gOutput; }
+void AudioStreamer::setOutput(Output output) {
+    gOutput = output;
+}
+AudioStreamer::Output AudioStreamer::output() {
+    return gOutput;
+}
 
 std::shared_ptr<AudioStreamer> AudioStreamer::initWithURL(const std::string& url) {
     return std::shared_ptr<AudioStreamer>(new AudioStreamer(url));
@@ -292,7 +302,9 @@ std::shared_ptr<AudioStreamer> AudioStreamer::initWithURL(const std::string& url
 
 AudioStreamer::AudioStreamer(std::string url) : url_(std::move(url)) {}
 
-AudioStreamer::~AudioStreamer() { halt(); }
+AudioStreamer::~AudioStreamer() {
+    halt();
+}
 
 bool AudioStreamer::isWaiting() const {
     return state_ == State::Starting || state_ == State::WaitingForData || state_ == State::Buffering;
@@ -488,27 +500,27 @@ void AudioStreamer::pump() {
         return;
     }
     switch (state_) {
-    case State::WaitingForData:
-    case State::Buffering:
-        if (eof && empty) {
-            finish();
-        } else if (ready) {
-            {
-                std::lock_guard lock(core->mutex);
-                core->playing = true;
+        case State::WaitingForData:
+        case State::Buffering:
+            if (eof && empty) {
+                finish();
+            } else if (ready) {
+                {
+                    std::lock_guard lock(core->mutex);
+                    core->playing = true;
+                }
+                setState(State::Playing);
             }
-            setState(State::Playing);
-        }
-        break;
-    case State::Playing:
-        if (eof && empty) {
-            finish();
-        } else if (empty) {
-            setState(State::Buffering);
-        }
-        break;
-    default:
-        break;
+            break;
+        case State::Playing:
+            if (eof && empty) {
+                finish();
+            } else if (empty) {
+                setState(State::Buffering);
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -45,9 +45,9 @@ public:
     // Jumps to seconds (within the duration, once it is known).
     void seekToTime(double seconds);
 
-    double progress() const;   // seconds played
-    double duration() const;   // 0 until known
-    int bitRate() const;       // bits per second, 0 until the format is known
+    double progress() const;  // seconds played
+    double duration() const;  // 0 until known
+    int bitRate() const;      // bits per second, 0 until the format is known
 
     State state() const { return state_; }
     Error errorCode() const { return error_; }

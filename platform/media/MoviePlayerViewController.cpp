@@ -88,7 +88,8 @@ struct MovieDecodeCore {
             streamsKnown = true;
         }
         notifyMain();
-        std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+        std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
+                                                              [](AVPacket* p) { av_packet_free(&p); });
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
         SwsContext* scaler = nullptr;
         const double timeBase = av_q2d(stream->time_base);
@@ -101,8 +102,9 @@ struct MovieDecodeCore {
                 if (received < 0) return false;
                 const int width = std::min(frame->width, maxWidth);
                 const int height = std::max(1, frame->height * width / std::max(1, frame->width));
-                scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                              width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                scaler =
+                    sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                         width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (!scaler) return false;
                 Frame out;
                 out.width = width;
@@ -182,7 +184,9 @@ std::shared_ptr<MoviePlayerViewController> MoviePlayerViewController::initWithCo
 
 MoviePlayerViewController::MoviePlayerViewController(std::string url) : url_(std::move(url)) {}
 
-MoviePlayerViewController::~MoviePlayerViewController() { halt(); }
+MoviePlayerViewController::~MoviePlayerViewController() {
+    halt();
+}
 
 double MoviePlayerViewController::duration() const {
     if (!core_) return 0;
@@ -220,10 +224,14 @@ void MoviePlayerViewController::viewDidLoad() {
     doneButton_->setTitle("完成", StateNormal);
     doneButton_->setTitleColor(Color::white(), StateNormal);
     doneButton_->setBackgroundColor(Color::white(0.2f, 0.6f));
-    std::weak_ptr<MoviePlayerViewController> weak = std::static_pointer_cast<MoviePlayerViewController>(shared_from_this());
-    doneButton_->addHandler(weak, [weak](Control&) {
-        if (auto self = weak.lock()) self->done();
-    }, TouchUpInside);
+    std::weak_ptr<MoviePlayerViewController> weak =
+        std::static_pointer_cast<MoviePlayerViewController>(shared_from_this());
+    doneButton_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->done();
+        },
+        TouchUpInside);
     root->addSubview(doneButton_);
 
     soundNotice_ = Label::create({10, 64, W - 20, 30});
@@ -419,6 +427,8 @@ void MoviePlayerViewController::done() {
     dismissViewController(true);
 }
 
-void MoviePlayerViewController::viewDidDisappear(bool) { halt(); }
+void MoviePlayerViewController::viewDidDisappear(bool) {
+    halt();
+}
 
 }  // namespace platform

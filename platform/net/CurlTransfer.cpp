@@ -17,28 +17,39 @@ void initCurlOnce() {
 
 NetError errorFor(CURLcode code) {
     switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL: return NetError::make(NetError::UnsupportedURL);
-        case CURLE_URL_MALFORMAT: return NetError::make(NetError::BadURL);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return NetError::make(NetError::UnsupportedURL);
+        case CURLE_URL_MALFORMAT:
+            return NetError::make(NetError::BadURL);
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return NetError::make(NetError::CannotFindHost);
-        case CURLE_COULDNT_CONNECT: return NetError::make(NetError::CannotConnectToHost);
-        case CURLE_OPERATION_TIMEDOUT: return NetError::make(NetError::TimedOut);
-        case CURLE_TOO_MANY_REDIRECTS: return NetError::make(NetError::HTTPTooManyRedirects);
-        case CURLE_BAD_CONTENT_ENCODING: return NetError::make(NetError::CannotDecodeContentData);
-        case CURLE_WEIRD_SERVER_REPLY: return NetError::make(NetError::BadServerResponse);
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return NetError::make(NetError::CannotFindHost);
+        case CURLE_COULDNT_CONNECT:
+            return NetError::make(NetError::CannotConnectToHost);
+        case CURLE_OPERATION_TIMEDOUT:
+            return NetError::make(NetError::TimedOut);
+        case CURLE_TOO_MANY_REDIRECTS:
+            return NetError::make(NetError::HTTPTooManyRedirects);
+        case CURLE_BAD_CONTENT_ENCODING:
+            return NetError::make(NetError::CannotDecodeContentData);
+        case CURLE_WEIRD_SERVER_REPLY:
+            return NetError::make(NetError::BadServerResponse);
         case CURLE_ABORTED_BY_CALLBACK:
-        case CURLE_WRITE_ERROR: return NetError::make(NetError::Cancelled);
+        case CURLE_WRITE_ERROR:
+            return NetError::make(NetError::Cancelled);
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE: return NetError::make(NetError::SecureConnectionFailed);
+        case CURLE_SSL_CACERT_BADFILE:
+            return NetError::make(NetError::SecureConnectionFailed);
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: return NetError::make(NetError::NetworkConnectionLost);
+        case CURLE_HTTP2_STREAM:
+            return NetError::make(NetError::NetworkConnectionLost);
         default:
             return NetError::make(NetError::Unknown);
     }
@@ -115,12 +126,14 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-long millis(double seconds) { return static_cast<long>(seconds * 1000.0); }
+long millis(double seconds) {
+    return static_cast<long>(seconds * 1000.0);
+}
 
 }  // namespace
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,
-                                               const Limits& limits) {
+                                              const Limits& limits) {
     if (!isFetchableURL(request.url)) return NetError::make(NetError::UnsupportedURL);
     initCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());

@@ -15,9 +15,9 @@ namespace platform {
 class CurlTransfer {
 public:
     struct Handlers {
-        std::function<void(const URLResponse&)> response;            // once, before any data
+        std::function<void(const URLResponse&)> response;               // once, before any data
         std::function<bool(const char* bytes, std::size_t size)> data;  // false stops the transfer
-        std::function<bool()> shouldAbort;                          // polled often; true stops it
+        std::function<bool()> shouldAbort;                              // polled often; true stops it
     };
     struct Limits {
         double totalSeconds = 0;  // whole transfer; 0 = none

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-std::shared_ptr<DownloadQueue> DownloadQueue::queue() { return std::shared_ptr<DownloadQueue>(new DownloadQueue()); }
+std::shared_ptr<DownloadQueue> DownloadQueue::queue() {
+    return std::shared_ptr<DownloadQueue>(new DownloadQueue());
+}
 
 std::shared_ptr<DownloadRequest> DownloadQueue::add(const std::string& label, const std::string& url,
                                                     const std::string& destinationPath,
@@ -33,7 +35,9 @@ void DownloadQueue::addOperation(const std::shared_ptr<DownloadRequest>& request
     startNext();
 }
 
-std::vector<std::shared_ptr<DownloadRequest>> DownloadQueue::operations() const { return operations_; }
+std::vector<std::shared_ptr<DownloadRequest>> DownloadQueue::operations() const {
+    return operations_;
+}
 
 bool DownloadQueue::isDownloading(const std::string& label) const {
     return std::any_of(operations_.begin(), operations_.end(), [&](const auto& r) { return r->label() == label; });
@@ -88,7 +92,8 @@ void DownloadQueue::start(const std::shared_ptr<DownloadRequest>& request) {
     std::weak_ptr<DownloadQueue> weakQueue = weak_from_this();
     if (!OnlineStatus::isOnline()) {
         RunLoop::main().post([weakQueue, request] {
-            if (auto queue = weakQueue.lock()) queue->workerEnded(request, NetError::make(NetError::NotConnectedToInternet));
+            if (auto queue = weakQueue.lock())
+                queue->workerEnded(request, NetError::make(NetError::NotConnectedToInternet));
         });
         return;
     }

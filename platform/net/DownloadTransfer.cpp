@@ -65,10 +65,10 @@ std::optional<NetError> DownloadTransfer::run(const Job& job, const Hooks& hooks
             bool append = false;
             if (offset > 0) {
                 std::int64_t start = -1, whole = -1;
-                if (response.statusCode == 206 && parseContentRange(response.valueForHeader("Content-Range"), start, whole) &&
-                    start == offset) {
+                if (response.statusCode == 206 &&
+                    parseContentRange(response.valueForHeader("Content-Range"), start, whole) && start == offset) {
                     append = true;
-                    total = whole >= 0 ? whole
+                    total = whole >= 0                            ? whole
                             : response.expectedContentLength >= 0 ? offset + response.expectedContentLength
                                                                   : -1;
                 } else if (response.statusCode == 206 || response.statusCode == 416) {

@@ -65,7 +65,9 @@ ImageLoader& ImageLoader::shared() {
     return loader;
 }
 
-void ImageLoader::setCacheDirectory(const std::string& path) { cacheDirectory_ = path; }
+void ImageLoader::setCacheDirectory(const std::string& path) {
+    cacheDirectory_ = path;
+}
 
 std::string ImageLoader::cachePathFor(const std::string& url) const {
     if (cacheDirectory_.empty()) return {};
@@ -92,9 +94,8 @@ std::optional<std::string> ImageLoader::load(const std::string& url, std::weak_p
     Fetch& fetch = fetches_[url];
     fetch.observers.push_back(std::move(observer));
     if (cacheDirectory_.empty()) {
-        RunLoop::main().post([url] {
-            ImageLoader::shared().fetchEnded(url, std::nullopt, NetError::make(NetError::CannotCreateFile));
-        });
+        RunLoop::main().post(
+            [url] { ImageLoader::shared().fetchEnded(url, std::nullopt, NetError::make(NetError::CannotCreateFile)); });
         return std::nullopt;
     }
     auto delegate = std::make_shared<FetchDelegate>(url);

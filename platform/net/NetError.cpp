@@ -46,7 +46,9 @@ const char* describe(int code) {
 }
 }  // namespace
 
-NetError NetError::make(int code) { return NetError{code, kURLDomain, describe(code)}; }
+NetError NetError::make(int code) {
+    return NetError{code, kURLDomain, describe(code)};
+}
 
 NetError NetError::make(int code, std::string description) {
     return NetError{code, kURLDomain, std::move(description)};

@@ -20,7 +20,9 @@ void TransferThreads::detach(std::function<void()> work) {
     }).detach();
 }
 
-int TransferThreads::running() { return workers.load(); }
+int TransferThreads::running() {
+    return workers.load();
+}
 
 bool TransferThreads::waitUntilIdle(double timeoutSeconds) {
     return RunLoop::main().runUntil([] { return workers.load() == 0; }, timeoutSeconds);

@@ -46,7 +46,9 @@ constexpr double kWorkerGraceSeconds = 120.0;
 URLConnection::URLConnection(const URLRequest& request, std::weak_ptr<URLConnectionDelegate> delegate)
     : request_(request), delegate_(std::move(delegate)), abort_(std::make_shared<std::atomic<bool>>(false)) {}
 
-URLConnection::~URLConnection() { abort_->store(true); }
+URLConnection::~URLConnection() {
+    abort_->store(true);
+}
 
 std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLRequest& request,
                                                                     std::weak_ptr<URLConnectionDelegate> delegate) {

@@ -29,7 +29,8 @@ public:
     static std::shared_ptr<URLConnection> connectionWithRequest(const URLRequest& request,
                                                                 std::weak_ptr<URLConnectionDelegate> delegate);
     // Same as connectionWithRequest; the name callers use for "start now".
-    static std::shared_ptr<URLConnection> start(const URLRequest& request, std::weak_ptr<URLConnectionDelegate> delegate);
+    static std::shared_ptr<URLConnection> start(const URLRequest& request,
+                                                std::weak_ptr<URLConnectionDelegate> delegate);
     // Collects the whole body and calls completion once on the main loop.
     static std::shared_ptr<URLConnection> sendAsynchronous(const URLRequest& request, Completion completion);
     // Runs on the calling thread; the request's time-out is real time here.

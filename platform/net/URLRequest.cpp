@@ -7,7 +7,9 @@
 namespace platform {
 
 namespace {
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 }  // namespace
 
 URLRequest URLRequest::requestWithURL(std::string url, double timeoutSeconds) {

@@ -24,7 +24,7 @@ struct URLRequest {
     static URLRequest formPost(std::string url, std::string formBody, double timeoutSeconds = 60.0);
 
     void setValue(const std::string& value, const std::string& header);  // replaces a header of that name
-    std::string valueForHeader(const std::string& header) const;        // "" when absent
+    std::string valueForHeader(const std::string& header) const;         // "" when absent
 };
 
 // True when the address uses a scheme the platform fetches (http or https).

@@ -11,7 +11,7 @@ namespace platform {
 struct URLResponse {
     int statusCode = 0;
     std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
-    std::int64_t expectedContentLength = -1;                    // -1 when unknown
+    std::int64_t expectedContentLength = -1;                   // -1 when unknown
     std::string url;
 
     std::string valueForHeader(const std::string& name) const;  // "" when absent; case-insensitive

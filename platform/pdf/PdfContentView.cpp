@@ -41,7 +41,9 @@ PdfContentPage::PdfContentPage(const Rect& frame, std::shared_ptr<PdfFile> file,
 
 PdfContentPage::~PdfContentPage() = default;
 
-std::string PdfContentPage::dumpText() const { return "[PDF page " + std::to_string(page_) + "]"; }
+std::string PdfContentPage::dumpText() const {
+    return "[PDF page " + std::to_string(page_) + "]";
+}
 
 Rect PdfContentPage::pageRect() const {
     return PdfFile::fitRect(file_->pageSize(page_), Rect{0, 0, bounds().width(), bounds().height()});
@@ -176,8 +178,10 @@ void PdfContentView::layoutContainer() {
     container_->setFrame({0, 0, bounds().width(), bounds().height()});
     if (page_) page_->setFrame(container_->bounds());
     if (thumb_) thumb_->setFrame(page_->pageRect());
-    if (scale != 1) setZoomScale(scale, false);
-    else setContentSize(bounds().size);
+    if (scale != 1)
+        setZoomScale(scale, false);
+    else
+        setContentSize(bounds().size);
     scrollViewDidZoom(*this);
 }
 

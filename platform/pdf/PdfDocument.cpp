@@ -30,7 +30,8 @@ double fileTime(const std::string& path) {
     if (ec) return 0;
     // Both clocks count from 1970 with libstdc++; the difference to now keeps it clock-neutral.
     const auto age = fs::file_time_type::clock::now() - time;
-    const auto system = std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
+    const auto system =
+        std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
     return std::chrono::duration<double>(system.time_since_epoch()).count();
 }
 
@@ -100,7 +101,8 @@ void PdfDocument::restore() {
     auto marks = state.find("bookmarks");
     if (marks != state.end() && marks->is_array()) {
         for (const auto& mark : *marks) {
-            if (mark.is_number_integer() && mark.get<int>() >= 1 && mark.get<int>() <= pageCount_) bookmarks_.insert(mark.get<int>());
+            if (mark.is_number_integer() && mark.get<int>() >= 1 && mark.get<int>() <= pageCount_)
+                bookmarks_.insert(mark.get<int>());
         }
     }
     auto opened = state.find("lastOpen");

@@ -19,8 +19,8 @@ public:
     static std::string archiveFilePath(const std::string& fileName);
 
     const std::string& guid() const { return guid_; }
-    const std::string& fileName() const { return fileName_; }        // last part of the path
-    const std::string& fileURL() const { return fileURL_; }          // the full path
+    const std::string& fileName() const { return fileName_; }  // last part of the path
+    const std::string& fileURL() const { return fileURL_; }    // the full path
     const std::string& password() const { return password_; }
     const std::string& relativePath() const { return relativePath_; }  // to the sandbox root
     int pageCount() const { return pageCount_; }
@@ -29,8 +29,8 @@ public:
     std::set<int>& bookmarks() { return bookmarks_; }
     const std::set<int>& bookmarks() const { return bookmarks_; }
     std::uint64_t fileSize() const { return fileSize_; }
-    double fileDate() const { return fileDate_; }     // seconds since 1970
-    double lastOpen() const { return lastOpen_; }     // seconds since 1970, 0 before the first show
+    double fileDate() const { return fileDate_; }  // seconds since 1970
+    double lastOpen() const { return lastOpen_; }  // seconds since 1970, 0 before the first show
     void setLastOpen(double seconds) { lastOpen_ = seconds; }
 
     // Page count, file date and size read from the file again.

@@ -32,14 +32,20 @@ PdfThumbRequest PdfThumbRequest::make(const std::shared_ptr<PdfThumbView>& view,
     return request;
 }
 
-int PdfThumbRequest::pixelWidth() const { return std::max(1, static_cast<int>(size.width * scale)); }
-int PdfThumbRequest::pixelHeight() const { return std::max(1, static_cast<int>(size.height * scale)); }
+int PdfThumbRequest::pixelWidth() const {
+    return std::max(1, static_cast<int>(size.width * scale));
+}
+int PdfThumbRequest::pixelHeight() const {
+    return std::max(1, static_cast<int>(size.height * scale));
+}
 
 std::string PdfThumbRequest::thumbName() const {
     return std::to_string(page) + "-" + std::to_string(pixelWidth()) + "x" + std::to_string(pixelHeight()) + ".png";
 }
 
-std::string PdfThumbRequest::cacheKey() const { return guid + "/" + thumbName(); }
+std::string PdfThumbRequest::cacheKey() const {
+    return guid + "/" + thumbName();
+}
 
 PdfThumbCache& PdfThumbCache::shared() {
     static PdfThumbCache cache;
@@ -57,7 +63,9 @@ void PdfThumbCache::touchThumbCacheWithGUID(const std::string& guid) {
         std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now(), ec);
 }
 
-void PdfThumbCache::removeThumbCacheWithGUID(const std::string& guid) { Sandbox::removePath(thumbCachePathForGUID(guid)); }
+void PdfThumbCache::removeThumbCacheWithGUID(const std::string& guid) {
+    Sandbox::removePath(thumbCachePathForGUID(guid));
+}
 
 std::shared_ptr<const Image> PdfThumbCache::thumbRequest(const PdfThumbRequest& request, bool lowPriority) {
     const std::string key = request.cacheKey();

@@ -63,8 +63,8 @@ void PdfThumbFetch::run() {
         if (!pdf || isCancelled()) return deliver(nullptr);
         // The picture takes the page's proportions within the asked size.
         const Size page = pdf->pageSize(request_.page);
-        const Rect fit = PdfFile::fitRect(page, {0, 0, static_cast<float>(request_.pixelWidth()),
-                                                 static_cast<float>(request_.pixelHeight())});
+        const Rect fit = PdfFile::fitRect(
+            page, {0, 0, static_cast<float>(request_.pixelWidth()), static_cast<float>(request_.pixelHeight())});
         const int w = std::max(1, static_cast<int>(fit.size.width)), h = std::max(1, static_cast<int>(fit.size.height));
         if (fit.size.width <= 0) return deliver(nullptr);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -157,7 +157,10 @@ void PdfThumbQueue::work() {
 
 void PdfThumbQueue::cancelOperationsWithGUID(const std::string& guid) {
     std::lock_guard lock(mutex_);
-    for (auto* lane : {&normal_, &low_, }) {
+    for (auto* lane : {
+             &normal_,
+             &low_,
+         }) {
         for (auto& fetch : *lane)
             if (fetch->guid() == guid) fetch->cancel();
     }

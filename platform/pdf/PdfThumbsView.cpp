@@ -27,13 +27,15 @@ void PdfThumbsView::install() {
         auto self = weak.lock();
         if (!self || recognizer.state() != GestureState::Ended) return;
         const int index = self->indexAtPoint(recognizer.locationInView(self));
-        if (auto delegate = self->delegate_.lock(); delegate && index >= 0) delegate->didSelectThumbWithIndex(*self, index);
+        if (auto delegate = self->delegate_.lock(); delegate && index >= 0)
+            delegate->didSelectThumbWithIndex(*self, index);
     });
     auto press = LongPressGestureRecognizer::create(sharedView(), [weak](GestureRecognizer& recognizer) {
         auto self = weak.lock();
         if (!self || recognizer.state() != GestureState::Began) return;
         const int index = self->indexAtPoint(recognizer.locationInView(self));
-        if (auto delegate = self->delegate_.lock(); delegate && index >= 0) delegate->didPressThumbWithIndex(*self, index);
+        if (auto delegate = self->delegate_.lock(); delegate && index >= 0)
+            delegate->didPressThumbWithIndex(*self, index);
     });
     // A held finger is a press, never also a tap.
     tap->requireGestureRecognizerToFail(press);
@@ -47,7 +49,9 @@ void PdfThumbsView::setThumbSize(Size size) {
     updateContentSize();
 }
 
-int PdfThumbsView::columns() const { return std::max(1, static_cast<int>(bounds().width() / thumbSize_.width)); }
+int PdfThumbsView::columns() const {
+    return std::max(1, static_cast<int>(bounds().width() / thumbSize_.width));
+}
 
 float PdfThumbsView::gap() const {
     const int cols = columns();
@@ -116,7 +120,9 @@ void PdfThumbsView::refreshThumbWithIndex(int index) {
     if (auto delegate = delegate_.lock()) delegate->refreshThumbCell(*this, it->second, index);
 }
 
-void PdfThumbsView::visibleBoundsDidChange() { updateVisibleCells(); }
+void PdfThumbsView::visibleBoundsDidChange() {
+    updateVisibleCells();
+}
 
 void PdfThumbsView::updateVisibleCells() {
     auto delegate = delegate_.lock();

@@ -31,7 +31,9 @@ void paintBarBackground(GraphicsContext& ctx, const Rect& b, const std::shared_p
     ctx.fillRect({b.x(), hairlineAtBottom ? b.maxY() - 0.5f : b.y(), b.width(), 0.5f});
 }
 
-Color darker(const Color& c, float by) { return Color::rgba(c.r * by, c.g * by, c.b * by, c.a); }
+Color darker(const Color& c, float by) {
+    return Color::rgba(c.r * by, c.g * by, c.b * by, c.a);
+}
 
 // A bordered bar button's frame; pointed on the left for a back button.
 void paintButtonFrame(GraphicsContext& ctx, const Rect& b, const Color& bar, bool pointed, bool pressed) {
@@ -79,7 +81,9 @@ void BarPainter::paintToolbar(GraphicsContext& ctx, const Toolbar& bar) {
 }
 
 namespace {
-bool isLight(const Color& c) { return !c.isClear() && 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f; }
+bool isLight(const Color& c) {
+    return !c.isClear() && 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.5f;
+}
 }  // namespace
 
 void BarPainter::paintTabBar(GraphicsContext& ctx, const TabBar& bar) {

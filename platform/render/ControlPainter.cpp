@@ -152,7 +152,8 @@ void ControlPainter::paintSegmentedControl(GraphicsContext& ctx, const Segmented
         }
         Color text = selected ? Color::white() : tint;
         if (!control.isEnabledForSegment(i) || !control.isEnabled()) text = text.withAlpha(0.4f);
-        auto lines = TextMetrics::lines(control.titleForSegmentAtIndex(i), font, r.width() - 6, LineBreakMode::TruncateTail, 1);
+        auto lines =
+            TextMetrics::lines(control.titleForSegmentAtIndex(i), font, r.width() - 6, LineBreakMode::TruncateTail, 1);
         TextPainter::paintLinesCentred(ctx, lines, r.inset(3, 0), font, TextAlignment::Center, text);
     }
     ctx.setStrokeColor(tint);

@@ -101,11 +101,15 @@ void GraphicsContext::restore() {
     state_.pop_back();
 }
 
-void GraphicsContext::translate(float x, float y) { cairo_translate(cr_, x, y); }
+void GraphicsContext::translate(float x, float y) {
+    cairo_translate(cr_, x, y);
+}
 void GraphicsContext::scale(float sx, float sy) {
     if (sx != 0 && sy != 0) cairo_scale(cr_, sx, sy);  // a singular matrix would put cairo in an error state
 }
-void GraphicsContext::rotate(float radians) { cairo_rotate(cr_, radians); }
+void GraphicsContext::rotate(float radians) {
+    cairo_rotate(cr_, radians);
+}
 
 void GraphicsContext::concat(const AffineTransform& t) {
     if (t.a * t.d - t.b * t.c == 0) return;
@@ -132,10 +136,18 @@ Rect GraphicsContext::clipBoundingBox() const {
     return Rect(float(x1), float(y1), float(x2 - x1), float(y2 - y1));
 }
 
-void GraphicsContext::setFillColor(const Color& color) { state_.back().fill = color; }
-void GraphicsContext::setStrokeColor(const Color& color) { state_.back().stroke = color; }
-void GraphicsContext::setLineWidth(float width) { cairo_set_line_width(cr_, std::max(0.f, width)); }
-void GraphicsContext::setAlpha(float alpha) { state_.back().alpha = std::clamp(alpha, 0.f, 1.f); }
+void GraphicsContext::setFillColor(const Color& color) {
+    state_.back().fill = color;
+}
+void GraphicsContext::setStrokeColor(const Color& color) {
+    state_.back().stroke = color;
+}
+void GraphicsContext::setLineWidth(float width) {
+    cairo_set_line_width(cr_, std::max(0.f, width));
+}
+void GraphicsContext::setAlpha(float alpha) {
+    state_.back().alpha = std::clamp(alpha, 0.f, 1.f);
+}
 
 float GraphicsContext::setSource(const Color& color) {
     float alpha = state_.back().alpha;
@@ -206,9 +218,15 @@ void GraphicsContext::strokeLine(Point from, Point to) {
     strokePath();
 }
 
-void GraphicsContext::beginPath() { cairo_new_path(cr_); }
-void GraphicsContext::moveTo(float x, float y) { cairo_move_to(cr_, x, y); }
-void GraphicsContext::addLineTo(float x, float y) { cairo_line_to(cr_, x, y); }
+void GraphicsContext::beginPath() {
+    cairo_new_path(cr_);
+}
+void GraphicsContext::moveTo(float x, float y) {
+    cairo_move_to(cr_, x, y);
+}
+void GraphicsContext::addLineTo(float x, float y) {
+    cairo_line_to(cr_, x, y);
+}
 void GraphicsContext::addCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) {
     cairo_curve_to(cr_, cp1x, cp1y, cp2x, cp2y, x, y);
 }
@@ -242,7 +260,9 @@ void GraphicsContext::addRoundedRect(const Rect& rect, float radius) {
     cairo_close_path(cr_);
 }
 
-void GraphicsContext::closePath() { cairo_close_path(cr_); }
+void GraphicsContext::closePath() {
+    cairo_close_path(cr_);
+}
 
 void GraphicsContext::fillPath() {
     if (drawKeptShape(false)) return;
@@ -355,7 +375,9 @@ bool GraphicsContext::drawKeptShape(bool stroke) {
     return true;
 }
 
-void GraphicsContext::clipToPath() { cairo_clip(cr_); }
+void GraphicsContext::clipToPath() {
+    cairo_clip(cr_);
+}
 
 void GraphicsContext::drawLine(const TextLine& line, float x, float top, const Font& font) {
     if (line.text.empty()) return;
@@ -567,29 +589,48 @@ void GraphicsContext::fillImageMask(const std::shared_ptr<const Image>& image, c
 
 Rect GraphicsContext::rectForContentMode(Size s, const Rect& r, ContentMode mode) {
     switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw: return r;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        if (s.width <= 0 || s.height <= 0) return {};
-        float fx = r.width() / s.width, fy = r.height() / s.height;
-        float f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
-        Size d{s.width * f, s.height * f};
-        return Rect(r.midX() - d.width / 2, r.midY() - d.height / 2, d.width, d.height);
-    }
-    default: break;
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            return r;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            if (s.width <= 0 || s.height <= 0) return {};
+            float fx = r.width() / s.width, fy = r.height() / s.height;
+            float f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+            Size d{s.width * f, s.height * f};
+            return Rect(r.midX() - d.width / 2, r.midY() - d.height / 2, d.width, d.height);
+        }
+        default:
+            break;
     }
     float x = r.midX() - s.width / 2, y = r.midY() - s.height / 2;
     switch (mode) {
-    case ContentMode::Top: y = r.y(); break;
-    case ContentMode::Bottom: y = r.maxY() - s.height; break;
-    case ContentMode::Left: x = r.x(); break;
-    case ContentMode::Right: x = r.maxX() - s.width; break;
-    case ContentMode::TopLeft: x = r.x(), y = r.y(); break;
-    case ContentMode::TopRight: x = r.maxX() - s.width, y = r.y(); break;
-    case ContentMode::BottomLeft: x = r.x(), y = r.maxY() - s.height; break;
-    case ContentMode::BottomRight: x = r.maxX() - s.width, y = r.maxY() - s.height; break;
-    default: break;
+        case ContentMode::Top:
+            y = r.y();
+            break;
+        case ContentMode::Bottom:
+            y = r.maxY() - s.height;
+            break;
+        case ContentMode::Left:
+            x = r.x();
+            break;
+        case ContentMode::Right:
+            x = r.maxX() - s.width;
+            break;
+        case ContentMode::TopLeft:
+            x = r.x(), y = r.y();
+            break;
+        case ContentMode::TopRight:
+            x = r.maxX() - s.width, y = r.y();
+            break;
+        case ContentMode::BottomLeft:
+            x = r.x(), y = r.maxY() - s.height;
+            break;
+        case ContentMode::BottomRight:
+            x = r.maxX() - s.width, y = r.maxY() - s.height;
+            break;
+        default:
+            break;
     }
     return Rect(x, y, s.width, s.height);
 }

@@ -82,8 +82,12 @@ cairo_surface_t* ImageSurfaceCache::surfaceFor(const std::shared_ptr<const Image
     return s;
 }
 
-void ImageSurfaceCache::clear() { cache().clear(); }
+void ImageSurfaceCache::clear() {
+    cache().clear();
+}
 
-std::size_t ImageSurfaceCache::size() { return cache().entries.size(); }
+std::size_t ImageSurfaceCache::size() {
+    return cache().entries.size();
+}
 
 }  // namespace platform

@@ -34,38 +34,39 @@ void ListPainter::paintCellAccessory(GraphicsContext& ctx, const TableViewCell& 
     Rect b = cell.bounds();
     float right = b.maxX() - TableViewCell::kMargin;
     switch (cell.accessoryType()) {
-    case TableViewCellAccessoryType::None: return;
-    case TableViewCellAccessoryType::DisclosureIndicator:
-        ctx.setStrokeColor(kChevron);
-        ctx.setLineWidth(2);
-        ctx.beginPath();
-        ctx.moveTo(right - 8, b.midY() - 6.5f);
-        ctx.addLineTo(right - 1.5f, b.midY());
-        ctx.addLineTo(right - 8, b.midY() + 6.5f);
-        ctx.strokePath();
-        return;
-    case TableViewCellAccessoryType::Checkmark:
-        ctx.setStrokeColor(kCheck);
-        ctx.setLineWidth(2.5f);
-        ctx.beginPath();
-        ctx.moveTo(right - 14, b.midY());
-        ctx.addLineTo(right - 9, b.midY() + 5);
-        ctx.addLineTo(right, b.midY() - 6);
-        ctx.strokePath();
-        return;
-    case TableViewCellAccessoryType::DetailDisclosureButton: {
-        Rect circle(right - 29, b.midY() - 14.5f, 29, 29);
-        ctx.setFillColor(Color::rgba(0.15f, 0.45f, 0.9f));
-        ctx.fillEllipseInRect(circle);
-        ctx.setStrokeColor(Color::white());
-        ctx.setLineWidth(3);
-        ctx.beginPath();
-        ctx.moveTo(circle.midX() - 3, circle.midY() - 6);
-        ctx.addLineTo(circle.midX() + 3, circle.midY());
-        ctx.addLineTo(circle.midX() - 3, circle.midY() + 6);
-        ctx.strokePath();
-        return;
-    }
+        case TableViewCellAccessoryType::None:
+            return;
+        case TableViewCellAccessoryType::DisclosureIndicator:
+            ctx.setStrokeColor(kChevron);
+            ctx.setLineWidth(2);
+            ctx.beginPath();
+            ctx.moveTo(right - 8, b.midY() - 6.5f);
+            ctx.addLineTo(right - 1.5f, b.midY());
+            ctx.addLineTo(right - 8, b.midY() + 6.5f);
+            ctx.strokePath();
+            return;
+        case TableViewCellAccessoryType::Checkmark:
+            ctx.setStrokeColor(kCheck);
+            ctx.setLineWidth(2.5f);
+            ctx.beginPath();
+            ctx.moveTo(right - 14, b.midY());
+            ctx.addLineTo(right - 9, b.midY() + 5);
+            ctx.addLineTo(right, b.midY() - 6);
+            ctx.strokePath();
+            return;
+        case TableViewCellAccessoryType::DetailDisclosureButton: {
+            Rect circle(right - 29, b.midY() - 14.5f, 29, 29);
+            ctx.setFillColor(Color::rgba(0.15f, 0.45f, 0.9f));
+            ctx.fillEllipseInRect(circle);
+            ctx.setStrokeColor(Color::white());
+            ctx.setLineWidth(3);
+            ctx.beginPath();
+            ctx.moveTo(circle.midX() - 3, circle.midY() - 6);
+            ctx.addLineTo(circle.midX() + 3, circle.midY());
+            ctx.addLineTo(circle.midX() - 3, circle.midY() + 6);
+            ctx.strokePath();
+            return;
+        }
     }
 }
 
@@ -76,9 +77,11 @@ void ListPainter::paintScrollIndicators(GraphicsContext& ctx, const ScrollView& 
     EdgeInsets in = view.scrollIndicatorInsets();
     Size content = view.contentSize();
     if (view.showsVerticalScrollIndicator())
-        indicator(ctx, b.y(), b.height(), content.height, b.y() + in.top + 2, b.height() - in.top - in.bottom - 4, true, b);
+        indicator(ctx, b.y(), b.height(), content.height, b.y() + in.top + 2, b.height() - in.top - in.bottom - 4, true,
+                  b);
     if (view.showsHorizontalScrollIndicator())
-        indicator(ctx, b.x(), b.width(), content.width, b.x() + in.left + 2, b.width() - in.left - in.right - 4, false, b);
+        indicator(ctx, b.x(), b.width(), content.width, b.x() + in.left + 2, b.width() - in.left - in.right - 4, false,
+                  b);
 }
 
 void ListPainter::paintPicker(GraphicsContext& ctx, const PickerView& picker) {
@@ -98,7 +101,8 @@ void ListPainter::paintPicker(GraphicsContext& ctx, const PickerView& picker) {
         for (int row = std::max(0, selected - reach); selected >= 0 && row < rows && row <= selected + reach; ++row) {
             Rect r(column.x() + 6, b.midY() - rowHeight / 2 + float(row - selected) * rowHeight, column.width() - 12,
                    rowHeight);
-            auto lines = TextMetrics::lines(picker.titleForRow(row, c), font, r.width(), LineBreakMode::TruncateTail, 1);
+            auto lines =
+                TextMetrics::lines(picker.titleForRow(row, c), font, r.width(), LineBreakMode::TruncateTail, 1);
             Color color = row == selected ? Color::black() : Color::white(0.55f, 1);
             TextPainter::paintLinesCentred(ctx, lines, r, font, TextAlignment::Center, color);
         }

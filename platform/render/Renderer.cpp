@@ -12,8 +12,9 @@ namespace platform {
 
 namespace {
 
-
-bool shadowed(const Layer& layer) { return layer.shadowOpacity() > 0 && !layer.shadowColor().isClear(); }
+bool shadowed(const Layer& layer) {
+    return layer.shadowOpacity() > 0 && !layer.shadowColor().isClear();
+}
 
 // Room around a view that its shadow may paint into.
 float shadowReach(const Layer& layer) {
@@ -149,9 +150,8 @@ void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
     order.reserve(view.subviews().size());
     for (const auto& sub : view.subviews())
         if (sub) order.push_back(sub.get());
-    std::stable_sort(order.begin(), order.end(), [](const View* a, const View* b) {
-        return a->layer()->zPosition() < b->layer()->zPosition();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const View* a, const View* b) { return a->layer()->zPosition() < b->layer()->zPosition(); });
     // Subviews wholly under a later opaque sibling that fills the visible area are not drawn.
     std::size_t first = 0;
     const Rect area = ctx.clipBoundingBox();
@@ -183,13 +183,16 @@ void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
     ctx.restore();
 }
 
-void Renderer::drawViewTree(GraphicsContext& ctx, const View& root) { drawView(ctx, root, true); }
+void Renderer::drawViewTree(GraphicsContext& ctx, const View& root) {
+    drawView(ctx, root, true);
+}
 
 Surface Renderer::renderView(const View& root, Size pointSize, float scale) {
     if (!(scale > 0) || !(pointSize.width > 0) || !(pointSize.height > 0) || !std::isfinite(pointSize.width) ||
         !std::isfinite(pointSize.height) || !std::isfinite(scale))
         return {};
-    Surface surface = Surface::create(int(std::ceil(pointSize.width * scale)), int(std::ceil(pointSize.height * scale)));
+    Surface surface =
+        Surface::create(int(std::ceil(pointSize.width * scale)), int(std::ceil(pointSize.height * scale)));
     if (!surface) return {};
     cairo_t* cr = cairo_create(surface.get());
     cairo_scale(cr, scale, scale);

@@ -34,7 +34,8 @@ private:
 std::shared_ptr<Image> cover(int index, float side) {
     int px = int(side * 2);
     std::vector<std::uint8_t> rgba(std::size_t(px) * std::size_t(px) * 4);
-    const std::uint8_t hues[6][3] = {{52, 120, 200}, {200, 80, 60}, {60, 160, 100}, {230, 160, 40}, {120, 80, 180}, {40, 150, 170}};
+    const std::uint8_t hues[6][3] = {{52, 120, 200}, {200, 80, 60},  {60, 160, 100},
+                                     {230, 160, 40}, {120, 80, 180}, {40, 150, 170}};
     const auto& c = hues[index % 6];
     for (int y = 0; y < px; ++y)
         for (int x = 0; x < px; ++x) {
@@ -54,9 +55,11 @@ std::shared_ptr<Image> tabIcon(int kind) {
         for (int x = 0; x < px; ++x) {
             float dx = float(x) - 29.5f, dy = float(y) - 29.5f;
             bool on = kind == 0 ? (std::abs(dx) < 20 && std::abs(dy) < 24 && !(std::abs(dx) < 16 && std::abs(dy) < 20))
-                    : kind == 1 ? dx * dx + dy * dy < 24 * 24 && dx * dx + dy * dy > 18 * 18
-                    : kind == 2 ? (dx * dx + dy * dy < 16 * 16 && dx * dx + dy * dy > 11 * 11) || (dx > 10 && dy > 10 && std::abs(dx - dy) < 4 && dx < 24)
-                                : (dx * dx + (dy + 10) * (dy + 10) < 10 * 10) || (dy > 6 && dy < 24 && std::abs(dx) < 22 - (24 - dy) / 3);
+                      : kind == 1 ? dx * dx + dy * dy < 24 * 24 && dx * dx + dy * dy > 18 * 18
+                      : kind == 2 ? (dx * dx + dy * dy < 16 * 16 && dx * dx + dy * dy > 11 * 11) ||
+                                        (dx > 10 && dy > 10 && std::abs(dx - dy) < 4 && dx < 24)
+                                  : (dx * dx + (dy + 10) * (dy + 10) < 10 * 10) ||
+                                        (dy > 6 && dy < 24 && std::abs(dx) < 22 - (24 - dy) / 3);
             if (!on) continue;
             std::uint8_t* p = &rgba[(std::size_t(y) * px + std::size_t(x)) * 4];
             p[0] = p[1] = p[2] = 235;
@@ -66,10 +69,10 @@ std::shared_ptr<Image> tabIcon(int kind) {
 }
 
 const char* const kTitles[] = {
-    "急性心肌梗死的早期再灌注治疗进展", "2型糖尿病患者的血糖管理新策略", "儿童哮喘长期控制的随机对照研究",
-    "肺癌免疫治疗相关不良反应的处理", "老年髋部骨折术后康复的系统评价", "脓毒症休克液体复苏的最新证据",
-    "慢性肾脏病贫血治疗的临床观察", "抑郁症药物与心理治疗的比较研究", "幽门螺杆菌根除方案的多中心试验",
-    "脑卒中二级预防的抗血小板策略", "妊娠期高血压疾病的诊断与管理", "乳腺癌新辅助化疗疗效的预测因素",
+    "急性心肌梗死的早期再灌注治疗进展", "2型糖尿病患者的血糖管理新策略",  "儿童哮喘长期控制的随机对照研究",
+    "肺癌免疫治疗相关不良反应的处理",   "老年髋部骨折术后康复的系统评价", "脓毒症休克液体复苏的最新证据",
+    "慢性肾脏病贫血治疗的临床观察",     "抑郁症药物与心理治疗的比较研究", "幽门螺杆菌根除方案的多中心试验",
+    "脑卒中二级预防的抗血小板策略",     "妊娠期高血压疾病的诊断与管理",   "乳腺癌新辅助化疗疗效的预测因素",
 };
 const char* const kJournals[] = {"中华心血管病杂志 · 2012年第40卷", "中华内分泌代谢杂志 · 2012年第28卷",
                                  "中华儿科杂志 · 2011年第49卷", "中华肿瘤杂志 · 2012年第34卷"};

@@ -84,8 +84,12 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     return *this;
 }
 
-int Surface::pixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Surface::pixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Surface::pixelWidth() const {
+    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int Surface::pixelHeight() const {
+    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
 
 Color Surface::pixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
@@ -93,7 +97,8 @@ Color Surface::pixelAt(int x, int y) const {
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     if (!data) return Color::clear();
     int stride = cairo_image_surface_get_stride(surface_);
-    std::uint32_t px = *reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4);
+    std::uint32_t px =
+        *reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4);
     float a = float((px >> 24) & 0xff) / 255.f;
     if (a <= 0) return Color::clear();
     auto channel = [a](std::uint32_t v) { return std::min(1.f, float(v & 0xff) / 255.f / a); };

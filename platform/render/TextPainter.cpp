@@ -21,8 +21,8 @@ bool isBarTitle(const Label& label) {
 }  // namespace
 
 void TextPainter::paintLinesCentred(GraphicsContext& ctx, const std::vector<TextLine>& lines, const Rect& rect,
-                                    const Font& font, TextAlignment alignment, const Color& color,
-                                    const Color& shadow, Size shadowOffset) {
+                                    const Font& font, TextAlignment alignment, const Color& color, const Color& shadow,
+                                    Size shadowOffset) {
     if (lines.empty()) return;
     float height = float(lines.size()) * font.lineHeight();
     Rect box(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
@@ -52,26 +52,27 @@ void TextPainter::paintLabel(GraphicsContext& ctx, const Label& label) {
 void TextPainter::paintTextField(GraphicsContext& ctx, const TextField& field) {
     Rect b = field.bounds();
     switch (field.borderStyle()) {
-    case TextBorderStyle::RoundedRect:
-        ctx.setFillColor(Color::white());
-        ctx.fillRoundedRect(b, 6);
-        ctx.setStrokeColor(Color::white(0.72f, 1));
-        ctx.setLineWidth(1);
-        ctx.strokeRoundedRect(b.inset(0.5f, 0.5f), 6);
-        break;
-    case TextBorderStyle::Bezel:
-        ctx.setFillColor(Color::white());
-        ctx.fillRect(b);
-        ctx.setStrokeColor(Color::white(0.5f, 1));
-        ctx.setLineWidth(1);
-        ctx.strokeRect(b.inset(0.5f, 0.5f));
-        break;
-    case TextBorderStyle::Line:
-        ctx.setStrokeColor(Color::black());
-        ctx.setLineWidth(1);
-        ctx.strokeRect(b.inset(0.5f, 0.5f));
-        break;
-    case TextBorderStyle::None: break;
+        case TextBorderStyle::RoundedRect:
+            ctx.setFillColor(Color::white());
+            ctx.fillRoundedRect(b, 6);
+            ctx.setStrokeColor(Color::white(0.72f, 1));
+            ctx.setLineWidth(1);
+            ctx.strokeRoundedRect(b.inset(0.5f, 0.5f), 6);
+            break;
+        case TextBorderStyle::Bezel:
+            ctx.setFillColor(Color::white());
+            ctx.fillRect(b);
+            ctx.setStrokeColor(Color::white(0.5f, 1));
+            ctx.setLineWidth(1);
+            ctx.strokeRect(b.inset(0.5f, 0.5f));
+            break;
+        case TextBorderStyle::Line:
+            ctx.setStrokeColor(Color::black());
+            ctx.setLineWidth(1);
+            ctx.strokeRect(b.inset(0.5f, 0.5f));
+            break;
+        case TextBorderStyle::None:
+            break;
     }
     Rect room = field.textRect();
     if (room.isEmpty()) return;

@@ -21,13 +21,21 @@ void AnalyticsClient::startWithAppkey(const std::string& appKey, int reportPolic
     record("start " + appKey + " " + std::to_string(reportPolicy) + " " + channelId);
 }
 
-void AnalyticsClient::checkUpdate() { record("checkUpdate"); }
-void AnalyticsClient::event(const std::string& eventId) { record("event " + eventId); }
+void AnalyticsClient::checkUpdate() {
+    record("checkUpdate");
+}
+void AnalyticsClient::event(const std::string& eventId) {
+    record("event " + eventId);
+}
 void AnalyticsClient::event(const std::string& eventId, const std::string& label) {
     record("event " + eventId + " " + label);
 }
-void AnalyticsClient::beginLogPageView(const std::string& pageName) { record("beginPage " + pageName); }
-void AnalyticsClient::endLogPageView(const std::string& pageName) { record("endPage " + pageName); }
+void AnalyticsClient::beginLogPageView(const std::string& pageName) {
+    record("beginPage " + pageName);
+}
+void AnalyticsClient::endLogPageView(const std::string& pageName) {
+    record("endPage " + pageName);
+}
 
 std::vector<std::string> AnalyticsClient::calls() const {
     std::lock_guard guard(mutex_);

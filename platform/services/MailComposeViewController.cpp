@@ -136,7 +136,9 @@ bool MailComposeViewController::canSendMail() {
 void MailComposeViewController::setCanSendMail(bool can) {
     mailCanBeSent.store(can);
 }
-std::string MailComposeViewController::outboxPath() { return Sandbox::root() + "/Outbox"; }
+std::string MailComposeViewController::outboxPath() {
+    return Sandbox::root() + "/Outbox";
+}
 
 std::string MailComposeViewController::senderAddress() {
     if (const char* email = std::getenv("EMAIL")) {
@@ -171,8 +173,9 @@ std::string MailComposeViewController::mimeMessage(const std::vector<std::string
     out += base64Lines(body);
     for (const auto& attachment : attachments) {
         out += "--" + boundary + "\r\n";
-        out += "Content-Type: " + oneLine(attachment.mimeType.empty() ? "application/octet-stream" : attachment.mimeType) +
-               "; name=" + quotedName(attachment.fileName) + "\r\n";
+        out +=
+            "Content-Type: " + oneLine(attachment.mimeType.empty() ? "application/octet-stream" : attachment.mimeType) +
+            "; name=" + quotedName(attachment.fileName) + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment; filename=" + quotedName(attachment.fileName) + "\r\n\r\n";
         out += base64Lines(attachment.data);
@@ -182,7 +185,8 @@ std::string MailComposeViewController::mimeMessage(const std::vector<std::string
 }
 
 void MailComposeViewController::loadView() {
-    std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(sharedController());
+    std::weak_ptr<MailComposeViewController> weak =
+        std::static_pointer_cast<MailComposeViewController>(sharedController());
     auto sheet = ComposeSheet::forComposer("新邮件", weak.lock());
     auto root = sheet.root;
     const float w = root->bounds().width();
@@ -204,7 +208,12 @@ void MailComposeViewController::loadView() {
     toField_ = row(64, "收件人:");
     toField_->setKeyboardType(KeyboardType::EmailAddress);
     toField_->setText(to_);
-    toField_->addHandler(weak, [weak](Control&) { if (auto self = weak.lock()) self->updateSendButton(); }, EditingChanged);
+    toField_->addHandler(
+        weak,
+        [weak](Control&) {
+            if (auto self = weak.lock()) self->updateSendButton();
+        },
+        EditingChanged);
     subjectField_ = row(108, "主题:");
     subjectField_->setText(subject_);
     bodyView_ = TextView::create({6, 184, w - 12, root->bounds().height() - 184});
@@ -214,7 +223,8 @@ void MailComposeViewController::loadView() {
     root->addSubview(bodyView_);
     std::string names;
     for (const auto& a : attachments_)
-        names += (names.empty() ? "" : "\n") + a.fileName + " (" + std::to_string((a.data.size() + 1023) / 1024) + " KB)";
+        names +=
+            (names.empty() ? "" : "\n") + a.fileName + " (" + std::to_string((a.data.size() + 1023) / 1024) + " KB)";
     attachmentLabel_ = Label::create({10, 156, w - 20, 24});
     attachmentLabel_->setText(names);
     attachmentLabel_->setFont(Font::systemFontOfSize(13));
@@ -262,7 +272,9 @@ std::vector<std::string> MailComposeViewController::toRecipients() const {
     return out;
 }
 
-std::string MailComposeViewController::subject() const { return subjectField_ ? subjectField_->text() : subject_; }
+std::string MailComposeViewController::subject() const {
+    return subjectField_ ? subjectField_->text() : subject_;
+}
 
 void MailComposeViewController::updateSendButton() {
     if (sendButton_) sendButton_->setEnabled(!toRecipients().empty());
@@ -274,10 +286,12 @@ bool MailComposeViewController::send() {
     if (to.empty()) return false;
     const std::string body = bodyView_ ? bodyView_->text() : body_;
     static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string id = std::to_string(stamp) + "-" + std::to_string(counter++);
-    const std::string message = mimeMessage(to, subject(), body, isHTML_, attachments_, "=_paperlark_" + id, rfc2822Now());
+    const std::string message =
+        mimeMessage(to, subject(), body, isHTML_, attachments_, "=_paperlark_" + id, rfc2822Now());
     const std::string path = outboxPath() + "/" + id + ".eml";
     Sandbox::ensureDirectory(outboxPath());
     if (!Sandbox::writeFileAtomic(path, message)) {

@@ -14,8 +14,8 @@ namespace platform {
 // set. A binding answers on a background thread of its own, as the real client does.
 class PushClient {
 public:
-    using BindSuccess = std::function<void(const std::string& appId, const std::string& userId,
-                                           const std::string& channelId)>;
+    using BindSuccess =
+        std::function<void(const std::string& appId, const std::string& userId, const std::string& channelId)>;
     using BindFailure = std::function<void(const std::string& error)>;
 
     static PushClient& shared();

@@ -13,8 +13,8 @@ public:
 };
 
 const std::vector<std::string>& ShareMenu::targets() {
-    static const std::vector<std::string> list{"sinaweibo", "qqweibo", "email", "sms", "weixin_session",
-                                               "weixin_timeline"};
+    static const std::vector<std::string> list{"sinaweibo", "qqweibo",        "email",
+                                               "sms",       "weixin_session", "weixin_timeline"};
     return list;
 }
 
@@ -95,15 +95,15 @@ bool ShareMenu::answer(Outcome outcome, int code, const std::string& message) {
     if (RunLoop::main().isMainThread()) closeSheet();
     RunLoop::main().post([listeners = std::move(listeners), outcome, code, message] {
         switch (outcome) {
-        case Outcome::Cancel:
-            if (listeners.cancel) listeners.cancel();
-            break;
-        case Outcome::Failure:
-            if (listeners.failure) listeners.failure(code, message);
-            break;
-        case Outcome::Result:
-            if (listeners.result) listeners.result(message);
-            break;
+            case Outcome::Cancel:
+                if (listeners.cancel) listeners.cancel();
+                break;
+            case Outcome::Failure:
+                if (listeners.failure) listeners.failure(code, message);
+                break;
+            case Outcome::Result:
+                if (listeners.result) listeners.result(message);
+                break;
         }
     });
     return true;

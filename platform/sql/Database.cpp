@@ -1,9 +1,9 @@
 #include "platform/sql/Database.h"
 
-#include <cctype>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <cctype>
 
 namespace platform {
 
@@ -20,14 +20,18 @@ bool onlyBlankOrSemicolons(const char* tail) {
 
 }  // namespace
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::fail(const std::string& message) {
     lastError_ = message.empty() ? "unknown error" : message;
     return false;
 }
 
-bool Database::failFromDb() { return fail(db_ ? sqlite3_errmsg(db_) : "database not open"); }
+bool Database::failFromDb() {
+    return fail(db_ ? sqlite3_errmsg(db_) : "database not open");
+}
 
 bool Database::open(const std::string& path, OpenMode mode) {
     close();
@@ -132,10 +136,18 @@ std::vector<json> Database::query(const std::string& sql, const SqlValues& value
     }
 }
 
-bool Database::begin() { return execute("BEGIN"); }
-bool Database::commit() { return execute("COMMIT"); }
-bool Database::rollback() { return execute("ROLLBACK"); }
-bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Database::begin() {
+    return execute("BEGIN");
+}
+bool Database::commit() {
+    return execute("COMMIT");
+}
+bool Database::rollback() {
+    return execute("ROLLBACK");
+}
+bool Database::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 bool Database::transaction(const std::function<bool(Database&)>& fn) {
     const bool nested = inTransaction();
@@ -160,8 +172,12 @@ bool Database::transaction(const std::function<bool(Database&)>& fn) {
     return fail(error);
 }
 
-std::int64_t Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+std::int64_t Database::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+int Database::changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
 bool Database::tableExists(const std::string& table) {
     return !query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).empty();

@@ -19,8 +19,8 @@ class DatabaseQueue {
 public:
     using Operation = std::function<void(Database&)>;
 
-    static std::shared_ptr<DatabaseQueue> databaseQueueWithPath(const std::string& path,
-                                                                Database::OpenMode mode = Database::OpenMode::ReadWriteCreate);
+    static std::shared_ptr<DatabaseQueue> databaseQueueWithPath(
+        const std::string& path, Database::OpenMode mode = Database::OpenMode::ReadWriteCreate);
     ~DatabaseQueue();
     DatabaseQueue(const DatabaseQueue&) = delete;
     DatabaseQueue& operator=(const DatabaseQueue&) = delete;

@@ -54,7 +54,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { finalize(); }
+Statement::~Statement() {
+    finalize();
+}
 
 void Statement::finalize() {
     if (stmt_) {
@@ -74,7 +76,9 @@ void Statement::finalize() {
     cache_.reset();
 }
 
-bool Statement::bind(int index, const SqlValue& value) { return bindValue(index, value, true); }
+bool Statement::bind(int index, const SqlValue& value) {
+    return bindValue(index, value, true);
+}
 
 bool Statement::bindValue(int index, const SqlValue& value, bool copy) {
     if (!stmt_) return false;
@@ -117,24 +121,32 @@ bool Statement::bindAllInPlace(const SqlValues& values) {
     return true;
 }
 
-int Statement::parameterCount() const { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+int Statement::parameterCount() const {
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+}
 
 Statement::StepResult Statement::step() {
     if (!stmt_) return StepResult::Error;
     switch (sqlite3_step(stmt_)) {
-    case SQLITE_ROW:
-        return StepResult::Row;
-    case SQLITE_DONE:
-        return StepResult::Done;
-    default:
-        return StepResult::Error;
+        case SQLITE_ROW:
+            return StepResult::Row;
+        case SQLITE_DONE:
+            return StepResult::Done;
+        default:
+            return StepResult::Error;
     }
 }
 
-bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
-bool Statement::clearBindings() { return stmt_ && sqlite3_clear_bindings(stmt_) == SQLITE_OK; }
+bool Statement::reset() {
+    return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK;
+}
+bool Statement::clearBindings() {
+    return stmt_ && sqlite3_clear_bindings(stmt_) == SQLITE_OK;
+}
 
-int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 std::string Statement::columnName(int column) const {
     const char* name = stmt_ ? sqlite3_column_name(stmt_, column) : nullptr;
@@ -149,11 +161,16 @@ std::string Statement::columnText(int column) const {
     if (!stmt_) return {};
     const auto* text = sqlite3_column_text(stmt_, column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
-std::int64_t Statement::columnInt64(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
-double Statement::columnDouble(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0; }
+std::int64_t Statement::columnInt64(int column) const {
+    return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
+}
+double Statement::columnDouble(int column) const {
+    return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0;
+}
 
 std::vector<std::uint8_t> Statement::columnBlob(int column) const {
     if (!stmt_) return {};
@@ -166,16 +183,16 @@ std::vector<std::uint8_t> Statement::columnBlob(int column) const {
 json Statement::columnValue(int column) const {
     if (!stmt_) return "";
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-        return columnInt64(column);
-    case SQLITE_FLOAT:
-        return columnDouble(column);
-    case SQLITE_TEXT:
-        return columnText(column);
-    case SQLITE_BLOB:
-        return json::binary(columnBlob(column));
-    default:
-        return "";
+        case SQLITE_INTEGER:
+            return columnInt64(column);
+        case SQLITE_FLOAT:
+            return columnDouble(column);
+        case SQLITE_TEXT:
+            return columnText(column);
+        case SQLITE_BLOB:
+            return json::binary(columnBlob(column));
+        default:
+            return "";
     }
 }
 

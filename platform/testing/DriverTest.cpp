@@ -274,7 +274,9 @@ void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx) {
     settle();
 }
 
-void DriverTest::advance(double seconds) { RunLoop::main().advance(seconds); }
+void DriverTest::advance(double seconds) {
+    RunLoop::main().advance(seconds);
+}
 
 bool DriverTest::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
@@ -317,8 +319,12 @@ bool DriverTest::tapAlertButton(const std::string& title) {
     return false;
 }
 
-std::string DriverTest::dumpScreen() const { return ScreenDump::dump(); }
+std::string DriverTest::dumpScreen() const {
+    return ScreenDump::dump();
+}
 
-const std::vector<std::string>& DriverTest::openedURLs() const { return Application::shared().openedURLs(); }
+const std::vector<std::string>& DriverTest::openedURLs() const {
+    return Application::shared().openedURLs();
+}
 
 }  // namespace platform

@@ -91,8 +91,8 @@ protected:
     template <typename T>
     std::vector<std::shared_ptr<T>> findAll(bool visibleOnly = true) const {
         std::vector<std::shared_ptr<T>> out;
-        for (auto& v : ViewQuery::collect([](const View& v) { return dynamic_cast<const T*>(&v) != nullptr; },
-                                          visibleOnly))
+        for (auto& v :
+             ViewQuery::collect([](const View& v) { return dynamic_cast<const T*>(&v) != nullptr; }, visibleOnly))
             out.push_back(std::dynamic_pointer_cast<T>(v));
         return out;
     }

@@ -79,8 +79,7 @@ std::shared_ptr<View> ViewQuery::findTag(long tag) {
     return nullptr;
 }
 
-std::vector<std::shared_ptr<View>> ViewQuery::collect(const std::function<bool(const View&)>& pred,
-                                                      bool visibleOnly) {
+std::vector<std::shared_ptr<View>> ViewQuery::collect(const std::function<bool(const View&)>& pred, bool visibleOnly) {
     std::vector<std::shared_ptr<View>> all, out;
     if (visibleOnly) {
         for (auto& v : visibleViews()) all.push_back(v.view);

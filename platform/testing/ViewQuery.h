@@ -36,8 +36,7 @@ public:
     // The first view with tag in the windows on show, front window first (hidden ones included).
     static std::shared_ptr<View> findTag(long tag);
     // All views (visible only, or all in the shown windows) matching pred, back to front.
-    static std::vector<std::shared_ptr<View>> collect(const std::function<bool(const View&)>& pred,
-                                                      bool visibleOnly);
+    static std::vector<std::shared_ptr<View>> collect(const std::function<bool(const View&)>& pred, bool visibleOnly);
 };
 
 }  // namespace platform

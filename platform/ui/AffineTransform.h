@@ -19,8 +19,8 @@ struct AffineTransform {
     }
     // This transform followed by t.
     AffineTransform concat(const AffineTransform& t) const {
-        return {a * t.a + b * t.c, a * t.b + b * t.d, c * t.a + d * t.c, c * t.b + d * t.d,
-                tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     AffineTransform scale(float sx, float sy) const { return makeScale(sx, sy).concat(*this); }
     AffineTransform rotate(float radians) const { return makeRotation(radians).concat(*this); }

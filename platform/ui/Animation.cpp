@@ -79,7 +79,11 @@ void Animation::commitAnimations() {
     });
 }
 
-void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
-bool Animation::areAnimationsEnabled() { return state().enabled; }
+void Animation::setAnimationsEnabled(bool enabled) {
+    state().enabled = enabled;
+}
+bool Animation::areAnimationsEnabled() {
+    return state().enabled;
+}
 
 }  // namespace platform

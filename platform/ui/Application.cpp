@@ -1,8 +1,8 @@
 #include "platform/ui/Application.h"
 
+#include <execinfo.h>
 #include <algorithm>
 #include <cctype>
-#include <execinfo.h>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/DesktopOpener.h"
@@ -47,7 +47,9 @@ Application& Application::shared() {
     return *app;
 }
 
-Application::Application() : openableSchemes_(kDefaultSchemes) { installPresentationHost(); }
+Application::Application() : openableSchemes_(kDefaultSchemes) {
+    installPresentationHost();
+}
 
 void Application::installPresentationHost() {
     setPresentationHost([] { return std::static_pointer_cast<View>(Application::shared().keyWindow()); });
@@ -91,7 +93,9 @@ void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
 
 // ---- system services
 
-void Application::setApplicationIconBadgeNumber(long number) { badge_ = std::max(0L, number); }
+void Application::setApplicationIconBadgeNumber(long number) {
+    badge_ = std::max(0L, number);
+}
 
 bool Application::canOpenURL(const std::string& url) const {
     auto scheme = schemeOf(url);
@@ -176,7 +180,8 @@ void Application::launch(const nlohmann::json& options) {
     if (launched_) return;
     launched_ = true;
     state_ = ApplicationState::Inactive;
-    if (auto d = delegate()) d->applicationDidFinishLaunchingWithOptions(*this, options.is_object() ? options : nlohmann::json::object());
+    if (auto d = delegate())
+        d->applicationDidFinishLaunchingWithOptions(*this, options.is_object() ? options : nlohmann::json::object());
     becomeActive();
 }
 

@@ -7,12 +7,18 @@ namespace platform {
 namespace {
 std::string systemTitle(BarButtonSystemItem item) {
     switch (item) {
-    case BarButtonSystemItem::Done: return "完成";
-    case BarButtonSystemItem::Cancel: return "取消";
-    case BarButtonSystemItem::Edit: return "编辑";
-    case BarButtonSystemItem::Save: return "存储";
-    case BarButtonSystemItem::Add: return "+";
-    default: return {};
+        case BarButtonSystemItem::Done:
+            return "完成";
+        case BarButtonSystemItem::Cancel:
+            return "取消";
+        case BarButtonSystemItem::Edit:
+            return "编辑";
+        case BarButtonSystemItem::Save:
+            return "存储";
+        case BarButtonSystemItem::Add:
+            return "+";
+        default:
+            return {};
     }
 }
 }  // namespace
@@ -57,7 +63,9 @@ std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(float width) {
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() { return withSystemItem(BarButtonSystemItem::FlexibleSpace); }
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
+    return withSystemItem(BarButtonSystemItem::FlexibleSpace);
+}
 
 void BarButtonItem::setHandler(const std::weak_ptr<void>& owner, std::function<void(BarButtonItem&)> handler) {
     handlerOwner_ = owner;
@@ -70,9 +78,12 @@ std::shared_ptr<View> BarButtonItem::itemView() {
     if (!button_) {
         auto button = Button::create();
         std::weak_ptr<BarButtonItem> weak = weak_from_this();
-        button->addHandler(weak, [weak](Control& sender) {
-            if (auto self = weak.lock()) self->trigger(sender.sharedView());
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak](Control& sender) {
+                if (auto self = weak.lock()) self->trigger(sender.sharedView());
+            },
+            TouchUpInside);
         button_ = button;
     }
     auto button = std::static_pointer_cast<Button>(button_);

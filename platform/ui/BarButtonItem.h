@@ -12,18 +12,41 @@ namespace platform {
 class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
-enum class BarButtonSystemItem { None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply,
-                                 Action, Organize, Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause,
-                                 Rewind, FastForward };
+enum class BarButtonSystemItem {
+    None,
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward
+};
 
 // An item of a toolbar or navigation bar: a title or picture button, a custom view, or space. Its
 // action goes to its target (held weakly) or, with none, up the responder chain from its button.
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     static std::shared_ptr<BarButtonItem> withTitle(const std::string& title, BarButtonItemStyle style,
-                                                    const std::shared_ptr<Responder>& target, const std::string& action);
+                                                    const std::shared_ptr<Responder>& target,
+                                                    const std::string& action);
     static std::shared_ptr<BarButtonItem> withImage(std::shared_ptr<const Image> image, BarButtonItemStyle style,
-                                                    const std::shared_ptr<Responder>& target, const std::string& action);
+                                                    const std::shared_ptr<Responder>& target,
+                                                    const std::string& action);
     static std::shared_ptr<BarButtonItem> withSystemItem(BarButtonSystemItem item,
                                                          const std::shared_ptr<Responder>& target = nullptr,
                                                          const std::string& action = {});

@@ -47,13 +47,17 @@ void Button::setTitle(const std::string& title, std::uint32_t state) {
     titles_[state] = title;
     refresh();
 }
-std::string Button::titleForState(std::uint32_t state) const { return lookup(titles_, state, std::string()); }
+std::string Button::titleForState(std::uint32_t state) const {
+    return lookup(titles_, state, std::string());
+}
 
 void Button::setTitleColor(const Color& color, std::uint32_t state) {
     titleColors_[state] = color;
     refresh();
 }
-Color Button::titleColorForState(std::uint32_t state) const { return lookup(titleColors_, state, Color::white()); }
+Color Button::titleColorForState(std::uint32_t state) const {
+    return lookup(titleColors_, state, Color::white());
+}
 
 void Button::setTitleShadowColor(const Color& color, std::uint32_t state) {
     shadowColors_[state] = color;
@@ -120,16 +124,22 @@ Size Button::contentSize() const {
 namespace {
 float placeX(ContentHorizontalAlignment a, const Rect& box, float width) {
     switch (a) {
-    case ContentHorizontalAlignment::Left: return box.x();
-    case ContentHorizontalAlignment::Right: return box.maxX() - width;
-    default: return box.x() + (box.width() - width) / 2;
+        case ContentHorizontalAlignment::Left:
+            return box.x();
+        case ContentHorizontalAlignment::Right:
+            return box.maxX() - width;
+        default:
+            return box.x() + (box.width() - width) / 2;
     }
 }
 float placeY(ContentVerticalAlignment a, const Rect& box, float height) {
     switch (a) {
-    case ContentVerticalAlignment::Top: return box.y();
-    case ContentVerticalAlignment::Bottom: return box.maxY() - height;
-    default: return box.y() + (box.height() - height) / 2;
+        case ContentVerticalAlignment::Top:
+            return box.y();
+        case ContentVerticalAlignment::Bottom:
+            return box.maxY() - height;
+        default:
+            return box.y() + (box.height() - height) / 2;
     }
 }
 }  // namespace
@@ -161,7 +171,8 @@ Rect Button::titleRect() const {
 
 Size Button::sizeThatFits(Size) const {
     Size c = contentSize();
-    return {c.width + contentInsets_.left + contentInsets_.right, c.height + contentInsets_.top + contentInsets_.bottom};
+    return {c.width + contentInsets_.left + contentInsets_.right,
+            c.height + contentInsets_.top + contentInsets_.bottom};
 }
 
 void Button::layoutSubviews() {

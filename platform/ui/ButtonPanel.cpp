@@ -4,8 +4,7 @@
 
 namespace platform {
 
-ButtonPanel::ButtonPanel(const std::string& title)
-    : View({}), box_(View::create()), titleLabel_(Label::create()) {
+ButtonPanel::ButtonPanel(const std::string& title) : View({}), box_(View::create()), titleLabel_(Label::create()) {
     setBackgroundColor(Color::black().withAlpha(0.4f));
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     box_->setBackgroundColor(Color::white().withAlpha(0.95f));
@@ -35,9 +34,12 @@ int ButtonPanel::addButtonWithTitle(const std::string& title) {
     int index = int(buttons_.size());
     button->setTag(index);
     std::weak_ptr<ButtonPanel> weak = std::static_pointer_cast<ButtonPanel>(sharedView());
-    button->addHandler(weak, [weak, index](Control&) {
-        if (auto self = weak.lock()) self->clickButtonAtIndex(index);
-    }, TouchUpInside);
+    button->addHandler(
+        weak,
+        [weak, index](Control&) {
+            if (auto self = weak.lock()) self->clickButtonAtIndex(index);
+        },
+        TouchUpInside);
     buttons_.push_back(button);
     box_->addSubview(button);
     setNeedsLayout();
@@ -85,6 +87,8 @@ float ButtonPanel::stackLabel(const std::shared_ptr<Label>& label, float y, floa
     return y + s.height + 8;
 }
 
-void ButtonPanel::layoutSubviews() { layoutPanel(); }
+void ButtonPanel::layoutSubviews() {
+    layoutPanel();
+}
 
 }  // namespace platform

@@ -14,7 +14,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-int component(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+int component(float v) {
+    return int(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
 }  // namespace
 
 Color Color::fromHex(std::string_view hex, float alpha) {

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-std::shared_ptr<Control> Control::create(const Rect& frame) { return std::shared_ptr<Control>(new Control(frame)); }
+std::shared_ptr<Control> Control::create(const Rect& frame) {
+    return std::shared_ptr<Control>(new Control(frame));
+}
 
 std::string Control::dumpState() const {
     std::string s;

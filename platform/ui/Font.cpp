@@ -10,18 +10,26 @@ namespace {
 constexpr const char* kSystemFamily = "Noto Sans CJK SC";
 }  // namespace
 
-Font Font::systemFontOfSize(float size) { return Font(".SystemFont", kSystemFamily, size, false); }
+Font Font::systemFontOfSize(float size) {
+    return Font(".SystemFont", kSystemFamily, size, false);
+}
 
-Font Font::boldSystemFontOfSize(float size) { return Font(".SystemFont-Bold", kSystemFamily, size, true); }
+Font Font::boldSystemFontOfSize(float size) {
+    return Font(".SystemFont-Bold", kSystemFamily, size, true);
+}
 
 Font Font::fontWithName(const std::string& name, float size) {
     bool bold = name.find("Bold") != std::string::npos;
     return Font(name, kSystemFamily, size, bold);
 }
 
-Font Font::fontWithSize(float size) const { return Font(name_, family_, size, bold_); }
+Font Font::fontWithSize(float size) const {
+    return Font(name_, family_, size, bold_);
+}
 
-float Font::lineHeight() const { return size_ * kLineHeightFactor; }
+float Font::lineHeight() const {
+    return size_ * kLineHeightFactor;
+}
 
 std::string Font::pangoDescription() const {
     char size[32];

@@ -52,7 +52,9 @@ void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) {
         if (std::find(touches_.begin(), touches_.end(), t) == touches_.end()) touches_.push_back(t);
 }
 
-void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) { forgetTouches(touches); }
+void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
+    forgetTouches(touches);
+}
 
 void GestureRecognizer::touchesCancelled(const TouchSet& touches, const Event&) {
     forgetTouches(touches);

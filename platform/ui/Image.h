@@ -22,8 +22,7 @@ public:
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, float scale = 0);
     static std::shared_ptr<Image> imageWithData(const std::string& bytes, float scale = 1);
     // name (with or without ".png") looked up in directory: "name@2x.png" first when screenScale >= 2.
-    static std::shared_ptr<Image> imageNamed(const std::string& directory, const std::string& name,
-                                             float screenScale);
+    static std::shared_ptr<Image> imageNamed(const std::string& directory, const std::string& name, float screenScale);
     static std::shared_ptr<Image> withPixels(int width, int height, std::vector<std::uint8_t> rgba, float scale = 1);
 
     Size size() const { return {float(width_) / scale_, float(height_) / scale_}; }

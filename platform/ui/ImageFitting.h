@@ -27,8 +27,7 @@ struct PixelSize {
 // The dimensions in a picture's header; nullopt when the bytes are not a picture.
 std::optional<PixelSize> pixelSizeOfFile(const std::string& path);
 
-std::shared_ptr<Image> imageWithData(const std::string& bytes, int maxPixelWidth, int maxPixelHeight,
-                                     float scale = 1);
+std::shared_ptr<Image> imageWithData(const std::string& bytes, int maxPixelWidth, int maxPixelHeight, float scale = 1);
 std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxPixelWidth, int maxPixelHeight,
                                                float scale = 1);
 // The picture for a view of shownSize points: decoded at most at that size times the screen's scale

@@ -27,6 +27,8 @@ std::shared_ptr<const Image> ImageView::currentImage() const {
     return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
 }
 
-Size ImageView::sizeThatFits(Size) const { return image_ ? image_->size() : Size{}; }
+Size ImageView::sizeThatFits(Size) const {
+    return image_ ? image_->size() : Size{};
+}
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-std::shared_ptr<Label> Label::create(const Rect& frame) { return std::shared_ptr<Label>(new Label(frame)); }
+std::shared_ptr<Label> Label::create(const Rect& frame) {
+    return std::shared_ptr<Label>(new Label(frame));
+}
 
 Label::Label(const Rect& frame) : View(frame) {
     setUserInteractionEnabled(false);
@@ -23,7 +25,9 @@ void Label::setFont(const Font& font) {
     setNeedsDisplay();
 }
 
-void Label::setNumberOfLines(int n) { numberOfLines_ = std::max(0, n); }
+void Label::setNumberOfLines(int n) {
+    numberOfLines_ = std::max(0, n);
+}
 
 Font Label::effectiveFont() const {
     if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty()) return font_;

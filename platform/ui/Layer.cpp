@@ -6,9 +6,13 @@
 
 namespace platform {
 
-std::shared_ptr<Layer> Layer::create(const Rect& frame) { return std::shared_ptr<Layer>(new Layer(frame)); }
+std::shared_ptr<Layer> Layer::create(const Rect& frame) {
+    return std::shared_ptr<Layer>(new Layer(frame));
+}
 
-void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, sublayers_.size()); }
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    insertSublayer(layer, sublayers_.size());
+}
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
     if (!layer || layer.get() == this) return;

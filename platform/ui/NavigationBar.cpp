@@ -31,7 +31,9 @@ std::shared_ptr<const Image> NavigationBar::backgroundImageForBarMetrics(BarMetr
     return it == backgrounds_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<NavigationItem> NavigationBar::topItem() const { return items_.empty() ? nullptr : items_.back(); }
+std::shared_ptr<NavigationItem> NavigationBar::topItem() const {
+    return items_.empty() ? nullptr : items_.back();
+}
 
 std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
     return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
@@ -86,9 +88,12 @@ void NavigationBar::refresh() {
     if (!built_) {
         built_ = true;
         std::weak_ptr<View> weak = sharedView();
-        backButton_->addHandler(weak, [weak](Control&) {
-            if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock())) self->backTapped();
-        }, TouchUpInside);
+        backButton_->addHandler(
+            weak,
+            [weak](Control&) {
+                if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock())) self->backTapped();
+            },
+            TouchUpInside);
     }
     for (auto& v : shown_) v->removeFromSuperview();
     shown_.clear();
@@ -128,7 +133,8 @@ void NavigationBar::layoutSubviews() {
     auto centreY = [h, top0](const std::shared_ptr<View>& v) { return top0 + (h - v->frame().height()) / 2; };
     float left = margin, right = bounds().width() - margin;
     if (backVisible_) {
-        backButton_->setFrame({left, centreY(backButton_), backButton_->frame().width(), backButton_->frame().height()});
+        backButton_->setFrame(
+            {left, centreY(backButton_), backButton_->frame().width(), backButton_->frame().height()});
         left += backButton_->frame().width() + margin;
     }
     for (auto& item : top->leftBarButtonItems())

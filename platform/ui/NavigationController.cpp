@@ -36,7 +36,9 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 
 // ---- view and bars
 
-std::shared_ptr<NavigationBar> NavigationController::makeNavigationBar() { return NavigationBar::create(); }
+std::shared_ptr<NavigationBar> NavigationController::makeNavigationBar() {
+    return NavigationBar::create();
+}
 
 void NavigationController::loadView() {
     auto v = View::create(Screen::main().bounds());
@@ -137,7 +139,9 @@ void NavigationController::refreshBars() {
     toolbar_->setItems(top ? top->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
 }
 
-void NavigationController::childTitleChanged(ViewController& child) { refreshBars(); }
+void NavigationController::childTitleChanged(ViewController& child) {
+    refreshBars();
+}
 
 bool NavigationController::shouldPopItem(NavigationBar&, NavigationItem& item) {
     auto top = topViewController();
@@ -188,8 +192,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
     return popToViewController(stack_.front(), animated);
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                                              bool animated) {
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
     ScreenTransition::finishAll();
     std::vector<std::shared_ptr<ViewController>> clean;
     for (auto& c : controllers) {

@@ -24,7 +24,8 @@ public:
 class NavigationController : public ViewController, public NavigationBarDelegate {
 public:
     static std::shared_ptr<NavigationController> create();
-    static std::shared_ptr<NavigationController> initWithRootViewController(const std::shared_ptr<ViewController>& root);
+    static std::shared_ptr<NavigationController> initWithRootViewController(
+        const std::shared_ptr<ViewController>& root);
     std::string className() const override { return "NavigationController"; }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }

@@ -38,7 +38,9 @@ void PageControl::setCurrentPageIndicatorTintColor(const Color& c) {
     colourDots();
 }
 
-Size PageControl::sizeForNumberOfPages(int n) const { return {float(std::max(0, n)) * kDotPitch, 36}; }
+Size PageControl::sizeForNumberOfPages(int n) const {
+    return {float(std::max(0, n)) * kDotPitch, 36};
+}
 
 void PageControl::rebuildDots() {
     while (int(subviews().size()) > pages_) subviews().back()->removeFromSuperview();

@@ -11,8 +11,12 @@ PresentationHostProvider& provider() {
 }
 }  // namespace
 
-void setPresentationHost(PresentationHostProvider p) { provider() = std::move(p); }
+void setPresentationHost(PresentationHostProvider p) {
+    provider() = std::move(p);
+}
 
-std::shared_ptr<View> presentationHost() { return provider() ? provider()() : nullptr; }
+std::shared_ptr<View> presentationHost() {
+    return provider() ? provider()() : nullptr;
+}
 
 }  // namespace platform

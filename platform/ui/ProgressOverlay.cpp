@@ -16,7 +16,9 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::create() {
 }
 
 ProgressOverlay::ProgressOverlay()
-    : View({}), box_(View::create()), indicator_(ActivityIndicator::create(ActivityIndicatorStyle::WhiteLarge)),
+    : View({}),
+      box_(View::create()),
+      indicator_(ActivityIndicator::create(ActivityIndicatorStyle::WhiteLarge)),
       label_(Label::create()) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
@@ -29,7 +31,9 @@ ProgressOverlay::ProgressOverlay()
     label_->setNumberOfLines(0);
 }
 
-ProgressOverlay::~ProgressOverlay() { cancelPendingHide(); }
+ProgressOverlay::~ProgressOverlay() {
+    cancelPendingHide();
+}
 
 void ProgressOverlay::cancelPendingHide() {
     if (pendingHide_) RunLoop::main().cancel(pendingHide_);

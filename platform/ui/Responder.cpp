@@ -9,7 +9,9 @@ void Responder::setActionHandler(const std::string& action, ActionHandler handle
         actions_.erase(action);
 }
 
-bool Responder::respondsToAction(const std::string& action) const { return actions_.count(action) > 0; }
+bool Responder::respondsToAction(const std::string& action) const {
+    return actions_.count(action) > 0;
+}
 
 bool Responder::canPerformAction(const std::string& action, const std::shared_ptr<Responder>&) const {
     return respondsToAction(action);

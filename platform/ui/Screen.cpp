@@ -21,11 +21,16 @@ void Screen::reset() {
 
 Size Screen::currentModeSize() const {
     switch (mode_) {
-    case ScreenMode::None: return {0, 0};
-    case ScreenMode::Pixels640x960: return {640, 960};
-    case ScreenMode::Pixels640x1136: return {640, 1136};
-    case ScreenMode::Pixels750x1334: return {750, 1334};
-    case ScreenMode::Pixels1242x2208: return {1242, 2208};
+        case ScreenMode::None:
+            return {0, 0};
+        case ScreenMode::Pixels640x960:
+            return {640, 960};
+        case ScreenMode::Pixels640x1136:
+            return {640, 1136};
+        case ScreenMode::Pixels750x1334:
+            return {750, 1334};
+        case ScreenMode::Pixels1242x2208:
+            return {1242, 2208};
     }
     return {0, 0};
 }
@@ -44,8 +49,12 @@ void Screen::setBrightness(float value) {
     brightness_ = std::clamp(value, 0.f, 1.f);
 }
 
-double Screen::systemVersion() const { return Device::current().systemVersionNumber(); }
+double Screen::systemVersion() const {
+    return Device::current().systemVersionNumber();
+}
 
-void Screen::setSystemVersion(const std::string& version) { Device::current().setSystemVersion(version); }
+void Screen::setSystemVersion(const std::string& version) {
+    Device::current().setSystemVersion(version);
+}
 
 }  // namespace platform

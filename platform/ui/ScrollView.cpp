@@ -10,7 +10,9 @@ namespace {
 // offset from inside didScroll must not overflow the stack.
 constexpr int kMaxDidScrollDepth = 16;
 
-float clampTo(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+float clampTo(float v, float lo, float hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 // One axis of a drag step: inside the range the offset follows the finger; past an edge it moves
 // half as far when bouncing, else it stops at the edge.
@@ -40,11 +42,15 @@ std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) {
     return std::shared_ptr<ScrollView>(new ScrollView(frame));
 }
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+}
 
 // ---- offset
 
-Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maxContentOffset() const {
     Point lo = minContentOffset();
@@ -243,7 +249,8 @@ void ScrollView::endDrag(Point velocity) {
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     if (!decelerating_ || dragging_) return;
     bool glide = !pagingEnabled_ && (velocity.x != 0 || velocity.y != 0);
-    startAnimation(ScrollAnimation::Kind::Deceleration, target, glide ? kDecelerationDuration : kScrollAnimationDuration);
+    startAnimation(ScrollAnimation::Kind::Deceleration, target,
+                   glide ? kDecelerationDuration : kScrollAnimationDuration);
 }
 
 // ---- raw touches

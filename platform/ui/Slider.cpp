@@ -5,7 +5,9 @@
 
 namespace platform {
 
-std::shared_ptr<Slider> Slider::create(const Rect& frame) { return std::shared_ptr<Slider>(new Slider(frame)); }
+std::shared_ptr<Slider> Slider::create(const Rect& frame) {
+    return std::shared_ptr<Slider>(new Slider(frame));
+}
 
 std::string Slider::dumpState() const {
     char buf[32];
@@ -14,7 +16,9 @@ std::string Slider::dumpState() const {
     return buf + (base.empty() ? "" : "," + base);
 }
 
-void Slider::setValue(float value, bool) { value_ = std::clamp(value, min_, std::max(min_, max_)); }
+void Slider::setValue(float value, bool) {
+    value_ = std::clamp(value, min_, std::max(min_, max_));
+}
 
 void Slider::setMinimumValue(float v) {
     min_ = v;

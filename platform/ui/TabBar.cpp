@@ -32,9 +32,12 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items, bool) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         auto button = TabButton::make();
         int index = int(i);
-        button->addHandler(weak, [weak, index](Control&) {
-            if (auto self = std::static_pointer_cast<TabBar>(weak.lock())) self->tapped(index);
-        }, TouchUpInside);
+        button->addHandler(
+            weak,
+            [weak, index](Control&) {
+                if (auto self = std::static_pointer_cast<TabBar>(weak.lock())) self->tapped(index);
+            },
+            TouchUpInside);
         buttons_.push_back(button);
         addSubview(button);
     }

@@ -99,7 +99,9 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     updateBottomBar();
 }
 
-void TabBarController::setSelectedIndex(int index) { select(index, false); }
+void TabBarController::setSelectedIndex(int index) {
+    select(index, false);
+}
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& controller) {
     auto it = std::find(tabs_.begin(), tabs_.end(), controller);

@@ -34,7 +34,9 @@ long TableLayout::numberOfRows(long section) const {
     return section >= 0 && section < numberOfSections() ? long(sections_[std::size_t(section)].rowTops.size()) : 0;
 }
 
-bool TableLayout::contains(const IndexPath& ip) const { return ip.row >= 0 && ip.row < numberOfRows(ip.section); }
+bool TableLayout::contains(const IndexPath& ip) const {
+    return ip.row >= 0 && ip.row < numberOfRows(ip.section);
+}
 
 TableLayout::Span TableLayout::row(const IndexPath& ip) const {
     if (!contains(ip)) return {};
@@ -58,8 +60,8 @@ TableLayout::Span TableLayout::section(long section) const {
 
 std::optional<IndexPath> TableLayout::rowAt(float y) const {
     // The last section starting at or above y.
-    auto sec = std::upper_bound(sections_.begin(), sections_.end(), y,
-                                [](float v, const Section& s) { return v < s.top(); });
+    auto sec =
+        std::upper_bound(sections_.begin(), sections_.end(), y, [](float v, const Section& s) { return v < s.top(); });
     if (sec == sections_.begin()) return std::nullopt;
     --sec;
     auto it = std::upper_bound(sec->rowTops.begin(), sec->rowTops.end(), y);

@@ -14,7 +14,9 @@ constexpr float kSwipeDistance = 30;
 constexpr float kTitleMargin = 15;
 
 // Heights from a delegate: anything not a finite non-negative number means "use the default".
-float heightOr(float value, float fallback) { return std::isfinite(value) && value >= 0 ? value : fallback; }
+float heightOr(float value, float fallback) {
+    return std::isfinite(value) && value >= 0 ? value : fallback;
+}
 }  // namespace
 
 std::shared_ptr<TableView> TableView::initWithFrame(const Rect& frame, TableViewStyle style) {
@@ -171,8 +173,8 @@ void TableView::rebuildLayout() {
             auto title = ds->tableViewTitleForHeaderInSection(*this, s);
             if (!title.empty()) header = makeTitleView(title);
         }
-        float headerHeight = heightOr(d ? d->tableViewHeightForHeaderInSection(*this, s) : -1,
-                                      automaticHeaderHeight(header != nullptr));
+        float headerHeight =
+            heightOr(d ? d->tableViewHeightForHeaderInSection(*this, s) : -1, automaticHeaderHeight(header != nullptr));
 
         std::vector<float> heights(std::size_t(rows), rowHeight_);
         if (d)
@@ -184,8 +186,8 @@ void TableView::rebuildLayout() {
             auto title = ds->tableViewTitleForFooterInSection(*this, s);
             if (!title.empty()) footer = makeTitleView(title);
         }
-        float footerHeight = heightOr(d ? d->tableViewHeightForFooterInSection(*this, s) : -1,
-                                      automaticFooterHeight(footer != nullptr));
+        float footerHeight =
+            heightOr(d ? d->tableViewHeightForFooterInSection(*this, s) : -1, automaticFooterHeight(footer != nullptr));
 
         layout_.addSection(headerHeight, heights, footerHeight);
         headerViews_.push_back(headerHeight > 0 ? header : nullptr);
@@ -218,10 +220,18 @@ void TableView::reloadSections(const std::vector<long>& sections, TableViewRowAn
     reloadRowsAtIndexPaths(rows, animation);
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
-void TableView::insertSections(const std::vector<long>&, TableViewRowAnimation) { reloadData(); }
-void TableView::deleteSections(const std::vector<long>&, TableViewRowAnimation) { reloadData(); }
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::insertSections(const std::vector<long>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::deleteSections(const std::vector<long>&, TableViewRowAnimation) {
+    reloadData();
+}
 
 void TableView::endUpdates() {
     if (!loaded_) return;

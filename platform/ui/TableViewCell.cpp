@@ -25,12 +25,16 @@ const Color& selectionColor(TableViewCellSelectionStyle style) {
 }
 }  // namespace
 
-std::shared_ptr<TableViewCell> TableViewCell::initWithStyle(TableViewCellStyle style, const std::string& reuseIdentifier) {
+std::shared_ptr<TableViewCell> TableViewCell::initWithStyle(TableViewCellStyle style,
+                                                            const std::string& reuseIdentifier) {
     return std::shared_ptr<TableViewCell>(new TableViewCell(style, reuseIdentifier));
 }
 
 TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseIdentifier)
-    : View({0, 0, 320, 44}), style_(style), reuseIdentifier_(reuseIdentifier), contentView_(View::create({0, 0, 320, 44})) {
+    : View({0, 0, 320, 44}),
+      style_(style),
+      reuseIdentifier_(reuseIdentifier),
+      contentView_(View::create({0, 0, 320, 44})) {
     setBackgroundColor(Color::white());
     contentView_->setBackgroundColor(Color::clear());
     contentView_->setOpaque(false);
@@ -202,7 +206,9 @@ void TableViewCell::setEditing(bool editing, bool) {
     layoutIfNeeded();
 }
 
-std::shared_ptr<Button> TableViewCell::editingControl() const { return editingControl_; }
+std::shared_ptr<Button> TableViewCell::editingControl() const {
+    return editingControl_;
+}
 
 void TableViewCell::setEditingStyle(TableViewCellEditingStyle style, bool indents) {
     editingStyle_ = style;
@@ -253,7 +259,9 @@ void TableViewCell::prepareForReuse() {
     hideDeleteConfirmation();
 }
 
-std::shared_ptr<TableView> TableViewCell::table() const { return std::dynamic_pointer_cast<TableView>(superview()); }
+std::shared_ptr<TableView> TableViewCell::table() const {
+    return std::dynamic_pointer_cast<TableView>(superview());
+}
 
 // ---- layout
 
@@ -261,13 +269,18 @@ float TableViewCell::accessoryWidth() const {
     if (editing_) return 0;  // accessories make room for editing
     if (accessoryView_) return accessoryView_->frame().width() + kMargin;
     switch (accessoryType_) {
-        case TableViewCellAccessoryType::None: return 0;
-        case TableViewCellAccessoryType::DetailDisclosureButton: return 53;
-        default: return 33;
+        case TableViewCellAccessoryType::None:
+            return 0;
+        case TableViewCellAccessoryType::DetailDisclosureButton:
+            return 53;
+        default:
+            return 33;
     }
 }
 
-void TableViewCell::didMoveToSuperview() { syncSubviews(); }
+void TableViewCell::didMoveToSuperview() {
+    syncSubviews();
+}
 
 void TableViewCell::layoutSubviews() {
     syncSubviews();
@@ -276,7 +289,8 @@ void TableViewCell::layoutSubviews() {
     if (backgroundView_) backgroundView_->setFrame({0, 0, w, h});
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame({0, 0, w, h});
 
-    float left = editing_ && editingStyle_ != TableViewCellEditingStyle::None && indentsWhileEditing_ ? kEditingIndent : 0;
+    float left =
+        editing_ && editingStyle_ != TableViewCellEditingStyle::None && indentsWhileEditing_ ? kEditingIndent : 0;
     float right = accessoryWidth();
     if (editingControl_)
         editingControl_->setFrame({(kEditingIndent - kEditingControlSize) / 2, (h - kEditingControlSize) / 2,
@@ -294,8 +308,8 @@ void TableViewCell::layoutSubviews() {
     contentView_->setFrame({left, 0, std::max(0.f, w - left - right), h});
     layoutLabels(contentView_->bounds().size);
 
-    separator_->setFrame({separatorInset_.left, h - kHairline, std::max(0.f, w - separatorInset_.left - separatorInset_.right),
-                          kHairline});
+    separator_->setFrame({separatorInset_.left, h - kHairline,
+                          std::max(0.f, w - separatorInset_.left - separatorInset_.right), kHairline});
 }
 
 void TableViewCell::layoutLabels(Size size) {

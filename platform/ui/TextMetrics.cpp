@@ -193,13 +193,15 @@ std::vector<TextLine> TextMetrics::layOut(const std::string& text, const Font& f
     auto layout = makeLayout(text, font);
     if (width > 0) {
         pango_layout_set_width(layout.get(), int(std::floor(width * PANGO_SCALE)));
-        pango_layout_set_wrap(layout.get(), mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout.get(),
+                              mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     int count = pango_layout_get_line_count(layout.get());
     int kept = maxLines > 0 ? std::min(count, maxLines) : count;
     for (int i = 0; i < kept; ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
-        out.push_back({trimEnd(text.substr(std::size_t(line->start_index), std::size_t(line->length))), lineWidth(line)});
+        out.push_back(
+            {trimEnd(text.substr(std::size_t(line->start_index), std::size_t(line->length))), lineWidth(line)});
     }
     bool truncating = mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
                       mode == LineBreakMode::TruncateMiddle;
@@ -248,4 +250,3 @@ int TextMetrics::numberOfLines(const std::string& text, const Font& font, float 
 }
 
 }  // namespace platform
-

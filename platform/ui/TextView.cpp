@@ -101,8 +101,12 @@ namespace {
 std::atomic<bool> gOnlyCopy{false};
 }  // namespace
 
-void TextView::setOnlyCopyInEditMenu(bool on) { gOnlyCopy = on; }
-bool TextView::onlyCopyInEditMenu() { return gOnlyCopy; }
+void TextView::setOnlyCopyInEditMenu(bool on) {
+    gOnlyCopy = on;
+}
+bool TextView::onlyCopyInEditMenu() {
+    return gOnlyCopy;
+}
 
 bool TextView::canPerformAction(const std::string& action, const std::shared_ptr<Responder>& sender) const {
     if (action == "copy:") return selectable_ && selection_.length > 0;

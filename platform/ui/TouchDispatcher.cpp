@@ -50,21 +50,37 @@ void excludeOthers(const std::vector<std::shared_ptr<GestureRecognizer>>& recogn
 
 void deliverToView(View& view, const TouchSet& one, TouchPhase phase, const Event& event) {
     switch (phase) {
-    case TouchPhase::Began: view.touchesBegan(one, event); break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary: view.touchesMoved(one, event); break;
-    case TouchPhase::Ended: view.touchesEnded(one, event); break;
-    case TouchPhase::Cancelled: view.touchesCancelled(one, event); break;
+        case TouchPhase::Began:
+            view.touchesBegan(one, event);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            view.touchesMoved(one, event);
+            break;
+        case TouchPhase::Ended:
+            view.touchesEnded(one, event);
+            break;
+        case TouchPhase::Cancelled:
+            view.touchesCancelled(one, event);
+            break;
     }
 }
 
 void deliverToRecognizer(GestureRecognizer& r, const TouchSet& one, TouchPhase phase, const Event& event) {
     switch (phase) {
-    case TouchPhase::Began: r.touchesBegan(one, event); break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary: r.touchesMoved(one, event); break;
-    case TouchPhase::Ended: r.touchesEnded(one, event); break;
-    case TouchPhase::Cancelled: r.touchesCancelled(one, event); break;
+        case TouchPhase::Began:
+            r.touchesBegan(one, event);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            r.touchesMoved(one, event);
+            break;
+        case TouchPhase::Ended:
+            r.touchesEnded(one, event);
+            break;
+        case TouchPhase::Cancelled:
+            r.touchesCancelled(one, event);
+            break;
     }
 }
 
@@ -104,9 +120,8 @@ void TouchDispatcher::dispatch(const std::shared_ptr<View>& window, const TouchS
         excludeOthers(recognizers);
 
         auto view = touch->view.lock();
-        bool taken = std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) {
-            return r->hasRecognized() && r->cancelsTouchesInView();
-        });
+        bool taken = std::any_of(recognizers.begin(), recognizers.end(),
+                                 [](const auto& r) { return r->hasRecognized() && r->cancelsTouchesInView(); });
         if (view && !touch->cancelledForView) {
             if (taken && phase != TouchPhase::Began) {
                 touch->cancelledForView = true;

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-std::shared_ptr<View> View::create(const Rect& frame) { return std::shared_ptr<View>(new View(frame)); }
+std::shared_ptr<View> View::create(const Rect& frame) {
+    return std::shared_ptr<View>(new View(frame));
+}
 
 View::View(const Rect& frame) : frame_(frame), bounds_({0, 0}, frame.size), layer_(Layer::create(frame)) {}
 
@@ -151,7 +153,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     didAddSubview(keep);
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+    insertSubview(view, subviews_.size());
+}
 
 void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
@@ -270,7 +274,9 @@ Rect View::convertRectFromView(const Rect& rect, const std::shared_ptr<const Vie
 
 // ---- hit testing
 
-bool View::pointInside(Point point, const Event*) const { return bounds_.contains(point); }
+bool View::pointInside(Point point, const Event*) const {
+    return bounds_.contains(point);
+}
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
     if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01f) return nullptr;

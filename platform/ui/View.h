@@ -28,8 +28,19 @@ enum AutoresizingMask : std::uint32_t {
 };
 
 enum class ContentMode {
-    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
-    TopLeft, TopRight, BottomLeft, BottomRight
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
 };
 
 // A rectangle on the screen and the root of everything drawn and touched. Always made by a factory
@@ -49,9 +60,7 @@ public:
     virtual bool isWindow() const { return false; }
 
     std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
-    std::shared_ptr<const View> sharedView() const {
-        return std::static_pointer_cast<const View>(shared_from_this());
-    }
+    std::shared_ptr<const View> sharedView() const { return std::static_pointer_cast<const View>(shared_from_this()); }
 
     // Geometry. bounds.origin is the content offset (scroll views move it); bounds.size = frame.size.
     Rect frame() const { return frame_; }

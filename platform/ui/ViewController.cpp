@@ -70,7 +70,9 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
     return tabBarItem_;
 }
 
-void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
+void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
+    tabBarItem_ = std::move(item);
+}
 
 void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
     toolbarItems_ = std::move(items);

@@ -9,11 +9,17 @@
 
 namespace platform {
 
-std::shared_ptr<Window> Window::create() { return create(Screen::main().bounds()); }
+std::shared_ptr<Window> Window::create() {
+    return create(Screen::main().bounds());
+}
 
-std::shared_ptr<Window> Window::create(const Rect& frame) { return std::shared_ptr<Window>(new Window(frame)); }
+std::shared_ptr<Window> Window::create(const Rect& frame) {
+    return std::shared_ptr<Window>(new Window(frame));
+}
 
-Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
+Window::Window(const Rect& frame) : View(frame) {
+    View::setHidden(true);
+}
 
 Rect Window::contentFrame() const {
     Rect b = bounds();
@@ -54,9 +60,13 @@ void Window::setHidden(bool hidden) {
     }
 }
 
-void Window::makeKeyWindow() { Application::shared().setKeyWindow(sharedWindow()); }
+void Window::makeKeyWindow() {
+    Application::shared().setKeyWindow(sharedWindow());
+}
 
-bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow().get() == this;
+}
 
 void Window::makeKeyAndVisible() {
     makeKeyWindow();

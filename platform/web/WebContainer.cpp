@@ -96,8 +96,8 @@ litehtml::uint_ptr WebContainer::create_font(const litehtml::tchar_t* faceName, 
     pango_font_description_set_family(desc, families.c_str());
     pango_font_description_set_absolute_size(desc, double(std::max(size, 1)) * PANGO_SCALE);
     pango_font_description_set_weight(desc, PangoWeight(std::clamp(weight, 100, 1000)));
-    pango_font_description_set_style(desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC
-                                                                                 : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(desc,
+                                     italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     PangoFontMetrics* metrics =
         pango_context_get_metrics(TextMetrics::pangoContext(), desc, pango_language_from_string("zh-cn"));
     FontData data{desc, decoration, PANGO_PIXELS(pango_font_metrics_get_ascent(metrics)),
@@ -108,7 +108,8 @@ litehtml::uint_ptr WebContainer::create_font(const litehtml::tchar_t* faceName, 
         fm->descent = data.descent;
         fm->height = int(std::lround(size * kLineHeightFactor));
         fm->x_height = std::max(1, size / 2);
-        fm->draw_spaces = (decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) != 0;
+        fm->draw_spaces =
+            (decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) != 0;
     }
     litehtml::uint_ptr handle = nextFont_++;
     fonts_[handle] = data;
@@ -165,7 +166,9 @@ void WebContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* te
     cairo_restore(cr);
 }
 
-int WebContainer::pt_to_px(int pt) const { return int(std::lround(pt * 96.0 / 72.0)); }
+int WebContainer::pt_to_px(int pt) const {
+    return int(std::lround(pt * 96.0 / 72.0));
+}
 
 const litehtml::tchar_t* WebContainer::get_default_font_name() const {
     static const std::string family = Font::systemFontOfSize(12).familyName();
@@ -180,33 +183,33 @@ void WebContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list
     setColor(cr, marker.color);
     const auto& p = marker.pos;
     switch (marker.marker_type) {
-    case litehtml::list_style_type_none:
-        break;
-    case litehtml::list_style_type_circle:
-        cairo_set_line_width(cr, 1);
-        cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, std::max(p.width / 2.0 - 0.5, 0.5), 0, 2 * M_PI);
-        cairo_stroke(cr);
-        break;
-    case litehtml::list_style_type_square:
-        cairo_rectangle(cr, p.x, p.y, p.width, p.height);
-        cairo_fill(cr);
-        break;
-    case litehtml::list_style_type_disc:
-        cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
-        cairo_fill(cr);
-        break;
-    default:
-        // Ordered lists: the number and a dot, ending just before the item.
-        if (const FontData* f = font(marker.font)) {
-            std::string label = std::to_string(std::max(marker.index, 0)) + ".";
-            LayoutPtr layout = makeLayout(label.c_str(), f->desc);
-            PangoRectangle logical;
-            pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-            double baseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
-            cairo_move_to(cr, p.x + p.width - logical.width - 4, p.y + p.height - baseline);
-            pango_cairo_show_layout(cr, layout.get());
-        }
-        break;
+        case litehtml::list_style_type_none:
+            break;
+        case litehtml::list_style_type_circle:
+            cairo_set_line_width(cr, 1);
+            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, std::max(p.width / 2.0 - 0.5, 0.5), 0, 2 * M_PI);
+            cairo_stroke(cr);
+            break;
+        case litehtml::list_style_type_square:
+            cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+            cairo_fill(cr);
+            break;
+        case litehtml::list_style_type_disc:
+            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        default:
+            // Ordered lists: the number and a dot, ending just before the item.
+            if (const FontData* f = font(marker.font)) {
+                std::string label = std::to_string(std::max(marker.index, 0)) + ".";
+                LayoutPtr layout = makeLayout(label.c_str(), f->desc);
+                PangoRectangle logical;
+                pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+                double baseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+                cairo_move_to(cr, p.x + p.width - logical.width - 4, p.y + p.height - baseline);
+                pango_cairo_show_layout(cr, layout.get());
+            }
+            break;
     }
     cairo_restore(cr);
 }
@@ -232,7 +235,8 @@ void WebContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::backg
         setColor(cr, bg.color);
         cairo_paint(cr);
     }
-    cairo_surface_t* image = bg.image.empty() || !images_ ? nullptr : images_->surface(resolve(bg.image, bg.baseurl.c_str()));
+    cairo_surface_t* image =
+        bg.image.empty() || !images_ ? nullptr : images_->surface(resolve(bg.image, bg.baseurl.c_str()));
     if (image && bg.image_size.width > 0 && bg.image_size.height > 0) {
         int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
@@ -240,8 +244,8 @@ void WebContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::backg
         cairo_matrix_init_scale(&m, double(w) / bg.image_size.width, double(h) / bg.image_size.height);
         cairo_matrix_translate(&m, -bg.position_x, -bg.position_y);
         cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_extend(pattern, bg.repeat == litehtml::background_repeat_no_repeat ? CAIRO_EXTEND_NONE
-                                                                                           : CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_extend(
+            pattern, bg.repeat == litehtml::background_repeat_no_repeat ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_REPEAT);
         // Repeat along one axis: clip the other to the picture's band.
         if (bg.repeat == litehtml::background_repeat_repeat_x)
             cairo_rectangle(cr, bg.clip_box.x, bg.position_y, bg.clip_box.width, bg.image_size.height);
@@ -270,12 +274,14 @@ void WebContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     const auto& r = borders.right;
     const auto& b = borders.bottom;
     bool uniform = l.width == t.width && t.width == r.width && r.width == b.width && sameColor(l.color, t.color) &&
-                   sameColor(t.color, r.color) && sameColor(r.color, b.color) && visible(l) && visible(t) && visible(r) && visible(b);
+                   sameColor(t.color, r.color) && sameColor(r.color, b.color) && visible(l) && visible(t) &&
+                   visible(r) && visible(b);
     const auto& p = draw_pos;
     if (uniform && hasRadius(borders.radius)) {
         // A rounded frame: the outer shape less the inner one.
         roundedRect(cr, p, borders.radius);
-        litehtml::position inner(p.x + l.width, p.y + t.width, p.width - l.width - r.width, p.height - t.width - b.width);
+        litehtml::position inner(p.x + l.width, p.y + t.width, p.width - l.width - r.width,
+                                 p.height - t.width - b.width);
         litehtml::border_radiuses ir = borders.radius;
         ir.top_left_x = std::max(0, ir.top_left_x - l.width);
         ir.top_left_y = std::max(0, ir.top_left_y - t.width);
@@ -304,7 +310,9 @@ void WebContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders&
     cairo_restore(cr);
 }
 
-void WebContainer::set_caption(const litehtml::tchar_t* caption) { caption_ = caption ? caption : ""; }
+void WebContainer::set_caption(const litehtml::tchar_t* caption) {
+    caption_ = caption ? caption : "";
+}
 
 void WebContainer::set_base_url(const litehtml::tchar_t* base_url) {
     // A <base href> counts relative to the address the page came from.

@@ -86,9 +86,13 @@ void WebDocument::draw(cairo_t* cr, Point origin, const Rect& clip) const {
     cairo_restore(cr);
 }
 
-const std::string& WebDocument::baseURL() const { return container_->baseURL(); }
+const std::string& WebDocument::baseURL() const {
+    return container_->baseURL();
+}
 
-std::string WebDocument::title() const { return collapseSpaces(container_->caption()); }
+std::string WebDocument::title() const {
+    return collapseSpaces(container_->caption());
+}
 
 std::string WebDocument::text() const {
     if (!document_ || !document_->root()) return {};
@@ -127,7 +131,9 @@ std::vector<std::string> WebDocument::linkTexts() const {
     return out;
 }
 
-std::size_t WebDocument::loadedImageCount() const { return images_->loadedCount(); }
+std::size_t WebDocument::loadedImageCount() const {
+    return images_->loadedCount();
+}
 std::size_t WebDocument::decodedImagePixels() const {
     return images_->decodedPixels();
 }

@@ -9,9 +9,13 @@
 
 namespace platform {
 
-std::shared_ptr<WebPageView> WebPageView::create() { return std::shared_ptr<WebPageView>(new WebPageView()); }
+std::shared_ptr<WebPageView> WebPageView::create() {
+    return std::shared_ptr<WebPageView>(new WebPageView());
+}
 
-std::string WebPageView::dumpText() const { return document_ ? document_->text() : std::string(); }
+std::string WebPageView::dumpText() const {
+    return document_ ? document_->text() : std::string();
+}
 
 void WebPageView::setDocument(std::shared_ptr<const WebDocument> document, float zoom) {
     document_ = std::move(document);

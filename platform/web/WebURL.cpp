@@ -61,6 +61,8 @@ std::string resolve(const std::string& base, const std::string& ref) {
     return removeDotSegments(resolved);
 }
 
-std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+std::string withoutFragment(const std::string& url) {
+    return url.substr(0, url.find('#'));
+}
 
 }  // namespace platform::WebURL

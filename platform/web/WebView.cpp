@@ -38,10 +38,13 @@ void WebView::build() {
     addSubview(scrollView_);
 }
 
-void WebView::loadRequest(const URLRequest& request) { navigate({request, WebViewNavigationType::Other, {}, {}}); }
+void WebView::loadRequest(const URLRequest& request) {
+    navigate({request, WebViewNavigationType::Other, {}, {}});
+}
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    navigate({URLRequest::requestWithURL(baseURL.empty() ? kBlankURL : baseURL), WebViewNavigationType::Other, {}, html});
+    navigate(
+        {URLRequest::requestWithURL(baseURL.empty() ? kBlankURL : baseURL), WebViewNavigationType::Other, {}, html});
 }
 
 void WebView::goBack() {
@@ -70,7 +73,9 @@ void WebView::reload() {
     navigate(std::move(navigation));
 }
 
-void WebView::stopLoading() { cancelLoad(); }
+void WebView::stopLoading() {
+    cancelLoad();
+}
 
 void WebView::cancelLoad() {
     ++generation_;
@@ -79,7 +84,9 @@ void WebView::cancelLoad() {
     connection_.reset();
 }
 
-void WebView::followLink(const std::string& url) { navigate({URLRequest::requestWithURL(url), WebViewNavigationType::LinkClicked, {}, {}}); }
+void WebView::followLink(const std::string& url) {
+    navigate({URLRequest::requestWithURL(url), WebViewNavigationType::LinkClicked, {}, {}});
+}
 
 bool WebView::followLinkWithText(const std::string& text) {
     std::string url = document_ ? document_->linkWithText(text) : std::string();
@@ -132,9 +139,8 @@ void WebView::navigate(Navigation navigation) {
 void WebView::fetch(const Navigation& navigation, unsigned generation) {
     std::weak_ptr<WebView> weak = weakSelf();
     connection_ = URLConnection::sendAsynchronous(
-        navigation.request,
-        [weak, generation, navigation](const URLResponse& response, const std::string& body,
-                                       const std::optional<NetError>& error) {
+        navigation.request, [weak, generation, navigation](const URLResponse& response, const std::string& body,
+                                                           const std::optional<NetError>& error) {
             auto self = weak.lock();
             if (!self || self->generation_ != generation) return;
             self->connection_.reset();
@@ -175,11 +181,17 @@ std::string WebView::pageURL() const {
     return shown ? shown->url : std::string();
 }
 
-std::string WebView::pageTitle() const { return document_ ? document_->title() : std::string(); }
+std::string WebView::pageTitle() const {
+    return document_ ? document_->title() : std::string();
+}
 
-std::string WebView::pageText() const { return document_ ? document_->text() : std::string(); }
+std::string WebView::pageText() const {
+    return document_ ? document_->text() : std::string();
+}
 
-std::vector<std::string> WebView::linkTexts() const { return document_ ? document_->linkTexts() : std::vector<std::string>{}; }
+std::vector<std::string> WebView::linkTexts() const {
+    return document_ ? document_->linkTexts() : std::vector<std::string>{};
+}
 
 void WebView::setScalesPageToFit(bool on) {
     if (scalesPageToFit_ == on) return;
@@ -193,7 +205,9 @@ void WebView::setFrame(const Rect& frame) {
     if (!(old == frame.size)) relayout();
 }
 
-void WebView::layoutSubviews() { relayout(); }
+void WebView::layoutSubviews() {
+    relayout();
+}
 
 void WebView::relayout() {
     if (!scrollView_) return;

@@ -39,10 +39,10 @@ bool referencesHold(sqlite3* db) {
     while (sqlite3_step(check) == SQLITE_ROW) {
         clean = false;
         const unsigned char* table = sqlite3_column_text(check, 0);
-        std::fprintf(stderr, "build_db: table %s row %lld names a missing %s row\n",
-                     table ? reinterpret_cast<const char*>(table) : "?",
-                     static_cast<long long>(sqlite3_column_int64(check, 1)),
-                     sqlite3_column_text(check, 2) ? reinterpret_cast<const char*>(sqlite3_column_text(check, 2)) : "?");
+        std::fprintf(
+            stderr, "build_db: table %s row %lld names a missing %s row\n",
+            table ? reinterpret_cast<const char*>(table) : "?", static_cast<long long>(sqlite3_column_int64(check, 1)),
+            sqlite3_column_text(check, 2) ? reinterpret_cast<const char*>(sqlite3_column_text(check, 2)) : "?");
     }
     sqlite3_finalize(check);
     return clean;
@@ -51,7 +51,8 @@ bool referencesHold(sqlite3* db) {
 bool build(const std::string& path, int count, char** files) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "build_db: cannot create %s: %s\n", path.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+        std::fprintf(stderr, "build_db: cannot create %s: %s\n", path.c_str(),
+                     db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return false;
     }

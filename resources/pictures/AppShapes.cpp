@@ -17,11 +17,17 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 using Colours = std::vector<Rgb>;
 
-Rgb at(const Colours& c, std::size_t i, Rgb fallback = {1, 1, 1}) { return i < c.size() ? c[i] : fallback; }
+Rgb at(const Colours& c, std::size_t i, Rgb fallback = {1, 1, 1}) {
+    return i < c.size() ? c[i] : fallback;
+}
 
-void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void source(cairo_t* cr, Rgb c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
-Rgb darker(Rgb c, double by) { return {c.r * (1 - by), c.g * (1 - by), c.b * (1 - by)}; }
+Rgb darker(Rgb c, double by) {
+    return {c.r * (1 - by), c.g * (1 - by), c.b * (1 - by)};
+}
 
 void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
@@ -44,7 +50,8 @@ void plain(cairo_t* cr, double w, double h, const Colours& c) {
 // A navigation bar's background: the accent colour, a little lighter at the top, with a hairline below.
 void header(cairo_t* cr, double w, double h, const Colours& c) {
     Rgb base = at(c, 0);
-    verticalGradient(cr, w, h, {std::min(1.0, base.r * 1.08), std::min(1.0, base.g * 1.08), std::min(1.0, base.b * 1.08)},
+    verticalGradient(cr, w, h,
+                     {std::min(1.0, base.r * 1.08), std::min(1.0, base.g * 1.08), std::min(1.0, base.b * 1.08)},
                      darker(base, 0.08));
     source(cr, at(c, 1, darker(base, 0.3)));
     cairo_rectangle(cr, 0, h - 0.5, w, 0.5);
@@ -257,9 +264,16 @@ void mark(cairo_t* cr, double w, double h, const Colours& c) {
 bool drawAppShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
     static const std::map<std::string, Draw> shapes = {
-        {"plain", plain},   {"header", header},       {"tabhome", tabHome}, {"tabjournal", tabJournal},
-        {"tabarchive", tabArchive}, {"tabmine", tabMine}, {"launch", launch},
-        {"back", back},     {"mail", mail},           {"mark", mark},
+        {"plain", plain},
+        {"header", header},
+        {"tabhome", tabHome},
+        {"tabjournal", tabJournal},
+        {"tabarchive", tabArchive},
+        {"tabmine", tabMine},
+        {"launch", launch},
+        {"back", back},
+        {"mail", mail},
+        {"mark", mark},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return drawBrowseShape(cr, shape, w, h, colours);

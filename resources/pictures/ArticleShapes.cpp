@@ -10,8 +10,12 @@ namespace {
 
 using Colours = std::vector<Rgb>;
 
-Rgb colourAt(const Colours& c, std::size_t i, Rgb fallback) { return i < c.size() ? c[i] : fallback; }
-void paint(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+Rgb colourAt(const Colours& c, std::size_t i, Rgb fallback) {
+    return i < c.size() ? c[i] : fallback;
+}
+void paint(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
 
 // Symbols are drawn in a square of side s centred in the picture.
 struct Box {
@@ -27,11 +31,14 @@ void star(cairo_t* cr, Box b, bool filled) {
     for (int i = 0; i < 10; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 5;
         const double r = i % 2 ? inner : outer;
-        i == 0 ? cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a)) : cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        i == 0 ? cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a))
+               : cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
-    if (filled) cairo_fill(cr);
-    else cairo_stroke(cr);
+    if (filled)
+        cairo_fill(cr);
+    else
+        cairo_stroke(cr);
 }
 
 void document(cairo_t* cr, Box b) {
@@ -213,28 +220,48 @@ bool drawArticleShape(cairo_t* cr, const std::string& shape, double w, double h,
     cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 18));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (kind == "star") star(cr, centred(w, h, 0.55), false);
-    else if (kind == "starfilled") star(cr, centred(w, h, 0.55), true);
-    else if (kind == "document") document(cr, centred(w, h, 0.5));
+    if (kind == "star")
+        star(cr, centred(w, h, 0.55), false);
+    else if (kind == "starfilled")
+        star(cr, centred(w, h, 0.55), true);
+    else if (kind == "document")
+        document(cr, centred(w, h, 0.5));
     else if (kind == "bubble")
         countBubble(cr, w, h);
-    else if (kind == "dots") dots(cr, centred(w, h, 0.5));
-    else if (kind == "play") triangle(cr, centred(w, h, 0.4));
-    else if (kind == "pause") bars(cr, centred(w, h, 0.36));
-    else if (kind == "stop") square(cr, centred(w, h, 0.36));
-    else if (kind == "up") chevron(cr, centred(w, h, 0.45), true);
-    else if (kind == "back") chevron(cr, centred(w, h, 0.4), false);
-    else if (kind == "en") letters(cr, w, h, "EN", std::min(w, h) * 0.36);
-    else if (kind == "zh") letters(cr, w, h, "CN", std::min(w, h) * 0.36);
-    else if (kind == "asmall") letters(cr, w, h, "A", std::min(w, h) * 0.4);
-    else if (kind == "abig") letters(cr, w, h, "A+", std::min(w, h) * 0.55);
-    else if (kind == "settings") letters(cr, w, h, "Aa", std::min(w, h) * 0.42);
-    else if (kind == "share") share(cr, centred(w, h, 0.45));
-    else if (kind == "message") bubble(cr, centred(w, h, 0.45));
-    else if (kind == "sunsmall") sun(cr, centred(w, h, 0.8), false);
-    else if (kind == "sunbig") sun(cr, centred(w, h, 0.8), true);
-    else if (kind == "single") photos(cr, centred(w, h, 0.7), false);
-    else if (kind == "multiple") photos(cr, centred(w, h, 0.7), true);
+    else if (kind == "dots")
+        dots(cr, centred(w, h, 0.5));
+    else if (kind == "play")
+        triangle(cr, centred(w, h, 0.4));
+    else if (kind == "pause")
+        bars(cr, centred(w, h, 0.36));
+    else if (kind == "stop")
+        square(cr, centred(w, h, 0.36));
+    else if (kind == "up")
+        chevron(cr, centred(w, h, 0.45), true);
+    else if (kind == "back")
+        chevron(cr, centred(w, h, 0.4), false);
+    else if (kind == "en")
+        letters(cr, w, h, "EN", std::min(w, h) * 0.36);
+    else if (kind == "zh")
+        letters(cr, w, h, "CN", std::min(w, h) * 0.36);
+    else if (kind == "asmall")
+        letters(cr, w, h, "A", std::min(w, h) * 0.4);
+    else if (kind == "abig")
+        letters(cr, w, h, "A+", std::min(w, h) * 0.55);
+    else if (kind == "settings")
+        letters(cr, w, h, "Aa", std::min(w, h) * 0.42);
+    else if (kind == "share")
+        share(cr, centred(w, h, 0.45));
+    else if (kind == "message")
+        bubble(cr, centred(w, h, 0.45));
+    else if (kind == "sunsmall")
+        sun(cr, centred(w, h, 0.8), false);
+    else if (kind == "sunbig")
+        sun(cr, centred(w, h, 0.8), true);
+    else if (kind == "single")
+        photos(cr, centred(w, h, 0.7), false);
+    else if (kind == "multiple")
+        photos(cr, centred(w, h, 0.7), true);
     else if (kind == "next")
         nextChevron(cr, centred(w, h, 0.4));
     else if (kind == "globe")

@@ -14,16 +14,22 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 using Colours = std::vector<Rgb>;
 
-Rgb at(const Colours& c, std::size_t i, Rgb fallback = {1, 1, 1}) { return i < c.size() ? c[i] : fallback; }
+Rgb at(const Colours& c, std::size_t i, Rgb fallback = {1, 1, 1}) {
+    return i < c.size() ? c[i] : fallback;
+}
 
-void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void source(cairo_t* cr, Rgb c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
     for (int i = 0; i < 10; ++i) {
         const double r = i % 2 == 0 ? outer : inner;
         const double a = -kPi / 2 + i * kPi / 5;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }

@@ -53,7 +53,9 @@ bool draw(const Picture& p, int scale, const std::string& path, bool jpeg) {
     cairo_scale(cr, scale, scale);
     bool ok = pictures::drawShape(cr, p.shape, p.width, p.height, p.colours);
     cairo_destroy(cr);
-    if (ok) ok = jpeg ? writeJpeg(surface, path) : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (ok)
+        ok =
+            jpeg ? writeJpeg(surface, path) : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
 }

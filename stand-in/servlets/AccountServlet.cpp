@@ -35,7 +35,9 @@ Reply registeredRefusal(const UserAccounts& accounts, long long id, const std::s
                                         {"email", user["email"]}}));
 }
 
-Reply codeSent() { return Reply::success({{"reason", "验证码已发送"}}); }
+Reply codeSent() {
+    return Reply::success({{"reason", "验证码已发送"}});
+}
 
 // Activation and binding: any well-formed number whose phone is not verified yet.
 Reply sendActivationCode(UserAccounts& accounts, AccountPost& post, const Request& request) {
@@ -70,7 +72,8 @@ Reply confirmCode(UserAccounts& accounts, AccountPost& post, const Request& requ
     const auto id = accounts.find(mobile);
     if (!isMobile(mobile) || !id) return Reply::failure("该手机号未注册");
     const std::string password = request.param("UserPassword");
-    if (request.params.count("UserPassword") && !isPassword(password)) return Reply::failure("密码应为6-32位的字母或数字");
+    if (request.params.count("UserPassword") && !isPassword(password))
+        return Reply::failure("密码应为6-32位的字母或数字");
     if (auto refusal = refusedCode(post, mobile, request)) return *refusal;
     if (!password.empty()) accounts.setPassword(*id, password);
     activate(accounts, *id, "authenticatemobile");
@@ -151,10 +154,12 @@ std::shared_ptr<AccountPost> AccountServlet::install(Server& server, const std::
     // The server owns these handlers, so it outlives every call of them.
     const Server* self = &server;
 
-    server.handle(user, "doSendRegVerification", forKey(accounts, [accounts, post](const Request& r, const std::string&) {
+    server.handle(user, "doSendRegVerification",
+                  forKey(accounts, [accounts, post](const Request& r, const std::string&) {
                       return sendActivationCode(*accounts, *post, r);
                   }));
-    server.handle(user, "doSendRegVerificationV2", forKey(accounts, [accounts, post](const Request& r, const std::string&) {
+    server.handle(user, "doSendRegVerificationV2",
+                  forKey(accounts, [accounts, post](const Request& r, const std::string&) {
                       return sendRegistrationCode(*accounts, *post, r);
                   }));
     server.handle(user, "ConfirmationVerificationV2",
@@ -169,11 +174,12 @@ std::shared_ptr<AccountPost> AccountServlet::install(Server& server, const std::
                   forUser(accounts, [accounts](const Request& r, long long id, const std::string& key) {
                       return updateIdentity(*accounts, r, id, key);
                   }));
-    server.handle(user, "GetSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string& key) {
-                      const auto offered = accounts->singleSignOnFor(key);
-                      if (!offered) return Reply::failure("没有可用的单点登录账号");
-                      return Reply::success(userWithKey(*accounts, *offered, accounts->issueKeyOnDevice(*offered, key)));
-                  }));
+    server.handle(
+        user, "GetSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string& key) {
+            const auto offered = accounts->singleSignOnFor(key);
+            if (!offered) return Reply::failure("没有可用的单点登录账号");
+            return Reply::success(userWithKey(*accounts, *offered, accounts->issueKeyOnDevice(*offered, key)));
+        }));
     server.handle(user, "DelSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string& key) {
                       accounts->withdrawSingleSignOnFor(key);
                       return Reply::success({{"reason", "已取消"}});
@@ -212,10 +218,7 @@ std::string AccountPost::sendActivationMail(const std::string& to, long long id,
     std::lock_guard lock(mutex_);
     const std::string token = "t" + std::to_string(++counter_) + "x" + std::to_string(id);
     tokens_[token] = id;
-    mailbox_.push_back({{"to", to},
-                        {"subject", "请激活您的Morvenleaf账号"},
-                        {"token", token},
-                        {"link", link + token}});
+    mailbox_.push_back({{"to", to}, {"subject", "请激活您的Morvenleaf账号"}, {"token", token}, {"link", link + token}});
     return token;
 }
 

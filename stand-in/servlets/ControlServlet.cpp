@@ -39,7 +39,9 @@ void ControlServlet::install(Server& server) {
     Server* self = &server;
     server.handle(path, "setFailure", [self](const Request& request) {
         const std::string mode = request.param("mode");
-        const auto failure = failureFrom(mode, request.param(mode == "delay" ? "seconds" : mode == "body" ? "body" : "reason"));
+        const auto failure = failureFrom(mode, request.param(mode == "delay"  ? "seconds"
+                                                             : mode == "body" ? "body"
+                                                                              : "reason"));
         const std::string target = request.param("targetPath");
         if (!failure || !isTarget(target)) return Reply::failure("参数错误");
         self->setFailure(target, request.param("targetM"), *failure);
@@ -81,7 +83,8 @@ bool ControlServlet::applyFailureRule(Server& server, const std::string& rule) {
     }
     if (!isTarget(target)) return false;
     const auto colon = action.find(':');
-    const auto failure = failureFrom(action.substr(0, colon), colon == std::string::npos ? "" : action.substr(colon + 1));
+    const auto failure =
+        failureFrom(action.substr(0, colon), colon == std::string::npos ? "" : action.substr(colon + 1));
     if (!failure) return false;
     server.setFailure(target, m, *failure);
     return true;

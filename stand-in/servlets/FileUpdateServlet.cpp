@@ -10,7 +10,9 @@
 namespace standin {
 namespace {
 
-std::filesystem::path folderOf(const std::filesystem::path& dataFolder) { return dataFolder / "update"; }
+std::filesystem::path folderOf(const std::filesystem::path& dataFolder) {
+    return dataFolder / "update";
+}
 
 std::optional<std::string> readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -47,7 +47,9 @@ std::vector<std::string> idsOf(const std::string& text) {
 
 }  // namespace
 
-std::string HomeServlet::bannerPicturePath(int n) { return "files/home/banner-" + std::to_string(n) + ".png"; }
+std::string HomeServlet::bannerPicturePath(int n) {
+    return "files/home/banner-" + std::to_string(n) + ".png";
+}
 
 std::string HomeServlet::thumbnailPath(const std::string& picture) {
     const auto slash = picture.find_last_of('/');
@@ -85,14 +87,18 @@ json HomeServlet::banners(const Catalog& catalog, const std::string& baseUrl) {
     return list;
 }
 
-json HomeServlet::picks(const Catalog& catalog) { return everyNth(catalog, 2, 3, kPicks); }
+json HomeServlet::picks(const Catalog& catalog) {
+    return everyNth(catalog, 2, 3, kPicks);
+}
 
 json HomeServlet::feed(const Catalog& catalog, std::optional<long long> user) {
     if (user && *user == kShortFeedUser) return everyNth(catalog, 1, 5, kShortFeedCount);
     return catalog.articles();
 }
 
-json HomeServlet::everyoneReading(const Catalog& catalog) { return everyNth(catalog, 7, 4, kEveryoneReading); }
+json HomeServlet::everyoneReading(const Catalog& catalog) {
+    return everyNth(catalog, 7, 4, kEveryoneReading);
+}
 
 bool HomeServlet::drawPictures(const std::filesystem::path& dataFolder, const Catalog& catalog) {
     namespace fs = std::filesystem;

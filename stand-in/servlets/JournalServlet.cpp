@@ -4,8 +4,8 @@
 #include "stand-in/servlets/SpecialtyServlet.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,12 +29,24 @@ using Accounts = std::shared_ptr<UserAccounts>;
 // The field variants of journal number `index` (0-based, in catalogue order).
 void decorate(json& journal, size_t index) {
     switch (index % 6) {
-        case 0: journal["updateNum"] = "0"; break;
-        case 1: journal["updateNum"] = 3; break;
-        case 2: journal["updateNum"] = "12"; break;
-        case 3: journal.erase("updateNum"); break;
-        case 4: journal["updateNum"] = nullptr; break;
-        default: journal["updateNum"] = "1"; break;
+        case 0:
+            journal["updateNum"] = "0";
+            break;
+        case 1:
+            journal["updateNum"] = 3;
+            break;
+        case 2:
+            journal["updateNum"] = "12";
+            break;
+        case 3:
+            journal.erase("updateNum");
+            break;
+        case 4:
+            journal["updateNum"] = nullptr;
+            break;
+        default:
+            journal["updateNum"] = "1";
+            break;
     }
     if (index % 3 == 0) {
         char text[16];

@@ -35,7 +35,9 @@ void drawLaunchPictures(const std::filesystem::path& root) {
 
 }  // namespace
 
-std::string StartupServlet::launchPicturePath(int n) { return "files/launch/launch-" + std::to_string(n) + ".png"; }
+std::string StartupServlet::launchPicturePath(int n) {
+    return "files/launch/launch-" + std::to_string(n) + ".png";
+}
 
 void StartupServlet::install(Server& server, std::shared_ptr<const Catalog> catalog) {
     const std::string path = paths::kLiterature;

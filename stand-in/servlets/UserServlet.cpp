@@ -36,8 +36,8 @@ Reply login(UserAccounts& accounts, const Request& request) {
         return Reply::json(Reply::envelope(false, "密码错误", {{"respon", "DL"}}));
     const bool byMail = login.find('@') != std::string::npos;
     if (user["status"] == 0 && !byMail && user["authenticatemobile"] == 0)
-        return Reply::json(Reply::envelope(false, "手机号未激活",
-                                           {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", user["mobile"]}}));
+        return Reply::json(Reply::envelope(
+            false, "手机号未激活", {{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", user["mobile"]}}));
     if (user["status"] == 0 && byMail && user["authenticateemail"] == 0)
         return Reply::json(Reply::envelope(false, "邮箱未激活",
                                            {{"respon", "YXJH"}, {"authenticateemail", 0}, {"email", user["email"]}}));

@@ -32,7 +32,8 @@ protected:
 
     // A fresh device key, as the application gets it at its first start.
     std::string deviceKey() {
-        auto reply = parsed(post(paths::kUser, "m=DeviceRegister&deviceInfo=" + encoded(SharedCipher::encrypt("phone"))));
+        auto reply =
+            parsed(post(paths::kUser, "m=DeviceRegister&deviceInfo=" + encoded(SharedCipher::encrypt("phone"))));
         return SharedCipher::decrypt(reply["obj"].get<std::string>()).value_or("");
     }
     json call(const std::string& key, const std::string& query) {
@@ -56,8 +57,9 @@ TEST_F(AccountServletTest, PhoneActivationWithACodeThatIsUsedOnceAndExpires) {
     ASSERT_EQ(code.size(), 6u);
     EXPECT_NE(inbox("m=sms&mobile=" + mobile)["obj"][0]["text"].get<std::string>().find(code), std::string::npos);
 
-    EXPECT_EQ(call(key, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=000000")["resultObj"]["reason"],
-              "验证码错误");
+    EXPECT_EQ(
+        call(key, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=000000")["resultObj"]["reason"],
+        "验证码错误");
     // The wrong try did not use the code up; the right one does.
     json reply = call(key, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=" + code);
     ASSERT_EQ(reply["resultObj"]["result"], true);
@@ -67,15 +69,16 @@ TEST_F(AccountServletTest, PhoneActivationWithACodeThatIsUsedOnceAndExpires) {
     const std::string userKey = keyOf(reply);
     EXPECT_FALSE(userKey.empty());
     EXPECT_EQ(call(key, "m=getUserInfo")["resultObj"]["result"], false);
-    EXPECT_EQ(call(userKey, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=" + code)["resultObj"]["result"],
-              false);
+    EXPECT_EQ(
+        call(userKey, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=" + code)["resultObj"]["result"],
+        false);
 
     // Codes of the forgotten-password form expire after their lifetime.
     ASSERT_EQ(call(userKey, "m=doSendRegVerificationV2&newType=fp&Mobile=" + mobile)["resultObj"]["result"], true);
     const std::string late = lastCode(mobile);
     inbox("m=passTime&seconds=" + std::to_string(static_cast<int>(AccountServlet::kCodeLifetime) + 1));
     EXPECT_EQ(call(userKey, "m=ConfirmationVerificationV2&Mobile=" + mobile + "&verification=" + late +
-                            "&UserPassword=newpass1")["resultObj"]["reason"],
+                                "&UserPassword=newpass1")["resultObj"]["reason"],
               "验证码已过期，请重新获取");
 }
 
@@ -109,32 +112,40 @@ TEST_F(AccountServletTest, CodeRequestsRefuseWhatTheyCannotServe) {
 
 TEST_F(AccountServletTest, MailActivationLetsTheAddressLogIn) {
     const std::string key = deviceKey();
-    const std::string login = "m=LoginV2&Account=" + encoded("mail05@example.com") + "&UserPassword=" + UserAccounts::kPassword;
+    const std::string login =
+        "m=LoginV2&Account=" + encoded("mail05@example.com") + "&UserPassword=" + UserAccounts::kPassword;
     EXPECT_EQ(call(key, login)["obj"]["respon"], "YXJH");
-    EXPECT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" + encoded("nobody@example.com"))["resultObj"]["reason"],
+    EXPECT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" +
+                            encoded("nobody@example.com"))["resultObj"]["reason"],
               "该邮箱未注册");
-    ASSERT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" + encoded("mail05@example.com"))["resultObj"]["result"],
+    ASSERT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" +
+                            encoded("mail05@example.com"))["resultObj"]["result"],
               true);
     const json mails = inbox("m=mail&to=" + encoded("mail05@example.com"))["obj"];
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0]["link"], server->baseUrl() + "/standin/accounts?m=openMail&token=" + mails[0]["token"].get<std::string>());
+    EXPECT_EQ(mails[0]["link"],
+              server->baseUrl() + "/standin/accounts?m=openMail&token=" + mails[0]["token"].get<std::string>());
     EXPECT_EQ(inbox("m=openMail&token=" + mails[0]["token"].get<std::string>())["resultObj"]["result"], true);
     EXPECT_EQ(inbox("m=openMail&token=" + mails[0]["token"].get<std::string>())["resultObj"]["result"], false);
 
     const json reply = call(key, login);
     ASSERT_EQ(reply["resultObj"]["result"], true);
     EXPECT_EQ(reply["obj"]["status"], -1);
-    EXPECT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" + encoded("mail05@example.com"))["resultObj"]["result"],
+    EXPECT_EQ(call(key, "m=SendEmailAgainForGui&newType=register&Email=" +
+                            encoded("mail05@example.com"))["resultObj"]["result"],
               false);
 }
 
 TEST_F(AccountServletTest, IdentityFormsCompleteTheAccount) {
-    const json logged = call(deviceKey(), "m=LoginV2&Account=13800000003&UserPassword=" + std::string(UserAccounts::kPassword));
+    const json logged =
+        call(deviceKey(), "m=LoginV2&Account=13800000003&UserPassword=" + std::string(UserAccounts::kPassword));
     const std::string key = keyOf(logged);
     ASSERT_EQ(logged["obj"]["status"], -1);
-    EXPECT_EQ(call(key, "m=UpdateUserInfoOneV2&UserType=300&TrueName=" + encoded("赵三"))["resultObj"]["reason"], "请选择身份");
-    EXPECT_EQ(call(key, "m=UpdateUserInfoOneV2&UserType=100&Status=-1&TrueName=" + encoded("赵三"))["resultObj"]["reason"],
-              "请输入就读医学院");
+    EXPECT_EQ(call(key, "m=UpdateUserInfoOneV2&UserType=300&TrueName=" + encoded("赵三"))["resultObj"]["reason"],
+              "请选择身份");
+    EXPECT_EQ(
+        call(key, "m=UpdateUserInfoOneV2&UserType=100&Status=-1&TrueName=" + encoded("赵三"))["resultObj"]["reason"],
+        "请输入就读医学院");
     const json done = call(key, "m=UpdateUserInfoOneV2&UserType=200&Status=-1&TrueName=" + encoded("赵 三&") +
                                     "&Hospital=" + encoded("北京协和医院") + "&MediacalSpeciality=12&Position=3");
     ASSERT_EQ(done["resultObj"]["result"], true);
@@ -174,7 +185,8 @@ TEST_F(AccountServletTest, LogInTypesOfTheSeededAccounts) {
     ASSERT_EQ(iBing["resultObj"]["result"], true);
     EXPECT_EQ(iBing["obj"]["status"], 0);
     EXPECT_EQ(iBing["obj"]["authenticatemobile"], 0);
-    EXPECT_EQ(call(deviceKey(), "m=LoginV2&Account=13800000001&UserPassword=wrong1")["resultObj"]["reason"], "密码错误");
+    EXPECT_EQ(call(deviceKey(), "m=LoginV2&Account=13800000001&UserPassword=wrong1")["resultObj"]["reason"],
+              "密码错误");
 }
 
 TEST_F(AccountServletTest, FailureTableCoversTheNewMethods) {

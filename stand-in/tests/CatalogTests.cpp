@@ -39,8 +39,8 @@ TEST(CatalogTest, IdsNeverCollide) {
     auto catalog = Catalog::generate("http://127.0.0.1:1");
     std::set<std::string> seen;
     size_t total = 0;
-    for (const json* list : {&catalog->articles(), &catalog->journals(), &catalog->collections(),
-                             &catalog->banners(), &catalog->specialties()}) {
+    for (const json* list : {&catalog->articles(), &catalog->journals(), &catalog->collections(), &catalog->banners(),
+                             &catalog->specialties()}) {
         ASSERT_FALSE(list->empty());
         for (const auto& id : idsOf(*list)) {
             seen.insert(id);
@@ -62,10 +62,23 @@ TEST(CatalogTest, IdsNeverCollide) {
 
 TEST(CatalogTest, ArticlesCarryTheKeysTheScreensRead) {
     auto catalog = Catalog::generate("http://127.0.0.1:1");
-    const std::vector<std::string> keys = {
-        "itemID", "itemUID", "itemName", "author", "itemGroupName", "showDate", "descriptionType",
-        "descriptionchn", "description", "abschnSource", "literaturereference", "fullLink", "url", "mapUrl",
-        "picUrl", "commentNum", "attachList"};
+    const std::vector<std::string> keys = {"itemID",
+                                           "itemUID",
+                                           "itemName",
+                                           "author",
+                                           "itemGroupName",
+                                           "showDate",
+                                           "descriptionType",
+                                           "descriptionchn",
+                                           "description",
+                                           "abschnSource",
+                                           "literaturereference",
+                                           "fullLink",
+                                           "url",
+                                           "mapUrl",
+                                           "picUrl",
+                                           "commentNum",
+                                           "attachList"};
     std::set<int> types;
     bool sawPdf = false, sawImage = false;
     const auto& articles = catalog->articles();

@@ -10,8 +10,11 @@ TEST_F(StandinTest, DownloadPdfAnswersSampleFullTextsDrawnOnDemand) {
         const char* attachId;
         const char* startsWith;  // the file's first bytes
     };
-    const Case cases[] = {{"590001", "%PDF-"}, {"590100", "%PDF-"}, {"590902", "{\"resultObj\""},
-                          {"590903", "<html>"}, {"590901", "%PDF-"}};
+    const Case cases[] = {{"590001", "%PDF-"},
+                          {"590100", "%PDF-"},
+                          {"590902", "{\"resultObj\""},
+                          {"590903", "<html>"},
+                          {"590901", "%PDF-"}};
     for (const auto& c : cases) {
         auto reply = parsed(client().Get((literature + "?m=DownloadPDF&attachId=" + c.attachId).c_str()));
         ASSERT_TRUE(reply["resultObj"]["result"].get<bool>()) << c.attachId;

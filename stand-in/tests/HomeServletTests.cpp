@@ -43,7 +43,8 @@ TEST_F(HomeServletTest, BannersCoverEveryKindWithWidePictures) {
         const auto [width, height] = pngSize(picture->body);
         EXPECT_EQ(width * 11, height * 32) << banner["picUrl"];
     }
-    for (const char* kind : {"URL", "journal", "URL_INNER", "ArchiveListViewController"}) EXPECT_EQ(kinds.count(kind), 1u);
+    for (const char* kind : {"URL", "journal", "URL_INNER", "ArchiveListViewController"})
+        EXPECT_EQ(kinds.count(kind), 1u);
     EXPECT_EQ(kinds.size(), 5u);  // and one kind the application does not know
     EXPECT_EQ(list[1]["itemID"], services.catalog->journals()[0]["itemID"]);
     EXPECT_EQ(list[3]["itemID"], services.catalog->collections()[0]["itemID"]);
@@ -54,7 +55,8 @@ TEST_F(HomeServletTest, PicksAndEveryoneReadingCarryTheirFields) {
     ASSERT_TRUE(picks["resultObj"]["result"].get<bool>());
     EXPECT_EQ(picks["obj"].size(), static_cast<size_t>(HomeServlet::kPicks));
 
-    const json everyone = parsed(post(literature, "m=getEveryOneFocusListData&pageIndex=0&pageSize=20&sessionKey=null"));
+    const json everyone =
+        parsed(post(literature, "m=getEveryOneFocusListData&pageIndex=0&pageSize=20&sessionKey=null"));
     ASSERT_TRUE(everyone["resultObj"]["result"].get<bool>());
     ASSERT_EQ(everyone["obj"].size(), 20u);
     EXPECT_EQ(everyone["numRows"], HomeServlet::kEveryoneReading);
@@ -105,8 +107,9 @@ TEST_F(HomeServletTest, FeedPagesByTwentyAndOneAccountHasFortyFive) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key + " page " + std::to_string(c.pageIndex));
-        const json reply = parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=" +
-                                                       std::to_string(c.pageIndex) + "&sessionKey=" + c.key));
+        const json reply =
+            parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=" + std::to_string(c.pageIndex) +
+                                        "&sessionKey=" + c.key));
         ASSERT_TRUE(reply["resultObj"]["result"].get<bool>());
         EXPECT_EQ(reply["obj"].size(), c.rows);
         EXPECT_EQ(reply["numRows"], c.numRows);

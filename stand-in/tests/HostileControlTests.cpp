@@ -32,12 +32,9 @@ TEST(ControlRules, RulesForTheControlEndpointOrEndlessDelaysAreRefused) {
         const char* rule;
         bool valid;
     } cases[] = {
-        {"/standin/control=hang", false},
-        {"/standin/control#release=drop", false},
-        {"/S#M=delay:1e12", false},
-        {"/S#M=delay:inf", false},
-        {"/S#M=delay:3600", true},
-        {"/S#M=body:{}", true},
+        {"/standin/control=hang", false}, {"/standin/control#release=drop", false},
+        {"/S#M=delay:1e12", false},       {"/S#M=delay:inf", false},
+        {"/S#M=delay:3600", true},        {"/S#M=body:{}", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -54,8 +51,8 @@ TEST_F(StandinTest, ABodyFailureAnswersExactlyTheGivenBytes) {
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, body);
 
-    EXPECT_EQ(parsed(post(paths::kControl, "m=setFailure&targetPath=" + literature + "&mode=body&body=%5B%5D"))
-                  ["resultObj"]["result"],
+    EXPECT_EQ(parsed(post(paths::kControl,
+                          "m=setFailure&targetPath=" + literature + "&mode=body&body=%5B%5D"))["resultObj"]["result"],
               true);
     EXPECT_EQ(post(literature, "m=loadAdvert")->body, "[]");
 }

@@ -21,7 +21,8 @@ protected:
     json journals(std::map<std::string, std::string> params) { return call(literature, std::move(params)); }
 
     std::string deviceKey() {
-        const json reply = call(paths::kUser, {{"m", "DeviceRegister"}, {"deviceInfo", SharedCipher::encrypt("phone")}});
+        const json reply =
+            call(paths::kUser, {{"m", "DeviceRegister"}, {"deviceInfo", SharedCipher::encrypt("phone")}});
         return SharedCipher::decrypt(reply["obj"].get<std::string>()).value_or("");
     }
     std::string userKey(const std::string& login) {
@@ -41,7 +42,8 @@ protected:
 
 TEST_F(JournalServletTest, TheTabListsFollowTheKey) {
     const std::string device = deviceKey();
-    const json recommended = journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", device}});
+    const json recommended =
+        journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", device}});
     ASSERT_TRUE(ok(recommended));
     EXPECT_EQ(recommended["obj"].size(), 6u);
     EXPECT_EQ(recommended["datestr"], JournalServlet::kDefaultDate);
@@ -52,7 +54,8 @@ TEST_F(JournalServletTest, TheTabListsFollowTheKey) {
     EXPECT_EQ(refused["resultObj"]["reason"], "请先登录");
     EXPECT_FALSE(ok(journals({{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}, {"sessionKey", "stolen"}})));
 
-    const json mine = journals({{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}, {"sessionKey", userKey("13800000001")}});
+    const json mine =
+        journals({{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}, {"sessionKey", userKey("13800000001")}});
     ASSERT_TRUE(ok(mine));
     EXPECT_EQ(ids(mine), JournalServlet::seededSubscriptions(UserAccounts::kDoctorId));
     EXPECT_EQ(mine["datestr"], JournalServlet::kDefaultDate);
@@ -70,8 +73,11 @@ TEST_F(JournalServletTest, RowsCarryTheFieldVariants) {
     EXPECT_EQ(all[1]["impact_f_forIOS"], "null");
     EXPECT_FALSE(all[2].contains("impact_f_forIOS"));
 
-    const json page = journals({{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}, {"pageIndex", "0"},
-                                {"pageSize", "20"}, {"sessionKey", deviceKey()}});
+    const json page = journals({{"m", "getRemmendJournalByLoginStatus"},
+                                {"rtype", "3"},
+                                {"pageIndex", "0"},
+                                {"pageSize", "20"},
+                                {"sessionKey", deviceKey()}});
     ASSERT_TRUE(ok(page));
     EXPECT_TRUE(page["obj"][4]["subscibe"].is_null());
     EXPECT_TRUE(page["obj"][5]["subscibe"].is_string());
@@ -81,8 +87,11 @@ TEST_F(JournalServletTest, RowsCarryTheFieldVariants) {
 TEST_F(JournalServletTest, TheCatalogueIsPagedAndFiltered) {
     const std::string key = deviceKey();
     auto page = [&](const std::string& index) {
-        return journals({{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}, {"pageIndex", index},
-                         {"pageSize", "20"}, {"sessionKey", key}});
+        return journals({{"m", "getRemmendJournalByLoginStatus"},
+                         {"rtype", "3"},
+                         {"pageIndex", index},
+                         {"pageSize", "20"},
+                         {"sessionKey", key}});
     };
     const json first = page("0"), second = page("1"), third = page("2");
     EXPECT_EQ(first["obj"].size(), 20u);
@@ -91,8 +100,11 @@ TEST_F(JournalServletTest, TheCatalogueIsPagedAndFiltered) {
     EXPECT_EQ(first["numRows"], 30);
 
     const std::string specialty = services.catalog->specialties()[1]["itemID"];
-    const json filtered = journals({{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialty}, {"pageIndex", "0"},
-                                    {"pageSize", "20"}, {"sessionKey", key}});
+    const json filtered = journals({{"m", "getJournalBySpecialtyID"},
+                                    {"specialtyid", specialty},
+                                    {"pageIndex", "0"},
+                                    {"pageSize", "20"},
+                                    {"sessionKey", key}});
     ASSERT_TRUE(ok(filtered));
     ASSERT_EQ(filtered["obj"].size(), 2u) << "the journal and its English edition";
     for (const auto& row : filtered["obj"]) EXPECT_EQ(row["specialtyID"], specialty);
@@ -108,13 +120,16 @@ TEST_F(JournalServletTest, SubscribingChecksTheKeyAndTheStatus) {
     const Case refusals[] = {{"", "请先登录"}, {"13800000003", "请先选择身份"}};
     for (const auto& c : refusals) {
         const std::string key = c.login.empty() ? deviceKey() : userKey(c.login);
-        const json reply = journals({{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", "1010"}, {"sessionKey", key}});
+        const json reply =
+            journals({{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", "1010"}, {"sessionKey", key}});
         EXPECT_FALSE(ok(reply)) << c.login;
         EXPECT_EQ(reply["resultObj"]["reason"], c.reason) << c.login;
     }
 
     const std::string key = userKey("13800000002");
-    auto mine = [&] { return ids(journals({{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}, {"sessionKey", key}})); };
+    auto mine = [&] {
+        return ids(journals({{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}, {"sessionKey", key}}));
+    };
     EXPECT_EQ(mine(), (std::vector<std::string>{"1002", "1004"}));
     const json added = journals({{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", "1010"}, {"sessionKey", key}});
     EXPECT_EQ(added["resultObj"]["result"], true);
@@ -122,8 +137,8 @@ TEST_F(JournalServletTest, SubscribingChecksTheKeyAndTheStatus) {
     journals({{"m", "subscibeJournal"}, {"doWhat", "cancel"}, {"idArr", "1002"}, {"sessionKey", key}});
     EXPECT_EQ(mine(), (std::vector<std::string>{"1004", "1010"}));
 
-    const json page = journals({{"m", "getRemmendJournalByLoginStatus"}, {"pageIndex", "0"}, {"pageSize", "20"},
-                                {"sessionKey", key}});
+    const json page = journals(
+        {{"m", "getRemmendJournalByLoginStatus"}, {"pageIndex", "0"}, {"pageSize", "20"}, {"sessionKey", key}});
     EXPECT_EQ(page["obj"][9]["isSubscibe"], 1);
     EXPECT_EQ(page["obj"][1]["isSubscibe"], 0);
     EXPECT_FALSE(ok(journals({{"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", "77"}, {"sessionKey", key}})));
@@ -139,8 +154,10 @@ TEST_F(JournalServletTest, ArticlesComeTwentyAPage) {
     const Case cases[] = {{"1001", {20, 20, 5, 0}, 45}, {"1002", {20, 0}, 20}, {"1003", {0}, 0}};
     for (const auto& c : cases) {
         for (size_t p = 0; p < c.pages.size(); ++p) {
-            const json reply = journals({{"m", "GetLiteratureListByMagazineName"}, {"magazineId", c.id},
-                                         {"pageIndex", std::to_string(p)}, {"sessionKey", "null"}});
+            const json reply = journals({{"m", "GetLiteratureListByMagazineName"},
+                                         {"magazineId", c.id},
+                                         {"pageIndex", std::to_string(p)},
+                                         {"sessionKey", "null"}});
             ASSERT_TRUE(ok(reply)) << c.id;
             EXPECT_EQ(reply["obj"].size(), c.pages[p]) << c.id << " page " << p;
             EXPECT_EQ(reply["numRows"], c.numRows) << c.id;
@@ -154,11 +171,13 @@ TEST_F(JournalServletTest, ArticlesComeTwentyAPage) {
 
 TEST_F(JournalServletTest, TheUpdateDateSwitchesAndFailuresApply) {
     call(paths::kControl, {{"m", "setJournalDate"}, {"value", "20131215"}});
-    const json reply = journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", deviceKey()}});
+    const json reply =
+        journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", deviceKey()}});
     EXPECT_EQ(reply["datestr"], "20131215");
 
     server->setFailure(literature, "getRemmendJournalByUserDeviceID", Failure::refuse("服务维护中"));
-    const json refused = journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", deviceKey()}});
+    const json refused =
+        journals({{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}, {"sessionKey", deviceKey()}});
     EXPECT_EQ(refused["resultObj"]["reason"], "服务维护中");
     server->setFailure(literature, "GetLiteratureListByMagazineName", Failure::nonJson());
     EXPECT_TRUE(journals({{"m", "GetLiteratureListByMagazineName"}, {"magazineId", "1001"}}).is_discarded());

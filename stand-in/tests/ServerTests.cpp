@@ -44,13 +44,13 @@ TEST_F(StandinTest, PagesEndCleanly) {
         size_t rows;
     };
     const std::vector<Case> cases = {
-        {"pageIndex=0", 20},                  // default page size
-        {"pageIndex=11&pageSize=20", 20},     // last full page
-        {"pageIndex=12&pageSize=20", 0},      // past the end
-        {"pageIndex=3&pageSize=70", 30},      // partial last page
-        {"pageIndex=-4&pageSize=10", 10},     // nonsense index reads as the first page
-        {"pageIndex=abc&pageSize=0", 20},     // bad numbers fall back
-        {"pageIndex=0&pageSize=100000", 100}, // capped
+        {"pageIndex=0", 20},                   // default page size
+        {"pageIndex=11&pageSize=20", 20},      // last full page
+        {"pageIndex=12&pageSize=20", 0},       // past the end
+        {"pageIndex=3&pageSize=70", 30},       // partial last page
+        {"pageIndex=-4&pageSize=10", 10},      // nonsense index reads as the first page
+        {"pageIndex=abc&pageSize=0", 20},      // bad numbers fall back
+        {"pageIndex=0&pageSize=100000", 100},  // capped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params);

@@ -46,7 +46,8 @@ TEST_F(StartupServletTest, PushBindingEchoesTheFormBodyAndRefusesMissingIds) {
     auto reply = parsed(ok);
     EXPECT_EQ(reply["obj"]["YunUserID"], "u&1");
     EXPECT_EQ(reply["obj"]["ChannelID"], "c=2");
-    auto missing = parsed(client().Post(paths::kMessageBaidu, "m=BindBaiduUserID", "application/x-www-form-urlencoded"));
+    auto missing =
+        parsed(client().Post(paths::kMessageBaidu, "m=BindBaiduUserID", "application/x-www-form-urlencoded"));
     EXPECT_FALSE(missing["resultObj"]["result"].get<bool>());
 }
 

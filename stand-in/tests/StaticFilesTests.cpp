@@ -20,13 +20,20 @@ TEST(ByteRangeTest, ParsesSingleRanges) {
         std::uint64_t first, length;
     };
     const std::vector<Case> cases = {
-        {"bytes=0-9", O::Partial, 0, 10},      {"bytes=90-", O::Partial, 90, 10},
-        {"bytes=95-200", O::Partial, 95, 5},   {"bytes=-3", O::Partial, 97, 3},
-        {"bytes=-500", O::Partial, 0, 100},    {"bytes=99-99", O::Partial, 99, 1},
-        {"bytes=100-", O::Unsatisfiable, 0, 0}, {"bytes=100-120", O::Unsatisfiable, 0, 0},
-        {"bytes=-0", O::Unsatisfiable, 0, 0},  {"bytes=5-2", O::Whole, 0, 100},
-        {"bytes=0-1,4-5", O::Whole, 0, 100},   {"items=0-1", O::Whole, 0, 100},
-        {"bytes=a-b", O::Whole, 0, 100},       {"bytes=-", O::Whole, 0, 100},
+        {"bytes=0-9", O::Partial, 0, 10},
+        {"bytes=90-", O::Partial, 90, 10},
+        {"bytes=95-200", O::Partial, 95, 5},
+        {"bytes=-3", O::Partial, 97, 3},
+        {"bytes=-500", O::Partial, 0, 100},
+        {"bytes=99-99", O::Partial, 99, 1},
+        {"bytes=100-", O::Unsatisfiable, 0, 0},
+        {"bytes=100-120", O::Unsatisfiable, 0, 0},
+        {"bytes=-0", O::Unsatisfiable, 0, 0},
+        {"bytes=5-2", O::Whole, 0, 100},
+        {"bytes=0-1,4-5", O::Whole, 0, 100},
+        {"items=0-1", O::Whole, 0, 100},
+        {"bytes=a-b", O::Whole, 0, 100},
+        {"bytes=-", O::Whole, 0, 100},
         {"", O::Whole, 0, 100},
     };
     for (const auto& c : cases) {

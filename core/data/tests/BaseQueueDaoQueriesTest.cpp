@@ -24,8 +24,10 @@ protected:
             "INSERT INTO city VALUES (10, '北京市', 1), (20, '石家庄市', 2);"
             "INSERT INTO hospital_new VALUES (1, '协和医院', '北京协和医院', 10), (2, '协和医院', '协和', 10),"
             " (3, '省人民医院', '河北省人民医院', 20);"
-            "INSERT INTO hospital_acdemic_new VALUES (1, '北京医学院', '北京 医学院', 1), (2, '河北医科大学', '河北医大', 2);"
-            "INSERT INTO mediacalspeciality VALUES (100, '内科', 1532, 2), (101, '外科', 1532, 1), (102, '心内科', 100, 1);"
+            "INSERT INTO hospital_acdemic_new VALUES (1, '北京医学院', '北京 医学院', 1), (2, '河北医科大学', "
+            "'河北医大', 2);"
+            "INSERT INTO mediacalspeciality VALUES (100, '内科', 1532, 2), (101, '外科', 1532, 1), (102, '心内科', "
+            "100, 1);"
             "INSERT INTO position VALUES (1, '主任医师', 2), (2, '住院医师', 1);"
             "INSERT INTO universityspeciality VALUES (1, '临床医学', 1);"
             "INSERT INTO degree VALUES (1, '博士', 2), (2, '硕士', 1);"));
@@ -40,8 +42,9 @@ TEST_F(BaseQueueDaoQueriesTest, ReferenceQueriesReadTheLiteratureCopy) {
               (BaseQueueDao::Rows{{{"name", "北京市"}, {"Pid", "1"}}, {{"name", "河北省"}, {"Pid", "2"}}}));
     EXPECT_EQ(dao->getHospitalCityByKeyword(2),
               (BaseQueueDao::Rows{{{"name", "石家庄市"}, {"Cid", "20"}, {"PCName", "河北省"}, {"ProvinceId", "2"}}}));
-    EXPECT_EQ(dao->getHospital(10),
-              (BaseQueueDao::Rows{{{"name", "协和医院"}, {"CityId", "10"}, {"PCName", "北京市"}, {"ProvinceId", "1"}}}));
+    EXPECT_EQ(
+        dao->getHospital(10),
+        (BaseQueueDao::Rows{{{"name", "协和医院"}, {"CityId", "10"}, {"PCName", "北京市"}, {"ProvinceId", "1"}}}));
     EXPECT_EQ(dao->getHospitalByKeyword("协和"), (BaseQueueDao::Rows{{{"name", "协和医院"}, {"id", "10"}}}));
     EXPECT_EQ(dao->getUniversity(2),
               (BaseQueueDao::Rows{{{"name", "河北医科大学"}, {"PCName", "河北省"}, {"PCid", "2"}}}));

@@ -16,7 +16,9 @@ protected:
 TEST_F(CrashLogTest, FirstCrashWritesOneEntryAndANewline) {
     const CrashLog::Exception crash{"std::runtime_error", "bad reply", {"0 paperlark main", "1 libc start"}};
     const std::string text = CrashLog::append(crash);
-    EXPECT_EQ(text, "异常名称：std::runtime_error\n异常原因：bad reply\n异常堆栈信息：(\n    0 paperlark main,\n    1 libc start\n)\n");
+    EXPECT_EQ(text,
+              "异常名称：std::runtime_error\n异常原因：bad reply\n异常堆栈信息：(\n    0 paperlark main,\n    1 libc "
+              "start\n)\n");
     EXPECT_EQ(CrashLog::read(), text);
 }
 

@@ -50,7 +50,8 @@ TEST_F(NTLiteratureStatisticsTest, PageTimeWithItsEventsAndNobodyLoggedIn) {
     EXPECT_EQ(page["startTime"], NTLiteratureStatistics::changeTime(opened));
     EXPECT_EQ(page["endTime"], NTLiteratureStatistics::changeTime(opened + 12.5));
     ASSERT_EQ(page["eventList"].size(), 2u);
-    EXPECT_EQ(page["eventList"][0], (Json{{"eventCode", "share"}, {"occurTime", page["startTime"]}, {"eventRelation", "(null)"}}));
+    EXPECT_EQ(page["eventList"][0],
+              (Json{{"eventCode", "share"}, {"occurTime", page["startTime"]}, {"eventRelation", "(null)"}}));
     EXPECT_EQ(page["eventList"][1]["eventRelation"], "收藏");
 }
 

@@ -26,12 +26,9 @@ TEST_F(ReadPlistTest, FileNamesKeepSlashRuleAndStayInsideTheFolder) {
         std::string file;
     };
     const Case cases[] = {
-        {"a/b", "a%2Fb.plist"},
-        {"最新文献", "最新文献.plist"},
-        {"12345", "12345.plist"},
-        {"../../etc/passwd", "%2E%2E%2F..%2Fetc%2Fpasswd.plist"},
-        {"..", "%2E%2E.plist"},
-        {std::string("a\0b", 3), "ab.plist"},
+        {"a/b", "a%2Fb.plist"},   {"最新文献", "最新文献.plist"},
+        {"12345", "12345.plist"}, {"../../etc/passwd", "%2E%2E%2F..%2Fetc%2Fpasswd.plist"},
+        {"..", "%2E%2E.plist"},   {std::string("a\0b", 3), "ab.plist"},
     };
     for (const auto& c : cases) {
         const std::string file = ReadPlist::fileNameFor(c.name);
@@ -67,9 +64,10 @@ TEST_F(ReadPlistTest, DistinctNamesNeverShareAFileAndSafeNamesKeepTheirs) {
     }
     // Names without unsafe bytes keep the files they always had.
     const std::pair<std::string, std::string> kept[] = {
-        {"12345", "12345.plist"},   {"首页已读", "首页已读.plist"}, {"a.b", "a.b.plist"},
-        {"a..b", "a..b.plist"},     {"a_b", "a_b.plist"},       {"a/b", "a%2Fb.plist"},
-        {"", "_plist"},             {"中华 医学", "中华 医学.plist"},
+        {"12345", "12345.plist"}, {"首页已读", "首页已读.plist"},
+        {"a.b", "a.b.plist"},     {"a..b", "a..b.plist"},
+        {"a_b", "a_b.plist"},     {"a/b", "a%2Fb.plist"},
+        {"", "_plist"},           {"中华 医学", "中华 医学.plist"},
     };
     for (const auto& [name, file] : kept) {
         SCOPED_TRACE(name);
@@ -140,7 +138,8 @@ TEST_F(ReadPlistTest, RemoveListPathDeletesOnlyThatFile) {
 TEST_F(ReadPlistTest, RemoveAllListCountsDeletedBytesAndKeepsReplies) {
     int index = 0;
     for (std::size_t size : {100u, 200u, 300u}) {
-        ASSERT_TRUE(Sandbox::writeFileAtomic(store.getListPath("list" + std::to_string(index++)), std::string(size, 'x')));
+        ASSERT_TRUE(
+            Sandbox::writeFileAtomic(store.getListPath("list" + std::to_string(index++)), std::string(size, 'x')));
     }
     const std::string reply = store.getCatchPath("m=Get");
     ASSERT_TRUE(Sandbox::writeFileAtomic(reply, "keep"));

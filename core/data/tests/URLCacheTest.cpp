@@ -130,7 +130,8 @@ TEST_F(URLCacheTest, SaveInfoWritesOnlyAnIndexWithEntries) {
 TEST_F(URLCacheTest, IndexEntriesCannotPointOutsideTheirFile) {
     const std::string address = base + "/page.html";
     ASSERT_TRUE(platform::PropertyList::write(
-        URLCache::indexPath(), platform::Json{{address, {{"filename", "../../Documents/secret"}, {"MIMEType", "text/plain"}}}}));
+        URLCache::indexPath(),
+        platform::Json{{address, {{"filename", "../../Documents/secret"}, {"MIMEType", "text/plain"}}}}));
     auto cache = URLCache::init();
     const auto response = cache->cachedResponseForRequest(get("/page.html"));
     ASSERT_TRUE(response);

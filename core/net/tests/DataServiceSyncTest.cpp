@@ -26,7 +26,9 @@ protected:
         return {};
     }
     void save(const Json& ids) { NTDataService::initTheService()->setPostSpecialtyWithData(ids, recorder); }
-    std::vector<standin::Request> saves() const { return requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID"); }
+    std::vector<standin::Request> saves() const {
+        return requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
+    }
 
     std::shared_ptr<DataRecorder> recorder = std::make_shared<DataRecorder>();
 };

@@ -7,7 +7,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "usercenter/core/QDVAESCrypt.h"
+#include "account/QDVAESCrypt.h"
 
 namespace paperlark::testing {
 namespace {
@@ -29,8 +29,8 @@ TEST_F(DeviceSyncTest, DescriptionCarriesTheDashedIdentifierAndThePushToken) {
     EXPECT_EQ(DeviceSync::deviceDescription(), id + ",Paperlark_" + platform::Bundle::main().shortVersion() + "_ios" +
                                                    platform::Device::current().systemVersion() + ",(null)");
     platform::UserDefaults::standard().set("device-token", "a1b2c3");
-    EXPECT_TRUE(platform::hasSuffix(DeviceSync::deviceDescription(), "_ios" +
-                                    platform::Device::current().systemVersion() + ",a1b2c3"));
+    EXPECT_TRUE(platform::hasSuffix(DeviceSync::deviceDescription(),
+                                    "_ios" + platform::Device::current().systemVersion() + ",a1b2c3"));
     EXPECT_EQ(DeviceSync::encodeToPercentEscapeString("a+b/c=d"), "a%2Bb%2Fc%3Dd");
 }
 

@@ -4,8 +4,8 @@
 #include "core/data/ApplicationLists.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/ListReplyStore.h"
-#include "core/net/RequestForm.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -16,7 +16,9 @@ namespace {
 
 using platform::Json;
 
-std::string deeplyNested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string deeplyNested(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
 
 // Bodies a broken proxy or a hostile server sends where a reply envelope belongs.
 struct HostileBody {

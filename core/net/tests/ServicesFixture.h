@@ -15,7 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/Screen.h"
-#include "usercenter/core/UBaseDao.h"
+#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 

@@ -53,8 +53,7 @@ TEST_F(SyncConnectionTest, StoredReplyComesFirstInsideCreationThenTheNetworkRepl
     EXPECT_EQ(request->cacheKey(), "m=GetLiteratureListByUserFav");
     EXPECT_TRUE(platform::UserDefaults::standard().contains("m=GetLiteratureListByUserFav"));
     const Json defaults = platform::UserDefaults::standard().dictionary();
-    for (const auto& [key, value] : defaults.items())
-        EXPECT_EQ(key.find("K1234567890"), std::string::npos) << key;
+    for (const auto& [key, value] : defaults.items()) EXPECT_EQ(key.find("K1234567890"), std::string::npos) << key;
 }
 
 TEST_F(SyncConnectionTest, RequestsDifferingOnlyInTheirKeyShareAStoredReplyButUsersDoNot) {
@@ -87,7 +86,8 @@ TEST_F(SyncConnectionTest, TypedTextArrivesUnchangedAndOnlySomeMethodsAreStored)
         bool stored;
     };
     for (const Case& c : {Case{"Search", false}, Case{"GetReviewList", false}, Case{"SearchPubMed", true}}) {
-        const Json params = {{"m", c.method}, {"keyword", platform::percentEscape("heart & lung")}, {"sessionKey", "K9"}};
+        const Json params = {
+            {"m", c.method}, {"keyword", platform::percentEscape("heart & lung")}, {"sessionKey", "K9"}};
         const std::string address = RequestForm::address(ServletAddress::literature(), params);
         EXPECT_NE(address.find("keyword=heart%20%26%20lung"), std::string::npos) << address;
 

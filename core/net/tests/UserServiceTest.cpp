@@ -34,8 +34,12 @@ protected:
             if (request.param("UserPassword") != "pa ss&1")
                 return standin::Reply::json(standin::Reply::envelope(
                     false, "密码错误", {{"respon", "DL"}, {"authenticatemobile", 1}, {"mobile", "13800000000"}}));
-            return standin::Reply::success({{"id", 20001}, {"username", "doc"}, {"truename", "王医生"}, {"status", 1},
-                                            {"authenticatemobile", 0}, {"mobile", "13800000000"}});
+            return standin::Reply::success({{"id", 20001},
+                                            {"username", "doc"},
+                                            {"truename", "王医生"},
+                                            {"status", 1},
+                                            {"authenticatemobile", 0},
+                                            {"mobile", "13800000000"}});
         });
         server->handle(path, "getUserInfo", [](const standin::Request&) {
             return standin::Reply::success({{"id", 20001}, {"truename", "王医生"}});
@@ -77,7 +81,9 @@ TEST_F(UserServiceTest, FollowUpsOfRefusalsAndLogIns) {
     };
     const Case cases[] = {
         {{{"respon", "DL"}, {"authenticatemobile", 1}, {"mobile", "m"}}, true, "authenticatemobile"},
-        {{{"respon", "DL"}, {"authenticatemobile", 0}, {"authenticateemail", 1}, {"email", "e"}}, true, "authenticateemail"},
+        {{{"respon", "DL"}, {"authenticatemobile", 0}, {"authenticateemail", 1}, {"email", "e"}},
+         true,
+         "authenticateemail"},
         {{{"respon", "DL"}}, true, std::nullopt},
         {{{"respon", "SJJH"}, {"authenticatemobile", 0}, {"mobile", "m"}}, true, "mobile"},
         {{{"respon", "SJJH"}, {"mobile", "m"}}, true, std::nullopt},

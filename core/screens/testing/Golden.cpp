@@ -66,11 +66,11 @@ std::string goldenPath(const std::string& sourceFile, const std::string& name) {
     auto actual = lines(wanted);
     std::size_t i = 0;
     while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-    return ::testing::AssertionFailure()
-           << "screen differs from " << path << " at line " << (i + 1) << "\n  golden: "
-           << (i < expected.size() ? expected[i] : "(end)") << "\n  now:    " << (i < actual.size() ? actual[i] : "(end)")
-           << "\nwhole screen now:\n"
-           << wanted;
+    return ::testing::AssertionFailure() << "screen differs from " << path << " at line " << (i + 1)
+                                         << "\n  golden: " << (i < expected.size() ? expected[i] : "(end)")
+                                         << "\n  now:    " << (i < actual.size() ? actual[i] : "(end)")
+                                         << "\nwhole screen now:\n"
+                                         << wanted;
 }
 
 }  // namespace paperlark::testing

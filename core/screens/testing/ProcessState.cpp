@@ -15,7 +15,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "usercenter/core/UBaseDao.h"
+#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 

@@ -70,6 +70,8 @@ void ScreenTest::releaseReplies() {
     services.server->releaseHung();
 }
 
-std::string ScreenTest::baseUrl() const { return services.server ? services.server->baseUrl() : std::string(); }
+std::string ScreenTest::baseUrl() const {
+    return services.server ? services.server->baseUrl() : std::string();
+}
 
 }  // namespace paperlark::testing

@@ -2,7 +2,7 @@
 // validators' messages and sending with the waiting overlay.
 #include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
-#include "usercenter/core/QDVUserInitDataObject.h"
+#include "account/QDVUserInitDataObject.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -17,14 +17,26 @@ public:
         form->setTitle("完善资料");
         form->setSendingText("正在提交...");
         form->setFields({
-            {.key = "name", .label = "姓名", .placeholder = "请输入姓名", .validate = FormField::required("请输入姓名")},
-            {.key = "password", .label = "密码", .placeholder = "6-16位", .secure = true,
+            {.key = "name",
+             .label = "姓名",
+             .placeholder = "请输入姓名",
+             .validate = FormField::required("请输入姓名")},
+            {.key = "password",
+             .label = "密码",
+             .placeholder = "6-16位",
+             .secure = true,
              .validate = [](const std::string& text) -> std::optional<std::string> {
                  if (text.size() < 6) return "密码至少6位";
                  return std::nullopt;
              }},
-            {.key = "title", .label = "职称", .placeholder = "请选择", .validate = FormField::required("请选择职称"),
-             .choices = [] { return std::vector<std::string>{"主任医师", "副主任医师", "主治医师"}; }},
+            {.key = "title",
+             .label = "职称",
+             .placeholder = "请选择",
+             .validate = FormField::required("请选择职称"),
+             .choices =
+                 [] {
+                     return std::vector<std::string>{"主任医师", "副主任医师", "主治医师"};
+                 }},
         });
         return form;
     }

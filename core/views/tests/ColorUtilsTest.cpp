@@ -15,7 +15,8 @@ TEST(ColorUtilsTest, ParsesSixDigitsInEveryAcceptedForm) {
 }
 
 TEST(ColorUtilsTest, OtherLengthsGiveRed) {
-    for (const char* text : {"", "#FFF", "#AE2C2", "AE2C2", "#AE2C27FF", "AE2C27FF", "0x", "#", "##AE2C27", "中文中文中文中"})
+    for (const char* text :
+         {"", "#FFF", "#AE2C2", "AE2C2", "#AE2C27FF", "AE2C27FF", "0x", "#", "##AE2C27", "中文中文中文中"})
         EXPECT_EQ(colorWithHexString(text), Color::red()) << text;
 }
 

@@ -33,7 +33,8 @@ TEST_F(BundleTest, InfoValuesHaveTheirDefaults) {
 }
 
 TEST_F(BundleTest, InfoFileAmongResourcesOverridesDefaults) {
-    ASSERT_TRUE(Sandbox::writeFileAtomic(root + "/Info.json", R"({"CFBundleVersion": "1610", "CFBundleDisplayName": "纸云雀"})"));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(root + "/Info.json",
+                                         R"({"CFBundleVersion": "1610", "CFBundleDisplayName": "纸云雀"})"));
     Bundle::main().reload();
     EXPECT_EQ(Bundle::main().version(), "1610");
     EXPECT_EQ(Bundle::main().displayName(), "纸云雀");
@@ -62,9 +63,8 @@ TEST_F(BundleTest, ImagesPreferTheVariantOfTheScreenScale) {
         std::string name, file;
     };
     const Case cases[] = {
-        {2.0, "back", "back@2x.png"},     {1.0, "back", "back.png"},
-        {2.0, "back.png", "back@2x.png"}, {1.0, "back@2x.png", "back.png"},
-        {2.0, "only1x", "only1x.png"},    {1.0, "only2x", "images/only2x@2x.png"},
+        {2.0, "back", "back@2x.png"},     {1.0, "back", "back.png"},     {2.0, "back.png", "back@2x.png"},
+        {1.0, "back@2x.png", "back.png"}, {2.0, "only1x", "only1x.png"}, {1.0, "only2x", "images/only2x@2x.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " @" + std::to_string(c.scale));

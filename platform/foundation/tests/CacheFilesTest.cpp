@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"

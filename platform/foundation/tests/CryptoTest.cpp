@@ -8,7 +8,8 @@ namespace {
 
 std::string fromHex(std::string_view hex) {
     std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return out;
 }
 
@@ -17,7 +18,9 @@ struct DigestCase {
     std::string md5;
 };
 
-void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.input; }
+void PrintTo(const DigestCase& c, std::ostream* os) {
+    *os << c.input;
+}
 
 class Md5Test : public ::testing::TestWithParam<DigestCase> {};
 
@@ -59,8 +62,8 @@ TEST(CryptoTest, Aes256EcbKnownAnswer) {
 
 TEST(CryptoTest, AesPaddingRoundTripsAndRejectsDamage) {
     const std::string key = "short key";  // padded with zero bytes to 32
-    for (std::string text : {std::string(), std::string("密码"), std::string(15, 'x'), std::string(16, 'y'),
-                             std::string(33, 'z')}) {
+    for (std::string text :
+         {std::string(), std::string("密码"), std::string(15, 'x'), std::string(16, 'y'), std::string(33, 'z')}) {
         std::string sealed = platform::aes256EcbEncrypt(key, text);
         EXPECT_EQ(sealed.size(), (text.size() / 16 + 1) * 16);
         EXPECT_EQ(platform::aes256EcbDecrypt(key, sealed), text);
@@ -78,7 +81,9 @@ struct Base64Case {
     std::string text;
 };
 
-void PrintTo(const Base64Case& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const Base64Case& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class Base64Test : public ::testing::TestWithParam<Base64Case> {};
 

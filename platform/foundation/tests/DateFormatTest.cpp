@@ -17,7 +17,9 @@ struct PatternCase {
     const char* text;
 };
 
-void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.pattern; }
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.pattern;
+}
 
 class DateFormatPatternTest : public ::testing::TestWithParam<PatternCase> {};
 

@@ -31,7 +31,8 @@ TEST_F(DeviceTest, DefaultsAndSettableValues) {
 TEST_F(DeviceTest, IdentifierIsAUuidStableAcrossLaunchesOfOneSandbox) {
     TempSandbox first;
     std::string id = Device::current().identifierForVendor();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"))) << id;
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << id;
     Device::current().reset();
     EXPECT_EQ(Device::current().identifierForVendor(), id);
 

@@ -19,7 +19,9 @@ struct CoercionCase {
     std::string format;
 };
 
-void PrintTo(const CoercionCase& c, std::ostream* os) { *os << (c.json ? c.json : "missing"); }
+void PrintTo(const CoercionCase& c, std::ostream* os) {
+    *os << (c.json ? c.json : "missing");
+}
 
 class JsonCoercionTest : public ::testing::TestWithParam<CoercionCase> {};
 
@@ -39,26 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JsonCoercionTest,
     ::testing::Values(
         CoercionCase{nullptr, std::nullopt, 0, 0, false, "(null)"},
-        CoercionCase{"null", std::nullopt, 0, 0, false, "<null>"},
-        CoercionCase{"3", "3", 3, 3, true, "3"},
-        CoercionCase{"-7", "-7", -7, -7, true, "-7"},
-        CoercionCase{"2.5", "2.5", 2, 2.5, true, "2.5"},
-        CoercionCase{"-2.9", "-2.9", -2, -2.9, true, "-2.9"},
-        CoercionCase{"3.0", "3", 3, 3, true, "3"},
-        CoercionCase{"0", "0", 0, 0, false, "0"},
-        CoercionCase{"true", "1", 1, 1, true, "1"},
-        CoercionCase{"false", "0", 0, 0, false, "0"},
-        CoercionCase{"\"12abc\"", "12abc", 12, 12, true, "12abc"},
+        CoercionCase{"null", std::nullopt, 0, 0, false, "<null>"}, CoercionCase{"3", "3", 3, 3, true, "3"},
+        CoercionCase{"-7", "-7", -7, -7, true, "-7"}, CoercionCase{"2.5", "2.5", 2, 2.5, true, "2.5"},
+        CoercionCase{"-2.9", "-2.9", -2, -2.9, true, "-2.9"}, CoercionCase{"3.0", "3", 3, 3, true, "3"},
+        CoercionCase{"0", "0", 0, 0, false, "0"}, CoercionCase{"true", "1", 1, 1, true, "1"},
+        CoercionCase{"false", "0", 0, 0, false, "0"}, CoercionCase{"\"12abc\"", "12abc", 12, 12, true, "12abc"},
         CoercionCase{"\"  -42\"", "  -42", -42, -42, true, "  -42"},
-        CoercionCase{"\"3.75\"", "3.75", 3, 3.75, true, "3.75"},
-        CoercionCase{"\"abc\"", "abc", 0, 0, false, "abc"},
-        CoercionCase{"\"\"", "", 0, 0, false, ""},
-        CoercionCase{"\"yes\"", "yes", 0, 0, true, "yes"},
-        CoercionCase{"\"true\"", "true", 0, 0, true, "true"},
-        CoercionCase{"\"NO\"", "NO", 0, 0, false, "NO"},
+        CoercionCase{"\"3.75\"", "3.75", 3, 3.75, true, "3.75"}, CoercionCase{"\"abc\"", "abc", 0, 0, false, "abc"},
+        CoercionCase{"\"\"", "", 0, 0, false, ""}, CoercionCase{"\"yes\"", "yes", 0, 0, true, "yes"},
+        CoercionCase{"\"true\"", "true", 0, 0, true, "true"}, CoercionCase{"\"NO\"", "NO", 0, 0, false, "NO"},
         CoercionCase{"\"007\"", "007", 7, 7, true, "007"},
-        CoercionCase{"\"99999999999999999999\"", "99999999999999999999", std::numeric_limits<long long>::max(),
-                     1e20, true, "99999999999999999999"},
+        CoercionCase{"\"99999999999999999999\"", "99999999999999999999", std::numeric_limits<long long>::max(), 1e20,
+                     true, "99999999999999999999"},
         CoercionCase{"\"文献\"", "文献", 0, 0, false, "文献"},
         CoercionCase{"1e300", "1e+300", std::numeric_limits<long long>::max(), 1e300, true, "1e+300"},
         CoercionCase{"[1]", std::nullopt, 0, 0, false, "[\n    1\n]"},

@@ -13,27 +13,32 @@ struct MaskCase {
     std::string masked;
 };
 
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.line;
+}
 
 class LogMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(LogMaskTest, MasksSecretValues) { EXPECT_EQ(Log::mask(GetParam().line), GetParam().masked); }
+TEST_P(LogMaskTest, MasksSecretValues) {
+    EXPECT_EQ(Log::mask(GetParam().line), GetParam().masked);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LogMaskTest,
-    ::testing::Values(
-        MaskCase{"GET /a?sessionKey=abc123&page=2", "GET /a?sessionKey=***&page=2"},
-        MaskCase{"body: userName=li&password=p%40ss&pwd=x y", "body: userName=li&password=***&pwd=*** y"},
-        MaskCase{"newpassword=1&oldpassword=2&userpassword=3", "newpassword=***&oldpassword=***&userpassword=***"},
-        MaskCase{"code=9&checkcode=8&verifycode=7&deviceInfo=iPhone", "code=***&checkcode=***&verifycode=***&deviceInfo=***"},
-        MaskCase{R"({"sessionKey":"k\"ey","name":"李"})", R"({"sessionKey":"***","name":"李"})"},
-        MaskCase{R"({"code": 1234, "msg": "ok"})", R"({"code": ***, "msg": "ok"})"},
-        MaskCase{R"({"Password" : "秘密"})", R"({"Password" : "***"})"},
-        MaskCase{"verifycode: 5521\nnext", "verifycode: ***\nnext"},
-        MaskCase{"SESSIONKEY = abc;", "SESSIONKEY = ***"},
-        MaskCase{"statuscode=200 zipcode: 1 barcode=2", "statuscode=200 zipcode: 1 barcode=2"},
-        MaskCase{"user_pwd=x code=", "user_pwd=*** code="},
-        MaskCase{"no secrets here: 文献", "no secrets here: 文献"}));
+    ::testing::Values(MaskCase{"GET /a?sessionKey=abc123&page=2", "GET /a?sessionKey=***&page=2"},
+                      MaskCase{"body: userName=li&password=p%40ss&pwd=x y", "body: userName=li&password=***&pwd=*** y"},
+                      MaskCase{"newpassword=1&oldpassword=2&userpassword=3",
+                               "newpassword=***&oldpassword=***&userpassword=***"},
+                      MaskCase{"code=9&checkcode=8&verifycode=7&deviceInfo=iPhone",
+                               "code=***&checkcode=***&verifycode=***&deviceInfo=***"},
+                      MaskCase{R"({"sessionKey":"k\"ey","name":"李"})", R"({"sessionKey":"***","name":"李"})"},
+                      MaskCase{R"({"code": 1234, "msg": "ok"})", R"({"code": ***, "msg": "ok"})"},
+                      MaskCase{R"({"Password" : "秘密"})", R"({"Password" : "***"})"},
+                      MaskCase{"verifycode: 5521\nnext", "verifycode: ***\nnext"},
+                      MaskCase{"SESSIONKEY = abc;", "SESSIONKEY = ***"},
+                      MaskCase{"statuscode=200 zipcode: 1 barcode=2", "statuscode=200 zipcode: 1 barcode=2"},
+                      MaskCase{"user_pwd=x code=", "user_pwd=*** code="},
+                      MaskCase{"no secrets here: 文献", "no secrets here: 文献"}));
 
 class LogTest : public ::testing::Test {
 protected:

@@ -25,7 +25,9 @@ std::string nestedText(int levels, bool objects) {
 }
 
 // Built by the library's own parser, which keeps its stack on the heap.
-json nested(int levels, bool objects) { return json::parse(nestedText(levels, objects)); }
+json nested(int levels, bool objects) {
+    return json::parse(nestedText(levels, objects));
+}
 
 std::string nestedPlist(int levels) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";

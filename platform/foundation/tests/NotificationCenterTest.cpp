@@ -80,7 +80,7 @@ TEST_F(NotificationCenterTest, OwnerReleasedInsideItsOwnCallbackIsSafe) {
     auto owner = std::make_shared<std::string>("screen");
     std::weak_ptr<std::string> weak = owner;
     center()->addObserver(owner, "close", [&](const Notification&) {
-        owner.reset();                   // the center keeps it alive until the callback returns
+        owner.reset();  // the center keeps it alive until the callback returns
         heard.push_back(*weak.lock());
     });
     center()->post("close");

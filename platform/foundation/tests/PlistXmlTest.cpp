@@ -15,37 +15,37 @@ namespace {
 // libplist's own text for value, through its tree: what the property-list files have always held.
 plist_t tree(const json& value) {
     switch (value.type()) {
-    case json::value_t::object: {
-        plist_t dict = plist_new_dict();
-        for (const auto& [key, member] : value.items()) {
-            if (plist_t item = tree(member)) plist_dict_set_item(dict, key.c_str(), item);
+        case json::value_t::object: {
+            plist_t dict = plist_new_dict();
+            for (const auto& [key, member] : value.items()) {
+                if (plist_t item = tree(member)) plist_dict_set_item(dict, key.c_str(), item);
+            }
+            return dict;
         }
-        return dict;
-    }
-    case json::value_t::array: {
-        plist_t array = plist_new_array();
-        for (const auto& element : value) {
-            if (plist_t item = tree(element)) plist_array_append_item(array, item);
+        case json::value_t::array: {
+            plist_t array = plist_new_array();
+            for (const auto& element : value) {
+                if (plist_t item = tree(element)) plist_array_append_item(array, item);
+            }
+            return array;
         }
-        return array;
-    }
-    case json::value_t::string:
-        return plist_new_string(value.get_ref<const std::string&>().c_str());
-    case json::value_t::boolean:
-        return plist_new_bool(value.get<bool>() ? 1 : 0);
-    case json::value_t::number_integer:
-        return plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>()));
-    case json::value_t::number_unsigned: {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return plist_new_real(static_cast<double>(number));
+        case json::value_t::string:
+            return plist_new_string(value.get_ref<const std::string&>().c_str());
+        case json::value_t::boolean:
+            return plist_new_bool(value.get<bool>() ? 1 : 0);
+        case json::value_t::number_integer:
+            return plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>()));
+        case json::value_t::number_unsigned: {
+            const auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return plist_new_real(static_cast<double>(number));
+            }
+            return plist_new_uint(number);
         }
-        return plist_new_uint(number);
-    }
-    case json::value_t::number_float:
-        return plist_new_real(value.get<double>());
-    default:
-        return nullptr;
+        case json::value_t::number_float:
+            return plist_new_real(value.get<double>());
+        default:
+            return nullptr;
     }
 }
 
@@ -65,34 +65,41 @@ std::optional<std::string> libplistText(const json& value) {
 json randomValue(std::mt19937& random, int depth) {
     const int kind = static_cast<int>(random() % (depth > 3 ? 7 : 9));
     auto text = [&] {
-        static const std::vector<std::string> pieces = {"a", "Z", "9", " ", "&", "<", ">", "\"", "'", "\t", "\n",
-                                                        "\r", "\x01", "\x1f", "\x7f", "]]>", "&amp;", "心", "脏",
-                                                        "é", "\xF0\x9F\x98\x80", "%2F", "\\", "<!--", "-->"};
+        static const std::vector<std::string> pieces = {"a",    "Z",   "9",     " ",  "&",  "<",    ">",
+                                                        "\"",   "'",   "\t",    "\n", "\r", "\x01", "\x1f",
+                                                        "\x7f", "]]>", "&amp;", "心", "脏", "é",    "\xF0\x9F\x98\x80",
+                                                        "%2F",  "\\",  "<!--",  "-->"};
         std::string s;
         for (int n = static_cast<int>(random() % 8); n > 0; --n) s += pieces[random() % pieces.size()];
         return s;
     };
     switch (kind) {
-    case 0: return nullptr;
-    case 1: return random() % 2 == 0;
-    case 2: return static_cast<std::int64_t>(random()) - (1LL << 31) + static_cast<std::int64_t>(random() % 3) * (1LL << 40);
-    case 3: return std::numeric_limits<std::uint64_t>::max() - random() % 3;
-    case 4: {
-        std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-        return mantissa(random) * std::pow(10.0, static_cast<int>(random() % 40) - 20);
-    }
-    case 5:
-    case 6: return text();
-    case 7: {
-        json object = json::object();
-        for (int n = static_cast<int>(random() % 5); n > 0; --n) object[text()] = randomValue(random, depth + 1);
-        return object;
-    }
-    default: {
-        json array = json::array();
-        for (int n = static_cast<int>(random() % 5); n > 0; --n) array.push_back(randomValue(random, depth + 1));
-        return array;
-    }
+        case 0:
+            return nullptr;
+        case 1:
+            return random() % 2 == 0;
+        case 2:
+            return static_cast<std::int64_t>(random()) - (1LL << 31) +
+                   static_cast<std::int64_t>(random() % 3) * (1LL << 40);
+        case 3:
+            return std::numeric_limits<std::uint64_t>::max() - random() % 3;
+        case 4: {
+            std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+            return mantissa(random) * std::pow(10.0, static_cast<int>(random() % 40) - 20);
+        }
+        case 5:
+        case 6:
+            return text();
+        case 7: {
+            json object = json::object();
+            for (int n = static_cast<int>(random() % 5); n > 0; --n) object[text()] = randomValue(random, depth + 1);
+            return object;
+        }
+        default: {
+            json array = json::array();
+            for (int n = static_cast<int>(random() % 5); n > 0; --n) array.push_back(randomValue(random, depth + 1));
+            return array;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <plist/plist.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"

@@ -16,7 +16,11 @@ bool validUtf8(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t length = c < 0x80             ? 1
+                             : (c & 0xE0) == 0xC0 ? 2
+                             : (c & 0xF0) == 0xE0 ? 3
+                             : (c & 0xF8) == 0xF0 ? 4
+                                                  : 0;
         if (length == 0 || i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -89,7 +93,8 @@ TEST(SandboxFolders, LiveUnderTheRootAndAreMadeOnDemand) {
     EXPECT_EQ(Sandbox::caches(), sandbox.path() + "/Library/Caches");
     EXPECT_EQ(Sandbox::applicationSupport(), sandbox.path() + "/Library/Application Support");
     EXPECT_EQ(Sandbox::tmp(), sandbox.path() + "/tmp");
-    for (const auto& folder : {Sandbox::documents(), Sandbox::caches(), Sandbox::applicationSupport(), Sandbox::tmp()}) {
+    for (const auto& folder :
+         {Sandbox::documents(), Sandbox::caches(), Sandbox::applicationSupport(), Sandbox::tmp()}) {
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
         EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -11,7 +11,9 @@ struct EscapeCase {
     std::string escaped;
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.escaped; }
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.escaped;
+}
 
 class PercentEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -23,14 +25,10 @@ TEST_P(PercentEscapeTest, EscapesAllButUnreservedAndRoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PercentEscapeTest,
                          ::testing::Values(EscapeCase{"abcXYZ019-._~", "abcXYZ019-._~"},
-                                           EscapeCase{"医学", "%E5%8C%BB%E5%AD%A6"},
-                                           EscapeCase{"a b", "a%20b"},
-                                           EscapeCase{"a+b", "a%2Bb"},
-                                           EscapeCase{"a&b=c", "a%26b%3Dc"},
-                                           EscapeCase{"http://x/y?z", "http%3A%2F%2Fx%2Fy%3Fz"},
-                                           EscapeCase{"%", "%25"},
-                                           EscapeCase{std::string("\0\xff", 2), "%00%FF"},
-                                           EscapeCase{"", ""}));
+                                           EscapeCase{"医学", "%E5%8C%BB%E5%AD%A6"}, EscapeCase{"a b", "a%20b"},
+                                           EscapeCase{"a+b", "a%2Bb"}, EscapeCase{"a&b=c", "a%26b%3Dc"},
+                                           EscapeCase{"http://x/y?z", "http%3A%2F%2Fx%2Fy%3Fz"}, EscapeCase{"%", "%25"},
+                                           EscapeCase{std::string("\0\xff", 2), "%00%FF"}, EscapeCase{"", ""}));
 
 TEST(TextTest, UnescapeKeepsMalformedEscapes) {
     EXPECT_EQ(platform::percentUnescape("100%"), "100%");
@@ -67,7 +65,10 @@ TEST(TextTest, ValidatesUtf8Strictly) {
 
 TEST(TextTest, TrimsWhiteSpaceIncludingIdeographicSpace) {
     EXPECT_EQ(platform::trim(" \t\n 医学 文献\r\n"), "医学 文献");
-    EXPECT_EQ(platform::trim("\xe3\x80\x80" "标题" "\xe3\x80\x80"), "标题");
+    EXPECT_EQ(platform::trim("\xe3\x80\x80"
+                             "标题"
+                             "\xe3\x80\x80"),
+              "标题");
     EXPECT_EQ(platform::trim("   "), "");
     EXPECT_EQ(platform::trim(""), "");
 }

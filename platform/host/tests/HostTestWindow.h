@@ -16,7 +16,8 @@ public:
         std::shared_ptr<HostTestWindow> w(new HostTestWindow());
         w->button = platform::Button::create({20, 40, 120, 44});
         w->button->setBackgroundColor(platform::Color::blue());
-        w->button->addHandler(w, [raw = w.get()](platform::Control&) { ++raw->taps; }, platform::TouchUpInside);
+        w->button->addHandler(
+            w, [raw = w.get()](platform::Control&) { ++raw->taps; }, platform::TouchUpInside);
         w->field = platform::TextField::create({20, 100, 280, 30});
         w->field->setBackgroundColor(platform::Color::white());
         w->scroll = platform::ScrollView::create({0, 200, 320, 300});

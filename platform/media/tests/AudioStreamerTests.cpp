@@ -32,7 +32,9 @@ protected:
         streamer_->start();
         return streamer_;
     }
-    bool playing() { return runUntil([&] { return streamer_->isPlaying() || streamer_->isIdle(); }) && streamer_->isPlaying(); }
+    bool playing() {
+        return runUntil([&] { return streamer_->isPlaying() || streamer_->isIdle(); }) && streamer_->isPlaying();
+    }
 
     std::string soundUrl() const { return address(standin::SampleAV::soundPath(1)); }
 

@@ -49,7 +49,9 @@ struct ResumeCase {
     bool answeredRange;
 };
 
-void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DownloadResumeTest : public DownloadQueueTest, public ::testing::WithParamInterface<ResumeCase> {};
 

@@ -10,9 +10,7 @@ namespace {
 
 class Watcher : public ImageLoaderObserver {
 public:
-    void imageLoaderDidLoad(const std::string& url, const std::string& path) override {
-        loaded.push_back(path);
-    }
+    void imageLoaderDidLoad(const std::string& url, const std::string& path) override { loaded.push_back(path); }
     void imageLoaderDidFail(const std::string& url, const NetError& error) override { failed.push_back(error.code); }
     bool heard() const { return !loaded.empty() || !failed.empty(); }
 

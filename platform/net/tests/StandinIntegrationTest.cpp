@@ -41,11 +41,11 @@ protected:
         Outcome outcome;
         auto request = platform::URLRequest::requestWithURL(listUrl_ + "?" + query, timeout);
         request.method = "POST";
-        platform::URLConnection::sendAsynchronous(
-            request, [&](const platform::URLResponse& response, const std::string& body,
-                         const std::optional<platform::NetError>& error) {
-                outcome = {true, response.statusCode, body, error};
-            });
+        platform::URLConnection::sendAsynchronous(request,
+                                                  [&](const platform::URLResponse& response, const std::string& body,
+                                                      const std::optional<platform::NetError>& error) {
+                                                      outcome = {true, response.statusCode, body, error};
+                                                  });
         EXPECT_TRUE(runUntil([&] { return outcome.done; }));
         return outcome;
     }

@@ -59,11 +59,10 @@ TestServer::TestServer() {
 
     server_.Get("/drop", [this](const Request& req, Response& res) {
         record(req);
-        res.set_content_provider(1000, "application/octet-stream",
-                                 [](size_t, size_t, httplib::DataSink& sink) {
-                                     sink.write("0123456789", 10);
-                                     return false;  // closes the connection mid-body
-                                 });
+        res.set_content_provider(1000, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
+            sink.write("0123456789", 10);
+            return false;  // closes the connection mid-body
+        });
     });
 
     server_.Get("/gzip", [this](const Request& req, Response& res) {

@@ -120,8 +120,8 @@ TEST_F(URLConnectionTest, OfflineFailsWithMinus1009OnTheNextTurn) {
 }
 
 TEST_F(URLConnectionTest, OnlyHttpAndHttpsAreFetched) {
-    for (std::string url : {"ftp://127.0.0.1/x", "file:///etc/hostname", "objc:doSomething", "", "http:/nohost",
-                            "javascript:alert(1)"}) {
+    for (std::string url :
+         {"ftp://127.0.0.1/x", "file:///etc/hostname", "objc:doSomething", "", "http:/nohost", "javascript:alert(1)"}) {
         SCOPED_TRACE(url);
         auto recorder = std::make_shared<Recorder>();
         URLConnection::start(URLRequest::requestWithURL(url), recorder);

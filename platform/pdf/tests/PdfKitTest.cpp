@@ -66,7 +66,8 @@ TEST_F(PdfKitTest, LinksLeadToAddressesAndPages) {
     std::vector<std::string> seen;
     for (const auto& link : links) seen.push_back(link.uri.empty() ? "page " + std::to_string(link.page) : link.uri);
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/files/pages/article.html", "http://www.example.org", "page 1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://127.0.0.1:9/files/pages/article.html", "http://www.example.org",
+                                              "page 1"}));
     // The library puts "http://" before a "www." address itself.
     // The areas are in page points from the top left: the links are drawn from y 400 to 520.
     for (const auto& link : links) {
@@ -145,7 +146,8 @@ TEST_F(PdfKitTest, ThumbnailsAreMadeInTheBackgroundAndKeptOnDisk) {
     EXPECT_EQ(cache.thumbRequest(request, false), image);
     cache.removeAllObjects();
     auto third = PdfThumbView::create({0, 0, 22, 28});
-    EXPECT_EQ(cache.thumbRequest(PdfThumbRequest::make(third, doc->fileURL(), {}, doc->guid(), 2, {22, 28}), false), nullptr);
+    EXPECT_EQ(cache.thumbRequest(PdfThumbRequest::make(third, doc->fileURL(), {}, doc->guid(), 2, {22, 28}), false),
+              nullptr);
     ASSERT_TRUE(runUntil([&] { return third->imageView()->image() != nullptr; }));
 }
 
@@ -156,7 +158,8 @@ TEST_F(PdfKitTest, CancelledOrReusedThumbnailsAreNotDelivered) {
     std::vector<std::shared_ptr<PdfThumbView>> views;
     for (int page = 1; page <= 10; ++page) {
         views.push_back(PdfThumbView::create({0, 0, 160, 160}));
-        cache.thumbRequest(PdfThumbRequest::make(views.back(), doc->fileURL(), {}, doc->guid(), page, {144, 144}), false);
+        cache.thumbRequest(PdfThumbRequest::make(views.back(), doc->fileURL(), {}, doc->guid(), page, {144, 144}),
+                           false);
     }
     views[0]->reuse();
     PdfThumbQueue::shared().cancelOperationsWithGUID(doc->guid());
@@ -199,7 +202,8 @@ TEST_F(PdfKitTest, TapsFindTheLinkUnderTheFingerAtAnyZoom) {
     for (float zoom : {1.f, 2.f}) {
         view->setZoomScale(zoom);
         for (const auto& link : file->links(1)) {
-            const Point centre{(page.x() + link.area.midX() * toView) * zoom, (page.y() + link.area.midY() * toView) * zoom};
+            const Point centre{(page.x() + link.area.midX() * toView) * zoom,
+                               (page.y() + link.area.midY() * toView) * zoom};
             auto target = view->processSingleTap(centre);
             if (link.uri.empty()) {
                 EXPECT_EQ(target.kind, PdfLinkTarget::Kind::Page);
@@ -367,7 +371,9 @@ public:
         ++made;
         return PdfThumbView::create(frame);
     }
-    void updateThumbCell(PdfThumbsView&, const std::shared_ptr<PdfThumbView>&, int index) override { filled.push_back(index); }
+    void updateThumbCell(PdfThumbsView&, const std::shared_ptr<PdfThumbView>&, int index) override {
+        filled.push_back(index);
+    }
     void didSelectThumbWithIndex(PdfThumbsView&, int index) override { selected.push_back(index); }
     void didPressThumbWithIndex(PdfThumbsView&, int index) override { pressed.push_back(index); }
     int made = 0;

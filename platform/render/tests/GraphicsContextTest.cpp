@@ -43,7 +43,8 @@ TEST_F(GraphicsContextTest, ContentModesPlaceThePicture) {
         {ContentMode::BottomRight, {80, 40, 20, 10}},
         {ContentMode::Left, {0, 20, 20, 10}},
     };
-    for (const auto& c : cases) EXPECT_EQ(GraphicsContext::rectForContentMode(picture, box, c.mode), c.expected) << int(c.mode);
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphicsContext::rectForContentMode(picture, box, c.mode), c.expected) << int(c.mode);
     // A tall picture: fit leaves bands at the sides, fill overflows top and bottom.
     EXPECT_EQ(GraphicsContext::rectForContentMode({10, 20}, box, ContentMode::ScaleAspectFit), Rect(37.5f, 0, 25, 50));
     EXPECT_EQ(GraphicsContext::rectForContentMode({10, 20}, box, ContentMode::ScaleAspectFill), Rect(0, -75, 100, 200));

@@ -13,7 +13,8 @@
 namespace rendertest {
 
 // Colours compared per channel with room for antialiasing and 8-bit rounding.
-inline ::testing::AssertionResult near(const platform::Color& got, const platform::Color& want, float tolerance = 0.03f) {
+inline ::testing::AssertionResult near(const platform::Color& got, const platform::Color& want,
+                                       float tolerance = 0.03f) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance)
         return ::testing::AssertionSuccess();

@@ -96,10 +96,10 @@ TEST_F(RendererTest, CornersBordersAndTheLayerColour) {
     auto lit = box({110, 10, 80, 80}, Color::white());
     lit->layer()->setBackgroundColor(Color::green());
     Surface s = draw();
-    EXPECT_TRUE(near(at(s, 11, 11), Color::white()));   // cut corner
+    EXPECT_TRUE(near(at(s, 11, 11), Color::white()));    // cut corner
     EXPECT_TRUE(near(at(s, 50, 11.5f), Color::blue()));  // border
     EXPECT_TRUE(near(at(s, 50, 50), Color::red()));
-    EXPECT_TRUE(near(at(s, 150, 50), Color::green()));   // the layer's colour goes over the view's
+    EXPECT_TRUE(near(at(s, 150, 50), Color::green()));  // the layer's colour goes over the view's
 }
 
 TEST_F(RendererTest, ScrollViewsShowOnlyTheVisiblePartOfTheirContent) {
@@ -119,7 +119,7 @@ TEST_F(RendererTest, TransformsTurnAndScaleAboutTheCentre) {
     auto turned = box({50, 90, 100, 20}, Color::red());
     turned->setTransform(AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
     Surface s = draw();
-    EXPECT_TRUE(near(at(s, 100, 60), Color::red()));   // now a vertical bar through the centre
+    EXPECT_TRUE(near(at(s, 100, 60), Color::red()));  // now a vertical bar through the centre
     EXPECT_TRUE(near(at(s, 60, 100), Color::white()));
     turned->setTransform(AffineTransform::makeScale(0.5f, 0.5f));
     s = draw();
@@ -160,7 +160,8 @@ TEST_F(RendererTest, NavigationBarBackgroundFollowsTintStyleAndPicture) {
         Color expected;
     };
     const Case cases[] = {
-        {"default", Color::clear(), BarStyle::Default, nullptr, BarPainter::barColor(BarStyle::Default, Color::clear())},
+        {"default", Color::clear(), BarStyle::Default, nullptr,
+         BarPainter::barColor(BarStyle::Default, Color::clear())},
         {"tint", Color::rgba(0.8f, 0.2f, 0.2f), BarStyle::Default, nullptr, Color::rgba(0.8f, 0.2f, 0.2f)},
         {"black", Color::clear(), BarStyle::Black, nullptr, Color::white(0.1f, 1)},
         {"picture", Color::red(), BarStyle::Default, solid(2, 2, 0, 0, 255), Color::blue()},
@@ -307,9 +308,9 @@ TEST_F(RendererTest, PicturesFollowTheContentMode) {
         Point inside, outside;
     };
     const Case cases[] = {
-        {ContentMode::ScaleAspectFit, {50, 50}, {50, 20}},   // 100x50 band in the middle
+        {ContentMode::ScaleAspectFit, {50, 50}, {50, 20}},  // 100x50 band in the middle
         {ContentMode::ScaleToFill, {50, 5}, {-1, -1}},
-        {ContentMode::Center, {50, 50}, {35, 50}},           // 20x10 in the middle
+        {ContentMode::Center, {50, 50}, {35, 50}},  // 20x10 in the middle
         {ContentMode::TopLeft, {5, 5}, {25, 5}},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "platform/render/tests/RenderTestSupport.h"
 #include "platform/render/BarPainter.h"
 #include "platform/render/SampleScreen.h"
+#include "platform/render/tests/RenderTestSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBar.h"

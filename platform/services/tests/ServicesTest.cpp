@@ -75,9 +75,14 @@ TEST_F(ServicesTest, ShareMenuClaimsOnlyReturningURLsOfItsTargets) {
     struct Case {
         const char* url;
         bool claimed;
-    } cases[] = {{"wx123://oauth?code=1", true}, {"sinaweibosso.1://x", false}, {"sinaweibosso://back", true},
-                 {"tencent100://qzapp", true},   {"http://example.org", false}, {"wx999://x", false},
-                 {"nocolon", false},             {":empty", false}};
+    } cases[] = {{"wx123://oauth?code=1", true},
+                 {"sinaweibosso.1://x", false},
+                 {"sinaweibosso://back", true},
+                 {"tencent100://qzapp", true},
+                 {"http://example.org", false},
+                 {"wx999://x", false},
+                 {"nocolon", false},
+                 {":empty", false}};
     for (const auto& c : cases) EXPECT_EQ(menu.handleOpenURL(c.url), c.claimed) << c.url;
     EXPECT_EQ(menu.handledURLs().size(), 3u);
     menu.show({"http://s/1", "T", "D", "http://p"});

@@ -49,7 +49,8 @@ TEST_F(DatabaseQueueTest, ManyThreadsWriteSerially) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this, t] {
-            for (int i = 0; i < 25; ++i) queue->inDatabase([&](Database& db) { db.execute("INSERT INTO t VALUES (?)", {t}); });
+            for (int i = 0; i < 25; ++i)
+                queue->inDatabase([&](Database& db) { db.execute("INSERT INTO t VALUES (?)", {t}); });
         });
     }
     for (auto& thread : threads) thread.join();
@@ -109,7 +110,8 @@ TEST_F(DatabaseQueueTest, QueueReleasedFromInsideItsOwnOperation) {
 
 TEST(DatabaseQueueBadPath, OperationsSeeAClosedDatabase) {
     TempSandbox sandbox;
-    auto queue = DatabaseQueue::databaseQueueWithPath(Sandbox::documents() + "/none/x.db", Database::OpenMode::ReadOnly);
+    auto queue =
+        DatabaseQueue::databaseQueueWithPath(Sandbox::documents() + "/none/x.db", Database::OpenMode::ReadOnly);
     bool open = true;
     queue->inDatabase([&](Database& db) { open = db.isOpen() || db.execute("SELECT 1"); });
     EXPECT_FALSE(open);

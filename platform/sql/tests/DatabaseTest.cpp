@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/stat.h>
+#include <stdexcept>
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
@@ -44,13 +44,15 @@ TEST_F(DatabaseTest, HostileTextIsStoredAndMatchedLiterally) {
 }
 
 TEST_F(DatabaseTest, NullColumnsReadAsEmptyTextAndEveryKeyIsPresent) {
-    ASSERT_TRUE(db.execute("INSERT INTO notes (title, score, body) VALUES (?, ?, ?)", {nullptr, 2.5, SqlBlob{{1, 2, 3}}}));
+    ASSERT_TRUE(
+        db.execute("INSERT INTO notes (title, score, body) VALUES (?, ?, ?)", {nullptr, 2.5, SqlBlob{{1, 2, 3}}}));
     auto rows = db.query("SELECT * FROM notes");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["title"], "");
     EXPECT_EQ(rows[0]["score"], 2.5);
     EXPECT_EQ(rows[0]["id"], 1);
-    EXPECT_EQ(static_cast<const std::vector<std::uint8_t>&>(rows[0]["body"].get_binary()), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(static_cast<const std::vector<std::uint8_t>&>(rows[0]["body"].get_binary()),
+              (std::vector<std::uint8_t>{1, 2, 3}));
 
     Statement statement = db.prepare("SELECT title, score FROM notes");
     ASSERT_EQ(statement.step(), Statement::StepResult::Row);

@@ -56,7 +56,8 @@ TEST_F(StatementCacheTest, KeptStatementsFollowSchemaChanges) {
     {
         Database other;
         ASSERT_TRUE(other.open(path));
-        ASSERT_TRUE(other.executeScript("DROP TABLE items; CREATE TABLE items (code TEXT); INSERT INTO items VALUES ('x');"));
+        ASSERT_TRUE(
+            other.executeScript("DROP TABLE items; CREATE TABLE items (code TEXT); INSERT INTO items VALUES ('x');"));
     }
     EXPECT_EQ(db.query("SELECT * FROM items"), (std::vector<json>{{{"code", "x"}}}));
 
@@ -65,8 +66,9 @@ TEST_F(StatementCacheTest, KeptStatementsFollowSchemaChanges) {
     {
         Database other;
         ASSERT_TRUE(other.open(path));
-        ASSERT_TRUE(other.executeScript("CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.code = 'z' "
-                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        ASSERT_TRUE(
+            other.executeScript("CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.code = 'z' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     }
     EXPECT_FALSE(db.execute("INSERT INTO items (code) VALUES (?)", {"z"}));
     EXPECT_NE(db.lastError().find("refused"), std::string::npos) << db.lastError();
@@ -126,8 +128,9 @@ TEST_F(StatementCacheTest, StatementsNeverCrossToAnotherConnection) {
     {
         Database other;
         ASSERT_TRUE(other.open(second));
-        ASSERT_TRUE(other.executeScript("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
-                                        "INSERT INTO items (name) VALUES ('second file');"));
+        ASSERT_TRUE(
+            other.executeScript("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
+                                "INSERT INTO items (name) VALUES ('second file');"));
     }
     {
         // Still in use when its connection closes; finished only once the other file is open.

@@ -81,7 +81,8 @@ TEST_F(DriverFixtureTest, TapsGoToWhateverIsOnTop) {
     int taps = 0;
     auto button = Button::create({20, 200, 100, 44});
     button->setTitle("下载", StateNormal);
-    button->addHandler(root, [&](Control&) { ++taps; }, TouchUpInside);
+    button->addHandler(
+        root, [&](Control&) { ++taps; }, TouchUpInside);
     root->view()->addSubview(button);
     EXPECT_TRUE(tapText("下载"));
     EXPECT_EQ(taps, 1);
@@ -152,7 +153,8 @@ TEST_F(DriverFixtureTest, TypingGoesThroughTheDelegateAndEditingEvents) {
     auto digits = std::make_shared<DigitsOnly>();
     field->setDelegate(digits);
     int changes = 0;
-    field->addHandler(root, [&](Control&) { ++changes; }, EditingChanged);
+    field->addHandler(
+        root, [&](Control&) { ++changes; }, EditingChanged);
     root->view()->addSubview(field);
     EXPECT_FALSE(typeText(field, "1a2"));
     EXPECT_EQ(field->text(), "12");

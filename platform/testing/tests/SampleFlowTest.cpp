@@ -35,7 +35,8 @@ public:
         view()->addSubview(field);
         auto submit = Button::create({20, 150, 280, 44});
         submit->setTitle("提交", StateNormal);
-        submit->addHandler(self, [this](Control&) { submitTapped(); }, TouchUpInside);
+        submit->addHandler(
+            self, [this](Control&) { submitTapped(); }, TouchUpInside);
         view()->addSubview(submit);
         auto web = Button::create({20, 210, 280, 44});
         web->setTitle("原文链接", StateNormal);

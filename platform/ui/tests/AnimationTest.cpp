@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/View.h"
-#include "platform/foundation/RunLoop.h"
 
 using namespace platform;
 
@@ -18,10 +18,13 @@ protected:
 TEST_F(AnimationTest, ModelValuesAtOnceCompletionWhenClockPassesTheEnd) {
     auto v = View::create({0, 0, 10, 10});
     bool done = false;
-    Animation::animate(0.3, 0.2, AnimationCurve::Linear, [&] {
-        v->setFrame({50, 60, 10, 10});
-        v->setAlpha(0);
-    }, [&](bool finished) { done = finished; });
+    Animation::animate(
+        0.3, 0.2, AnimationCurve::Linear,
+        [&] {
+            v->setFrame({50, 60, 10, 10});
+            v->setAlpha(0);
+        },
+        [&](bool finished) { done = finished; });
     EXPECT_EQ(v->frame(), (Rect{50, 60, 10, 10}));
     EXPECT_EQ(v->alpha(), 0.f);
     RunLoop::main().runPending();

@@ -101,10 +101,9 @@ TEST_F(ApplicationTest, NotificationsAndURLsFromOutsideReachTheDelegate) {
     app.scheduleLocalNotification(n);
     EXPECT_EQ(app.presentedLocalNotifications().size(), 1u);
     EXPECT_EQ(app.scheduledLocalNotifications().size(), 1u);
-    EXPECT_EQ(delegate->log,
-              (std::vector<std::string>{"open paperlark://article/12 from com.example.mail",
-                                        "remote {\"aps\":{\"badge\":2}}", "token abc", "token failed no network",
-                                        "local 下载完成"}));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"open paperlark://article/12 from com.example.mail",
+                                                       "remote {\"aps\":{\"badge\":2}}", "token abc",
+                                                       "token failed no network", "local 下载完成"}));
 }
 
 TEST_F(ApplicationTest, BadgeNeverGoesBelowZero) {
@@ -121,9 +120,9 @@ TEST_F(ApplicationTest, OpenedURLsAreRecordedWhenSomeoneCanOpenThem) {
     struct Case {
         const char* url;
         bool opens;
-    } cases[] = {{"http://example.com/a", true}, {"HTTPS://example.com", true}, {"tel:10086", true},
-                 {"mailto:a@b.c", true},          {"javascript:alert(1)", false}, {"no scheme", false},
-                 {"", false},                      {":x", false}};
+    } cases[] = {
+        {"http://example.com/a", true}, {"HTTPS://example.com", true}, {"tel:10086", true}, {"mailto:a@b.c", true},
+        {"javascript:alert(1)", false}, {"no scheme", false},          {"", false},         {":x", false}};
     std::vector<std::string> expected;
     for (auto& c : cases) {
         EXPECT_EQ(app.canOpenURL(c.url), c.opens) << c.url;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageControl.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
-#include "TestWindow.h"
 
 using namespace platform;
 using uitest::TestWindow;
@@ -36,7 +36,8 @@ TEST_F(BarsAndPickersTest, PageControlDotIIsSubviewIAndTapsMoveOnePage) {
     pc->layoutIfNeeded();
     EXPECT_LT(pc->subviews()[0]->frame().x(), pc->subviews()[1]->frame().x());
     int changes = 0;
-    pc->addHandler(window, [&](Control&) { ++changes; }, ValueChanged);
+    pc->addHandler(
+        window, [&](Control&) { ++changes; }, ValueChanged);
     window->tapAt({300, 18});
     EXPECT_EQ(pc->currentPage(), 3);
     window->tapAt({300, 18});  // already last
@@ -52,13 +53,16 @@ TEST_F(BarsAndPickersTest, SwitchSliderAndSegmentsSendValueChanged) {
     auto sw = Switch::create({0, 0, 0, 0});
     auto slider = Slider::create({0, 100, 230, 30});
     auto seg = SegmentedControl::create({"期刊", "文章"}, {0, 200, 200, 30});
-    for (std::shared_ptr<View> v : {std::shared_ptr<View>(sw), std::shared_ptr<View>(slider), std::shared_ptr<View>(seg)})
+    for (std::shared_ptr<View> v :
+         {std::shared_ptr<View>(sw), std::shared_ptr<View>(slider), std::shared_ptr<View>(seg)})
         window->addSubview(v);
     std::vector<std::string> log;
-    sw->addHandler(window, [&](Control&) { log.push_back(sw->isOn() ? "on" : "off"); }, ValueChanged);
-    slider->addHandler(window, [&](Control&) { log.push_back("slide"); }, ValueChanged);
-    seg->addHandler(window, [&](Control&) { log.push_back("seg " + std::to_string(seg->selectedSegmentIndex())); },
-                    ValueChanged);
+    sw->addHandler(
+        window, [&](Control&) { log.push_back(sw->isOn() ? "on" : "off"); }, ValueChanged);
+    slider->addHandler(
+        window, [&](Control&) { log.push_back("slide"); }, ValueChanged);
+    seg->addHandler(
+        window, [&](Control&) { log.push_back("seg " + std::to_string(seg->selectedSegmentIndex())); }, ValueChanged);
     window->tapAt({20, 15});
     window->drag({15, 115}, {215, 115}, 4);
     window->tapAt({150, 215});
@@ -76,8 +80,12 @@ struct Years : PickerViewDataSource, PickerViewDelegate {
     std::vector<std::string> selected;
     int numberOfComponentsInPickerView(PickerView&) override { return 2; }
     int numberOfRowsInComponent(PickerView&, int c) override { return c == 0 ? rows : 3; }
-    std::string titleForRow(PickerView&, int row, int c) override { return std::to_string(c) + ":" + std::to_string(row); }
-    void didSelectRow(PickerView&, int row, int c) override { selected.push_back(std::to_string(c) + ":" + std::to_string(row)); }
+    std::string titleForRow(PickerView&, int row, int c) override {
+        return std::to_string(c) + ":" + std::to_string(row);
+    }
+    void didSelectRow(PickerView&, int row, int c) override {
+        selected.push_back(std::to_string(c) + ":" + std::to_string(row));
+    }
 };
 }  // namespace
 

@@ -49,9 +49,12 @@ TEST_F(ControlsTest, DisabledButtonIgnoresTapsButStillSwallowsThem) {
     auto b = Button::create({0, 0, 100, 50});
     window->addSubview(b);
     std::vector<std::string> events;
-    b->addHandler(window, [&](Control&) { events.push_back("down"); }, TouchDown);
-    b->addHandler(window, [&](Control&) { events.push_back("up inside"); }, TouchUpInside);
-    b->addHandler(window, [&](Control&) { events.push_back("up outside"); }, TouchUpOutside);
+    b->addHandler(
+        window, [&](Control&) { events.push_back("down"); }, TouchDown);
+    b->addHandler(
+        window, [&](Control&) { events.push_back("up inside"); }, TouchUpInside);
+    b->addHandler(
+        window, [&](Control&) { events.push_back("up outside"); }, TouchUpOutside);
     window->tapAt({50, 25});
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up inside"}));
     window->drag({50, 25}, {200, 200});
@@ -230,7 +233,8 @@ TEST_F(ControlsTest, TextFieldDelegateCanRefuseChangesAndBeginning) {
     d->maxLength = 4;
     field->setDelegate(d);
     int changes = 0;
-    field->addHandler(window, [&](Control&) { ++changes; }, EditingChanged);
+    field->addHandler(
+        window, [&](Control&) { ++changes; }, EditingChanged);
 
     window->tapAt({50, 20});
     EXPECT_TRUE(field->isFirstResponder());

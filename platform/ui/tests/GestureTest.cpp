@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "TestWindow.h"
 
 using namespace platform;
 using uitest::TestWindow;
@@ -79,7 +79,8 @@ TEST_F(GestureTest, DelegateMayRefuseATouchAndButtonsKeepTheirTaps) {
     EXPECT_EQ(taps, 1);
     auto button = Button::create({0, 200, 100, 50});
     area->addSubview(button);
-    button->addHandler(window, [&](Control&) { ++pressed; }, TouchUpInside);
+    button->addHandler(
+        window, [&](Control&) { ++pressed; }, TouchUpInside);
     window->tapAt({50, 220});
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(taps, 1);

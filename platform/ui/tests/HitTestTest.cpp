@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "TestWindow.h"
 
 using namespace platform;
 using uitest::TestWindow;
@@ -63,7 +63,8 @@ TEST_F(HitTestTest, FrontmostSiblingAndOverlaySwallowTouches) {
     button->setFrame({0, 0, 100, 40});
     container->addSubview(button);
     int taps = 0;
-    button->addHandler(window, [&](Control&) { ++taps; }, TouchUpInside);
+    button->addHandler(
+        window, [&](Control&) { ++taps; }, TouchUpInside);
     window->tapAt({30, 30});
     EXPECT_EQ(taps, 1);
     // A transparent overlay over everything takes the touch.

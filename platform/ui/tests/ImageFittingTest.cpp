@@ -15,8 +15,8 @@ TEST(ImageFitting, PicturesAreDecodedAtMostAtTheSizeTheyAreShownAt) {
         int maxWidth, maxHeight;
         int expectedWidth, expectedHeight;
     } cases[] = {
-        {300, 200, 640, 960, 300, 200},      // small enough: as it is
-        {2000, 3000, 640, 960, 640, 960},    // scaled down, proportions kept
+        {300, 200, 640, 960, 300, 200},    // small enough: as it is
+        {2000, 3000, 640, 960, 640, 960},  // scaled down, proportions kept
         {3000, 1000, 640, 1136, 640, 213},
         {640, 961, 640, 960, 639, 960},
     };

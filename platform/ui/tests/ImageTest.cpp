@@ -24,13 +24,10 @@ void writePicture(const fs::path& path, int w, int h, const char* format) {
 }
 
 // A 3x2 GIF89a with two frames; the first is red.
-const unsigned char kGif[] = {
-    'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0xff, 0,
-    0x21, 0xf9, 4, 0, 10, 0, 0, 0,
-    0x2c, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 2, 0x84, 0x51, 0,
-    0x21, 0xf9, 4, 0, 10, 0, 0, 0,
-    0x2c, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 2, 0x8c, 0x53, 0,
-    0x3b};
+const unsigned char kGif[] = {'G',  'I', 'F',  '8',  '9', 'a', 3,  0,    2, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0x21,
+                              0xf9, 4,   0,    10,   0,   0,   0,  0x2c, 0, 0, 0,    0, 3, 0,    2, 0, 0, 2,    2, 0x84,
+                              0x51, 0,   0x21, 0xf9, 4,   0,   10, 0,    0, 0, 0x2c, 0, 0, 0,    0, 3, 0, 2,    0, 0,
+                              2,    2,   0x8c, 0x53, 0,   0x3b};
 }  // namespace
 
 class ImageTest : public ::testing::Test {
@@ -46,9 +43,7 @@ protected:
 TEST_F(ImageTest, DecodesPngJpegAndFirstGifFrame) {
     writePicture(dir / "a.png", 4, 6, "png");
     writePicture(dir / "b.jpg", 8, 2, "jpeg");
-    {
-        std::ofstream(dir / "c.gif", std::ios::binary).write(reinterpret_cast<const char*>(kGif), sizeof kGif);
-    }
+    { std::ofstream(dir / "c.gif", std::ios::binary).write(reinterpret_cast<const char*>(kGif), sizeof kGif); }
     auto png = Image::imageWithContentsOfFile((dir / "a.png").string());
     ASSERT_TRUE(png);
     EXPECT_EQ(png->size(), (Size{4, 6}));
@@ -215,9 +210,9 @@ TEST_F(ImageTest, RetinaVariantsGivePointSizes) {
 
 TEST_F(ImageTest, CropAndCaps) {
     std::vector<std::uint8_t> px(4 * 4 * 4, 0);
-    px[(1 * 4 + 2) * 4] = 200;  // pixel (2,1)
+    px[(1 * 4 + 2) * 4] = 200;                  // pixel (2,1)
     auto img = Image::withPixels(4, 4, px, 2);  // 2x2 points
-    auto part = img->crop({1, 0.5f, 5, 5});      // clamped
+    auto part = img->crop({1, 0.5f, 5, 5});     // clamped
     ASSERT_TRUE(part);
     EXPECT_EQ(part->pixelWidth(), 2);
     EXPECT_EQ(part->pixelHeight(), 3);

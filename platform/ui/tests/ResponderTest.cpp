@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
 #include "TestWindow.h"
+#include "platform/ui/Button.h"
 
 using namespace platform;
 using uitest::TestWindow;

@@ -35,7 +35,9 @@ public:
         log.push_back(std::string("didEndDragging ") + (decelerate ? "decelerate" : "stop"));
     }
     void scrollViewWillBeginDecelerating(ScrollView&) override { log.push_back("willBeginDecelerating"); }
-    void scrollViewDidEndDecelerating(ScrollView& s) override { log.push_back("didEndDecelerating " + fmt(s.contentOffset())); }
+    void scrollViewDidEndDecelerating(ScrollView& s) override {
+        log.push_back("didEndDecelerating " + fmt(s.contentOffset()));
+    }
     void scrollViewDidEndScrollingAnimation(ScrollView& s) override {
         log.push_back("didEndScrollingAnimation " + fmt(s.contentOffset()));
     }
@@ -77,9 +79,9 @@ TEST_F(ScrollViewTest, DragWithVelocityDeceleratesThroughTheClock) {
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_TRUE(scroll->isDecelerating());
     // Nothing more happens until the clock moves.
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginDragging", "scroll 0,100", "scroll 0,150",
-                                                        "willEndDragging 0,350", "didEndDragging decelerate",
-                                                        "willBeginDecelerating"}));
+    EXPECT_EQ(recorder->log,
+              (std::vector<std::string>{"willBeginDragging", "scroll 0,100", "scroll 0,150", "willEndDragging 0,350",
+                                        "didEndDragging decelerate", "willBeginDecelerating"}));
     RunLoop::main().advance(0.2);
     EXPECT_TRUE(scroll->isDecelerating());
     float midway = scroll->contentOffset().y;
@@ -100,7 +102,7 @@ TEST_F(ScrollViewTest, DragWithVelocityDeceleratesThroughTheClock) {
     scroll->dragBy(0, -30);
     scroll->endDrag();
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginDragging", "scroll 0,320", "willEndDragging 0,320",
-                                                        "didEndDragging stop"}));
+                                                       "didEndDragging stop"}));
     EXPECT_FALSE(scroll->isDecelerating());
 }
 

@@ -74,10 +74,13 @@ public:
         auto it = headerHeights.find(s);
         return it == headerHeights.end() ? kAutomaticHeight : it->second;
     }
-    void tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell, const IndexPath& ip) override {
+    void tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
+                                  const IndexPath& ip) override {
         EXPECT_EQ(cell->textLabel()->text(), name(ip));
     }
-    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { log.push_back("select " + name(ip)); }
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        log.push_back("select " + name(ip));
+    }
     void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override {
         log.push_back("deselect " + name(ip));
     }
@@ -136,8 +139,8 @@ protected:
 TEST_F(TableViewTest, ScrollingReusesCellsAndKeepsOnlyVisibleOnes) {
     table->reloadData();
     EXPECT_EQ(table->contentSize(), (Size{320, 4400}));
-    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"0-0", "0-1", "0-2", "0-3", "0-4", "0-5", "0-6", "0-7", "0-8",
-                                                     "0-9"}));
+    EXPECT_EQ(cellTexts(),
+              (std::vector<std::string>{"0-0", "0-1", "0-2", "0-3", "0-4", "0-5", "0-6", "0-7", "0-8", "0-9"}));
     std::size_t most = 0;
     for (float y = 0; y <= 3960; y += 7) {
         table->setContentOffset({0, y});
@@ -222,9 +225,9 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
     };
     using P = TableViewScrollPosition;
     const Case cases[] = {
-        {50, P::Top, 0, 0, 2200},      {50, P::Middle, 0, 0, 2002},  {50, P::Bottom, 0, 0, 1804},
-        {99, P::Top, 0, 0, 3960},      {0, P::Bottom, 500, 0, 0},    {5, P::None, 0, 0, 0},
-        {20, P::None, 0, 0, 484},      {20, P::None, 2000, 0, 880},  {0, P::Top, 300, 64, -64},
+        {50, P::Top, 0, 0, 2200},     {50, P::Middle, 0, 0, 2002}, {50, P::Bottom, 0, 0, 1804},
+        {99, P::Top, 0, 0, 3960},     {0, P::Bottom, 500, 0, 0},   {5, P::None, 0, 0, 0},
+        {20, P::None, 0, 0, 484},     {20, P::None, 2000, 0, 880}, {0, P::Top, 300, 64, -64},
         {50, P::Middle, 0, 64, 1970},
     };
     for (const auto& c : cases) {
@@ -398,7 +401,7 @@ TEST_F(TableViewTest, BadDataSourceAnswersDoNotBreakTheTable) {
     table->setDelegate(odd);
     table->reloadData();
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
-    EXPECT_EQ(table->contentSize().height, 88);  // 0 + default + default
+    EXPECT_EQ(table->contentSize().height, 88);   // 0 + default + default
     EXPECT_EQ(table->visibleCells().size(), 2u);  // the zero-height row has no cell
     // A data source that goes away leaves an empty table.
     odd.reset();

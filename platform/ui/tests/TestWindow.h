@@ -28,8 +28,8 @@ public:
         auto t = platform::TouchDispatcher::makeTouch(from);
         send(t, platform::TouchPhase::Began);
         for (int i = 1; i <= steps; ++i) {
-            platform::TouchDispatcher::moveTouch(
-                t, {from.x + (to.x - from.x) * float(i) / float(steps), from.y + (to.y - from.y) * float(i) / float(steps)});
+            platform::TouchDispatcher::moveTouch(t, {from.x + (to.x - from.x) * float(i) / float(steps),
+                                                     from.y + (to.y - from.y) * float(i) / float(steps)});
             send(t, platform::TouchPhase::Moved);
         }
         send(t, platform::TouchPhase::Ended);

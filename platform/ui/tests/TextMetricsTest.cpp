@@ -53,7 +53,8 @@ TEST(TextMetricsTest, LineLimitsAndTailTruncation) {
     EXPECT_EQ(TextMetrics::lines(text, f, 100, LineBreakMode::Clip, 2)[1].text, "医学文献阅读");
     // A height constraint limits lines too.
     EXPECT_NEAR(TextMetrics::sizeWithFont(text, f, {100, 40}).height, 2 * f.lineHeight(), 0.01f);
-    EXPECT_NEAR(TextMetrics::sizeWithFont(text, f, {100, 0}, LineBreakMode::TruncateTail, 1).height, f.lineHeight(), 0.01f);
+    EXPECT_NEAR(TextMetrics::sizeWithFont(text, f, {100, 0}, LineBreakMode::TruncateTail, 1).height, f.lineHeight(),
+                0.01f);
 }
 
 TEST(TextMetricsTest, NamedFontsMapToInstalledFamilies) {

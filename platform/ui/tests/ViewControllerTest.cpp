@@ -151,9 +151,9 @@ TEST_F(ViewControllerTest, PushDuringARunningPushEndsTheFirstOne) {
     nav->pushViewController(c, true);
     nav->pushViewController(c, true);  // already there: ignored
     RunLoop::main().advance(1);
-    EXPECT_EQ(take(), (Log{"B loadView", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear",
-                           "B didAppear", "C loadView", "C didLoad", "B willDisappear", "C willAppear",
-                           "B didDisappear", "C didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B loadView", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
+                   "C loadView", "C didLoad", "B willDisappear", "C willAppear", "B didDisappear", "C didAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_FALSE(ScreenTransition::isRunning());
 }
@@ -320,9 +320,7 @@ struct TabLog : TabBarControllerDelegate {
         lines.push_back("should " + c.title());
         return allow;
     }
-    void didSelectViewController(TabBarController&, ViewController& c) override {
-        lines.push_back("did " + c.title());
-    }
+    void didSelectViewController(TabBarController&, ViewController& c) override { lines.push_back("did " + c.title()); }
 };
 }  // namespace
 
@@ -339,8 +337,8 @@ TEST_F(ViewControllerTest, TabSelectionTellsTheDelegateOnlyForAUsersTap) {
 
     tabs->setSelectedIndex(2);
     EXPECT_EQ(tabs->selectedViewController(), c);
-    EXPECT_EQ(take(), (Log{"C loadView", "C didLoad", "A willDisappear", "C willAppear", "A didDisappear",
-                           "C didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"C loadView", "C didLoad", "A willDisappear", "C willAppear", "A didDisappear", "C didAppear"}));
     EXPECT_TRUE(d->lines.empty());
     tabs->setSelectedIndex(7);  // out of range
     EXPECT_EQ(tabs->selectedIndex(), 2);
@@ -449,8 +447,8 @@ TEST_F(ViewControllerTest, ReplacingTheRootOfAShownWindow) {
     window->setRootViewController(a);
     take();
     window->setRootViewController(b);
-    EXPECT_EQ(take(), (Log{"B loadView", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear",
-                           "B didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B loadView", "B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
     EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<View>>{b->view()}));
     // A hidden window's root appears only when the window is shown.
     auto hidden = Window::create();

@@ -16,7 +16,8 @@ struct Pixel {
 
 Pixel pixelAt(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
     std::uint32_t p = row[x];
     return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
 }

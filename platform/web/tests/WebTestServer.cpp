@@ -54,8 +54,9 @@ WebTestServer::WebTestServer() {
          "<html><body style=\"margin:0\"><img src=\"big.png\" style=\"display:block\"></body></html>");
     page("/wide", "<html><body style=\"margin:0\"><div style=\"width:640px;height:100px\">宽</div></body></html>");
     page("/picture-page", "<html><body style=\"margin:0\"><img src=\"pic.png\" style=\"display:block\"></body></html>");
-    page("/colored", "<html><body style=\"margin:0;background-color:#ff0000\">"
-                     "<div style=\"width:50px;height:50px;background-color:#00ff00\"></div></body></html>");
+    page("/colored",
+         "<html><body style=\"margin:0;background-color:#ff0000\">"
+         "<div style=\"width:50px;height:50px;background-color:#00ff00\"></div></body></html>");
     server_.Get("/redirect", [this](const httplib::Request& req, httplib::Response& res) {
         record(req.path);
         res.set_redirect("/dir/page2");

@@ -31,9 +31,7 @@ public:
         events.push_back("fail " + std::to_string(error.code));
         errors.push_back(error);
     }
-    bool ended() const {
-        return !events.empty() && (events.back() == "finish" || events.back().rfind("fail", 0) == 0);
-    }
+    bool ended() const { return !events.empty() && (events.back() == "finish" || events.back().rfind("fail", 0) == 0); }
 
     std::vector<std::string> events;
     std::vector<platform::URLRequest> requests;
@@ -47,8 +45,8 @@ protected:
     void SetUp() override {
         platform::RunLoop::reset(true);
         platform::OnlineStatus::setOnlineProvider(nullptr);
-        dir_ = std::filesystem::path(::testing::TempDir()) / ("paperlark-web-" + std::to_string(::getpid()) + "-" +
-                                                             std::to_string(counter_++));
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("paperlark-web-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::remove_all(dir_);
         platform::ImageLoader::shared().setCacheDirectory((dir_ / "images").string());
         web = platform::WebView::create({0, 0, 320, 480});

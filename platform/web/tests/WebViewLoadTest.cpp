@@ -48,7 +48,9 @@ struct FailureCase {
     int code;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebViewFailureTest : public WebViewTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -134,8 +136,8 @@ TEST_F(WebViewTest, ATapOnALinkGoesThroughTheDelegateCheck) {
     auto touch = TouchDispatcher::makeTouch({40, 50});
     TouchDispatcher::dispatch(window, {touch}, TouchPhase::Began, 0);
     TouchDispatcher::dispatch(window, {touch}, TouchPhase::Ended, 0.1);
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"should " + server.url("/page2") + " " +
-                                                          server.url("/page2") + " link"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should " + server.url("/page2") + " " + server.url("/page2") + " link"}));
 
     // A drag over the same link is a scroll, not a tap.
     delegate->events.clear();

@@ -56,7 +56,8 @@ TEST_F(BuildDbToolTest, AFailedBuildLeavesThePreviousOutputAlone) {
     const std::vector<Case> cases = {
         {"syntax error", "CREATE TABLE t (v TEXT); INSERT INTO nowhere VALUES (1);"},
         {"missing parent row",
-         "CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE c (pid INTEGER REFERENCES p(id)); INSERT INTO c VALUES (7);"},
+         "CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE c (pid INTEGER REFERENCES p(id)); INSERT INTO c VALUES "
+         "(7);"},
         {"null where a value is required", "CREATE TABLE t (v TEXT NOT NULL); INSERT INTO t VALUES (NULL);"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "TestDatabase.h"
 
@@ -20,10 +20,12 @@ TEST(StatisticsDatabaseTest, FourEmptyTablesWithTheirColumnsInOrder) {
     ASSERT_TRUE(db.isOpen());
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), std::to_string(cases.size()));
     for (const auto& c : cases) {
-        EXPECT_THAT(db.column("SELECT name FROM pragma_table_info(?) ORDER BY cid", {c.table}), ElementsAreArray(c.columns))
+        EXPECT_THAT(db.column("SELECT name FROM pragma_table_info(?) ORDER BY cid", {c.table}),
+                    ElementsAreArray(c.columns))
             << c.table;
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM " + c.table), "0") << c.table;
         // Values are kept as text, counts included.
-        EXPECT_EQ(db.value("SELECT COUNT(*) FROM pragma_table_info(?) WHERE type <> 'TEXT'", {c.table}), "0") << c.table;
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM pragma_table_info(?) WHERE type <> 'TEXT'", {c.table}), "0")
+            << c.table;
     }
 }

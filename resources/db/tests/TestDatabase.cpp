@@ -12,7 +12,9 @@ TestDatabase::TestDatabase(const std::string& path) {
     }
 }
 
-TestDatabase::~TestDatabase() { sqlite3_close(db_); }
+TestDatabase::~TestDatabase() {
+    sqlite3_close(db_);
+}
 
 std::vector<TestDatabase::Row> TestDatabase::rows(const std::string& sql, const std::vector<std::string>& args) {
     std::vector<Row> result;
@@ -47,4 +49,6 @@ std::vector<std::string> TestDatabase::column(const std::string& sql, const std:
     return result;
 }
 
-std::string builtDatabasePath(const std::string& name) { return std::string(PAPERLARK_RESOURCES_DIR) + "/" + name; }
+std::string builtDatabasePath(const std::string& name) {
+    return std::string(PAPERLARK_RESOURCES_DIR) + "/" + name;
+}

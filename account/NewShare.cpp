@@ -1,0 +1,241 @@
+#include "account/NewShare.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
+#include "account/BackupExclusion.h"
+#include "account/MyBundle.h"
+#include "account/NUserDataService.h"
+#include "account/QDVDeviceSync.h"
+#include "account/SSORequest.h"
+#include "account/SyncJsonRequest.h"
+#include "account/UserCenterConfig.h"
+#include "account/UserRecord.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+std::optional<std::string> recordText(const char* key) {
+    return UserRecord::text(UserRecord::read(), key);
+}
+
+// The service of the background refresh; main thread only.
+std::shared_ptr<NUserDataService>& refreshSlot() {
+    static std::shared_ptr<NUserDataService> slot;
+    return slot;
+}
+
+void cancelRefresh() {
+    platform::RunLoop::main().performAndWait([] {
+        if (auto& service = refreshSlot()) service->requestCancel();
+        refreshSlot().reset();
+    });
+}
+
+// The `obj` member of an accepted reply, or nothing.
+std::optional<Json> acceptedObj(const std::optional<Json>& reply) {
+    if (!reply || !platform::jsonBool(platform::jsonObject(*reply, "resultObj"), "result")) return std::nullopt;
+    if (!reply->contains("obj") || (*reply)["obj"].is_null()) return std::nullopt;
+    return (*reply)["obj"];
+}
+
+std::optional<long long> queryUser(const char* m, const char* field, const std::string& method, double timeout) {
+    const auto key = NewShare::getSessionKey();
+    if (!key) return std::nullopt;
+    const Json params = {{"m", m}, {"sessionKey", *key}};
+    const auto outcome =
+        SyncJsonRequest::send(NSyncConnection::requestURL(UserCenterConfig::userServletURL(), params), method, timeout);
+    const auto obj = acceptedObj(outcome.reply);
+    if (!obj || !obj->is_object() || !obj->contains(field)) return std::nullopt;
+    return platform::jsonInt(*obj, field);
+}
+
+}  // namespace
+
+std::optional<std::string> NewShare::getUserName() {
+    return recordText("UserName");
+}
+std::optional<std::string> NewShare::getUserID() {
+    return recordText("userID");
+}
+std::optional<std::string> NewShare::getUserMobile() {
+    return recordText("UserMobile");
+}
+std::optional<std::string> NewShare::getUserEmail() {
+    return recordText("UserEmail");
+}
+std::optional<std::string> NewShare::getUserTrueName() {
+    return recordText("TrueName");
+}
+
+std::optional<std::string> NewShare::getUserHospitalOrUniversity() {
+    const Json record = UserRecord::read();
+    if (auto hospital = UserRecord::text(record, "hospital")) return hospital;
+    return UserRecord::text(record, "university");
+}
+
+long long NewShare::getUserSpecialID() {
+    return UserRecord::integer(UserRecord::read(), "UserSpecialID");
+}
+
+std::string NewShare::getHeadPic() {
+    return "null";
+}
+
+Json NewShare::getALLTheUserData() {
+    return UserRecord::exists() ? UserRecord::read() : Json();
+}
+
+Json NewShare::getUserAllData() {
+    const Json record = UserRecord::read();
+    return record.contains("AllUserInfo") ? record["AllUserInfo"] : Json();
+}
+
+void NewShare::setLogin() {
+    UserRecord::update([](Json& record) { record["isLogin"] = 1; });
+}
+
+bool NewShare::isLogin() {
+    const Json record = UserRecord::read();
+    return record.contains("isLogin") && !UserRecord::isAbsent(record["isLogin"]) &&
+           platform::jsonIntValue(record["isLogin"]) == 1;
+}
+
+void NewShare::setUserName(const std::optional<std::string>& name) {
+    UserRecord::update([&](Json& record) {
+        if (name)
+            record["UserName"] = *name;
+        else
+            record.erase("UserName");
+    });
+}
+
+void NewShare::dropTheUserInfo() {
+    // A refresh still on its way must not write the user back in.
+    cancelRefresh();
+    UserRecord::dropUser();
+    // The former user's key must not stay usable; the next online request registers the device.
+    UserRecord::saveKey(std::nullopt);
+}
+
+long long NewShare::getUserStatus() {
+    const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
+    if (stored == 1 || !isConnect()) return stored;
+    return queryUser("GetLoginBasicUserInfo", "status", "POST", kStatusTimeout).value_or(stored);
+}
+
+long long NewShare::getUserType() {
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
+    if ((stored != 0 && stored != 100) || !isConnect()) return stored;
+    // A failed query leaves the stored type standing.
+    return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(stored);
+}
+
+long long NewShare::getuserdata() {
+    return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(0);
+}
+
+void NewShare::getUserTheData() {
+    if (!isConnect()) return;
+    platform::RunLoop::main().performAndWait([] {
+        if (auto& previous = refreshSlot()) previous->requestCancel();
+        refreshSlot() = NUserDataService::init();
+        refreshSlot()->getUserData();
+    });
+}
+
+std::optional<std::string> NewShare::getSessionKey() {
+    if (auto key = UserRecord::usableKey(UserRecord::readKey())) return key;
+    if (!isConnect()) return std::nullopt;
+    QDVDeviceSync::initWithParams(Json::object());
+    return UserRecord::usableKey(UserRecord::readKey());
+}
+
+void NewShare::saveSessionKey(const std::optional<std::string>& key) {
+    UserRecord::saveKey(key);
+}
+
+void NewShare::setSessionKey(const std::string& key) {
+    std::lock_guard guard(UserRecord::lock());
+    if (UserRecord::usableKey(UserRecord::readKey())) return;
+    UserRecord::saveKey(UserRecord::usableKey(key));
+}
+
+void NewShare::getLoginSessionKey() {
+    if (isConnect()) QDVDeviceSync::initWithSynRequestSK();
+}
+
+void NewShare::getLogoutSessionKey() {
+    if (isLogin()) dropTheUserInfo();
+    if (isConnect()) QDVDeviceSync::initWithParams(Json::object());
+}
+
+bool NewShare::isConnect() {
+    return platform::Reachability::shared().isReachable();
+}
+
+bool NewShare::isCanSSO() {
+    return platform::Sandbox::fileExists(SSORequest::path());
+}
+
+std::string NewShare::currentTime() {
+    static const platform::DateFormat format("yyyy-MM-dd HH:mm:ss");
+    return format.stringFromNow();
+}
+
+void NewShare::setBeginTime() {
+    const std::string now = currentTime();
+    UserRecord::update([&](Json& record) { record["startTime"] = now; });
+}
+
+std::string NewShare::userDatabasePath() {
+    return platform::Sandbox::documents() + "/userInfo.db";
+}
+
+void NewShare::copyUserDB() {
+    namespace fs = std::filesystem;
+    const std::string version = platform::Bundle::main().shortVersion();
+    const std::string target = userDatabasePath();
+    std::lock_guard guard(UserRecord::lock());
+    const bool installed = platform::Sandbox::fileExists(target);
+    constexpr auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    if (UserRecord::exists() && installed) {
+        const auto old = UserRecord::text(UserRecord::read(), "OldVersion");
+        if (old && !old->empty() && *old == version) {
+            // A copy made by an older version may still be readable by others.
+            std::error_code error;
+            fs::permissions(target, ownerOnly, error);
+            return;
+        }
+    }
+    const auto source = userCenterResource("userInfo.db");
+    if (!source) return;
+    // Copy beside the target and rename, so a failed copy never leaves half a database behind.
+    const std::string temporary = target + ".tmp";
+    std::error_code error;
+    fs::remove(temporary, error);
+    if (!fs::copy_file(*source, temporary, error) || error) {
+        fs::remove(temporary, error);
+        return;
+    }
+    fs::permissions(temporary, ownerOnly, error);
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return;
+    }
+    addSkipBackupAttributeToItemAtURL(target);
+    UserRecord::update([&](Json& record) { record["OldVersion"] = version; });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,114 @@
+#include "account/QDVDeviceSync.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLConnection.h"
+#include "account/NewShare.h"
+#include "account/UserCenterConfig.h"
+#include "account/UserRecord.h"
+#include "account/iQDVAESCrypt.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+platform::URLRequest registrationRequest(const std::string& url) {
+    platform::URLRequest request = platform::URLRequest::requestWithURL(url, QDVDeviceSync::kTimeoutSeconds);
+    request.method = "POST";
+    request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    return request;
+}
+
+}  // namespace
+
+std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
+    std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
+    sync->connect();
+    return sync;
+}
+
+std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
+    std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
+    sync->synConnect();
+    return sync;
+}
+
+std::string QDVDeviceSync::appShortName(const std::string& executable) {
+    if (executable == "Corvane") return "Lumetta";
+    if (executable == "DUZeduvoraduv") return "literature";
+    return executable;
+}
+
+std::string QDVDeviceSync::deviceString() {
+    return platform::Device::current().machineName();
+}
+
+std::string QDVDeviceSync::deviceInfo() {
+    auto& device = platform::Device::current();
+    auto& bundle = platform::Bundle::main();
+    std::string token = platform::UserDefaults::standard().string("device-token");
+    if (token.empty()) token = "(null)";
+    const std::string executable = platform::jsonTextValue(bundle.infoValue("CFBundleExecutable")).value_or("");
+    return platform::replaceAll(device.identifierForVendor(), "-", "") + ",IOS" + appShortName(executable) + "_" +
+           bundle.shortVersion() + "_ios" + device.systemVersion() + "_" +
+           platform::replaceAll(deviceString(), ",", "-") + "," + token;
+}
+
+std::string QDVDeviceSync::encodeToPercentEscapeString(std::string_view text) {
+    return platform::percentEscape(text);
+}
+
+std::string QDVDeviceSync::getURL() {
+    const auto sealed = iQDVAESCrypt::iqdvencrypt(deviceInfo(), UserCenterConfig::cipherPassword()).value_or("");
+    return UserCenterConfig::deviceServletURL() + "?m=DeviceRegister&deviceInfo=" + encodeToPercentEscapeString(sealed);
+}
+
+bool QDVDeviceSync::isConnect() {
+    return NewShare::isConnect();
+}
+
+void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
+    if (body.empty()) return;
+    const auto reply = platform::parseJson(body);
+    if (!reply || !reply->is_object() || !reply->contains("obj") || !(*reply)["obj"].is_string()) return;
+    const auto key = iQDVAESCrypt::iqdvdecrypt((*reply)["obj"].get<std::string>(), UserCenterConfig::cipherPassword());
+    if (auto usable = UserRecord::usableKey(key)) UserRecord::saveKey(usable);
+}
+
+void QDVDeviceSync::connect() {
+    if (!isConnect()) return;
+    const auto result = platform::URLConnection::sendSynchronous(registrationRequest(getURL()));
+    if (result.error) {
+        platform::log("NTUser=====%@", result.error->description);
+        return;
+    }
+    storeKeyFromReply(result.body);
+}
+
+void QDVDeviceSync::synConnect() {
+    std::string url = getURL();
+    // Without a usable key this is a plain registration; "(null)" is never sent as a key.
+    if (auto key = NewShare::getSessionKey()) url += "&sessionKey=" + encodeToPercentEscapeString(*key);
+    auto self = shared_from_this();
+    request_ = JsonRequest::send(
+        registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
+        [self](const platform::NetError&) { self->finish(); });
+}
+
+void QDVDeviceSync::finish() {
+    if (request_) request_->cancel();
+    request_.reset();
+}
+
+void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
+    auto keep = shared_from_this();
+    finish();
+    storeKeyFromReply(body);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,111 @@
+#include "account/StatisticsQueue.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace paperlark {
+
+std::shared_ptr<StatisticsQueue> StatisticsQueue::create(std::string path, Install install) {
+    return std::shared_ptr<StatisticsQueue>(new StatisticsQueue(std::move(path), std::move(install)));
+}
+
+StatisticsQueue::StatisticsQueue(std::string path, Install install)
+    : path_(std::move(path)), install_(std::move(install)) {}
+
+void StatisticsQueue::perform(const std::function<void()>& task) {
+    std::lock_guard turn(turn_);
+    closeConnection();
+    try {
+        task();
+    } catch (...) {
+        // A failing step must not leave the queue's connection behind.
+    }
+    // Operations the task ran inline opened it again; the file may be gone now.
+    closeConnection();
+}
+
+bool StatisticsQueue::holdsCurrentFile() const {
+    struct stat info {};
+    return db_.isOpen() && ::stat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+void StatisticsQueue::closeConnection() {
+    if (!db_.isOpen()) return;
+    const bool current = holdsCurrentFile();
+    db_.close();
+    // SQLite keeps the log of a file that was removed or replaced (it can no longer write it back); it
+    // belongs to no file now and would be played into the next file at the path.
+    if (!current) {
+        for (const char* suffix : {"-wal", "-shm"}) ::unlink((path_ + suffix).c_str());
+    }
+}
+
+bool StatisticsQueue::openConnection() {
+    if (!db_.open(path_)) return false;
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        closeConnection();
+        return false;
+    }
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    // One sync of the log per commit instead of the rollback journal's several; every record is still
+    // on the disk when its operation ends.
+    db_.executeScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    return true;
+}
+
+bool StatisticsQueue::ready() {
+    // A connection to a file that was removed or replaced is let go, with its log, before a new file is
+    // installed.
+    if (db_.isOpen() && !holdsCurrentFile()) closeConnection();
+    if (install_) install_();
+    return db_.isOpen() || openConnection();
+}
+
+void StatisticsQueue::inDatabase(const Operation& op) {
+    std::lock_guard turn(turn_);
+    try {
+        if (!ready()) return;
+        op(db_);
+    } catch (...) {
+        // As on the serial queue: a failing operation is dropped quietly.
+    }
+}
+
+bool StatisticsQueue::write(const std::function<bool(platform::Database&)>& op) {
+    PendingWrite mine{&op};
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_.push_back(&mine);
+    }
+    std::lock_guard turn(turn_);
+    std::vector<PendingWrite*> writes;
+    {
+        std::lock_guard lock(pendingMutex_);
+        // Committed by the one who had the turn before.
+        if (mine.done) return mine.result;
+        writes.swap(pending_);
+    }
+    commitTogether(writes);
+    return mine.result;
+}
+
+void StatisticsQueue::commitTogether(const std::vector<PendingWrite*>& writes) {
+    bool committed = false;
+    try {
+        committed = ready() && db_.transaction([&](platform::Database& db) {
+            for (PendingWrite* pending : writes) pending->result = db.transaction(*pending->op);
+            return true;
+        });
+    } catch (...) {
+        committed = false;
+    }
+    std::lock_guard lock(pendingMutex_);
+    for (PendingWrite* pending : writes) {
+        if (!committed) pending->result = false;
+        pending->done = true;
+    }
+}
+
+}  // namespace paperlark

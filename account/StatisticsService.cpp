@@ -1,0 +1,185 @@
+#include "account/StatisticsService.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
+#include "account/CarrierInfo.h"
+#include "account/StatisticsVisit.h"
+
+namespace paperlark {
+namespace {
+
+std::mutex& runLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void setIfAvailable(platform::Json& record, const char* key, const std::string& value) {
+    if (!value.empty()) record[key] = value;
+}
+
+}  // namespace
+
+std::shared_ptr<StatisticsService> StatisticsService::init() {
+    return std::shared_ptr<StatisticsService>(new StatisticsService());
+}
+
+std::string StatisticsService::address() {
+    return platform::Settings::shared().statisticsHost() + "/Api/What.do";
+}
+
+std::string StatisticsService::unreadableFolder() {
+    return StatisticsVisit::folder() + "/Unreadable";
+}
+
+void StatisticsService::UpdataStatistics() {
+    std::lock_guard guard(runLock());
+    startTime();
+    getTableData();
+    RecordBridge::setBeginTime();
+}
+
+void StatisticsService::startTime() {
+    texts_ = RecordBridge::visitTexts();
+}
+
+std::vector<std::string> StatisticsService::getPlistData() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(StatisticsVisit::folder(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        if (it->is_regular_file(statError) && !it->is_symlink(statError) && it->path().extension() == ".plist") {
+            files.push_back(it->path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+namespace {
+// An answer whose envelope says the record was not taken.
+bool refused(const std::string& body) {
+    const auto reply = platform::parseJson(body);
+    if (!reply || !reply->is_object()) return false;
+    const auto envelope = reply->find("resultObj");
+    if (envelope == reply->end() || !envelope->is_object() || !envelope->contains("result")) return false;
+    return !platform::jsonBool(*envelope, "result");
+}
+}  // namespace
+
+void StatisticsService::getTableData() {
+    entries_ = getPlistData();
+    for (index_ = 0; index_ < entries_.size(); ++index_) {
+        const auto visit = platform::PropertyList::read(entries_[index_]);
+        if (!visit || !visit->is_object()) {
+            setAside(entries_[index_]);
+            continue;
+        }
+        content_ = uploadRecord(*visit);
+        const auto result = UpdataStatisticsRequest();
+        if (result.error) {
+            platform::log("Something wrong: %@", result.error->description);
+            return;
+        }
+        const int status = result.response.statusCode;
+        if (status == 0) {
+            // The record could not be encoded: the file can never be sent as it is.
+            setAside(entries_[index_]);
+            continue;
+        }
+        if (status < 200 || status >= 300) {
+            // Kept for the next run; the service is not taking records now.
+            platform::log("Statistics upload answered %@", status);
+            return;
+        }
+        if (refused(result.body)) {
+            // The service took the request but not the record: kept for a later run, never dropped.
+            platform::log("Statistics upload refused");
+            return;
+        }
+        if (!removePlist()) return;
+    }
+}
+
+platform::URLConnection::Result StatisticsService::UpdataStatisticsRequest() {
+    const auto body = encodeDictionary(content_);
+    if (!body) return {};
+    return platform::URLConnection::sendSynchronous(platform::URLRequest::formPost(address(), *body, kTimeout));
+}
+
+bool StatisticsService::removePlist() {
+    if (index_ >= entries_.size()) return false;
+    std::error_code error;
+    std::filesystem::remove(entries_[index_], error);
+    return !error;
+}
+
+void StatisticsService::setAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string folder = unreadableFolder();
+    if (!platform::Sandbox::ensureDirectory(folder)) return;
+    std::error_code error;
+    fs::rename(path, fs::path(folder) / fs::path(path).filename(), error);
+    if (error) platform::log("Statistics: cannot set aside %@", fs::path(path).filename().string());
+}
+
+platform::Json StatisticsService::uploadRecord(const platform::Json& visit) const {
+    platform::Json record = visit;
+    record["startTime"] = texts_ ? texts_->startTime : "null";
+    record["endTime"] = texts_ ? texts_->endTime : "null";
+    record["channelName"] = texts_ ? texts_->channelName : "null";
+    record["netType"] = netType();
+    record["netWorking"] = netWorking();
+    auto& bundle = platform::Bundle::main();
+    auto& device = platform::Device::current();
+    setIfAvailable(record, "appVersion", bundle.shortVersion());
+    setIfAvailable(record, "appName", bundle.displayName());
+    const std::string systemName = RecordBridge::systemName();
+    const std::string systemVersion = device.systemVersion();
+    setIfAvailable(record, "systName", systemName);
+    setIfAvailable(record, "systVersion", systemVersion);
+    setIfAvailable(record, "deviceID", device.identifierForVendor());
+    setIfAvailable(record, "deviceBrand", device.model());
+    record["ticket"] =
+        md5HexDigest(systemName + "," + systemVersion + "," + platform::Settings::shared().cipherPassword());
+    return record;
+}
+
+std::optional<std::string> StatisticsService::encodeDictionary(const platform::Json& record) {
+    const auto json = toJSONString(record);
+    if (!json) return std::nullopt;
+    return platform::formEncode({{"data", *json}, {"m", "record"}});
+}
+
+std::optional<std::string> StatisticsService::toJSONString(const platform::Json& value) {
+    try {
+        return value.dump(2);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string StatisticsService::md5HexDigest(const std::string& text) {
+    return platform::md5Hex(text);
+}
+
+std::string StatisticsService::netType() {
+    return CarrierInfo::netType();
+}
+
+std::string StatisticsService::netWorking() {
+    return CarrierInfo::uploadText();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,113 @@
+#include "account/UserRecord.h"
+
+#include <array>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "account/BackupExclusion.h"
+#include "account/ProtectedKeys.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+std::recursive_mutex& UserRecord::lock() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::string UserRecord::path() {
+    return platform::Sandbox::documents() + "/TheNewUser.plist";
+}
+
+bool UserRecord::exists() {
+    return platform::Sandbox::fileExists(path());
+}
+
+Json UserRecord::read() {
+    std::lock_guard guard(lock());
+    return platform::PropertyList::readObject(path());
+}
+
+bool UserRecord::update(const std::function<void(Json&)>& change) {
+    std::lock_guard guard(lock());
+    Json record = platform::PropertyList::readObject(path());
+    if (!record.is_object()) record = Json::object();
+    change(record);
+    if (!platform::PropertyList::write(path(), platform::PropertyList::withoutNulls(record))) return false;
+    addSkipBackupAttributeToItemAtURL(path());
+    return true;
+}
+
+bool UserRecord::isAbsent(const Json& value) {
+    return value.is_null() || (value.is_string() && value.get<std::string>() == "(null)");
+}
+
+std::optional<std::string> UserRecord::text(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key) || isAbsent(record[key])) return std::nullopt;
+    return platform::jsonTextValue(record[key]);
+}
+
+long long UserRecord::integer(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key) || isAbsent(record[key])) return 0;
+    return platform::jsonIntValue(record[key]);
+}
+
+bool UserRecord::writeUser(const Json& userObject) {
+    const Json user = userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
+    auto copy = [&user](Json& record, const char* to, const char* from) {
+        if (user.contains(from))
+            record[to] = user[from];
+        else
+            record.erase(to);
+    };
+    return update([&](Json& record) {
+        copy(record, "loginName", "username");
+        record["userID"] = std::to_string(platform::jsonInt(user, "id"));
+        copy(record, "UserEmail", "email");
+        copy(record, "UserMobile", "mobile");
+        record["UserStatus"] = platform::jsonInt(user, "status");
+        record["usertype"] = platform::jsonInt(user, "usertype");
+        copy(record, "TrueName", "truename");
+        copy(record, "university", "university");
+        copy(record, "hospital", "hospital");
+        copy(record, "UserSpecialID", "mediacalspeciality");
+        record["isLogin"] = 1;
+        Json all = user;
+        all.erase("sessionKey");
+        record["AllUserInfo"] = all;
+    });
+}
+
+void UserRecord::dropUser() {
+    static const std::array<const char*, 11> keys = {"isLogin",    "UserStatus",    "loginName", "UserEmail",
+                                                     "UserMobile", "usertype",      "TrueName",  "university",
+                                                     "hospital",   "UserSpecialID", "userID"};
+    std::lock_guard guard(lock());
+    if (!exists()) return;
+    update([](Json& record) {
+        for (const char* key : keys) record.erase(key);
+    });
+}
+
+std::optional<std::string> UserRecord::usableKey(const std::optional<std::string>& key) {
+    if (!key || key->empty() || *key == "(null)") return std::nullopt;
+    return key;
+}
+
+std::optional<std::string> UserRecord::readKey() {
+    std::lock_guard guard(lock());
+    const Json record = platform::PropertyList::readObject(path());
+    if (record.is_object() && record.contains("sessionKey")) {
+        if (auto moved = usableKey(text(record, "sessionKey"))) ProtectedKeys::set(ProtectedKeys::kSessionKey, moved);
+        update([](Json& r) { r.erase("sessionKey"); });
+    }
+    return ProtectedKeys::get(ProtectedKeys::kSessionKey);
+}
+
+void UserRecord::saveKey(const std::optional<std::string>& key) {
+    std::lock_guard guard(lock());
+    ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,69 @@
+#include "Recorders.h"
+#include "UserCenterFixture.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "account/NUserDataService.h"
+#include "account/UserRecord.h"
+
+using namespace paperlark;
+using paperlark::uctest::CallLog;
+using platform::Json;
+
+namespace {
+
+class UserRecordWriteFailureTest : public uctest::UserCenterTest {
+protected:
+    void SetUp() override {
+        UserCenterTest::SetUp();
+        log = std::make_shared<CallLog>();
+        service = NUserDataService::init();
+        service->setDelegate(log);
+        service->setIOutDelegate(log);
+        NewShare::saveSessionKey(accounts->issueKey(0));
+    }
+    void TearDown() override {
+        platform::Sandbox::setFailBeforeRenameForTesting(false);
+        UserCenterTest::TearDown();
+    }
+    static Json ok(const Json& obj) { return {{"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", obj}}; }
+
+    std::shared_ptr<CallLog> log;
+    std::shared_ptr<NUserDataService> service;
+};
+
+TEST_F(UserRecordWriteFailureTest, ALogInWhoseRecordCannotBeWrittenIsAFailure) {
+    const Json user = {{"id", 7}, {"username", "u7"}, {"status", 1}, {"usertype", 200}};
+    server->handle(userServlet, "LoginV2",
+                   [text = ok(user).dump()](const standin::Request&) { return standin::Reply::text(text); });
+    const struct {
+        bool storageFails;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, {"user fail nil"}},
+        {false, {"host 1024", "user ok"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storageFails);
+        log->calls.clear();
+        platform::Sandbox::setFailBeforeRenameForTesting(c.storageFails);
+        service->RequestWithData({{"m", "LoginV2"}});
+        ASSERT_TRUE(waitFor([&] { return log->calls.size() >= c.calls.size(); }));
+        platform::RunLoop::main().runPending();
+        platform::Sandbox::setFailBeforeRenameForTesting(false);
+        ASSERT_FALSE(log->calls.empty());
+        EXPECT_EQ(log->calls.front().substr(0, c.calls.front().size()), c.calls.front());
+        EXPECT_EQ(log->calls.size(), c.calls.size());
+        EXPECT_EQ(platform::jsonInt(UserRecord::read(), "isLogin"), c.storageFails ? 0 : 1);
+    }
+}
+
+TEST_F(UserRecordWriteFailureTest, UpdateReportsAStorageFailureAndKeepsTheOldRecord) {
+    ASSERT_TRUE(UserRecord::update([](Json& record) { record["loginName"] = "before"; }));
+    platform::Sandbox::setFailBeforeRenameForTesting(true);
+    EXPECT_FALSE(UserRecord::update([](Json& record) { record["loginName"] = "after"; }));
+    EXPECT_FALSE(UserRecord::writeUser({{"id", 3}, {"username", "after"}}));
+    platform::Sandbox::setFailBeforeRenameForTesting(false);
+    EXPECT_EQ(UserRecord::read()["loginName"], "before");
+}
+
+}  // namespace

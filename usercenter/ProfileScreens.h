@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+#include "usercenter/UserCentreScreens.h"
+
+namespace paperlark {
+
+// The profile side of the user centre: the profiles, the binding screens, the disciplines of interest,
+// and the wrappers through which a host presents them as flows of their own.
+namespace ProfileScreens {
+
+using Host = UserCentreScreens::Host;
+
+std::shared_ptr<platform::ViewController> doctorProfile(Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> studentProfile(Host host, bool isPresent);
+// The doctor's or the student's profile by the logged-in user's type; nothing for another type.
+std::shared_ptr<platform::ViewController> profile(Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> interests(bool isPresent);
+
+std::shared_ptr<platform::ViewController> PSelectIdentityViewController(Host host);
+std::shared_ptr<platform::ViewController> PChangeDoctorViewController(Host host);
+std::shared_ptr<platform::ViewController> PChangeStudentViewController(Host host);
+std::shared_ptr<platform::ViewController> PChangePasswordViewController();
+std::shared_ptr<platform::ViewController> PSpecialtiesViewController();
+
+}  // namespace ProfileScreens
+
+// Registers the kinds "bindphone" (after a log-in: password, telNum, isNeedBack, isPresent),
+// "doctorprofile", "studentprofile" and "interests" (isPresent).
+void registerProfileScreens();
+
+}  // namespace paperlark

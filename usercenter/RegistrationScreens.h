@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.h"
+#include "account/NUserDataServiceOutDelegate.h"
+
+namespace paperlark {
+
+// The sign-up and password screens, made and flagged for a flow. Other folders open them through the
+// screen registry: "register" {"isPresent", "isNavPresent"}, "forgetpassword" {"isEmail", "isPresent"},
+// "changepassword" {"isPresent"}.
+namespace RegistrationScreens {
+
+using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
+
+inline constexpr const char* kPrivacyPage = "/static/public/privacy.html";
+inline constexpr const char* kContactPage = "/static/public/contact.html";
+
+// A page of the static-page host, with the empty vPage query the pages expect.
+std::string staticPage(const std::string& path);
+// The user centre's own web page showing that static page under title.
+std::shared_ptr<platform::ViewController> staticPageScreen(const std::string& path, const std::string& title);
+
+std::shared_ptr<platform::ViewController> registration(Host host, bool isPresent, bool isNavPresent);
+std::shared_ptr<platform::ViewController> telActivate(Host host, const std::string& telNum, bool isPresent);
+std::shared_ptr<platform::ViewController> smsCheck(Host host, const std::string& tel, bool isPresent);
+std::shared_ptr<platform::ViewController> smsRegister(Host host, const std::string& tel, const std::string& receiptCode,
+                                                      bool isPresent);
+std::shared_ptr<platform::ViewController> changePassword(bool isPresent);
+std::shared_ptr<platform::ViewController> forgetPassword(Host host, bool isEmail, bool isPresent);
+
+}  // namespace RegistrationScreens
+
+// Registers "register", "forgetpassword" and "changepassword" with the screen registry.
+void registerRegistrationScreens();
+
+}  // namespace paperlark

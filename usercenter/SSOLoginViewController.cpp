@@ -1,0 +1,155 @@
+#include "usercenter/SSOLoginViewController.h"
+
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/UserCenterConfig.h"
+#include "account/UserRecord.h"
+#include "account/iQDVAESCrypt.h"
+#include "usercenter/UserCentreScreens.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+bool truthy(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key)) return false;
+    const Json& v = record[key];
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    if (v.is_string()) return v.get<std::string>() == "1" || v.get<std::string>() == "true";
+    return false;
+}
+
+std::optional<long long> integerOf(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key)) return std::nullopt;
+    const Json& v = record[key];
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float()) return static_cast<long long>(v.get<double>());
+    if (v.is_string()) {
+        try {
+            std::size_t used = 0;
+            const long long n = std::stoll(v.get<std::string>(), &used);
+            if (used == v.get<std::string>().size()) return n;
+        } catch (...) {
+        }
+    }
+    return std::nullopt;
+}
+
+Json textOrNull(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key) || !record[key].is_string()) return nullptr;
+    return record[key];
+}
+
+}  // namespace
+
+std::string SSOLoginViewController::accountText(const Json& record) {
+    if (truthy(record, "authenticatemobile")) return jsonText(record, "mobile").value_or("");
+    if (truthy(record, "authenticateemail")) return jsonText(record, "email").value_or("");
+    return {};
+}
+
+void SSOLoginViewController::viewDidLoad() {
+    ScreenBase::viewDidLoad();
+    auto title = Label::create({0, 12, 100, 30});
+    title->setText("快速登录");
+    title->setTextColor(colorWithHexString("#ffffff"));
+    title->setBackgroundColor(Color::clear());
+    title->setTextAlignment(TextAlignment::Center);
+    title->setFont(Font::boldSystemFontOfSize(18));
+    navigationItem()->setTitleView(title);
+    setTitle("快速登录");
+    addBackButton();
+    if (NewShare::isCanSSO()) UserData_ = SSORequest::account();
+    resetView();
+}
+
+void SSOLoginViewController::resetView() {
+    view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    const float width = view()->bounds().width();
+    auto picture = ViewEnvironment::imageNamed("loginTips.png");
+    const Size size = picture ? picture->size() : Size{320, 120};
+    auto pictureView = ImageView::create({(width - size.width) / 2, 0, size.width, size.height});
+    pictureView->setImage(picture);
+    pictureView->setBackgroundColor(Color::clear());
+    view()->addSubview(pictureView);
+    auto caption = Label::create({40, size.height + 40, 240, 40});
+    caption->setText("检测到已登录的Morvenleaf账号:");
+    caption->setFont(Font::systemFontOfSize(18));
+    caption->setAdjustsFontSizeToFitWidth(true);
+    caption->setBackgroundColor(Color::clear());
+    view()->addSubview(caption);
+    userLabel_ = Label::create({40, caption->frame().maxY(), 240, 40});
+    userLabel_->setText(accountText(UserData_));
+    userLabel_->setFont(Font::systemFontOfSize(16));
+    userLabel_->setTextColor(Color::blue());
+    userLabel_->setBackgroundColor(Color::clear());
+    view()->addSubview(userLabel_);
+    auto quick = Button::buttonWithType(ButtonType::Custom);
+    quick->setFrame({15, 245, width - 30, 40});
+    quick->setTitle("快速登录", StateNormal);
+    quick->setTitleColor(Color::white(), StateNormal);
+    quick->setTitleFont(Font::systemFontOfSize(15));
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        quick->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
+        quick->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    addAction(*quick, &SSOLoginViewController::submitAction);
+    view()->addSubview(quick);
+    quickButton_ = quick;
+    auto change = Button::buttonWithType(ButtonType::Custom);
+    change->setFrame({width - 73, quick->frame().maxY() + 15, 58, 30});
+    change->setTitle("切换帐号", StateNormal);
+    change->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
+    change->setTitleFont(Font::systemFontOfSize(14));
+    addAction(*change, &SSOLoginViewController::changeUserBtnAction);
+    view()->addSubview(change);
+}
+
+void SSOLoginViewController::submitAction() {
+    // Only a record with a user id and a login key that deciphers logs anybody in.
+    const auto id = integerOf(UserData_, "id");
+    const auto sealed = jsonText(UserData_, "sessionKey");
+    const auto key = sealed ? iQDVAESCrypt::iqdvdecrypt(*sealed, UserCenterConfig::cipherPassword()) : std::nullopt;
+    if (!id || !key || key->empty()) {
+        showEndText("快速登录失败，请切换帐号登录");
+        return;
+    }
+    const Json record = UserData_;
+    if (UserRecord::exists()) {
+        UserRecord::update([&](Json& user) {
+            user["loginName"] = textOrNull(record, "username");
+            user["userID"] = std::to_string(*id);
+            user["UserEmail"] = textOrNull(record, "email");
+            user["UserMobile"] = textOrNull(record, "mobile");
+            user["TrueName"] = textOrNull(record, "truename");
+            const auto status = integerOf(record, "status");
+            user["UserStatus"] = status ? Json(*status) : Json(nullptr);
+            const auto type = integerOf(record, "usertype");
+            user["usertype"] = type ? Json(*type) : Json(nullptr);
+        });
+        NewShare::saveSessionKey(*key);
+    }
+    NewShare::setLogin();
+    Json shown = record;
+    if (shown.is_object()) shown.erase("sessionKey");
+    if (auto host = delegate_.lock()) host->UserInfoSucceedwithData(shown, 0);
+    backAction();
+}
+
+void SSOLoginViewController::changeUserBtnAction() {
+    navigator()->push(self<ViewController>(), UserCentreScreens::login(delegate_, isPresent_, false), true);
+}
+
+void SSOLoginViewController::idelete() {
+    SSORequest::removeAccount();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// Activates an account by a code sent to its phone; confirming the code logs the user in.
+class UActivateUserViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UActivateUserViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static constexpr int kCountdown = 60;
+    static std::shared_ptr<UActivateUserViewController> init() { return make<UActivateUserViewController>(); }
+
+    // The phone number handed in: shown and not editable.
+    void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
+
+    void getSMSWordAction();
+    void SubmitAction();
+
+    void viewDidLoad() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
+                                           const OptionalText& message,
+                                           const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
+
+protected:
+    UActivateUserViewController() = default;
+
+private:
+    std::string telNum_;
+    std::shared_ptr<NUserDataService> getSMSService_;
+    std::shared_ptr<NUserDataService> activateService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<CodeCountdown> countdown_;
+};
+
+// Serves an account registered by e-mail that is not activated: sends the activation mail again and
+// logs in again once the address is activated.
+class UEmailActivateUserViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UEmailActivateUserViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static std::shared_ptr<UEmailActivateUserViewController> init() { return make<UEmailActivateUserViewController>(); }
+
+    void setEmail(std::string email) { email_ = std::move(email); }
+    // The password typed on the log-in screen, kept in memory only.
+    void setPassword(std::string password) { password_ = std::move(password); }
+
+    void SendEmailAction();
+    void submitAction();
+
+    void viewDidLoad() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
+                                           const OptionalText& message,
+                                           const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& sendEmailButton() const { return sendEmailButton_; }
+
+protected:
+    UEmailActivateUserViewController() = default;
+
+private:
+    void submitEnded();
+
+    std::string email_;
+    std::string password_;
+    std::shared_ptr<NUserDataService> activateService_;
+    std::shared_ptr<NUserDataService> sendEmailService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<platform::Button> sendEmailButton_;
+};
+
+}  // namespace paperlark

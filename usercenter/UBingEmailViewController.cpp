@@ -1,0 +1,83 @@
+#include "usercenter/UBingEmailViewController.h"
+
+#include "platform/ui/TextField.h"
+#include "usercenter/InputRules.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void UBingEmailViewController::viewDidLoad() {
+    setTitle("绑定邮箱");
+    setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_),
+               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
+    UMyViewController::viewDidLoad();
+    auto box = footer(80);
+    submitButton_ =
+        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
+    addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
+    // Under the address row, scrolling with the form.
+    const float left = kLabelWidth + 15;
+    emailPicker_ =
+        QDVDropDownEmailList::initWithDropFrame({left, kRowHeight, view()->bounds().width() - left - 15, 100});
+    emailPicker_->setDelegate(std::weak_ptr<QDVDropDownEmailListDelegate>(self<UBingEmailViewController>()));
+    emailPicker_->setHidden(true);
+    table()->addSubview(emailPicker_);
+}
+
+void UBingEmailViewController::textField() {
+    emailPicker_->offer(value("email"));
+}
+
+void UBingEmailViewController::selectEmailAction(const std::string& email) {
+    emailPicker_->fill(fieldView("email"), email);
+}
+
+void UBingEmailViewController::submitAction() {
+    endEditing();
+    if (!isOnline(kMessageSeconds)) return;
+    const std::string email = value("email");
+    if (email.empty()) {
+        showDialog("请输入邮箱");
+        return;
+    }
+    if (!InputRules::looksLikeEmail(email)) {
+        showDialog("邮箱格式不正确");
+        return;
+    }
+    if (!InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
+    showWaitView();
+    submitButton_->setSelected(true);
+    // The request layer encodes each value once.
+    service(BingService_)
+        ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
+}
+
+void UBingEmailViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                                                  const std::shared_ptr<NUserDataService>& service) {
+    if (service != BingService_) return;
+    requestEnded(*submitButton_);
+    showReason(message);
+}
+
+void UBingEmailViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                               const OptionalText& message,
+                                                               const std::shared_ptr<NUserDataService>& service) {
+    if (service != BingService_) return;
+    requestEnded(*submitButton_);
+    showReason(message);
+}
+
+void UBingEmailViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
+                                                               const std::shared_ptr<NUserDataService>& service) {
+    if (service != BingService_) return;
+    requestEnded(*submitButton_);
+    showFailure(message, kMessageSeconds);
+}
+
+void UBingEmailViewController::backAction() {
+    cancelRequests();
+    UMyViewController::backAction();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "usercenter/QDVDropDownEmailList.h"
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// Binds an e-mail address to the logged-in account with the account password; common mail domains
+// are offered while the address is typed. The server's answer shows and the screen stays.
+class UBingEmailViewController : public UMyViewController, public QDVDropDownEmailListDelegate {
+public:
+    PAPERLARK_SCREEN(UBingEmailViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static std::shared_ptr<UBingEmailViewController> init() { return make<UBingEmailViewController>(); }
+
+    // The address the field starts with (may be empty).
+    void setEmailNum(std::string email) { emailNum_ = std::move(email); }
+
+    void submitAction();
+    // Every edit of the address field.
+    void textField();
+    void selectEmailAction(const std::string& email) override;
+
+    void viewDidLoad() override;
+    void backAction() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<QDVDropDownEmailList>& emailPicker() const { return emailPicker_; }
+
+protected:
+    UBingEmailViewController() = default;
+
+private:
+    std::string emailNum_;
+    std::shared_ptr<NUserDataService> BingService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<QDVDropDownEmailList> emailPicker_;
+};
+
+}  // namespace paperlark

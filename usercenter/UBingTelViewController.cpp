@@ -1,0 +1,117 @@
+#include "usercenter/UBingTelViewController.h"
+
+#include "core/screens/Navigator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+#include "account/NewShare.h"
+#include "usercenter/InputRules.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void UBingTelViewController::viewDidLoad() {
+    setTitle("绑定手机");
+    std::vector<FormField> fields{
+        field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)};
+    if (!forLogin()) fields.push_back(field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true));
+    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad));
+    setFields(std::move(fields));
+    UMyViewController::viewDidLoad();
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
+    auto box = footer(130);
+    const float width = box->bounds().width();
+    countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
+    countdown_->setNumberField(fieldView("mobile"));
+    countdown_->setDisablesButton(!forLogin());
+    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "绑定", &UBingTelViewController::submitAction);
+}
+
+void UBingTelViewController::getSMSWordAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+}
+
+void UBingTelViewController::submitAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    endEditing();
+    if (!InputRules::isPhoneNumber(value("mobile"))) return showDialog(kBadNumber);
+    if (!forLogin() && !InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
+    const std::string code = value("code");
+    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
+    showWaitView();
+    submitButton_->setEnabled(false);
+    submitButton_->setSelected(true);
+    service(BingService_)
+        ->otherRequestWithData({{"m", "TieMobile2"},
+                                {"Mobile", value("mobile")},
+                                {"UserPassword", accountPassword()},
+                                {"verification", code}});
+}
+
+void UBingTelViewController::bound() {
+    UBingTelViewController::backAction();
+}
+
+void UBingTelViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                                                const std::shared_ptr<NUserDataService>& service) {
+    if (service == getSMSService_) {
+        if (!forLogin()) showReason(message);
+        // The screen lives until the countdown ends (leaving by the back button stops it).
+        return countdown_->start(self());
+    }
+    if (service != BingService_) return;
+    requestEnded(*submitButton_);
+    if (!forLogin()) showReason(message);
+    bound();
+}
+
+void UBingTelViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                             const OptionalText& message,
+                                                             const std::shared_ptr<NUserDataService>& service) {
+    if (service == getSMSService_) return codeRefused(*countdown_, message);
+    if (service != BingService_) return;
+    showReason(message);
+    requestEnded(*submitButton_);
+}
+
+void UBingTelViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
+                                                             const std::shared_ptr<NUserDataService>& service) {
+    if (service == getSMSService_) return codeFailed(*countdown_, message, kMessageSeconds);
+    if (service != BingService_) return;
+    requestEnded(*submitButton_);
+    showFailure(message, kMessageSeconds);
+}
+
+void UBingTelViewController::backAction() {
+    cancelRequests();
+    countdown_->stop();
+    UMyViewController::backAction();
+}
+
+// The log-in variant.
+
+void UBingTelForAcViewController::viewDidLoad() {
+    UBingTelViewController::viewDidLoad();
+    if (!telNum().empty()) fieldView("mobile")->setUserInteractionEnabled(false);
+    if (auto box = table()->tableFooterView()) {
+        skipButton_ = addTextButton(*box, {box->bounds().width() - 95, 104, 80, 26}, "跳过",
+                                    &UBingTelForAcViewController::backAction);
+        skipButton_->setHidden(!isNeedBack());
+    }
+    if (!isNeedBack()) {
+        // No way back: only a binding leads on.
+        navigationItem()->setLeftBarButtonItems({});
+        navigationItem()->setHidesBackButton(true);
+    }
+}
+
+void UBingTelForAcViewController::backAction() {
+    cancelRequests();
+    password_.clear();
+    closeFlow(false);
+}
+
+}  // namespace paperlark

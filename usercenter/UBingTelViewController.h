@@ -1,0 +1,79 @@
+#pragma once
+
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// Binds a verified phone number to the logged-in account: number, SMS code and the account password
+// go to the service together. This is the profile's screen (the password is typed here, the screen
+// returns to the profile); UBingTelForAcViewController serves a log-in whose account has no verified
+// number yet.
+class UBingTelViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UBingTelViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static constexpr int kCountdown = 60;
+    static std::shared_ptr<UBingTelViewController> init() { return make<UBingTelViewController>(); }
+
+    // The number the phone field starts with (may be empty).
+    void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
+
+    void getSMSWordAction();
+    void submitAction();
+
+    void viewDidLoad() override;
+    void backAction() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
+
+protected:
+    UBingTelViewController() = default;
+    // The log-in variant: no password field, the password handed over, leaving the whole flow.
+    virtual bool forLogin() const { return false; }
+    virtual std::string accountPassword() const { return value("password"); }
+    virtual void bound();
+    const std::string& telNum() const { return telNum_; }
+
+private:
+    std::string telNum_;
+    std::shared_ptr<NUserDataService> getSMSService_;
+    std::shared_ptr<NUserDataService> BingService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<CodeCountdown> countdown_;
+};
+
+// The binding right after a log-in: the password typed at log-in is used; with isNeedBack the user may
+// skip it (back and skip leave the log-in flow), otherwise only a binding leads on.
+class UBingTelForAcViewController : public UBingTelViewController {
+public:
+    PAPERLARK_SCREEN(UBingTelForAcViewController)
+    static std::shared_ptr<UBingTelForAcViewController> init() { return make<UBingTelForAcViewController>(); }
+
+    // Kept in memory only, and dropped when the screen leaves.
+    void setPassword(std::string password) { password_ = std::move(password); }
+
+    void viewDidLoad() override;
+    void backAction() override;
+    const std::shared_ptr<platform::Button>& skipButton() const { return skipButton_; }
+
+protected:
+    UBingTelForAcViewController() = default;
+    bool forLogin() const override { return true; }
+    std::string accountPassword() const override { return password_; }
+    void bound() override { backAction(); }
+
+private:
+    std::string password_;
+    std::shared_ptr<platform::Button> skipButton_;
+};
+
+}  // namespace paperlark

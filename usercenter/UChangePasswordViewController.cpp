@@ -1,0 +1,56 @@
+#include "usercenter/UChangePasswordViewController.h"
+
+#include "usercenter/InputRules.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void UChangePasswordViewController::viewDidLoad() {
+    setTitle("修改密码");
+    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true),
+               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    UMyViewController::viewDidLoad();
+    auto box = footer(80);
+    submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
+                                  &UChangePasswordViewController::submitAction);
+}
+
+void UChangePasswordViewController::submitAction() {
+    endEditing();
+    if (!isOnline(kMessageSeconds)) return;
+    const std::string current = value("oldPassword");
+    const std::string next = value("NewPassword");
+    if (!InputRules::isPassword(current)) return showDialog("原始密码应为6-32位的字母或数字");
+    if (!InputRules::isPassword(next)) return showDialog(kBadPassword);
+    if (next == current) return showDialog("新、旧密码不能一致");
+    showWaitView();
+    submitButton_->setSelected(true);
+    submitButton_->setEnabled(false);
+    service(changeService_)
+        ->otherRequestWithData({{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
+}
+
+void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    requestEnded(*submitButton_);
+    backAction();
+}
+
+void UChangePasswordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                                    const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    showReason(message);
+    requestEnded(*submitButton_);
+}
+
+void UChangePasswordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service != changeService_) return;
+    requestEnded(*submitButton_);
+    showFailure(message, kMessageSeconds);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// A logged-in user replaces the password with the current and a new one; the screen closes once the
+// service changed it. Nothing is reported to the host.
+class UChangePasswordViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UChangePasswordViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static std::shared_ptr<UChangePasswordViewController> init() { return make<UChangePasswordViewController>(); }
+
+    void submitAction();
+
+    void viewDidLoad() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+
+protected:
+    UChangePasswordViewController() = default;
+
+private:
+    std::shared_ptr<NUserDataService> changeService_;
+    std::shared_ptr<platform::Button> submitButton_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,235 @@
+#include "usercenter/UForgetPassWordViewController.h"
+
+#include "core/screens/Navigator.h"
+#include "platform/ui/TableView.h"
+#include "account/NewShare.h"
+#include "usercenter/InputRules.h"
+#include "usercenter/RegistrationScreens.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+constexpr const char* kPhoneKeys[] = {"telTextField", "SMSPassWordTextField", "passWord"};
+}  // namespace
+
+void UForgetPassWordViewController::viewDidLoad() {
+    setTitle("找回密码");
+    UMyViewController::viewDidLoad();
+    const float width = view()->bounds().width();
+    std::weak_ptr<UForgetPassWordViewController> weak = self<UForgetPassWordViewController>();
+
+    // The switch above both forms.
+    const float switchHeight = (width - 30) * 5 / 29;
+    auto header = View::create({0, 0, width, switchHeight + 16});
+    header->setBackgroundColor(Color::clear());
+    segmentControl_ = MyTheSegmentControl::initWithFrame(
+        {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
+        "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
+    segmentControl_->layoutSubviews();
+    const char* captions[] = {"手机找回", "邮箱找回"};
+    for (const auto& half : segmentControl_->buttons()) {
+        half->setTitle(captions[half->tag() == 0 ? 0 : 1], StateNormal);
+        half->setTitleColor(Color::fromHex("#555555"), StateNormal);
+        half->setTitleColor(Color::white(), StateSelected);
+        half->setTitleFont(Font::systemFontOfSize(15));
+    }
+    header->addSubview(segmentControl_);
+    table()->setTableHeaderView(header);
+
+    // The phone form's buttons.
+    phonePanel_ = View::create({0, 0, width, 150});
+    phonePanel_->setBackgroundColor(Color::clear());
+    countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
+    submitButton_ =
+        addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
+    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
+
+    // The e-mail form's buttons, and the completion list dropped under the field.
+    emailPanel_ = View::create({0, 0, width, 150});
+    emailPanel_->setBackgroundColor(Color::clear());
+    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送",
+                                     &UForgetPassWordViewController::emailSubmitAction);
+    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
+                  &UForgetPassWordViewController::needHelpAction);
+    emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
+    emailPicker_->setDelegate(weak);
+    emailPicker_->setHidden(true);
+    emailPanel_->addSubview(emailPicker_);
+
+    // The last account name goes where it fits.
+    if (auto name = NewShare::getUserName(); name && !name->empty()) {
+        if (InputRules::isPhoneNumber(*name))
+            texts_["telTextField"] = *name;
+        else if (InputRules::looksLikeEmail(*name))
+            texts_["emailTextField"] = *name;
+    }
+    segmentControl_->setSelectedIndex(isEmail_ ? 1 : 0);
+    selectedSegmentAtIndex(isEmail_ ? 1 : 0);
+}
+
+void UForgetPassWordViewController::keepTexts() {
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key)) texts_[definition.key] = field->text();
+}
+
+void UForgetPassWordViewController::showForm(long index) {
+    keepTexts();
+    form_ = index == 0 ? 0 : 1;
+    if (form_ == 0) {
+        setFields(
+            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]]),
+             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]]),
+             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true,
+                   texts_[kPhoneKeys[2]])});
+    } else {
+        setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                         texts_["emailTextField"])});
+    }
+    reloadFields();
+    for (const auto& definition : fields())
+        fieldView(definition.key)->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    // Number pads have no return key: the bar above the keyboard puts it away.
+    useQDVTextFields();
+    if (form_ == 0) {
+        auto tel = fieldView(kPhoneKeys[0]);
+        countdown_->setNumberField(tel);
+        if (countdown_->isRunning()) tel->setEnabled(false);
+    } else {
+        addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
+    }
+    table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
+}
+
+void UForgetPassWordViewController::selectedSegmentAtIndex(long index) {
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key)) field->resignFirstResponder();
+    showForm(index);
+    emailPicker_->setHidden(true);
+}
+
+void UForgetPassWordViewController::viewDidAppear(bool animated) {
+    UMyViewController::viewDidAppear(animated);
+    if (form_ == 1) {
+        fieldView("emailTextField")->becomeFirstResponder();
+        return;
+    }
+    if (InputRules::characterCount(value(kPhoneKeys[0])) >= 2)
+        fieldView(kPhoneKeys[1])->becomeFirstResponder();
+    else
+        fieldView(kPhoneKeys[0])->becomeFirstResponder();
+}
+
+void UForgetPassWordViewController::textField() {
+    emailPicker_->offer(value("emailTextField"));
+}
+
+void UForgetPassWordViewController::selectEmailAction(const std::string& email) {
+    emailPicker_->fill(fieldView("emailTextField"), email);
+}
+
+void UForgetPassWordViewController::getSMSwordAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    const std::string mobile = value(kPhoneKeys[0]);
+    if (mobile.empty()) {
+        showMessage(kBadNumber, kMessageSeconds);
+        return focus(kPhoneKeys[0]);
+    }
+    askForCode(getSMSService_, *countdown_, kCountdown, mobile, {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
+}
+
+void UForgetPassWordViewController::telSubmitAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    if (!checkFields({{kPhoneKeys[0], InputRules::isPhoneNumber, kBadNumber},
+                      {kPhoneKeys[1], InputRules::isSMSCode, kBadCode},
+                      {kPhoneKeys[2], InputRules::isPassword, kBadPassword}},
+                     kMessageSeconds))
+        return;
+    const std::string mobile = value(kPhoneKeys[0]);
+    const std::string code = value(kPhoneKeys[1]);
+    const std::string password = value(kPhoneKeys[2]);
+    endEditing();
+    submitButton_->setSelected(true);
+    showWaitView();
+    auto request = service(telService_);
+    request->setIOutDelegate(delegate());
+    request->RequestWithData(
+        {{"m", "ConfirmationVerificationV2"}, {"Mobile", mobile}, {"verification", code}, {"UserPassword", password}});
+}
+
+void UForgetPassWordViewController::emailSubmitAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    auto field = fieldView("emailTextField");
+    const std::string email = value("emailTextField");
+    if (email.empty()) {
+        showMessage("请输入邮箱", kMessageSeconds);
+        if (field) field->becomeFirstResponder();
+        return;
+    }
+    if (!InputRules::looksLikeEmail(email)) return showDialog("邮箱格式不正确");
+    if (field) field->resignFirstResponder();
+    emailPicker_->setHidden(true);
+    sendEmailButton_->setSelected(true);
+    sendEmailButton_->setEnabled(false);
+    showWaitView();
+    // The request layer encodes each value once.
+    service(emailService_)->otherRequestWithData({{"m", "SubmitForgetPasswordV2"}, {"Email", email}});
+}
+
+void UForgetPassWordViewController::needHelpAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kContactPage, "联系客服"));
+}
+
+void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
+    const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
+    if (service == getSMSService_) return countdown_->start(self());
+    if (service != emailService_) return;
+    showDialog(message && !message->empty() ? *message : std::string(kMailSent));
+    requestEnded(*sendEmailButton_);
+}
+
+void UForgetPassWordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                                    const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service == getSMSService_) return codeRefused(*countdown_, message);
+    if (service != emailService_) return;
+    showReason(message);
+    requestEnded(*sendEmailButton_);
+}
+
+void UForgetPassWordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service == getSMSService_) return codeFailed(*countdown_, message, kMessageSeconds);
+    if (service != emailService_) return;
+    requestEnded(*sendEmailButton_);
+    showFailure(message, kMessageSeconds);
+}
+
+void UForgetPassWordViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                               const std::shared_ptr<NUserDataService>& service) {
+    if (service != telService_) return;
+    NewShare::setLogin();
+    requestEnded(*submitButton_);
+    routeByStatus(kMessageSeconds, false);
+}
+
+void UForgetPassWordViewController::UserRequestSucceedWithTypeMessage(
+    const OptionalText&, const OptionalText&, const OptionalText& message,
+    const std::shared_ptr<NUserDataService>& service) {
+    if (service != telService_) return;
+    requestEnded(*submitButton_);
+    showReason(message);
+}
+
+void UForgetPassWordViewController::UserRequestFailWithMessage(const OptionalText& message,
+                                                               const std::shared_ptr<NUserDataService>& service) {
+    if (service != telService_) return;
+    requestEnded(*submitButton_);
+    showFailure(message, kMessageSeconds);
+}
+
+}  // namespace paperlark

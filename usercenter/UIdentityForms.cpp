@@ -1,0 +1,207 @@
+#include "usercenter/UIdentityForms.h"
+
+#include "platform/ui/TextField.h"
+#include "account/NewShare.h"
+#include "account/UBaseQueueDao.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/InputRules.h"
+#include "usercenter/PickerEntries.h"
+
+namespace paperlark {
+
+using namespace platform;
+using pickerentries::entriesOf;
+using pickerentries::textsOf;
+
+namespace {
+
+constexpr const char* kName = "name";
+constexpr const char* kPlace = "place";
+constexpr const char* kFirst = "first";
+constexpr const char* kSecond = "second";
+
+}  // namespace
+
+long long UIdentityFormViewController::idOf(const Entries& entries, const std::string& text) {
+    for (const auto& entry : entries)
+        if (entry.first == text) return entry.second;
+    return 0;
+}
+
+void UIdentityFormViewController::viewDidLoad() {
+    setTitle("完善信息，定制您的Morvenleaf");
+    std::tie(first_, second_) = readLists();
+    setFields({field(kName, "真实姓名", "请输入中文姓名"), field(kPlace, texts_.placeLabel, texts_.placePrompt),
+               choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_)),
+               choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))});
+    UMyViewController::viewDidLoad();
+    auto box = footer(80);
+    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
+                                  &UIdentityFormViewController::submitAction);
+}
+
+bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {
+    if (fieldView(kPlace).get() == &field) {
+        openPlacePanel();
+        return false;
+    }
+    return UMyViewController::textFieldShouldBeginEditing(field);
+}
+
+void UIdentityFormViewController::openPlacePanel() {
+    if (auto name = fieldView(kName)) name->resignFirstResponder();
+    closePicker();
+    std::weak_ptr<UIdentityFormViewController> weak = self<UIdentityFormViewController>();
+    panel_ = HospitalSelectView::open(texts_.mode, value(kPlace), [weak](const std::string& chosen) {
+        if (auto me = weak.lock()) {
+            if (auto place = me->fieldView(kPlace)) place->setText(chosen);
+        }
+    });
+    panel_->show();
+}
+
+bool UIdentityFormViewController::missing(const std::string& key, const char* prompt) const {
+    const std::string text = value(key);
+    return text.empty() || text == prompt;
+}
+
+void UIdentityFormViewController::submit(const Json&) {
+    hideWaitView();
+    submitAction();
+}
+
+void UIdentityFormViewController::submitAction() {
+    if (!isOnline(kMessageSeconds)) return;
+    auto nameField = fieldView(kName);
+    if (nameField->text().empty()) {
+        showDialog(emptyNameMessage());
+        return;
+    }
+    const std::string name = InputRules::trimmed(nameField->text());
+    nameField->setText(name);
+    if (auto message = checkName(name)) {
+        showDialog(*message);
+        return;
+    }
+    if (missing(kPlace, texts_.placePrompt)) {
+        showDialog(texts_.placeMissing);
+        return;
+    }
+    if (missing(kFirst, texts_.firstPrompt)) {
+        showDialog(texts_.firstPrompt);
+        return;
+    }
+    if (missing(kSecond, texts_.secondPrompt)) {
+        showDialog(texts_.secondPrompt);
+        return;
+    }
+    showWaitView();
+    submitButton_->setEnabled(false);
+    submitButton_->setSelected(true);
+    Json params = identityParams(idOf(first_, value(kFirst)), idOf(second_, value(kSecond)));
+    params["TrueName"] = name;
+    params["m"] = "UpdateUserInfoOneV2";
+    auto request = service(userService_);
+    request->setIOutDelegate(delegate());
+    request->RequestWithData(params);
+}
+
+void UIdentityFormViewController::submitEnded() {
+    submitButton_->setEnabled(true);
+    submitButton_->setSelected(false);
+    hideWaitView();
+}
+
+void UIdentityFormViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
+                                                             const std::shared_ptr<NUserDataService>& service) {
+    if (service != userService_) return;
+    if (recordsLogin()) NewShare::setLogin();
+    submitEnded();
+    showMessage(kWelcome, kMessageSeconds);
+    closeFlow(false);
+}
+
+void UIdentityFormViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
+                                                                    const OptionalText& message,
+                                                                    const std::shared_ptr<NUserDataService>& service) {
+    if (service != userService_) return;
+    if (message && !message->empty()) showDialog(*message);
+    submitEnded();
+}
+
+void UIdentityFormViewController::UserRequestFailWithMessage(const OptionalText& message,
+                                                             const std::shared_ptr<NUserDataService>& service) {
+    if (service != userService_) return;
+    submitEnded();
+    showFailure(message, kMessageSeconds);
+}
+
+void UIdentityFormViewController::backAction() {
+    if (panel_) panel_->removeFromSuperview();
+    UMyViewController::backAction();
+}
+
+// Doctor.
+
+UDocRegisterViewController::UDocRegisterViewController()
+    : UIdentityFormViewController({HospitalPicker::Mode::Hospital, "所在医院", "输入所在医院", "科室", "请选择科室",
+                                   "职称", "请选择职称", "请输入所在医院"}) {}
+
+std::pair<UIdentityFormViewController::Entries, UIdentityFormViewController::Entries>
+UDocRegisterViewController::readLists() {
+    auto dao = UBaseQueueDao::init();
+    // One wheel for both levels: a specialty with sub-specialties offers "parent child" per child and
+    // saves the child's id; one without offers itself.
+    Entries specials;
+    for (const auto& top : dao->getSpecials()) {
+        if (!top) continue;
+        if (top->childs() && !top->childs()->empty()) {
+            for (const auto& child : *top->childs())
+                if (child) specials.emplace_back(top->tagname() + " " + child->tagname(), child->tagid());
+        } else {
+            specials.emplace_back(top->tagname(), top->tagid());
+        }
+    }
+    return {specials, entriesOf(dao->getTitles())};
+}
+
+std::optional<std::string> UDocRegisterViewController::checkName(const std::string& trimmed) {
+    if (!InputRules::isChineseName(trimmed)) return std::string("请输入中文真实姓名，让朋友更容易找到您");
+    return std::nullopt;
+}
+
+Json UDocRegisterViewController::identityParams(long long specialId, long long titlesId) {
+    return {{"Hospital", value("place")},
+            {"MediacalSpeciality", std::to_string(specialId)},
+            {"Position", std::to_string(titlesId)},
+            {"UserType", "200"},
+            {"Status", "-1"}};
+}
+
+// Student.
+
+UStuRegisterViewController::UStuRegisterViewController()
+    : UIdentityFormViewController({HospitalPicker::Mode::University, "就读医学院", "输入就读医学院", "专业",
+                                   "请选择专业", "学历", "请选择学历", "请输入就读医学院"}) {}
+
+std::pair<UIdentityFormViewController::Entries, UIdentityFormViewController::Entries>
+UStuRegisterViewController::readLists() {
+    auto dao = UBaseQueueDao::init();
+    return {entriesOf(dao->getSubjects()), entriesOf(dao->getRecords())};
+}
+
+std::optional<std::string> UStuRegisterViewController::checkName(const std::string& trimmed) {
+    if (InputRules::characterCount(trimmed) < 2) return std::string("请输入姓名");
+    if (!InputRules::isChineseName(trimmed)) return std::string("请输入正确的姓名");
+    return std::nullopt;
+}
+
+Json UStuRegisterViewController::identityParams(long long subjectId, long long recordId) {
+    return {{"University", value("place")},
+            {"Degree", std::to_string(recordId)},
+            {"UniversitySpeciality", std::to_string(subjectId)},
+            {"UserType", "100"},
+            {"Status", "-1"}};
+}
+
+}  // namespace paperlark

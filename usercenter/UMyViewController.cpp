@@ -1,0 +1,251 @@
+#include "usercenter/UMyViewController.h"
+
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "account/NewShare.h"
+#include "usercenter/InputRules.h"
+#include "usercenter/QDVTextField.h"
+#include "usercenter/UserCentreScreens.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+UMyViewController::~UMyViewController() {
+    for (auto& weak : services_)
+        if (auto service = weak.lock()) service->requestCancel();
+}
+
+void UMyViewController::viewDidLoad() {
+    FormScreen::viewDidLoad();
+    restyleBar();
+    view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    table()->setBackgroundColor(Color::clear());
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key))
+            field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    setHidesBottomBarWhenPushed(true);
+    addBackButton();
+}
+
+void UMyViewController::restyleBar() {
+    // Only the host application of that name wants its bar in the user centre's colours.
+    if (Bundle::main().displayName() != kRestyledHost) return;
+    auto nav = navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    bar->setBarStyle(BarStyle::Black);
+    const bool seven = Screen::main().systemVersion() >= 7;
+    bar->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
+                            BarMetrics::Default);
+}
+
+void UMyViewController::useQDVTextFields() {
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key)) QDVTextField::newType(*field);
+}
+
+FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,
+                                   bool secure, std::string text) {
+    FormField made;
+    made.key = std::move(key);
+    made.label = std::move(label);
+    made.placeholder = std::move(placeholder);
+    made.keyboard = keyboard;
+    made.secure = secure;
+    made.text = std::move(text);
+    return made;
+}
+
+FormField UMyViewController::choiceField(std::string key, std::string label, std::string placeholder,
+                                         std::vector<std::string> choices) {
+    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
+    made.choices = [choices = std::move(choices)] { return choices; };
+    return made;
+}
+
+bool UMyViewController::textFieldShouldReturn(TextField& field) {
+    field.resignFirstResponder();
+    return false;
+}
+
+void UMyViewController::cancelRequests() {
+    for (auto& weak : services_) {
+        if (auto service = weak.lock()) {
+            service->requestCancel();
+            service->setDelegate({});
+        }
+    }
+}
+
+void UMyViewController::backAction() {
+    cancelRequests();
+    FormScreen::backAction();
+}
+
+void UMyViewController::showMessage(const std::string& text, double seconds) {
+    showEndText(text);
+    if (waitingView()) waitingView()->hideAfterDelay(seconds);
+}
+
+void UMyViewController::showDialog(const std::string& text) {
+    AlertView::create(text, "", {}, "确定")->show();
+}
+
+void UMyViewController::showFailure(const OptionalText& message, double seconds) {
+    if (message && !message->empty())
+        showDialog(*message);
+    else
+        showMessage(kTransportFailure, seconds);
+}
+
+void UMyViewController::showReason(const OptionalText& message) {
+    if (message && !message->empty()) showDialog(*message);
+}
+
+bool UMyViewController::isOnline(double seconds) {
+    if (NewShare::isConnect()) return true;
+    showMessage(kOffline, seconds);
+    return false;
+}
+
+void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
+                                   const std::string& mobile, Json params) {
+    countdown.setLastTime(seconds);
+    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
+    countdown.hold();
+    params["Mobile"] = mobile;
+    service(slot)->otherRequestWithData(params);
+}
+
+void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
+    showReason(message);
+    countdown.free();
+}
+
+void UMyViewController::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
+    showFailure(message, seconds);
+    countdown.free();
+}
+
+bool UMyViewController::checkFields(std::initializer_list<Check> checks, double seconds) {
+    for (const auto& check : checks) {
+        const std::string text = value(check.key);
+        if (text.empty()) {
+            showMessage(check.message, seconds);
+            focus(check.key);
+            return false;
+        }
+        if (!check.valid(text)) {
+            showDialog(check.message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void UMyViewController::requestEnded(Button& button) {
+    hideWaitView();
+    button.setSelected(false);
+    button.setEnabled(true);
+}
+
+std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
+    if (!slot) {
+        slot = NUserDataService::init();
+        services_.push_back(slot);
+    }
+    slot->setDelegate(std::static_pointer_cast<UMyViewController>(shared_from_this()));
+    return slot;
+}
+
+std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const std::string& title) {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame(frame);
+    button->setTitle(title, StateNormal);
+    button->setTitleColor(Color::white(), StateNormal);
+    button->setTitleFont(Font::systemFontOfSize(15));
+    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
+        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
+    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
+        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    return button;
+}
+
+std::shared_ptr<Button> UMyViewController::codeButton(float width) {
+    auto button = mainButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle);
+    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
+        button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
+        button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
+    }
+    button->setTitleFont(Font::systemFontOfSize(14));
+    return button;
+}
+
+std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const std::string& title) {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame(frame);
+    button->setTitle(title, StateNormal);
+    button->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
+    button->setTitleFont(Font::systemFontOfSize(14));
+    return button;
+}
+
+void UMyViewController::setHeaderPicture(const std::string& picture, float height) {
+    auto header = View::create({0, 0, view()->bounds().width(), height});
+    header->setBackgroundColor(Color::clear());
+    auto image = ViewEnvironment::imageNamed(picture);
+    const Size size = image ? image->size() : Size{90, 60};
+    auto imageView = ImageView::create(
+        {(header->bounds().width() - size.width) / 2, (height - size.height) / 2, size.width, size.height});
+    imageView->setImage(image);
+    header->addSubview(imageView);
+    table()->setTableHeaderView(header);
+}
+
+std::shared_ptr<View> UMyViewController::footer(float height) {
+    auto footer = View::create({0, 0, view()->bounds().width(), height});
+    footer->setBackgroundColor(Color::clear());
+    table()->setTableFooterView(footer);
+    return footer;
+}
+
+void UMyViewController::closeFlow(bool popOne) {
+    auto me = std::static_pointer_cast<ViewController>(shared_from_this());
+    if (isPresent_) {
+        auto nav = navigationController();
+        Navigator::shared()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : me, true);
+        return;
+    }
+    auto nav = navigationController();
+    if (!nav) return;
+    if (popOne)
+        nav->popViewController(true);
+    else
+        nav->popToRootViewController(true);
+}
+
+void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
+    Navigator::shared()->push(std::static_pointer_cast<ViewController>(shared_from_this()), screen, true);
+}
+
+void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
+    showMessage(kWelcome, messageSeconds);
+    const long long status = NewShare::getUserStatus();
+    if (status == -1) {
+        push(UserCentreScreens::selectIdentity(delegate_, true, isPresent_));
+    } else if (status == 1) {
+        closeFlow(popOneWhenDone);
+    }
+}
+
+}  // namespace paperlark

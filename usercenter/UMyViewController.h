@@ -1,0 +1,146 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/screens/FormScreen.h"
+#include "platform/ui/Button.h"
+#include "account/NUserDataService.h"
+#include "usercenter/CodeCountdown.h"
+
+namespace paperlark {
+
+// The base of the user centre's account and identity screens: the grey form, the back button, the
+// waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
+// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
+// the buttons, checks and SMS-code request that the forms share.
+class UMyViewController : public FormScreen, public NUserDataServiceDelegate {
+public:
+    static constexpr const char* kWaiting = "正在请求...";
+    static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
+    static constexpr const char* kTransportFailure = "网络连接不畅!";
+    static constexpr const char* kOffline = "未连接网络!";
+    static constexpr const char* kBadNumber = "请输入 11 位手机号";
+    static constexpr const char* kBadCode = "请查收短信，输入6位数字验证码";
+    static constexpr const char* kBadPassword = "密码应为6-32位的字母或数字";
+    // The host application whose bar the screens restyle (black, with the header picture).
+    static constexpr const char* kRestyledHost = "Quillbox";
+    using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
+
+    ~UMyViewController() override;
+
+    // The host object that hears of a completed log-in (not owned; may be empty).
+    Host delegate() const { return delegate_; }
+    void setDelegate(Host host) { delegate_ = std::move(host); }
+    bool isPresent() const { return isPresent_; }
+    void setIsPresent(bool present) { isPresent_ = present; }
+    bool isNeedBack() const { return isNeedBack_; }
+    void setIsNeedBack(bool needBack) { isNeedBack_ = needBack; }
+
+    void backAction() override;
+    void submit(const platform::Json& values) override {}
+
+    // The overlay as text for seconds, in place of a waiting indicator.
+    void showMessage(const std::string& text, double seconds);
+    void showWaitView() { showWaitViewWith(kWaiting); }
+    // A dialog titled text with the one button "确定".
+    static void showDialog(const std::string& text);
+    // The failure of a request: a dialog with the message, else the short transport message.
+    void showFailure(const OptionalText& message, double seconds);
+    // A refusal: a dialog with the server's reason when there is one.
+    static void showReason(const OptionalText& message);
+    // Offline: the short message "未连接网络!" for seconds, and false.
+    bool isOnline(double seconds);
+
+    // Cancels every request of the screen and stops hearing from them.
+    void cancelRequests();
+
+protected:
+    UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    void viewDidLoad() override;
+    // The return key only puts the keyboard away.
+    bool textFieldShouldReturn(platform::TextField& field) override;
+
+    // The form's fields, built member by member.
+    static FormField field(std::string key, std::string label, std::string placeholder,
+                           platform::KeyboardType keyboard = platform::KeyboardType::Default, bool secure = false,
+                           std::string text = {});
+    static FormField choiceField(std::string key, std::string label, std::string placeholder,
+                                 std::vector<std::string> choices);
+    // A user-data request object of this screen (created on first use per slot, kept).
+    std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
+    // A main button with the user centre's pictures; selected while its request runs.
+    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
+    // The get-code button (the code picture for both states) for a footer width wide.
+    static std::shared_ptr<platform::Button> codeButton(float width);
+    // A text button in the accent colour.
+    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
+    // The get-code button at the right of the first row, in box, calling action; its countdown shows
+    // the seconds left as format.
+    template <typename T>
+    std::shared_ptr<CodeCountdown> addCodeButton(platform::View& box, std::string format, void (T::*action)()) {
+        return CodeCountdown::create(addButton(box, codeButton(box.bounds().width()), action), std::move(format));
+    }
+    // A main or a text button (see below) put in box, calling action.
+    template <typename T>
+    std::shared_ptr<platform::Button> addMainButton(platform::View& box, const platform::Rect& frame,
+                                                    const std::string& title, void (T::*action)()) {
+        return addButton(box, mainButton(frame, title), action);
+    }
+    template <typename T>
+    std::shared_ptr<platform::Button> addTextButton(platform::View& box, const platform::Rect& frame,
+                                                    const std::string& title, void (T::*action)()) {
+        return addButton(box, textButton(frame, title), action);
+    }
+    // Asks for an SMS code (params hold the method and the rest): the countdown is set to seconds; a
+    // mobile that is not eleven digits brings the dialog kBadNumber and nothing is sent; else the
+    // get-code button is held and the request goes out by slot.
+    void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
+                    const std::string& mobile, platform::Json params);
+    // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
+    static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
+    void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
+    // A form check: a field empty, or not valid.
+    struct Check {
+        const char* key;
+        bool (*valid)(std::string_view text);
+        const char* message;
+    };
+    // The checks in order: an empty field brings its message as a short text for seconds and takes the
+    // keyboard; a field that is not valid brings it as a dialog. True when all pass.
+    bool checkFields(std::initializer_list<Check> checks, double seconds);
+    // The request of button ended: the overlay goes, the button is enabled and not selected.
+    void requestEnded(platform::Button& button);
+    // Puts a picture above the fields and views below them.
+    void setHeaderPicture(const std::string& picture, float height);
+    std::shared_ptr<platform::View> footer(float height);
+
+    // After a log-in: the welcome message, the status query, then identity selection (-1) or
+    // closing the flow (1); other statuses leave the screen as it is.
+    void routeByStatus(double messageSeconds, bool popOneWhenDone);
+    // Dismisses a presented flow, else pops one screen or to the root.
+    void closeFlow(bool popOne);
+    void push(const std::shared_ptr<platform::ViewController>& screen);
+    void restyleBar();
+    // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
+    void useQDVTextFields();
+
+private:
+    template <typename T>
+    std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
+                                                void (T::*action)()) {
+        addAction(*button, action);
+        box.addSubview(button);
+        return button;
+    }
+
+    Host delegate_;
+    bool isPresent_ = false;
+    bool isNeedBack_ = false;
+    std::vector<std::weak_ptr<NUserDataService>> services_;
+};
+
+}  // namespace paperlark

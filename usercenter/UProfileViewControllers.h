@@ -1,0 +1,188 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "usercenter/HospitalPicker.h"
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+class HospitalSelectView;
+
+// What the doctor and the student profile share: the profile loaded when the screen opens, the name,
+// the bound phone number and address (read-only here: they change only through the binding screens),
+// places chosen in the panel, wheel lists whose entries carry ids, and saving on leaving: while
+// something changed, back saves and the screen closes when the save is accepted.
+class UProfileViewController : public UMyViewController {
+public:
+    static constexpr double kMessageSeconds = 0.5;
+    static constexpr const char* kBound = "修 改";
+    static constexpr const char* kUnbound = "待绑定";
+    using Entries = std::vector<std::pair<std::string, long long>>;  // shown text, id
+
+    void submitAction();
+    void BingTelAction();
+    void BingEmailAction();
+    // Opens the hospital or school panel for a place field.
+    void openPlacePanel(const std::string& key);
+
+    bool isChange() const { return isChange_; }
+    const platform::Json& UserInfoData() const { return UserInfoData_; }
+    const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<platform::Button>& BingTelButton() const { return BingTelButton_; }
+    const std::shared_ptr<platform::Button>& BingEmailButton() const { return BingEmailButton_; }
+
+    void viewDidLoad() override;
+    void backAction() override;
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
+    void textFieldDidBeginEditing(platform::TextField& field) override;
+    void UserInfoRequestSucceedwithData(const platform::Json& reply,
+                                        const std::shared_ptr<NUserDataService>& service) override;
+    void UserInfoRequestFailWithMessage(const OptionalText& message,
+                                        const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
+                                           const OptionalText& message,
+                                           const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+
+    // The entry of a list with this id; nothing when none has it.
+    static std::optional<std::string> textOf(const Entries& entries, long long id);
+    static long long idOf(const Entries& entries, const std::string& text);
+
+protected:
+    struct Choice {
+        std::string key;
+        std::string label;
+        std::string prompt;
+        Entries entries;
+        const char* replyField;  // the profile's field holding the id
+    };
+    struct Place {
+        std::string key;
+        std::string label;
+        std::string prompt;
+        HospitalPicker::Mode mode;
+        const char* replyField;
+    };
+    UProfileViewController() = default;
+    // The screen's rows: the places and the wheel lists, in order.
+    virtual std::vector<Place> places() const = 0;
+    virtual std::vector<Choice> readChoices() = 0;
+    // Checks in order; the message of the first failing one.
+    virtual std::optional<std::string> check() const = 0;
+    virtual platform::Json saveParams() const = 0;
+    // Extra buttons under the save button; returns the height they take.
+    virtual float addFooterButtons(platform::View& box, float top) { return 0; }
+    // Fills the wheel rows from the loaded profile; a doctor reads its discipline tree too.
+    virtual void showChoices(const platform::Json& obj);
+
+    // The id behind a wheel row's text; 0 when the row is empty.
+    long long choiceId(const std::string& key) const;
+    bool missing(const std::string& key, const std::string& prompt) const;
+    const Choice* choice(const std::string& key) const;
+    // Closes without saving: requests cancelled, the flow dismissed or one screen popped.
+    void leave();
+
+    // A loaded id that no wheel entry shows on its own (a department with sub-departments).
+    std::optional<std::pair<std::string, long long>> loadedDepartment_;
+
+private:
+    void saveEnded();
+    void fillBindButton(const std::shared_ptr<platform::Button>& button, bool verified);
+    std::shared_ptr<platform::Button> bindButton(void (UProfileViewController::*action)());
+
+    std::vector<Choice> choices_;
+    bool isChange_ = false;
+    platform::Json UserInfoData_;
+    std::shared_ptr<HospitalSelectView> panel_;
+    std::shared_ptr<NUserDataService> dataService_;
+    std::shared_ptr<NUserDataService> UpUserService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<platform::Button> BingTelButton_;
+    std::shared_ptr<platform::Button> BingEmailButton_;
+};
+
+// A doctor's profile: name, phone, e-mail, hospital, school, department, job title, subject, degree.
+class UChangeDoctorViewController : public UProfileViewController {
+public:
+    PAPERLARK_SCREEN(UChangeDoctorViewController)
+    static std::shared_ptr<UChangeDoctorViewController> init() { return make<UChangeDoctorViewController>(); }
+
+protected:
+    UChangeDoctorViewController() = default;
+    std::vector<Place> places() const override;
+    std::vector<Choice> readChoices() override;
+    std::optional<std::string> check() const override;
+    platform::Json saveParams() const override;
+    void showChoices(const platform::Json& obj) override;
+
+private:
+    // Sub-departments: "parent child" with the child's id; departments without any: their own.
+    Entries departmentEntries_;
+    std::vector<std::pair<std::string, long long>> departments_;  // departments that have sub-departments
+};
+
+// A medical student's profile: name, phone, e-mail, school, subject, degree; and the way to become a
+// doctor.
+class UChangeStudentViewController : public UProfileViewController {
+public:
+    PAPERLARK_SCREEN(UChangeStudentViewController)
+    static std::shared_ptr<UChangeStudentViewController> init() { return make<UChangeStudentViewController>(); }
+
+    void gotoDoctor();
+    const std::shared_ptr<platform::Button>& ToDoctor() const { return ToDoctor_; }
+
+protected:
+    UChangeStudentViewController() = default;
+    std::vector<Place> places() const override;
+    std::vector<Choice> readChoices() override;
+    std::optional<std::string> check() const override;
+    platform::Json saveParams() const override;
+    float addFooterButtons(platform::View& box, float top) override;
+
+private:
+    std::shared_ptr<platform::Button> ToDoctor_;
+};
+
+// Turns a student account into a doctor's: hospital, department and job title, saved as user type 200.
+// Success returns past the student profile to the screen that opened it.
+class UBecomeDoctorViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UBecomeDoctorViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static std::shared_ptr<UBecomeDoctorViewController> init() { return make<UBecomeDoctorViewController>(); }
+
+    void submitAction();
+    void openPlacePanel();
+    const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+
+    void viewDidLoad() override;
+    void backAction() override;
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
+    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
+                                           const OptionalText& message,
+                                           const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+
+protected:
+    UBecomeDoctorViewController() = default;
+
+private:
+    UProfileViewController::Entries departmentEntries_;
+    UProfileViewController::Entries titles_;
+    std::shared_ptr<HospitalSelectView> panel_;
+    std::shared_ptr<NUserDataService> UpUserService_;
+    std::shared_ptr<platform::Button> submitButton_;
+};
+
+}  // namespace paperlark

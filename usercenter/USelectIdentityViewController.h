@@ -1,0 +1,29 @@
+#pragma once
+
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// Doctor or medical student: opens the matching identity form with this screen's host and flags.
+class USelectIdentityViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(USelectIdentityViewController)
+    static std::shared_ptr<USelectIdentityViewController> init() { return make<USelectIdentityViewController>(); }
+
+    void viewDidLoad() override;
+    void changeSelect(platform::Button& sender);
+    // Closes the whole flow: dismisses it when presented, else back to the root screen.
+    void backAction() override;
+
+    const std::shared_ptr<platform::Button>& docButton() const { return docButton_; }
+    const std::shared_ptr<platform::Button>& stuButton() const { return stuButton_; }
+
+protected:
+    USelectIdentityViewController() = default;
+
+private:
+    std::shared_ptr<platform::Button> docButton_;
+    std::shared_ptr<platform::Button> stuButton_;
+};
+
+}  // namespace paperlark

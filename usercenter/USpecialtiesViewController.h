@@ -1,0 +1,100 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/ScrollView.h"
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// One discipline's toggle: a button sized to the name, tagged with the id.
+class USpecialtiesOneView : public platform::View {
+public:
+    static std::shared_ptr<USpecialtiesOneView> initWithData(const platform::Json& item);
+    std::string className() const override { return "USpecialtiesOneView"; }
+    const std::shared_ptr<platform::Button>& button() const { return button_; }
+    float currentWidth() const { return frame().width(); }
+
+private:
+    using View::View;
+    std::shared_ptr<platform::Button> button_;
+};
+
+// The white card of one group: its name, a select-all mark and the disciplines flowing in rows. A
+// group of exactly one discipline shows only the mark, which stands for it.
+class USpecialtiesCell : public platform::View {
+public:
+    static std::shared_ptr<USpecialtiesCell> initWithData(const platform::Json& group, long tag, float screenWidth);
+    std::string className() const override { return "USpecialtiesCell"; }
+    // The card's height.
+    float currentHeight();
+    // The ids checked at load.
+    const std::vector<long long>& currentSelect() const { return SelectArray_; }
+    const std::shared_ptr<platform::Button>& selectAllButton() const { return selectAll_; }
+    const std::vector<std::shared_ptr<USpecialtiesOneView>>& items() const { return items_; }
+
+private:
+    using View::View;
+    float width_ = 10;
+    float height_ = 0;
+    std::vector<long long> SelectArray_;
+    std::shared_ptr<platform::Button> selectAll_;
+    std::vector<std::shared_ptr<USpecialtiesOneView>> items_;
+};
+
+// The disciplines whose literature interests the user (logged in) or the device (logged out): one card
+// per group; leaving after a change saves the choice, and the screen closes once it is accepted.
+class USpecialtiesViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(USpecialtiesViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static std::shared_ptr<USpecialtiesViewController> init() { return make<USpecialtiesViewController>(); }
+
+    void submitAction();
+    void selectOne(platform::Button& button);
+    void SelectAll(platform::Button& button);
+    void requestCancel() { cancelRequests(); }
+
+    bool ischange() const { return ischange_; }
+    const std::vector<long long>& selectArray() const { return selectArray_; }
+    const std::vector<std::shared_ptr<USpecialtiesCell>>& cards() const { return cards_; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
+    // The saved list: the ids in order, joined by commas.
+    static std::string idList(const std::vector<long long>& ids);
+
+    void viewDidLoad() override;
+    void backAction() override;
+    void OtherUserRequestSucceedwithData(const platform::Json& reply,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+
+protected:
+    USpecialtiesViewController() = default;
+
+private:
+    void buildCards();
+    void add(long long id);
+    void remove(long long id);
+    bool chosen(long long id) const;
+    // The ids of the group at index.
+    std::vector<long long> groupIds(long index) const;
+    void close();
+
+    std::shared_ptr<platform::ScrollView> scrollView_;
+    platform::Json dataArray_ = platform::Json::array();
+    std::vector<long long> selectArray_;
+    std::vector<std::shared_ptr<USpecialtiesCell>> cards_;
+    float Height_ = 20;
+    bool ischange_ = false;
+    bool saveRefused_ = false;  // the server refused the last save: back leaves without another
+    std::shared_ptr<NUserDataService> getSpecialtiesService_;
+    std::shared_ptr<NUserDataService> setSpecialtiesService_;
+};
+
+}  // namespace paperlark

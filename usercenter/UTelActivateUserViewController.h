@@ -1,0 +1,52 @@
+#pragma once
+
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+// Finishes a sign-up whose number the service knows but has not activated: a new code and a password
+// activate the account and log the user in.
+class UTelActivateUserViewController : public UMyViewController {
+public:
+    PAPERLARK_SCREEN(UTelActivateUserViewController)
+    static constexpr double kMessageSeconds = 0.5;
+    static constexpr int kCountdown = 60;
+    static std::shared_ptr<UTelActivateUserViewController> init() { return make<UTelActivateUserViewController>(); }
+
+    // The number to activate: shown, never editable.
+    void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
+
+    void getSMSWordAction();
+    void submitAction();
+
+    void viewDidLoad() override;
+    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
+                                            const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                         const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void OtherUserRequestFailWithMessage(const OptionalText& message,
+                                         const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
+                                           const OptionalText& message,
+                                           const std::shared_ptr<NUserDataService>& service) override;
+    void UserRequestFailWithMessage(const OptionalText& message,
+                                    const std::shared_ptr<NUserDataService>& service) override;
+
+    const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
+    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
+
+protected:
+    UTelActivateUserViewController() = default;
+
+private:
+    std::string telNum_;
+    std::shared_ptr<NUserDataService> getSMSService_;
+    std::shared_ptr<NUserDataService> activateService_;
+    std::shared_ptr<platform::Button> submitButton_;
+    std::shared_ptr<CodeCountdown> countdown_;
+};
+
+}  // namespace paperlark

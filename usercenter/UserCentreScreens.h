@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.h"
+#include "account/NUserDataServiceOutDelegate.h"
+
+namespace paperlark {
+
+// The user centre's screens, made and flagged for a flow. Other folders reach them through the
+// screen registry and the kit's log-in flows, which registerUserCentreScreens() fills in.
+namespace UserCentreScreens {
+
+using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
+
+std::shared_ptr<platform::ViewController> login(Host host, bool isPresent, bool isNeedBack);
+std::shared_ptr<platform::ViewController> ssoLogin(Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> selectIdentity(Host host, bool isNeedBack, bool isPresent);
+std::shared_ptr<platform::ViewController> activate(Host host, const std::string& telNum, bool isPresent);
+std::shared_ptr<platform::ViewController> emailActivate(Host host, const std::string& email,
+                                                        const std::string& password, bool isPresent);
+std::shared_ptr<platform::ViewController> doctorForm(Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> studentForm(Host host, bool isPresent);
+
+// The navigation wrappers: the flow's root screen flagged as presented, the bar black with the
+// header picture.
+std::shared_ptr<platform::ViewController> wrap(const std::shared_ptr<platform::ViewController>& root);
+std::shared_ptr<platform::ViewController> PLoginViewController(Host host);
+std::shared_ptr<platform::ViewController> PSSOLoginViewController(Host host);
+std::shared_ptr<platform::ViewController> PRegisterViewController(Host host);
+
+}  // namespace UserCentreScreens
+
+// Registers the user centre's screens with the screen registry and the log-in flows.
+void registerUserCentreScreens();
+
+}  // namespace paperlark

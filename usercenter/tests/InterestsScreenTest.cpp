@@ -1,0 +1,204 @@
+#include "UserCentreScreenTest.h"
+
+#include "core/screens/Navigator.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "account/NUserDataService.h"
+#include "usercenter/ProfileScreens.h"
+#include "usercenter/USpecialtiesViewController.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+using standin::Failure;
+using standin::UserAccounts;
+namespace paths = standin::paths;
+
+namespace {
+
+class InterestsScreenTest : public UserCentreScreenTest {
+protected:
+    void logInAs(const std::string& account) {
+        auto request = NUserDataService::init();
+        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
+        ASSERT_TRUE(waitIdle());
+        NewShare::setLogin();
+    }
+    std::shared_ptr<USpecialtiesViewController> open() {
+        Navigator::shared()->push(page, ProfileScreens::interests(false), false);
+        EXPECT_TRUE(waitIdle());
+        return topAs<USpecialtiesViewController>();
+    }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
+    // The toggle of the discipline with id.
+    static std::shared_ptr<platform::Button> toggle(const std::shared_ptr<USpecialtiesViewController>& screen,
+                                                    long id) {
+        for (const auto& card : screen->cards())
+            for (const auto& one : card->items())
+                if (one->button()->tag() == id) return one->button();
+        return nullptr;
+    }
+    static std::vector<long long> ids(std::initializer_list<long long> list) { return list; }
+};
+
+TEST_F(InterestsScreenTest, DeviceChoosesAndTheChoiceComesBack) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(requests("GetSpecialtyByDeviceID").size(), 1u);
+    ASSERT_EQ(screen->cards().size(), 5u);
+    EXPECT_TRUE(screen->selectArray().empty());
+    // The group of one discipline shows only its mark.
+    EXPECT_TRUE(screen->cards()[4]->items().empty());
+    EXPECT_EQ(screen->cards()[0]->items().size(), 6u);
+    // Back untouched: no save.
+    EXPECT_FALSE(screen->ischange());
+    ASSERT_TRUE(tapButton(toggle(screen, 303)));
+    ASSERT_TRUE(tapButton(screen->cards()[1]->selectAllButton()));
+    EXPECT_TRUE(toggle(screen, 307)->isSelected());
+    // The last card lies below the fold.
+    screen->scrollView()->setContentOffset({0, screen->cards()[4]->frame().origin.y - 200});
+    ASSERT_TRUE(tapButton(screen->cards()[4]->selectAllButton()));
+    EXPECT_EQ(screen->selectArray(), ids({303, 307, 308, 316}));
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("SaveSpecialtyByDeviceID");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("groupName"), "literature");
+    EXPECT_EQ(saved[0].param("idArr"), "303,307,308,316");
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->selectArray(), ids({303, 307, 308, 316}));
+    EXPECT_TRUE(again->cards()[1]->selectAllButton()->isSelected());
+    EXPECT_TRUE(again->cards()[4]->selectAllButton()->isSelected());
+    EXPECT_FALSE(again->cards()[0]->selectAllButton()->isSelected());
+}
+
+TEST_F(InterestsScreenTest, UserChoiceKeepsLoadOrderThenTheOrderOfLaterTaps) {
+    logInAs("13800000001");
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(requests("GetSpecialtys").size(), 1u);
+    EXPECT_EQ(screen->selectArray(), ids({301, 302}));
+    EXPECT_TRUE(toggle(screen, 301)->isSelected());
+    ASSERT_TRUE(tapButton(toggle(screen, 301)));
+    EXPECT_FALSE(screen->cards()[0]->selectAllButton()->isSelected());
+    ASSERT_TRUE(tapButton(toggle(screen, 301)));
+    // Checking the rest of the group turns its mark on; unchecking one turns it off.
+    for (long id : {303, 304, 305, 306}) ASSERT_TRUE(tapButton(toggle(screen, id)));
+    EXPECT_TRUE(screen->cards()[0]->selectAllButton()->isSelected());
+    ASSERT_TRUE(tapButton(toggle(screen, 306)));
+    EXPECT_FALSE(screen->cards()[0]->selectAllButton()->isSelected());
+    EXPECT_EQ(screen->selectArray(), ids({302, 301, 303, 304, 305}));
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("dodefineSpeciality");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("Specialty"), "302,301,303,304,305");
+    EXPECT_TRUE(requests("SaveSpecialtyByDeviceID").empty());
+}
+
+TEST_F(InterestsScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
+    logInAs("13800000001");
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(tapButton(screen->cards()[0]->selectAllButton()));  // all six on
+    ASSERT_TRUE(tapButton(screen->cards()[0]->selectAllButton()));  // and off
+    EXPECT_TRUE(screen->selectArray().empty());
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    EXPECT_EQ(alertTitle(), "请至少选择一个感兴趣的专科");
+    tapAlertButton("确认");
+    EXPECT_EQ(top(), screen);
+    ASSERT_TRUE(tapButton(toggle(screen, 305)));
+    setOnline(false);
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    EXPECT_TRUE(isShowing("未连接网络!"));
+    advance(1);
+    EXPECT_EQ(top(), screen);
+    setOnline(true);
+    EXPECT_TRUE(requests("dodefineSpeciality").empty());
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTriedAgain) {
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* dialog;  // empty: the short transport message
+        bool triedAgain;
+    };
+    logInAs("13800000001");
+    for (const Case& c : {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试", false},
+                          Case{"server error", Failure::serverError(), "保存失败", false},
+                          Case{"dropped", Failure::drop(), "", true}}) {
+        SCOPED_TRACE(c.name);
+        services.server->clearLog();
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        services.server->setFailure(paths::kUserNew, "dodefineSpeciality", c.failure);
+        ASSERT_TRUE(tapButton(toggle(screen, 310)));
+        ASSERT_TRUE(tapBack());
+        if (*c.dialog) {
+            ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+            EXPECT_EQ(alertTitle(), c.dialog);
+            tapAlertButton("确定");
+        } else {
+            EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
+        }
+        advance(1);
+        EXPECT_EQ(top(), screen);
+        EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+        // The network is back: a failed save goes again and closes the screen; a refused one is not
+        // sent again.
+        services.server->clearFailures();
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(top(), page);
+        const auto saves = requests("dodefineSpeciality");
+        ASSERT_EQ(saves.size(), c.triedAgain ? 2u : 1u);
+        if (c.triedAgain) {
+            EXPECT_EQ(saves.back().param("Specialty"), saves.front().param("Specialty"));
+        }
+    }
+}
+
+TEST_F(InterestsScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
+    for (const auto& failure : {Failure::drop(), Failure::body("{\"resultObj\":{\"result\":true},\"obj\":{\"a\":1}}"),
+                                Failure::body("{\"resultObj\":{\"result\":true},\"obj\":[1,2]}")}) {
+        services.server->setFailure(paths::kUserNew, "GetSpecialtyByDeviceID", failure);
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->cards().empty());
+        if (topAlert()) tapAlertButton("确定");
+        ASSERT_EQ(top(), screen);
+        ASSERT_TRUE(tapBack());
+        settle();
+        EXPECT_EQ(top(), page);
+        services.server->clearFailures();
+    }
+    EXPECT_TRUE(requests("SaveSpecialtyByDeviceID").empty());
+}
+
+TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
+    Navigator::shared()->present(page, ProfileScreens::PSpecialtiesViewController(), false);
+    ASSERT_TRUE(waitIdle());
+    auto screen = topAs<USpecialtiesViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(tapButton(toggle(screen, 301)));
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "UserCentreScreenTest.h"
+
+#include "platform/ui/TextField.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/UBingTelViewController.h"
+#include "usercenter/UForgetPassWordViewController.h"
+#include "usercenter/URegisterViewController.h"
+#include "usercenter/UTelActivateUserViewController.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+
+namespace {
+
+class LeftCountdownTest : public UserCentreScreenTest {
+protected:
+    void SetUp() override {
+        UserCentreScreenTest::SetUp();
+        registerRegistrationScreens();
+    }
+};
+
+// A code asked for, then the screen left by its back button: the countdown goes on to its end with
+// the screen, and only then is the screen let go.
+TEST_F(LeftCountdownTest, TheCodeScreensLiveUntilTheirCountdownEnds) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::ViewController> (*make)(const std::shared_ptr<HostPage>& page);
+        const char* numberKey;  // empty: the number comes filled in
+        const char* number;
+        int seconds;
+    };
+    for (const Case& c : {
+             Case{"registration",
+                  [](const std::shared_ptr<HostPage>& p) { return RegistrationScreens::registration(p, false, false); },
+                  "mobile", "13900000001", URegisterViewController::kCountdown},
+             Case{"activation after registration",
+                  [](const std::shared_ptr<HostPage>& p) {
+                      return RegistrationScreens::telActivate(p, "13800000004", false);
+                  },
+                  "", "", UTelActivateUserViewController::kCountdown},
+             Case{"forgotten password",
+                  [](const std::shared_ptr<HostPage>& p) {
+                      return RegistrationScreens::forgetPassword(p, false, false);
+                  },
+                  "telTextField", "13800000001", UForgetPassWordViewController::kCountdown},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::weak_ptr<platform::ViewController> left;
+        {
+            auto screen = c.make(page);
+            left = screen;
+            nav->pushViewController(screen, false);
+            settle();
+            auto form = std::dynamic_pointer_cast<FormScreen>(screen);
+            ASSERT_TRUE(form);
+            if (*c.numberKey) {
+                form->fieldView(c.numberKey)->setText("");
+                ASSERT_TRUE(typeText(form->fieldView(c.numberKey), c.number));
+            }
+            ASSERT_TRUE(tapText("获取验证码"));
+            ASSERT_TRUE(waitIdle());
+            EXPECT_FALSE(isShowing("获取验证码"));
+            ASSERT_TRUE(tapBack());
+            settle();
+            EXPECT_EQ(top(), page);
+        }
+        advance(5);
+        ASSERT_FALSE(left.expired());
+        advance(c.seconds);
+        settle();
+        EXPECT_TRUE(left.expired());
+    }
+}
+
+// A number pad has no return key: every number field of the code screens carries the bar whose button
+// puts the keyboard away.
+TEST_F(LeftCountdownTest, NumberPadsOfTheCodeScreensHaveTheBarThatPutsThemAway) {
+    const std::vector<std::pair<const char*, std::shared_ptr<platform::ViewController>>> screens = {
+        {"registration", RegistrationScreens::registration(page, false, false)},
+        {"activation after registration", RegistrationScreens::telActivate(page, "13800000004", false)},
+        {"forgotten password", RegistrationScreens::forgetPassword(page, false, false)},
+        {"binding a phone", UBingTelViewController::init()},
+    };
+    for (const auto& [name, screen] : screens) {
+        SCOPED_TRACE(name);
+        nav->popToRootViewController(false);
+        nav->pushViewController(screen, false);
+        settle();
+        auto form = std::dynamic_pointer_cast<FormScreen>(screen);
+        ASSERT_TRUE(form);
+        int pads = 0;
+        for (const auto& definition : form->fields()) {
+            if (definition.keyboard != platform::KeyboardType::NumberPad) continue;
+            ++pads;
+            auto field = form->fieldView(definition.key);
+            if (!field->isUserInteractionEnabled()) continue;  // filled in, not typed
+            ASSERT_TRUE(tap(field));
+            ASSERT_TRUE(field->isFirstResponder());
+            auto bar = field->inputAccessoryView();
+            ASSERT_TRUE(bar);
+            ASSERT_FALSE(bar->subviews().empty());
+            auto button = std::dynamic_pointer_cast<platform::Button>(bar->subviews().front());
+            ASSERT_TRUE(button);
+            button->sendActionsForControlEvents(platform::TouchUpInside);
+            EXPECT_FALSE(field->isFirstResponder());
+        }
+        EXPECT_GE(pads, 1);
+    }
+}
+
+}  // namespace

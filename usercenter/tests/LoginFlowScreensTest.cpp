@@ -1,0 +1,407 @@
+#include "UserCentreScreenTest.h"
+
+#include "core/screens/NTPopLoginWarn.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TextField.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "account/SSORequest.h"
+#include "account/UserRecord.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/SSOLoginViewController.h"
+#include "usercenter/UActivateUserViewController.h"
+#include "usercenter/UBingTelViewController.h"
+#include "usercenter/UIdentityForms.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/URegisterViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+using platform::Json;
+using standin::UserAccounts;
+
+namespace {
+
+class LoginScreensTest : public UserCentreScreenTest {
+protected:
+    std::shared_ptr<ULoginViewController> presentLogin() {
+        EXPECT_TRUE(LoginFlows::presentLogin(page, page));
+        advance(1);
+        auto login = topAs<ULoginViewController>();
+        EXPECT_TRUE(login);
+        return login;
+    }
+    void logIn(const std::shared_ptr<ULoginViewController>& login, const std::string& account,
+               const std::string& password = UserAccounts::kPassword) {
+        login->fieldView("account")->setText("");
+        login->fieldView("password")->setText("");
+        typeText(login->fieldView("account"), account);
+        typeText(login->fieldView("password"), password);
+        tapButton(login->submitButton());
+        waitIdle();
+    }
+};
+
+TEST_F(LoginScreensTest, CompleteAccountLogsInAndTheModalFlowCloses) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->fieldView("password")->isSecureTextEntry());
+    logIn(login, "13800000001");
+    EXPECT_EQ(page->types, std::vector<int>{1024});
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(NewShare::getUserName(), "13800000001");
+    advance(2);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find(UserAccounts::kPassword), std::string::npos);
+}
+
+TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    tapButton(login->submitButton());
+    EXPECT_TRUE(isShowing("请输入您的手机号或邮箱"));
+    EXPECT_TRUE(login->fieldView("account")->isFirstResponder());
+    advance(2);
+    typeText(login->fieldView("account"), "13800000001");
+    tapButton(login->submitButton());
+    EXPECT_TRUE(isShowing("请输入密码"));
+    EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
+    advance(2);
+    for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+        login->fieldView("password")->setText(bad);
+        tapButton(login->submitButton());
+        EXPECT_EQ(alertTitle(), "密码应为6-32位的字母/数字/下划线") << bad;
+        tapAlertButton("确定");
+    }
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "LoginV2").size(), 0u);
+    setOnline(false);
+    tapButton(login->submitButton());
+    EXPECT_TRUE(isShowing("亲，请连接网络！"));
+    setOnline(true);
+    advance(2);
+    // A refusal leaves the button usable again.
+    logIn(login, "13800000001", "wrong12");
+    EXPECT_EQ(alertTitle(), "密码错误");
+    tapAlertButton("确定");
+    EXPECT_TRUE(login->submitButton()->isUserInteractionEnabled());
+    EXPECT_FALSE(login->submitButton()->isSelected());
+}
+
+TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    logIn(login, "13800000004");
+    auto activate = topAs<UActivateUserViewController>();
+    ASSERT_TRUE(activate);
+    EXPECT_EQ(alertTitle(), "手机号未激活");
+    tapAlertButton("确定");
+    EXPECT_EQ(activate->value("mobile"), "13800000004");
+    EXPECT_FALSE(activate->fieldView("mobile")->isUserInteractionEnabled());
+
+    tapButton(activate->codeButton());
+    waitIdle();  // one second passes
+    EXPECT_EQ(activate->codeButton()->currentTitle(), "剩余59秒");
+    EXPECT_FALSE(activate->fieldView("mobile")->isEnabled());
+    const std::string code = lastCode("13800000004");
+    ASSERT_EQ(code.size(), 6u);
+    typeText(activate->fieldView("code"), "12345");
+    tapButton(activate->submitButton());
+    EXPECT_EQ(alertTitle(), "请查收短信，输入6位数字验证码");
+    tapAlertButton("确定");
+    activate->fieldView("code")->setText("");
+    typeText(activate->fieldView("code"), code);
+    tapButton(activate->submitButton());
+    waitIdle();
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    advance(60);
+    EXPECT_EQ(activate->codeButton()->currentTitle(), "获取验证码");
+    EXPECT_TRUE(activate->fieldView("mobile")->isEnabled());
+
+    tapButton(identity->docButton());
+    advance(1);
+    auto form = topAs<UDocRegisterViewController>();
+    ASSERT_TRUE(form);
+    tapButton(form->submitButton());
+    EXPECT_EQ(alertTitle(), "请输入姓名");
+    tapAlertButton("确定");
+    typeText(form->fieldView("name"), " 张三 ");
+    tapButton(form->submitButton());
+    EXPECT_EQ(form->value("name"), "张三");
+    EXPECT_EQ(alertTitle(), "请输入所在医院");
+    tapAlertButton("确定");
+
+    form->openPlacePanel();
+    auto panel = form->HospitalView();
+    ASSERT_TRUE(panel);
+    settle();
+    ASSERT_TRUE(tapText("北京市"));  // the province
+    ASSERT_TRUE(tapText("北京市"));  // its city
+    ASSERT_TRUE(tapText("北京协和医院"));
+    advance(1);
+    EXPECT_EQ(form->value("place"), "北京协和医院");
+    EXPECT_FALSE(panel->superview());
+    form->fieldView("first")->setText(form->fields()[2].choices().front());
+    form->fieldView("second")->setText(form->fields()[3].choices().front());
+    tapButton(form->submitButton());
+    waitIdle();
+    EXPECT_EQ(page->types, (std::vector<int>{1024, 1024}));
+    EXPECT_EQ(NewShare::getUserStatus(), 1);
+    EXPECT_EQ(NewShare::getUserType(), 200);
+    advance(2);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();
+    EXPECT_EQ(sent.param("TrueName"), "张三");
+    EXPECT_EQ(sent.param("Hospital"), "北京协和医院");
+    EXPECT_EQ(sent.param("UserType"), "200");
+    EXPECT_EQ(sent.param("Status"), "-1");
+}
+
+TEST_F(LoginScreensTest, UnactivatedEmailSendsTheMailAndLogsInOnceActivated) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    logIn(login, "mail05@example.com");
+    auto screen = topAs<UEmailActivateUserViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(alertTitle(), "邮箱未激活");
+    tapAlertButton("确定");
+    EXPECT_EQ(screen->value("email"), "mail05@example.com");
+    ASSERT_TRUE(tapText("我已激活，立即登录"));
+    waitIdle();
+    EXPECT_EQ(alertTitle(), "邮箱未激活");
+    tapAlertButton("确定");
+    tapButton(screen->sendEmailButton());
+    waitIdle();
+    EXPECT_EQ(alertTitle(), "激活邮件已发送，请登录邮箱激活");
+    tapAlertButton("确定");
+    EXPECT_EQ(screen->sendEmailButton()->currentTitle(), "重新发送");
+    const Json mails = inbox("mail", {{"to", "mail05@example.com"}});
+    ASSERT_EQ(mails.size(), 1u);
+    inbox("openMail", {{"token", mails[0]["token"].get<std::string>()}});
+    ASSERT_TRUE(tapText("我已激活，立即登录"));
+    waitIdle();
+    EXPECT_TRUE(topAs<USelectIdentityViewController>());
+    EXPECT_EQ(page->types, std::vector<int>{1024});
+}
+
+TEST_F(LoginScreensTest, PhoneBindingTypesOpenTheBindingScreen) {
+    struct Case {
+        const char* account;
+        bool needBack;
+    };
+    for (const Case& c : {Case{"doctor06@example.com", true}, Case{"mail07@example.com", false}}) {
+        SCOPED_TRACE(c.account);
+        NewShare::getLogoutSessionKey();
+        auto login = presentLogin();
+        ASSERT_TRUE(login);
+        logIn(login, c.account);
+        auto binding = topAs<UBingTelForAcViewController>();
+        ASSERT_TRUE(binding);
+        EXPECT_EQ(binding->skipButton()->isHidden(), !c.needBack);
+        nav->dismissViewController(false);
+        settle();
+    }
+}
+
+TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
+    inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
+    auto probe = SSORequest::initSSORequestwithDelegate({});
+    ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
+    settle();
+    ASSERT_TRUE(NewShare::isCanSSO());
+
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    EXPECT_EQ(sso->userLabel()->text(), "13800000002");
+    // Switching opens the ordinary log-in in the same flow.
+    ASSERT_TRUE(tapText("切换帐号"));
+    advance(1);
+    ASSERT_TRUE(topAs<ULoginViewController>());
+    // Back from there leaves the whole flow.
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(top(), page);
+    EXPECT_TRUE(page->types.empty());
+
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    tapButton(sso->quickButton());
+    advance(1);
+    EXPECT_EQ(page->types, std::vector<int>{0});
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_FALSE(page->lastUser.contains("sessionKey"));
+}
+
+TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
+    ASSERT_TRUE(SSORequest::saveAccount({{"username", "x"},
+                                         {"mobile", "13800000009"},
+                                         {"authenticatemobile", 1},
+                                         {"id", "abc"},
+                                         {"sessionKey", "not a cipher text"}}));
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    tapButton(topAs<SSOLoginViewController>()->quickButton());
+    EXPECT_TRUE(page->types.empty());
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_TRUE(topAs<SSOLoginViewController>());
+}
+
+TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
+    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    auto prompt = findFirst<NTPopLoginWarn>();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->panel()->frame().width(), 260);
+    // A tap inside the panel away from its buttons keeps the prompt.
+    tapAt(prompt->panel()->convertPointToView({130, 20}, nullptr));
+    EXPECT_TRUE(prompt->superview());
+    tapButton(prompt->loginButton());
+    advance(1);
+    EXPECT_FALSE(prompt->superview());
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    logIn(login, "13800000003");  // identity not chosen
+    ASSERT_TRUE(topAs<USelectIdentityViewController>());
+    nav->dismissViewController(false);
+    settle();
+
+    // Logged in with status -1: the gate pushes identity selection with a back button.
+    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    advance(1);
+    auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(identity->isNeedBack());
+    ASSERT_EQ(top(), identity);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), page);
+
+    // Logged in, not activated (status 0): the gate pushes activation without a number.
+    NewShare::getLogoutSessionKey();
+    login = presentLogin();
+    logIn(login, "mail07@example.com");
+    nav->dismissViewController(false);
+    settle();
+    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    advance(1);
+    auto activate = std::dynamic_pointer_cast<UActivateUserViewController>(nav->topViewController());
+    ASSERT_TRUE(activate);
+    EXPECT_EQ(activate->value("mobile"), "");
+}
+
+TEST_F(LoginScreensTest, PromptCallbackAndRegistration) {
+    auto prompt = NTPopLoginWarn::initOnTheWindowWithDelegate(page);
+    prompt->showTheLoginWarn();
+    int posted = 0;
+    auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+        "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
+    prompt->UserInfoSucceedwithData(Json::object(), 2046);
+    prompt->UserInfoSucceedwithData(Json::object(), 0);
+    EXPECT_EQ(posted, 0);
+    prompt->UserInfoSucceedwithData(Json::object(), 1024);
+    EXPECT_EQ(posted, 1);
+    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+    tapButton(prompt->registerButton());
+    advance(1);
+    auto registration = std::dynamic_pointer_cast<URegisterViewController>(top());
+    ASSERT_TRUE(registration);
+    EXPECT_TRUE(registration->isNavPresent());
+    EXPECT_TRUE(registration->isPresent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginScreensTest, LeavingWhileTheRequestRunsBringsNothingLater) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    services.server->setFailure(standin::paths::kUserNew, "LoginV2", standin::Failure::hang());
+    typeText(login->fieldView("account"), "13800000001");
+    typeText(login->fieldView("password"), UserAccounts::kPassword);
+    tapButton(login->submitButton());
+    ASSERT_TRUE(waitHeld());
+    ASSERT_EQ(top(), login);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    releaseReplies();
+    waitIdle();
+    EXPECT_TRUE(page->types.empty());
+    EXPECT_FALSE(topAlert());
+    EXPECT_FALSE(NewShare::isLogin());
+}
+
+TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    logIn(login, "13800000003");
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    tapButton(identity->stuButton());
+    advance(1);
+    auto form = topAs<UStuRegisterViewController>();
+    ASSERT_TRUE(form);
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {{"", "请输入中文真实姓名，让朋友更容易找到您"},
+                          {"张", "请输入姓名"},
+                          {"张 三", "请输入正确的姓名"},
+                          {"Tom", "请输入正确的姓名"},
+                          {"李四", "请输入就读医学院"}};
+    for (const auto& c : cases) {
+        form->fieldView("name")->setText(c.name);
+        tapButton(form->submitButton());
+        EXPECT_EQ(alertTitle(), c.message) << c.name;
+        tapAlertButton("确定");
+    }
+    form->openPlacePanel();
+    auto panel = form->HospitalView();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->title()->text(), "选择医学院");
+    typeText(panel->textField(), "某某医学院");
+    EXPECT_TRUE(panel->rightButton()->isSelected());
+    tapButton(panel->rightButton());  // "确定": the typed school is taken
+    advance(1);
+    EXPECT_EQ(form->value("place"), "某某医学院");
+    tapButton(form->submitButton());
+    EXPECT_EQ(alertTitle(), "请选择专业");
+    tapAlertButton("确定");
+    form->fieldView("first")->setText(form->fields()[2].choices().front());
+    form->fieldView("second")->setText(form->fields()[3].choices().back());
+    tapButton(form->submitButton());
+    waitIdle();
+    const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();
+    EXPECT_EQ(sent.param("University"), "某某医学院");
+    EXPECT_EQ(sent.param("UserType"), "100");
+    EXPECT_NE(sent.param("Degree"), "0");
+    EXPECT_EQ(NewShare::getUserType(), 100);
+    advance(2);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(LoginScreensTest, NavigatorOpensThePromptAndTheFlow) {
+    EXPECT_TRUE(Navigator::shared()->showLoginPrompt(page));
+    EXPECT_TRUE(findFirst<NTPopLoginWarn>());
+    tapButton(findFirst<NTPopLoginWarn>()->closeButton());
+    EXPECT_FALSE(findFirst<NTPopLoginWarn>());
+    EXPECT_TRUE(Navigator::shared()->openLogin(page));
+    advance(1);
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    logIn(login, "13800000002");
+    EXPECT_EQ(page->types, std::vector<int>{1024});
+}
+
+}  // namespace

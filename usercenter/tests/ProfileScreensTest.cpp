@@ -1,0 +1,497 @@
+#include "UserCentreScreenTest.h"
+
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TextField.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "account/NUserDataService.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/ProfileScreens.h"
+#include "usercenter/UBingEmailViewController.h"
+#include "usercenter/UBingTelViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/UProfileViewControllers.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+using platform::Json;
+using standin::Failure;
+using standin::UserAccounts;
+namespace paths = standin::paths;
+
+namespace {
+
+class ProfileScreensTest : public UserCentreScreenTest {
+protected:
+    void logInAs(const std::string& account) {
+        auto request = NUserDataService::init();
+        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
+        ASSERT_TRUE(waitIdle());
+        NewShare::setLogin();
+        ASSERT_TRUE(NewShare::isLogin());
+    }
+    template <typename T>
+    std::shared_ptr<T> open(std::shared_ptr<platform::ViewController> screen) {
+        Navigator::shared()->push(page, screen, false);
+        EXPECT_TRUE(waitIdle());
+        return topAs<T>();
+    }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
+    // Chooses row of a wheel field as a person does: open the wheel, turn it to the top and then down
+    // to the row, press 完成.
+    void choose(const std::shared_ptr<FormScreen>& screen, const std::string& key, int row) {
+        tap(screen->fieldView(key));
+        ASSERT_TRUE(screen->picker() && screen->picker()->superview());
+        wheel(screen->picker(), float(screen->picker()->numberOfRowsInComponent(0)));
+        if (row > 0) wheel(screen->picker(), -float(row));
+        ASSERT_TRUE(tapText("完成"));
+    }
+    std::string button(const std::shared_ptr<platform::Button>& b) const {
+        return b->titleForState(platform::StateNormal);
+    }
+    void expectNoSecretsLogged(const std::vector<std::string>& secrets) {
+        for (const auto& line : platform::Log::captured())
+            for (const auto& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+};
+
+TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWithoutARequest) {
+    logInAs("13800000001");
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"name", "张医生"},           {"mobile", "13800000001"},    {"email", "doctor01@example.com"},
+        {"hospital", "北京协和医院"}, {"school", "北京大学医学部"}, {"department", "内科 心血管内科"},
+        {"titles", "主治医师"},       {"subject", "临床医学"},      {"record", "硕士"}};
+    for (const auto& [key, text] : shown) EXPECT_EQ(profile->value(key), text) << key;
+    EXPECT_EQ(button(profile->BingTelButton()), "修 改");
+    EXPECT_EQ(button(profile->BingEmailButton()), "修 改");
+    // Read-only: the number and the address change only through binding.
+    for (const char* key : {"mobile", "email"}) {
+        EXPECT_FALSE(profile->fieldView(key)->becomeFirstResponder()) << key;
+        EXPECT_FALSE(profile->fieldView(key)->isEditing()) << key;
+    }
+    EXPECT_FALSE(profile->isChange());
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
+    settle();
+    EXPECT_EQ(top(), page);
+    EXPECT_TRUE(requests("UpdateUserInfo").empty());
+}
+
+TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
+    logInAs("13800000001");
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    choose(profile, "titles", 0);
+    choose(profile, "subject", 1);
+    choose(profile, "record", 2);
+    choose(profile, "department", 0);
+    EXPECT_TRUE(profile->isChange());
+    profile->openPlacePanel("hospital");
+    auto panel = profile->HospitalView();
+    ASSERT_TRUE(panel);
+    panel->textField()->setText("天坛");
+    panel->textChanged();
+    advance(0.5);
+    ASSERT_TRUE(tapText("首都医科大学附属北京天坛医院"));
+    advance(1);
+    EXPECT_EQ(profile->value("hospital"), "首都医科大学附属北京天坛医院");
+    profile->fieldView("name")->setText("张 医生&m=x");
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    const auto& p = saved[0].params;
+    EXPECT_EQ(p.at("UserType"), "200");
+    EXPECT_EQ(p.at("TrueName"), "张 医生&m=x");
+    EXPECT_EQ(p.at("Hospital"), "首都医科大学附属北京天坛医院");
+    EXPECT_EQ(p.at("Position"), "1");
+    EXPECT_EQ(p.at("UniversitySpeciality"), "2");
+    EXPECT_EQ(p.at("Degree"), "3");
+    EXPECT_EQ(p.at("MediacalSpeciality"), "1601");
+    EXPECT_EQ(p.at("University"), "北京大学医学部");
+    EXPECT_EQ(p.at("Mobile"), "13800000001");
+    EXPECT_EQ(page->types, std::vector<int>{2046});
+    // The saved profile is what the next opening shows.
+    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value("titles"), "主任医师");
+    EXPECT_EQ(again->value("hospital"), "首都医科大学附属北京天坛医院");
+}
+
+TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool) {
+    logInAs("13800000001");
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    struct Case {
+        const char* key;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
+                          Case{"department", "请选择科室"}, Case{"titles", "请选择职称"}}) {
+        const std::string kept = profile->value(c.key);
+        profile->fieldView(c.key)->setText("");
+        profile->submitAction();
+        EXPECT_EQ(alertTitle(), c.dialog);
+        tapAlertButton("确定");
+        profile->fieldView(c.key)->setText(kept);
+    }
+    EXPECT_TRUE(requests("UpdateUserInfo").empty());
+    profile->fieldView("school")->setText("");
+    profile->fieldView("subject")->setText("");
+    profile->submitAction();
+    ASSERT_TRUE(waitIdle());
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].params.count("University"), 0u);
+    EXPECT_EQ(saved[0].params.count("UniversitySpeciality"), 0u);
+}
+
+TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
+    logInAs("13800000002");
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value("school"), "北京大学医学部");
+    EXPECT_EQ(profile->value("subject"), "临床医学");
+    EXPECT_EQ(profile->value("record"), "本科");
+    EXPECT_EQ(button(profile->BingTelButton()), "修 改");
+    EXPECT_EQ(button(profile->BingEmailButton()), "待绑定");
+    choose(profile, "record", 3);
+    profile->openPlacePanel("school");
+    ASSERT_TRUE(profile->HospitalView());
+    profile->HospitalView()->textField()->setText("协和");
+    profile->HospitalView()->textChanged();
+    advance(0.5);
+    ASSERT_TRUE(tapText("北京协和医学院"));
+    advance(1);
+    profile->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    const std::map<std::string, std::string> expected = {{"m", "UpdateUserInfo"},
+                                                         {"Mobile", "13800000002"},
+                                                         {"Email", "student02@example.com"},
+                                                         {"TrueName", "李同学"},
+                                                         {"University", "北京协和医学院"},
+                                                         {"UserType", "100"},
+                                                         {"UniversitySpeciality", "1"},
+                                                         {"Degree", "4"}};
+    for (const auto& [name, text] : expected) EXPECT_EQ(saved[0].param(name), text) << name;
+}
+
+TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
+    logInAs("13800000002");
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    ASSERT_TRUE(profile);
+    profile->gotoDoctor();
+    settle();
+    auto become = topAs<UBecomeDoctorViewController>();
+    ASSERT_TRUE(become);
+    become->submitAction();
+    EXPECT_EQ(alertTitle(), "请输入所在医院");
+    tapAlertButton("确定");
+    become->fieldView("hospital")->setText("北京协和医院");
+    become->submitAction();
+    EXPECT_EQ(alertTitle(), "请选择科室");
+    tapAlertButton("确定");
+    choose(become, "department", 0);
+    become->submitAction();
+    EXPECT_EQ(alertTitle(), "请选择职称");
+    tapAlertButton("确定");
+    choose(become, "titles", 2);
+    become->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("UserType"), "200");
+    EXPECT_EQ(saved[0].param("Hospital"), "北京协和医院");
+    EXPECT_EQ(saved[0].param("MediacalSpeciality"), "1601");
+    EXPECT_EQ(saved[0].param("Position"), "3");
+    EXPECT_EQ(NewShare::getUserType(), 200);
+    EXPECT_EQ(page->types, std::vector<int>{2046});
+}
+
+TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves) {
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* shown;  // dialog title, or short message
+        bool dialog;
+    };
+    logInAs("13800000001");
+    for (const Case& c : {Case{"refused", Failure::refuse("医院名称无效"), "医院名称无效", true},
+                          Case{"dropped", Failure::drop(), "网络连接不畅!", false}}) {
+        SCOPED_TRACE(c.name);
+        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+        ASSERT_TRUE(profile);
+        services.server->clearLog();
+        services.server->setFailure(paths::kUserNew, "UpdateUserInfo", c.failure);
+        choose(profile, "titles", 1);
+        ASSERT_EQ(top(), profile);
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(runUntil([&] { return !profile->submitButton()->isSelected(); }));
+        if (c.dialog) {
+            EXPECT_EQ(alertTitle(), c.shown);
+            tapAlertButton("确定");
+        } else {
+            EXPECT_TRUE(isShowing(c.shown));
+        }
+        EXPECT_EQ(top(), profile);
+        EXPECT_TRUE(profile->submitButton()->isEnabled());
+        services.server->clearFailures();
+        ASSERT_EQ(top(), profile);
+        ASSERT_TRUE(tapBack());
+        settle();
+        EXPECT_EQ(top(), page);
+        EXPECT_EQ(requests("UpdateUserInfo").size(), 1u);
+    }
+}
+
+TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
+    logInAs("13800000002");
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    ASSERT_TRUE(profile);
+    profile->gotoDoctor();
+    settle();
+    auto become = topAs<UBecomeDoctorViewController>();
+    ASSERT_TRUE(become);
+    become->fieldView("hospital")->setText("北京协和医院");
+    choose(become, "department", 0);
+    choose(become, "titles", 0);
+    services.server->setFailure(paths::kUserNew, "UpdateUserInfo", Failure::refuse("暂不能修改身份"));
+    become->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "暂不能修改身份");
+    tapAlertButton("确定");
+    EXPECT_EQ(top(), become);
+    EXPECT_TRUE(become->submitButton()->isEnabled());
+    ASSERT_EQ(top(), become);
+    ASSERT_TRUE(tapBack());
+    settle();
+    EXPECT_EQ(top(), profile);
+}
+
+TEST_F(ProfileScreensTest, ALoadFailureClosesWithoutSavingWhatWasTouched) {
+    logInAs("13800000001");
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{"dropped", Failure::drop(), "用户信息加载失败"},
+                          Case{"refused", Failure::refuse("用户不存在"), "用户不存在"},
+                          Case{"not json", Failure::nonJson(), "用户信息加载失败"}}) {
+        SCOPED_TRACE(c.name);
+        services.server->setFailure(paths::kUserNew, "getUserInfo", c.failure);
+        auto profile = UChangeDoctorViewController::init();
+        profile->setDelegate(page);
+        Navigator::shared()->push(page, profile, false);
+        profile->view();
+        // Touched before the answer is handled.
+        profile->fieldView("name")->becomeFirstResponder();
+        profile->fieldView("name")->setText("王五");
+        EXPECT_TRUE(profile->isChange());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(alertTitle(), c.dialog);
+        tapAlertButton("确定");
+        EXPECT_EQ(top(), page);
+        EXPECT_TRUE(requests("UpdateUserInfo").empty());
+        services.server->clearFailures();
+    }
+}
+
+TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
+    logInAs("13800000006");
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(button(profile->BingTelButton()), "待绑定");
+    ASSERT_TRUE(tapButton(profile->BingTelButton()));
+    settle();
+    auto bind = topAs<UBingTelViewController>();
+    ASSERT_TRUE(bind);
+    EXPECT_EQ(bind->value("mobile"), "13800000006");
+    // The password is checked before the code.
+    bind->fieldView("password")->setText("abc12");
+    bind->submitAction();
+    EXPECT_EQ(alertTitle(), "密码应为6-32位的字母或数字");
+    tapAlertButton("确定");
+    bind->fieldView("mobile")->setText("138000000061");
+    bind->getSMSWordAction();
+    EXPECT_EQ(alertTitle(), "请输入 11 位手机号");
+    tapAlertButton("确定");
+    bind->fieldView("mobile")->setText("13800000006");
+    ASSERT_TRUE(tapButton(bind->codeButton()));
+    EXPECT_FALSE(bind->codeButton()->isEnabled());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "验证码已发送");
+    tapAlertButton("确定");
+    EXPECT_FALSE(bind->fieldView("mobile")->isEnabled());
+    const std::string code = lastCode("13800000006");
+    ASSERT_EQ(code.size(), 6u);
+    bind->fieldView("password")->setText("wrong99");
+    bind->fieldView("code")->setText(code);
+    bind->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "密码错误");
+    tapAlertButton("确定");
+    EXPECT_EQ(top(), bind);
+    bind->fieldView("password")->setText(UserAccounts::kPassword);
+    bind->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "手机号绑定成功");
+    tapAlertButton("确定");
+    EXPECT_EQ(top(), profile);
+    advance(61);
+    expectNoSecretsLogged({code, UserAccounts::kPassword, "wrong99"});
+    // A new opening shows the number as bound; "修 改" starts the binding empty.
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
+    settle();
+    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(button(again->BingTelButton()), "修 改");
+    ASSERT_TRUE(tapButton(again->BingTelButton()));
+    settle();
+    ASSERT_TRUE(topAs<UBingTelViewController>());
+    EXPECT_EQ(topAs<UBingTelViewController>()->value("mobile"), "");
+}
+
+TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
+    struct Case {
+        const char* account;
+        const char* mobile;
+        bool needBack;
+    };
+    for (const Case& c :
+         {Case{"doctor06@example.com", "13800000006", true}, Case{"mail07@example.com", "13800000007", false}}) {
+        SCOPED_TRACE(c.account);
+        NewShare::getLogoutSessionKey();
+        ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+        advance(1);
+        auto login = topAs<ULoginViewController>();
+        ASSERT_TRUE(login);
+        login->fieldView("account")->setText("");
+        typeText(login->fieldView("account"), c.account);
+        typeText(login->fieldView("password"), UserAccounts::kPassword);
+        tapButton(login->submitButton());
+        ASSERT_TRUE(waitIdle());
+        auto bind = topAs<UBingTelForAcViewController>();
+        ASSERT_TRUE(bind) << (top() ? top()->className() : "none") << " " << alertTitle();
+        EXPECT_FALSE(bind->fieldView("password"));
+        EXPECT_EQ(bind->value("mobile"), c.mobile);
+        EXPECT_FALSE(bind->fieldView("mobile")->isUserInteractionEnabled());
+        EXPECT_EQ(bind->skipButton()->isHidden(), !c.needBack);
+        EXPECT_EQ(bind->navigationItem()->leftBarButtonItems().empty(), !c.needBack);
+        if (c.needBack) {
+            ASSERT_TRUE(tapButton(bind->skipButton()));
+            advance(1);
+            EXPECT_EQ(nav->presentedViewController(), nullptr);
+            EXPECT_TRUE(requests("TieMobile2").empty());
+            continue;
+        }
+        ASSERT_TRUE(tapButton(bind->codeButton()));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(topAlert());
+        bind->fieldView("code")->setText(lastCode(c.mobile));
+        bind->submitAction();
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_EQ(nav->presentedViewController(), nullptr);
+        const auto tied = requests("TieMobile2");
+        ASSERT_EQ(tied.size(), 1u);
+        EXPECT_EQ(tied[0].param("UserPassword"), UserAccounts::kPassword);
+        EXPECT_EQ(tied[0].param("Mobile"), c.mobile);
+        advance(61);
+    }
+}
+
+TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
+    logInAs("13800000002");
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(tapButton(profile->BingEmailButton()));
+    settle();
+    auto bind = topAs<UBingEmailViewController>();
+    ASSERT_TRUE(bind);
+    EXPECT_EQ(bind->value("email"), "student02@example.com");
+    auto list = bind->emailPicker();
+    struct Typed {
+        const char* text;
+        bool hidden;
+        std::size_t rows;
+    };
+    for (const Typed& t : {Typed{"li@", false, list->typeArray().size()}, Typed{"li", false, list->typeArray().size()},
+                           Typed{"li@16", false, 1}, Typed{"li@zz", true, 0}, Typed{"", true, 0}}) {
+        bind->fieldView("email")->setText(t.text);
+        bind->textField();
+        EXPECT_EQ(list->isHidden(), t.hidden) << t.text;
+        if (!t.hidden) {
+            EXPECT_EQ(list->rowTexts().size(), t.rows) << t.text;
+        }
+    }
+    bind->fieldView("email")->setText("li@");
+    bind->textField();
+    bind->selectEmailAction("li@qq.com");
+    EXPECT_EQ(bind->value("email"), "li@qq.com");
+    EXPECT_TRUE(list->isHidden());
+
+    struct Check {
+        const char* email;
+        const char* password;
+        const char* dialog;
+    };
+    for (const Check& c : {Check{"", "abc123", "请输入邮箱"}, Check{"li.qq.com", "abc123", "邮箱格式不正确"},
+                           Check{"li@qq.com", "abc12", "密码应为6-32位的字母或数字"},
+                           Check{"li@qq.com", "abc_123", "密码应为6-32位的字母或数字"}}) {
+        bind->fieldView("email")->setText(c.email);
+        bind->fieldView("password")->setText(c.password);
+        bind->submitAction();
+        EXPECT_EQ(alertTitle(), c.dialog) << c.email << " " << c.password;
+        tapAlertButton("确定");
+    }
+    EXPECT_TRUE(requests("TieEmail2").empty());
+    bind->fieldView("password")->setText("wrong99");
+    bind->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "密码错误");
+    tapAlertButton("确定");
+    bind->fieldView("email")->setText("li+1@qq.com");
+    bind->fieldView("password")->setText(UserAccounts::kPassword);
+    bind->submitAction();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "邮箱绑定成功");
+    tapAlertButton("确定");
+    // The screen stays with the fields as typed.
+    EXPECT_EQ(top(), bind);
+    EXPECT_EQ(bind->value("email"), "li+1@qq.com");
+    EXPECT_EQ(requests("TieEmail2").back().param("Email"), "li+1@qq.com");
+    ASSERT_EQ(top(), bind);
+    ASSERT_TRUE(tapBack());
+    settle();
+    EXPECT_EQ(top(), profile);
+}
+
+TEST_F(ProfileScreensTest, WrappersPresentTheProfilesAsFlowsOfTheirOwn) {
+    logInAs("13800000001");
+    Navigator::shared()->present(page, ProfileScreens::PChangeDoctorViewController(page), false);
+    ASSERT_TRUE(waitIdle());
+    auto profile = topAs<UChangeDoctorViewController>();
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(profile->isPresent());
+    ASSERT_EQ(top(), profile);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+}  // namespace

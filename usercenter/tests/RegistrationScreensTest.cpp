@@ -1,0 +1,681 @@
+#include "UserCentreScreenTest.h"
+
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/ui/TextField.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/RegistrationServlet.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/UChangePasswordViewController.h"
+#include "usercenter/UForgetPassWordViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/URegisterViewController.h"
+#include "usercenter/USMSRegisterViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UTelActivateUserViewController.h"
+#include "usercenter/WebMessageViewController.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+using platform::Json;
+using platform::MessageComposeViewController;
+using standin::RegistrationServlet;
+using standin::UserAccounts;
+
+namespace {
+
+constexpr const char* kNewNumber = "13900000001";
+
+class RegistrationScreensTest : public UserCentreScreenTest {
+protected:
+    void SetUp() override {
+        UserCentreScreenTest::SetUp();
+        registerRegistrationScreens();
+    }
+    void TearDown() override {
+        MessageComposeViewController::setCanSendText(true);
+        UserCentreScreenTest::TearDown();
+    }
+    std::shared_ptr<URegisterViewController> presentRegister() {
+        EXPECT_TRUE(LoginFlows::present(page, LoginFlows::Flow::Register, page));
+        advance(1);
+        auto screen = topAs<URegisterViewController>();
+        EXPECT_TRUE(screen);
+        return screen;
+    }
+    static void setText(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+        field->setText(text);
+    }
+    std::size_t sent(const std::string& m) const {
+        return services.server->requestsFor(standin::paths::kUserNew, m).size();
+    }
+    standin::Request lastSent(const std::string& m) const {
+        return services.server->requestsFor(standin::paths::kUserNew, m).back();
+    }
+    // The alert's title, then its button is tapped.
+    std::string dialog(const std::string& button = "确定") {
+        const std::string title = alertTitle();
+        if (topAlert()) tapAlertButton(button);
+        return title;
+    }
+    void logIn(const std::string& account, const std::string& password) {
+        ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+        advance(1);
+        auto login = topAs<ULoginViewController>();
+        ASSERT_TRUE(login);
+        setText(login->fieldView("account"), account);
+        setText(login->fieldView("password"), password);
+        tapButton(login->submitButton());
+        waitIdle();
+    }
+    // The check screen of a new number with its instruction arrived.
+    std::shared_ptr<USMSCheckViewController> openCheck(const std::string& mobile, bool checks = true) {
+        auto screen = presentRegister();
+        if (!screen) return nullptr;
+        setText(screen->fieldView("mobile"), mobile);
+        screen->GoSMSRegister();
+        advance(1);
+        auto check = topAs<USMSCheckViewController>();
+        EXPECT_TRUE(check);
+        waitIdle();  // the instruction
+        if (checks) {
+            EXPECT_TRUE(runUntil([&] { return sent("VerifyRegisterReceiptInfo") >= 1; }));
+            waitIdle();  // the first check's answer
+        }
+        return check;
+    }
+};
+
+TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "注册新用户");
+    EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
+    for (const char* bad : {"1390000000", "139000000012", "1390000000a"}) {
+        setText(screen->fieldView("mobile"), bad);
+        tapButton(screen->codeButton());
+        EXPECT_EQ(dialog(), "请输入 11 位手机号") << bad;
+    }
+    EXPECT_EQ(sent("doSendRegVerificationV2"), 0u);
+
+    setText(screen->fieldView("mobile"), kNewNumber);
+    tapButton(screen->codeButton());
+    waitIdle();  // one tick
+    EXPECT_EQ(lastSent("doSendRegVerificationV2").param("newType"), "reg");
+    EXPECT_EQ(screen->codeButton()->currentTitle(), "还剩89秒");
+    EXPECT_FALSE(screen->fieldView("mobile")->isEnabled());
+    EXPECT_EQ(NewShare::getUserName(), kNewNumber);
+    const std::string code = lastCode(kNewNumber);
+    ASSERT_EQ(code.size(), 6u);
+
+    struct Case {
+        const char* code;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {{"12345", "abc123", "请查收短信，输入6位数字验证码"},
+                          {"12345a", "abc123", "请查收短信，输入6位数字验证码"},
+                          {"123456", "abcde", "密码应为6-32位的字母或数字"},
+                          {"123456", "abc_123", "密码应为6-32位的字母或数字"},
+                          {"123456", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "密码应为6-32位的字母或数字"}};
+    for (const auto& c : cases) {
+        setText(screen->fieldView("code"), c.code);
+        setText(screen->fieldView("password"), c.password);
+        tapButton(screen->submitButton());
+        EXPECT_EQ(dialog(), c.message) << c.code << " " << c.password;
+    }
+    // The server checks the code too.
+    setText(screen->fieldView("code"), code == "111111" ? "222222" : "111111");
+    setText(screen->fieldView("password"), "abc123");
+    tapButton(screen->submitButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "验证码错误");
+    EXPECT_FALSE(screen->submitButton()->isSelected());
+    EXPECT_EQ(sent("SubmitUserInfo"), 1u);
+    const std::string second = lastCode(kNewNumber);
+
+    screen->fieldView("mobile")->setEnabled(true);
+    advance(90);
+    EXPECT_EQ(screen->codeButton()->currentTitle(), "获取验证码");
+    EXPECT_TRUE(screen->fieldView("mobile")->isEnabled());
+    tapButton(screen->codeButton());
+    waitIdle();
+    setText(screen->fieldView("code"), lastCode(kNewNumber));
+    setText(screen->fieldView("password"), "abcdef");  // 6 letters pass
+    platform::Log::setCapturing(true);
+    tapButton(screen->submitButton());
+    waitIdle();
+    EXPECT_EQ(lastSent("SubmitUserInfo").param("AcceptNews"), "1");
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    EXPECT_FALSE(identity->isNeedBack());
+    EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kUserDataType});
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(NewShare::getUserStatus(), -1);
+    for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find("abcdef"), std::string::npos) << line;
+    (void)second;
+}
+
+TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    tapButton(screen->submitButton());
+    EXPECT_TRUE(isShowing("请输入 11 位手机号"));
+    EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
+    advance(2);
+    setText(screen->fieldView("mobile"), kNewNumber);
+    tapButton(screen->submitButton());
+    EXPECT_TRUE(isShowing("请查收短信，输入6位数字验证码"));
+    EXPECT_TRUE(screen->fieldView("code")->isFirstResponder());
+    advance(2);
+    setText(screen->fieldView("code"), "123456");
+    tapButton(screen->submitButton());
+    EXPECT_TRUE(isShowing("密码应为6-32位的字母或数字"));
+    EXPECT_TRUE(screen->fieldView("password")->isFirstResponder());
+    advance(2);
+    setOnline(false);
+    tapButton(screen->codeButton());
+    EXPECT_TRUE(isShowing("未连接网络!"));
+    setOnline(true);
+    advance(2);
+    // A dropped code request leaves the button usable.
+    services.server->setFailure(standin::paths::kUserNew, "doSendRegVerificationV2", standin::Failure::drop());
+    tapButton(screen->codeButton());
+    waitIdle(5);
+    EXPECT_TRUE(screen->codeButton()->isUserInteractionEnabled());
+    EXPECT_EQ(screen->codeButton()->currentTitle(), "获取验证码");
+    EXPECT_EQ(sent("SubmitUserInfo"), 0u);
+    // Back from the wrapper's root closes the whole flow.
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPassword) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    setText(screen->fieldView("mobile"), "13800000004");
+    tapButton(screen->codeButton());
+    waitIdle();
+    auto activate = topAs<UTelActivateUserViewController>();
+    ASSERT_TRUE(activate);
+    EXPECT_EQ(dialog(), "该手机号已注册，请激活");
+    EXPECT_EQ(activate->value("mobile"), "13800000004");
+    EXPECT_FALSE(activate->fieldView("mobile")->isUserInteractionEnabled());
+    EXPECT_TRUE(screen->codeButton()->isUserInteractionEnabled());
+
+    // The password is checked before the code.
+    setText(activate->fieldView("password"), "abc");
+    setText(activate->fieldView("code"), "12");
+    tapButton(activate->submitButton());
+    EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
+    setText(activate->fieldView("password"), "newpass1");
+    tapButton(activate->submitButton());
+    EXPECT_EQ(dialog(), "请查收短信，输入6位数字验证码");
+
+    tapButton(activate->codeButton());
+    waitIdle();
+    EXPECT_EQ(lastSent("doSendRegVerification").param("Mobile"), "13800000004");
+    EXPECT_EQ(activate->codeButton()->currentTitle(), "剩余59秒");
+    // An expired code is refused by the service; the form stays usable.
+    inbox("passTime", {{"seconds", "601"}});
+    setText(activate->fieldView("code"), lastCode("13800000004"));
+    tapButton(activate->submitButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
+    EXPECT_TRUE(activate->submitButton()->isEnabled());
+    advance(60);
+    EXPECT_EQ(activate->codeButton()->currentTitle(), "获取验证码");
+    EXPECT_FALSE(activate->fieldView("mobile")->isUserInteractionEnabled());
+
+    tapButton(activate->codeButton());
+    waitIdle();
+    setText(activate->fieldView("code"), lastCode("13800000004"));
+    tapButton(activate->submitButton());
+    waitIdle();
+    EXPECT_EQ(lastSent("ConfirmationVerificationV2").param("UserPassword"), "newpass1");
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(identity->isNeedBack());
+    EXPECT_FALSE(activate->submitButton()->isEnabled());
+    EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
+    EXPECT_EQ(NewShare::getUserName(), "13800000004");
+
+    // The new password logs in.
+    nav->dismissViewController(false);
+    settle();
+    NewShare::getLogoutSessionKey();
+    logIn("13800000004", "newpass1");
+    EXPECT_EQ(page->types.size(), 2u);
+}
+
+TEST_F(RegistrationScreensTest, ActivatedNumberReturnsToTheLogInWithTheNumber) {
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    login->GotoRegister();
+    advance(1);
+    auto screen = topAs<URegisterViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isNavPresent());
+    EXPECT_TRUE(screen->isPresent());
+    setText(screen->fieldView("mobile"), "13800000001");
+    tapButton(screen->codeButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "该手机号已注册");
+    EXPECT_EQ(top(), login);
+    EXPECT_EQ(login->value("account"), "13800000001");
+}
+
+TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
+    auto check = openCheck(kNewNumber);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->title(), "短信注册");
+    const std::string receipt = RegistrationServlet::receiptCode(kNewNumber);
+    EXPECT_EQ(check->object(), receipt);
+    EXPECT_EQ(check->user(), RegistrationServlet::kServiceNumber);
+    EXPECT_EQ(check->messageLabel()->text(), std::string("请使用注册手机，编辑短信内容\n") + receipt + " 发送到 " +
+                                                 RegistrationServlet::kServiceNumber + "\n(运营商收取一条短信资费)");
+    EXPECT_FALSE(check->sendMessageButton()->isHidden());
+
+    // The phone sends from the registering number; the service sees it arrive.
+    platform::Settings::shared().set("deviceMobile", kNewNumber);
+    tapButton(check->sendMessageButton());
+    advance(1);
+    auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(
+        check->navigationController()->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->recipients(), std::vector<std::string>{RegistrationServlet::kServiceNumber});
+    EXPECT_EQ(composer->body(), receipt);
+    tapButton(composer->sendButton());
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_EQ(dialog("关闭"), "短信发送成功");
+    const Json received = inbox("receivedSms", {{"from", kNewNumber}});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0]["text"], receipt);
+    for (int i = 0; i < 20 && !topAs<USMSRegisterViewController>(); ++i) waitIdle();
+    ASSERT_TRUE(topAs<USMSRegisterViewController>());
+    // The code was kept: the instruction was asked for once, and the checks end with the form.
+    EXPECT_EQ(sent("GetRegisterReceiptInfo"), 1u);
+    const int checks = check->checksSent();
+    advance(10);
+    waitIdle();
+    EXPECT_EQ(check->checksSent(), checks);
+    EXPECT_FALSE(check->isChecking());
+
+    auto form = topAs<USMSRegisterViewController>();
+    setText(form->fieldView("password"), "abc12");
+    tapButton(form->submitButton());
+    EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
+    setText(form->fieldView("password"), "abc123");
+    tapButton(form->selectClauseButton());
+    tapButton(form->submitButton());
+    EXPECT_EQ(dialog(), "请同意Morvenleaf服务条款");
+    tapButton(form->selectClauseButton());
+    for (const char* bad : {"ab", "abcdefghijk"}) {
+        setText(form->fieldView("invite"), bad);
+        tapButton(form->submitButton());
+        EXPECT_EQ(dialog(), "邀请码错误") << bad;
+    }
+    EXPECT_EQ(sent("SubmitUserInfoByReceiptCode"), 0u);
+    setText(form->fieldView("invite"), "abc");  // well formed, unknown to the service
+    tapButton(form->submitButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "邀请码错误");
+    setText(form->fieldView("invite"), RegistrationServlet::kInvitationCode);
+    tapButton(form->acceptMessageButton());
+    tapButton(form->submitButton());
+    waitIdle();
+    const auto request = lastSent("SubmitUserInfoByReceiptCode");
+    EXPECT_EQ(request.param("AcceptNews"), "0");
+    EXPECT_EQ(request.param("ReceiptCode"), receipt);
+    EXPECT_EQ(request.param("Mobile"), kNewNumber);
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    EXPECT_FALSE(identity->isNeedBack());
+    EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
+    EXPECT_TRUE(NewShare::isLogin());
+}
+
+TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
+    auto check = openCheck(kNewNumber);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), 1u);
+    advance(1.5);
+    settle();  // within the pause: no second check yet
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), 1u);
+    // A check that fails at once waits its pause as well.
+    services.server->setFailure(standin::paths::kUserNew, "VerifyRegisterReceiptInfo", standin::Failure::drop());
+    for (std::size_t n = 2; n <= std::size_t(USMSCheckViewController::kMaxChecks); ++n) {
+        advance(USMSCheckViewController::kCheckSeconds);
+        ASSERT_TRUE(runUntil([&] { return sent("VerifyRegisterReceiptInfo") == n; })) << n;
+        // The dropped check's failure reaches the screen before the clock moves on: its pause starts then.
+        waitIdle();
+    }
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_EQ(dialog(), USMSCheckViewController::kNoSMSYet);
+    advance(30);
+    waitIdle(5);
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), std::size_t(USMSCheckViewController::kMaxChecks));
+    services.server->clearFailures();
+
+    // A new screen's checks end with back.
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    nav->dismissViewController(false);
+    settle();
+    auto again = openCheck("13900000002");
+    ASSERT_TRUE(again);
+    const auto before = sent("VerifyRegisterReceiptInfo");
+    ASSERT_EQ(top(), again);
+    ASSERT_TRUE(tapBack());
+    advance(30);
+    waitIdle(5);
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), before);
+}
+
+TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
+    auto check = openCheck("13800000001", false);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(dialog(), "该手机号已注册，请直接登录");
+    EXPECT_TRUE(check->sendMessageButton()->isHidden());
+    EXPECT_FALSE(check->isChecking());
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    nav->dismissViewController(false);
+    settle();
+
+    services.server->setFailure(standin::paths::kUserNew, "GetRegisterReceiptInfo",
+                                standin::Failure::body(R"({"resultObj":{"result":true},"obj":{"itemObject":"ZC1"}})"));
+    check = openCheck(kNewNumber, false);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(dialog(), "获取短信内容失败，请稍后重试");
+    EXPECT_TRUE(check->sendMessageButton()->isHidden());
+    ASSERT_EQ(top(), check);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    nav->dismissViewController(false);
+    settle();
+    services.server->clearFailures();
+
+    check = openCheck(kNewNumber);
+    ASSERT_TRUE(check);
+    MessageComposeViewController::setCanSendText(false);
+    tapButton(check->sendMessageButton());
+    EXPECT_EQ(dialog("关闭"), "设备没有短信功能");
+    EXPECT_EQ(check->navigationController()->presentedViewController(), nullptr);
+    // A cancelled SMS keeps the checks going.
+    MessageComposeViewController::setCanSendText(true);
+    tapButton(check->sendMessageButton());
+    advance(1);
+    ASSERT_TRUE(tapText("取消"));
+    EXPECT_EQ(dialog("关闭"), "短信发送取消");
+    EXPECT_TRUE(check->isChecking());
+}
+
+TEST_F(RegistrationScreensTest, AnInstructionRefusedWithoutAReasonIsADialog) {
+    services.server->setFailure(standin::paths::kUserNew, "GetRegisterReceiptInfo",
+                                standin::Failure::body(R"({"resultObj":{"result":false}})"));
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(typeText(screen->fieldView("mobile"), kNewNumber));
+    ASSERT_TRUE(tapText("发短信注册"));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_TRUE(topAs<USMSCheckViewController>());
+    EXPECT_FALSE(isShowing(UMyViewController::kTransportFailure));
+    EXPECT_EQ(dialog(), "");
+    EXPECT_FALSE(topAs<USMSCheckViewController>()->isChecking());
+}
+
+TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheRoot) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(flow);
+    flow->pushViewController(RegistrationScreens::smsCheck(page, kNewNumber, true), false);
+    flow->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", true), false);
+    advance(1);
+    ASSERT_TRUE(topAs<USMSRegisterViewController>()) << top()->className() << flow->viewControllers().size();
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(top(), screen);
+    nav->dismissViewController(false);
+    settle();
+    // Pushed straight onto a stack of one: back pops to that root.
+    nav->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", false), false);
+    advance(1);
+    ASSERT_TRUE(topAs<USMSRegisterViewController>());
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
+    logIn("13800000001", UserAccounts::kPassword);
+    ASSERT_TRUE(NewShare::isLogin());
+    nav->pushViewController(RegistrationScreens::changePassword(false), false);
+    settle();
+    auto screen = topAs<UChangePasswordViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "修改密码");
+    struct Case {
+        const char* current;
+        const char* next;
+        const char* message;
+    };
+    const Case cases[] = {{"abc", "x", "原始密码应为6-32位的字母或数字"},
+                          {"abc 123", "abc456", "原始密码应为6-32位的字母或数字"},
+                          {"abc123", "abc45", "密码应为6-32位的字母或数字"},
+                          {"abc123", "abc-456", "密码应为6-32位的字母或数字"},
+                          {"abc123", "abc123", "新、旧密码不能一致"}};
+    for (const auto& c : cases) {
+        setText(screen->fieldView("oldPassword"), c.current);
+        setText(screen->fieldView("NewPassword"), c.next);
+        tapButton(screen->submitButton());
+        EXPECT_EQ(dialog(), c.message) << c.current << " " << c.next;
+    }
+    EXPECT_EQ(sent("UpdatePassword"), 0u);
+    setText(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
+    setText(screen->fieldView("NewPassword"), "abc123");
+    tapButton(screen->submitButton());
+    EXPECT_FALSE(screen->submitButton()->isEnabled());
+    waitIdle();
+    EXPECT_EQ(dialog(), "原始密码错误");
+    EXPECT_TRUE(screen->submitButton()->isEnabled());
+    EXPECT_EQ(screen->value("oldPassword"), "ABC123");
+
+    setText(screen->fieldView("oldPassword"), UserAccounts::kPassword);
+    setText(screen->fieldView("NewPassword"), "changed1");
+    tapButton(screen->submitButton());
+    waitIdle();
+    EXPECT_EQ(top(), page);
+    EXPECT_FALSE(topAlert());
+    EXPECT_TRUE(page->types.size() == 1u);  // the host hears nothing of the change
+
+    NewShare::getLogoutSessionKey();
+    logIn("13800000001", "changed1");
+    EXPECT_EQ(page->types.size(), 2u);
+}
+
+TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
+    NewShare::setUserName("13800000002");
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    login->forgetAction();
+    advance(1);
+    auto screen = topAs<UForgetPassWordViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->shownForm(), 0);
+    EXPECT_EQ(screen->value("telTextField"), "13800000002");
+    EXPECT_TRUE(screen->fieldView("SMSPassWordTextField")->isFirstResponder());
+
+    setText(screen->fieldView("telTextField"), "13900000999");
+    tapButton(screen->codeButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "该手机号未注册");
+    EXPECT_TRUE(screen->codeButton()->isUserInteractionEnabled());
+
+    setText(screen->fieldView("telTextField"), "13800000002");
+    tapButton(screen->codeButton());
+    waitIdle();
+    EXPECT_EQ(lastSent("doSendRegVerificationV2").param("newType"), "fp");
+    EXPECT_EQ(screen->codeButton()->currentTitle(), "剩余59秒");
+    EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
+    setText(screen->fieldView("SMSPassWordTextField"), lastCode("13800000002"));
+    setText(screen->fieldView("passWord"), "abc_12");
+    tapButton(screen->submitButton());
+    EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
+    // Typed text survives a switch of forms.
+    tapButton(screen->segmentControl()->buttons()[1]);
+    EXPECT_EQ(screen->shownForm(), 1);
+    tapButton(screen->segmentControl()->buttons()[0]);
+    EXPECT_EQ(screen->value("passWord"), "abc_12");
+    EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
+    setText(screen->fieldView("passWord"), "reset123");
+    tapButton(screen->submitButton());
+    waitIdle();
+    EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
+    EXPECT_TRUE(NewShare::isLogin());
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);  // a complete account leaves the flow
+}
+
+TEST_F(RegistrationScreensTest, ForgottenPasswordExpiredCode) {
+    nav->pushViewController(RegistrationScreens::forgetPassword(page, false, false), false);
+    settle();
+    auto screen = topAs<UForgetPassWordViewController>();
+    ASSERT_TRUE(screen);
+    setText(screen->fieldView("telTextField"), "13800000003");
+    tapButton(screen->codeButton());
+    waitIdle();
+    inbox("passTime", {{"seconds", "601"}});
+    setText(screen->fieldView("SMSPassWordTextField"), lastCode("13800000003"));
+    setText(screen->fieldView("passWord"), "reset123");
+    tapButton(screen->submitButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
+    EXPECT_FALSE(screen->submitButton()->isSelected());
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(screen->value("passWord"), "reset123");
+}
+
+TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
+    nav->pushViewController(RegistrationScreens::forgetPassword(page, true, false), false);
+    settle();
+    auto screen = topAs<UForgetPassWordViewController>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->shownForm(), 1);
+    EXPECT_EQ(screen->title(), "找回密码");
+    tapButton(screen->sendEmailButton());
+    EXPECT_TRUE(isShowing("请输入邮箱"));
+    advance(1);
+    setText(screen->fieldView("emailTextField"), "student02");
+    screen->textField();
+    EXPECT_FALSE(screen->emailPicker()->isHidden());
+    screen->emailSubmitAction();
+    EXPECT_EQ(dialog(), "邮箱格式不正确");
+    EXPECT_FALSE(screen->emailPicker()->isHidden());  // only a choice, no match or a switch hide it
+    typeText(screen->fieldView("emailTextField"), "@example.com");
+    EXPECT_TRUE(screen->emailPicker()->isHidden());
+    setText(screen->fieldView("emailTextField"), "nobody@example.com");
+    tapButton(screen->sendEmailButton());
+    waitIdle();
+    EXPECT_EQ(dialog(), "该邮箱未注册");
+    EXPECT_TRUE(screen->sendEmailButton()->isEnabled());
+
+    setText(screen->fieldView("emailTextField"), "student02@example.com");
+    tapButton(screen->sendEmailButton());
+    EXPECT_FALSE(screen->sendEmailButton()->isEnabled());
+    waitIdle();
+    EXPECT_EQ(dialog(), UForgetPassWordViewController::kMailSent);
+    EXPECT_TRUE(screen->sendEmailButton()->isEnabled());
+    EXPECT_EQ(top(), screen);
+    const Json mails = inbox("mail", {{"to", "student02@example.com"}});
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string token = mails[0]["token"];
+    inbox("resetPassword", {{"token", token}, {"password", "mailed12"}});
+    logIn("13800000002", "mailed12");
+    EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
+}
+
+TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<platform::ViewController> (*screen)(const std::shared_ptr<HostPage>& page);
+        const char* link;
+        const char* path;
+        const char* title;
+    };
+    const std::string host = platform::Settings::shared().staticPageHost();
+    for (const Case& c : {
+             Case{"registration",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::registration(host, false, false);
+                  },
+                  "服务条款", "/static/public/privacy.html?vPage=", "服务条款"},
+             Case{"sms registration",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::smsRegister(host, kNewNumber, "ZC", false);
+                  },
+                  "《服务条款》", "/static/public/privacy.html?vPage=", "服务条款"},
+             Case{"forgotten password",
+                  [](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::forgetPassword(host, false, false);
+                  },
+                  "需要帮助？", "/static/public/contact.html?vPage=", "联系客服"},
+         }) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewController(false);
+        nav->pushViewController(c.screen(page), false);
+        settle();
+        ASSERT_TRUE(tapText(c.link));
+        advance(1);
+        auto web = topAs<WebMessageViewController>();
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->url(), host + c.path);
+        EXPECT_EQ(web->title(), c.title);
+        ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }, 20));
+        EXPECT_FALSE(topAlert());
+        // The page is drawn under the title, with its own links.
+        EXPECT_NE(dumpScreen().find(c.title), std::string::npos);
+    }
+}
+
+// A number pad has no return key: the bar above where the keyboard would be is drawn while the code
+// field edits, and its button puts the keyboard away.
+TEST_F(RegistrationScreensTest, TheCodeFieldsKeyboardBarIsDrawnAtTheWindowsBottomAndPutsItAway) {
+    auto screen = presentRegister();
+    ASSERT_TRUE(screen);
+    auto code = screen->fieldView("code");
+    ASSERT_TRUE(code);
+    auto bar = code->inputAccessoryView();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->window());
+
+    ASSERT_TRUE(tap(code));
+    ASSERT_TRUE(code->isFirstResponder());
+    ASSERT_TRUE(bar->window());
+    const float bottom = window()->bounds().height();
+    EXPECT_FLOAT_EQ(bar->convertRectToView(bar->bounds(), nullptr).maxY(), bottom);
+    const std::string line = "Button (" + std::to_string(int(window()->bounds().width()) - 55) + "," +
+                             std::to_string(int(bottom) - 40) + ",50,40)";
+    EXPECT_NE(dumpScreen().find(line), std::string::npos) << dumpScreen();
+    ASSERT_TRUE(typeText(code, "123456"));
+
+    ASSERT_TRUE(tap(bar->subviews().front()));
+    EXPECT_FALSE(code->isFirstResponder());
+    EXPECT_FALSE(bar->window());
+    EXPECT_EQ(code->text(), "123456");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// What the user-centre screens share: the web page with its dialogs and its one kind of link, the
+// padded field with the keyboard bar, and the bar restyle for the host that asks for it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "UserCentreScreenTest.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TextField.h"
+#include "stand-in/servlets/UserCentrePages.h"
+#include "usercenter/QDVTextField.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/WebMessageViewController.h"
+
+using namespace platform;
+
+namespace paperlark::screentest {
+namespace {
+
+class SharedParts : public UserCentreScreenTest {
+protected:
+    std::shared_ptr<WebMessageViewController> openPage(const std::string& url, const std::string& title = "服务条款") {
+        auto screen = std::dynamic_pointer_cast<WebMessageViewController>(
+            ScreenRegistry::make("webmessage", {{"url", url}, {"title", title}}));
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return nullptr;
+        nav->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+    std::string terms() const { return baseUrl() + standin::UserCentrePages::kTerms + "?vPage="; }
+    std::string staticAuthority() const {
+        return Settings::shared().staticPageHost().substr(std::string("http://").size());
+    }
+};
+
+TEST_F(SharedParts, TheWebPageLoadsUnderTheWaitingOverlay) {
+    auto screen = openPage(terms());
+    EXPECT_EQ(screen->title(), "服务条款");
+    EXPECT_TRUE(isShowing("正在请求..."));
+    ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }, 20));
+    advance(1);
+    EXPECT_FALSE(isShowing("正在请求..."));
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_TRUE(findTextContaining("妥善保管账号与密码"));
+    ASSERT_FALSE(screen->navigationItem()->leftBarButtonItems().empty());
+}
+
+TEST_F(SharedParts, LoadFailuresShowTheirDialogs) {
+    struct Case {
+        const char* name;
+        std::function<void(standin::Server&)> arrange;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"offline", [](standin::Server&) { setOnline(false); }, "亲，好像未连接网络哦"},
+        {"dropped",
+         [](standin::Server& s) { s.setFailure(standin::UserCentrePages::kTerms, "", standin::Failure::drop()); },
+         "网络连接不畅"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*services.server);
+        auto screen = openPage(terms());
+        ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }, 20));
+        EXPECT_EQ(alertTitle(), c.dialog);
+        EXPECT_EQ(topAlert()->message(), "");
+        EXPECT_FALSE(isShowing("正在请求..."));
+        ASSERT_TRUE(tapAlertButton("确定"));
+        setOnline(true);
+        services.server->clearFailures();
+        nav->popToRootViewController(false);
+        settle();
+    }
+    // An address the view cannot show fails quietly; one that is not a web address is not loaded.
+    auto screen = openPage("objc://qdv");
+    advance(1);
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_FALSE(screen->webView()->isLoading());
+}
+
+TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
+    const std::string contact = staticAuthority() + standin::UserCentrePages::kContact;
+    struct Case {
+        std::string link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"objc://qdv," + contact, true},
+        {"objc://web," + contact, false},
+        {"objc://qdv" + contact, false},
+        {"objc://qdv,evil.example.com/x.html", false},
+        {"objc://qdv,evil.example.com@" + contact, false},
+        {"http://" + contact, false},
+    };
+    for (const auto& c : cases) {
+        const auto address = WebMessageViewController::linkAddress(c.link);
+        EXPECT_EQ(address.has_value(), c.opens) << c.link;
+        if (address) {
+            EXPECT_EQ(*address, "http://" + contact);
+        }
+    }
+
+    // The terms page's own link, tapped: the browser gets the contact page and no dialog shows.
+    auto screen = openPage(terms());
+    ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }, 20));
+    advance(1);
+    ASSERT_TRUE(screen->webView()->followLinkWithText("联系客服"));
+    advance(1);
+    ASSERT_FALSE(openedURLs().empty());
+    EXPECT_EQ(openedURLs().back(), "http://" + contact);
+    EXPECT_EQ(topAlert(), nullptr);
+
+    // Leaving stops the page and lets go of it.
+    ASSERT_EQ(top(), screen);
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(screen->webView()->delegate(), nullptr);
+}
+
+TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
+    auto field = QDVTextField::initWithFrame({10, 100, 300, 40});
+    page->view()->addSubview(field);
+    ASSERT_NE(field->leftView(), nullptr);
+    EXPECT_FLOAT_EQ(field->leftView()->frame().width(), 5);
+    EXPECT_EQ(field->leftViewMode(), ViewMode::Always);
+    auto bar = field->inputAccessoryView();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->frame().height(), 40);
+    ASSERT_EQ(bar->subviews().size(), 1u);
+    auto button = std::dynamic_pointer_cast<Button>(bar->subviews().front());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->frame(), (Rect{window()->bounds().width() - 55, 0, 50, 40}));
+    EXPECT_NE(button->imageForState(StateNormal), nullptr);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    button->sendActionsForControlEvents(TouchUpInside);
+    EXPECT_FALSE(field->isFirstResponder());
+
+    // The log-in screen's fields are of the same kind.
+    auto login = ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}});
+    nav->pushViewController(login, false);
+    settle();
+    auto form = std::dynamic_pointer_cast<ULoginViewController>(login);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->fieldView("account")->inputAccessoryView(), nullptr);
+    EXPECT_NE(form->fieldView("password")->leftView(), nullptr);
+    // While the account is typed, the bar's button covers none of the form's buttons (登录).
+    ASSERT_TRUE(tap(form->fieldView("account")));
+    auto shown = form->fieldView("account")->inputAccessoryView();
+    ASSERT_TRUE(shown && shown->window());
+    const Rect hide = shown->subviews().front()->convertRectToView(shown->subviews().front()->bounds(), nullptr);
+    std::function<void(const std::shared_ptr<View>&)> check = [&](const std::shared_ptr<View>& v) {
+        if (v == shown) return;
+        if (auto b = std::dynamic_pointer_cast<Button>(v);
+            b && !b->isHidden() && !b->titleForState(StateNormal).empty()) {
+            EXPECT_FALSE(b->convertRectToView(b->bounds(), nullptr).intersects(hide)) << b->titleForState(StateNormal);
+        }
+        for (const auto& sub : v->subviews()) check(sub);
+    };
+    check(window());
+}
+
+TEST_F(SharedParts, OnlyTheQuillboxHostGetsItsBarRestyled) {
+    namespace fs = std::filesystem;
+    const auto header = Bundle::main().pathForImage("HeaderBg_7.png");
+    ASSERT_TRUE(header);
+    const fs::path root = fs::path(sandboxRoot()) / "host-resources";
+    fs::create_directories(root);
+    fs::copy_file(*header, root / fs::path(*header).filename());
+    auto useHost = [&](const std::string& name) {
+        std::ofstream(root / "Info.json") << "{\"CFBundleDisplayName\": \"" << name << "\"}";
+        Bundle::setResourceRoot(root.string());
+        Bundle::main().reload();
+    };
+    auto bar = nav->navigationBar();
+    for (const std::string name : {"Paperlark", "Quillbox"}) {
+        SCOPED_TRACE(name);
+        useHost(name);
+        bar->setBarStyle(BarStyle::Default);
+        bar->setBackgroundImage(nullptr, BarMetrics::Default);
+        nav->pushViewController(ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}}), false);
+        settle();
+        const bool restyled = name == "Quillbox";
+        EXPECT_EQ(bar->barStyle(), restyled ? BarStyle::Black : BarStyle::Default);
+        EXPECT_EQ(bar->backgroundImageForBarMetrics(BarMetrics::Default) != nullptr, restyled);
+        nav->popToRootViewController(false);
+        settle();
+    }
+    Bundle::setResourceRoot("");
+    Bundle::main().reload();
+}
+
+}  // namespace
+}  // namespace paperlark::screentest

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/screens/LoginFlows.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "stand-in/servlets/AccountServlet.h"
+#include "account/NewShare.h"
+#include "usercenter/UserCentreScreens.h"
+
+namespace paperlark::screentest {
+
+// A doctor whose degree, subject and school were never filled in.
+inline constexpr const char* kDoctorWithoutDegree =
+    R"({"resultObj":{"result":true},"obj":{"id":1,"username":"doctor01","mobile":"13800000001",)"
+    R"("email":"doctor01@example.com","truename":"张医生","status":1,"usertype":200,)"
+    R"("hospital":"北京协和医院","university":null,"mediacalspeciality":1601,"position":3,)"
+    R"("universityspeciality":null,"degree":null,"authenticatemobile":1,"authenticateemail":1}})";
+
+// A page of another folder that opens the user centre's flows and hears of their outcome.
+class HostPage : public platform::ViewController, public NUserDataServiceOutDelegate {
+public:
+    static std::shared_ptr<HostPage> init() {
+        auto page = std::shared_ptr<HostPage>(new HostPage);
+        page->setTitle("主页");
+        return page;
+    }
+    std::string className() const override { return "HostPage"; }
+    void UserInfoSucceedwithData(const platform::Json& user, int type) override {
+        types.push_back(type);
+        lastUser = user;
+    }
+    std::vector<int> types;
+    platform::Json lastUser;
+};
+
+// The screen fixture with the user centre's screens registered, a device key, and the stand-in's
+// SMS outbox and mailbox at hand.
+class UserCentreScreenTest : public paperlark::testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        registerUserCentreScreens();
+        NewShare::copyUserDB();
+        NewShare::getLogoutSessionKey();
+        page = HostPage::init();
+        nav = showInNavigation(page);
+        settle();
+    }
+    void TearDown() override {
+        LoginFlows::reset();
+        ScreenTest::TearDown();
+    }
+    platform::Json inbox(const std::string& m, std::map<std::string, std::string> params = {}) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::AccountServlet::kInbox;
+        request.params = std::move(params);
+        request.params["m"] = m;
+        return platform::Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+    }
+    std::string lastCode(const std::string& mobile) {
+        auto sms = inbox("sms", {{"mobile", mobile}});
+        return sms.empty() ? std::string() : sms.back()["code"].get<std::string>();
+    }
+    static void setOnline(bool online) {
+        platform::Reachability::shared().setStatus(online ? platform::NetworkStatus::ViaWiFi
+                                                          : platform::NetworkStatus::NotReachable);
+    }
+    // The screen on top of the presented flow, or of the page's stack.
+    std::shared_ptr<platform::ViewController> top() const {
+        if (auto presented = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController()))
+            return presented->topViewController();
+        return nav->topViewController();
+    }
+    template <typename T>
+    std::shared_ptr<T> topAs() const {
+        return std::dynamic_pointer_cast<T>(top());
+    }
+    std::string alertTitle() const {
+        auto alert = topAlert();
+        return alert ? alert->title() : std::string();
+    }
+    bool tapButton(const std::shared_ptr<platform::Button>& button) { return tap(button) != nullptr; }
+    // Taps the back button in the bar of the screen on top.
+    bool tapBack() {
+        auto screen = top();
+        if (!screen) return false;
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+            if (item && item->customView()) return tap(item->customView()) != nullptr;
+        ADD_FAILURE() << "no back button on " << screen->className();
+        return false;
+    }
+
+    std::shared_ptr<HostPage> page;
+    std::shared_ptr<platform::NavigationController> nav;
+};
+
+}  // namespace paperlark::screentest

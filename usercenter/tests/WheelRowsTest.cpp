@@ -1,0 +1,197 @@
+#include "UserCentreScreenTest.h"
+
+#include "core/screens/Navigator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "account/NUserDataService.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/ProfileScreens.h"
+#include "usercenter/UIdentityForms.h"
+#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/USelectIdentityViewController.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+using standin::Failure;
+using standin::UserAccounts;
+namespace paths = standin::paths;
+
+namespace {
+
+class WheelRowsTest : public UserCentreScreenTest {
+protected:
+    void logInAs(const std::string& account) {
+        auto request = NUserDataService::init();
+        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
+        ASSERT_TRUE(waitIdle());
+        NewShare::setLogin();
+    }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
+    // The wheel on screen, if one is.
+    std::shared_ptr<platform::PickerView> wheel() const { return findFirst<platform::PickerView>(); }
+    std::shared_ptr<HospitalSelectView> panel() const { return findFirst<HospitalSelectView>(); }
+    // The panel's row showing name (the search field may show the same text).
+    std::shared_ptr<platform::Label> row(const std::string& name) const {
+        for (const auto& label : findAll<platform::Label>())
+            if (label->text() == name) return label;
+        return nullptr;
+    }
+};
+
+TEST_F(WheelRowsTest, OpeningTheIdentityFormsWheelsWritesNothingAndThePanelPutsThemAway) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(page, true, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(tapButton(identity->docButton()));
+    advance(1);
+    auto form = topAs<UDocRegisterViewController>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(typeText(form->fieldView("name"), "张三"));
+
+    // Both wheels opened to look: their rows keep their prompts.
+    ASSERT_TRUE(tap(form->fieldView("first")));
+    ASSERT_TRUE(wheel());
+    ASSERT_TRUE(tap(form->fieldView("second")));
+    ASSERT_TRUE(wheel());
+    EXPECT_EQ(form->value("first"), "");
+    EXPECT_EQ(form->value("second"), "");
+    EXPECT_TRUE(isShowing("请选择科室"));
+    EXPECT_TRUE(isShowing("请选择职称"));
+
+    // The hospital panel takes the open wheel's place.
+    ASSERT_TRUE(tap(form->fieldView("place")));
+    settle();
+    ASSERT_TRUE(panel());
+    EXPECT_FALSE(wheel());
+    ASSERT_TRUE(tapText("北京市"));  // the province
+    ASSERT_TRUE(tapText("北京市"));  // its city
+    ASSERT_TRUE(tapText("北京协和医院"));
+    advance(1);
+    EXPECT_FALSE(panel());
+    EXPECT_FALSE(wheel());
+
+    // Merely opened, the department is still missing.
+    ASSERT_TRUE(tapButton(form->submitButton()));
+    EXPECT_EQ(alertTitle(), "请选择科室");
+    tapAlertButton("确定");
+    EXPECT_TRUE(requests("UpdateUserInfoOneV2").empty());
+}
+
+TEST_F(WheelRowsTest, ADoctorWhoOnlyLooksAtTheEmptyDegreeWheelSavesNoDegree) {
+    logInAs("13800000001");
+    services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
+    Navigator::shared()->push(page, ProfileScreens::doctorProfile(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto profile = topAs<UChangeDoctorViewController>();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value("record"), "");
+    EXPECT_TRUE(isShowing("请选择学历"));
+
+    ASSERT_TRUE(tap(profile->fieldView("record")));
+    ASSERT_TRUE(wheel());
+    EXPECT_EQ(profile->value("record"), "");
+    // The hospital panel puts the wheel away; on the profile no row of it is grey.
+    ASSERT_TRUE(tap(profile->fieldView("hospital")));
+    settle();
+    ASSERT_TRUE(panel());
+    EXPECT_FALSE(wheel());
+    auto own = row("北京协和医院");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->textColor(), platform::Color::black());
+    ASSERT_TRUE(tap(panel()->rightButton()));  // "取消"
+    advance(1);
+    EXPECT_FALSE(panel());
+
+    // Back saves what was looked at as it was: no degree.
+    services.server->clearFailures();
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("Degree"), "0");
+    EXPECT_EQ(saved[0].params.count("UniversitySpeciality"), 0u);
+    EXPECT_EQ(saved[0].param("Hospital"), "北京协和医院");
+}
+
+TEST_F(WheelRowsTest, TheDoctorIdentityPanelGreysTheRowAlreadyChosen) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::doctorForm(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto form = topAs<UDocRegisterViewController>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tap(form->fieldView("place")));
+    settle();
+    ASSERT_TRUE(tapText("北京市"));
+    ASSERT_TRUE(tapText("北京市"));
+    ASSERT_TRUE(tapText("北京协和医院"));
+    advance(1);
+    ASSERT_TRUE(tap(form->fieldView("place")));
+    settle();
+    ASSERT_TRUE(panel());
+    auto chosen = row("北京协和医院");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->textColor(), platform::Color::gray());
+}
+
+}  // namespace
+
+namespace {
+
+// The text a label draws, line after line.
+std::string drawn(const std::shared_ptr<platform::View>& view) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(view);
+    if (!label) return {};
+    std::string out;
+    for (const auto& line : label->displayedLines()) out += line.text;
+    return out;
+}
+
+TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(page, true, false), false);
+    ASSERT_TRUE(waitIdle());
+    const std::string title = "完善信息，定制您的Morvenleaf";
+    EXPECT_EQ(drawn(findText(title)), title);
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(tapButton(identity->stuButton()));
+    advance(1);
+    ASSERT_TRUE(topAs<UStuRegisterViewController>());
+    EXPECT_EQ(drawn(findText(title)), title);
+    for (const char* label : {"真实姓名", "就读医学院", "专业", "学历"}) EXPECT_EQ(drawn(findText(label)), label);
+}
+
+TEST_F(WheelRowsTest, TheBoundNumberAndAddressFitBesideTheirButtons) {
+    for (const char* account : {"13800000001", "13800000002"}) {
+        SCOPED_TRACE(account);
+        logInAs(account);
+        auto screen = account == std::string("13800000001") ? ProfileScreens::doctorProfile(page, false)
+                                                            : ProfileScreens::studentProfile(page, false);
+        Navigator::shared()->push(page, screen, false);
+        ASSERT_TRUE(waitIdle());
+        auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
+        ASSERT_TRUE(profile);
+        for (const char* key : {"mobile", "email"}) {
+            auto field = profile->fieldView(key);
+            ASSERT_FALSE(field->text().empty());
+            float room = field->bounds().width();
+            if (field->rightView()) room -= field->rightView()->frame().width();
+            if (field->leftView()) room -= field->leftView()->frame().width();
+            EXPECT_LE(platform::TextMetrics::widthOfLine(field->text(), field->font()), room) << field->text();
+        }
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(top(), page);
+    }
+}
+
+}  // namespace
