@@ -2,11 +2,14 @@
 # file can lean on what an earlier file of its batch included).
 #
 # Headers: with PAPERLARK_HEADER_CHECK, every header of the tree is compiled alone, each in a source
-# of its own that includes only it (target paperlark_header_check, part of the whole build).
+# of its own that includes only it (target paperlark_header_check, part of the whole build); without
+# it, the headers PAPERLARK_ALONE_SOURCES names. Parsing is all such a compile is for, so it runs
+# unoptimised, without debug information or sanitizers.
 #
 # Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled outside their
-# batch; scripts/test names the ones changed since the base it checks formatting against, so each
-# new or changed source is compiled alone once before it lands.
+# batch; scripts/test names the sources and headers changed since the base it checks formatting
+# against, so each new or changed file is compiled alone once before it lands (a whole-tree header
+# check costs about as much as the rest of the sanitizer build).
 
 option(PAPERLARK_HEADER_CHECK "Compile every header on its own" OFF)
 set(PAPERLARK_ALONE_SOURCES "" CACHE STRING "Sources compiled outside their unity batch")
@@ -30,11 +33,15 @@ endfunction()
 # paperlark_header_check(TARGETS...): one object library whose sources each include one header of
 # the tree; it takes the include folders and definitions of all the given targets.
 function(paperlark_header_check)
-  if(NOT PAPERLARK_HEADER_CHECK)
+  if(PAPERLARK_HEADER_CHECK)
+    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*.h)
+    list(FILTER headers EXCLUDE REGEX "^(build|run|\\.cache)/")
+  else()
+    paperlark_alone_headers(headers)
+  endif()
+  if(NOT headers)
     return()
   endif()
-  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*.h)
-  list(FILTER headers EXCLUDE REGEX "^(build|run|\\.cache)/")
   set(dir ${PROJECT_BINARY_DIR}/header-check)
   set(sources "")
   foreach(header IN LISTS headers)
@@ -52,6 +59,17 @@ function(paperlark_header_check)
     list(APPEND sources ${source})
   endforeach()
   add_library(paperlark_header_check OBJECT ${sources})
-  target_compile_options(paperlark_header_check PRIVATE ${PAPERLARK_WARNINGS})
+  target_compile_options(paperlark_header_check PRIVATE ${PAPERLARK_WARNINGS} -O0 -g0 -fno-sanitize=all)
   target_link_libraries(paperlark_header_check PRIVATE ${ARGN})
+endfunction()
+
+# The headers of PAPERLARK_ALONE_SOURCES that still exist.
+function(paperlark_alone_headers out)
+  set(headers "")
+  foreach(path IN LISTS PAPERLARK_ALONE_SOURCES)
+    if(path MATCHES "\\.h$" AND EXISTS ${PROJECT_SOURCE_DIR}/${path})
+      list(APPEND headers ${path})
+    endif()
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
 endfunction()

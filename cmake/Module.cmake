@@ -49,8 +49,38 @@ function(paperlark_test name)
   target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   paperlark_unity(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PAPERLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PAPERLARK_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  set(environment "PAPERLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PAPERLARK_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(PAPERLARK_TESTS_PER_PROCESS GREATER 0)
+    paperlark_add_test_shards(${name} "${environment}" ${ARG_SOURCES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+endfunction()
+
+# Each test in a process of its own (0, the default: ctest names every test) costs a process start per
+# test, which under the sanitizers is most of a run's time (mapping and relocating the instrumented
+# program, the leak check at exit). PAPERLARK_TESTS_PER_PROCESS=N instead runs a test program in shards
+# of about N tests (GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), named <program>.shard<i>; a
+# failing shard's output names the failing tests. The count of tests is read from the sources' TEST
+# macros, so it is a guide for the number of shards, not an exact figure.
+set(PAPERLARK_TESTS_PER_PROCESS 0 CACHE STRING "Tests a test process runs (0: one process per test)")
+function(paperlark_add_test_shards name environment)
+  set(count 0)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} macros REGEX "^[ \t]*(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH macros found)
+    math(EXPR count "${count} + ${found}")
+  endforeach()
+  math(EXPR shards "(${count} + ${PAPERLARK_TESTS_PER_PROCESS} - 1) / ${PAPERLARK_TESTS_PER_PROCESS}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name})
+    set_tests_properties(${name}.shard${index} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # paperlark_module(NAME [DEPS targets...] [TEST_DEPS targets...])

@@ -319,8 +319,9 @@ private:
         return false;
     }
 
-    // Link annotations: an address as the file writes it, or the page a destination names.
-    void readLinks(pdf_page* page, std::vector<PdfLink>& out) {
+    // Link annotations: an address as the file writes it, or the page a destination names. Kept out of
+    // the caller's fz_try frame, whose locals a longjmp may clobber.
+    [[gnu::noinline]] void readLinks(pdf_page* page, std::vector<PdfLink>& out) {
         fz_matrix toPage = fz_identity;
         pdf_page_transform(ctx_, page, nullptr, &toPage);
         pdf_obj* annots = pdf_dict_get(ctx_, page->obj, PDF_NAME(Annots));
