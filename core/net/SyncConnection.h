@@ -13,9 +13,9 @@ namespace paperlark {
 // What one request answers, each part optional: the reply an earlier identical query left (handed over
 // while the request is created), the parsed reply (null when the body is not JSON), or the transport error.
 struct SyncAnswers {
-    std::function<void(const platform::Json& cached)> cached;
-    std::function<void(const platform::Json& reply)> succeeded;
-    std::function<void(const platform::NetError& error)> failed;
+    std::function<void(const platform::Json& cached)> cached = {};
+    std::function<void(const platform::Json& reply)> succeeded = {};
+    std::function<void(const platform::NetError& error)> failed = {};
 };
 
 // The general request of the host screens: hands over the reply an earlier request of the same query
