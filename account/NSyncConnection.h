@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,13 @@
 #include "account/NSyncConnectionDelegate.h"
 
 namespace paperlark {
+
+// What one user-centre request answers, each part optional: the parsed reply (null when the body was not
+// JSON) or the transport error.
+struct NSyncAnswers {
+    std::function<void(const platform::Json& reply)> succeeded = {};
+    std::function<void(const platform::NetError& error)> failed = {};
+};
 
 // One request of the user centre: the parameters travel in the query of a POST with an empty body and
 // the reply is a JSON object handed to the owner on the main loop. Every value is percent-encoded here,
@@ -21,13 +29,18 @@ public:
     static std::shared_ptr<NSyncConnection> initUserRequestWithParams(const platform::Json& params,
                                                                       const std::string& appURL,
                                                                       std::weak_ptr<NSyncConnectionDelegate> owner);
+    // The same with the answers of this one call, run while owner lives.
+    static std::shared_ptr<NSyncConnection> initUserRequestWithParams(const platform::Json& params,
+                                                                      const std::string& appURL,
+                                                                      std::weak_ptr<void> owner, NSyncAnswers answers);
 
     // "name=value" pairs in key order, joined by "&", each value percent-encoded.
     static std::string queryText(const platform::Json& params);
     // appURL + "?" + queryText(params).
     static std::string requestURL(const std::string& appURL, const platform::Json& params);
 
-    // Stops the request; no callback follows, even one already on its way.
+    // Stops the request and forgets the delegates and answers; no callback follows, even one already on
+    // its way.
     void requestCancel();
 
     const platform::Json& params() const { return params_; }
@@ -40,13 +53,15 @@ public:
 
 private:
     NSyncConnection() = default;
-    void start(const std::string& appURL);
+    void start(const std::string& appURL, std::weak_ptr<void> owner, NSyncAnswers answers);
     void connectionDidFinishLoading(const std::string& body);
     void connectionDidFailWithError(const platform::NetError& error);
 
     platform::Json params_ = platform::Json::object();
     std::weak_ptr<NSyncConnectionDelegate> delegate_;
     std::weak_ptr<NSyncConnectionDelegate> idelegate_;
+    std::weak_ptr<void> owner_;
+    NSyncAnswers answers_;
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep the channel alive while it runs
 };
 

@@ -90,7 +90,12 @@ void NUserDataService::send(Channel channel, Json params) {
     }
     if (!params.is_object()) params = Json::object();
     params["sessionKey"] = *key;
-    current = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(), weak_from_this());
+    // Each request answers for its own channel; a replaced one was cancelled and answers nothing.
+    NSyncAnswers answers;
+    answers.succeeded = [this, channel, params](const Json& reply) { answered(channel, reply, params); };
+    answers.failed = [this, channel](const platform::NetError&) { fail(channel, std::nullopt); };
+    current = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(), weak_from_this(),
+                                                         std::move(answers));
 }
 
 void NUserDataService::fail(Channel channel, const OptionalText& message) {
@@ -119,31 +124,20 @@ void NUserDataService::requestCancel() {
     idelegate_.reset();
 }
 
-void NUserDataService::urlConnectionDidFinishLoadingDidSuccessWithData(
-    const std::shared_ptr<NSyncConnection>& connection, const Json& data) {
+void NUserDataService::answered(Channel channel, const Json& reply, const Json& params) {
     auto self = shared_from_this();
     idelegate_ = delegate_;
-    if (connection == userConnection_) {
-        routeUser(data, connection->params());
-    } else if (connection == getUserConnection_) {
-        routeUserInfo(data, connection->params());
-    } else if (connection == otherUserConnection_) {
-        routeOther(data);
-    } else if (connection == getMessageConnection_) {
-        if (auto screen = idelegate_.lock()) screen->OtherUserRequestSucceedwithData(data, self);
+    switch (channel) {
+        case Channel::User:
+            return routeUser(reply, params);
+        case Channel::UserInfo:
+            return routeUserInfo(reply, params);
+        case Channel::Other:
+            return routeOther(reply);
+        case Channel::Message:
+            if (auto screen = idelegate_.lock()) screen->OtherUserRequestSucceedwithData(reply, self);
+            return;
     }
-}
-
-void NUserDataService::urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>& connection,
-                                                                    const Json&, const platform::NetError&) {
-    if (connection == userConnection_)
-        fail(Channel::User, std::nullopt);
-    else if (connection == getUserConnection_)
-        fail(Channel::UserInfo, std::nullopt);
-    else if (connection == otherUserConnection_)
-        fail(Channel::Other, std::nullopt);
-    else if (connection == getMessageConnection_)
-        fail(Channel::Message, std::nullopt);
 }
 
 void NUserDataService::routeUser(const Json& reply, const Json& params) {

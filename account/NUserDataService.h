@@ -16,7 +16,7 @@ namespace paperlark {
 // other channel (requests that write no record) and the message channel (whole reply to the screen).
 // Every request carries the login key; replies that carry the user rewrite the user record and are
 // reported to the host listener before the screen hears of them.
-class NUserDataService : public NSyncConnectionDelegate, public std::enable_shared_from_this<NUserDataService> {
+class NUserDataService : public std::enable_shared_from_this<NUserDataService> {
 public:
     static constexpr int kLoginType = 1024;
     static constexpr int kUserDataType = 2046;
@@ -56,18 +56,13 @@ public:
     std::shared_ptr<NSyncConnection> otherUserConnection() const { return otherUserConnection_; }
     std::shared_ptr<NSyncConnection> getMessageConnection() const { return getMessageConnection_; }
 
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>& connection,
-                                                         const platform::Json& data) override;
-    void urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>& connection,
-                                                      const platform::Json& data,
-                                                      const platform::NetError& error) override;
-
 private:
     enum class Channel { User, UserInfo, Other, Message };
 
     NUserDataService() = default;
     std::shared_ptr<NSyncConnection>& slot(Channel channel);
     void send(Channel channel, platform::Json params);
+    void answered(Channel channel, const platform::Json& reply, const platform::Json& params);
     void fail(Channel channel, const OptionalText& message);
     void routeUser(const platform::Json& reply, const platform::Json& params);
     void routeUserInfo(const platform::Json& reply, const platform::Json& params);

@@ -52,20 +52,14 @@ std::string pendingMarkPath() {
 }
 
 // Reads the report's reply: only an acceptance clears the mark.
-class ReportListener : public SyncConnectionDelegate {
-public:
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                         const Json& reply) override {
-        if (RequestForm::succeeded(reply)) platform::Sandbox::removePath(pendingMarkPath());
-    }
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::NetError&) override {}
-};
+void reportAnswered(const Json& reply) {
+    if (RequestForm::succeeded(reply)) platform::Sandbox::removePath(pendingMarkPath());
+}
 
-std::shared_ptr<ReportListener> reportListener() {
-    static const auto listener = std::make_shared<ReportListener>();
-    return listener;
+// The report's answer belongs to the program, not to a screen: its owner lives as long as the program.
+std::shared_ptr<void> programOwner() {
+    static const auto owner = std::make_shared<int>(0);
+    return owner;
 }
 
 bool isOnline() {
@@ -136,7 +130,8 @@ void CrashHandler::sendReport(const std::string& logText) {
                       {"m", "UpdateErrorLog"},
                       {"sessionKey", key && !key->empty() ? *key : std::string("null")}};
     const auto start = [params] {
-        SyncConnection::initWithParams(params, ServletAddress::messagePush(), reportListener());
+        SyncConnection::initWithParams(params, ServletAddress::messagePush(), programOwner(),
+                                       {.succeeded = reportAnswered});
     };
     // Requests start on the main loop; from another thread the start is handed over and not awaited.
     if (platform::RunLoop::main().isMainThread()) {

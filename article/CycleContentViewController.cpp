@@ -139,20 +139,10 @@ void CycleContentViewController::viewDidLoad() {
     outerAttachData_ = ads.is_array() ? ads : Json::array();
 
     auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
-    back->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto p = weak.lock()) p->backAction();
-        },
-        TouchUpInside);
+    back->BarBtn()->addAction(weak, &CycleContentViewController::backAction);
     navigationItem()->setLeftBarButtonItems(back->items());
     auto settings = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_reset_n.png", "icon_header_reset_p.png");
-    settings->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto p = weak.lock()) p->rightBarSetAction();
-        },
-        TouchUpInside);
+    settings->BarBtn()->addAction(weak, &CycleContentViewController::rightBarSetAction);
     navigationItem()->setRightBarButtonItems(settings->items());
 
     resetScrollView();
@@ -165,12 +155,7 @@ void CycleContentViewController::viewDidLoad() {
     topButton_ = Button::create({S.width - 60, S.height - 210, 44, 44});
     topButton_->setImage(ViewEnvironment::imageNamed("btn_content_up_n.png"), StateNormal);
     topButton_->setImage(ViewEnvironment::imageNamed("btn_content_up_p.png"), StateHighlighted);
-    topButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto p = weak.lock()) p->clickToTop();
-        },
-        TouchUpInside);
+    topButton_->addAction(weak, &CycleContentViewController::clickToTop);
     topButton_->setHidden(true);
     root->addSubview(topButton_);
 
@@ -181,12 +166,7 @@ void CycleContentViewController::viewDidLoad() {
     // The picture fills the button from its left edge: the title has no room beside it, so it is
     // never drawn and never pushes the picture off the button's tap area.
     changeLanguage_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-    changeLanguage_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto p = weak.lock()) p->changeLanguageAction();
-        },
-        TouchUpInside);
+    changeLanguage_->addAction(weak, &CycleContentViewController::changeLanguageAction);
     changeLanguage_->setHidden(!item_.hasLanguageSwitch());
     root->addSubview(changeLanguage_);
 
@@ -364,12 +344,7 @@ void CycleContentViewController::buildMediaBlock() {
             Button::create({(W - 120) / 2, 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(j), 120, 90});
         button->setImage(ViewEnvironment::imageNamed("videopic.png"), StateNormal);
         button->setTag(static_cast<long>(j));
-        button->addHandler(
-            weak,
-            [weak](Control& sender) {
-                if (auto p = weak.lock()) p->videoAction(sender.tag());
-            },
-            TouchUpInside);
+        button->addAction(weak, &CycleContentViewController::videoAction);
         soundViedoView_->addSubview(button);
         videoButtons_.push_back(button);
     }
@@ -411,12 +386,7 @@ void CycleContentViewController::buildLinks() {
         button->setBackgroundImage(ViewEnvironment::imageNamed("outerbtn.png"), StateNormal);
         button->setBackgroundImage(ViewEnvironment::imageNamed("outerbtn-press.png"), StateSelected);
         button->setTag(static_cast<long>(i));
-        button->addHandler(
-            weak,
-            [weak](Control& sender) {
-                if (auto p = weak.lock()) p->OpenOuterURL(sender.tag());
-            },
-            TouchUpInside);
+        button->addAction(weak, &CycleContentViewController::OpenOuterURL);
         TheouterView_->addSubview(button);
         linkButtons_.push_back(button);
     }
@@ -664,8 +634,8 @@ void CycleContentViewController::handleSingleTap() {
     auto share = sharedShare();
     Json params = {
         {"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
-                                           std::static_pointer_cast<SyncConnectionDelegate>(me()));
+    // The report's answers change nothing.
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), me(), {});
     analytics("CycleContent", "页内链接");
 }
 
@@ -731,18 +701,15 @@ void CycleContentViewController::favoriteAction() {
         showWaitViewWith("取消收藏中...");
     }
     favouriteRunning_ = true;
-    setSer_ = SetService::initWithParams(params, std::static_pointer_cast<SetDelegate>(me()));
-}
-
-void CycleContentViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                                 const Json& reply) {
-    favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1, reply);
-}
-
-void CycleContentViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                               const NetError&) {
-    favouriteRunning_ = false;
-    showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
+    SyncAnswers answers;
+    answers.succeeded = [this](const Json& reply) {
+        favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1, reply);
+    };
+    answers.failed = [this](const NetError&) {
+        favouriteRunning_ = false;
+        showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
+    };
+    setSer_ = SetService::initWithParams(params, me(), std::move(answers));
 }
 
 void CycleContentViewController::favouriteFinished(bool success, const Json& reply) {

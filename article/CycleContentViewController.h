@@ -33,8 +33,6 @@ class CycleContentViewController : public ScreenBase,
                                    public ToolBarViewDelegate,
                                    public RemoteImageViewDelegate,
                                    public platform::ScrollViewDelegate,
-                                   public SetDelegate,
-                                   public SyncConnectionDelegate,
                                    public NUserDataServiceOutDelegate,
                                    public FullTextHost,
                                    public PdfViewControllerDelegate {
@@ -114,18 +112,6 @@ public:
     void imageViewLoadedImage(RemoteImageView& view) override;
     // ScrollViewDelegate
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    // SetDelegate: the favourite request
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-    // SyncConnectionDelegate: the banner report, whose answers change nothing
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                         const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::NetError&) override {}
 
     bool respondsToAction(const std::string& action) const override;
     bool canPerformAction(const std::string& action, const std::shared_ptr<platform::Responder>& sender) const override;

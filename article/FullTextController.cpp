@@ -46,12 +46,7 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
     button_->setFrame(frame);
     button_->setTitleFont(platform::Font::systemFontOfSize(12));
     std::weak_ptr<FullTextController> weak = weak_from_this();
-    button_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->PDFAction();
-        },
-        platform::TouchUpInside);
+    button_->addAction(weak, &FullTextController::PDFAction);
     if (pdfs_.size() == 1) {
         button_->setTag(kSingleTag);
         if (FullTextFiles::isHaveDownPDFWithID(firstId())) {

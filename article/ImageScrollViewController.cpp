@@ -49,20 +49,10 @@ void ImageScrollViewController::viewDidLoad() {
             ViewEnvironment::imageNamed(seven ? "bg_header_4.png" : "bg_header_3.png"), BarMetrics::Default);
     }
     auto back = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n.png", "icon_header_back_n.png");
-    back->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->backAction();
-        },
-        TouchUpInside);
+    back->BarBtn()->addAction(weak, &ImageScrollViewController::backAction);
     navigationItem()->setLeftBarButtonItems(back->items());
     auto share = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_share_white_n.png", "icon_share_white_n.png");
-    share->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->shareAction();
-        },
-        TouchUpInside);
+    share->BarBtn()->addAction(weak, &ImageScrollViewController::shareAction);
     navigationItem()->setRightBarButtonItems(share->items());
 
     const int count = static_cast<int>(imgs_.size());

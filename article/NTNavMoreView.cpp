@@ -78,12 +78,7 @@ void NTNavMoreView::buildSettings() {
         button->setBackgroundColor(colorWithHexString("#FDFEFC"));
         button->setImage(ViewEnvironment::imageNamed(s.picture), StateNormal);
         button->setTag(s.tag);
-        button->addHandler(
-            weak,
-            [weak](Control& sender) {
-                if (auto self = weak.lock()) self->fontAction(sender.tag());
-            },
-            TouchUpInside);
+        button->addAction(weak, &NTNavMoreView::fontAction);
         box_->addSubview(button);
     }
     auto row = View::create({0, 44, 200, 44});

@@ -142,24 +142,9 @@ void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
 
     trackControl_ = PdfTrackControl::create(bounds());
     std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
-    trackControl_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto s = weak.lock()) s->trackViewTouchDown();
-        },
-        TouchDown);
-    trackControl_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto s = weak.lock()) s->trackViewValueChanged();
-        },
-        ValueChanged);
-    trackControl_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto s = weak.lock()) s->trackViewTouchUp();
-        },
-        TouchUpInside | TouchUpOutside);
+    trackControl_->addAction(weak, &PdfMainPagebar::trackViewTouchDown, TouchDown);
+    trackControl_->addAction(weak, &PdfMainPagebar::trackViewValueChanged, ValueChanged);
+    trackControl_->addAction(weak, &PdfMainPagebar::trackViewTouchUp, TouchUpInside | TouchUpOutside);
     addSubview(trackControl_);
 
     updatePageNumberText(document_->pageNumber());

@@ -53,12 +53,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
     if (auto share = sharedShare()) mailContent_->setText(share->getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
-    mailContent_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto s = weak.lock()) s->textField();
-        },
-        EditingChanged);
+    mailContent_->addAction(weak, &SendEmailViewController::textField, EditingChanged);
     scrollView_->addSubview(mailContent_);
 
     submitButton_ = Button::buttonWithType(ButtonType::Custom);
@@ -69,12 +64,7 @@ void SendEmailViewController::viewDidLoad() {
         submitButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
     if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
         submitButton_->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
-    submitButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto s = weak.lock()) s->sendmailAction();
-        },
-        TouchUpInside);
+    submitButton_->addAction(weak, &SendEmailViewController::sendmailAction);
     scrollView_->addSubview(submitButton_);
 
     const Rect field = mailContent_->frame();

@@ -29,12 +29,7 @@ void ToolBarView::build() {
         button->setImage(ViewEnvironment::imageNamed(normal), StateNormal);
         button->setImage(ViewEnvironment::imageNamed(highlighted), StateHighlighted);
         if (selected) button->setImage(ViewEnvironment::imageNamed(selected), StateSelected);
-        button->addHandler(
-            weak,
-            [weak, action](Control&) {
-                if (auto self = weak.lock()) ((*self).*action)();
-            },
-            TouchUpInside);
+        button->addAction(weak, action);
         addSubview(button);
         return button;
     };

@@ -45,27 +45,26 @@ void showDialog(const std::string& title, const std::string& button = "确定") 
 
 // The "InitData" request lives on its own: the page closes right after starting it, and its reply
 // goes to the application delegate, never to a page that is gone.
-class InitDataRequest : public SyncConnectionDelegate, public std::enable_shared_from_this<InitDataRequest> {
+class InitDataRequest : public std::enable_shared_from_this<InitDataRequest> {
 public:
     static void start(const std::string& sessionKey) {
         auto request = std::make_shared<InitDataRequest>();
         running().insert(request);
         Json params = {{"m", "InitData"}};
         if (!sessionKey.empty()) params["sessionKey"] = percentEscape(sessionKey);
-        request->connection_ = SyncConnection::initWithParams(params, ServletAddress::literature(), request);
+        InitDataRequest* self = request.get();
+        SyncAnswers answers;
+        answers.cached = [](const Json& cached) { apply(cached); };
+        answers.succeeded = [self](const Json& reply) {
+            apply(reply);
+            self->finish();
+        };
+        answers.failed = [self](const NetError& error) { self->failed(error); };
+        request->connection_ =
+            SyncConnection::initWithParams(params, ServletAddress::literature(), request, std::move(answers));
     }
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const Json& cached) override {
-        apply(cached);
-    }
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                         const Json& reply) override {
-        apply(reply);
-        finish();
-    }
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                       const NetError& error) override {
+    void failed(const NetError& error) {
         auto share = sharedShare();
         if (error.code == NetError::NotConnectedToInternet) {
             if (!share || !share->warnIsNotConnected()) {
@@ -227,13 +226,15 @@ void UserContentViewController::handOver(Kind kind, const std::string& userId, c
     pending_ = Pending{kind, userId, userName, *key};
     waitingView_->setHidden(false);
     waitingView_->startAnimating();
-    check_ = NSyncConnection::initUserRequestWithParams(
-        {{"m", "getUserInfo"}, {"sessionKey", *key}}, UserCenterConfig::userServletURL(),
-        std::static_pointer_cast<NSyncConnectionDelegate>(self<UserContentViewController>()));
+    NSyncAnswers answers;
+    answers.succeeded = [this](const Json& reply) { checked(reply); };
+    answers.failed = [this](const NetError& error) { checkFailed(error); };
+    check_ = NSyncConnection::initUserRequestWithParams({{"m", "getUserInfo"}, {"sessionKey", *key}},
+                                                        UserCenterConfig::userServletURL(),
+                                                        self<UserContentViewController>(), std::move(answers));
 }
 
-void UserContentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>&,
-                                                                                const Json& data) {
+void UserContentViewController::checked(const Json& data) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
     if (!pending_) return;
@@ -248,8 +249,7 @@ void UserContentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     verified(user);
 }
 
-void UserContentViewController::urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>&,
-                                                                             const Json&, const NetError& error) {
+void UserContentViewController::checkFailed(const NetError& error) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
     pending_.reset();

@@ -3,11 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "core/net/SyncConnectionDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/web/WebView.h"
-#include "account/NSyncConnectionDelegate.h"
 
 namespace paperlark {
 
@@ -18,7 +16,7 @@ class NSyncConnection;
 // "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key),
 // which is checked with the user service before anything is recorded; the others open links in the
 // system browser, record an event or close the page.
-class UserContentViewController : public ScreenBase, public platform::WebViewDelegate, public NSyncConnectionDelegate {
+class UserContentViewController : public ScreenBase, public platform::WebViewDelegate {
 public:
     PAPERLARK_SCREEN(UserContentViewController)
     static std::shared_ptr<UserContentViewController> init();
@@ -47,12 +45,6 @@ public:
     void webViewDidFinishLoad(platform::WebView& webView) override;
     void didFailLoadWithError(platform::WebView& webView, const platform::NetError& error) override;
 
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NSyncConnection>& connection,
-                                                         const platform::Json& data) override;
-    void urlConnectionDidFinishLoadingDidFailWithData(const std::shared_ptr<NSyncConnection>& connection,
-                                                      const platform::Json& data,
-                                                      const platform::NetError& error) override;
-
     ~UserContentViewController() override;
 
 protected:
@@ -65,6 +57,9 @@ private:
         std::string userId, userName, key;
     };
     void handOver(Kind kind, const std::string& userId, const std::string& userName, const std::string& sealedKey);
+    // The user service's answer about the handed-over user.
+    void checked(const platform::Json& reply);
+    void checkFailed(const platform::NetError& error);
     void verified(const Pending& user);
     void refused();
     void leaveAfterRecording(Kind kind);

@@ -82,12 +82,7 @@ void WebViewController::viewDidLoad() {
 
     auto backButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_back_n_2.png", "icon_header_back_p.png");
     std::weak_ptr<WebViewController> weak = self<WebViewController>();
-    backButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->back();
-        },
-        TouchUpInside);
+    backButton->BarBtn()->addAction(weak, &WebViewController::back);
     navigationItem()->setLeftBarButtonItems(backButton->items());
 
     // The navigation controller keeps the view between its bar and its tool bar.
@@ -108,12 +103,7 @@ void WebViewController::viewDidLoad() {
     toTop_->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_n.png"), StateNormal);
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_p.png"), StateHighlighted);
-    toTop_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->clickToTop();
-        },
-        TouchUpInside);
+    toTop_->addAction(weak, &WebViewController::clickToTop);
     toTop_->setHidden(true);
     view()->addSubview(toTop_);
 }

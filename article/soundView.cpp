@@ -53,33 +53,18 @@ void soundView::build() {
 
     playButton_ = Button::create({2, 0, 50, 50});
     showPlayPicture("player_play.png");
-    playButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->playAction();
-        },
-        TouchUpInside);
+    playButton_->addAction(weak, &soundView::playAction);
     background->addSubview(playButton_);
 
     stopButton_ = Button::create({52, 0, 50, 50});
     stopButton_->setImage(ViewEnvironment::imageNamed("player_stop.png"), StateNormal);
     stopButton_->setImage(ViewEnvironment::imageNamed("player_stop_pressed.png"), StateHighlighted);
-    stopButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->stopAction();
-        },
-        TouchUpInside);
+    stopButton_->addAction(weak, &soundView::stopAction);
     background->addSubview(stopButton_);
 
     progress_ = Slider::create({117, 13, 160, 5});
     progress_->setMinimumValue(0);
-    progress_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->updateProgress();
-        },
-        ValueChanged);
+    progress_->addAction(weak, &soundView::updateProgress, ValueChanged);
     background->addSubview(progress_);
 
     for (auto* label : {&beginTime_, &durationTime_}) {

@@ -104,12 +104,7 @@ void CycleScrollView::refreshScrollView() {
         picture->setFrame({0, 0, screenWidth, h});
         picture->setImageURL(curImages_[i]);
         button->addSubview(picture);
-        button->addHandler(
-            weak,
-            [weak](Control&) {
-                if (auto self = weak.lock()) self->tapped();
-            },
-            TouchUpInside);
+        button->addAction(weak, &CycleScrollView::tapped);
         button->setFrame(scrollDirection_ == Horizontal ? Rect{float(i) * w, 0, screenWidth, kPageButtonHeight}
                                                         : Rect{0, float(i) * h, screenWidth, kPageButtonHeight});
         scrollView_->addSubview(button);

@@ -83,12 +83,7 @@ void NTDropSelectView::build() {
     leftButton_->setTitleColor(colorWithHexString("#333333"), StateNormal);
     leftButton_->setTitleFont(Font::systemFontOfSize(16));
     leftButton_->setSelectIndexPath(IndexPath::indexPathForRow(0, 0));
-    leftButton_->addHandler(
-        weakSelf,
-        [weakSelf](Control&) {
-            if (auto self = weakSelf.lock()) self->openDrop();
-        },
-        TouchUpInside);
+    leftButton_->addAction(weakSelf, &NTDropSelectView::openDrop);
     strip_->addSubview(leftButton_);
 
     bgView_ = View::create();

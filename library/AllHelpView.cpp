@@ -111,12 +111,7 @@ void AllHelpView::build() {
             control->setFrame({260, 15, 60, 50});
             control->setBackgroundColor(Color::clear());
             std::weak_ptr<AllHelpView> weak = std::static_pointer_cast<AllHelpView>(sharedView());
-            control->addHandler(
-                weak,
-                [weak](platform::Control&) {
-                    if (auto self = weak.lock()) self->setAction();
-                },
-                platform::TouchUpInside);
+            control->addAction(weak, &AllHelpView::setAction);
             addSubview(control);
         }
     }
@@ -168,12 +163,7 @@ void AllHelpView::buildRatePrompt() {
         button->setBackgroundColor(Color::fromHex("#F7971C"));
         button->setTitle(entry.title, platform::StateNormal);
         button->setTitleColor(Color::white(), platform::StateNormal);
-        button->addHandler(
-            weak,
-            [weak, action = entry.action](platform::Control&) {
-                if (auto self = weak.lock()) ((*self).*action)();
-            },
-            platform::TouchUpInside);
+        button->addAction(weak, entry.action);
         addSubview(button);
     }
 }

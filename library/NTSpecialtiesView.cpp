@@ -30,12 +30,7 @@ void NTSpecialtiesView::build() {
     login->setBackgroundColor(Color::gray());
     login->setTitle("登录账户", platform::StateNormal);
     login->setFrame({W - 120, 30, 105, 40});
-    login->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->loginAction();
-        },
-        platform::TouchUpInside);
+    login->addAction(weak, &NTSpecialtiesView::loginAction);
     addSubview(login);
 
     scrollview_ = platform::ScrollView::create({0, 80, W, h - 80});
@@ -48,12 +43,7 @@ void NTSpecialtiesView::build() {
     start->setTitle("开始使用", platform::StateNormal);
     start->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     start->setFrame({0, h - 44, W, 44});
-    start->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->submitAction();
-        },
-        platform::TouchUpInside);
+    start->addAction(weak, &NTSpecialtiesView::submitAction);
     addSubview(start);
 
     speDic_ = DisciplineTiles::loadTree();

@@ -53,12 +53,7 @@ void NTSpecialtiesViewController::resetView() {
     loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
     loginButton_->setTitleFont(platform::Font::systemFontOfSize(15));
     auto weak = weakSelf<NTSpecialtiesViewController>();
-    loginButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->loginUserAction();
-        },
-        platform::TouchUpInside);
+    loginButton_->addAction(weak, &NTSpecialtiesViewController::loginUserAction);
     headView_->addSubview(loginButton_);
 
     scrollview_ = platform::ScrollView::create({0, kHeadHeight + 10, w, h - kHeadHeight - 10 - kSaveHeight});
@@ -73,12 +68,7 @@ void NTSpecialtiesViewController::resetView() {
     saveButton_->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
     saveButton_->setTitle(kSaveTitle, platform::StateNormal);
     saveButton_->setTitleColor(Color::white(), platform::StateNormal);
-    saveButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->submitsAction();
-        },
-        platform::TouchUpInside);
+    saveButton_->addAction(weak, &NTSpecialtiesViewController::submitsAction);
     root->addSubview(saveButton_);
 
     // The tiles' and child buttons' taps come up the responder chain.

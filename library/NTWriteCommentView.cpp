@@ -63,23 +63,13 @@ void NTWriteCommentView::resetView() {
     rate->setBackgroundImage(stretchedPicture("btn_bg_p_2.png"), platform::StateNormal);
     rate->setBackgroundImage(stretchedPicture("btn_bg_n_2.png"), platform::StateHighlighted);
     rate->setTitleColor(platform::Color::fromHex("#FFFFFF"), platform::StateNormal);
-    rate->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->write();
-        },
-        platform::TouchUpInside);
+    rate->addAction(weak, &NTWriteCommentView::write);
     panel->addSubview(rate);
 
     auto later = panelButton(width, 110, "下次再说");
     later->setBackgroundColor(platform::Color::fromHex("#DDDDDD"));
     later->setTitleColor(platform::Color::fromHex("#333333"), platform::StateNormal);
-    later->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->next();
-        },
-        platform::TouchUpInside);
+    later->addAction(weak, &NTWriteCommentView::next);
     panel->addSubview(later);
 }
 

@@ -82,24 +82,14 @@ void NewInfoViewController::viewDidLoad() {
     loginButton_->setBackgroundColor(Color::fromHex("#DDDDDD"));
     loginButton_->setTitle("登录", platform::StateNormal);
     loginButton_->setTitleColor(Color::fromHex("#333333"), platform::StateNormal);
-    loginButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->loginAction();
-        },
-        platform::TouchUpInside);
+    loginButton_->addAction(weak, &NewInfoViewController::loginAction);
     loadView_->addSubview(loginButton_);
     registerButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     registerButton_->setFrame({30 + buttonWidth, 38, buttonWidth, 40});
     registerButton_->setBackgroundColor(Color::fromHex("#AE2C27"));
     registerButton_->setTitle("注册", platform::StateNormal);
     registerButton_->setTitleColor(Color::white(), platform::StateNormal);
-    registerButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->registerAction();
-        },
-        platform::TouchUpInside);
+    registerButton_->addAction(weak, &NewInfoViewController::registerAction);
     loadView_->addSubview(registerButton_);
     scrollView_->addSubview(loadView_);
 
@@ -143,12 +133,7 @@ void NewInfoViewController::viewDidLoad() {
     quiteButton_->setBackgroundColor(Color::white());
     quiteButton_->setTitle("退出登录", platform::StateNormal);
     quiteButton_->setTitleColor(Color::fromHex("#AE2C27"), platform::StateNormal);
-    quiteButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->quiteAction();
-        },
-        platform::TouchUpInside);
+    quiteButton_->addAction(weak, &NewInfoViewController::quiteAction);
     quiteView_->addSubview(quiteButton_);
     scrollView_->addSubview(quiteView_);
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});

@@ -128,12 +128,7 @@ void UserHelpViewController::viewDidLoad() {
     helpImage_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleLeftMargin);
     helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);
     auto weak = weakSelf<UserHelpViewController>();
-    helpImage_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->toucheImageAction();
-        },
-        platform::TouchUpInside);
+    helpImage_->addAction(weak, &UserHelpViewController::toucheImageAction);
     root->addSubview(helpImage_);
 }
 

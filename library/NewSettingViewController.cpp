@@ -47,18 +47,8 @@ void NewSettingViewController::viewDidLoad() {
     quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);
-    saveButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->saveAction();
-        },
-        platform::TouchUpInside);
-    sendMessageButton_->addHandler(
-        weak,
-        [weak](platform::Control&) {
-            if (auto self = weak.lock()) self->sendMessageAction();
-        },
-        platform::TouchUpInside);
+    saveButton_->addAction(weak, &NewSettingViewController::saveAction);
+    sendMessageButton_->addAction(weak, &NewSettingViewController::sendMessageAction);
 
     reloadTheView();
     auto share = sharedShare();

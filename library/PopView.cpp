@@ -40,14 +40,7 @@ std::shared_ptr<Button> PopView::cardButton(const Rect& frame, const std::string
     button->setBackgroundColor(Color::clear());
     button->setImage(ViewEnvironment::imageNamed(picture), StateNormal);
     std::weak_ptr<PopView> weak = std::static_pointer_cast<PopView>(sharedView());
-    button->addHandler(
-        weak,
-        [weak, action](Control& control) {
-            auto self = weak.lock();
-            auto* pressed = dynamic_cast<Button*>(&control);
-            if (self && pressed) ((*self).*action)(*pressed);
-        },
-        TouchUpInside);
+    button->addAction(weak, action);
     addSubview(button);
     return button;
 }

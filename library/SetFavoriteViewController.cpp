@@ -66,9 +66,16 @@ void SetFavoriteViewController::loadTableView() {
 void SetFavoriteViewController::loadData() {
     if (!libraryaccount::isLogin()) return;
     if (sync_) sync_->requestCancel();
+    SyncAnswers answers;
+    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
+    answers.cached = [this](const Json& cached) {
+        if (resultData_.empty()) showList(cached);
+    };
+    answers.succeeded = [this](const Json& reply) { listArrived(reply); };
+    answers.failed = [this](const NetError& error) { listFailed(error); };
     sync_ = SyncConnection::initWithParams(
         {{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetLiteratureListByUserFav"}},
-        ServletAddress::literature(), std::weak_ptr<SyncConnectionDelegate>(self<SetFavoriteViewController>()));
+        ServletAddress::literature(), self<SetFavoriteViewController>(), std::move(answers));
 }
 
 void SetFavoriteViewController::showList(const Json& reply) {
@@ -78,23 +85,13 @@ void SetFavoriteViewController::showList(const Json& reply) {
     loadTableView();
 }
 
-void SetFavoriteViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                                              const Json& cached) {
-    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
-    if (resultData_.empty()) showList(cached);
-}
-
-void SetFavoriteViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (request != sync_) return;
+void SetFavoriteViewController::listArrived(const Json& reply) {
     auto keep = self();
     sync_.reset();
     showList(reply);
 }
 
-void SetFavoriteViewController::urlConnectionDidFinishLoadingDidFailWithError(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    if (request != sync_) return;
+void SetFavoriteViewController::listFailed(const NetError& error) {
     auto keep = self();
     sync_.reset();
     showEndText(libraryaccount::failureText(error.code));
@@ -113,11 +110,12 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
                                           {"groupName", "literature"},
                                           {"uid", jsonText(resultData_[std::size_t(row)], "itemUID").value_or("")},
                                           {"type", "cancel"}},
-                                         std::weak_ptr<SetDelegate>(self<SetFavoriteViewController>()));
+                                         self<SetFavoriteViewController>(),
+                                         {.succeeded = [this](const Json& reply) { deleted(reply); },
+                                          .failed = [this](const NetError&) { deleteFailed(); }});
 }
 
-void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                                const Json& reply) {
+void SetFavoriteViewController::deleted(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     if (!accepted(reply)) {
@@ -138,8 +136,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
     NotificationCenter::defaultCenter()->post("favoriteFinish");
 }
 
-void SetFavoriteViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                              const NetError&) {
+void SetFavoriteViewController::deleteFailed() {
     auto keep = self();
     setSer_.reset();
     libraryaccount::showDialog("删除失败", "");

@@ -16,9 +16,7 @@ namespace paperlark {
 // Logged out, a deletion pushes the log-in screen and the list is not asked for.
 class SetFavoriteViewController : public ScreenBase,
                                   public platform::TableViewDelegate,
-                                  public platform::TableViewDataSource,
-                                  public SyncConnectionDelegate,
-                                  public SetDelegate {
+                                  public platform::TableViewDataSource {
 public:
     static constexpr float kRowHeight = 40;
     // The editing table grows with the favourites up to this height, then scrolls.
@@ -59,17 +57,6 @@ public:
         return false;
     }
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
     const platform::Json& favourites() const { return resultData_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
 
@@ -78,6 +65,11 @@ protected:
 
 private:
     void showList(const platform::Json& reply);
+    // The answers of the list request and of a deletion.
+    void listArrived(const platform::Json& reply);
+    void listFailed(const platform::NetError& error);
+    void deleted(const platform::Json& reply);
+    void deleteFailed();
 
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<SyncConnection> sync_;

@@ -163,12 +163,13 @@ void SetKeywordViewController::loadData() {
     if (!libraryaccount::isLogin()) return;
     if (sync_) sync_->requestCancel();
     sync_ = SyncConnection::initWithParams({{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetUserKeywordList"}},
-                                           ServletAddress::literature(),
-                                           std::weak_ptr<SyncConnectionDelegate>(self<SetKeywordViewController>()));
+                                           ServletAddress::literature(), self<SetKeywordViewController>(),
+                                           {.cached = [this](const Json& cached) { listCached(cached); },
+                                            .succeeded = [this](const Json& reply) { listArrived(reply); },
+                                            .failed = [this](const NetError& error) { listFailed(error); }});
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                                             const Json& cached) {
+void SetKeywordViewController::listCached(const Json& cached) {
     // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
     const Json list = acceptedList(cached);
     if (!list.is_array() || !resultData_.empty()) return;
@@ -176,9 +177,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingUseCatchWithData(con
     loadTableView();
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (request != sync_) return;
+void SetKeywordViewController::listArrived(const Json& reply) {
     auto keep = self();
     sync_.reset();
     const Json list = acceptedList(reply);
@@ -192,9 +191,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
     loadTableView();
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingDidFailWithError(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    if (request != sync_) return;
+void SetKeywordViewController::listFailed(const NetError& error) {
     auto keep = self();
     sync_.reset();
     showShortText(libraryaccount::failureText(error.code));
@@ -219,11 +216,12 @@ void SetKeywordViewController::addAction() {
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams(
         {{"sessionKey", libraryaccount::sessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-        std::weak_ptr<SetDelegate>(self<SetKeywordViewController>()));
+        self<SetKeywordViewController>(),
+        {.succeeded = [this](const Json& reply) { added(reply); },
+         .failed = [this](const NetError& error) { addFailed(error); }});
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                               const Json& reply) {
+void SetKeywordViewController::added(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     hideWaitView();
@@ -236,8 +234,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingSetSuccessWithData(c
     textField_->setText("");
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                             const NetError& error) {
+void SetKeywordViewController::addFailed(const NetError& error) {
     auto keep = self();
     setSer_.reset();
     showShortText(libraryaccount::failureText(error.code));
@@ -252,13 +249,13 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     const std::string keyword = jsonText(resultData_[std::size_t(row)], "keyword").value_or("");
     deleteConn_ = DeleteService::initWithParams(
         {{"sessionKey", libraryaccount::sessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-        std::weak_ptr<DeleteDelegate>(self<SetKeywordViewController>()));
-    deleteConn_->setIndex(IndexPath::indexPathForRow(row, 0));
+        self<SetKeywordViewController>(),
+        {.succeeded = [this](const Json& reply) { removed(reply); },
+         .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(
-    const std::shared_ptr<SyncConnection>&, const Json& reply, const std::any&) {
+void SetKeywordViewController::removed(const Json& reply) {
     auto keep = self();
     const Json list = acceptedList(reply);
     if (!list.is_array()) {
@@ -272,8 +269,7 @@ void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteSuccessWithDat
     loadTableView();
 }
 
-void SetKeywordViewController::urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                                const NetError& error) {
+void SetKeywordViewController::removeFailed(const NetError& error) {
     libraryaccount::showDialog("删除操作失败",
                                error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
 }

@@ -22,10 +22,7 @@ namespace paperlark {
 class SetKeywordViewController : public ScreenBase,
                                  public platform::TableViewDelegate,
                                  public platform::TableViewDataSource,
-                                 public platform::TextFieldDelegate,
-                                 public SyncConnectionDelegate,
-                                 public SetDelegate,
-                                 public DeleteDelegate {
+                                 public platform::TextFieldDelegate {
 public:
     static constexpr const char* kTitle = "整理主题词";
     static constexpr const char* kAnalyticsPage = "16-主题词管理";
@@ -73,22 +70,6 @@ public:
     }
     bool textFieldShouldReturn(platform::TextField& field) override;
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-    void urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(const std::shared_ptr<SyncConnection>& request,
-                                                                     const platform::Json& reply,
-                                                                     const std::any& index) override;
-    void urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                          const platform::NetError& error) override;
-
     const platform::Json& keywords() const { return resultData_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
@@ -98,6 +79,14 @@ protected:
     SetKeywordViewController() = default;
 
 private:
+    // The answers of the list request, of an addition and of a removal.
+    void listCached(const platform::Json& cached);
+    void listArrived(const platform::Json& reply);
+    void listFailed(const platform::NetError& error);
+    void added(const platform::Json& reply);
+    void addFailed(const platform::NetError& error);
+    void removed(const platform::Json& reply);
+    void removeFailed(const platform::NetError& error);
     // Logged out: the log-in screen instead; true when the action may go on.
     bool passLoginGate();
     // The accepted reply's list, or null.

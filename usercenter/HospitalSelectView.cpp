@@ -45,12 +45,7 @@ void HospitalSelectView::build() {
     leftButton_->setBackgroundImage(ViewEnvironment::imageNamed("float_back.png"), StateNormal);
     leftButton_->setTitleFont(Font::systemFontOfSize(14));
     leftButton_->setTitleEdgeInsets({0, 10, 0, 6});
-    leftButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->hospitalBack();
-        },
-        TouchUpInside);
+    leftButton_->addAction(weak, &HospitalSelectView::hospitalBack);
     addSubview(leftButton_);
     title_ = Label::create({90, 37, W - 180, 50});
     title_->setBackgroundColor(Color::clear());
@@ -64,12 +59,7 @@ void HospitalSelectView::build() {
     rightButton_->setTitle("确定", StateSelected);
     rightButton_->setBackgroundImage(ViewEnvironment::imageNamed("float_cancel.png"), StateNormal);
     rightButton_->setBackgroundImage(ViewEnvironment::imageNamed("float_OK.png"), StateSelected);
-    rightButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->searchAction();
-        },
-        TouchUpInside);
+    rightButton_->addAction(weak, &HospitalSelectView::searchAction);
     addSubview(rightButton_);
     tableview_ = TableView::initWithFrame({12, 132, W - 24, H - 172}, TableViewStyle::Grouped);
     tableview_->setBackgroundColor(Color::clear());
@@ -88,12 +78,7 @@ void HospitalSelectView::build() {
     textField_->setClearButtonMode(ViewMode::Always);
     textField_->setBackgroundColor(Color::clear());
     textField_->setDelegate(std::weak_ptr<TextFieldDelegate>(weak.lock()));
-    textField_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->textChanged();
-        },
-        EditingChanged);
+    textField_->addAction(weak, &HospitalSelectView::textChanged, EditingChanged);
     addSubview(textField_);
 }
 

@@ -37,12 +37,7 @@ void MyTheSegmentControl::build() {
         button->setBackgroundImage(ViewEnvironment::imageNamed(pictures_[2 * i]), StateNormal);
         button->setBackgroundImage(ViewEnvironment::imageNamed(pictures_[2 * i + 1]), StateSelected);
         button->setSelected(secondSelected_ ? i == 1 : i == 0);
-        button->addHandler(
-            weakSelf,
-            [weakSelf](Control& sender) {
-                if (auto self = weakSelf.lock()) self->selectedSegment(static_cast<Button&>(sender));
-            },
-            TouchUpInside);
+        button->addAction(weakSelf, &MyTheSegmentControl::selectedSegment);
         addSubview(button);
         buttons_.push_back(button);
     }

@@ -20,10 +20,14 @@ public:
 
 // A deleting request to the literature servlet; stored replies are never handed over. The row
 // position (the caller's index path) comes back with the reply.
-class DeleteService : public SyncConnectionDelegate, public std::enable_shared_from_this<DeleteService> {
+class DeleteService : public std::enable_shared_from_this<DeleteService> {
 public:
     static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params,
                                                          std::weak_ptr<DeleteDelegate> delegate);
+    // The same with the answers of this one call (the cached part is never used), run while owner
+    // lives; the answers hold the row themselves.
+    static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                         SyncAnswers answers);
 
     void setIndex(std::any index) { index_ = std::move(index); }
     const std::any& index() const { return index_; }
@@ -32,13 +36,6 @@ public:
     std::shared_ptr<DeleteDelegate> ddelegate() const { return ddelegate_.lock(); }
     void setDdelegate(std::weak_ptr<DeleteDelegate> delegate) { ddelegate_ = std::move(delegate); }
     const std::shared_ptr<SyncConnection>& request() const { return request_; }
-
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
 
 private:
     DeleteService() = default;

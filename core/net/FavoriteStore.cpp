@@ -49,8 +49,10 @@ void FavoriteStore::loadFavoriteData() {
     const Json params{{"sessionKey", sessionKey_ ? sessionKey_() : std::string("null")},
                       {"m", "GetLiteratureListByUserFav"}};
     cancelFavoritesRequest();
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(),
-                                           std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
+    SyncAnswers answers;
+    answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
+    answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), weak_from_this(), std::move(answers));
 }
 
 bool FavoriteStore::isLoadingFavorites() {
@@ -79,13 +81,9 @@ void FavoriteStore::reloadAllData() {
     loadFavoriteData();
 }
 
-void FavoriteStore::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&, const Json&) {
-}
-
-void FavoriteStore::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                    const Json& reply) {
+// Only the running request answers: a cancelled one calls nothing back.
+void FavoriteStore::favoritesArrived(const Json& reply) {
     platform::assertMainThread(kWhat);
-    if (!request || request != sync_) return;
     sync_.reset();
     // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
     // an acceptance without the list it stands for. A refusal empties them.
@@ -96,10 +94,9 @@ void FavoriteStore::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
     platform::NotificationCenter::defaultCenter()->post("favoriteFinish");
 }
 
-void FavoriteStore::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                                  const platform::NetError& error) {
+void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
-    if (request == sync_) sync_.reset();
+    sync_.reset();
     if (onFailure_) onFailure_(error);
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/net/SyncConnectionDelegate.h"
+#include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
 
 namespace paperlark {
@@ -14,11 +14,11 @@ namespace paperlark {
 // favourites request. Lists are JSON arrays, empty until the first reply.
 //
 // Main thread only (screens, and request replies on the main loop), which every operation asserts.
-class FavoriteStore : public SyncConnectionDelegate, public std::enable_shared_from_this<FavoriteStore> {
+class FavoriteStore : public std::enable_shared_from_this<FavoriteStore> {
 public:
     // sessionKey gives the key each favourites request carries, asked when the request starts.
     static std::shared_ptr<FavoriteStore> create(std::function<std::string()> sessionKey);
-    ~FavoriteStore() override;
+    ~FavoriteStore();
 
     // Told when the favourites request fails (the application shows a short message).
     void setFailureHandler(std::function<void(const platform::NetError&)> handler);
@@ -43,17 +43,12 @@ public:
     platform::Json titlePicArray();
     platform::Json adPicArray();
 
-    // The favourites request's callbacks: the cached reply is ignored, a reply replaces the favourites
-    // and posts "favoriteFinish", a failure goes to the failure handler.
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 private:
     explicit FavoriteStore(std::function<std::string()> sessionKey);
+    // The favourites request's answers: a reply replaces the favourites and posts "favoriteFinish", a
+    // failure goes to the failure handler. Its stored reply is not used.
+    void favoritesArrived(const platform::Json& reply);
+    void favoritesFailed(const platform::NetError& error);
 
     std::function<std::string()> sessionKey_;
     std::function<void(const platform::NetError&)> onFailure_;

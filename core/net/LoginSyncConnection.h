@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "account/JsonRequest.h"
+#include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 
@@ -29,6 +30,10 @@ class LoginSyncConnection : public std::enable_shared_from_this<LoginSyncConnect
 public:
     static std::shared_ptr<LoginSyncConnection> initWithParams(const platform::Json& params,
                                                                std::weak_ptr<LoginSyncConnectionDelegate> delegate);
+    // The same with the answers of this one call (no stored reply is ever handed over), run while owner
+    // lives.
+    static std::shared_ptr<LoginSyncConnection> initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                               SyncAnswers answers);
 
     // The user servlet's address with the query of params.
     static std::string getURLWithData(const platform::Json& params);
@@ -45,10 +50,13 @@ public:
 
 private:
     LoginSyncConnection() = default;
+    void start(const platform::Json& params, std::weak_ptr<void> owner, SyncAnswers answers);
     void finished(const std::string& body, const platform::NetError* error);
 
     platform::Json params_;
     std::weak_ptr<LoginSyncConnectionDelegate> delegate_;
+    std::weak_ptr<void> owner_;
+    SyncAnswers answers_;
     std::shared_ptr<JsonRequest> request_;
     std::string data_;
 };

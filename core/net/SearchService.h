@@ -11,7 +11,8 @@ namespace paperlark {
 class SearchDelegate {
 public:
     virtual ~SearchDelegate() = default;
-    // The stored reply of the same query; sent while the search is created.
+    // The stored reply of the same query; sent while the search is created, so before the search knows
+    // its request (request is then null).
     virtual void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>& request,
                                                               const platform::Json& cached) = 0;
     virtual void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
@@ -21,26 +22,22 @@ public:
 };
 
 // A search request; the stored reply of an earlier identical search is handed over first.
-class SearchService : public SyncConnectionDelegate, public std::enable_shared_from_this<SearchService> {
+class SearchService : public std::enable_shared_from_this<SearchService> {
 public:
     // To the literature servlet.
     static std::shared_ptr<SearchService> initWithParams(const platform::Json& params,
                                                          std::weak_ptr<SearchDelegate> delegate);
     static std::shared_ptr<SearchService> initWithParams(const platform::Json& params, const std::string& appURL,
                                                          std::weak_ptr<SearchDelegate> delegate);
+    // The same with the answers of this one call, run while owner lives.
+    static std::shared_ptr<SearchService> initWithParams(const platform::Json& params, const std::string& appURL,
+                                                         std::weak_ptr<void> owner, SyncAnswers answers);
 
     // Cancels and drops the request; the delegate stays.
     void cancel();
     std::shared_ptr<SearchDelegate> ddelegate() const { return ddelegate_.lock(); }
     void setDdelegate(std::weak_ptr<SearchDelegate> delegate) { ddelegate_ = std::move(delegate); }
     const std::shared_ptr<SyncConnection>& request() const { return request_; }
-
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
 
 private:
     SearchService() = default;

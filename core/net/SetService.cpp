@@ -5,10 +5,29 @@
 namespace paperlark {
 
 std::shared_ptr<SetService> SetService::send(const platform::Json& params, const std::string& appURL,
+                                             std::weak_ptr<void> owner, SyncAnswers answers) {
+    std::shared_ptr<SetService> service(new SetService());
+    answers.cached = nullptr;
+    service->request_ = SyncConnection::initWithParams(params, appURL, std::move(owner), std::move(answers));
+    return service;
+}
+
+// The delegate form: the answers go to whoever is the delegate when they arrive.
+std::shared_ptr<SetService> SetService::send(const platform::Json& params, const std::string& appURL,
                                              std::weak_ptr<SetDelegate> delegate) {
     std::shared_ptr<SetService> service(new SetService());
     service->ddelegate_ = std::move(delegate);
-    service->request_ = SyncConnection::initWithParams(params, appURL, service->weak_from_this());
+    SyncAnswers answers;
+    SetService* self = service.get();
+    answers.succeeded = [self](const platform::Json& reply) {
+        if (auto target = self->ddelegate_.lock())
+            target->urlConnectionDidFinishLoadingSetSuccessWithData(self->request_, reply);
+    };
+    answers.failed = [self](const platform::NetError& error) {
+        if (auto target = self->ddelegate_.lock())
+            target->urlConnectionDidFinishLoadingSetFailWithErrro(self->request_, error);
+    };
+    service->request_ = SyncConnection::initWithParams(params, appURL, service, std::move(answers));
     return service;
 }
 
@@ -22,20 +41,20 @@ std::shared_ptr<SetService> SetService::initWithNewUserParams(const platform::Js
     return send(params, ServletAddress::userNew(), std::move(delegate));
 }
 
+std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                       SyncAnswers answers) {
+    return send(params, ServletAddress::literature(), std::move(owner), std::move(answers));
+}
+
+std::shared_ptr<SetService> SetService::initWithNewUserParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                              SyncAnswers answers) {
+    return send(params, ServletAddress::userNew(), std::move(owner), std::move(answers));
+}
+
 void SetService::cancel() {
     if (request_) request_->requestCancel();
     request_.reset();
     ddelegate_.reset();
-}
-
-void SetService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                 const platform::Json& reply) {
-    if (auto target = ddelegate_.lock()) target->urlConnectionDidFinishLoadingSetSuccessWithData(request, reply);
-}
-
-void SetService::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                               const platform::NetError& error) {
-    if (auto target = ddelegate_.lock()) target->urlConnectionDidFinishLoadingSetFailWithErrro(request, error);
 }
 
 }  // namespace paperlark

@@ -18,13 +18,18 @@ public:
 };
 
 // A writing request to the literature servlet; stored replies are never handed over.
-class SetService : public SyncConnectionDelegate, public std::enable_shared_from_this<SetService> {
+class SetService : public std::enable_shared_from_this<SetService> {
 public:
     static std::shared_ptr<SetService> initWithParams(const platform::Json& params,
                                                       std::weak_ptr<SetDelegate> delegate);
     // The same to the user servlet.
     static std::shared_ptr<SetService> initWithNewUserParams(const platform::Json& params,
                                                              std::weak_ptr<SetDelegate> delegate);
+    // The same with the answers of this one call (the cached part is never used), run while owner lives.
+    static std::shared_ptr<SetService> initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                      SyncAnswers answers);
+    static std::shared_ptr<SetService> initWithNewUserParams(const platform::Json& params, std::weak_ptr<void> owner,
+                                                             SyncAnswers answers);
 
     // Cancels and drops the request and forgets the delegate.
     void cancel();
@@ -32,17 +37,12 @@ public:
     void setDdelegate(std::weak_ptr<SetDelegate> delegate) { ddelegate_ = std::move(delegate); }
     const std::shared_ptr<SyncConnection>& request() const { return request_; }
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 private:
     SetService() = default;
     static std::shared_ptr<SetService> send(const platform::Json& params, const std::string& appURL,
                                             std::weak_ptr<SetDelegate> delegate);
+    static std::shared_ptr<SetService> send(const platform::Json& params, const std::string& appURL,
+                                            std::weak_ptr<void> owner, SyncAnswers answers);
 
     std::weak_ptr<SetDelegate> ddelegate_;
     std::shared_ptr<SyncConnection> request_;

@@ -16,8 +16,42 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
     return request;
 }
 
+std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
+                                                               std::weak_ptr<void> owner, SyncAnswers answers) {
+    std::shared_ptr<SyncConnection> request(new SyncConnection());
+    request->RequestWithParams(params, appURL, std::move(owner), std::move(answers));
+    return request;
+}
+
+// The delegate form: answers that pass each part on to whoever is the delegate when it arrives.
 void SyncConnection::RequestWithParams(const Json& params, const std::string& appURL,
                                        std::weak_ptr<SyncConnectionDelegate> delegate) {
+    SyncAnswers answers;
+    answers.cached = [this](const Json& cached) {
+        if (auto target = delegate_.lock())
+            target->urlConnectionDidFinishLoadingUseCatchWithData(shared_from_this(), cached);
+    };
+    answers.succeeded = [this](const Json& reply) {
+        if (auto target = delegate_.lock())
+            target->urlConnectionDidFinishLoadingDidSuccessWithData(shared_from_this(), reply);
+    };
+    answers.failed = [this](const platform::NetError& error) {
+        if (auto target = delegate_.lock())
+            target->urlConnectionDidFinishLoadingDidFailWithError(shared_from_this(), error);
+    };
+    // The delegate may change while the request runs (setDelegate), so this object owns the answers.
+    delegate_ = std::move(delegate);
+    start(params, appURL, weak_from_this(), std::move(answers));
+}
+
+void SyncConnection::RequestWithParams(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
+                                       SyncAnswers answers) {
+    delegate_.reset();
+    start(params, appURL, std::move(owner), std::move(answers));
+}
+
+void SyncConnection::start(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
+                           SyncAnswers answers) {
     if (request_) request_->cancel();
     request_.reset();
 
@@ -27,13 +61,16 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
     const bool perUser = params.is_object() && params.contains(RequestForm::kSessionKey);
     cacheKey_ = RequestForm::cacheKey(params, perUser);
     method_ = RequestForm::method(params);
-    delegate_ = std::move(delegate);
+    owner_ = std::move(owner);
+    answers_ = std::move(answers);
 
     auto share = sharedShare();
     if (share) {
         Json cached = share->catchRequestDataWithKey(cacheKey_);
-        if (!cached.is_null()) {
-            if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingUseCatchWithData(keep, cached);
+        auto owner = owner_.lock();
+        if (!cached.is_null() && owner && answers_.cached) {
+            auto handOver = answers_.cached;
+            handOver(cached);
         }
         if (share->isConnect()) share->setWarnIsNotConnected(false);
     }
@@ -49,6 +86,8 @@ void SyncConnection::requestCancel() {
     if (request_) request_->cancel();
     request_.reset();
     delegate_.reset();
+    owner_.reset();
+    answers_ = {};
 }
 
 std::string SyncConnection::getURLWithData(const Json& params) {
@@ -70,7 +109,11 @@ void SyncConnection::finished(const std::string& body) {
     const std::string key = cacheKey_;
     const bool stored = isStored(method_);
     const Json reply = resultsDataFromJson(body);
-    if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingDidSuccessWithData(keep, reply);
+    // The answer may start a new request on this object, which replaces these answers.
+    if (auto owner = owner_.lock(); owner && answers_.succeeded) {
+        auto succeeded = answers_.succeeded;
+        succeeded(reply);
+    }
     // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
     // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
     if (stored && isReplyEnvelope(reply)) {
@@ -84,7 +127,10 @@ void SyncConnection::failed(const platform::NetError& error) {
     const auto request = request_;
     auto keep = shared_from_this();
     platform::log("Request failed: %@ (%@)", error.description, error.code);
-    if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingDidFailWithError(keep, error);
+    if (auto owner = owner_.lock(); owner && answers_.failed) {
+        auto failed = answers_.failed;
+        failed(error);
+    }
     if (request_ == request) requestCancel();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,20 +10,35 @@
 
 namespace paperlark {
 
+// What one request answers, each part optional: the reply an earlier identical query left (handed over
+// while the request is created), the parsed reply (null when the body is not JSON), or the transport error.
+struct SyncAnswers {
+    std::function<void(const platform::Json& cached)> cached = {};
+    std::function<void(const platform::Json& reply)> succeeded = {};
+    std::function<void(const platform::NetError& error)> failed = {};
+};
+
 // The general request of the host screens: hands over the reply an earlier request of the same query
 // left in the reply store, then posts the request and hands over (and stores) the parsed reply.
-// Main thread only. A running request keeps itself alive until it ends; the delegate is held weakly.
+// Main thread only. A running request keeps itself alive until it ends; the delegate or the owner of the
+// answers is held weakly, and once it is gone nothing is called.
 class SyncConnection : public std::enable_shared_from_this<SyncConnection> {
 public:
     // Creates the request and starts it at once. The cached reply, when there is one, reaches the
     // delegate before this returns.
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                           std::weak_ptr<SyncConnectionDelegate> delegate);
+    // The same with the answers of this one call, run while owner lives.
+    static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
+                                                          std::weak_ptr<void> owner, SyncAnswers answers);
     // Sends again on this object with new parameters, as the factory does.
     void RequestWithParams(const platform::Json& params, const std::string& appURL,
                            std::weak_ptr<SyncConnectionDelegate> delegate);
+    void RequestWithParams(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner,
+                           SyncAnswers answers);
 
-    // Stops the transfer and forgets the delegate; no callback follows. Nothing once it has ended.
+    // Stops the transfer and forgets the delegate and the answers; no callback follows. Nothing once it
+    // has ended.
     void requestCancel();
 
     std::shared_ptr<SyncConnectionDelegate> delegate() const { return delegate_.lock(); }
@@ -40,6 +56,7 @@ public:
 
 private:
     SyncConnection() = default;
+    void start(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner, SyncAnswers answers);
     void finished(const std::string& body);
     void failed(const platform::NetError& error);
 
@@ -47,6 +64,8 @@ private:
     std::string cacheKey_;
     std::string method_;
     std::weak_ptr<SyncConnectionDelegate> delegate_;
+    std::weak_ptr<void> owner_;
+    SyncAnswers answers_;
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
 };
 

@@ -48,7 +48,13 @@ void UserService::cancel(Slot slot) {
 
 void UserService::send(Slot slot, const Json& params, bool cancelFirst) {
     if (cancelFirst) cancel(slot);
-    slots_[index(slot)] = LoginSyncConnection::initWithParams(params, weak_from_this());
+    // A request the slot no longer holds may still be running (a slot that does not cancel first): its
+    // answer is dropped.
+    const unsigned ticket = ++tickets_[index(slot)];
+    SyncAnswers answers;
+    answers.succeeded = [this, slot, ticket](const Json& reply) { answered(slot, ticket, reply); };
+    answers.failed = [this, slot, ticket](const platform::NetError&) { transportFailed(slot, ticket); };
+    slots_[index(slot)] = LoginSyncConnection::initWithParams(params, weak_from_this(), std::move(answers));
 }
 
 void UserService::sendUser(Slot slot, const User& user, std::optional<std::string> method, const Json& extra) {
@@ -135,13 +141,6 @@ void UserService::bindPhoneOREmailWithDic(const Json& params) {
     send(Slot::Bind, params, false);
 }
 
-std::optional<UserService::Slot> UserService::slotOf(const std::shared_ptr<LoginSyncConnection>& request) const {
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i] && slots_[i] == request) return static_cast<Slot>(i);
-    }
-    return std::nullopt;
-}
-
 UserService::FollowUp UserService::bindingFollowUp(const Json& obj) {
     if (!hasNumber(obj, "authenticatemobile", 0)) return {};
     if (hasNumber(obj, "status", 1)) return {"BingMobile", valueOf(obj, "mobile")};
@@ -170,35 +169,27 @@ UserService::FollowUp UserService::failureFollowUp(const Json& obj) {
     return bindingFollowUp(obj);
 }
 
-void UserService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<LoginSyncConnection>& request,
-                                                                  const Json& reply) {
+void UserService::answered(Slot slot, unsigned ticket, const Json& reply) {
+    if (tickets_[index(slot)] != ticket) return;
     auto keep = shared_from_this();
-    const auto slot = slotOf(request);
-    if (slot) {
-        if (RequestForm::succeeded(reply))
-            succeeded(*slot, reply);
-        else
-            failed(*slot, reply);
-        if (slots_[index(*slot)] == request) cancel(*slot);
-    }
-    request->requestCancel();
+    if (RequestForm::succeeded(reply))
+        succeeded(slot, reply);
+    else
+        failed(slot, reply);
+    if (tickets_[index(slot)] == ticket) cancel(slot);
 }
 
-void UserService::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<LoginSyncConnection>& request,
-                                                                const platform::NetError&) {
+void UserService::transportFailed(Slot slot, unsigned ticket) {
+    if (tickets_[index(slot)] != ticket) return;
     auto keep = shared_from_this();
-    const auto slot = slotOf(request);
-    if (slot) {
-        if (*slot == Slot::Login) {
-            if (auto target = delegate_.lock()) target->loginFailWithMessage(kTransportMessage);
-        } else if (*slot == Slot::FgetTelPassword) {
-            if (auto target = delegate_.lock()) target->fgetTelPasswordFailWithMessage(kTransportMessage);
-        } else {
-            failedWith(*slot, kTransportMessage, {});
-        }
-        if (slots_[index(*slot)] == request) cancel(*slot);
+    if (slot == Slot::Login) {
+        if (auto target = delegate_.lock()) target->loginFailWithMessage(kTransportMessage);
+    } else if (slot == Slot::FgetTelPassword) {
+        if (auto target = delegate_.lock()) target->fgetTelPasswordFailWithMessage(kTransportMessage);
+    } else {
+        failedWith(slot, kTransportMessage, {});
     }
-    request->requestCancel();
+    if (tickets_[index(slot)] == ticket) cancel(slot);
 }
 
 void UserService::succeeded(Slot slot, const Json& reply) {

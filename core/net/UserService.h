@@ -12,9 +12,10 @@
 namespace paperlark {
 
 // An account client over the user servlet: log-in, registration, codes, passwords and profile, each
-// kind of request in its own slot, replies turned into callbacks to one delegate. Nothing in the
+// kind of request in its own slot, replies turned into callbacks to one delegate. Only a slot's latest
+// request speaks for it. Nothing in the
 // application uses it; the user centre's account flows are the ones that run. It never logs.
-class UserService : public LoginSyncConnectionDelegate, public std::enable_shared_from_this<UserService> {
+class UserService : public std::enable_shared_from_this<UserService> {
 public:
     enum class Slot {
         GetUser,
@@ -89,11 +90,6 @@ public:
     static FollowUp bindingFollowUp(const platform::Json& obj);
     static FollowUp failureFollowUp(const platform::Json& obj);
 
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<LoginSyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<LoginSyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 private:
     UserService() = default;
     static size_t index(Slot slot) { return static_cast<size_t>(slot); }
@@ -101,13 +97,16 @@ private:
     void sendUser(Slot slot, const User& user, std::optional<std::string> method,
                   const platform::Json& extra = platform::Json::object());
     void send(Slot slot, const platform::Json& params, bool cancelFirst);
-    std::optional<Slot> slotOf(const std::shared_ptr<LoginSyncConnection>& request) const;
+    // A slot's answers; ticket tells whether the request that answers is still the slot's latest.
+    void answered(Slot slot, unsigned ticket, const platform::Json& reply);
+    void transportFailed(Slot slot, unsigned ticket);
     void succeeded(Slot slot, const platform::Json& reply);
     void failed(Slot slot, const platform::Json& reply);
     void failedWith(Slot slot, const std::string& message, const FollowUp& followUp);
 
     std::weak_ptr<UserServiceDelegate> delegate_;
     std::array<std::shared_ptr<LoginSyncConnection>, static_cast<size_t>(Slot::Count)> slots_;
+    std::array<unsigned, static_cast<size_t>(Slot::Count)> tickets_{};
 };
 
 }  // namespace paperlark

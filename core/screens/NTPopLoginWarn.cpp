@@ -60,19 +60,9 @@ void NTPopLoginWarn::resetView() {
     panel_->addSubview(picture);
     const float width = (260 - 25) / 2 - 5;
     loginButton_ = promptButton({12.5f, 150, width, 30}, "登录");
-    loginButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->loginAutor();
-        },
-        TouchUpInside);
+    loginButton_->addAction(weak, &NTPopLoginWarn::loginAutor);
     registerButton_ = promptButton({135, 150, width, 30}, "免费注册");
-    registerButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->registerAutor();
-        },
-        TouchUpInside);
+    registerButton_->addAction(weak, &NTPopLoginWarn::registerAutor);
     panel_->addSubview(loginButton_);
     panel_->addSubview(registerButton_);
     const Rect box = panel_->frame();
@@ -80,12 +70,7 @@ void NTPopLoginWarn::resetView() {
     closeButton_->setFrame({box.maxX() - 12.5f, box.minY() - 12.5f, 25, 25});
     closeButton_->setBackgroundColor(Color::clear());
     closeButton_->setBackgroundImage(ViewEnvironment::imageNamed("icon_float_delete_n1.png"), StateNormal);
-    closeButton_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto me = weak.lock()) me->closeTheLoginWarn();
-        },
-        TouchUpInside);
+    closeButton_->addAction(weak, &NTPopLoginWarn::closeTheLoginWarn);
     addSubview(closeButton_);
 }
 

@@ -83,13 +83,7 @@ protected:
     // The control's events (a tap by default) call action on this screen while the screen lives.
     template <typename T>
     void addAction(platform::Control& control, void (T::*action)(), std::uint32_t events = platform::TouchUpInside) {
-        std::weak_ptr<T> weak = self<T>();
-        control.addHandler(
-            weak,
-            [weak, action](platform::Control&) {
-                if (auto me = weak.lock()) ((*me).*action)();
-            },
-            events);
+        control.addAction(weakSelf<T>(), action, events);
     }
 
 private:

@@ -26,12 +26,7 @@ void HelpView::build() {
     scrollView_->setDelegate(std::static_pointer_cast<HelpView>(sharedView()));
     pageControl_ = PageControl::create({141, b.height() - 30, 38, 36});
     std::weak_ptr<HelpView> weakSelf = std::static_pointer_cast<HelpView>(sharedView());
-    pageControl_->addHandler(
-        weakSelf,
-        [weakSelf](Control&) {
-            if (auto self = weakSelf.lock()) self->pageChanged();
-        },
-        TouchUpInside);
+    pageControl_->addAction(weakSelf, &HelpView::pageChanged);
     resetView();
     addSubview(scrollView_);
     addSubview(pageControl_);

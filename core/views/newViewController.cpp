@@ -19,12 +19,7 @@ void newViewController::viewDidLoad() {
     button_->setFrame({50, 100, 200, 150});
     button_->setBackgroundColor(Color::yellow());
     std::weak_ptr<newViewController> weak = std::static_pointer_cast<newViewController>(shared_from_this());
-    button_->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->push();
-        },
-        TouchUpInside);
+    button_->addAction(weak, &newViewController::push);
     view()->addSubview(button_);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -33,6 +34,22 @@ enum ControlEvent : std::uint32_t {
 // Control states; a state can combine Highlighted, Disabled and Selected.
 enum ControlState : std::uint32_t { StateNormal = 0, StateHighlighted = 1, StateDisabled = 2, StateSelected = 4 };
 
+namespace detail {
+// What an action method takes: nothing, the sender (a control class), or the sender's tag (a number).
+template <class Method>
+struct ActionMethod;
+template <class R, class C>
+struct ActionMethod<R (C::*)()> {
+    using Class = C;
+    using Arg = void;
+};
+template <class R, class C, class A>
+struct ActionMethod<R (C::*)(A)> {
+    using Class = C;
+    using Arg = A;
+};
+}  // namespace detail
+
 enum class ContentHorizontalAlignment { Center, Left, Right, Fill };
 enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 
@@ -51,6 +68,14 @@ public:
     void removeTarget(const std::shared_ptr<Responder>& target, const std::string& action, std::uint32_t events);
     // A handler runs while owner is alive.
     void addHandler(const std::weak_ptr<void>& owner, Handler handler, std::uint32_t events);
+    // Calls owner's method while owner is alive; a destroyed owner gets no call. The method takes
+    // nothing, the sender (as the control class it names), or the sender's tag.
+    template <class Owner, class Method>
+    void addAction(const std::weak_ptr<Owner>& owner, Method method, std::uint32_t events = TouchUpInside);
+    template <class Owner, class Method>
+    void addAction(const std::shared_ptr<Owner>& owner, Method method, std::uint32_t events = TouchUpInside) {
+        addAction(std::weak_ptr<Owner>(owner), method, events);
+    }
     void removeAllTargets() { targets_.clear(); }
     std::uint32_t allControlEvents() const;
     void sendActionsForControlEvents(std::uint32_t events);
@@ -100,5 +125,36 @@ private:
     ContentHorizontalAlignment hAlign_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
 };
+
+template <class Owner, class Method>
+void Control::addAction(const std::weak_ptr<Owner>& owner, Method method, std::uint32_t events) {
+    using Traits = detail::ActionMethod<Method>;
+    using Class = typename Traits::Class;
+    using Arg = typename Traits::Arg;
+    static_assert(std::is_base_of_v<Class, Owner> || std::is_base_of_v<Owner, Class>,
+                  "the method belongs to another class than the owner");
+    addHandler(
+        owner,
+        [owner, method](Control& sender) {
+            auto locked = owner.lock();
+            Class* target = nullptr;
+            if constexpr (std::is_base_of_v<Class, Owner>)
+                target = locked.get();
+            else
+                target = dynamic_cast<Class*>(locked.get());
+            if (!target) return;
+            if constexpr (std::is_void_v<Arg>) {
+                (target->*method)();
+            } else if constexpr (std::is_arithmetic_v<std::remove_cvref_t<Arg>>) {
+                (target->*method)(static_cast<std::remove_cvref_t<Arg>>(sender.tag()));
+            } else {
+                using Sender = std::remove_reference_t<Arg>;
+                static_assert(std::is_lvalue_reference_v<Arg> && std::is_base_of_v<Control, std::remove_cv_t<Sender>>,
+                              "an action method takes nothing, the sender or its tag");
+                if (auto* typed = dynamic_cast<Sender*>(&sender)) (target->*method)(*typed);
+            }
+        },
+        events);
+}
 
 }  // namespace platform

@@ -170,5 +170,35 @@ TEST_F(SyncConnectionTest, ADroppedDelegateStillLeavesTheStoredReply) {
     EXPECT_FALSE(platform::UserDefaults::standard().get("m=getLiteraturegroupByLoginStatus").is_null());
 }
 
+// Answers given with the call: each call hears only its own, and only while its owner lives.
+TEST_F(SyncConnectionTest, PerCallAnswersReachTheirOwnerOnlyWhileItLives) {
+    const Json params = {{"m", "SearchPubMed"}, {"keyword", "sepsis"}};
+    auto owner = std::make_shared<Recorder>();
+    auto answers = [](Recorder* to, const std::string& tag) {
+        SyncAnswers made;
+        made.cached = [to, tag](const Json& cached) { to->record(tag + " cache", cached); };
+        made.succeeded = [to, tag](const Json& reply) { to->record(tag + " success", reply); };
+        made.failed = [to, tag](const platform::NetError& error) { to->record(tag + " fail", error.code); };
+        return made;
+    };
+    auto first = SyncConnection::initWithParams(params, ServletAddress::literature(), owner, answers(owner.get(), "a"));
+    ASSERT_TRUE(finish(first));
+    auto second =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), owner, answers(owner.get(), "b"));
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(owner->names(), (std::vector<std::string>{"a success", "b cache", "b success"}));
+    EXPECT_EQ(owner->events[2].value["obj"]["keyword"], "sepsis");
+
+    // A gone owner hears nothing, yet the reply is still stored.
+    auto gone = std::make_shared<Recorder>();
+    std::weak_ptr<Recorder> watch = gone;
+    auto orphan = SyncConnection::initWithParams({{"m", "getLiteraturegroupBySpecialty"}}, ServletAddress::literature(),
+                                                 gone, answers(gone.get(), "c"));
+    gone.reset();
+    ASSERT_TRUE(finish(orphan));
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(platform::UserDefaults::standard().get("m=getLiteraturegroupBySpecialty").is_null());
+}
+
 }  // namespace
 }  // namespace paperlark::testing

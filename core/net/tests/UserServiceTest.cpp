@@ -22,6 +22,7 @@ public:
         calls.push_back("user " + std::to_string(user.userId) + " " + user.trueName.value_or("-"));
     }
     void telPasswordFailWithMessage(const std::string& message) override { calls.push_back("telFail " + message); }
+    void sendEmailSuccess(const Json& reason) override { calls.push_back("mailed " + reason.dump()); }
     std::vector<std::string> calls;
 };
 
@@ -146,6 +147,24 @@ TEST_F(UserServiceTest, TransportFailuresAndCancelledSlots) {
     ASSERT_TRUE(settled(UserService::Slot::Login));
     ASSERT_TRUE(settled(UserService::Slot::TelPassword));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"loginFail 网络异常", "telFail 网络异常"}));
+}
+
+// A slot that does not cancel its running request still speaks only for its latest one.
+TEST_F(UserServiceTest, OnlyASlotsLatestRequestIsAnswered) {
+    server->handle(standin::paths::kUserNew, "sendEmail", [](const standin::Request& request) {
+        return standin::Reply::success({{"reason", request.param("to")}});
+    });
+    server->setFailure(standin::paths::kUserNew, "sendEmail", standin::Failure::hang());
+    service->sendEmailWithDic({{"m", "sendEmail"}, {"to", "first"}});
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    server->clearFailures();
+    service->sendEmailWithDic({{"m", "sendEmail"}, {"to", "second"}});
+    ASSERT_TRUE(settled(UserService::Slot::SendEmail));
+    server->releaseHung();
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 0; }));
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(requestsFor(standin::paths::kUserNew, "sendEmail").size(), 2u);
+    EXPECT_EQ(recorder->calls, std::vector<std::string>{"mailed \"second\""});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/net/tests/NetFixture.h"
 #include "core/net/tests/Recorders.h"
 
+#include "core/net/ServletAddress.h"
+
 namespace paperlark::testing {
 namespace {
 
@@ -103,6 +105,29 @@ TEST_F(WrapperTest, TransportFailuresReachEachDelegateWithTheirCode) {
     ASSERT_TRUE(waitFor([&] { return recorder->events.size() == 3; }));
     EXPECT_EQ(recorder->names(), (std::vector<std::string>{"setFail", "searchFail", "deleteFail"}));
     for (const auto& event : recorder->events) EXPECT_EQ(event.value, platform::NetError::NotConnectedToInternet);
+}
+
+TEST_F(WrapperTest, PerCallWrappersAnswerTheirOwnCallAndNeverWithAStoredReply) {
+    const Json params = {{"m", "RemoveKeyword"}, {"keyword", "asthma"}, {"sessionKey", "K1"}};
+    store(params);
+    auto owner = std::make_shared<Recorder>();
+    auto answers = [&owner](const std::string& tag) {
+        SyncAnswers made;
+        made.cached = [&owner, tag](const Json&) { owner->record(tag + " cache"); };
+        made.succeeded = [&owner, tag](const Json& reply) { owner->record(tag, reply["obj"]["m"]); };
+        made.failed = [&owner, tag](const platform::NetError& error) { owner->record(tag + " fail", error.code); };
+        return made;
+    };
+    auto erase = DeleteService::initWithParams(params, owner, answers("delete"));
+    EXPECT_TRUE(owner->events.empty());
+    ASSERT_TRUE(finish(erase->request()));
+    auto set = SetService::initWithParams({{"m", "SubmitUserFavData"}, {"uid", "u1"}}, owner, answers("set"));
+    ASSERT_TRUE(finish(set->request()));
+    auto search = SearchService::initWithParams(params, ServletAddress::literature(), owner, answers("search"));
+    ASSERT_TRUE(finish(search->request()));
+    ASSERT_EQ(owner->names(), (std::vector<std::string>{"delete", "set", "search cache", "search"}));
+    EXPECT_EQ(owner->events[0].value, "RemoveKeyword");
+    EXPECT_EQ(owner->events[1].value, "SubmitUserFavData");
 }
 
 }  // namespace

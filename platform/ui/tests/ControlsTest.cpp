@@ -70,6 +70,39 @@ TEST_F(ControlsTest, DisabledButtonIgnoresTapsButStillSwallowsThem) {
 }
 
 namespace {
+struct ActionOwner {
+    std::vector<std::string> log;
+    void plain() { log.push_back("plain"); }
+    void withSender(Button& sender) { log.push_back("sender " + sender.currentTitle()); }
+    void withTag(int tag) { log.push_back("tag " + std::to_string(tag)); }
+};
+}  // namespace
+
+TEST_F(ControlsTest, ActionsReachTheirOwnerWhileItLives) {
+    auto b = Button::create({0, 0, 100, 50});
+    b->setTitle("确定", StateNormal);
+    b->setTag(7);
+    window->addSubview(b);
+    auto owner = std::make_shared<ActionOwner>();
+    b->addAction(owner, &ActionOwner::plain);
+    b->addAction(owner, &ActionOwner::withSender);
+    b->addAction(std::weak_ptr<ActionOwner>(owner), &ActionOwner::withTag);
+    b->addAction(owner, &ActionOwner::plain, TouchDown);
+    window->tapAt({50, 25});
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"plain", "plain", "sender 确定", "tag 7"}));
+
+    // A destroyed owner hears nothing more, and the tap still lands on the button.
+    std::weak_ptr<ActionOwner> gone = owner;
+    owner.reset();
+    int others = 0;
+    b->addHandler(
+        window, [&](Control&) { ++others; }, TouchUpInside);
+    window->tapAt({50, 25});
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(others, 1);
+}
+
+namespace {
 struct AlertRecorder : AlertViewDelegate {
     std::vector<std::string> log;
     void clickedButtonAtIndex(AlertView& a, int i) override {
