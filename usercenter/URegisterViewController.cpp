@@ -14,9 +14,13 @@ using namespace platform;
 
 void URegisterViewController::viewDidLoad() {
     setTitle("注册新用户");
-    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad)
+                   .checkedBy(FormField::filled(kBadNumber, InputRules::isPhoneNumber, kBadNumber)),
+               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                   .checkedBy(FormField::filled(kBadCode, InputRules::isSMSCode, kBadCode)),
+               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::filled(kBadPassword, InputRules::isPassword, kBadPassword))});
+    setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     useQDVTextFields();
@@ -72,11 +76,7 @@ void URegisterViewController::OtherUserRequestFailWithMessage(const OptionalText
 void URegisterViewController::SubmitAction() {
     if (!isOnline(kMessageSeconds)) return;
     endEditing();
-    if (!checkFields({{"mobile", InputRules::isPhoneNumber, kBadNumber},
-                      {"code", InputRules::isSMSCode, kBadCode},
-                      {"password", InputRules::isPassword, kBadPassword}},
-                     kMessageSeconds))
-        return;
+    if (!checkFields()) return;
     const std::string mobile = value("mobile");
     const std::string code = value("code");
     const std::string password = value("password");
