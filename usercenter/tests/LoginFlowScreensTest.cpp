@@ -36,10 +36,8 @@ protected:
     }
     void logIn(const std::shared_ptr<ULoginViewController>& login, const std::string& account,
                const std::string& password = UserAccounts::kPassword) {
-        login->fieldView("account")->setText("");
-        login->fieldView("password")->setText("");
-        typeText(login->fieldView("account"), account);
-        typeText(login->fieldView("password"), password);
+        retype(login->fieldView("account"), account);
+        retype(login->fieldView("password"), password);
         tapButton(login->submitButton());
         waitIdle();
     }
@@ -71,7 +69,7 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
     advance(2);
     for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
-        login->fieldView("password")->setText(bad);
+        ASSERT_TRUE(retype(login->fieldView("password"), bad));
         tapButton(login->submitButton());
         EXPECT_EQ(alertTitle(), "密码应为6-32位的字母/数字/下划线") << bad;
         tapAlertButton("确定");
@@ -111,8 +109,7 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     tapButton(activate->submitButton());
     EXPECT_EQ(alertTitle(), "请查收短信，输入6位数字验证码");
     tapAlertButton("确定");
-    activate->fieldView("code")->setText("");
-    typeText(activate->fieldView("code"), code);
+    retype(activate->fieldView("code"), code);
     tapButton(activate->submitButton());
     waitIdle();
     auto identity = topAs<USelectIdentityViewController>();
@@ -134,7 +131,7 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     EXPECT_EQ(alertTitle(), "请输入所在医院");
     tapAlertButton("确定");
 
-    form->openPlacePanel();
+    tap(form->fieldView("place"));
     auto panel = form->HospitalView();
     ASSERT_TRUE(panel);
     settle();
@@ -361,12 +358,12 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
                           {"Tom", "请输入正确的姓名"},
                           {"李四", "请输入就读医学院"}};
     for (const auto& c : cases) {
-        form->fieldView("name")->setText(c.name);
+        ASSERT_TRUE(retype(form->fieldView("name"), c.name));
         tapButton(form->submitButton());
         EXPECT_EQ(alertTitle(), c.message) << c.name;
         tapAlertButton("确定");
     }
-    form->openPlacePanel();
+    tap(form->fieldView("place"));
     auto panel = form->HospitalView();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->title()->text(), "选择医学院");

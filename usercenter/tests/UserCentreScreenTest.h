@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "account/NewShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "stand-in/servlets/AccountServlet.h"
-#include "account/NewShare.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark::screentest {
@@ -86,6 +87,16 @@ protected:
         return alert ? alert->title() : std::string();
     }
     bool tapButton(const std::shared_ptr<platform::Button>& button) { return tap(button) != nullptr; }
+    // Replaces what a drawn field shows as a person does: everything selected and deleted, then typed
+    // (a failure is recorded when the field refuses).
+    bool retype(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+        if (!typeText(field, "")) return false;
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
+        if (typeText(field, text)) return true;
+        ADD_FAILURE() << "the field refused " << text;
+        return false;
+    }
     // Taps the back button in the bar of the screen on top.
     bool tapBack() {
         auto screen = top();
