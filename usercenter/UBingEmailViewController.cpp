@@ -12,8 +12,7 @@ void UBingEmailViewController::viewDidLoad() {
     setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
                    .checkedBy(FormField::firstOf({FormField::accepted(FormField::notEmptyNor(), "请输入邮箱"),
                                                   FormField::accepted(InputRules::looksLikeEmail, "邮箱格式不正确")})),
-               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)
-                   .checkedBy(FormField::accepted(InputRules::isPassword, kBadPassword))});
+               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule())});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ =

@@ -1,11 +1,10 @@
 #include "usercenter/UBingTelViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 
 namespace paperlark {
 
@@ -14,12 +13,11 @@ using namespace platform;
 void UBingTelViewController::viewDidLoad() {
     setTitle("绑定手机");
     std::vector<FormField> fields{field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)
-                                      .checkedBy(FormField::accepted(InputRules::isPhoneNumber, kBadNumber))};
+                                      .checkedBy(phoneNumberRule())};
     if (!forLogin())
-        fields.push_back(field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)
-                             .checkedBy(FormField::accepted(InputRules::isPassword, kBadPassword)));
-    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
-                         .checkedBy(FormField::accepted(InputRules::isSMSCode, kBadCode)));
+        fields.push_back(
+            field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule()));
+    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()));
     setFields(std::move(fields));
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
@@ -34,7 +32,7 @@ void UBingTelViewController::viewDidLoad() {
 
 void UBingTelViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
 }
 
 void UBingTelViewController::submitAction() {

@@ -12,11 +12,10 @@ void UChangePasswordViewController::viewDidLoad() {
         if (text == value("oldPassword")) return FormProblem::dialog("新、旧密码不能一致");
         return std::nullopt;
     };
-    setFields(
-        {field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-             .checkedBy(FormField::accepted(InputRules::isPassword, "原始密码应为6-32位的字母或数字")),
-         field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-             .checkedBy(FormField::firstOf({FormField::accepted(InputRules::isPassword, kBadPassword), unchanged}))});
+    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::accepted(InputRules::isPassword, "原始密码应为6-32位的字母或数字")),
+               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::firstOf({passwordRule(), unchanged}))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",

@@ -82,11 +82,11 @@ void UForgetPassWordViewController::showForm(long index) {
     if (form_ == 0) {
         setFields(
             {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
-                 .checkedBy(FormField::filled(kBadNumber, InputRules::isPhoneNumber, kBadNumber)),
+                 .checkedBy(phoneNumberRule(true)),
              field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]])
-                 .checkedBy(FormField::filled(kBadCode, InputRules::isSMSCode, kBadCode)),
+                 .checkedBy(codeRule(true)),
              field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true, texts_[kPhoneKeys[2]])
-                 .checkedBy(FormField::filled(kBadPassword, InputRules::isPassword, kBadPassword))});
+                 .checkedBy(passwordRule(true))});
     } else {
         setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
                          texts_["emailTextField"])
@@ -137,7 +137,7 @@ void UForgetPassWordViewController::selectEmailAction(const std::string& email) 
 void UForgetPassWordViewController::getSMSwordAction() {
     if (!isOnline(kMessageSeconds)) return;
     if (!checkFields({kPhoneKeys[0]})) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value(kPhoneKeys[0]),
+    askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
                {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
 }
 

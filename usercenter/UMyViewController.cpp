@@ -109,12 +109,30 @@ bool UMyViewController::isOnline(double seconds) {
 }
 
 void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobile, Json params) {
+                                   const std::string& mobileKey, Json params) {
     countdown.setLastTime(seconds);
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
+    if (!checkField(mobileKey, phoneNumberRule())) return;
     countdown.hold();
-    params["Mobile"] = mobile;
+    params["Mobile"] = value(mobileKey);
     service(slot)->otherRequestWithData(params);
+}
+
+namespace {
+FormField::Validator accountRule(bool (*accept)(std::string_view), const char* message, bool emptyFirst) {
+    return emptyFirst ? FormField::filled(message, accept, message) : FormField::accepted(accept, message);
+}
+}  // namespace
+
+FormField::Validator UMyViewController::phoneNumberRule(bool emptyFirst) {
+    return accountRule(InputRules::isPhoneNumber, kBadNumber, emptyFirst);
+}
+
+FormField::Validator UMyViewController::codeRule(bool emptyFirst) {
+    return accountRule(InputRules::isSMSCode, kBadCode, emptyFirst);
+}
+
+FormField::Validator UMyViewController::passwordRule(bool emptyFirst) {
+    return accountRule(InputRules::isPassword, kBadPassword, emptyFirst);
 }
 
 void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {

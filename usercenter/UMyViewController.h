@@ -89,11 +89,17 @@ protected:
                                                     const std::string& title, void (T::*action)()) {
         return addButton(box, textButton(frame, title), action);
     }
-    // Asks for an SMS code (params hold the method and the rest): the countdown is set to seconds; a
-    // mobile that is not eleven digits brings the dialog kBadNumber and nothing is sent; else the
-    // get-code button is held and the request goes out by slot.
+    // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the
+    // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
+    // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
     void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                    const std::string& mobile, platform::Json params);
+                    const std::string& mobileKey, platform::Json params);
+    // The account fields' rules: eleven digits, six digits, 6 to 32 letters or digits, else the dialog
+    // kBadNumber, kBadCode or kBadPassword; with emptyFirst, an empty field shows the same message as
+    // a short text and takes the keyboard.
+    static FormField::Validator phoneNumberRule(bool emptyFirst = false);
+    static FormField::Validator codeRule(bool emptyFirst = false);
+    static FormField::Validator passwordRule(bool emptyFirst = false);
     // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
     static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
     void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);

@@ -195,10 +195,10 @@ void USMSRegisterViewController::viewDidLoad() {
         const auto length = InputRules::characterCount(invite);
         return invite.empty() || (length >= 3 && length <= 10);
     };
-    setFields({field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                   .checkedBy(FormField::accepted(InputRules::isPassword, kBadPassword)),
-               field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
-                   .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
+    setFields(
+        {field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule()),
+         field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
+             .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
     auto box = footer(170);
     const float width = box->bounds().width();

@@ -1,7 +1,6 @@
 #include "usercenter/UTelActivateUserViewController.h"
 
 #include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 
 namespace paperlark {
 
@@ -9,12 +8,10 @@ using namespace platform;
 
 void UTelActivateUserViewController::viewDidLoad() {
     setTitle("激活");
-    setFields({field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_)
-                   .checkedBy(FormField::accepted(InputRules::isPhoneNumber, kBadNumber)),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
-                   .checkedBy(FormField::accepted(InputRules::isSMSCode, kBadCode)),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                   .checkedBy(FormField::accepted(InputRules::isPassword, kBadPassword))});
+    setFields(
+        {field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_).checkedBy(phoneNumberRule()),
+         field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()),
+         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule())});
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     useQDVTextFields();
@@ -30,7 +27,7 @@ void UTelActivateUserViewController::viewDidLoad() {
 
 void UTelActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
 }
 
 void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(

@@ -129,13 +129,17 @@ bool FormScreen::checkFields() {
 bool FormScreen::checkFields(const std::vector<std::string>& keys) {
     for (const auto& key : keys) {
         const long index = indexOf(key);
-        if (index < 0 || !fields_[std::size_t(index)].validate) continue;
-        if (auto problem = fields_[std::size_t(index)].validate(views_[std::size_t(index)]->text())) {
-            showProblem(*problem, std::size_t(index));
-            return false;
-        }
+        if (index >= 0 && !checkField(key, fields_[std::size_t(index)].validate)) return false;
     }
     return true;
+}
+
+bool FormScreen::checkField(const std::string& key, const FormField::Validator& rule) {
+    const long index = indexOf(key);
+    if (index < 0 || !rule) return true;
+    auto problem = rule(views_[std::size_t(index)]->text());
+    if (problem) showProblem(*problem, std::size_t(index));
+    return !problem;
 }
 
 void FormScreen::showProblem(const FormProblem& problem, std::size_t index) {

@@ -116,6 +116,8 @@ public:
     bool checkFields();
     // The same for the fields of keys, in that order.
     bool checkFields(const std::vector<std::string>& keys);
+    // The field of key checked by rule instead of its own validator (a button that needs one field).
+    bool checkField(const std::string& key, const FormField::Validator& rule);
     // How long a short text from a check (or showMessage) stays.
     void setMessageSeconds(double seconds) { messageSeconds_ = seconds; }
     // A short text for the message seconds, or for seconds.
