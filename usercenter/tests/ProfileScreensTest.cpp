@@ -133,24 +133,33 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
 
 TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool) {
     logInAs("13800000001");
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
-    ASSERT_TRUE(profile);
+    // Profiles that each lack one required row, as the service may answer.
     struct Case {
-        const char* key;
+        const char* missing;
         const char* dialog;
     };
-    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
-                          Case{"department", "请选择科室"}, Case{"titles", "请选择职称"}}) {
-        const std::string kept = profile->value(c.key);
-        profile->fieldView(c.key)->setText("");
+    for (const Case& c : {Case{"truename", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
+                          Case{"mediacalspeciality", "请选择科室"}, Case{"position", "请选择职称"}}) {
+        SCOPED_TRACE(c.missing);
+        Json reply = Json::parse(kDoctorWithoutDegree);
+        reply["obj"][c.missing] = nullptr;
+        services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(reply.dump()));
+        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+        ASSERT_TRUE(profile);
         ASSERT_TRUE(tapText("保存"));
         EXPECT_EQ(alertTitle(), c.dialog);
         tapAlertButton("确定");
-        profile->fieldView(c.key)->setText(kept);
+        ASSERT_TRUE(tapBack());  // nothing was touched: back leaves without saving
+        settle();
+        ASSERT_EQ(top(), page);
     }
     EXPECT_TRUE(requests("UpdateUserInfo").empty());
-    profile->fieldView("school")->setText("");
-    profile->fieldView("subject")->setText("");
+    // A doctor without a school or subject saves without them.
+    services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value("school"), "");
+    EXPECT_EQ(profile->value("subject"), "");
     ASSERT_TRUE(tapText("保存"));
     ASSERT_TRUE(waitIdle());
     const auto saved = requests("UpdateUserInfo");
