@@ -141,8 +141,8 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     advance(1);
     EXPECT_EQ(form->value("place"), "北京协和医院");
     EXPECT_FALSE(panel->superview());
-    form->fieldView("first")->setText(form->fields()[2].choices().front());
-    form->fieldView("second")->setText(form->fields()[3].choices().front());
+    choose(form, "first", 0);
+    choose(form, "second", 0);
     tapButton(form->submitButton());
     waitIdle();
     EXPECT_EQ(page->types, (std::vector<int>{1024, 1024}));
@@ -375,8 +375,8 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
     tapButton(form->submitButton());
     EXPECT_EQ(alertTitle(), "请选择专业");
     tapAlertButton("确定");
-    form->fieldView("first")->setText(form->fields()[2].choices().front());
-    form->fieldView("second")->setText(form->fields()[3].choices().back());
+    choose(form, "first", 0);
+    choose(form, "second", int(form->fields()[3].choices().size()) - 1);
     tapButton(form->submitButton());
     waitIdle();
     const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();

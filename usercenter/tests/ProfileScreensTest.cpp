@@ -42,15 +42,6 @@ protected:
     std::vector<standin::Request> requests(const std::string& m) {
         return services.server->requestsFor(paths::kUserNew, m);
     }
-    // Chooses row of a wheel field as a person does: open the wheel, turn it to the top and then down
-    // to the row, press 完成.
-    void choose(const std::shared_ptr<FormScreen>& screen, const std::string& key, int row) {
-        tap(screen->fieldView(key));
-        ASSERT_TRUE(screen->picker() && screen->picker()->superview());
-        wheel(screen->picker(), float(screen->picker()->numberOfRowsInComponent(0)));
-        if (row > 0) wheel(screen->picker(), -float(row));
-        ASSERT_TRUE(tapText("完成"));
-    }
     // Chooses a place in the panel its field opens: the search text typed, the row tapped.
     void choosePlace(const std::shared_ptr<FormScreen>& screen, const std::string& key, const std::string& search,
                      const std::string& row) {
