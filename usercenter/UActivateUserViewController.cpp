@@ -1,9 +1,8 @@
 #include "usercenter/UActivateUserViewController.h"
 
+#include "account/NewShare.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 
 namespace paperlark {
 
@@ -12,7 +11,7 @@ using namespace platform;
 void UActivateUserViewController::viewDidLoad() {
     setTitle("激活");
     setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)});
+               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule())});
     UMyViewController::viewDidLoad();
     useQDVTextFields();
     setHeaderPicture("activate-tip.png", 90);
@@ -26,7 +25,7 @@ void UActivateUserViewController::viewDidLoad() {
 
 void UActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
 }
 
 void UActivateUserViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
@@ -49,15 +48,14 @@ void UActivateUserViewController::OtherUserRequestFailWithMessage(const Optional
 void UActivateUserViewController::SubmitAction() {
     if (!isOnline(kMessageSeconds)) return;
     endEditing();
-    const std::string code = value("code");
-    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);
     auto request = service(activateService_);
     request->setIOutDelegate(delegate());
     request->RequestWithData(
-        {{"Mobile", value("mobile")}, {"verification", code}, {"m", "ConfirmationVerificationV2"}});
+        {{"Mobile", value("mobile")}, {"verification", value("code")}, {"m", "ConfirmationVerificationV2"}});
 }
 
 void UActivateUserViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,

@@ -9,8 +9,10 @@ using namespace platform;
 
 void UBingEmailViewController::viewDidLoad() {
     setTitle("绑定邮箱");
-    setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_),
-               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)});
+    setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
+                   .checkedBy(FormField::firstOf({FormField::accepted(FormField::notEmptyNor(), "请输入邮箱"),
+                                                  FormField::accepted(InputRules::looksLikeEmail, "邮箱格式不正确")})),
+               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule())});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ =
@@ -36,21 +38,12 @@ void UBingEmailViewController::selectEmailAction(const std::string& email) {
 void UBingEmailViewController::submitAction() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
-    const std::string email = value("email");
-    if (email.empty()) {
-        showDialog("请输入邮箱");
-        return;
-    }
-    if (!InputRules::looksLikeEmail(email)) {
-        showDialog("邮箱格式不正确");
-        return;
-    }
-    if (!InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setSelected(true);
     // The request layer encodes each value once.
     service(BingService_)
-        ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", email}, {"UserPassword", value("password")}});
+        ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", value("email")}, {"UserPassword", value("password")}});
 }
 
 void UBingEmailViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,

@@ -1,11 +1,10 @@
 #include "usercenter/UBingTelViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 
 namespace paperlark {
 
@@ -13,10 +12,12 @@ using namespace platform;
 
 void UBingTelViewController::viewDidLoad() {
     setTitle("绑定手机");
-    std::vector<FormField> fields{
-        field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)};
-    if (!forLogin()) fields.push_back(field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true));
-    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad));
+    std::vector<FormField> fields{field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)
+                                      .checkedBy(phoneNumberRule())};
+    if (!forLogin())
+        fields.push_back(
+            field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule()));
+    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()));
     setFields(std::move(fields));
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
@@ -31,16 +32,13 @@ void UBingTelViewController::viewDidLoad() {
 
 void UBingTelViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
 }
 
 void UBingTelViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
     endEditing();
-    if (!InputRules::isPhoneNumber(value("mobile"))) return showDialog(kBadNumber);
-    if (!forLogin() && !InputRules::isPassword(value("password"))) return showDialog(kBadPassword);
-    const std::string code = value("code");
-    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);
@@ -48,7 +46,7 @@ void UBingTelViewController::submitAction() {
         ->otherRequestWithData({{"m", "TieMobile2"},
                                 {"Mobile", value("mobile")},
                                 {"UserPassword", accountPassword()},
-                                {"verification", code}});
+                                {"verification", value("code")}});
 }
 
 void UBingTelViewController::bound() {

@@ -8,8 +8,14 @@ using namespace platform;
 
 void UChangePasswordViewController::viewDidLoad() {
     setTitle("修改密码");
-    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true),
-               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    auto unchanged = [this](const std::string& text) -> std::optional<FormProblem> {
+        if (text == value("oldPassword")) return FormProblem::dialog("新、旧密码不能一致");
+        return std::nullopt;
+    };
+    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::accepted(InputRules::isPassword, "原始密码应为6-32位的字母或数字")),
+               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::firstOf({passwordRule(), unchanged}))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
@@ -19,16 +25,14 @@ void UChangePasswordViewController::viewDidLoad() {
 void UChangePasswordViewController::submitAction() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
-    const std::string current = value("oldPassword");
-    const std::string next = value("NewPassword");
-    if (!InputRules::isPassword(current)) return showDialog("原始密码应为6-32位的字母或数字");
-    if (!InputRules::isPassword(next)) return showDialog(kBadPassword);
-    if (next == current) return showDialog("新、旧密码不能一致");
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setSelected(true);
     submitButton_->setEnabled(false);
     service(changeService_)
-        ->otherRequestWithData({{"oldUserPassword", current}, {"newUserPassword", next}, {"m", "UpdatePassword"}});
+        ->otherRequestWithData({{"oldUserPassword", value("oldPassword")},
+                                {"newUserPassword", value("NewPassword")},
+                                {"m", "UpdatePassword"}});
 }
 
 void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(

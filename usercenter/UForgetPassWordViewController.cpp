@@ -16,6 +16,7 @@ constexpr const char* kPhoneKeys[] = {"telTextField", "SMSPassWordTextField", "p
 
 void UForgetPassWordViewController::viewDidLoad() {
     setTitle("找回密码");
+    setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     const float width = view()->bounds().width();
     std::weak_ptr<UForgetPassWordViewController> weak = self<UForgetPassWordViewController>();
@@ -80,13 +81,16 @@ void UForgetPassWordViewController::showForm(long index) {
     form_ = index == 0 ? 0 : 1;
     if (form_ == 0) {
         setFields(
-            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]]),
-             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]]),
-             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true,
-                   texts_[kPhoneKeys[2]])});
+            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
+                 .checkedBy(phoneNumberRule(true)),
+             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]])
+                 .checkedBy(codeRule(true)),
+             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true, texts_[kPhoneKeys[2]])
+                 .checkedBy(passwordRule(true))});
     } else {
         setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
-                         texts_["emailTextField"])});
+                         texts_["emailTextField"])
+                       .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
     }
     reloadFields();
     for (const auto& definition : fields())
@@ -132,21 +136,14 @@ void UForgetPassWordViewController::selectEmailAction(const std::string& email) 
 
 void UForgetPassWordViewController::getSMSwordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    const std::string mobile = value(kPhoneKeys[0]);
-    if (mobile.empty()) {
-        showMessage(kBadNumber, kMessageSeconds);
-        return focus(kPhoneKeys[0]);
-    }
-    askForCode(getSMSService_, *countdown_, kCountdown, mobile, {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
+    if (!checkFields({kPhoneKeys[0]})) return;
+    askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
+               {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
 }
 
 void UForgetPassWordViewController::telSubmitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields({{kPhoneKeys[0], InputRules::isPhoneNumber, kBadNumber},
-                      {kPhoneKeys[1], InputRules::isSMSCode, kBadCode},
-                      {kPhoneKeys[2], InputRules::isPassword, kBadPassword}},
-                     kMessageSeconds))
-        return;
+    if (!checkFields()) return;
     const std::string mobile = value(kPhoneKeys[0]);
     const std::string code = value(kPhoneKeys[1]);
     const std::string password = value(kPhoneKeys[2]);
@@ -161,15 +158,9 @@ void UForgetPassWordViewController::telSubmitAction() {
 
 void UForgetPassWordViewController::emailSubmitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    auto field = fieldView("emailTextField");
+    if (!checkFields()) return;
     const std::string email = value("emailTextField");
-    if (email.empty()) {
-        showMessage("请输入邮箱", kMessageSeconds);
-        if (field) field->becomeFirstResponder();
-        return;
-    }
-    if (!InputRules::looksLikeEmail(email)) return showDialog("邮箱格式不正确");
-    if (field) field->resignFirstResponder();
+    fieldView("emailTextField")->resignFirstResponder();
     emailPicker_->setHidden(true);
     sendEmailButton_->setSelected(true);
     sendEmailButton_->setEnabled(false);

@@ -31,9 +31,24 @@ long long UIdentityFormViewController::idOf(const Entries& entries, const std::s
 void UIdentityFormViewController::viewDidLoad() {
     setTitle("完善信息，定制您的Morvenleaf");
     std::tie(first_, second_) = readLists();
-    setFields({field(kName, "真实姓名", "请输入中文姓名"), field(kPlace, texts_.placeLabel, texts_.placePrompt),
-               choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_)),
-               choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))});
+    // The name is checked as typed, then trimmed (the field shows it trimmed) and checked again.
+    auto name = [this](const std::string& text) -> std::optional<FormProblem> {
+        if (text.empty()) return FormProblem::dialog(emptyNameMessage());
+        const std::string trimmed = InputRules::trimmed(text);
+        fieldView(kName)->setText(trimmed);
+        if (auto message = checkName(trimmed)) return FormProblem::dialog(*message);
+        return std::nullopt;
+    };
+    auto given = [](const char* prompt, const char* message) {
+        return FormField::accepted(FormField::notEmptyNor(prompt), message);
+    };
+    setFields(
+        {field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
+         field(kPlace, texts_.placeLabel, texts_.placePrompt).checkedBy(given(texts_.placePrompt, texts_.placeMissing)),
+         choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_))
+             .checkedBy(given(texts_.firstPrompt, texts_.firstPrompt)),
+         choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))
+             .checkedBy(given(texts_.secondPrompt, texts_.secondPrompt))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
@@ -60,46 +75,14 @@ void UIdentityFormViewController::openPlacePanel() {
     panel_->show();
 }
 
-bool UIdentityFormViewController::missing(const std::string& key, const char* prompt) const {
-    const std::string text = value(key);
-    return text.empty() || text == prompt;
-}
-
-void UIdentityFormViewController::submit(const Json&) {
-    hideWaitView();
-    submitAction();
-}
-
 void UIdentityFormViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    auto nameField = fieldView(kName);
-    if (nameField->text().empty()) {
-        showDialog(emptyNameMessage());
-        return;
-    }
-    const std::string name = InputRules::trimmed(nameField->text());
-    nameField->setText(name);
-    if (auto message = checkName(name)) {
-        showDialog(*message);
-        return;
-    }
-    if (missing(kPlace, texts_.placePrompt)) {
-        showDialog(texts_.placeMissing);
-        return;
-    }
-    if (missing(kFirst, texts_.firstPrompt)) {
-        showDialog(texts_.firstPrompt);
-        return;
-    }
-    if (missing(kSecond, texts_.secondPrompt)) {
-        showDialog(texts_.secondPrompt);
-        return;
-    }
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);
     Json params = identityParams(idOf(first_, value(kFirst)), idOf(second_, value(kSecond)));
-    params["TrueName"] = name;
+    params["TrueName"] = value(kName);
     params["m"] = "UpdateUserInfoOneV2";
     auto request = service(userService_);
     request->setIOutDelegate(delegate());

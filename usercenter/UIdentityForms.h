@@ -23,7 +23,6 @@ public:
     const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
 
     void viewDidLoad() override;
-    void submit(const platform::Json& values) override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
     void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
                                     const std::shared_ptr<NUserDataService>& service) override;
@@ -62,7 +61,6 @@ protected:
 
 private:
     void submitEnded();
-    bool missing(const std::string& key, const char* prompt) const;
 
     Texts texts_;
     Entries first_;

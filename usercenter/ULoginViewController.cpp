@@ -18,8 +18,12 @@ constexpr const char* kNoNetwork = "亲，请连接网络！";
 
 void ULoginViewController::viewDidLoad() {
     setTitle("登录");
-    setFields({field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    setFields(
+        {field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
+             .checkedBy(FormField::filled("请输入您的手机号或邮箱")),
+         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+             .checkedBy(FormField::filled("请输入密码", InputRules::isPassword, "密码应为6-32位的字母/数字/下划线"))});
+    setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     useQDVTextFields();
     setHeaderPicture("bg_user_pic.png", 100);
@@ -49,41 +53,15 @@ void ULoginViewController::viewDidAppear(bool animated) {
         fieldView("password")->becomeFirstResponder();
 }
 
-void ULoginViewController::submit(const Json&) {
-    hideWaitView();
-    submitAction();
-}
-
 void ULoginViewController::submitAction() {
-    auto account = fieldView("account");
-    auto password = fieldView("password");
-    if (!NewShare::isConnect()) {
-        showMessage(kNoNetwork, kMessageSeconds);
-        return;
-    }
-    if (account->text().empty()) {
-        showMessage("请输入您的手机号或邮箱", kMessageSeconds);
-        if (password->isFirstResponder()) password->resignFirstResponder();
-        account->becomeFirstResponder();
-        return;
-    }
-    if (password->text().empty()) {
-        showMessage("请输入密码", kMessageSeconds);
-        if (account->isFirstResponder()) account->resignFirstResponder();
-        password->becomeFirstResponder();
-        return;
-    }
-    if (!InputRules::isPassword(password->text())) {
-        showDialog("密码应为6-32位的字母/数字/下划线");
-        return;
-    }
-    account->resignFirstResponder();
-    password->resignFirstResponder();
+    if (!NewShare::isConnect()) return showMessage(kNoNetwork);
+    if (!checkFields()) return;
+    endEditing();
     submitButton_->setSelected(true);
     submitButton_->setUserInteractionEnabled(false);
     showWaitView();
-    account_ = account->text();
-    password_ = password->text();
+    account_ = value("account");
+    password_ = value("password");
     auto request = service(iUserService_);
     request->setIOutDelegate(delegate());
     // The request layer encodes each value once, so the account stays one parameter.
@@ -138,16 +116,12 @@ void ULoginViewController::UserRequestFailWithMessage(const OptionalText& messag
 }
 
 void ULoginViewController::GotoRegister() {
-    if (!NewShare::isConnect()) {
-        showMessage(kNoNetwork, kMessageSeconds);
-        return;
-    }
+    if (!NewShare::isConnect()) return showMessage(kNoNetwork);
     push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 
 void ULoginViewController::forgetAction() {
-    fieldView("account")->resignFirstResponder();
-    fieldView("password")->resignFirstResponder();
+    endEditing();
     const std::string account = value("account");
     push(RegistrationScreens::forgetPassword(delegate(), !account.empty() && InputRules::looksLikeEmail(account),
                                              isPresent()));

@@ -21,7 +21,6 @@ public:
     void backAction() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void submit(const platform::Json& values) override;
 
     void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
                                     const std::shared_ptr<NUserDataService>& service) override;

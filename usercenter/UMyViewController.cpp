@@ -1,17 +1,16 @@
 #include "usercenter/UMyViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "account/NewShare.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/QDVTextField.h"
 #include "usercenter/UserCentreScreens.h"
@@ -92,15 +91,6 @@ void UMyViewController::backAction() {
     FormScreen::backAction();
 }
 
-void UMyViewController::showMessage(const std::string& text, double seconds) {
-    showEndText(text);
-    if (waitingView()) waitingView()->hideAfterDelay(seconds);
-}
-
-void UMyViewController::showDialog(const std::string& text) {
-    AlertView::create(text, "", {}, "确定")->show();
-}
-
 void UMyViewController::showFailure(const OptionalText& message, double seconds) {
     if (message && !message->empty())
         showDialog(*message);
@@ -119,12 +109,30 @@ bool UMyViewController::isOnline(double seconds) {
 }
 
 void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobile, Json params) {
+                                   const std::string& mobileKey, Json params) {
     countdown.setLastTime(seconds);
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
+    if (!checkField(mobileKey, phoneNumberRule())) return;
     countdown.hold();
-    params["Mobile"] = mobile;
+    params["Mobile"] = value(mobileKey);
     service(slot)->otherRequestWithData(params);
+}
+
+namespace {
+FormField::Validator accountRule(bool (*accept)(std::string_view), const char* message, bool emptyFirst) {
+    return emptyFirst ? FormField::filled(message, accept, message) : FormField::accepted(accept, message);
+}
+}  // namespace
+
+FormField::Validator UMyViewController::phoneNumberRule(bool emptyFirst) {
+    return accountRule(InputRules::isPhoneNumber, kBadNumber, emptyFirst);
+}
+
+FormField::Validator UMyViewController::codeRule(bool emptyFirst) {
+    return accountRule(InputRules::isSMSCode, kBadCode, emptyFirst);
+}
+
+FormField::Validator UMyViewController::passwordRule(bool emptyFirst) {
+    return accountRule(InputRules::isPassword, kBadPassword, emptyFirst);
 }
 
 void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
@@ -135,22 +143,6 @@ void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText
 void UMyViewController::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
     showFailure(message, seconds);
     countdown.free();
-}
-
-bool UMyViewController::checkFields(std::initializer_list<Check> checks, double seconds) {
-    for (const auto& check : checks) {
-        const std::string text = value(check.key);
-        if (text.empty()) {
-            showMessage(check.message, seconds);
-            focus(check.key);
-            return false;
-        }
-        if (!check.valid(text)) {
-            showDialog(check.message);
-            return false;
-        }
-    }
-    return true;
 }
 
 void UMyViewController::requestEnded(Button& button) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/screens/FormScreen.h"
@@ -16,7 +14,7 @@ namespace paperlark {
 // The base of the user centre's account and identity screens: the grey form, the back button, the
 // waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
 // screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
-// the buttons, checks and SMS-code request that the forms share.
+// the buttons and SMS-code request that the forms share.
 class UMyViewController : public FormScreen, public NUserDataServiceDelegate {
 public:
     static constexpr const char* kWaiting = "正在请求...";
@@ -43,11 +41,7 @@ public:
     void backAction() override;
     void submit(const platform::Json& values) override {}
 
-    // The overlay as text for seconds, in place of a waiting indicator.
-    void showMessage(const std::string& text, double seconds);
     void showWaitView() { showWaitViewWith(kWaiting); }
-    // A dialog titled text with the one button "确定".
-    static void showDialog(const std::string& text);
     // The failure of a request: a dialog with the message, else the short transport message.
     void showFailure(const OptionalText& message, double seconds);
     // A refusal: a dialog with the server's reason when there is one.
@@ -95,23 +89,20 @@ protected:
                                                     const std::string& title, void (T::*action)()) {
         return addButton(box, textButton(frame, title), action);
     }
-    // Asks for an SMS code (params hold the method and the rest): the countdown is set to seconds; a
-    // mobile that is not eleven digits brings the dialog kBadNumber and nothing is sent; else the
-    // get-code button is held and the request goes out by slot.
+    // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the
+    // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
+    // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
     void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                    const std::string& mobile, platform::Json params);
+                    const std::string& mobileKey, platform::Json params);
+    // The account fields' rules: eleven digits, six digits, 6 to 32 letters or digits, else the dialog
+    // kBadNumber, kBadCode or kBadPassword; with emptyFirst, an empty field shows the same message as
+    // a short text and takes the keyboard.
+    static FormField::Validator phoneNumberRule(bool emptyFirst = false);
+    static FormField::Validator codeRule(bool emptyFirst = false);
+    static FormField::Validator passwordRule(bool emptyFirst = false);
     // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
     static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
     void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
-    // A form check: a field empty, or not valid.
-    struct Check {
-        const char* key;
-        bool (*valid)(std::string_view text);
-        const char* message;
-    };
-    // The checks in order: an empty field brings its message as a short text for seconds and takes the
-    // keyboard; a field that is not valid brings it as a dialog. True when all pass.
-    bool checkFields(std::initializer_list<Check> checks, double seconds);
     // The request of button ended: the overlay goes, the button is enabled and not selected.
     void requestEnded(platform::Button& button);
     // Puts a picture above the fields and views below them.

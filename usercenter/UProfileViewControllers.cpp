@@ -74,11 +74,17 @@ long long UProfileViewController::idOf(const Entries& entries, const std::string
 void UProfileViewController::viewDidLoad() {
     setTitle("用户信息");
     choices_ = readChoices();
-    std::vector<FormField> rows{field(kProfileName, "真实姓名", "请输入姓名"), field(kMobile, "手机", ""),
-                                field(kEmail, "邮箱", "")};
-    for (const auto& place : places()) rows.push_back(field(place.key, place.label, place.prompt));
+    std::vector<FormField> rows{field(kProfileName, "真实姓名", "请输入姓名")
+                                    .checkedBy(FormField::accepted(FormField::notEmptyNor(), "请输入姓名")),
+                                field(kMobile, "手机", ""), field(kEmail, "邮箱", "")};
+    auto given = [](const std::string& prompt, const char* missing) {
+        return missing ? FormField::accepted(FormField::notEmptyNor(prompt), missing) : FormField::Validator();
+    };
+    for (const auto& place : places())
+        rows.push_back(field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
     for (const auto& choice : choices_)
-        rows.push_back(choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries)));
+        rows.push_back(choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries))
+                           .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
     // The number and the address change only through binding.
@@ -234,14 +240,7 @@ void UProfileViewController::BingEmailAction() {
 
 void UProfileViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    if (value(kProfileName).empty()) {
-        showDialog("请输入姓名");
-        return;
-    }
-    if (auto message = check()) {
-        showDialog(*message);
-        return;
-    }
+    if (!checkFields()) return;
     endEditing();
     showWaitView();
     submitButton_->setSelected(true);
@@ -304,7 +303,7 @@ void UProfileViewController::leave() {
 // Doctor.
 
 std::vector<UProfileViewController::Place> UChangeDoctorViewController::places() const {
-    return {{"hospital", "所在医院", "输入所在医院", HospitalPicker::Mode::Hospital, "hospital"},
+    return {{"hospital", "所在医院", "输入所在医院", HospitalPicker::Mode::Hospital, "hospital", "请输入所在医院"},
             {"school", "毕业院校", "输入毕业院校", HospitalPicker::Mode::University, "university"}};
 }
 
@@ -313,8 +312,8 @@ std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readCho
     departmentEntries_.clear();
     departments_.clear();
     readDepartments(departmentEntries_, &departments_);
-    return {{"department", "科室", "请选择科室", departmentEntries_, nullptr},
-            {"titles", "职称", "请选择职称", entriesOf(dao->getTitles()), "position"},
+    return {{"department", "科室", "请选择科室", departmentEntries_, nullptr, "请选择科室"},
+            {"titles", "职称", "请选择职称", entriesOf(dao->getTitles()), "position", "请选择职称"},
             {"subject", "专业", "请选择专业", entriesOf(dao->getSubjects()), "universityspeciality"},
             {"record", "学历", "请选择学历", entriesOf(dao->getRecords()), "degree"}};
 }
@@ -331,13 +330,6 @@ void UChangeDoctorViewController::showChoices(const Json& obj) {
     }
 }
 
-std::optional<std::string> UChangeDoctorViewController::check() const {
-    if (missing("hospital", "输入所在医院")) return std::string("请输入所在医院");
-    if (missing("department", "请选择科室")) return std::string("请选择科室");
-    if (missing("titles", "请选择职称")) return std::string("请选择职称");
-    return std::nullopt;
-}
-
 Json UChangeDoctorViewController::saveParams() const {
     Json params = {{"UserType", "200"},
                    {"MediacalSpeciality", std::to_string(choiceId("department"))},
@@ -352,20 +344,14 @@ Json UChangeDoctorViewController::saveParams() const {
 // Student.
 
 std::vector<UProfileViewController::Place> UChangeStudentViewController::places() const {
-    return {{"school", "就读医学院", "输入就读医学院", HospitalPicker::Mode::University, "university"}};
+    return {
+        {"school", "就读医学院", "输入就读医学院", HospitalPicker::Mode::University, "university", "请输入就读医学院"}};
 }
 
 std::vector<UProfileViewController::Choice> UChangeStudentViewController::readChoices() {
     auto dao = UBaseQueueDao::init();
-    return {{"subject", "专业", "请选择专业", entriesOf(dao->getSubjects()), "universityspeciality"},
-            {"record", "学历", "请选择学历", entriesOf(dao->getRecords()), "degree"}};
-}
-
-std::optional<std::string> UChangeStudentViewController::check() const {
-    if (missing("school", "输入就读医学院")) return std::string("请输入就读医学院");
-    if (missing("subject", "请选择专业")) return std::string("请选择专业");
-    if (missing("record", "请选择学历")) return std::string("请选择学历");
-    return std::nullopt;
+    return {{"subject", "专业", "请选择专业", entriesOf(dao->getSubjects()), "universityspeciality", "请选择专业"},
+            {"record", "学历", "请选择学历", entriesOf(dao->getRecords()), "degree", "请选择学历"}};
 }
 
 Json UChangeStudentViewController::saveParams() const {
@@ -395,9 +381,14 @@ void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
     readDepartments(departmentEntries_, nullptr);
     titles_ = entriesOf(UBaseQueueDao::init()->getTitles());
-    setFields({field("hospital", "所在医院", "输入所在医院"),
-               choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_)),
-               choiceField("titles", "职称", "输入选择职称", textsOf(titles_))});
+    auto given = [](const char* prompt, const char* missing) {
+        return FormField::accepted(FormField::notEmptyNor(prompt), missing);
+    };
+    setFields({field("hospital", "所在医院", "输入所在医院").checkedBy(given("输入所在医院", "请输入所在医院")),
+               choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_))
+                   .checkedBy(given("请选择科室", "请选择科室")),
+               choiceField("titles", "职称", "输入选择职称", textsOf(titles_))
+                   .checkedBy(given("输入选择职称", "请选择职称"))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存",
@@ -426,21 +417,7 @@ void UBecomeDoctorViewController::openPlacePanel() {
 
 void UBecomeDoctorViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    const std::string hospital = value("hospital");
-    if (hospital.empty() || hospital == "输入所在医院") {
-        showDialog("请输入所在医院");
-        return;
-    }
-    const std::string department = value("department");
-    if (department.empty() || department == "请选择科室") {
-        showDialog("请选择科室");
-        return;
-    }
-    const std::string titles = value("titles");
-    if (titles.empty() || titles == "输入选择职称") {
-        showDialog("请选择职称");
-        return;
-    }
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setSelected(true);
     submitButton_->setEnabled(false);
@@ -448,9 +425,9 @@ void UBecomeDoctorViewController::submitAction() {
     request->setIOutDelegate(delegate());
     request->RequestWithData(
         {{"m", "UpdateUserInfo"},
-         {"Hospital", hospital},
-         {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, department))},
-         {"Position", std::to_string(UProfileViewController::idOf(titles_, titles))},
+         {"Hospital", value("hospital")},
+         {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, value("department")))},
+         {"Position", std::to_string(UProfileViewController::idOf(titles_, value("titles")))},
          {"UserType", "200"}});
 }
 

@@ -62,6 +62,7 @@ protected:
         std::string prompt;
         Entries entries;
         const char* replyField;  // the profile's field holding the id
+        const char* missing = nullptr;  // the dialog when nothing is chosen; none: the row may stay empty
     };
     struct Place {
         std::string key;
@@ -69,13 +70,12 @@ protected:
         std::string prompt;
         HospitalPicker::Mode mode;
         const char* replyField;
+        const char* missing = nullptr;
     };
     UProfileViewController() = default;
     // The screen's rows: the places and the wheel lists, in order.
     virtual std::vector<Place> places() const = 0;
     virtual std::vector<Choice> readChoices() = 0;
-    // Checks in order; the message of the first failing one.
-    virtual std::optional<std::string> check() const = 0;
     virtual platform::Json saveParams() const = 0;
     // Extra buttons under the save button; returns the height they take.
     virtual float addFooterButtons(platform::View& box, float top) { return 0; }
@@ -118,7 +118,6 @@ protected:
     UChangeDoctorViewController() = default;
     std::vector<Place> places() const override;
     std::vector<Choice> readChoices() override;
-    std::optional<std::string> check() const override;
     platform::Json saveParams() const override;
     void showChoices(const platform::Json& obj) override;
 
@@ -142,7 +141,6 @@ protected:
     UChangeStudentViewController() = default;
     std::vector<Place> places() const override;
     std::vector<Choice> readChoices() override;
-    std::optional<std::string> check() const override;
     platform::Json saveParams() const override;
     float addFooterButtons(platform::View& box, float top) override;
 

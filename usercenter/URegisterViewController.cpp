@@ -1,10 +1,9 @@
 #include "usercenter/URegisterViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
-#include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
 
@@ -14,9 +13,11 @@ using namespace platform;
 
 void URegisterViewController::viewDidLoad() {
     setTitle("注册新用户");
-    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad).checkedBy(phoneNumberRule(true)),
+               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
+               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(passwordRule(true))});
+    setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     useQDVTextFields();
@@ -36,7 +37,7 @@ void URegisterViewController::viewDidAppear(bool animated) {
 
 void URegisterViewController::SendMessage() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSWordService_, *countdown_, kCountdown, value("mobile"),
+    askForCode(getSMSWordService_, *countdown_, kCountdown, "mobile",
                {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}});
 }
 
@@ -72,11 +73,7 @@ void URegisterViewController::OtherUserRequestFailWithMessage(const OptionalText
 void URegisterViewController::SubmitAction() {
     if (!isOnline(kMessageSeconds)) return;
     endEditing();
-    if (!checkFields({{"mobile", InputRules::isPhoneNumber, kBadNumber},
-                      {"code", InputRules::isSMSCode, kBadCode},
-                      {"password", InputRules::isPassword, kBadPassword}},
-                     kMessageSeconds))
-        return;
+    if (!checkFields()) return;
     const std::string mobile = value("mobile");
     const std::string code = value("code");
     const std::string password = value("password");
@@ -117,9 +114,8 @@ void URegisterViewController::UserRequestFailWithMessage(const OptionalText& mes
 void URegisterViewController::GoSMSRegister() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
-    const std::string mobile = value("mobile");
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
-    push(RegistrationScreens::smsCheck(delegate(), mobile, isPresent()));
+    if (!checkField("mobile", phoneNumberRule())) return;
+    push(RegistrationScreens::smsCheck(delegate(), value("mobile"), isPresent()));
 }
 
 void URegisterViewController::SeeTheServiceMessgae() {

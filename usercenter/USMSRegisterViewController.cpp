@@ -186,8 +186,19 @@ void USMSCheckViewController::backAction() {
 
 void USMSRegisterViewController::viewDidLoad() {
     setTitle("短信注册");
-    setFields({field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true),
-               field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)});
+    // The terms are checked after the password and before the invitation code.
+    auto termsAgreed = [this](const std::string&) -> std::optional<FormProblem> {
+        if (selectClauseButton_->isSelected()) return FormProblem::dialog("请同意Morvenleaf服务条款");
+        return std::nullopt;
+    };
+    auto inviteFits = [](std::string_view invite) {
+        const auto length = InputRules::characterCount(invite);
+        return invite.empty() || (length >= 3 && length <= 10);
+    };
+    setFields(
+        {field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule()),
+         field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
+             .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
     auto box = footer(170);
     const float width = box->bounds().width();
@@ -235,12 +246,7 @@ void USMSRegisterViewController::SeeTheServiceMessgae() {
 
 void USMSRegisterViewController::submitAction() {
     if (!isOnline(kMessageSeconds)) return;
-    const std::string password = value("password");
-    const std::string invite = value("invite");
-    if (!InputRules::isPassword(password)) return showDialog(kBadPassword);
-    if (selectClauseButton_->isSelected()) return showDialog("请同意Morvenleaf服务条款");
-    const auto inviteLength = InputRules::characterCount(invite);
-    if (!invite.empty() && (inviteLength < 3 || inviteLength > 10)) return showDialog("邀请码错误");
+    if (!checkFields()) return;
     showWaitView();
     submitButton_->setSelected(true);
     auto request = service(userService_);
@@ -249,8 +255,8 @@ void USMSRegisterViewController::submitAction() {
     request->RequestWithData({{"m", "SubmitUserInfoByReceiptCode"},
                               {"Mobile", tel_},
                               {"ReceiptCode", receiptCode_},
-                              {"UserPassword", password},
-                              {"InvitationCode", invite},
+                              {"UserPassword", value("password")},
+                              {"InvitationCode", value("invite")},
                               {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}});
 }
 

@@ -1,7 +1,6 @@
 #include "usercenter/UTelActivateUserViewController.h"
 
 #include "account/NewShare.h"
-#include "usercenter/InputRules.h"
 
 namespace paperlark {
 
@@ -9,9 +8,10 @@ using namespace platform;
 
 void UTelActivateUserViewController::viewDidLoad() {
     setTitle("激活");
-    setFields({field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)});
+    setFields(
+        {field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_).checkedBy(phoneNumberRule()),
+         field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()),
+         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule())});
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     useQDVTextFields();
@@ -27,7 +27,7 @@ void UTelActivateUserViewController::viewDidLoad() {
 
 void UTelActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, value("mobile"), {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
 }
 
 void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(
@@ -50,12 +50,11 @@ void UTelActivateUserViewController::OtherUserRequestFailWithMessage(const Optio
 void UTelActivateUserViewController::submitAction() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
+    // The password is checked before the code.
+    if (!checkFields({"mobile", "password", "code"})) return;
     const std::string mobile = value("mobile");
     const std::string password = value("password");
     const std::string code = value("code");
-    if (!InputRules::isPhoneNumber(mobile)) return showDialog(kBadNumber);
-    if (!InputRules::isPassword(password)) return showDialog(kBadPassword);
-    if (!InputRules::isSMSCode(code)) return showDialog(kBadCode);
     showWaitView();
     submitButton_->setEnabled(false);
     submitButton_->setSelected(true);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/QDVUserInitDataObject.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "account/QDVUserInitDataObject.h"
 
 namespace paperlark {
 
@@ -13,8 +14,35 @@ using platform::Json;
 using platform::TextField;
 
 FormField::Validator FormField::required(std::string message) {
-    return [message = std::move(message)](const std::string& text) -> std::optional<std::string> {
+    return [message = std::move(message)](const std::string& text) -> std::optional<FormProblem> {
         if (text.find_first_not_of(" \t\n") == std::string::npos) return message;
+        return std::nullopt;
+    };
+}
+
+FormField::Validator FormField::filled(std::string emptyMessage, Accept accept, std::string badMessage) {
+    return [emptyMessage = std::move(emptyMessage), accept = std::move(accept),
+            badMessage = std::move(badMessage)](const std::string& text) -> std::optional<FormProblem> {
+        if (text.empty()) return emptyMessage;
+        if (accept && !accept(text)) return FormProblem::dialog(badMessage);
+        return std::nullopt;
+    };
+}
+
+FormField::Validator FormField::accepted(Accept accept, std::string message) {
+    return [accept = std::move(accept), message = std::move(message)](const std::string& text) {
+        return accept(text) ? std::nullopt : std::optional(FormProblem::dialog(message));
+    };
+}
+
+FormField::Accept FormField::notEmptyNor(std::string prompt) {
+    return [prompt = std::move(prompt)](std::string_view text) { return !text.empty() && text != prompt; };
+}
+
+FormField::Validator FormField::firstOf(std::vector<Validator> validators) {
+    return [validators = std::move(validators)](const std::string& text) -> std::optional<FormProblem> {
+        for (const auto& validate : validators)
+            if (auto problem = validate(text)) return problem;
         return std::nullopt;
     };
 }
@@ -65,9 +93,8 @@ void FormScreen::reloadFields() {
 }
 
 std::shared_ptr<TextField> FormScreen::fieldView(const std::string& key) const {
-    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i)
-        if (fields_[i].key == key) return views_[i];
-    return nullptr;
+    const long index = indexOf(key);
+    return index < 0 ? nullptr : views_[std::size_t(index)];
 }
 
 std::string FormScreen::value(const std::string& key) const {
@@ -93,16 +120,46 @@ Json FormScreen::values() const {
     return out;
 }
 
+bool FormScreen::checkFields() {
+    std::vector<std::string> keys;
+    for (const auto& field : fields_) keys.push_back(field.key);
+    return checkFields(keys);
+}
+
+bool FormScreen::checkFields(const std::vector<std::string>& keys) {
+    for (const auto& key : keys) {
+        const long index = indexOf(key);
+        if (index >= 0 && !checkField(key, fields_[std::size_t(index)].validate)) return false;
+    }
+    return true;
+}
+
+bool FormScreen::checkField(const std::string& key, const FormField::Validator& rule) {
+    const long index = indexOf(key);
+    if (index < 0 || !rule) return true;
+    auto problem = rule(views_[std::size_t(index)]->text());
+    if (problem) showProblem(*problem, std::size_t(index));
+    return !problem;
+}
+
+void FormScreen::showProblem(const FormProblem& problem, std::size_t index) {
+    if (problem.kind == FormProblem::Kind::Dialog) return showDialog(problem.message);
+    showMessage(problem.message);
+    if (!fields_[index].choices) focus(fields_[index].key);
+}
+
+void FormScreen::showMessage(const std::string& text, double seconds) {
+    showEndText(text);
+    if (waitingView()) waitingView()->hideAfterDelay(seconds);
+}
+
+void FormScreen::showDialog(const std::string& text) {
+    platform::AlertView::create(text, "", {}, "确定")->show();
+}
+
 bool FormScreen::send() {
     closePicker();
-    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i) {
-        if (!fields_[i].validate) continue;
-        if (auto message = fields_[i].validate(views_[i]->text())) {
-            showEndText(*message);
-            if (!fields_[i].choices) views_[i]->becomeFirstResponder();
-            return false;
-        }
-    }
+    if (!checkFields()) return false;
     endEditing();
     showWaitViewWith(sendingText_);
     submit(values());
@@ -118,6 +175,12 @@ void FormScreen::viewWillDisappear(bool animated) {
     endEditing();
     closePicker();
     ScreenBase::viewWillDisappear(animated);
+}
+
+long FormScreen::indexOf(const std::string& key) const {
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i)
+        if (fields_[i].key == key) return long(i);
+    return -1;
 }
 
 long FormScreen::indexOf(const TextField& field) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/screens/ScreenBase.h"
@@ -17,10 +18,23 @@ namespace paperlark {
 
 class QDVUserInitDataObject;
 
+// What a check found wrong with a form: the message, shown as a short text (the field takes the
+// keyboard) or as a dialog with the one button "确定" (the fields stay as they are).
+struct FormProblem {
+    enum class Kind { ShortText, Dialog };
+    FormProblem(std::string text, Kind shownAs = Kind::ShortText) : message(std::move(text)), kind(shownAs) {}
+    static FormProblem dialog(std::string text) { return {std::move(text), Kind::Dialog}; }
+
+    std::string message;
+    Kind kind;
+};
+
 // One row of a form: a label, a text field, and how its text is checked.
 struct FormField {
-    // Says what is wrong with the text, or nothing when it is acceptable.
-    using Validator = std::function<std::optional<std::string>(const std::string& text)>;
+    // Says what is wrong with the text, or nothing when it is acceptable. A check that needs more than
+    // the text (another field, a box of the screen) captures the screen that owns the form.
+    using Validator = std::function<std::optional<FormProblem>(const std::string& text)>;
+    using Accept = std::function<bool(std::string_view text)>;
 
     std::string key{};  // the value's name in FormScreen::values()
     std::string label{};
@@ -33,8 +47,23 @@ struct FormField {
     std::function<std::vector<std::string>()> choices{};
     std::string text{};  // the text the field starts with
 
-    // A validator refusing empty text with message.
+    // This field, checked by check.
+    FormField checkedBy(Validator check) && {
+        validate = std::move(check);
+        return std::move(*this);
+    }
+
+    // A validator refusing blank text with message, as a short text.
     static Validator required(std::string message);
+    // Empty text brings emptyMessage as a short text; else text that accept refuses brings badMessage
+    // as a dialog (no accept: any text passes).
+    static Validator filled(std::string emptyMessage, Accept accept = {}, std::string badMessage = {});
+    // Text that accept refuses (empty text included) brings message as a dialog.
+    static Validator accepted(Accept accept, std::string message);
+    // Accepts text that is neither empty nor prompt (a row's prompt standing in for a missing value).
+    static Accept notEmptyNor(std::string prompt = {});
+    // The first problem any of the validators finds.
+    static Validator firstOf(std::vector<Validator> validators);
 };
 
 // The names of reference rows (UBaseQueueDao's wheel lists), in order.
@@ -44,9 +73,10 @@ std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInit
 // moves to the next field and sends from the last one; while a field edits, the table leaves room for
 // the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen
 // under the picker bar: the field takes the wheel's row on 完成 only; 取消 or leaving keeps its text.
-// send() checks every field in order: the first message shows as a short text and that field becomes
-// active; when all pass, the waiting overlay shows and submit() gets the values. The screen calls
-// sendFinished() when the answer came.
+// checkFields() runs the fields' validators in order and shows the first problem. send() checks;
+// when all pass, the waiting overlay shows and submit() gets the values. The screen calls
+// sendFinished() when the answer came. A screen with buttons of its own calls checkFields() from
+// their actions instead.
 //
 //   class NTFooViewController : public FormScreen {
 //       void viewDidLoad() override {
@@ -81,6 +111,21 @@ public:
     // The label of the waiting overlay while sending.
     void setSendingText(std::string text) { sendingText_ = std::move(text); }
 
+    // The fields' validators in field order: the first problem shows (see FormProblem) and false comes
+    // back; true when every field passes.
+    bool checkFields();
+    // The same for the fields of keys, in that order.
+    bool checkFields(const std::vector<std::string>& keys);
+    // The field of key checked by rule instead of its own validator (a button that needs one field).
+    bool checkField(const std::string& key, const FormField::Validator& rule);
+    // How long a short text from a check (or showMessage) stays.
+    void setMessageSeconds(double seconds) { messageSeconds_ = seconds; }
+    // A short text for the message seconds, or for seconds.
+    void showMessage(const std::string& text) { showMessage(text, messageSeconds_); }
+    void showMessage(const std::string& text, double seconds);
+    // A dialog titled text with the one button "确定".
+    static void showDialog(const std::string& text);
+
     bool send();
     virtual void submit(const platform::Json& values) = 0;
     // Ends sending: the overlay goes; a message, when given, shows as a short text.
@@ -112,6 +157,8 @@ protected:
 
 private:
     long indexOf(const platform::TextField& field) const;
+    long indexOf(const std::string& key) const;
+    void showProblem(const FormProblem& problem, std::size_t index);
     void makeRoom(long index);
     void pickerDone();
 
@@ -123,6 +170,7 @@ private:
     std::vector<std::string> pickerChoices_;
     long pickerField_ = -1;
     std::string sendingText_;
+    double messageSeconds_ = kShortMessageSeconds;
     float labelWidth_ = kLabelWidth;
 };
 

@@ -55,8 +55,7 @@ TEST_F(LeftCountdownTest, TheCodeScreensLiveUntilTheirCountdownEnds) {
             auto form = std::dynamic_pointer_cast<FormScreen>(screen);
             ASSERT_TRUE(form);
             if (*c.numberKey) {
-                form->fieldView(c.numberKey)->setText("");
-                ASSERT_TRUE(typeText(form->fieldView(c.numberKey), c.number));
+                ASSERT_TRUE(retype(form->fieldView(c.numberKey), c.number));
             }
             ASSERT_TRUE(tapText("获取验证码"));
             ASSERT_TRUE(waitIdle());

@@ -36,10 +36,8 @@ protected:
     }
     void logIn(const std::shared_ptr<ULoginViewController>& login, const std::string& account,
                const std::string& password = UserAccounts::kPassword) {
-        login->fieldView("account")->setText("");
-        login->fieldView("password")->setText("");
-        typeText(login->fieldView("account"), account);
-        typeText(login->fieldView("password"), password);
+        retype(login->fieldView("account"), account);
+        retype(login->fieldView("password"), password);
         tapButton(login->submitButton());
         waitIdle();
     }
@@ -71,7 +69,7 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
     advance(2);
     for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
-        login->fieldView("password")->setText(bad);
+        ASSERT_TRUE(retype(login->fieldView("password"), bad));
         tapButton(login->submitButton());
         EXPECT_EQ(alertTitle(), "密码应为6-32位的字母/数字/下划线") << bad;
         tapAlertButton("确定");
@@ -111,8 +109,7 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     tapButton(activate->submitButton());
     EXPECT_EQ(alertTitle(), "请查收短信，输入6位数字验证码");
     tapAlertButton("确定");
-    activate->fieldView("code")->setText("");
-    typeText(activate->fieldView("code"), code);
+    retype(activate->fieldView("code"), code);
     tapButton(activate->submitButton());
     waitIdle();
     auto identity = topAs<USelectIdentityViewController>();
@@ -134,7 +131,7 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     EXPECT_EQ(alertTitle(), "请输入所在医院");
     tapAlertButton("确定");
 
-    form->openPlacePanel();
+    tap(form->fieldView("place"));
     auto panel = form->HospitalView();
     ASSERT_TRUE(panel);
     settle();
@@ -144,8 +141,8 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     advance(1);
     EXPECT_EQ(form->value("place"), "北京协和医院");
     EXPECT_FALSE(panel->superview());
-    form->fieldView("first")->setText(form->fields()[2].choices().front());
-    form->fieldView("second")->setText(form->fields()[3].choices().front());
+    choose(form, "first", 0);
+    choose(form, "second", 0);
     tapButton(form->submitButton());
     waitIdle();
     EXPECT_EQ(page->types, (std::vector<int>{1024, 1024}));
@@ -361,12 +358,12 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
                           {"Tom", "请输入正确的姓名"},
                           {"李四", "请输入就读医学院"}};
     for (const auto& c : cases) {
-        form->fieldView("name")->setText(c.name);
+        ASSERT_TRUE(retype(form->fieldView("name"), c.name));
         tapButton(form->submitButton());
         EXPECT_EQ(alertTitle(), c.message) << c.name;
         tapAlertButton("确定");
     }
-    form->openPlacePanel();
+    tap(form->fieldView("place"));
     auto panel = form->HospitalView();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->title()->text(), "选择医学院");
@@ -378,8 +375,8 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
     tapButton(form->submitButton());
     EXPECT_EQ(alertTitle(), "请选择专业");
     tapAlertButton("确定");
-    form->fieldView("first")->setText(form->fields()[2].choices().front());
-    form->fieldView("second")->setText(form->fields()[3].choices().back());
+    choose(form, "first", 0);
+    choose(form, "second", int(form->fields()[3].choices().size()) - 1);
     tapButton(form->submitButton());
     waitIdle();
     const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();

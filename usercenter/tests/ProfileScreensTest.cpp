@@ -42,14 +42,17 @@ protected:
     std::vector<standin::Request> requests(const std::string& m) {
         return services.server->requestsFor(paths::kUserNew, m);
     }
-    // Chooses row of a wheel field as a person does: open the wheel, turn it to the top and then down
-    // to the row, press 完成.
-    void choose(const std::shared_ptr<FormScreen>& screen, const std::string& key, int row) {
+    // Chooses a place in the panel its field opens: the search text typed, the row tapped.
+    void choosePlace(const std::shared_ptr<FormScreen>& screen, const std::string& key, const std::string& search,
+                     const std::string& row) {
         tap(screen->fieldView(key));
-        ASSERT_TRUE(screen->picker() && screen->picker()->superview());
-        wheel(screen->picker(), float(screen->picker()->numberOfRowsInComponent(0)));
-        if (row > 0) wheel(screen->picker(), -float(row));
-        ASSERT_TRUE(tapText("完成"));
+        auto panel = findFirst<HospitalSelectView>();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(retype(panel->textField(), search));
+        advance(0.5);
+        ASSERT_TRUE(tapText(row));
+        advance(1);
+        ASSERT_EQ(screen->value(key), row);
     }
     std::string button(const std::shared_ptr<platform::Button>& b) const {
         return b->titleForState(platform::StateNormal);
@@ -93,16 +96,8 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     choose(profile, "record", 2);
     choose(profile, "department", 0);
     EXPECT_TRUE(profile->isChange());
-    profile->openPlacePanel("hospital");
-    auto panel = profile->HospitalView();
-    ASSERT_TRUE(panel);
-    panel->textField()->setText("天坛");
-    panel->textChanged();
-    advance(0.5);
-    ASSERT_TRUE(tapText("首都医科大学附属北京天坛医院"));
-    advance(1);
-    EXPECT_EQ(profile->value("hospital"), "首都医科大学附属北京天坛医院");
-    profile->fieldView("name")->setText("张 医生&m=x");
+    choosePlace(profile, "hospital", "天坛", "首都医科大学附属北京天坛医院");
+    ASSERT_TRUE(retype(profile->fieldView("name"), "张 医生&m=x"));
     ASSERT_EQ(top(), profile);
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitIdle());
@@ -129,25 +124,34 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
 
 TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool) {
     logInAs("13800000001");
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
-    ASSERT_TRUE(profile);
+    // Profiles that each lack one required row, as the service may answer.
     struct Case {
-        const char* key;
+        const char* missing;
         const char* dialog;
     };
-    for (const Case& c : {Case{"name", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
-                          Case{"department", "请选择科室"}, Case{"titles", "请选择职称"}}) {
-        const std::string kept = profile->value(c.key);
-        profile->fieldView(c.key)->setText("");
-        profile->submitAction();
+    for (const Case& c : {Case{"truename", "请输入姓名"}, Case{"hospital", "请输入所在医院"},
+                          Case{"mediacalspeciality", "请选择科室"}, Case{"position", "请选择职称"}}) {
+        SCOPED_TRACE(c.missing);
+        Json reply = Json::parse(kDoctorWithoutDegree);
+        reply["obj"][c.missing] = nullptr;
+        services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(reply.dump()));
+        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(tapText("保存"));
         EXPECT_EQ(alertTitle(), c.dialog);
         tapAlertButton("确定");
-        profile->fieldView(c.key)->setText(kept);
+        ASSERT_TRUE(tapBack());  // nothing was touched: back leaves without saving
+        settle();
+        ASSERT_EQ(top(), page);
     }
     EXPECT_TRUE(requests("UpdateUserInfo").empty());
-    profile->fieldView("school")->setText("");
-    profile->fieldView("subject")->setText("");
-    profile->submitAction();
+    // A doctor without a school or subject saves without them.
+    services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value("school"), "");
+    EXPECT_EQ(profile->value("subject"), "");
+    ASSERT_TRUE(tapText("保存"));
     ASSERT_TRUE(waitIdle());
     const auto saved = requests("UpdateUserInfo");
     ASSERT_EQ(saved.size(), 1u);
@@ -165,14 +169,8 @@ TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
     EXPECT_EQ(button(profile->BingTelButton()), "修 改");
     EXPECT_EQ(button(profile->BingEmailButton()), "待绑定");
     choose(profile, "record", 3);
-    profile->openPlacePanel("school");
-    ASSERT_TRUE(profile->HospitalView());
-    profile->HospitalView()->textField()->setText("协和");
-    profile->HospitalView()->textChanged();
-    advance(0.5);
-    ASSERT_TRUE(tapText("北京协和医学院"));
-    advance(1);
-    profile->submitAction();
+    choosePlace(profile, "school", "协和", "北京协和医学院");
+    ASSERT_TRUE(tapText("保存"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
     const auto saved = requests("UpdateUserInfo");
@@ -192,23 +190,23 @@ TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     logInAs("13800000002");
     auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
     ASSERT_TRUE(profile);
-    profile->gotoDoctor();
+    ASSERT_TRUE(tapText("我已成为医生，修改身份"));
     settle();
     auto become = topAs<UBecomeDoctorViewController>();
     ASSERT_TRUE(become);
-    become->submitAction();
+    ASSERT_TRUE(tapText("保存"));
     EXPECT_EQ(alertTitle(), "请输入所在医院");
     tapAlertButton("确定");
-    become->fieldView("hospital")->setText("北京协和医院");
-    become->submitAction();
+    choosePlace(become, "hospital", "协和", "北京协和医院");
+    ASSERT_TRUE(tapText("保存"));
     EXPECT_EQ(alertTitle(), "请选择科室");
     tapAlertButton("确定");
     choose(become, "department", 0);
-    become->submitAction();
+    ASSERT_TRUE(tapText("保存"));
     EXPECT_EQ(alertTitle(), "请选择职称");
     tapAlertButton("确定");
     choose(become, "titles", 2);
-    become->submitAction();
+    ASSERT_TRUE(tapText("保存"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
     const auto saved = requests("UpdateUserInfo");
@@ -261,15 +259,15 @@ TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     logInAs("13800000002");
     auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
     ASSERT_TRUE(profile);
-    profile->gotoDoctor();
+    ASSERT_TRUE(tapText("我已成为医生，修改身份"));
     settle();
     auto become = topAs<UBecomeDoctorViewController>();
     ASSERT_TRUE(become);
-    become->fieldView("hospital")->setText("北京协和医院");
+    choosePlace(become, "hospital", "协和", "北京协和医院");
     choose(become, "department", 0);
     choose(become, "titles", 0);
     services.server->setFailure(paths::kUserNew, "UpdateUserInfo", Failure::refuse("暂不能修改身份"));
-    become->submitAction();
+    ASSERT_TRUE(tapText("保存"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "暂不能修改身份");
     tapAlertButton("确定");
@@ -321,15 +319,15 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->value("mobile"), "13800000006");
     // The password is checked before the code.
-    bind->fieldView("password")->setText("abc12");
-    bind->submitAction();
+    ASSERT_TRUE(retype(bind->fieldView("password"), "abc12"));
+    ASSERT_TRUE(tapText("绑定"));
     EXPECT_EQ(alertTitle(), "密码应为6-32位的字母或数字");
     tapAlertButton("确定");
-    bind->fieldView("mobile")->setText("138000000061");
-    bind->getSMSWordAction();
+    ASSERT_TRUE(retype(bind->fieldView("mobile"), "138000000061"));
+    ASSERT_TRUE(tapButton(bind->codeButton()));
     EXPECT_EQ(alertTitle(), "请输入 11 位手机号");
     tapAlertButton("确定");
-    bind->fieldView("mobile")->setText("13800000006");
+    ASSERT_TRUE(retype(bind->fieldView("mobile"), "13800000006"));
     ASSERT_TRUE(tapButton(bind->codeButton()));
     EXPECT_FALSE(bind->codeButton()->isEnabled());
     ASSERT_TRUE(waitIdle());
@@ -338,15 +336,15 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     EXPECT_FALSE(bind->fieldView("mobile")->isEnabled());
     const std::string code = lastCode("13800000006");
     ASSERT_EQ(code.size(), 6u);
-    bind->fieldView("password")->setText("wrong99");
-    bind->fieldView("code")->setText(code);
-    bind->submitAction();
+    ASSERT_TRUE(retype(bind->fieldView("password"), "wrong99"));
+    ASSERT_TRUE(retype(bind->fieldView("code"), code));
+    ASSERT_TRUE(tapText("绑定"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "密码错误");
     tapAlertButton("确定");
     EXPECT_EQ(top(), bind);
-    bind->fieldView("password")->setText(UserAccounts::kPassword);
-    bind->submitAction();
+    ASSERT_TRUE(retype(bind->fieldView("password"), UserAccounts::kPassword));
+    ASSERT_TRUE(tapText("绑定"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "手机号绑定成功");
     tapAlertButton("确定");
@@ -380,8 +378,7 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
         advance(1);
         auto login = topAs<ULoginViewController>();
         ASSERT_TRUE(login);
-        login->fieldView("account")->setText("");
-        typeText(login->fieldView("account"), c.account);
+        retype(login->fieldView("account"), c.account);
         typeText(login->fieldView("password"), UserAccounts::kPassword);
         tapButton(login->submitButton());
         ASSERT_TRUE(waitIdle());
@@ -402,8 +399,8 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
         ASSERT_TRUE(tapButton(bind->codeButton()));
         ASSERT_TRUE(waitIdle());
         EXPECT_FALSE(topAlert());
-        bind->fieldView("code")->setText(lastCode(c.mobile));
-        bind->submitAction();
+        ASSERT_TRUE(retype(bind->fieldView("code"), lastCode(c.mobile)));
+        ASSERT_TRUE(tapText("绑定"));
         ASSERT_TRUE(waitIdle());
         advance(1);
         EXPECT_EQ(nav->presentedViewController(), nullptr);
@@ -432,16 +429,14 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     };
     for (const Typed& t : {Typed{"li@", false, list->typeArray().size()}, Typed{"li", false, list->typeArray().size()},
                            Typed{"li@16", false, 1}, Typed{"li@zz", true, 0}, Typed{"", true, 0}}) {
-        bind->fieldView("email")->setText(t.text);
-        bind->textField();
+        ASSERT_TRUE(retype(bind->fieldView("email"), t.text));
         EXPECT_EQ(list->isHidden(), t.hidden) << t.text;
         if (!t.hidden) {
             EXPECT_EQ(list->rowTexts().size(), t.rows) << t.text;
         }
     }
-    bind->fieldView("email")->setText("li@");
-    bind->textField();
-    bind->selectEmailAction("li@qq.com");
+    ASSERT_TRUE(retype(bind->fieldView("email"), "li@"));
+    ASSERT_TRUE(tapText("li@qq.com"));
     EXPECT_EQ(bind->value("email"), "li@qq.com");
     EXPECT_TRUE(list->isHidden());
 
@@ -453,21 +448,21 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     for (const Check& c : {Check{"", "abc123", "请输入邮箱"}, Check{"li.qq.com", "abc123", "邮箱格式不正确"},
                            Check{"li@qq.com", "abc12", "密码应为6-32位的字母或数字"},
                            Check{"li@qq.com", "abc_123", "密码应为6-32位的字母或数字"}}) {
-        bind->fieldView("email")->setText(c.email);
-        bind->fieldView("password")->setText(c.password);
-        bind->submitAction();
+        ASSERT_TRUE(retype(bind->fieldView("email"), c.email));
+        ASSERT_TRUE(retype(bind->fieldView("password"), c.password));
+        ASSERT_TRUE(tapText("绑定"));
         EXPECT_EQ(alertTitle(), c.dialog) << c.email << " " << c.password;
         tapAlertButton("确定");
     }
     EXPECT_TRUE(requests("TieEmail2").empty());
-    bind->fieldView("password")->setText("wrong99");
-    bind->submitAction();
+    ASSERT_TRUE(retype(bind->fieldView("password"), "wrong99"));
+    ASSERT_TRUE(tapText("绑定"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "密码错误");
     tapAlertButton("确定");
-    bind->fieldView("email")->setText("li+1@qq.com");
-    bind->fieldView("password")->setText(UserAccounts::kPassword);
-    bind->submitAction();
+    ASSERT_TRUE(retype(bind->fieldView("email"), "li+1@qq.com"));
+    ASSERT_TRUE(retype(bind->fieldView("password"), UserAccounts::kPassword));
+    ASSERT_TRUE(tapText("绑定"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "邮箱绑定成功");
     tapAlertButton("确定");

@@ -46,9 +46,6 @@ protected:
         EXPECT_TRUE(screen);
         return screen;
     }
-    static void setText(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
-        field->setText(text);
-    }
     std::size_t sent(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kUserNew, m).size();
     }
@@ -66,8 +63,8 @@ protected:
         advance(1);
         auto login = topAs<ULoginViewController>();
         ASSERT_TRUE(login);
-        setText(login->fieldView("account"), account);
-        setText(login->fieldView("password"), password);
+        retype(login->fieldView("account"), account);
+        retype(login->fieldView("password"), password);
         tapButton(login->submitButton());
         waitIdle();
     }
@@ -75,8 +72,8 @@ protected:
     std::shared_ptr<USMSCheckViewController> openCheck(const std::string& mobile, bool checks = true) {
         auto screen = presentRegister();
         if (!screen) return nullptr;
-        setText(screen->fieldView("mobile"), mobile);
-        screen->GoSMSRegister();
+        retype(screen->fieldView("mobile"), mobile);
+        EXPECT_TRUE(tapText("发短信注册"));
         advance(1);
         auto check = topAs<USMSCheckViewController>();
         EXPECT_TRUE(check);
@@ -95,13 +92,13 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     EXPECT_EQ(screen->title(), "注册新用户");
     EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
     for (const char* bad : {"1390000000", "139000000012", "1390000000a"}) {
-        setText(screen->fieldView("mobile"), bad);
+        retype(screen->fieldView("mobile"), bad);
         tapButton(screen->codeButton());
         EXPECT_EQ(dialog(), "请输入 11 位手机号") << bad;
     }
     EXPECT_EQ(sent("doSendRegVerificationV2"), 0u);
 
-    setText(screen->fieldView("mobile"), kNewNumber);
+    retype(screen->fieldView("mobile"), kNewNumber);
     tapButton(screen->codeButton());
     waitIdle();  // one tick
     EXPECT_EQ(lastSent("doSendRegVerificationV2").param("newType"), "reg");
@@ -122,14 +119,14 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
                           {"123456", "abc_123", "密码应为6-32位的字母或数字"},
                           {"123456", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "密码应为6-32位的字母或数字"}};
     for (const auto& c : cases) {
-        setText(screen->fieldView("code"), c.code);
-        setText(screen->fieldView("password"), c.password);
+        retype(screen->fieldView("code"), c.code);
+        retype(screen->fieldView("password"), c.password);
         tapButton(screen->submitButton());
         EXPECT_EQ(dialog(), c.message) << c.code << " " << c.password;
     }
     // The server checks the code too.
-    setText(screen->fieldView("code"), code == "111111" ? "222222" : "111111");
-    setText(screen->fieldView("password"), "abc123");
+    retype(screen->fieldView("code"), code == "111111" ? "222222" : "111111");
+    retype(screen->fieldView("password"), "abc123");
     tapButton(screen->submitButton());
     waitIdle();
     EXPECT_EQ(dialog(), "验证码错误");
@@ -143,8 +140,8 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     EXPECT_TRUE(screen->fieldView("mobile")->isEnabled());
     tapButton(screen->codeButton());
     waitIdle();
-    setText(screen->fieldView("code"), lastCode(kNewNumber));
-    setText(screen->fieldView("password"), "abcdef");  // 6 letters pass
+    retype(screen->fieldView("code"), lastCode(kNewNumber));
+    retype(screen->fieldView("password"), "abcdef");  // 6 letters pass
     platform::Log::setCapturing(true);
     tapButton(screen->submitButton());
     waitIdle();
@@ -166,12 +163,12 @@ TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
     EXPECT_TRUE(isShowing("请输入 11 位手机号"));
     EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
     advance(2);
-    setText(screen->fieldView("mobile"), kNewNumber);
+    retype(screen->fieldView("mobile"), kNewNumber);
     tapButton(screen->submitButton());
     EXPECT_TRUE(isShowing("请查收短信，输入6位数字验证码"));
     EXPECT_TRUE(screen->fieldView("code")->isFirstResponder());
     advance(2);
-    setText(screen->fieldView("code"), "123456");
+    retype(screen->fieldView("code"), "123456");
     tapButton(screen->submitButton());
     EXPECT_TRUE(isShowing("密码应为6-32位的字母或数字"));
     EXPECT_TRUE(screen->fieldView("password")->isFirstResponder());
@@ -198,7 +195,7 @@ TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
 TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPassword) {
     auto screen = presentRegister();
     ASSERT_TRUE(screen);
-    setText(screen->fieldView("mobile"), "13800000004");
+    retype(screen->fieldView("mobile"), "13800000004");
     tapButton(screen->codeButton());
     waitIdle();
     auto activate = topAs<UTelActivateUserViewController>();
@@ -209,11 +206,11 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     EXPECT_TRUE(screen->codeButton()->isUserInteractionEnabled());
 
     // The password is checked before the code.
-    setText(activate->fieldView("password"), "abc");
-    setText(activate->fieldView("code"), "12");
+    retype(activate->fieldView("password"), "abc");
+    retype(activate->fieldView("code"), "12");
     tapButton(activate->submitButton());
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
-    setText(activate->fieldView("password"), "newpass1");
+    retype(activate->fieldView("password"), "newpass1");
     tapButton(activate->submitButton());
     EXPECT_EQ(dialog(), "请查收短信，输入6位数字验证码");
 
@@ -223,7 +220,7 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     EXPECT_EQ(activate->codeButton()->currentTitle(), "剩余59秒");
     // An expired code is refused by the service; the form stays usable.
     inbox("passTime", {{"seconds", "601"}});
-    setText(activate->fieldView("code"), lastCode("13800000004"));
+    retype(activate->fieldView("code"), lastCode("13800000004"));
     tapButton(activate->submitButton());
     waitIdle();
     EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
@@ -234,7 +231,7 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
 
     tapButton(activate->codeButton());
     waitIdle();
-    setText(activate->fieldView("code"), lastCode("13800000004"));
+    retype(activate->fieldView("code"), lastCode("13800000004"));
     tapButton(activate->submitButton());
     waitIdle();
     EXPECT_EQ(lastSent("ConfirmationVerificationV2").param("UserPassword"), "newpass1");
@@ -258,13 +255,13 @@ TEST_F(RegistrationScreensTest, ActivatedNumberReturnsToTheLogInWithTheNumber) {
     advance(1);
     auto login = topAs<ULoginViewController>();
     ASSERT_TRUE(login);
-    login->GotoRegister();
+    ASSERT_TRUE(tapText("免费注册"));
     advance(1);
     auto screen = topAs<URegisterViewController>();
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isNavPresent());
     EXPECT_TRUE(screen->isPresent());
-    setText(screen->fieldView("mobile"), "13800000001");
+    retype(screen->fieldView("mobile"), "13800000001");
     tapButton(screen->codeButton());
     waitIdle();
     EXPECT_EQ(dialog(), "该手机号已注册");
@@ -309,25 +306,25 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
     EXPECT_FALSE(check->isChecking());
 
     auto form = topAs<USMSRegisterViewController>();
-    setText(form->fieldView("password"), "abc12");
+    retype(form->fieldView("password"), "abc12");
     tapButton(form->submitButton());
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
-    setText(form->fieldView("password"), "abc123");
+    retype(form->fieldView("password"), "abc123");
     tapButton(form->selectClauseButton());
     tapButton(form->submitButton());
     EXPECT_EQ(dialog(), "请同意Morvenleaf服务条款");
     tapButton(form->selectClauseButton());
     for (const char* bad : {"ab", "abcdefghijk"}) {
-        setText(form->fieldView("invite"), bad);
+        retype(form->fieldView("invite"), bad);
         tapButton(form->submitButton());
         EXPECT_EQ(dialog(), "邀请码错误") << bad;
     }
     EXPECT_EQ(sent("SubmitUserInfoByReceiptCode"), 0u);
-    setText(form->fieldView("invite"), "abc");  // well formed, unknown to the service
+    retype(form->fieldView("invite"), "abc");  // well formed, unknown to the service
     tapButton(form->submitButton());
     waitIdle();
     EXPECT_EQ(dialog(), "邀请码错误");
-    setText(form->fieldView("invite"), RegistrationServlet::kInvitationCode);
+    retype(form->fieldView("invite"), RegistrationServlet::kInvitationCode);
     tapButton(form->acceptMessageButton());
     tapButton(form->submitButton());
     waitIdle();
@@ -477,14 +474,14 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
                           {"abc123", "abc-456", "密码应为6-32位的字母或数字"},
                           {"abc123", "abc123", "新、旧密码不能一致"}};
     for (const auto& c : cases) {
-        setText(screen->fieldView("oldPassword"), c.current);
-        setText(screen->fieldView("NewPassword"), c.next);
+        retype(screen->fieldView("oldPassword"), c.current);
+        retype(screen->fieldView("NewPassword"), c.next);
         tapButton(screen->submitButton());
         EXPECT_EQ(dialog(), c.message) << c.current << " " << c.next;
     }
     EXPECT_EQ(sent("UpdatePassword"), 0u);
-    setText(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
-    setText(screen->fieldView("NewPassword"), "abc123");
+    retype(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
+    retype(screen->fieldView("NewPassword"), "abc123");
     tapButton(screen->submitButton());
     EXPECT_FALSE(screen->submitButton()->isEnabled());
     waitIdle();
@@ -492,8 +489,8 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     EXPECT_TRUE(screen->submitButton()->isEnabled());
     EXPECT_EQ(screen->value("oldPassword"), "ABC123");
 
-    setText(screen->fieldView("oldPassword"), UserAccounts::kPassword);
-    setText(screen->fieldView("NewPassword"), "changed1");
+    retype(screen->fieldView("oldPassword"), UserAccounts::kPassword);
+    retype(screen->fieldView("NewPassword"), "changed1");
     tapButton(screen->submitButton());
     waitIdle();
     EXPECT_EQ(top(), page);
@@ -511,7 +508,7 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
     advance(1);
     auto login = topAs<ULoginViewController>();
     ASSERT_TRUE(login);
-    login->forgetAction();
+    ASSERT_TRUE(tapText("忘记密码？"));
     advance(1);
     auto screen = topAs<UForgetPassWordViewController>();
     ASSERT_TRUE(screen);
@@ -519,20 +516,20 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
     EXPECT_EQ(screen->value("telTextField"), "13800000002");
     EXPECT_TRUE(screen->fieldView("SMSPassWordTextField")->isFirstResponder());
 
-    setText(screen->fieldView("telTextField"), "13900000999");
+    retype(screen->fieldView("telTextField"), "13900000999");
     tapButton(screen->codeButton());
     waitIdle();
     EXPECT_EQ(dialog(), "该手机号未注册");
     EXPECT_TRUE(screen->codeButton()->isUserInteractionEnabled());
 
-    setText(screen->fieldView("telTextField"), "13800000002");
+    retype(screen->fieldView("telTextField"), "13800000002");
     tapButton(screen->codeButton());
     waitIdle();
     EXPECT_EQ(lastSent("doSendRegVerificationV2").param("newType"), "fp");
     EXPECT_EQ(screen->codeButton()->currentTitle(), "剩余59秒");
     EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
-    setText(screen->fieldView("SMSPassWordTextField"), lastCode("13800000002"));
-    setText(screen->fieldView("passWord"), "abc_12");
+    retype(screen->fieldView("SMSPassWordTextField"), lastCode("13800000002"));
+    retype(screen->fieldView("passWord"), "abc_12");
     tapButton(screen->submitButton());
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
     // Typed text survives a switch of forms.
@@ -541,7 +538,7 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
     tapButton(screen->segmentControl()->buttons()[0]);
     EXPECT_EQ(screen->value("passWord"), "abc_12");
     EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
-    setText(screen->fieldView("passWord"), "reset123");
+    retype(screen->fieldView("passWord"), "reset123");
     tapButton(screen->submitButton());
     waitIdle();
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
@@ -555,12 +552,12 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordExpiredCode) {
     settle();
     auto screen = topAs<UForgetPassWordViewController>();
     ASSERT_TRUE(screen);
-    setText(screen->fieldView("telTextField"), "13800000003");
+    retype(screen->fieldView("telTextField"), "13800000003");
     tapButton(screen->codeButton());
     waitIdle();
     inbox("passTime", {{"seconds", "601"}});
-    setText(screen->fieldView("SMSPassWordTextField"), lastCode("13800000003"));
-    setText(screen->fieldView("passWord"), "reset123");
+    retype(screen->fieldView("SMSPassWordTextField"), lastCode("13800000003"));
+    retype(screen->fieldView("passWord"), "reset123");
     tapButton(screen->submitButton());
     waitIdle();
     EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
@@ -579,21 +576,21 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
     tapButton(screen->sendEmailButton());
     EXPECT_TRUE(isShowing("请输入邮箱"));
     advance(1);
-    setText(screen->fieldView("emailTextField"), "student02");
-    screen->textField();
+    ASSERT_TRUE(typeText(screen->fieldView("emailTextField"), "student02"));
     EXPECT_FALSE(screen->emailPicker()->isHidden());
-    screen->emailSubmitAction();
+    // The list covers the button's middle; its left end is still in reach.
+    tapAt(screen->sendEmailButton()->convertPointToView({20, 20}, nullptr));
     EXPECT_EQ(dialog(), "邮箱格式不正确");
     EXPECT_FALSE(screen->emailPicker()->isHidden());  // only a choice, no match or a switch hide it
     typeText(screen->fieldView("emailTextField"), "@example.com");
     EXPECT_TRUE(screen->emailPicker()->isHidden());
-    setText(screen->fieldView("emailTextField"), "nobody@example.com");
+    retype(screen->fieldView("emailTextField"), "nobody@example.com");
     tapButton(screen->sendEmailButton());
     waitIdle();
     EXPECT_EQ(dialog(), "该邮箱未注册");
     EXPECT_TRUE(screen->sendEmailButton()->isEnabled());
 
-    setText(screen->fieldView("emailTextField"), "student02@example.com");
+    retype(screen->fieldView("emailTextField"), "student02@example.com");
     tapButton(screen->sendEmailButton());
     EXPECT_FALSE(screen->sendEmailButton()->isEnabled());
     waitIdle();

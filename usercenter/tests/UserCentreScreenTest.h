@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "stand-in/servlets/AccountServlet.h"
-#include "account/NewShare.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark::screentest {
@@ -86,6 +88,25 @@ protected:
         return alert ? alert->title() : std::string();
     }
     bool tapButton(const std::shared_ptr<platform::Button>& button) { return tap(button) != nullptr; }
+    // Chooses row of a wheel field as a person does: open the wheel, turn it to the top and then down
+    // to the row, press 完成.
+    void choose(const std::shared_ptr<FormScreen>& screen, const std::string& key, int row) {
+        tap(screen->fieldView(key));
+        ASSERT_TRUE(screen->picker() && screen->picker()->superview());
+        wheel(screen->picker(), float(screen->picker()->numberOfRowsInComponent(0)));
+        if (row > 0) wheel(screen->picker(), -float(row));
+        ASSERT_TRUE(tapText("完成"));
+    }
+    // Replaces what a drawn field shows as a person does: everything selected and deleted, then typed
+    // (a failure is recorded when the field refuses).
+    bool retype(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+        if (!typeText(field, "")) return false;
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
+        if (typeText(field, text)) return true;
+        ADD_FAILURE() << "the field refused " << text;
+        return false;
+    }
     // Taps the back button in the bar of the screen on top.
     bool tapBack() {
         auto screen = top();

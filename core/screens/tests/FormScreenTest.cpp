@@ -1,8 +1,10 @@
 // A form on the kit: typing with next-field chaining, the keyboard's room, a picker field, the
 // validators' messages and sending with the waiting overlay.
+#include "account/QDVUserInitDataObject.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
-#include "account/QDVUserInitDataObject.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -76,9 +78,10 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     EXPECT_FALSE(isShowing("密码至少6位"));
 
     ASSERT_TRUE(typeText(password, "6"));
-    ASSERT_TRUE(form->send() == false);
+    ASSERT_TRUE(pressKey(HostKey::Return));  // the wheel field is passed over: the password sends
     settle();
     EXPECT_TRUE(isShowing("请选择职称"));
+    EXPECT_TRUE(form->sent.empty());
     advance(1);
 
     // The picker field shows a wheel under its bar instead of the keyboard; turning the wheel writes
@@ -114,7 +117,8 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     EXPECT_FALSE(form->picker()->superview());
     EXPECT_EQ(form->value("title"), "主治医师");
 
-    ASSERT_TRUE(form->send());
+    tap(password);
+    ASSERT_TRUE(pressKey(HostKey::Return));
     settle();
     EXPECT_TRUE(isShowing("正在提交..."));
     EXPECT_FALSE(form->picker()->superview());
@@ -125,6 +129,93 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     settle();
     EXPECT_FALSE(isShowing("正在提交..."));
     EXPECT_TRUE(isShowing("提交成功"));
+}
+
+// A form whose checks show both ways, one of them looking at another field, run in an order of their
+// own; its button checks the fields its own way before it sends.
+class CheckedForm : public FormScreen {
+public:
+    PAPERLARK_SCREEN(CheckedForm)
+    static std::shared_ptr<CheckedForm> init() { return make<CheckedForm>(); }
+    void viewDidLoad() override {
+        auto digits = [](std::string_view text) { return text.find_first_not_of("0123456789") == text.npos; };
+        auto differs = [this](const std::string& text) -> std::optional<FormProblem> {
+            if (text == value("code")) return FormProblem::dialog("两项不能相同");
+            return std::nullopt;
+        };
+        setFields(
+            {{.key = "code", .label = "编号", .validate = FormField::filled("请输入编号", digits, "编号应为数字")},
+             {.key = "other",
+              .label = "备用",
+              .validate =
+                  FormField::firstOf({FormField::accepted(FormField::notEmptyNor("无"), "请输入备用"), differs})}});
+        setMessageSeconds(1.5);
+        FormScreen::viewDidLoad();
+        auto button = platform::Button::buttonWithType(platform::ButtonType::RoundedRect);
+        button->setTitle("检查", platform::StateNormal);
+        button->setFrame({15, 200, 100, 40});
+        addAction(*button, &CheckedForm::checkAction);
+        view()->addSubview(button);
+    }
+    void checkAction() {
+        if (checkFields({"other", "code"})) submit(values());
+    }
+    void submit(const Json& values) override { sent.push_back(values); }
+    std::vector<Json> sent;
+
+protected:
+    CheckedForm() = default;
+};
+
+class FormChecksTest : public paperlark::testing::ScreenTest {};
+
+TEST_F(FormChecksTest, ProblemsShowAsShortTextsOrDialogsInTheOrderAsked) {
+    auto form = CheckedForm::init();
+    showInNavigation(form);
+    advance(1);
+    struct Case {
+        const char* code;
+        const char* other;
+        const char* shortText;  // or null
+        const char* dialog;     // or null
+        const char* focused;    // the field holding the keyboard after the tap
+    };
+    const Case cases[] = {
+        {"", "无", nullptr, "请输入备用", "other"},     // the order asked: the second field first
+        {"", "7", "请输入编号", nullptr, "code"},       // an empty field takes the keyboard
+        {"1a", "7", nullptr, "编号应为数字", "other"},  // a refused text is a dialog; the fields stay
+        {"7", "7", nullptr, "两项不能相同", "other"},   // a check reading another field
+        {"7", "8", nullptr, nullptr, "other"},          // all pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.other);
+        for (const char* key : {"code", "other"}) {
+            ASSERT_TRUE(typeText(form->fieldView(key), ""));
+            pressShortcut('a');
+            pressKey(HostKey::Backspace);
+        }
+        ASSERT_TRUE(typeText(form->fieldView("code"), c.code));
+        ASSERT_TRUE(typeText(form->fieldView("other"), c.other));
+        ASSERT_TRUE(tapText("检查"));
+        settle();
+        EXPECT_EQ(topAlert() ? topAlert()->title() : "", c.dialog ? c.dialog : "");
+        if (c.shortText) {
+            EXPECT_TRUE(isShowing(c.shortText));
+        }
+        for (const char* key : {"code", "other"})
+            EXPECT_EQ(form->fieldView(key)->isFirstResponder(), std::string(key) == c.focused) << key;
+        if (c.dialog) {
+            ASSERT_TRUE(tapAlertButton("确定"));
+        }
+        if (c.shortText) {
+            advance(1);  // the message seconds asked for, not the usual 0.8
+            EXPECT_TRUE(isShowing(c.shortText));
+            advance(1);
+            EXPECT_FALSE(isShowing(c.shortText));
+        }
+        EXPECT_EQ(form->sent.size(), c.dialog || c.shortText ? 0u : 1u);
+    }
+    EXPECT_EQ(form->sent.at(0), (Json{{"code", "7"}, {"other", "8"}}));
 }
 
 TEST(FormChoicesTest, ReferenceRowsGiveTheirNamesInOrder) {
