@@ -140,7 +140,7 @@ void ListSource::cached(const Json& reply) {
         const Json copy = OfflineCopy::read(offlineCopyName_);
         if (!copy.is_null()) pageRows = pageRowsOf(Json{{"obj", OfflineCopy::rows(copy)}});
     }
-    if (pageRows.is_array() && !pageRows.empty()) setRows(pageRows);
+    if (storedReplyAlwaysShows_ || (pageRows.is_array() && !pageRows.empty())) setRows(pageRows);
 }
 
 void ListSource::answered(const NTDataService::Outcome& outcome) {

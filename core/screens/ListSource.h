@@ -58,6 +58,8 @@ public:
     void setOfflineCopyWhileWaiting(bool on) { offlineCopyWhileWaiting_ = on; }
     // The stored reply shows only while no rows show (a refresh keeps the rows until the reply).
     void setStoredReplyOnlyWhileEmpty(bool on) { storedReplyOnlyWhileEmpty_ = on; }
+    // A stored reply without rows (or none at all) empties the list until the reply comes.
+    void setStoredReplyAlwaysShows(bool on) { storedReplyAlwaysShows_ = on; }
     // Another request path than the data service at the servlet address (the service's reply shape stays).
     void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
 
@@ -118,6 +120,7 @@ private:
     long pageSize_ = 20;
     bool offlineCopyWhileWaiting_ = false;
     bool storedReplyOnlyWhileEmpty_ = false;
+    bool storedReplyAlwaysShows_ = false;
 
     platform::Json rows_ = platform::Json::array();
     platform::Json lastReply_;
