@@ -39,11 +39,15 @@ Json listOf(const Json& reply) {
 }  // namespace
 
 NTHomeViewController::NTHomeViewController()
-    : picks_(ListSource::create([](long) { return Json{{"m", "GetLiteratureListByElite"}}; })),
-      feed_(ListSource::create(
-          [](long page) { return Json{{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", page}}; })),
-      hot_(ListSource::create(
-          [](long) { return Json{{"m", "getEveryOneFocusListData"}, {"pageIndex", 0}, {"pageSize", 20}}; })) {
+    : picks_(ListSource::create([](long) {
+          return Json{{"m", "GetLiteratureListByElite"}};
+      })),
+      feed_(ListSource::create([](long page) {
+          return Json{{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", page}};
+      })),
+      hot_(ListSource::create([](long) {
+          return Json{{"m", "getEveryOneFocusListData"}, {"pageIndex", 0}, {"pageSize", 20}};
+      })) {
     // A stored page of the feed shows only while the feed is empty; the picks and everyone's reading show
     // their stored reply whatever it holds.
     feed_->setStoredReplyOnlyWhileEmpty(true);

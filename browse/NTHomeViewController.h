@@ -128,7 +128,8 @@ public:
     // The footer does not follow the scrolling while a next page loads, after a failure, and once the
     // feed has ended.
     bool LeftReloadingMore() const {
-        return !feed_->canFetchMore() || !feed_->failure().empty() || (feed_->isLoading() && feed_->requestedPage() > 0);
+        return !feed_->canFetchMore() || !feed_->failure().empty() ||
+               (feed_->isLoading() && feed_->requestedPage() > 0);
     }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
     const std::vector<std::string>& isReadArray() const { return isReadArray_; }
