@@ -55,14 +55,19 @@ std::optional<std::string> JournalAllViewController::impactText(const Json& item
     return formatPlaceholders("影响因子 %@", {*value});
 }
 
+JournalAllViewController::JournalAllViewController()
+    : journals_(ListSource::create([this](long page) { return pageParameters(page); })) {
+    // A refresh keeps the rows shown until its reply.
+    journals_->setStoredReplyOnlyWhileEmpty(true);
+    journals_->setPageSize(kPageSize);
+}
+
 void JournalAllViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     const auto screen = ViewEnvironment::screenSize();
     const float W = screen.width, H = screen.height;
     auto me = self<JournalAllViewController>();
-    pageIndex_ = 0;
     specialityAry_ = "0";
-    reloading_ = false;
     setTitle("期刊订阅");
     setPageNames({kAnalyticsPage});
     auto weak = weakSelf<JournalAllViewController>();
@@ -85,7 +90,6 @@ void JournalAllViewController::viewDidLoad() {
 
     const Json read = ReadPlist().getPlistList(kReadListName);
     isReadArray_ = read.is_array() ? read : Json::array();
-    isFootLoad_ = false;
 
     const float tableHeight = table_->frame().height();
     header_ = PullRefreshTableHeaderView::initWithFrame({0, -tableHeight, W, tableHeight});
@@ -108,9 +112,10 @@ void JournalAllViewController::viewDidLoad() {
         TouchUpInside);
     navigationItem()->setRightBarButtonItems(search->items());
 
+    journals_->setListener([weak](ListSource::Change change) {
+        if (auto self = weak.lock()) self->journalsChanged(change);
+    });
     requestWithRecommend();
-    noNext_ = true;
-    isFootLoad_ = false;
 }
 
 void JournalAllViewController::setNetworkActivity(bool on) {
@@ -127,27 +132,26 @@ void JournalAllViewController::requestWithSpeciality(const std::string& param) {
     requestFirstPage();
 }
 
-void JournalAllViewController::requestFirstPage() {
-    pageIndex_ = 0;
-    reloading_ = true;
+Json JournalAllViewController::pageParameters(long page) const {
+    Json params = specialityAry_ == "0" ? Json{{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}}
+                                        : Json{{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialityAry_}};
+    params["pageIndex"] = page;
+    params["pageSize"] = kPageSize;
+    return params;
+}
+
+void JournalAllViewController::animateHeader() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
         if (self && self->header_) self->header_->startAnimatingWithScrollView(*self->table_);
     });
-    sendPageRequest();
 }
 
-void JournalAllViewController::sendPageRequest() {
-    Json params = specialityAry_ == "0" ? Json{{"m", "getRemmendJournalByLoginStatus"}, {"rtype", "3"}}
-                                        : Json{{"m", "getJournalBySpecialtyID"}, {"specialtyid", specialityAry_}};
-    params["pageIndex"] = pageIndex_;
-    params["pageSize"] = kPageSize;
+void JournalAllViewController::requestFirstPage() {
+    animateHeader();
     setNetworkActivity(true);
-    if (journalConn_) journalConn_->requestCancel();
-    auto service = NTDataService::initTheService();
-    journalConn_ = service;
-    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<JournalAllViewController>());
+    journals_->reload();
 }
 
 void JournalAllViewController::finishHeader() {
@@ -158,7 +162,7 @@ void JournalAllViewController::placeFooter() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (!self || self->noNext_) return;
+        if (!self || self->noNext()) return;
         const auto& table = self->table_;
         self->footer_->setFrame(
             {0, table->contentSize().height, self->view()->frame().width(), table->frame().height()});
@@ -166,82 +170,47 @@ void JournalAllViewController::placeFooter() {
     });
 }
 
-void JournalAllViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    if (service != journalConn_) return;
-    if (resultData_.is_array() && !resultData_.empty()) return;
-    const Json& rows = jsonArray(cached, "obj");
-    if (rows.empty()) return;
-    catchData_ = rows;
-    resultData_ = rows;
-    if (isFootLoad_) footer_->setHidden(true);
-    table_->reloadData();
-}
-
-void JournalAllViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    if (service != journalConn_) return;
+void JournalAllViewController::journalsChanged(ListSource::Change change) {
     auto keep = self();
-    journalConn_.reset();
-    setNetworkActivity(false);
-    const Json& rows = jsonArray(reply, "obj");
-    if (pageIndex_ == 0 || !resultData_.is_array()) {
-        resultData_ = rows;
-    } else {
-        Json kept = Json::array();
-        for (const auto& item : resultData_)
-            if (std::find(catchData_.begin(), catchData_.end(), item) == catchData_.end()) kept.push_back(item);
-        for (const auto& item : rows) kept.push_back(item);
-        resultData_ = std::move(kept);
+    const bool firstPage = journals_->requestedPage() == 0;
+    switch (change) {
+        case ListSource::Change::Rows:
+            table_->reloadData();
+            return;
+        case ListSource::Change::Loaded:
+            setNetworkActivity(false);
+            if (!firstPage) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+            if (journals_->canFetchMore())
+                placeFooter();
+            else
+                footer_->setHidden(true);
+            if (firstPage) finishHeader();
+            return;
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            setNetworkActivity(false);
+            if (firstPage) {
+                finishHeader();
+            } else {
+                footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+                footer_->setHidden(true);
+            }
+            showEndText(journals_->failure());
+            return;
     }
-    ++pageIndex_;
-    table_->reloadData();
-    if (isFootLoad_) {
-        isFootLoad_ = false;
-        footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-    }
-    if (jsonInt(reply, "numRows") > static_cast<long long>(resultData_.size())) {
-        noNext_ = false;
-        placeFooter();
-    } else {
-        footer_->setHidden(true);
-        noNext_ = true;
-    }
-    if (reloading_) {
-        reloading_ = false;
-        finishHeader();
-    }
-    catchData_ = Json::array();
-}
-
-void JournalAllViewController::DataFailWithMessage(const std::string& message,
-                                                   const std::shared_ptr<NTDataService>& service) {
-    if (service != journalConn_) return;
-    auto keep = self();
-    journalConn_.reset();
-    setNetworkActivity(false);
-    if (reloading_) {
-        reloading_ = false;
-        finishHeader();
-    }
-    if (isFootLoad_) {
-        isFootLoad_ = false;
-        footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-        footer_->setHidden(true);
-        noNext_ = true;
-    }
-    showEndText(message);
 }
 
 long JournalAllViewController::tableViewNumberOfRowsInSection(TableView&, long) {
-    return resultData_.is_array() ? static_cast<long>(resultData_.size()) : 0;
+    return static_cast<long>(journals_->rows().size());
 }
 
 std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                         const IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kAllCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify);
-    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size())
-        return cell;
-    const Json& item = resultData_[static_cast<std::size_t>(path.row)];
+    const Json& rows = journals_->rows();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= rows.size()) return cell;
+    const Json& item = rows[static_cast<std::size_t>(path.row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
 
     cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
@@ -277,9 +246,9 @@ std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIn
 }
 
 std::optional<std::size_t> JournalAllViewController::rowOfJournal(const Json& id) const {
-    if (!resultData_.is_array()) return std::nullopt;
-    for (std::size_t i = 0; i < resultData_.size(); ++i) {
-        const Json& item = resultData_[i];
+    const Json& rows = journals_->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Json& item = rows[i];
         if (item.is_object() && item.contains("itemID") && sameItemId(item.at("itemID"), id)) return i;
     }
     return std::nullopt;
@@ -287,13 +256,14 @@ std::optional<std::size_t> JournalAllViewController::rowOfJournal(const Json& id
 
 void JournalAllViewController::subscribeRow(long row) {
     auto keep = self();
-    if (row < 0 || !resultData_.is_array() || static_cast<std::size_t>(row) >= resultData_.size()) return;
+    const Json& rows = journals_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
     if (!JournalAccount::isLogin()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
     if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
-    const Json& item = resultData_[static_cast<std::size_t>(row)];
+    const Json& item = rows[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
     setNetworkActivity(false);
@@ -323,9 +293,10 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(c
     hideWaitView();
     // The reply applies to the journal it was sent for, wherever its row is now.
     if (auto row = rowOfJournal(subscribingId_)) {
-        Json& item = resultData_[*row];
+        Json item = journals_->rows()[*row];
         item["isSubscibe"] = "1";
         item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
+        journals_->setRow(*row, std::move(item));
         table_->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                        TableViewRowAnimation::None);
     }
@@ -343,8 +314,9 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(con
 
 void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     auto keep = self();
-    if (path.row < 0 || !resultData_.is_array() || static_cast<std::size_t>(path.row) >= resultData_.size()) return;
-    const Json item = resultData_[static_cast<std::size_t>(path.row)];
+    const Json& rows = journals_->rows();
+    if (path.row < 0 || static_cast<std::size_t>(path.row) >= rows.size()) return;
+    const Json item = rows[static_cast<std::size_t>(path.row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
     ReadPlist store;
     if (std::find(isReadArray_.begin(), isReadArray_.end(), id) == isReadArray_.end()) {
@@ -392,21 +364,19 @@ void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
 
 void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {
     if (header_) header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (!noNext_ && footer_) footer_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!noNext() && footer_) footer_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void JournalAllViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (!noNext_ && footer_) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!noNext() && footer_) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
     AnalyticsClient::shared().event("Reload", kAnalyticsPage);
     pageEvent("下拉刷新");
-    reloading_ = true;
-    pageIndex_ = 0;
-    sendPageRequest();
-    isFootLoad_ = false;
+    setNetworkActivity(true);
+    journals_->reload();
 }
 
 std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(
@@ -415,22 +385,19 @@ std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSource
 }
 
 void JournalAllViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (noNext_) return;
-    isFootLoad_ = true;
-    sendPageRequest();
+    if (noNext()) return;
+    if (!journals_->isLoading()) setNetworkActivity(true);
+    journals_->fetchMore();
     pageEvent("上拉加载更多");
     AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
 }
 
 void JournalAllViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    if (interrupted_) {
-        interrupted_ = false;
-        if (isFootLoad_) {
-            sendPageRequest();
-        } else {
-            requestFirstPage();
-        }
+    if (journals_->isInterrupted()) {
+        if (journals_->requestedPage() == 0) animateHeader();
+        setNetworkActivity(true);
+        journals_->resume();
     }
 }
 
@@ -438,17 +405,14 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
     setNetworkActivity(false);
     Statistics::pageWithView(kPageName, std::to_string(secondsSinceAppeared()));
     // A page load cut off by leaving runs again on return; meanwhile no spinner or flag stays on.
-    if (journalConn_) {
-        journalConn_->requestCancel();
-        journalConn_.reset();
-        interrupted_ = !isLeaving();
-        const bool wasFootLoad = isFootLoad_;
-        if (reloading_) {
-            reloading_ = false;
-            finishHeader();
-        }
+    if (journals_->isLoading()) {
+        const bool firstPage = isReloading();
+        if (isLeaving())
+            journals_->stop();
+        else
+            journals_->interrupt();
+        if (firstPage) finishHeader();
         if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-        isFootLoad_ = interrupted_ && wasFootLoad;
     }
     if (setSer_ && isLeaving()) {
         setSer_->cancel();
@@ -459,10 +423,7 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
 }
 
 void JournalAllViewController::backAction() {
-    if (journalConn_) journalConn_->requestCancel();
-    journalConn_.reset();
-    resultData_ = nullptr;
-    catchData_ = Json::array();
+    journals_->stop();
     AnalyticsClient::shared().event("LookAllJournal", "back");
     ScreenBase::backAction();
 }

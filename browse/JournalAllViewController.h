@@ -5,8 +5,8 @@
 #include <string>
 
 #include "browse/NTDropSelectView.h"
-#include "core/net/NTDataService.h"
 #include "core/net/SetService.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -24,7 +24,6 @@ class JournalAllViewController : public ScreenBase,
                                  public platform::TableViewDelegate,
                                  public PullRefreshTableHeaderDelegate,
                                  public LoadMoreTableFooterDelegate,
-                                 public NTDataServiceDelegate,
                                  public SetDelegate,
                                  public NTDropSelectViewDelegate,
                                  public NUserDataServiceOutDelegate {
@@ -61,12 +60,13 @@ public:
     // A finished log-in reported by the user centre (type 1024: logged in).
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
-    const platform::Json& resultData() const { return resultData_; }
+    const platform::Json& resultData() const { return journals_->rows(); }
     const std::string& specialityAry() const { return specialityAry_; }
-    long pageIndex() const { return pageIndex_; }
-    bool noNext() const { return noNext_; }
-    bool isReloading() const { return reloading_; }
-    bool isFootLoading() const { return isFootLoad_; }
+    long pageIndex() const { return journals_->nextPage(); }
+    bool noNext() const { return !journals_->canFetchMore(); }
+    // Whether the first page or a next page is loading.
+    bool isReloading() const { return journals_->isLoading() && journals_->requestedPage() == 0; }
+    bool isFootLoading() const { return journals_->isLoading() && journals_->requestedPage() > 0; }
     const std::shared_ptr<platform::TableView>& table() const { return table_; }
     const std::shared_ptr<NTDropSelectView>& dropView() const { return dropView_; }
     const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return footer_; }
@@ -84,24 +84,23 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return reloading_; }
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
     void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override;
     void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
 
 protected:
-    JournalAllViewController() = default;
+    JournalAllViewController();
 
 private:
+    platform::Json pageParameters(long page) const;
     void requestFirstPage();
-    void sendPageRequest();
+    void animateHeader();
+    void journalsChanged(ListSource::Change change);
     void placeFooter();
     void finishHeader();
     void setNetworkActivity(bool on);
@@ -111,19 +110,12 @@ private:
     std::shared_ptr<NTDropSelectView> dropView_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<LoadMoreTableFooterView> footer_;
-    std::shared_ptr<NTDataService> journalConn_;
+    std::shared_ptr<ListSource> journals_;
     std::shared_ptr<SetService> setSer_;
-    platform::Json resultData_;  // null until the first page
-    platform::Json catchData_ = platform::Json::array();
     platform::Json isReadArray_ = platform::Json::array();
     // The journal whose subscription is under way, by id (rows may move before the reply).
     platform::Json subscribingId_;
     std::string specialityAry_ = "0";
-    long pageIndex_ = 0;
-    bool reloading_ = false;
-    bool isFootLoad_ = false;
-    bool noNext_ = true;
-    bool interrupted_ = false;
 };
 
 }  // namespace paperlark

@@ -38,9 +38,25 @@ Json listOf(const Json& reply) {
 
 }  // namespace
 
+NTHomeViewController::NTHomeViewController()
+    : picks_(ListSource::create([](long) {
+          return Json{{"m", "GetLiteratureListByElite"}};
+      })),
+      feed_(ListSource::create([](long page) {
+          return Json{{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", page}};
+      })),
+      hot_(ListSource::create([](long) {
+          return Json{{"m", "getEveryOneFocusListData"}, {"pageIndex", 0}, {"pageSize", 20}};
+      })) {
+    // A stored page of the feed shows only while the feed is empty; the picks and everyone's reading show
+    // their stored reply whatever it holds.
+    feed_->setStoredReplyOnlyWhileEmpty(true);
+    picks_->setStoredReplyAlwaysShows(true);
+    hot_->setStoredReplyAlwaysShows(true);
+}
+
 NTHomeViewController::~NTHomeViewController() {
-    for (auto* field : {&BanerConn_, &RecommendConn_, &SpecialtyConn_, &HotConn_})
-        if (*field) (*field)->requestCancel();
+    if (banner_) banner_->requestCancel();
 }
 
 void NTHomeViewController::queue(std::function<void(NTHomeViewController&)> work) {
@@ -76,9 +92,18 @@ void NTHomeViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     auto me = page();
     showNum_ = 2;
-    index_ = 0;
-    isNeedReloadLeft_ = LeftReloading_ = RightReloading_ = LeftReloadingMore_ = false;
+    isNeedReloadLeft_ = false;
     writePlist_ = ReadPlist::init();
+    std::weak_ptr<NTHomeViewController> weakMe = me;
+    picks_->setListener([weakMe](ListSource::Change change) {
+        if (auto page = weakMe.lock()) page->picksChanged(change);
+    });
+    feed_->setListener([weakMe](ListSource::Change change) {
+        if (auto page = weakMe.lock()) page->feedChanged(change);
+    });
+    hot_->setListener([weakMe](ListSource::Change change) {
+        if (auto page = weakMe.lock()) page->hotChanged(change);
+    });
 
     navigationItem()->setTitle("Paperlark");
     auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
@@ -173,7 +198,6 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
         queue([header, right](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*right);
         });
-        RightReloading_ = true;
         loadHotData();
     }
     if (leftShown && (isEmptyList(left->FirTableData()) || isEmptyList(left->SecTableData()) || isNeedReloadLeft_)) {
@@ -182,11 +206,9 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
             if (header) header->startAnimatingWithScrollView(*left);
         });
         setNetworkIndicator(true);
-        LeftReloading_ = true;
         isNeedReloadLeft_ = false;
-        index_ = 0;
         loadRecommendData();
-        loadSpecialtyData();
+        feed_->reload();
     }
     const char* name = leftShown ? kLeftTitle : kRightTitle;
     StatisticsEventWithType(name);
@@ -196,46 +218,54 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
 
 // ---- requests
 
-std::shared_ptr<NTDataService> NTHomeViewController::request(std::shared_ptr<NTDataService>& field,
-                                                             const Json& params) {
-    if (field) field->requestCancel();
-    field = NTDataService::initTheService();
-    auto service = field;
-    service->DataServiceWithParams(params, ServletAddress::literature(), weakPage());
-    return service;
+void NTHomeViewController::loadBannerData() {
+    if (banner_) banner_->requestCancel();
+    banner_ = NTDataService::initTheService();
+    std::weak_ptr<NTHomeViewController> weak = weakPage();
+    banner_->DataServiceWithParams(
+        {{"m", "GetAdpicBannerList"}}, ServletAddress::literature(),
+        [weak](const NTDataService::Outcome& outcome) {
+            auto page = weak.lock();
+            if (!page) return;
+            page->banner_.reset();
+            // A failed request keeps the pictures shown.
+            page->bannerAnswered(outcome.succeeded() ? listOf(outcome.reply) : page->imageData_);
+        },
+        [weak](const Json& cached) {
+            if (auto page = weak.lock()) page->bannerAnswered(listOf(cached));
+        });
 }
 
-void NTHomeViewController::loadBannerData() {
-    request(BanerConn_, {{"m", "GetAdpicBannerList"}});
+void NTHomeViewController::bannerAnswered(const Json& list) {
+    auto keep = page();
+    if (!leftTable() || !rightTable()) return;
+    imageData_ = list;
+    resetBannerView();
 }
 
 void NTHomeViewController::loadRecommendData() {
-    request(RecommendConn_, {{"m", "GetLiteratureListByElite"}});
+    picks_->reload();
 }
 
 void NTHomeViewController::loadSpecialtyData() {
-    request(SpecialtyConn_, {{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", index_}});
+    feed_->fetchMore();
 }
 
 void NTHomeViewController::loadHotData() {
     setNetworkIndicator(true);
-    request(HotConn_, {{"m", "getEveryOneFocusListData"}, {"pageIndex", 0}, {"pageSize", 20}});
+    hot_->reload();
 }
 
 void NTHomeViewController::resetLeftTable() {
-    index_ = 0;
-    isRecommendFinish_ = isSpecialtyFinish_ = false;
-    LeftReloading_ = true;
     isNeedReloadLeft_ = false;
     setNetworkIndicator(true);
     if (isEmptyList(imageData_)) loadBannerData();
     loadRecommendData();
-    loadSpecialtyData();
+    feed_->reload();
 }
 
 void NTHomeViewController::resetRightTable() {
     loadHotData();
-    RightReloading_ = true;
 }
 
 void NTHomeViewController::resetTableFooterFrame() {
@@ -247,37 +277,8 @@ void NTHomeViewController::resetTableFooterFrame() {
 
 // ---- replies
 
-void NTHomeViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    auto keep = page();
-    auto left = leftTable();
-    auto right = rightTable();
-    if (!left || !right) return;
-    if (service == BanerConn_) {
-        imageData_ = listOf(cached);
-        resetBannerView();
-    } else if (service == RecommendConn_) {
-        left->setFirTableData(listOf(cached));
-        left->reloadData();
-    } else if (service == SpecialtyConn_) {
-        // A cached page shows only while the feed is empty; the real page replaces it.
-        if (!isEmptyList(left->SecTableData())) return;
-        SpecialtyCachesData_ = listOf(cached);
-        if (SpecialtyCachesData_.is_array()) {
-            if (!left->SecTableData().is_array()) left->setSecTableData(Json::array());
-            for (const auto& item : SpecialtyCachesData_) left->SecTableData().push_back(item);
-        }
-        left->reloadData();
-        resetTableFooterFrame();
-    } else if (service == HotConn_) {
-        right->setTableData(listOf(cached));
-        right->reloadData();
-    }
-}
-
-void NTHomeViewController::finishLeftIfDone(bool afterFailure) {
-    if (!isRecommendFinish_ || !isSpecialtyFinish_) return;
-    if (!afterFailure && !LeftReloading_) return;
-    LeftReloading_ = false;
+void NTHomeViewController::finishLeftIfDone() {
+    if (LeftReloading()) return;
     auto header = leftTableHeader_;
     auto left = leftTable();
     queue([header, left](NTHomeViewController&) {
@@ -286,108 +287,80 @@ void NTHomeViewController::finishLeftIfDone(bool afterFailure) {
     setNetworkIndicator(false);
 }
 
-void NTHomeViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+void NTHomeViewController::picksChanged(ListSource::Change change) {
     auto keep = page();
     auto left = leftTable();
-    auto right = rightTable();
-    if (!left || !right) return;
-    if (service == BanerConn_) {
-        imageData_ = listOf(reply);
-        resetBannerView();
-        BanerConn_.reset();
-    } else if (service == RecommendConn_) {
-        isRecommendFinish_ = true;
-        finishLeftIfDone(false);
-        left->setFirTableData(listOf(reply));
-        left->reloadData();
-        RecommendConn_.reset();
-    } else if (service == SpecialtyConn_) {
-        isSpecialtyFinish_ = true;
-        finishLeftIfDone(false);
-        Json items = listOf(reply);
-        if (!items.is_array()) items = Json::array();
-        left->setRowNum(long(jsonInt(reply, "numRows")));
-        Json& feed = left->SecTableData();
-        if (feed.is_array() && SpecialtyCachesData_.is_array()) {
-            Json kept = Json::array();
-            for (const auto& item : feed) {
-                bool cachedCopy = false;
-                for (const auto& cachedItem : SpecialtyCachesData_) cachedCopy = cachedCopy || cachedItem == item;
-                if (!cachedCopy) kept.push_back(item);
-            }
-            feed = std::move(kept);
-        }
-        if (feed.is_array() && index_ != 0) {
-            for (const auto& item : items) feed.push_back(item);
-        } else {
-            left->setSecTableData(items);
-        }
-        SpecialtyCachesData_ = Json();
-        left->reloadData();
-        ++index_;
-
-        const long shown = long(left->SecTableData().size());
-        auto footer = leftTableFooter_;
-        const bool ended = left->RowNum() < 1 || shown == 0 || shown >= left->RowNum();
-        if (footer) footer->setHidden(ended);
-        if (!ended) resetTableFooterFrame();
-        if (LeftReloadingMore_ && footer) {
-            queue([footer, left](NTHomeViewController&) {
-                footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-            });
-        }
-        // An ended list keeps the footer from hearing the scrolls until a page shows more to come.
-        if (!ended) LeftReloadingMore_ = false;
-        SpecialtyConn_.reset();
-    } else if (service == HotConn_) {
-        RightReloading_ = false;
-        auto header = rightTableHeader_;
-        queue([header, right](NTHomeViewController&) {
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*right);
-        });
-        setNetworkIndicator(false);
-        right->setTableData(listOf(reply));
-        right->reloadData();
-        HotConn_.reset();
+    if (!left) return;
+    switch (change) {
+        case ListSource::Change::Rows:
+            left->setFirTableData(picks_->rows());
+            left->reloadData();
+            return;
+        case ListSource::Change::Loaded:
+            finishLeftIfDone();
+            return;
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            finishLeftIfDone();
+            left->reloadData();
+            showMessage(picks_->failure());
+            return;
     }
 }
 
-void NTHomeViewController::DataFailWithMessage(const std::string& message,
-                                               const std::shared_ptr<NTDataService>& service) {
+void NTHomeViewController::feedChanged(ListSource::Change change) {
     auto keep = page();
     auto left = leftTable();
-    auto right = rightTable();
-    if (!left || !right) return;
-    if (service == BanerConn_) {
-        resetBannerView();
-        BanerConn_.reset();
-    } else if (service == RecommendConn_) {
-        isRecommendFinish_ = true;
-        finishLeftIfDone(true);
-        left->reloadData();
-        RecommendConn_.reset();
-        showMessage(message);
-    } else if (service == SpecialtyConn_) {
-        isSpecialtyFinish_ = true;
-        finishLeftIfDone(true);
-        // The failure may come during set-up (offline), before the footer exists.
-        LeftReloadingMore_ = true;
-        if (leftTableFooter_) {
-            leftTableFooter_->setHidden(true);
-            leftTableFooter_->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+    if (!left) return;
+    auto footer = leftTableFooter_;
+    switch (change) {
+        case ListSource::Change::Rows:
+            left->setSecTableData(feed_->rows());
+            left->reloadData();
+            if (feed_->isLoading()) resetTableFooterFrame();
+            return;
+        case ListSource::Change::Loaded: {
+            const bool nextPage = feed_->requestedPage() > 0;
+            if (!nextPage) finishLeftIfDone();
+            left->setRowNum(long(feed_->total()));
+            const bool ended = !feed_->canFetchMore();
+            if (footer) footer->setHidden(ended);
+            if (!ended) resetTableFooterFrame();
+            if ((nextPage || ended) && footer) {
+                queue([footer, left](NTHomeViewController&) {
+                    footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+                });
+            }
+            return;
         }
-        SpecialtyConn_.reset();
-        showMessage(message);
-    } else if (service == HotConn_) {
-        RightReloading_ = false;
-        auto header = rightTableHeader_;
-        queue([header, right](NTHomeViewController&) {
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*right);
-        });
-        setNetworkIndicator(false);
-        HotConn_.reset();
-        showMessage(message);
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            finishLeftIfDone();
+            // The failure may come during set-up (offline), before the footer exists.
+            if (footer) {
+                footer->setHidden(true);
+                footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
+            }
+            showMessage(feed_->failure());
+            return;
     }
+}
+
+void NTHomeViewController::hotChanged(ListSource::Change change) {
+    auto keep = page();
+    auto right = rightTable();
+    if (!right) return;
+    if (change == ListSource::Change::Rows) {
+        right->setTableData(hot_->rows());
+        right->reloadData();
+        return;
+    }
+    auto header = rightTableHeader_;
+    queue([header, right](NTHomeViewController&) {
+        if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*right);
+    });
+    setNetworkIndicator(false);
+    if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
 }
 
 // ---- pulling and paging
@@ -404,7 +377,7 @@ void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTa
 }
 
 bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return &view == leftTableHeader_.get() ? LeftReloading_ : RightReloading_;
+    return &view == leftTableHeader_.get() ? LeftReloading() : RightReloading();
 }
 
 std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
@@ -412,7 +385,6 @@ std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLast
 }
 
 void NTHomeViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    LeftReloadingMore_ = true;
     StatisticsEventWithType("上拉加载更多");
     queue([](NTHomeViewController& page) { page.loadSpecialtyData(); });
 }
@@ -422,7 +394,7 @@ void NTHomeViewController::scrollViewDidScroll(ScrollView& scrollView) {
     if (!table) return;
     const bool left = isLeft(*table);
     if (auto& header = left ? leftTableHeader_ : rightTableHeader_) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (left && !LeftReloadingMore_ && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
+    if (left && !LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
@@ -431,7 +403,7 @@ void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool
     const bool left = isLeft(*table);
     if (auto& header = left ? leftTableHeader_ : rightTableHeader_)
         header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (left && !LeftReloadingMore_ && leftTableFooter_)
+    if (left && !LeftReloadingMore() && leftTableFooter_)
         leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 

@@ -9,6 +9,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
 #include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -17,15 +18,14 @@
 
 namespace paperlark {
 
-// The Home tab's root screen: two paged lists under a strip of two titles. The left page shows the
-// banner carousel and the editor's picks, then the specialty feed, which loads more pages from its
-// footer; the right page shows what everyone is reading. Cached replies show first, then the replies
-// of the four requests replace them.
+// The Home tab's root screen: two pages under a strip of two titles. The left page shows the banner
+// carousel and the editor's picks, then the specialty feed, which loads more pages from its footer; the
+// right page shows what everyone is reading. Picks, feed and everyone's reading are list sources: their
+// stored replies show first, then the service's replies replace them.
 class NTHomeViewController : public ScreenBase,
                              public scrollTableViewDelegate,
                              public PullRefreshTableHeaderDelegate,
                              public LoadMoreTableFooterDelegate,
-                             public NTDataServiceDelegate,
                              public CycleScrollViewDelegate,
                              public SyncConnectionDelegate {
 public:
@@ -55,10 +55,6 @@ public:
     void resetLeftTable();
     void resetRightTable();
     void resetTableFooterFrame();
-
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
 
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
@@ -124,28 +120,33 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
     const std::shared_ptr<CycleScrollView>& cycleScrollView() const { return cycleScrollView_; }
     const platform::Json& imageData() const { return imageData_; }
-    long index() const { return index_; }
-    bool LeftReloading() const { return LeftReloading_; }
-    bool RightReloading() const { return RightReloading_; }
-    bool LeftReloadingMore() const { return LeftReloadingMore_; }
+    // The feed's next page.
+    long index() const { return feed_->nextPage(); }
+    // The left page waits for its picks and the first page of its feed.
+    bool LeftReloading() const { return picks_->isLoading() || (feed_->isLoading() && feed_->requestedPage() == 0); }
+    bool RightReloading() const { return hot_->isLoading(); }
+    // The footer does not follow the scrolling while a next page loads, after a failure, and once the
+    // feed has ended.
+    bool LeftReloadingMore() const {
+        return !feed_->canFetchMore() || !feed_->failure().empty() ||
+               (feed_->isLoading() && feed_->requestedPage() > 0);
+    }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
     const std::vector<std::string>& isReadArray() const { return isReadArray_; }
-    // The request in flight of each kind (null when none).
-    const std::shared_ptr<NTDataService>& BanerConn() const { return BanerConn_; }
-    const std::shared_ptr<NTDataService>& RecommendConn() const { return RecommendConn_; }
-    const std::shared_ptr<NTDataService>& SpecialtyConn() const { return SpecialtyConn_; }
-    const std::shared_ptr<NTDataService>& HotConn() const { return HotConn_; }
 
 protected:
-    NTHomeViewController() = default;
+    NTHomeViewController();
 
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
     bool isLeft(const platform::TableView& table) const;
-    // Sends a request of one kind, replacing the one in flight.
-    std::shared_ptr<NTDataService> request(std::shared_ptr<NTDataService>& field, const platform::Json& params);
-    void finishLeftIfDone(bool afterFailure);
+    void picksChanged(ListSource::Change change);
+    void feedChanged(ListSource::Change change);
+    void hotChanged(ListSource::Change change);
+    void bannerAnswered(const platform::Json& list);
+    // Once neither the picks nor the feed's first page is out, the left header stops.
+    void finishLeftIfDone();
     void showMessage(const std::string& text);
     void setNetworkIndicator(bool on);
     // Runs at the next turn of the main loop, while the page lives.
@@ -165,21 +166,14 @@ private:
     platform::Json imageData_;
     std::shared_ptr<CycleScrollView> cycleScrollView_;
     long showNum_ = 2;
-    long index_ = 0;
     bool isNeedReloadLeft_ = false;
-    bool LeftReloading_ = false;
-    bool RightReloading_ = false;
-    bool LeftReloadingMore_ = false;
-    bool isRecommendFinish_ = false;
-    bool isSpecialtyFinish_ = false;
-    platform::Json SpecialtyCachesData_;
     std::vector<std::string> isReadArray_;
     std::shared_ptr<ReadPlist> writePlist_;
     double begTime_ = 0;
-    std::shared_ptr<NTDataService> BanerConn_;
-    std::shared_ptr<NTDataService> RecommendConn_;
-    std::shared_ptr<NTDataService> SpecialtyConn_;
-    std::shared_ptr<NTDataService> HotConn_;
+    std::shared_ptr<NTDataService> banner_;
+    std::shared_ptr<ListSource> picks_;
+    std::shared_ptr<ListSource> feed_;
+    std::shared_ptr<ListSource> hot_;
 };
 
 }  // namespace paperlark

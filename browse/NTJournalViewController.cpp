@@ -88,11 +88,21 @@ Json& NTJournalViewController::gridList() {
     return list;
 }
 
+NTJournalViewController::NTJournalViewController()
+    : journals_(ListSource::create([](long) {
+          // The subscribed journals, or the recommended ones while logged out.
+          return JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+                                           : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+      })) {}
+
 void NTJournalViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     isReadArray_ = getReadHistoryWithListName(kAllReadListName);
     isNeedReload_ = false;
-    leftReloading_ = false;
+    auto me = weakSelf<NTJournalViewController>();
+    journals_->setListener([me](ListSource::Change change) {
+        if (auto self = me.lock()) self->journalsChanged(change);
+    });
     resetNav();
     resetView();
     resetTableHeader();
@@ -176,28 +186,40 @@ void NTJournalViewController::finishHeaderLoading() {
 }
 
 void NTJournalViewController::loadMyJournalData() {
-    if (myJournalConn_) myJournalConn_->requestCancel();
-    Json params = JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
-    auto service = NTDataService::initTheService();
-    myJournalConn_ = service;
-    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
+    journals_->reload();
 }
 
 void NTJournalViewController::loadMyJournalDataAgain() {
     gridList() = Json::array();
-    leftReloading_ = true;
     loadMyJournalData();
     isNeedReload_ = false;
 }
 
-void NTJournalViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    if (service != myJournalConn_) return;
-    Json& list = gridList();
-    if (leftReloading_ && !list.empty()) list = Json::array();
-    myJournalCachesData_ = platform::jsonArray(cached, "obj");
-    for (const auto& item : myJournalCachesData_) list.push_back(item);
-    journalView_->setNeedsLayout();
+void NTJournalViewController::journalsChanged(ListSource::Change change) {
+    auto keep = self();
+    switch (change) {
+        case ListSource::Change::Rows:
+            // The grid holds its own copy: an unsubscription takes a journal out of it.
+            gridList() = journals_->rows();
+            journalView_->setNeedsLayout();
+            return;
+        case ListSource::Change::Loaded: {
+            setNetworkActivity(false);
+            timeString_ = platform::jsonText(journals_->lastReply(), "datestr");
+            isNeedload_ = true;
+            finishHeaderLoading();
+            showEditButton(!gridList().empty() && JournalAccount::isLogin());
+            journalView_->setNeedsLayout();
+            return;
+        }
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            finishHeaderLoading();
+            setNetworkActivity(false);
+            journalView_->setNeedsLayout();
+            showEndText(journals_->failure());
+            return;
+    }
 }
 
 void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
@@ -220,24 +242,6 @@ void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::
         }
         return;
     }
-    if (service != myJournalConn_) return;
-    myJournalConn_.reset();
-    setNetworkActivity(false);
-    Json& list = gridList();
-    Json kept = Json::array();
-    for (const auto& item : list) {
-        if (std::find(myJournalCachesData_.begin(), myJournalCachesData_.end(), item) == myJournalCachesData_.end())
-            kept.push_back(item);
-    }
-    for (const auto& item : platform::jsonArray(reply, "obj")) kept.push_back(item);
-    list = std::move(kept);
-    myJournalCachesData_ = Json::array();
-    timeString_ = platform::jsonText(reply, "datestr");
-    isNeedload_ = true;
-    leftReloading_ = false;
-    finishHeaderLoading();
-    showEditButton(!list.empty() && JournalAccount::isLogin());
-    journalView_->setNeedsLayout();
 }
 
 void NTJournalViewController::DataFailWithMessage(const std::string& message,
@@ -248,14 +252,7 @@ void NTJournalViewController::DataFailWithMessage(const std::string& message,
         delectConn_.reset();
         hideWaitView();
         showEndText("退订失败");
-        return;
     }
-    if (service != myJournalConn_) return;
-    myJournalConn_.reset();
-    leftReloading_ = false;
-    finishHeaderLoading();
-    setNetworkActivity(false);
-    showEndText(message);
 }
 
 std::vector<std::optional<std::string>> NTJournalViewController::menuViewUpdataNumberOfItems(allOfJournal&) {
@@ -346,18 +343,17 @@ void NTJournalViewController::moreAction() {
 }
 
 void NTJournalViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
-    if (!leftReloading_ && header_) header_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!isReloading() && header_) header_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void NTJournalViewController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool) {
-    if (!leftReloading_ && header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!isReloading() && header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
     if (&view != header_.get()) return;
     if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
     event("下拉刷新");
-    leftReloading_ = true;
     auto weak = weakSelf<NTJournalViewController>();
     platform::RunLoop::main().post([weak] {
         if (auto self = weak.lock()) self->loadMyJournalDataAgain();
@@ -371,8 +367,7 @@ std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceL
 
 void NTJournalViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    if (isNeedReload_ || interrupted_) {
-        interrupted_ = false;
+    if (isNeedReload_ || journals_->isInterrupted()) {
         loadMyJournalDataAgain();
         setNetworkActivity(true);
         startHeaderLoading();
@@ -382,11 +377,7 @@ void NTJournalViewController::viewWillAppear(bool animated) {
 void NTJournalViewController::viewWillDisappear(bool animated) {
     if (rightBtnVie_E_ && rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
     // A load cut off by leaving runs again on return; the page keeps no spinner or flag meanwhile.
-    if (myJournalConn_) {
-        myJournalConn_->requestCancel();
-        myJournalConn_.reset();
-        interrupted_ = true;
-        leftReloading_ = false;
+    if (journals_->interrupt()) {
         setNetworkActivity(false);
         if (header_ && journalView_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*journalView_);
     }

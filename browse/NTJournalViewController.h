@@ -4,15 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "browse/NTScrollAnyView.h"
 #include "browse/allOfJournal.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
@@ -57,8 +58,8 @@ public:
     const std::shared_ptr<NTBarBtnView>& editButton() const { return rightBtnVie_E_; }
     bool isEditButtonShown() const { return editShown_; }
     const std::optional<std::string>& timeString() const { return timeString_; }
-    bool isReloading() const { return leftReloading_; }
-    bool isRequesting() const { return myJournalConn_ != nullptr; }
+    bool isReloading() const { return journals_->isLoading(); }
+    bool isRequesting() const { return journals_->isLoading(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -74,14 +75,15 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
-    // The requests.
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
+    // The unsubscription and the category subscription.
+    // Unsubscribing and subscribing use no stored reply.
+    void DataCacheswithData(const platform::Json&, const std::shared_ptr<NTDataService>&) override {}
     void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
     void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
 
     // The refresh header.
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return leftReloading_; }
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
 
     // The older category layout, which nothing creates: journals grouped by category in a table
@@ -116,7 +118,7 @@ public:
     const platform::Json& readIds() const { return isReadArray_; }
 
 protected:
-    NTJournalViewController() = default;
+    NTJournalViewController();
 
 private:
     void resetNav();
@@ -127,23 +129,21 @@ private:
     void startHeaderLoading();
     void finishHeaderLoading();
     platform::Json& gridList();
+    void journalsChanged(ListSource::Change change);
     bool categorySubscribeFinished(const platform::Json& reply, const std::shared_ptr<NTDataService>& service, bool ok);
 
     std::shared_ptr<allOfJournal> journalView_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<NTBarBtnView> meButton_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_E_;
-    std::shared_ptr<NTDataService> myJournalConn_;
+    std::shared_ptr<ListSource> journals_;
     std::shared_ptr<NTDataService> delectConn_;
-    platform::Json myJournalCachesData_ = platform::Json::array();
     std::optional<std::string> timeString_;
     // The id of the journal being unsubscribed; the reply finds it again by id.
     platform::Json deletingId_;
     bool isNeedReload_ = false;
     bool isNeedload_ = false;
-    bool leftReloading_ = false;
     bool editShown_ = false;
-    bool interrupted_ = false;
 
     // The older category layout.
     platform::Json TableData_ = platform::Json::array();
