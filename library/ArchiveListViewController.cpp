@@ -1,6 +1,5 @@
 #include "library/ArchiveListViewController.h"
 
-#include "core/screens/OfflineCopy.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/services/AnalyticsClient.h"
@@ -33,6 +32,8 @@ constexpr const char* kArchiveRowDroppedKeys[] = {"descriptionchn",      "descri
 void ArchiveListViewController::viewDidLoad() {
     setOfflineCopyName(dayListName(index_));
     setPageSize(20);
+    // Until the reply comes, the collection's last day copy stands in for a missing stored reply.
+    source()->setOfflineCopyWhileWaiting(true);
     setPageNames({kAnalyticsPage});
     addBackButton();
     getReadHistoryWithListName(readListName());
@@ -55,19 +56,6 @@ Json ArchiveListViewController::rowsOfReply(const Json& reply) const {
         if (row.is_object())
             for (const char* key : kArchiveRowDroppedKeys) row.erase(key);
     return rows;
-}
-
-void ArchiveListViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    // No stored reply with rows: the collection's last day copy stands in until the reply comes (only
-    // for the first page, so a later page never repeats the copy below the rows shown).
-    if (!rowsOfReply(cached).is_array() && rows().empty()) {
-        const Json copy = OfflineCopy::read(dayListName(index_));
-        if (!copy.is_null()) {
-            ListScreen::DataCacheswithData(Json{{"obj", OfflineCopy::rows(copy)}}, service);
-            return;
-        }
-    }
-    ListScreen::DataCacheswithData(cached, service);
 }
 
 void ArchiveListViewController::rowsDidChange() {

@@ -39,7 +39,6 @@ public:
     platform::Json requestParameters(long pageIndex) override;
     // A reply's rows without the long texts and links: the rows are what the day copy keeps.
     platform::Json rowsOfReply(const platform::Json& reply) const override;
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
     void rowsDidChange() override;
     // Records the leave, then goes back.
     void backAction() override;

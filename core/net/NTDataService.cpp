@@ -52,18 +52,56 @@ void NTDataService::dropRequest() {
 void NTDataService::handOverCache() {
     auto keep = shared_from_this();
     const Json cached = ListReplyStore::cached(cacheKey());
-    if (auto target = delegate_.lock()) target->DataCacheswithData(cached, keep);
+    if (cached_) {
+        auto handler = cached_;
+        handler(cached);
+    } else if (auto target = delegate_.lock()) {
+        target->DataCacheswithData(cached, keep);
+    }
+}
+
+void NTDataService::finish(const Outcome& outcome) {
+    auto keep = shared_from_this();
+    if (done_) {
+        // One answer per request: the handlers go before it is told.
+        auto done = std::move(done_);
+        done_ = nullptr;
+        cached_ = nullptr;
+        done(outcome);
+        return;
+    }
+    auto target = delegate_.lock();
+    if (!target) return;
+    if (outcome.succeeded())
+        target->DataSucceedwithData(outcome.reply, keep);
+    else
+        target->DataFailWithMessage(*outcome.failure, keep);
 }
 
 void NTDataService::fail(const std::string& message) {
-    auto keep = shared_from_this();
-    if (auto target = delegate_.lock()) target->DataFailWithMessage(message, keep);
+    finish({Json(), message});
+}
+
+void NTDataService::setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    done_ = nullptr;
+    cached_ = nullptr;
 }
 
 void NTDataService::DataServiceWithParams(const Json& params, const std::string& appURL,
                                           std::weak_ptr<NTDataServiceDelegate> delegate) {
     auto keep = shared_from_this();
-    delegate_ = std::move(delegate);
+    setDelegate(std::move(delegate));
+    DataServiceWithParams(params, appURL, Completion(), CachedReply());
+}
+
+void NTDataService::DataServiceWithParams(const Json& params, const std::string& appURL, Completion done,
+                                          CachedReply cached) {
+    auto keep = shared_from_this();
+    // Given handlers replace the delegate; none given leaves the delegate form's delegate.
+    if (done) delegate_.reset();
+    done_ = std::move(done);
+    cached_ = std::move(cached);
     dropRequest();
     const std::string key = RequestForm::storedSessionKey();
     dic_ = params.is_object() ? params : Json::object();
@@ -82,19 +120,19 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
                                                                     const Json& reply) {
     auto keep = shared_from_this();
     dropRequest();
-    auto target = delegate_.lock();
-    if (!target) return;
+    // Nobody listening: nothing is stored either.
+    if (!done_ && delegate_.expired()) return;
     if (!isReplyEnvelope(reply)) {
         // Not a reply of the service at all (a proxy page, a cut-off body).
-        target->DataFailWithMessage(kFailureMessage, keep);
+        fail(kFailureMessage);
         return;
     }
     if (!RequestForm::succeeded(reply)) {
-        target->DataFailWithMessage(RequestForm::reason(reply).value_or(""), keep);
+        fail(RequestForm::reason(reply).value_or(""));
         return;
     }
     const Json delivered = ListReplyStore::store(reply, RequestForm::method(dic_), cacheKey());
-    target->DataSucceedwithData(delivered, keep);
+    finish({delivered, std::nullopt});
 }
 
 void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTSyncConnection>&,
@@ -107,7 +145,7 @@ void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTS
 void NTDataService::DataSyncServiceWithParams(const Json& params, const std::string& appURL,
                                               std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
     auto keep = shared_from_this();
-    delegate_ = std::move(delegate);
+    setDelegate(std::move(delegate));
     otherDel_ = std::move(otherDel);
     dropRequest();
     const std::string key = RequestForm::storedSessionKey();
@@ -142,6 +180,8 @@ void NTDataService::urlSyncConnectionDidFinishLoadingError() {
 void NTDataService::requestCancel() {
     dropRequest();
     delegate_.reset();
+    done_ = nullptr;
+    cached_ = nullptr;
 }
 
 std::string NTDataService::specialtyFilePath() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/net/NTDataServiceDelegate.h"
@@ -20,10 +22,24 @@ public:
     static constexpr const char* kSyncFailureMessage = "网络连接不畅！";
     static constexpr double kSpecialtyTimeoutSeconds = 10.0;
 
+    // What a request ends with: the service's reply, or the short message of its failure.
+    struct Outcome {
+        platform::Json reply;
+        std::optional<std::string> failure;
+        bool succeeded() const { return !failure.has_value(); }
+    };
+    using Completion = std::function<void(const Outcome&)>;
+    // The stored reply of the query (null when none).
+    using CachedReply = std::function<void(const platform::Json& cached)>;
+
     static std::shared_ptr<NTDataService> initTheService();
     ~NTDataService() override;
 
-    // The asynchronous request with the reply cache.
+    // The asynchronous request with the reply cache: cached hears the stored reply once, first, then done
+    // hears the outcome (both may come before this returns). requestCancel() silences both.
+    void DataServiceWithParams(const platform::Json& params, const std::string& appURL, Completion done,
+                               CachedReply cached = {});
+    // The same, told to a delegate.
     void DataServiceWithParams(const platform::Json& params, const std::string& appURL,
                                std::weak_ptr<NTDataServiceDelegate> delegate);
     // The synchronous GET without cache; answers before it returns.
@@ -34,11 +50,12 @@ public:
     void setPostSpecialtyWithData(const platform::Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate = {});
     static std::string specialtyFilePath();
 
-    // Stops the running request and forgets the delegate.
+    // Stops the running request and forgets who hears it.
     void requestCancel();
 
     std::shared_ptr<NTDataServiceDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Who hears the request from now on (a completion given with it is dropped).
+    void setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate);
     // The caller's parameters as handed over (without the login key).
     const platform::Json& dic() const { return dic_; }
     void setDic(platform::Json dic) { dic_ = std::move(dic); }
@@ -61,10 +78,15 @@ private:
     void dropRequest();
     void handOverCache();
     void fail(const std::string& message);
+    void succeed(const platform::Json& reply);
+    // Tells the completion, or else the delegate.
+    void finish(const Outcome& outcome);
     void specialtySaveFailed(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
                              const std::string& message);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
+    Completion done_;
+    CachedReply cached_;
     std::shared_ptr<NTSyncConnection> request_;
     platform::Json dic_ = platform::Json::object();
     std::any otherDel_;

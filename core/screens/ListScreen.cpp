@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
-#include "core/screens/OfflineCopy.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
 
 namespace paperlark {
@@ -29,15 +26,18 @@ void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& 
     if (table && rows.empty()) table->showFailureNotice(message);
 }
 
-bool isConnect() {
-    auto share = sharedShare();
-    return share ? share->isConnect() : true;
-}
-
 }  // namespace
 
+ListScreen::ListScreen() : source_(ListSource::create([this](long page) { return requestParameters(page); })) {
+    source_->setRowsOfReply([this](const Json& reply) { return rowsOfReply(reply); });
+}
+
 ListScreen::~ListScreen() {
-    cancelRequest();
+    // The source may be held elsewhere: it forgets this screen.
+    source_->stop();
+    source_->setParameters({});
+    source_->setRowsOfReply({});
+    source_->setListener({});
 }
 
 std::string ListScreen::servletAddress() const {
@@ -69,76 +69,59 @@ void ListScreen::viewDidLoad() {
     table_->loadMoreView()->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
     table_->loadMoreView()->setHidden(true);
     table_->addSubview(table_->loadMoreView());
-    firstLoad();
-}
-
-void ListScreen::firstLoad() {
-    Json copy = OfflineCopy::read(offlineCopyName_);
-    if (OfflineCopy::isFromToday(copy)) {
-        // Today's copy stands in for the first pages; the footer goes on from where it ends.
-        Json all = OfflineCopy::rows(copy);
-        total_ = OfflineCopy::total(copy);
-        keptRows_ = 0;
-        if (total_ > pageSize_ && long(all.size()) > pageSize_) all.erase(all.begin() + pageSize_, all.end());
-        showRows(all);
-        hasMore_ = total_ > pageSize_;
-        nextPage_ = hasMore_ ? 1 : 0;
-        loadEnded();
-        return;
-    }
-    if (!isConnect()) {
-        keptRows_ = 0;
-        showRows(OfflineCopy::rows(copy));
-        showEndText(NTDataService::kOfflineMessage);
-        showFailureNotice(table_, rows_, NTDataService::kOfflineMessage);
-        return;
-    }
-    request(0);
+    std::weak_ptr<ListScreen> weak = me;
+    source_->setServletAddress(servletAddress());
+    source_->setListener([weak](ListSource::Change change) {
+        if (auto screen = weak.lock()) screen->sourceChanged(change);
+    });
+    source_->start();
     // The first load shows the header's spinner as if the user had pulled.
-    header_->startAnimatingWithScrollView(*table_);
+    if (isLoading()) header_->startAnimatingWithScrollView(*table_);
 }
 
 void ListScreen::refresh() {
     if (isLoading() || !table_) return;
     willRefresh();
-    request(0);
+    source_->refresh();
 }
 
 void ListScreen::loadMore() {
-    if (!hasMore_ || isLoading() || !table_) return;
+    if (!hasMore() || isLoading() || !table_) return;
     willLoadMore();
-    request(nextPage_);
+    source_->fetchMore();
 }
 
-void ListScreen::request(long pageIndex, std::optional<std::size_t> keep) {
-    cancelRequest();
-    requestedPage_ = pageIndex;
-    keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
-    // Held here too: the service may answer (stored reply, offline) before it returns.
-    auto service = NTDataService::initTheService();
-    service_ = service;
-    service->DataServiceWithParams(requestParameters(pageIndex), servletAddress(),
-                                   std::weak_ptr<NTDataServiceDelegate>(self<ListScreen>()));
+void ListScreen::sourceChanged(ListSource::Change change) {
+    auto keep = self();
+    switch (change) {
+        case ListSource::Change::Rows:
+            showRows();
+            break;
+        case ListSource::Change::Loaded:
+            hideFailureNotice(table_);
+            loadEnded();
+            break;
+        case ListSource::Change::Failed:
+            showEndText(source_->failure());
+            showFailureNotice(table_, rows(), source_->failure());
+            loadEnded();
+            // Nothing more comes from a failed list: no footer offers it.
+            table_->loadMoreView()->setHidden(true);
+            break;
+        case ListSource::Change::Offline:
+            showEndText(source_->failure());
+            showFailureNotice(table_, rows(), source_->failure());
+            break;
+    }
 }
 
-void ListScreen::cancelRequest() {
-    if (!service_) return;
-    service_->requestCancel();
-    service_.reset();
-}
-
-void ListScreen::showRows(const Json& pageRows) {
-    Json out = Json::array();
-    for (std::size_t i = 0; i < keptRows_ && i < rows_.size(); ++i) out.push_back(rows_[i]);
-    if (pageRows.is_array())
-        for (const auto& row : pageRows) out.push_back(row);
-    rows_ = std::move(out);
-    table_->setRowNum(long(total_));
-    table_->setIndex(nextPage_);
+void ListScreen::showRows() {
+    table_->setRowNum(long(source_->total()));
+    table_->setIndex(source_->nextPage());
     table_->reloadData();
-    if (!rows_.empty()) hideFailureNotice(table_);
+    if (!rows().empty()) hideFailureNotice(table_);
     if (emptyPanel_ != EmptyPanel::None) {
-        if (!rows_.empty())
+        if (!rows().empty())
             table_->haveconnect();
         else if (emptyPanel_ == EmptyPanel::Favourites)
             table_->haveNothingFav();
@@ -151,66 +134,22 @@ void ListScreen::showRows(const Json& pageRows) {
 void ListScreen::loadEnded() {
     auto& footer = table_->loadMoreView();
     footer->setFrame({0, table_->contentSize().height, table_->bounds().width(), kFooterHeight});
-    footer->setHidden(!hasMore_);
+    footer->setHidden(!hasMore());
     header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
 }
 
-void ListScreen::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
-    if (service != service_) return;
-    Json pageRows = rowsOfReply(cached);
-    if (pageRows.is_array() && !pageRows.empty()) showRows(pageRows);
-}
-
-void ListScreen::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    if (service != service_) return;
-    auto keep = self();
-    service_.reset();
-    hideFailureNotice(table_);
-    Json pageRows = rowsOfReply(reply);
-    bool hasTotal = reply.is_object() && reply.contains("numRows");
-    total_ = platform::jsonInt(reply, "numRows");
-    nextPage_ = requestedPage_ + 1;
-    showRows(pageRows);
-    // A reply without rows or without a total ends paging.
-    hasMore_ = pageRows.is_array() && !pageRows.empty() && (long long)rows_.size() < total_;
-    lastUpdated_ = platform::RunLoop::main().clock().wallTime();
-    if (!offlineCopyName_.empty())
-        OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
-    loadEnded();
-}
-
-void ListScreen::DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) {
-    if (service != service_) return;
-    auto keep = self();
-    service_.reset();
-    if (!offlineCopyName_.empty()) {
-        // The last rows written for this list, whatever their day.
-        keptRows_ = 0;
-        Json copy = OfflineCopy::read(offlineCopyName_);
-        total_ = OfflineCopy::total(copy);
-        showRows(OfflineCopy::rows(copy));
-    }
-    showEndText(message);
-    showFailureNotice(table_, rows_, message);
-    loadEnded();
-    // Nothing more comes from a failed list: no footer offers it.
-    table_->loadMoreView()->setHidden(true);
-}
-
 void ListScreen::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    if (interrupted_ && table_) {
-        interrupted_ = false;
-        // The same page again, after the same rows (a stored reply shown meanwhile is replaced).
-        request(requestedPage_, keptRows_);
-    }
+    if (table_) source_->resume();
 }
 
 void ListScreen::viewWillDisappear(bool animated) {
     if (isLoading()) {
-        cancelRequest();
-        interrupted_ = !isLeaving();
+        if (isLeaving())
+            source_->stop();
+        else
+            source_->interrupt();
         loadEnded();
     }
     ScreenBase::viewWillDisappear(animated);
@@ -221,43 +160,41 @@ void ListScreen::LoginAction() {
 }
 
 long ListScreen::tableViewNumberOfRowsInSection(TableView&, long) {
-    return long(rows_.size());
+    return long(rows().size());
 }
 
 std::shared_ptr<platform::TableViewCell> ListScreen::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                     const IndexPath& path) {
     static const Json none;
-    bool inRange = path.row >= 0 && std::size_t(path.row) < rows_.size();
-    return cellForRow(table, inRange ? rows_[std::size_t(path.row)] : none, path.row);
+    bool inRange = path.row >= 0 && std::size_t(path.row) < rows().size();
+    return cellForRow(table, inRange ? rows()[std::size_t(path.row)] : none, path.row);
 }
 
 float ListScreen::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
-    if (path.row < 0 || std::size_t(path.row) >= rows_.size()) return rowHeight_;
-    return heightForRow(rows_[std::size_t(path.row)], path.row);
+    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return rowHeight_;
+    return heightForRow(rows()[std::size_t(path.row)], path.row);
 }
 
 void ListScreen::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || std::size_t(path.row) >= rows_.size()) return;
+    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
     // A copy: the action may reload the list.
-    Json row = rows_[std::size_t(path.row)];
+    Json row = rows()[std::size_t(path.row)];
     didSelectRow(row, path.row);
 }
 
 void ListScreen::scrollViewDidScroll(ScrollView& scrollView) {
     header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (hasMore_) table_->loadMoreView()->pullRefreshScrollViewDidScroll(scrollView);
+    if (hasMore()) table_->loadMoreView()->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void ListScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (hasMore_) table_->loadMoreView()->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (hasMore()) table_->loadMoreView()->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void ListScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
-    if (isLoading()) return;
-    willRefresh();
-    request(0);
+    refresh();
 }
 
 bool ListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
@@ -265,7 +202,7 @@ bool ListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeade
 }
 
 std::optional<double> ListScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return lastUpdated_;
+    return source_->lastUpdated();
 }
 
 void ListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/net/NTDataService.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -13,12 +13,9 @@
 
 namespace paperlark {
 
-// A paged list fed through NTDataService: the stored reply of the same query shows first, then the
-// service's reply replaces it; pull-to-refresh reloads page 0; the load-more footer asks for the next
-// page while rows are fewer than the reply's "numRows". With an offline copy name the rows are also kept
-// on disk per day (OfflineCopy): a copy from today shows without a request, and a failure or an offline
-// device falls back to the copy of any day. Failures show the service's short message. Leaving the screen
-// cancels the running request; coming back repeats it.
+// A screen of one paged list (a ListSource) in a table: the pull-to-refresh header reloads page 0, the
+// load-more footer asks for the next page, failures show the service's short message (and an empty list
+// says why). Leaving the screen cancels the running request; coming back repeats it.
 //
 // A list screen gives only its request parameters, its cell binding and its row action:
 //   class NTFooViewController : public ListScreen {
@@ -35,7 +32,6 @@ class ListScreen : public ScreenBase,
                    public platform::TableViewDataSource,
                    public PullRefreshTableHeaderDelegate,
                    public LoadMoreTableFooterDelegate,
-                   public NTDataServiceDelegate,
                    public UNewTableViewLoginTarget {
 public:
     // The panel shown over an empty list (UNewTableView's panels).
@@ -60,16 +56,17 @@ public:
     virtual void willLoadMore() {}
 
     // Settings, before the view loads.
-    void setOfflineCopyName(std::string name) { offlineCopyName_ = std::move(name); }
-    void setPageSize(long size) { pageSize_ = size; }
+    void setOfflineCopyName(std::string name) { source_->setOfflineCopyName(std::move(name)); }
+    void setPageSize(long size) { source_->setPageSize(size); }
     void setRowHeight(float height) { rowHeight_ = height; }
     void setEmptyPanel(EmptyPanel panel) { emptyPanel_ = panel; }
 
     // State.
-    const platform::Json& rows() const { return rows_; }
-    long nextPage() const { return nextPage_; }
-    bool isLoading() const { return service_ != nullptr; }
-    bool hasMore() const { return hasMore_; }
+    const std::shared_ptr<ListSource>& source() const { return source_; }
+    const platform::Json& rows() const { return source_->rows(); }
+    long nextPage() const { return source_->nextPage(); }
+    bool isLoading() const { return source_->isLoading(); }
+    bool hasMore() const { return source_->canFetchMore(); }
     const std::shared_ptr<UNewTableView>& table() const { return table_; }
     const std::shared_ptr<PullRefreshTableHeaderView>& header() const { return header_; }
 
@@ -93,40 +90,22 @@ public:
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
     // The empty panel's log-in button.
     void LoginAction() override;
 
 protected:
-    ListScreen() = default;
+    ListScreen();
 
 private:
-    void firstLoad();
-    // keep: how many shown rows stay before the page (default: none for page 0, all otherwise).
-    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt);
-    void cancelRequest();
-    // Rows kept before the running request's page, then rows.
-    void showRows(const platform::Json& pageRows);
+    void sourceChanged(ListSource::Change change);
+    void showRows();
     void loadEnded();
 
+    std::shared_ptr<ListSource> source_;
     std::shared_ptr<UNewTableView> table_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
-    std::shared_ptr<NTDataService> service_;
-    platform::Json rows_ = platform::Json::array();
-    std::string offlineCopyName_;
-    long pageSize_ = 20;
     float rowHeight_ = 44;
     EmptyPanel emptyPanel_ = EmptyPanel::None;
-    long nextPage_ = 0;
-    long requestedPage_ = 0;
-    std::size_t keptRows_ = 0;
-    long long total_ = 0;
-    bool hasMore_ = false;
-    bool interrupted_ = false;
-    std::optional<double> lastUpdated_;
 };
 
 }  // namespace paperlark

@@ -2,6 +2,7 @@
 #include "core/net/tests/Recorders.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
@@ -130,6 +131,61 @@ TEST_F(DataServiceTest, FailuresBecomeShortMessagesAndKeepTheCache) {
         EXPECT_EQ(recorder->events[1].value, c.message);
         EXPECT_EQ(ListReplyStore::cached("m=getLiteraturegroupBySpecialty"), stored);
     }
+}
+
+TEST_F(DataServiceTest, ACompletionHearsTheStoredReplyThenTheOutcome) {
+    auto warm = std::make_shared<DataRecorder>();
+    request({{"m", "getLiteraturegroupBySpecialty"}}, warm);
+    ASSERT_TRUE(answered(warm, 2));
+    const Json stored = ListReplyStore::cached("m=getLiteraturegroupBySpecialty");
+
+    struct Case {
+        std::optional<standin::Failure> failure;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt},
+                          {standin::Failure::refuse("暂无权限"), "暂无权限"},
+                          {standin::Failure::drop(), "亲，网络连接不畅"}};
+    for (const auto& c : cases) {
+        server->clearFailures();
+        if (c.failure) server->setFailure(literature, "getLiteraturegroupBySpecialty", *c.failure);
+        std::vector<std::string> heard;
+        std::optional<NTDataService::Outcome> outcome;
+        auto service = NTDataService::initTheService();
+        service->DataServiceWithParams(
+            {{"m", "getLiteraturegroupBySpecialty"}}, ServletAddress::literature(),
+            [&](const NTDataService::Outcome& o) {
+                heard.push_back("done");
+                outcome = o;
+            },
+            [&](const Json& cached) {
+                heard.push_back("cache");
+                EXPECT_EQ(cached, stored);
+            });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); })) << c.message.value_or("success");
+        EXPECT_EQ(heard, (std::vector<std::string>{"cache", "done"}));
+        EXPECT_EQ(outcome->failure, c.message);
+        if (outcome->succeeded()) {
+            EXPECT_EQ(outcome->reply["obj"].size(), stored["obj"].size());
+        }
+    }
+
+    // A cancelled request tells nothing more.
+    server->clearFailures();
+    server->setFailure(literature, "getLiteraturegroupBySpecialty", standin::Failure::hang());
+    bool told = false;
+    auto service = NTDataService::initTheService();
+    service->DataServiceWithParams({{"m", "getLiteraturegroupBySpecialty"}}, ServletAddress::literature(),
+                                   [&](const NTDataService::Outcome&) { told = true; });
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    service->requestCancel();
+    server->clearFailures();
+    server->releaseHung();
+    auto later = std::make_shared<DataRecorder>();
+    request({{"m", "getLiteraturegroupByLoginStatus"}}, later);
+    ASSERT_TRUE(answered(later, 2));
+    platform::RunLoop::main().runPending();
+    EXPECT_FALSE(told);
 }
 
 TEST_F(DataServiceTest, TheCallersParametersStayUnchangedAndNoKeyReachesAFileName) {

@@ -7,11 +7,11 @@ namespace screenstest {
 
 using platform::Json;
 
-std::shared_ptr<SampleListScreen> SampleListScreen::make() {
+std::shared_ptr<SampleListScreen> SampleListScreen::make(bool keepsOfflineCopy) {
     auto screen = paperlark::ScreenBase::make<SampleListScreen>();
     screen->setTitle("最新文献");
     screen->setRowHeight(SampleArticleCell::kHeight);
-    screen->setOfflineCopyName("最新文献");
+    if (keepsOfflineCopy) screen->setOfflineCopyName("最新文献");
     screen->setPageNames({"最新文献"});
     return screen;
 }

@@ -11,7 +11,8 @@ class SampleListScreen : public paperlark::ListScreen {
 public:
     static constexpr const char* kMethod = "GetLiteratureByUserOrDeviceID";
     PAPERLARK_SCREEN(SampleListScreen)
-    static std::shared_ptr<SampleListScreen> make();
+    // keepsOfflineCopy: the rows are also kept on the device per day.
+    static std::shared_ptr<SampleListScreen> make(bool keepsOfflineCopy = true);
 
     platform::Json requestParameters(long pageIndex) override;
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, const platform::Json& row,

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/NTDataService.h"
+#include "platform/foundation/Json.h"
+
+namespace paperlark {
+
+// The rows of one paged list and how they are fetched, apart from any table: a screen holds one or two
+// and draws what they tell it.
+//
+// start() is the first load: with an offline copy name, a copy written today shows without a request,
+// and an offline device shows the copy of any day; otherwise page 0 is asked for. The stored reply of the
+// same query shows first, then the service's reply replaces it. refresh() asks for page 0 again;
+// fetchMore() asks for the next page while the rows are fewer than the reply's "numRows". A failure keeps
+// the service's short message in failure(), and with an offline copy name the rows fall back to the last
+// copy written, whatever its day; a failed next page ends paging until a page comes. A successful reply is
+// written as today's copy.
+//
+// Main thread only. The source may answer before a call that sends a request returns.
+class ListSource : public std::enable_shared_from_this<ListSource> {
+public:
+    // What the source tells its listener.
+    enum class Change {
+        Rows,     // rows() changed: a stored reply, the service's page or an offline copy
+        Loaded,   // a load ended with the service's page or today's copy; canFetchMore() says what follows
+        Failed,   // a request failed; failure() says why
+        Offline,  // the first load found the device offline: no request was sent; failure() says so
+    };
+    using Listener = std::function<void(Change)>;
+    // The request parameters of a page.
+    using Parameters = std::function<platform::Json(long pageIndex)>;
+    // The rows of a reply; null when it has none.
+    using RowsOfReply = std::function<platform::Json(const platform::Json& reply)>;
+    // Sends one request: hands over the stored reply (if any) through cached, then the outcome through done,
+    // either possibly before it returns. What it returns stops the request.
+    using Fetch = std::function<std::function<void()>(const platform::Json& params, NTDataService::Completion done,
+                                                      NTDataService::CachedReply cached)>;
+
+    static std::shared_ptr<ListSource> create(Parameters parameters);
+    ~ListSource();
+    ListSource(const ListSource&) = delete;
+    ListSource& operator=(const ListSource&) = delete;
+
+    // Settings, before start().
+    void setParameters(Parameters parameters) { parameters_ = std::move(parameters); }
+    void setListener(Listener listener) { listener_ = std::move(listener); }
+    void setServletAddress(std::string address) { servletAddress_ = std::move(address); }
+    void setOfflineCopyName(std::string name) { offlineCopyName_ = std::move(name); }
+    void setPageSize(long size) { pageSize_ = size; }
+    void setRowsOfReply(RowsOfReply rowsOfReply) { rowsOfReply_ = std::move(rowsOfReply); }
+    // While no rows show and the stored reply has none, the offline copy of any day shows until the reply
+    // comes.
+    void setOfflineCopyWhileWaiting(bool on) { offlineCopyWhileWaiting_ = on; }
+    // The stored reply shows only while no rows show (a refresh keeps the rows until the reply).
+    void setStoredReplyOnlyWhileEmpty(bool on) { storedReplyOnlyWhileEmpty_ = on; }
+    // Another request path than the data service at the servlet address (the service's reply shape stays).
+    void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
+
+    // State.
+    const platform::Json& rows() const { return rows_; }
+    // The reply's "numRows" (or the copy's total); 0 when none came.
+    long long total() const { return total_; }
+    // The page that fetchMore() asks for.
+    long nextPage() const { return nextPage_; }
+    bool isLoading() const { return loading_; }
+    bool canFetchMore() const { return hasMore_; }
+    // Whether interrupt() stopped a request that resume() sends again.
+    bool isInterrupted() const { return interrupted_; }
+    // The page of the running (or last) request.
+    long requestedPage() const { return requestedPage_; }
+    // The short message of the last failure; empty after a success.
+    const std::string& failure() const { return failure_; }
+    // The last successful reply (as the service delivered it); null before one.
+    const platform::Json& lastReply() const { return lastReply_; }
+    // The wall time of the last successful reply.
+    std::optional<double> lastUpdated() const { return lastUpdated_; }
+
+    // Actions.
+    void start();
+    // Page 0 again, unless a request is running.
+    void refresh();
+    // Page 0 again, replacing a running request (the parameters changed).
+    void reload();
+    // The next page, while there is one and no request is running.
+    void fetchMore();
+    // Stops the running request (its answer is never told).
+    void stop();
+    // Stops the running request and remembers it for resume(); false when none was running.
+    bool interrupt();
+    // Changes a shown row in place (a row's own state changed on the server); nothing is told.
+    void setRow(std::size_t index, platform::Json row);
+    // Sends an interrupted request again: the same page after the same rows (a stored reply shown
+    // meanwhile is replaced). Nothing when none was interrupted.
+    void resume();
+
+private:
+    explicit ListSource(Parameters parameters) : parameters_(std::move(parameters)) {}
+    // keep: how many rows stay before the page (default: none for page 0, all otherwise).
+    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt);
+    void cached(const platform::Json& reply);
+    void answered(const NTDataService::Outcome& outcome);
+    // The kept rows, then pageRows.
+    void setRows(const platform::Json& pageRows);
+    void tell(Change change);
+    platform::Json pageRowsOf(const platform::Json& reply) const;
+
+    Parameters parameters_;
+    Listener listener_;
+    RowsOfReply rowsOfReply_;
+    Fetch fetch_;
+    std::string servletAddress_;
+    std::string offlineCopyName_;
+    long pageSize_ = 20;
+    bool offlineCopyWhileWaiting_ = false;
+    bool storedReplyOnlyWhileEmpty_ = false;
+
+    platform::Json rows_ = platform::Json::array();
+    platform::Json lastReply_;
+    std::string failure_;
+    long long total_ = 0;
+    long nextPage_ = 0;
+    long requestedPage_ = 0;
+    std::size_t keptRows_ = 0;
+    bool hasMore_ = false;
+    bool loading_ = false;
+    bool interrupted_ = false;
+    unsigned long generation_ = 0;
+    std::function<void()> cancel_;
+    std::optional<double> lastUpdated_;
+};
+
+}  // namespace paperlark
