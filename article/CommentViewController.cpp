@@ -6,8 +6,8 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
-#include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/LoginImageView.h"
 #include "core/views/Mybutton.h"
@@ -83,11 +83,11 @@ std::shared_ptr<CommentViewController> CommentViewController::init() {
     auto page = make<CommentViewController>();
     page->setHidesBottomBarWhenPushed(true);
     page->setPageNames({kPageName});
+    page->makeSource();
     return page;
 }
 
 CommentViewController::~CommentViewController() {
-    if (sync_) sync_->requestCancel();
     for (auto* c : {&commentConnection_, &supportConnection_, &opposeConnection_})
         if (*c) (*c)->cancel();
     if (refreshView_) refreshView_->setDelegate({});
@@ -230,14 +230,12 @@ void CommentViewController::viewDidLoad() {
     commentView_->setHidden(true);
     view()->addSubview(commentView_);
 
-    noNext_ = true;
-    loadData();
+    source_->refresh();
 }
 
 void CommentViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     leaving_ = false;
-    noNext_ = true;
     reloadLoginName();
     AnalyticsClient::shared().event("application", title());
     if (auto nav = navigationController()) {
@@ -251,9 +249,8 @@ void CommentViewController::viewWillAppear(bool animated) {
 
 void CommentViewController::viewWillDisappear(bool animated) {
     ScreenBase::viewWillDisappear(animated);
-    // A list request cancelled here reports nothing, so its flag goes with it.
-    if (sync_) sync_->requestCancel();
-    isRequest_ = false;
+    // A list request cancelled here reports nothing; the next visit asks again.
+    source_->stop();
     nextWating_->stopAnimating();
     nextWating_->setHidden(true);
     comTextView_->resignFirstResponder();
@@ -265,88 +262,93 @@ void CommentViewController::backAction() {
     ScreenBase::backAction();
 }
 
-void CommentViewController::loadData() {
-    isRequest_ = true;
-    auto share = sharedShare();
-    const Json params = {{"sessionKey", percentEscape(share ? share->getSessionKey() : "null")},
-                         {"appName", "literature"},
-                         {"m", "GetReviewList"},
-                         {"itemid", percentEscape(UID_)},
-                         {"source", "Literature"},
-                         {"pageIndex", std::to_string(index_)},
-                         {"pageSize", std::to_string(kPageSize)}};
-    if (sync_) sync_->requestCancel();
-    sync_ =
-        SyncConnection::initWithParams(params, ServletAddress::url(ServletAddress::kReview),
-                                       std::static_pointer_cast<SyncConnectionDelegate>(self<CommentViewController>()));
+void CommentViewController::makeSource() {
+    auto weak = weakSelf<CommentViewController>();
+    source_ = ListSource::create([weak](long page) -> Json {
+        auto me = weak.lock();
+        auto share = sharedShare();
+        return {{"sessionKey", percentEscape(share ? share->getSessionKey() : "null")},
+                {"appName", "literature"},
+                {"m", "GetReviewList"},
+                {"itemid", percentEscape(me ? me->UID_ : std::string())},
+                {"source", "Literature"},
+                {"pageIndex", std::to_string(page)},
+                {"pageSize", std::to_string(kPageSize)}};
+    });
+    source_->setRowsOfReply([](const Json& reply) {
+        Json records = Json::array();
+        for (const auto& record : jsonArray(reply, "obj"))
+            if (record.is_object()) records.push_back(record);
+        return records;
+    });
+    source_->setFetch(SyncListFetch::make(
+        ServletAddress::url(ServletAddress::kReview),
+        // A body that is no reply at all (an error page), or a reply without its list, says nothing about
+        // the comments: it is a failed request, and the stored copy shows.
+        [](const Json& reply) {
+            const bool list = isReplyEnvelope(reply) && reply.contains("obj") && reply["obj"].is_array();
+            return NTDataService::Outcome{
+                reply, list ? std::nullopt : std::optional<std::string>(NTDataService::kFailureMessage)};
+        },
+        [](const NetError& error) {
+            return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                              : NTDataService::kFailureMessage);
+        }));
+    source_->setKeptList([weak] { return cachedComments(weak.lock() ? weak.lock()->UID_ : std::string()); },
+                         [weak](const Json& rows) {
+                             auto me = weak.lock();
+                             if (!me || me->UID_.empty()) return;
+                             Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments");
+                             PropertyList::write(cachePath(me->UID_), rows);
+                         });
+    source_->setListener([weak](ListSource::Change change) {
+        if (auto me = weak.lock()) me->listChanged(change);
+    });
 }
 
 void CommentViewController::nextPage() {
     nextWating_->setHidden(false);
     nextWating_->startAnimating();
-    if (!isRequest_) loadData();
+    if (source_->isLoading()) return;
+    // The page after the last one shown (the first when none came yet).
+    if (source_->canFetchMore())
+        source_->fetchMore();
+    else
+        source_->refresh();
 }
 
 void CommentViewController::reloadFromStart() {
-    index_ = 0;
-    resultData_ = Json::array();
-    noNext_ = true;
-    loadData();
+    source_->stop();
+    source_->refresh();
 }
 
-void CommentViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
-    const std::shared_ptr<SyncConnection>& connection, const Json& reply) {
-    // A body that is no reply at all (an error page), or a reply without its list, says nothing about
-    // the comments: it is a failed request, and the stored copy stays.
-    if (!isReplyEnvelope(reply) || !reply.contains("obj") || !reply["obj"].is_array()) {
-        urlConnectionDidFinishLoadingDidFailWithError(connection, NetError::make(NetError::BadServerResponse));
+void CommentViewController::listChanged(ListSource::Change change) {
+    if (change == ListSource::Change::Rows) return;
+    nextWating_->stopAnimating();
+    nextWating_->setHidden(true);
+    if (change == ListSource::Change::Loaded) {
+        emptyText_->setText(kNoComments);
+        setTitle("已有" + std::to_string(rowNumber()) + "条评论");
+        commentTableView_->reloadData();
         return;
     }
-    isRequest_ = false;
-    emptyText_->setText(kNoComments);
-    for (const auto& record : jsonArray(reply, "obj"))
-        if (record.is_object()) resultData_.push_back(record);
-    rowNumber_ = static_cast<long>(jsonInt(reply, "numRows"));
-    setTitle("已有" + std::to_string(rowNumber_) + "条评论");
-    if (static_cast<long>(resultData_.size()) < rowNumber_) {
-        ++index_;
-        noNext_ = false;
-    } else {
-        noNext_ = true;
-    }
-    commentTableView_->reloadData();
-    nextWating_->stopAnimating();
-    nextWating_->setHidden(true);
-    if (!UID_.empty()) {
-        Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments");
-        PropertyList::write(cachePath(UID_), resultData_);
-    }
-}
-
-void CommentViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                                          const NetError& error) {
-    nextWating_->stopAnimating();
-    nextWating_->setHidden(true);
-    isRequest_ = false;
-    resultData_ = cachedComments(UID_);
-    const std::string message =
-        error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "亲，网络连接不畅";
     // With nothing to show, the empty page tells why instead of claiming there are no comments.
+    const std::string message = source_->failure();
     emptyText_->setText(message);
     commentTableView_->reloadData();
     showEndText(message);
 }
 
 void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
-    if (isRequest_) return;
+    if (source_->isLoading()) return;
     reloadFromStart();
 }
 
 // Table.
 
 long CommentViewController::tableViewNumberOfRowsInSection(TableView& table, long) {
-    const long count = static_cast<long>(resultData_.size());
-    if (noNext_) {
+    const long count = static_cast<long>(resultData().size());
+    if (noNext()) {
         bgImageView_->setHidden(count != 0);
         table.setBackgroundColor(count == 0 ? Color::clear() : Color::white());
         return count;
@@ -357,8 +359,8 @@ long CommentViewController::tableViewNumberOfRowsInSection(TableView& table, lon
 }
 
 float CommentViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData_.size())) return kLoadMoreHeight;
-    return 60 + contentHeight(resultData_[static_cast<std::size_t>(indexPath.row)]);
+    if (indexPath.row >= static_cast<long>(resultData().size())) return kLoadMoreHeight;
+    return 60 + contentHeight(resultData()[static_cast<std::size_t>(indexPath.row)]);
 }
 
 std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
@@ -420,15 +422,15 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
 
 std::shared_ptr<TableViewCell> CommentViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                      const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData_.size())) return tableViewCell_;
+    if (indexPath.row >= static_cast<long>(resultData().size())) return tableViewCell_;
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     return cell ? cell : makeCommentCell();
 }
 
 void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
                                                      const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData_.size()) || cell == tableViewCell_) return;
-    const Json& record = resultData_[static_cast<std::size_t>(indexPath.row)];
+    if (indexPath.row >= static_cast<long>(resultData().size()) || cell == tableViewCell_) return;
+    const Json& record = resultData()[static_cast<std::size_t>(indexPath.row)];
     const float W = screen().width, H = contentHeight(record);
     auto content = cell->contentView();
     auto place = [&](long tag, Rect frame) -> std::shared_ptr<View> {
@@ -440,7 +442,7 @@ void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shar
         if (auto l = std::dynamic_pointer_cast<Label>(place(tag, frame))) l->setText(value);
     };
     place(3000, {9, 10, 40, 40});
-    text(3001, {9, 22.5f, 40, 15}, std::to_string(rowNumber_ - indexPath.row) + "楼");
+    text(3001, {9, 22.5f, 40, 15}, std::to_string(rowNumber() - indexPath.row) + "楼");
     text(3002, {60, 7, 150, 20}, jsonText(record, "userName").value_or("未知用户"));
     // The date keeps its right edge 4 points from the screen's and grows to the left as far as its
     // text needs, with the sign picture 6 points before it: a full date and time never shows cut.
@@ -559,9 +561,9 @@ void CommentViewController::vote(bool up) {
         }
         return;
     }
-    if (commNumber_ < 0 || commNumber_ >= static_cast<long>(resultData_.size())) return;
+    if (commNumber_ < 0 || commNumber_ >= static_cast<long>(resultData().size())) return;
     // The vote belongs to the comment, not to the row: the list may be reloaded meanwhile.
-    const std::string id = idText(resultData_[static_cast<std::size_t>(commNumber_)]);
+    const std::string id = idText(resultData()[static_cast<std::size_t>(commNumber_)]);
     startWrite(up ? Write::Support : Write::Oppose,
                writeURL({{"m", "CommentAttitude"},
                          {"sessionKey", share->getSessionKey()},
@@ -607,9 +609,11 @@ void CommentViewController::writeFinished(Write kind, const std::string& comment
         return;
     }
     const char* field = kind == Write::Support ? "support" : "oppose";
-    for (auto& record : resultData_) {
+    for (std::size_t i = 0; i < resultData().size(); ++i) {
+        Json record = resultData()[i];
         if (idText(record) != commentId) continue;
         record[field] = std::to_string(countOf(record, field) + 1);
+        source_->setRow(i, std::move(record));
     }
     plistDic_[commentId] = "yes";
     ReadPlist reader;

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "article/RefreshView.h"
-#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace platform {
 class URLConnection;
@@ -22,14 +22,14 @@ class URLConnection;
 namespace paperlark {
 
 // The comment page of one article: the readers' comments page by page in the server's order (floor
-// number, writer, place, date, text, score), an input bar for writing one, and a small panel for
-// voting a comment up or down, once per comment and device.
+// number, writer, place, date, text, score; a ListSource, kept per article for a failure to show), an
+// input bar for writing one, and a small panel for voting a comment up or down, once per comment and
+// device.
 class CommentViewController : public ScreenBase,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
                               public platform::TextViewDelegate,
                               public platform::GestureRecognizerDelegate,
-                              public SyncConnectionDelegate,
                               public RefreshViewDelegate,
                               public NUserDataServiceOutDelegate {
 public:
@@ -42,7 +42,6 @@ public:
     const std::string& UID() const { return UID_; }
     void setUID(const std::string& uid) { UID_ = uid; }
 
-    void loadData();
     void nextPage();
     void reloadFromStart();
     void clickWriteAction();
@@ -54,11 +53,11 @@ public:
     void reloadLoginName();
 
     // State, for tests and the tour.
-    const platform::Json& resultData() const { return resultData_; }
-    int index() const { return index_; }
-    long rowNumber() const { return rowNumber_; }
-    bool noNext() const { return noNext_; }
-    bool isRequest() const { return isRequest_; }
+    const platform::Json& resultData() const { return source_->rows(); }
+    int index() const { return int(source_->nextPage()); }
+    long rowNumber() const { return long(source_->total()); }
+    bool noNext() const { return !source_->canFetchMore(); }
+    bool isRequest() const { return source_->isLoading(); }
     const platform::Json& plistDic() const { return plistDic_; }
     const std::shared_ptr<platform::TableView>& commentTableView() const { return commentTableView_; }
     const std::shared_ptr<platform::TextView>& comTextView() const { return comTextView_; }
@@ -87,12 +86,6 @@ public:
     void textViewDidChange(platform::TextView& textView) override;
     bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
     void refreshViewDidCallBackWithScrollView(platform::ScrollView& owner) override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
@@ -106,6 +99,8 @@ protected:
 
 private:
     enum class Write { Comment, Support, Oppose };
+    void makeSource();
+    void listChanged(ListSource::Change change);
     // The writing gate: true when the user may write now; otherwise the prompt or screen is shown.
     bool passesGate();
     void vote(bool up);
@@ -119,12 +114,7 @@ private:
     std::shared_ptr<platform::TableViewCell> makeCommentCell();
 
     std::string UID_;
-    platform::Json resultData_ = platform::Json::array();
-    int index_ = 0;
-    long rowNumber_ = 0;
-    bool noNext_ = true;
-    bool isRequest_ = false;
-    std::shared_ptr<SyncConnection> sync_;
+    std::shared_ptr<ListSource> source_;
     platform::Json plistDic_ = platform::Json::object();
     long commNumber_ = -1;
     std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;

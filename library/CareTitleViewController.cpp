@@ -3,6 +3,7 @@
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/LibraryAccount.h"
@@ -27,10 +28,6 @@ constexpr float kCareRowHeight = 40;
 
 }  // namespace
 
-CareTitleViewController::~CareTitleViewController() {
-    if (sync_) sync_->requestCancel();
-}
-
 void CareTitleViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     setPageNames({title()});
@@ -52,8 +49,24 @@ void CareTitleViewController::viewDidLoad() {
     loadMoreFooterView_->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(self<CareTitleViewController>()));
     loadMoreFooterView_->setHidden(true);
     tableView_->addSubview(loadMoreFooterView_);
-    noNext_ = true;
-    loadData();
+
+    source_ = ListSource::create([keyword = keyword_](long page) -> Json {
+        return {{"sessionKey", libraryaccount::sessionKey()},
+                {"m", "Search"},
+                {"keyword", percentEscape(keyword)},
+                {"pageIndex", page}};
+    });
+    source_->setFetch(SyncListFetch::make(
+        ServletAddress::literature(),
+        [](const Json& reply) {
+            return NTDataService::Outcome{reply, std::nullopt};
+        },
+        [](const NetError& error) { return libraryaccount::failureText(error.code); }));
+    source_->setListener([weak](ListSource::Change change) {
+        if (auto self = weak.lock()) self->listChanged(change);
+    });
+    showWaitViewWith("正在请求...");
+    source_->refresh();
 }
 
 void CareTitleViewController::viewWillAppear(bool animated) {
@@ -62,64 +75,31 @@ void CareTitleViewController::viewWillAppear(bool animated) {
     if (tableView_) tableView_->reloadData();
 }
 
-void CareTitleViewController::loadData() {
-    showWaitViewWith("正在请求...");
-    const Json params = {{"sessionKey", libraryaccount::sessionKey()},
-                         {"m", "Search"},
-                         {"keyword", percentEscape(keyword_)},
-                         {"pageIndex", pageIndex_}};
-    if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(),
-                                           std::weak_ptr<SyncConnectionDelegate>(self<CareTitleViewController>()));
+void CareTitleViewController::showFooter(bool shown, bool reload) {
+    // noNext() reads the footer: the blank row under it comes and goes with it.
+    loadMoreFooterView_->setHidden(!shown);
+    if (reload) tableView_->reloadData();
+    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
+    if (shown)
+        loadMoreFooterView_->setFrame(
+            {0, tableView_->contentSize().height, view()->bounds().width(), tableView_->bounds().height()});
 }
 
-void CareTitleViewController::showShortText(const std::string& text) {
-    showEndText(text);
-    if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
-}
-
-void CareTitleViewController::urlConnectionDidFinishLoadingDidSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (request != sync_) return;
-    auto keep = self();
-    sync_.reset();
-    for (const auto& row : jsonArray(reply, "obj")) resultData_.push_back(row);
-    hideWaitView();
-    tableView_->reloadData();
-    const long long total = jsonInt(reply, "numRows");
-    if ((long long)resultData_.size() < total) {
-        ++pageIndex_;
-        finishedLoadData();
-    } else {
-        noNext_ = true;
-        loadMoreFooterView_->setHidden(true);
-        loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
+void CareTitleViewController::listChanged(ListSource::Change change) {
+    if (change == ListSource::Change::Rows) {
         tableView_->reloadData();
+    } else if (change == ListSource::Change::Loaded) {
+        hideWaitView();
+        showFooter(source_->canFetchMore(), true);
+    } else {
+        showFooter(false, false);
+        showEndText(source_->failure());
+        if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
     }
 }
 
-void CareTitleViewController::finishedLoadData() {
-    noNext_ = false;
-    tableView_->reloadData();
-    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-    loadMoreFooterView_->setFrame(
-        {0, tableView_->contentSize().height, view()->bounds().width(), tableView_->bounds().height()});
-    loadMoreFooterView_->setHidden(false);
-}
-
-void CareTitleViewController::urlConnectionDidFinishLoadingDidFailWithError(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    if (request != sync_) return;
-    auto keep = self();
-    sync_.reset();
-    noNext_ = true;
-    loadMoreFooterView_->setHidden(true);
-    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-    showShortText(libraryaccount::failureText(error.code));
-}
-
 long CareTitleViewController::tableViewNumberOfRowsInSection(TableView&, long) {
-    return long(resultData_.size()) + (noNext_ ? 0 : 1);
+    return long(rows().size()) + (noNext() ? 0 : 1);
 }
 
 float CareTitleViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
@@ -162,7 +142,7 @@ void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::sh
     auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kCareReadTag));
     auto favourite = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavouriteTag));
     if (!title || !read || !favourite) return;
-    const bool data = path.row >= 0 && std::size_t(path.row) < resultData_.size();
+    const bool data = path.row >= 0 && std::size_t(path.row) < rows().size();
     if (!data) {
         // The blank row under which the footer sits.
         title->setText("");
@@ -170,7 +150,7 @@ void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::sh
         favourite->setFrame({});
         return;
     }
-    const Json& row = resultData_[std::size_t(path.row)];
+    const Json& row = rows()[std::size_t(path.row)];
     const std::string uid = jsonText(row, "itemUID").value_or("");
     title->setText(jsonText(row, "itemName").value_or(""));
     read->setImage(ViewEnvironment::imageNamed(libraryaccount::hasRead(uid) ? "outSign.png" : "overSign.png"));
@@ -184,22 +164,23 @@ void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::sh
 
 void CareTitleViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath(path, false);
-    if (path.row < 0 || std::size_t(path.row) >= resultData_.size()) return;
-    const Json row = resultData_[std::size_t(path.row)];
+    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
+    const Json row = rows()[std::size_t(path.row)];
     navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
 }
 
 void CareTitleViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (!noNext_) loadMoreFooterView_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!noNext()) loadMoreFooterView_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void CareTitleViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    if (!noNext_) loadMoreFooterView_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!noNext()) loadMoreFooterView_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void CareTitleViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (noNext_ || sync_) return;
-    loadData();
+    if (noNext() || source_->isLoading() || !source_->canFetchMore()) return;
+    showWaitViewWith("正在请求...");
+    source_->fetchMore();
 }
 
 }  // namespace paperlark

@@ -3,21 +3,21 @@
 #include <memory>
 #include <string>
 
-#include "core/net/SyncConnection.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "platform/ui/TableView.h"
 
 namespace paperlark {
 
-// The articles the service finds for one followed keyword, paged from the load-more footer (a blank
-// last row makes room for it while more pages exist), with read and favourite marks; a tap opens the
-// article page with the row. No pull-to-refresh and no log-in needed.
+// The articles the service finds for one followed keyword (a ListSource, whatever the reply's result
+// says), paged from the load-more footer (a blank last row makes room for it while more pages exist),
+// with read and favourite marks; a tap opens the article page with the row. No pull-to-refresh and no
+// log-in needed.
 class CareTitleViewController : public ScreenBase,
                                 public platform::TableViewDelegate,
                                 public platform::TableViewDataSource,
-                                public LoadMoreTableFooterDelegate,
-                                public SyncConnectionDelegate {
+                                public LoadMoreTableFooterDelegate {
 public:
     static constexpr double kMessageSeconds = 0.5;
 
@@ -27,12 +27,9 @@ public:
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
-    ~CareTitleViewController() override;
-
     void setKeyword(std::string keyword) { keyword_ = std::move(keyword); }
     const std::string& keyword() const { return keyword_; }
 
-    void loadData();
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -47,33 +44,23 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-    const platform::Json& rows() const { return resultData_; }
-    long pageIndex() const { return pageIndex_; }
-    bool noNext() const { return noNext_; }
+    const platform::Json& rows() const { return source_->rows(); }
+    // No further page is offered: the footer is put away.
+    bool noNext() const { return loadMoreFooterView_->isHidden(); }
     const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return loadMoreFooterView_; }
 
 protected:
     CareTitleViewController() = default;
 
 private:
-    void showShortText(const std::string& text);
-    void finishedLoadData();
+    void listChanged(ListSource::Change change);
+    void showFooter(bool shown, bool reload);
 
     std::string keyword_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<LoadMoreTableFooterView> loadMoreFooterView_;
-    std::shared_ptr<SyncConnection> sync_;
-    platform::Json resultData_ = platform::Json::array();
-    long pageIndex_ = 0;
-    bool noNext_ = true;
+    std::shared_ptr<ListSource> source_;
 };
 
 }  // namespace paperlark

@@ -30,20 +30,21 @@ constexpr long kFavoritesReadTag = 10003;
 void FavoritesViewController::viewDidLoad() {
     setTitle(kTitle);
     setPageNames({kAnalyticsPage});
-    PersonalListScreen::viewDidLoad();
-    std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
+    ScreenBase::viewDidLoad();
+    addBackButton();
+    list_ = std::make_unique<UserList>(self<FavoritesViewController>(), "GetLiteratureListByUserFav", kTitle,
+                                       "还没有收藏的文献");
+    list_->setArrived([](const Json& list) {
+        if (auto share = sharedShare()) share->favoriteListArray(list);
+    });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);
     edit->setImage(ViewEnvironment::imageNamed("saveBtn.png"), StateSelected);
     edit->setBackgroundColor(Color::clear());
-    edit->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->editAction();
-        },
-        TouchUpInside);
+    addAction(*edit, &FavoritesViewController::editAction);
     navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
+    std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
     NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), "favoriteFinish",
                                                      [weak](const Notification&) {
                                                          if (auto screen = weak.lock()) screen->loadData();
@@ -52,11 +53,13 @@ void FavoritesViewController::viewDidLoad() {
 
 void FavoritesViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("myliterature", title());
-    PersonalListScreen::viewWillAppear(animated);
+    ScreenBase::viewWillAppear(animated);
+    loadData();
 }
 
-void FavoritesViewController::listArrived(const Json& list) {
-    if (auto share = sharedShare()) share->favoriteListArray(list);
+void FavoritesViewController::viewWillDisappear(bool animated) {
+    list_->stop();
+    ScreenBase::viewWillDisappear(animated);
 }
 
 void FavoritesViewController::editAction() {
@@ -97,19 +100,20 @@ std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtInd
 
 void FavoritesViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
                                                        const IndexPath& path) {
-    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
-    const Json& row = rows()[std::size_t(path.row)];
+    const Json* row = list_->row(path.row);
+    if (!row) return;
     if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kFavoritesTitleTag)))
-        title->setText(jsonText(row, "itemName").value_or(""));
+        title->setText(jsonText(*row, "itemName").value_or(""));
     if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavoritesReadTag)))
         read->setImage(ViewEnvironment::imageNamed(
-            libraryaccount::hasRead(jsonText(row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
+            libraryaccount::hasRead(jsonText(*row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
 }
 
 void FavoritesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
-    const Json row = rows()[std::size_t(path.row)];
+    const Json* found = list_->row(path.row);
+    if (!found) return;
+    const Json row = *found;
     navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
 }
 

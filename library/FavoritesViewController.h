@@ -3,14 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "library/PersonalListScreen.h"
+#include "core/screens/ScreenBase.h"
+#include "library/UserList.h"
 
 namespace paperlark {
 
-// "收藏": the user's favourite articles with read marks; a tap opens the article page, the bar's
-// button the favourites editing screen. Any favourite change ("favoriteFinish") asks for the list
+// "收藏": the user's favourite articles with read marks (a UserList); a tap opens the article page, the
+// bar's button the favourites editing screen. Any favourite change ("favoriteFinish") asks for the list
 // again, and each accepted list becomes the application's favourites.
-class FavoritesViewController : public PersonalListScreen {
+class FavoritesViewController : public ScreenBase,
+                                public platform::TableViewDataSource,
+                                public platform::TableViewDelegate {
 public:
     static constexpr const char* kTitle = "收藏";
     static constexpr const char* kAnalyticsPage = "12-我的收藏文献列表";
@@ -24,8 +27,15 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void loadData() { list_->load(); }
     void editAction();
 
+    const platform::Json& rows() const { return list_->rows(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return list_->tableView(); }
+    std::string offlineCopyName() const { return list_->offlineCopyName(); }
+
+    long tableViewNumberOfRowsInSection(platform::TableView&, long) override { return long(rows().size()); }
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                             const platform::IndexPath& path) override;
     void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
@@ -34,10 +44,9 @@ public:
 
 protected:
     FavoritesViewController() = default;
-    std::string method() const override { return "GetLiteratureListByUserFav"; }
-    std::string offlineName() const override { return kTitle; }
-    std::string emptyText() const override { return "还没有收藏的文献"; }
-    void listArrived(const platform::Json& list) override;
+
+private:
+    std::unique_ptr<UserList> list_;
 };
 
 }  // namespace paperlark

@@ -16,27 +16,30 @@ using namespace platform;
 void KeywordViewController::viewDidLoad() {
     setTitle(kTitle);
     setPageNames({kAnalyticsPage});
-    PersonalListScreen::viewDidLoad();
+    ScreenBase::viewDidLoad();
+    addBackButton();
+    list_ =
+        std::make_unique<UserList>(self<KeywordViewController>(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
     auto compose =
         NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
-    std::weak_ptr<KeywordViewController> weak = self<KeywordViewController>();
-    compose->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->setAction();
-        },
-        TouchUpInside);
+    addAction(*compose->BarBtn(), &KeywordViewController::setAction);
     navigationItem()->setRightBarButtonItems(compose->items());
 }
 
 void KeywordViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("myliterature", title());
-    PersonalListScreen::viewWillAppear(animated);
+    ScreenBase::viewWillAppear(animated);
+    list_->load();
 }
 
 void KeywordViewController::viewDidAppear(bool animated) {
-    PersonalListScreen::viewDidAppear(animated);
+    ScreenBase::viewDidAppear(animated);
     if (!SetKeywordViewController::hasOpenedMark()) PopView::initWithFrame()->flickerWithText(kHint, "keywordset");
+}
+
+void KeywordViewController::viewWillDisappear(bool animated) {
+    list_->stop();
+    ScreenBase::viewWillDisappear(animated);
 }
 
 void KeywordViewController::setAction() {
@@ -55,13 +58,14 @@ std::shared_ptr<TableViewCell> KeywordViewController::tableViewCellForRowAtIndex
 void KeywordViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
                                                      const IndexPath& path) {
     auto keyword = std::dynamic_pointer_cast<KeywordRowCell>(cell);
-    if (keyword && path.row >= 0 && std::size_t(path.row) < rows().size()) keyword->fill(rows()[std::size_t(path.row)]);
+    if (const Json* row = list_->row(path.row); keyword && row) keyword->fill(*row);
 }
 
 void KeywordViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
-    const std::string keyword = jsonText(rows()[std::size_t(path.row)], "keyword").value_or("");
+    const Json* row = list_->row(path.row);
+    if (!row) return;
+    const std::string keyword = jsonText(*row, "keyword").value_or("");
     auto screen = CareTitleViewController::init();
     screen->setTitle(keyword);
     screen->setKeyword(keyword);

@@ -3,14 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "library/PersonalListScreen.h"
+#include "core/screens/ScreenBase.h"
+#include "library/UserList.h"
 
 namespace paperlark {
 
-// "关注主题": the followed keywords with their article counts; a keyword opens its article list, the
-// compose button keyword management. Until keyword management was opened in this version, a hint
-// bubble points at the compose button after the screen comes into view.
-class KeywordViewController : public PersonalListScreen {
+// "关注主题": the followed keywords with their article counts (a UserList); a keyword opens its article
+// list, the compose button keyword management. Until keyword management was opened in this version, a
+// hint bubble points at the compose button after the screen comes into view.
+class KeywordViewController : public ScreenBase,
+                              public platform::TableViewDataSource,
+                              public platform::TableViewDelegate {
 public:
     static constexpr const char* kTitle = "关注主题";
     static constexpr const char* kAnalyticsPage = "15-关注主题词";
@@ -26,8 +29,12 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void setAction();
 
+    const platform::Json& rows() const { return list_->rows(); }
+
+    long tableViewNumberOfRowsInSection(platform::TableView&, long) override { return long(rows().size()); }
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                             const platform::IndexPath& path) override;
     void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
@@ -36,9 +43,9 @@ public:
 
 protected:
     KeywordViewController() = default;
-    std::string method() const override { return "GetUserKeywordList"; }
-    std::string offlineName() const override { return kTitle; }
-    std::string emptyText() const override { return "还没有关注的主题词"; }
+
+private:
+    std::unique_ptr<UserList> list_;
 };
 
 }  // namespace paperlark

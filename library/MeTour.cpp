@@ -105,7 +105,7 @@ void addMeTour(ScreenTour& tour) {
         d.settle();
         d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
         auto grid = std::dynamic_pointer_cast<TitlePicViewController>(topScreen(d));
-        if (grid && !grid->picData()->empty()) {
+        if (grid && !grid->picData().empty()) {
             grid->selectArchiveAction(4, "壁纸");
             d.settle();
             d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");

@@ -48,33 +48,6 @@ bool sameId(const Json& a, const Json& b) {
 
 }  // namespace
 
-struct NTArchivesViewController::Page {
-    std::shared_ptr<UNewTableView> table;
-    const std::shared_ptr<PullRefreshTableHeaderView>& header;
-    const std::shared_ptr<LoadMoreTableFooterView>& footer;
-    std::shared_ptr<NTDataService>& conn;
-    Json& caches;
-    long& index;
-    bool& reloading;
-    bool& reloadingMore;
-};
-
-NTArchivesViewController::Page NTArchivesViewController::page(bool left) {
-    return {left ? leftTable() : rightTable(),
-            headerOf(left),
-            footerOf(left),
-            left ? RecommendConn_ : AllOfArchivesConn_,
-            left ? RecommendCachesData_ : AllOfArchivesCachesData_,
-            left ? leftIndex_ : RightIndex_,
-            reloadingOf(left),
-            reloadingMoreOf(left)};
-}
-
-NTArchivesViewController::~NTArchivesViewController() {
-    if (RecommendConn_) RecommendConn_->requestCancel();
-    if (AllOfArchivesConn_) AllOfArchivesConn_->requestCancel();
-}
-
 // ---- set-up and life cycle
 
 void NTArchivesViewController::viewDidLoad() {
@@ -83,6 +56,8 @@ void NTArchivesViewController::viewDidLoad() {
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
     setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
+    recommended_ = makeSource(true);
+    all_ = makeSource(false);
     scrollTable()->selectTheOne(0);
 
     NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(me), "isLoginOrOutSuccess",
@@ -91,19 +66,19 @@ void NTArchivesViewController::viewDidLoad() {
                                                      });
 }
 
-void NTArchivesViewController::reloadLeft() {
-    auto left = leftTable();
-    if (left && headerOf(true)) headerOf(true)->startAnimatingWithScrollView(*left);
+void NTArchivesViewController::reload(bool left) {
+    auto table = left ? leftTable() : rightTable();
+    if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
     libraryaccount::setNetworkIndicator(true);
-    reloadingOf(true) = true;
-    isNeedReloadLeft_ = false;
-    leftIndex_ = 0;
-    loadRecommendData();
+    reloadingOf(left) = true;
+    if (left) isNeedReloadLeft_ = false;
+    sourceOf(left)->stop();
+    sourceOf(left)->refresh();
 }
 
 void NTArchivesViewController::viewWillAppear(bool animated) {
     TwoListsScreen::viewWillAppear(animated);
-    if (isNeedReloadLeft_ && scrollTable() && scrollTable()->selectIndex() == 0) reloadLeft();
+    if (isNeedReloadLeft_ && scrollTable() && scrollTable()->selectIndex() == 0) reload(true);
 }
 
 void NTArchivesViewController::changeSelectView(const std::optional<std::string>&) {
@@ -111,158 +86,107 @@ void NTArchivesViewController::changeSelectView(const std::optional<std::string>
     auto right = rightTable();
     if (!left || !right) return;
     if (scrollTable()->selectIndex() != 0) {
-        if (hasRows(right)) return;
-        reloadingOf(false) = true;
-        libraryaccount::setNetworkIndicator(true);
-        if (headerOf(false)) headerOf(false)->startAnimatingWithScrollView(*right);
-        loadAllOfArchivesData();
+        if (!hasRows(right)) reload(false);
         return;
     }
-    if (!hasRows(left) || isNeedReloadLeft_) reloadLeft();
+    if (!hasRows(left) || isNeedReloadLeft_) reload(true);
 }
 
-// ---- requests
+// ---- lists
 
-void NTArchivesViewController::request(bool left) {
-    Page p = page(left);
-    if (p.conn) p.conn->requestCancel();
-    p.conn.reset();
-    auto service = NTDataService::initTheService();
-    p.conn = service;
-    service->DataServiceWithParams({{"m", left ? "getLiteraturegroupByLoginStatus" : "getLiteraturegroupBySpecialty"},
-                                    {"pageSize", kPageSize},
-                                    {"rtype", "2"},
-                                    {"pageIndex", p.index}},
-                                   ServletAddress::literature(), weakSelf<NTArchivesViewController>());
-}
-
-void NTArchivesViewController::loadRecommendData() {
-    request(true);
-}
-
-void NTArchivesViewController::loadAllOfArchivesData() {
-    request(false);
+std::shared_ptr<ListSource> NTArchivesViewController::makeSource(bool left) {
+    auto source = ListSource::create([left](long pageIndex) -> Json {
+        return {{"m", left ? "getLiteraturegroupByLoginStatus" : "getLiteraturegroupBySpecialty"},
+                {"pageSize", kPageSize},
+                {"rtype", "2"},
+                {"pageIndex", pageIndex}};
+    });
+    // The stored reply of a page's query shows only while the page has no rows.
+    source->setStoredReplyOnlyWhileEmpty(true);
+    auto weak = weakSelf<NTArchivesViewController>();
+    source->setListener([weak, left](ListSource::Change change) {
+        if (auto screen = weak.lock()) screen->listChanged(left, change);
+    });
+    return source;
 }
 
 void NTArchivesViewController::placeFooter(bool left) {
-    Page p = page(left);
-    if (!p.table || !p.footer) return;
-    p.footer->setFrame(
-        {0, p.table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
+    auto table = left ? leftTable() : rightTable();
+    auto& footer = footerOf(left);
+    if (!table || !footer) return;
+    footer->setFrame({0, table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
 }
 
 // ---- replies
 
-void NTArchivesViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+void NTArchivesViewController::listChanged(bool left, ListSource::Change change) {
     auto keep = self();
-    const bool left = service == RecommendConn_;
-    if (!left && service != AllOfArchivesConn_) return;
-    Page p = page(left);
-    if (!p.table || hasRows(p.table)) return;
-    if (p.reloading) p.table->setTableData(Json::array());
-    const Json& rows = jsonArray(cached, "obj");
-    p.caches = rows.is_array() ? rows : Json::array();
-    if (!p.caches.empty()) {
-        if (!p.table->TableData().is_array()) p.table->setTableData(Json::array());
-        for (const auto& row : p.caches) p.table->TableData().push_back(row);
+    auto table = left ? leftTable() : rightTable();
+    if (!table) return;
+    const auto& source = sourceOf(left);
+    auto header = headerOf(left);
+    auto footer = footerOf(left);
+    if (change == ListSource::Change::Rows) {
+        table->setTableData(source->rows());
+        table->reloadData();
+        placeFooter(left);
+        return;
     }
-    p.table->reloadData();
-    placeFooter(left);
-}
-
-void NTArchivesViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
-    const bool left = service == RecommendConn_;
-    if (!left && service != AllOfArchivesConn_) return;
-    Page p = page(left);
-    if (!p.table) return;
     libraryaccount::setNetworkIndicator(false);
-    const Json& rowsOrNull = jsonArray(reply, "obj");
-    const Json rows = rowsOrNull.is_array() ? rowsOrNull : Json::array();
+    if (change != ListSource::Change::Loaded) {
+        reloadingOf(left) = false;
+        reloadingMoreOf(left) = false;
+        queue([header, footer, table] {
+            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+            if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+        });
+        // A failed next page ends paging until the first page comes again.
+        if (footer && !source->canFetchMore()) footer->setHidden(true);
+        listFailed(left, source->failure());
+        showEndText(source->failure());
+        return;
+    }
     // A negative total counts as none.
-    p.table->setRowNum(long(std::max<long long>(0, jsonInt(reply, "numRows"))));
-
-    Json& data = p.table->TableData();
-    if (data.is_array() && !p.caches.empty()) {
-        Json kept = Json::array();
-        for (const auto& row : data)
-            if (std::find(p.caches.begin(), p.caches.end(), row) == p.caches.end()) kept.push_back(row);
-        data = std::move(kept);
-    }
-    if (data.is_array() && p.index != 0) {
-        for (const auto& row : rows) data.push_back(row);
-    } else {
-        p.table->setTableData(rows);
-    }
-    p.caches = Json::array();
+    table->setRowNum(long(std::max<long long>(0, source->total())));
     listLoaded(left);
-    p.table->reloadData();
-    ++p.index;
-    p.conn.reset();
-
-    if (p.reloading) {
-        p.reloading = false;
-        auto header = p.header;
-        auto table = p.table;
+    table->reloadData();
+    if (reloadingOf(left)) {
+        reloadingOf(left) = false;
         queue([header, table] {
             if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
         });
     }
-    const long shown = long(p.table->TableData().size());
-    const bool more = p.table->RowNum() >= 1 && shown > 0 && shown < p.table->RowNum();
-    if (!p.footer) return;
-    if (more) {
-        p.footer->setHidden(false);
+    if (!footer) return;
+    if (source->canFetchMore()) {
+        footer->setHidden(false);
         placeFooter(left);
-        if (p.reloadingMore) {
-            p.reloadingMore = false;
-            p.footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*p.table);
+        if (reloadingMoreOf(left)) {
+            reloadingMoreOf(left) = false;
+            footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
         }
     } else {
-        p.footer->setHidden(true);
+        footer->setHidden(true);
         // The flag stays: an ended list hears no drags until a reply shows more to come.
-        if (p.reloadingMore) p.footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*p.table);
+        if (reloadingMoreOf(left)) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
     }
-}
-
-void NTArchivesViewController::DataFailWithMessage(const std::string& message,
-                                                   const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
-    const bool left = service == RecommendConn_;
-    if (left || service == AllOfArchivesConn_) {
-        Page p = page(left);
-        p.reloading = false;
-        p.reloadingMore = false;
-        auto header = p.header;
-        auto footer = p.footer;
-        auto table = p.table;
-        queue([header, footer, table] {
-            if (!table) return;
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-            if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        });
-        libraryaccount::setNetworkIndicator(false);
-        p.conn.reset();
-        listFailed(left, message);
-    }
-    showEndText(message);
 }
 
 // ---- pulling, paging and scrolling
 
 void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
     const bool left = isLeftHeader(view);
-    Page p = page(left);
-    p.index = 0;
-    p.reloading = true;
-    queue([this, left] { request(left); });
+    reloadingOf(left) = true;
+    queue([this, left] {
+        sourceOf(left)->stop();
+        sourceOf(left)->refresh();
+    });
     event("下拉刷新");
 }
 
 void NTArchivesViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
     const bool left = view.tag() == kLeftFooterTag;
     reloadingMoreOf(left) = true;
-    queue([this, left] { request(left); });
+    queue([this, left] { sourceOf(left)->fetchMore(); });
     event("上拉加载更多");
 }
 

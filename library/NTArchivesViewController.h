@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/net/NTDataService.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/TwoListsScreen.h"
 
 namespace paperlark {
@@ -12,11 +12,11 @@ namespace paperlark {
 class Mybutton;
 
 // The Collections tab's root screen: the service's literature collections in two paged lists (10 a
-// page) under a strip of two titles, "专科推荐" (recommended; depends on the login state, reloaded
+// page, each a list source) under a strip of two titles, "专科推荐" (recommended; depends on the login state, reloaded
 // after a log-in or log-out) and "全部专辑" (all). The stored reply of a page's query shows while the
 // page's first request runs. A tap on a card opens the collection's article list; a collection opened
 // while marked new loses its mark (the ids in the list "文献已阅读").
-class NTArchivesViewController : public TwoListsScreen, public NTDataServiceDelegate {
+class NTArchivesViewController : public TwoListsScreen {
 public:
     static constexpr const char* kTitle = "文献集";
     static constexpr const char* kLeftTitle = "专科推荐";
@@ -26,14 +26,10 @@ public:
 
     PAPERLARK_SCREEN(NTArchivesViewController)
     static std::shared_ptr<NTArchivesViewController> init() { return make<NTArchivesViewController>(); }
-    ~NTArchivesViewController() override;
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
 
-    void loadRecommendData();
-    void loadAllOfArchivesData();
     void NeedReloadLeft() { isNeedReloadLeft_ = true; }
     void didSelectCell(const Mybutton& button);
     // Marks the collection opened: added to the opened-new list while it is new, removed once it is not.
@@ -48,33 +44,22 @@ public:
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
-
-    long leftIndex() const { return leftIndex_; }
-    long rightIndex() const { return RightIndex_; }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
-    const std::shared_ptr<NTDataService>& RecommendConn() const { return RecommendConn_; }
-    const std::shared_ptr<NTDataService>& AllOfArchivesConn() const { return AllOfArchivesConn_; }
 
 protected:
     NTArchivesViewController() : TwoListsScreen(kTitle) {}
 
 private:
-    struct Page;
-    Page page(bool left);
-    void request(bool left);
-    void reloadLeft();
+    std::shared_ptr<ListSource>& sourceOf(bool left) { return left ? recommended_ : all_; }
+    std::shared_ptr<ListSource> makeSource(bool left);
+    void listChanged(bool left, ListSource::Change change);
+    // A page's first page again, its header spinning.
+    void reload(bool left);
     void openCollection(const std::string& name, const std::string& itemID);
     void placeFooter(bool left);
 
-    std::shared_ptr<NTDataService> RecommendConn_;
-    std::shared_ptr<NTDataService> AllOfArchivesConn_;
-    platform::Json RecommendCachesData_ = platform::Json::array();
-    platform::Json AllOfArchivesCachesData_ = platform::Json::array();
-    long leftIndex_ = 0;
-    long RightIndex_ = 0;
+    std::shared_ptr<ListSource> recommended_;
+    std::shared_ptr<ListSource> all_;
     bool isNeedReloadLeft_ = false;
 };
 

@@ -32,11 +32,6 @@ constexpr const char* kMyCellIdentify = "CellIdentify";
 
 }  // namespace
 
-NTMyViewController::~NTMyViewController() {
-    if (MyFavConn_) MyFavConn_->requestCancel();
-    if (MyThemeConn_) MyThemeConn_->requestCancel();
-}
-
 // ---- set-up and life cycle
 
 void NTMyViewController::viewDidLoad() {
@@ -55,6 +50,8 @@ void NTMyViewController::viewDidLoad() {
         TouchUpInside);
 
     setUpTables(kLeftTitle, kRightTitle, kRowHeight, false);
+    newSource(true);
+    newSource(false);
     scrollTable()->selectTheOne(0);
 
     auto center = NotificationCenter::defaultCenter();
@@ -108,6 +105,13 @@ void NTMyViewController::showPanel(bool left) {
         table->setTableData(Json::array());
         table->reloadData();
     }
+    if (sourceOf(left)->isLoading()) {
+        // The request goes with the list: the header stops waiting.
+        reloadingOf(left) = false;
+        finishHeader(left);
+        libraryaccount::setNetworkIndicator(false);
+    }
+    newSource(left);
     if (left)
         table->haveNothingFav();
     else
@@ -130,6 +134,8 @@ void NTMyViewController::loadPage(bool left) {
             each->setTableData(Json::array());
             each->reloadData();
         }
+        newSource(true);
+        newSource(false);
         rowsOwner_ = owner;
     }
     table->haveconnect();
@@ -137,26 +143,21 @@ void NTMyViewController::loadPage(bool left) {
     if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
     reloadingOf(left) = true;
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
-    request(left);
+    sourceOf(left)->stop();
+    sourceOf(left)->refresh();
 }
 
-// ---- requests
+// ---- lists
 
-void NTMyViewController::request(bool left) {
-    auto& field = left ? MyFavConn_ : MyThemeConn_;
-    if (field) field->requestCancel();
-    field = NTDataService::initTheService();
-    auto service = field;
-    service->DataServiceWithParams({{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}},
-                                   ServletAddress::literature(), weakSelf<NTMyViewController>());
-}
-
-void NTMyViewController::loadMyFavData() {
-    request(true);
-}
-
-void NTMyViewController::loadMyThemeData() {
-    request(false);
+void NTMyViewController::newSource(bool left) {
+    auto& source = sourceOf(left);
+    source = ListSource::create([left](long) -> Json {
+        return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
+    });
+    auto weak = weakSelf<NTMyViewController>();
+    source->setListener([weak, left](ListSource::Change change) {
+        if (auto screen = weak.lock()) screen->listChanged(left, change);
+    });
 }
 
 void NTMyViewController::finishHeader(bool left) {
@@ -169,41 +170,32 @@ void NTMyViewController::finishHeader(bool left) {
 
 // ---- replies
 
-void NTMyViewController::DataCacheswithData(const Json& cached, const std::shared_ptr<NTDataService>& service) {
+void NTMyViewController::listChanged(bool left, ListSource::Change change) {
     auto keep = self();
-    const bool left = service == MyFavConn_;
-    if (!left && service != MyThemeConn_) return;
     auto table = left ? leftTable() : rightTable();
     if (!table) return;
-    Json& caches = left ? MyFavCachesData_ : MyThemeCachesData_;
-    if (hasRows(table) && reloadingOf(left)) table->setTableData(Json::array());
-    const Json& rows = jsonArray(cached, "obj");
-    caches = rows.is_array() ? rows : Json::array();
-    if (!caches.empty()) {
-        if (!table->TableData().is_array()) table->setTableData(Json::array());
-        for (const auto& row : caches) table->TableData().push_back(row);
-        table->haveconnect();
+    const auto& source = sourceOf(left);
+    if (change == ListSource::Change::Rows) {
+        // The whole list comes in one reply: it replaces what the page showed, stored copy included.
+        table->setTableData(source->rows());
+        if (hasRows(table)) table->haveconnect();
+        table->reloadData();
+        return;
     }
-    table->reloadData();
-}
-
-void NTMyViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
-    const bool left = service == MyFavConn_;
-    if (!left && service != MyThemeConn_) return;
-    auto table = left ? leftTable() : rightTable();
-    if (!table) return;
     libraryaccount::setNetworkIndicator(false);
-    const Json& rows = jsonArray(reply, "obj");
-    table->setRowNum(long(std::max<long long>(0, jsonInt(reply, "numRows"))));
-    // The whole list comes in one reply: it replaces what the page showed, stored copy included.
-    table->setTableData(rows.is_array() ? rows : Json::array());
     bool& loading = reloadingOf(left);
-    if (loading) {
-        loading = false;
+    const bool wasLoading = loading;
+    loading = false;
+    if (change != ListSource::Change::Loaded) {
         finishHeader(left);
+        // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
+        table->haveconnect();
+        listFailed(left, source->failure());
+        showEndText(source->failure());
+        return;
     }
-    (left ? MyFavCachesData_ : MyThemeCachesData_) = Json::array();
+    table->setRowNum(long(std::max<long long>(0, source->total())));
+    if (wasLoading) finishHeader(left);
     listLoaded(left);
     if (hasRows(table))
         table->haveconnect();
@@ -212,23 +204,6 @@ void NTMyViewController::DataSucceedwithData(const Json& reply, const std::share
     else
         table->haveNothingSetting();
     table->reloadData();
-    (left ? MyFavConn_ : MyThemeConn_).reset();
-}
-
-void NTMyViewController::DataFailWithMessage(const std::string& message,
-                                             const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
-    const bool left = service == MyFavConn_;
-    if (left || service == MyThemeConn_) {
-        reloadingOf(left) = false;
-        finishHeader(left);
-        libraryaccount::setNetworkIndicator(false);
-        (left ? MyFavConn_ : MyThemeConn_).reset();
-        // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
-        if (auto table = left ? leftTable() : rightTable()) table->haveconnect();
-        listFailed(left, message);
-    }
-    showEndText(message);
 }
 
 // ---- pulling
@@ -241,7 +216,10 @@ void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTabl
         return;
     }
     reloadingOf(left) = true;
-    queue([this, left] { request(left); });
+    queue([this, left] {
+        sourceOf(left)->stop();
+        sourceOf(left)->refresh();
+    });
     event("下拉刷新");
 }
 

@@ -4,23 +4,20 @@
 #include <optional>
 #include <string>
 
-#include "core/net/NTDataService.h"
+#include "account/NUserDataServiceOutDelegate.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/TwoListsScreen.h"
 #include "core/views/NTBarBtnView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 
 // The My-literature tab's root screen: the logged-in user's favourite articles ("我的收藏") and
-// followed keywords with their article counts ("主题词") under a strip of two titles. Logged out, each
-// page shows its empty-state panel with a log-in button and nothing is requested. A log-in or log-out,
-// a favourite change and a keyword change mark the pages to load again when they are next shown; rows
-// of one user never stay on screen for another. The edit button of the keyword page opens keyword
-// management (or the log-in prompt).
-class NTMyViewController : public TwoListsScreen,
-                           public NTDataServiceDelegate,
-                           public UNewTableViewLoginTarget,
-                           public NUserDataServiceOutDelegate {
+// followed keywords with their article counts ("主题词") under a strip of two titles, each a list
+// source. Logged out, each page shows its empty-state panel with a log-in button and nothing is
+// requested. A log-in or log-out, a favourite change and a keyword change mark the pages to load again
+// when they are next shown; rows of one user never stay on screen for another. The edit button of the
+// keyword page opens keyword management (or the log-in prompt).
+class NTMyViewController : public TwoListsScreen, public UNewTableViewLoginTarget, public NUserDataServiceOutDelegate {
 public:
     static constexpr const char* kTitle = "我的文献";
     static constexpr const char* kLeftTitle = "我的收藏";
@@ -29,14 +26,10 @@ public:
 
     PAPERLARK_SCREEN(NTMyViewController)
     static std::shared_ptr<NTMyViewController> init() { return make<NTMyViewController>(); }
-    ~NTMyViewController() override;
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
 
-    void loadMyFavData();
-    void loadMyThemeData();
     void NeedloadFavView();
     void NeedLoadMyThemeView();
     void NeedReloadAll() { isLeftNeedReload_ = isRightNeedReload_ = true; }
@@ -54,14 +47,8 @@ public:
 
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
 
-    void DataCacheswithData(const platform::Json& cached, const std::shared_ptr<NTDataService>& service) override;
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
-
     bool isLeftNeedReload() const { return isLeftNeedReload_; }
     bool isRightNeedReload() const { return isRightNeedReload_; }
-    const std::shared_ptr<NTDataService>& MyFavConn() const { return MyFavConn_; }
-    const std::shared_ptr<NTDataService>& MyThemeConn() const { return MyThemeConn_; }
     const std::shared_ptr<NTBarBtnView>& rightBtnVie() const { return rightBtnVie_; }
 
 protected:
@@ -70,14 +57,15 @@ protected:
 private:
     // Loads the page when logged in, else shows its panel (dropping rows an earlier user left).
     void loadPage(bool left);
-    void request(bool left);
+    std::shared_ptr<ListSource>& sourceOf(bool left) { return left ? favourites_ : keywords_; }
+    // A page's list with no rows (a new user's, or nobody's).
+    void newSource(bool left);
+    void listChanged(bool left, ListSource::Change change);
     void showPanel(bool left);
     void finishHeader(bool left);
 
-    std::shared_ptr<NTDataService> MyFavConn_;
-    std::shared_ptr<NTDataService> MyThemeConn_;
-    platform::Json MyFavCachesData_ = platform::Json::array();
-    platform::Json MyThemeCachesData_ = platform::Json::array();
+    std::shared_ptr<ListSource> favourites_;
+    std::shared_ptr<ListSource> keywords_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_;
     bool isLeftNeedReload_ = false;
     bool isRightNeedReload_ = false;

@@ -5,9 +5,9 @@
 #include "core/data/ReadPlist.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
-#include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/PictureSaving.h"
+#include "core/screens/SyncListFetch.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
@@ -56,6 +56,10 @@ namespace {
 std::string itemText(const Json& item, const char* key) {
     return platform::jsonText(item, key).value_or("");
 }
+Json storedWallpapers() {
+    const Json stored = ReadPlist().getPlistList(Wallpapers::kListName);
+    return stored.is_array() ? stored : Json::array();
+}
 }  // namespace
 
 // --- The grid.
@@ -64,10 +68,6 @@ std::shared_ptr<TitlePicViewController> TitlePicViewController::init() {
     auto grid = make<TitlePicViewController>();
     grid->setHidesBottomBarWhenPushed(true);
     return grid;
-}
-
-TitlePicViewController::~TitlePicViewController() {
-    if (picPaperSync_) picPaperSync_->requestCancel();
 }
 
 float TitlePicViewController::rowHeight() const {
@@ -91,8 +91,40 @@ void TitlePicViewController::viewDidLoad() {
     loadMoreFooterView_->setDelegate(weakSelf<TitlePicViewController>());
     loadMoreFooterView_->setHidden(true);
     tableView_->addSubview(loadMoreFooterView_);
-    index_ = 0;
-    getData();
+    source_ = ListSource::create([](long page) -> Json {
+        return {{"m", Wallpapers::kMethod},
+                {"sessionKey", MeAccount::sessionKeyText()},
+                {"pageSize", "21"},
+                {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
+                {"pageIndex", std::to_string(page)}};
+    });
+    source_->setRowsOfReply([](const Json& reply) {
+        Json items = Json::array();
+        for (const auto& item : platform::jsonArray(reply, "obj"))
+            if (item.is_object()) items.push_back(item);
+        return items;
+    });
+    const std::weak_ptr<ListSource> source = source_;
+    source_->setFetch(SyncListFetch::make(
+        ServletAddress::literature(),
+        [](const Json& reply) {
+            return NTDataService::Outcome{
+                reply, RequestForm::succeeded(reply) ? std::nullopt : std::optional<std::string>("")};
+        },
+        [](const platform::NetError&) { return std::string(); },
+        // While the first page is on its way the list kept last time shows.
+        [source](const Json&) {
+            auto list = source.lock();
+            return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
+        }));
+    source_->setKeptList(storedWallpapers, [](const Json& rows) {
+        platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), rows);
+    });
+    auto weak = weakSelf<TitlePicViewController>();
+    source_->setListener([weak](ListSource::Change change) {
+        if (auto self = weak.lock()) self->listChanged(change);
+    });
+    source_->refresh();
 }
 
 void TitlePicViewController::viewWillAppear(bool animated) {
@@ -102,66 +134,21 @@ void TitlePicViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
 }
 
-void TitlePicViewController::viewWillDisappear(bool animated) {
-    ScreenBase::viewWillDisappear(animated);
-}
-
-void TitlePicViewController::getData() {
-    const Json params = {{"m", Wallpapers::kMethod},
-                         {"sessionKey", MeAccount::sessionKeyText()},
-                         {"pageSize", "21"},
-                         {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
-                         {"pageIndex", std::to_string(index_)}};
-    if (picPaperSync_) picPaperSync_->requestCancel();
-    picPaperSync_ =
-        SyncConnection::initWithParams(params, ServletAddress::literature(), weakSelf<TitlePicViewController>());
-}
-
-void TitlePicViewController::showStoredList() {
-    const Json stored = ReadPlist().getPlistList(Wallpapers::kListName);
-    *picData_ = stored.is_array() ? stored : Json::array();
-    loadMoreFooterView_->setHidden(true);
-    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-    tableView_->reloadData();
-}
-
-void TitlePicViewController::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                                           const Json&) {
-    showStoredList();
-}
-
-void TitlePicViewController::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                                           const platform::NetError&) {
-    showStoredList();
-}
-
-void TitlePicViewController::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                             const Json& reply) {
-    if (!RequestForm::succeeded(reply)) {
-        showStoredList();
+void TitlePicViewController::listChanged(ListSource::Change change) {
+    if (change == ListSource::Change::Rows) {
+        tableView_->reloadData();
         return;
     }
-    const Json& items = platform::jsonArray(reply, "obj");
-    if (index_ == 0) *picData_ = Json::array();
-    for (const auto& item : items)
-        if (item.is_object()) picData_->push_back(item);
-    tableView_->reloadData();
-    ++index_;
-    const long long total = platform::jsonInt(reply, "numRows");
-    const long long count = static_cast<long long>(picData_->size());
-    if (count > 0 && count < total) {
+    const bool more = change == ListSource::Change::Loaded && source_->canFetchMore();
+    if (more)
         loadMoreFooterView_->setFrame(
             {0, tableView_->contentSize().height, view()->frame().size.width, tableView_->bounds().size.height});
-        loadMoreFooterView_->setHidden(false);
-    } else {
-        loadMoreFooterView_->setHidden(true);
-    }
+    loadMoreFooterView_->setHidden(!more);
     loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-    platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), *picData_);
 }
 
 void TitlePicViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (!loadMoreFooterView_->isHidden()) getData();
+    if (!loadMoreFooterView_->isHidden()) source_->fetchMore();
 }
 
 void TitlePicViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
@@ -177,7 +164,7 @@ void TitlePicViewController::scrollViewDidEndScrollingAnimation(platform::Scroll
 }
 
 long TitlePicViewController::tableViewNumberOfRowsInSection(platform::TableView&, long) {
-    const long count = static_cast<long>(picData_->size());
+    const long count = static_cast<long>(picData().size());
     return count / 3 + (count % 3 ? 1 : 0);
 }
 
@@ -226,7 +213,7 @@ void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&,
                                                       const std::shared_ptr<platform::TableViewCell>& cell,
                                                       const platform::IndexPath& indexPath) {
     const long row = indexPath.row;
-    const long count = static_cast<long>(picData_->size());
+    const long count = static_cast<long>(picData().size());
     const long rows = count / 3 + (count % 3 ? 1 : 0);
     const bool last = row == rows - 1;
     for (int k = 0; k < 3; ++k) {
@@ -239,7 +226,7 @@ void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&,
         slot->setHidden(false);
         slot->setUserInteractionEnabled(true);
         if (item < count) {
-            const Json& entry = (*picData_)[static_cast<std::size_t>(item)];
+            const Json& entry = picData()[static_cast<std::size_t>(item)];
             picture->setPlaceholderImage(ViewEnvironment::imageNamed(Wallpapers::kPlaceholder));
             picture->setImageURL(Wallpapers::thumbnailURL(itemText(entry, "picUrl")));
             name->setText("壁纸" + itemText(entry, "itemName"));
@@ -253,17 +240,17 @@ void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&,
 }
 
 void TitlePicViewController::selectArchiveAction(long number, const std::string& label) {
-    if (number > static_cast<long>(picData_->size()) - 1) return;
+    if (number > static_cast<long>(picData().size()) - 1) return;
     platform::AnalyticsClient::shared().event("wallpic", label);
     auto pager = ScrollAllTitlePicViewController::init();
     pager->setIndex(static_cast<int>(number));
-    pager->setImagePath(picData_);
+    pager->setImagePath(std::make_shared<Json>(picData()));
     navigator()->push(self<platform::ViewController>(), pager, true);
 }
 
 void TitlePicViewController::backAction() {
     ScreenBase::backAction();
-    if (picPaperSync_) picPaperSync_->requestCancel();
+    source_->stop();
 }
 
 // --- The pager.

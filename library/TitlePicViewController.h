@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/net/SyncConnectionDelegate.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterDelegate.h"
 #include "platform/foundation/Json.h"
@@ -17,7 +17,6 @@
 namespace paperlark {
 
 class LoadMoreTableFooterView;
-class SyncConnection;
 
 // Wallpaper addresses and the list the grid keeps for offline use.
 namespace Wallpapers {
@@ -30,11 +29,11 @@ std::string thumbnailURL(const std::string& picUrl);
 std::string fullURL(const std::string& picUrl);
 }  // namespace Wallpapers
 
-// The wallpaper grid: thumbnails three to a row, a page of 21 at a time, kept as a list for offline use.
+// The wallpaper grid: thumbnails three to a row, a page of 21 at a time (a ListSource), kept whole as a
+// list for offline use; a refusal or a failure shows that list.
 class TitlePicViewController : public ScreenBase,
                                public platform::TableViewDataSource,
                                public platform::TableViewDelegate,
-                               public SyncConnectionDelegate,
                                public LoadMoreTableFooterDelegate {
 public:
     PAPERLARK_SCREEN(TitlePicViewController)
@@ -45,10 +44,7 @@ public:
     static std::shared_ptr<TitlePicViewController> init();
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    ~TitlePicViewController() override;
 
-    void getData();
     void selectArchiveAction(long number, const std::string& label);
     void backAction() override;
 
@@ -62,17 +58,11 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
-
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
-    const std::shared_ptr<platform::Json>& picData() const { return picData_; }
-    int index() const { return index_; }
+    const platform::Json& picData() const { return source_->rows(); }
+    // The pages loaded so far.
+    int index() const { return int(source_->nextPage()); }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return loadMoreFooterView_; }
 
@@ -80,13 +70,11 @@ protected:
     TitlePicViewController() = default;
 
 private:
-    void showStoredList();
+    void listChanged(ListSource::Change change);
     float rowHeight() const;
 
     std::shared_ptr<platform::TableView> tableView_;
-    std::shared_ptr<platform::Json> picData_ = std::make_shared<platform::Json>(platform::Json::array());
-    int index_ = 0;
-    std::shared_ptr<SyncConnection> picPaperSync_;
+    std::shared_ptr<ListSource> source_;
     std::shared_ptr<LoadMoreTableFooterView> loadMoreFooterView_;
 };
 

@@ -124,6 +124,20 @@ TEST_F(CommentPageTest, MoreCommentsComeBelowWithoutMovingTheList) {
     EXPECT_FALSE(isShowing("45楼"));
 }
 
+TEST_F(CommentPageTest, BackOnThePageTheLoadMoreRowStillOffersTheNextPage) {
+    openComments(busiest());
+    Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
+    advance(1);
+    Navigator::shared()->pop(nav->topViewController(), false);
+    advance(1);
+    auto table = comments->commentTableView();
+    drag(table, table->contentSize().height);
+    advance(2);
+    ASSERT_TRUE(tapText("查看更多评论"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(comments->resultData().size(), 40u);
+}
+
 TEST_F(CommentPageTest, EveryCommentDateShowsWhole) {
     openComments(busiest());
     const auto dates = platform::ViewQuery::findAllText("2013-06-28 10:00");

@@ -159,6 +159,9 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
             Json copy = OfflineCopy::read(offlineCopyName_);
             total_ = OfflineCopy::total(copy);
             setRows(OfflineCopy::rows(copy));
+        } else if (keptRead_) {
+            keptRows_ = 0;
+            setRows(keptRead_());
         }
         tell(Change::Failed);
         return;
@@ -176,6 +179,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     lastUpdated_ = platform::RunLoop::main().clock().wallTime();
     if (!offlineCopyName_.empty())
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
+    if (keptWrite_) keptWrite_(rows_);
     tell(Change::Loaded);
 }
 

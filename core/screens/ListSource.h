@@ -62,6 +62,12 @@ public:
     void setStoredReplyAlwaysShows(bool on) { storedReplyAlwaysShows_ = on; }
     // Another request path than the data service at the servlet address (the service's reply shape stays).
     void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
+    // A list kept whole in a store of the screen's own instead of the day copy: write hears all rows after
+    // each successful reply, read gives the rows a failure shows.
+    void setKeptList(std::function<platform::Json()> read, std::function<void(const platform::Json& rows)> write) {
+        keptRead_ = std::move(read);
+        keptWrite_ = std::move(write);
+    }
 
     // State.
     const platform::Json& rows() const { return rows_; }
@@ -115,6 +121,8 @@ private:
     Listener listener_;
     RowsOfReply rowsOfReply_;
     Fetch fetch_;
+    std::function<platform::Json()> keptRead_;
+    std::function<void(const platform::Json&)> keptWrite_;
     std::string servletAddress_;
     std::string offlineCopyName_;
     long pageSize_ = 20;

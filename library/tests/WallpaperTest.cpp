@@ -75,13 +75,13 @@ TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptyS
     EXPECT_EQ(requests[0].param("pageIndex"), "0");
     EXPECT_EQ(requests[0].param("PaperType"), "IPhone5");  // the 640 x 1136 screen
     EXPECT_EQ(requests[0].param("sessionKey"), "null");
-    EXPECT_EQ(grid->picData()->size(), 21u);
+    EXPECT_EQ(grid->picData().size(), 21u);
     // 21 of 22: the footer offers the rest.
     EXPECT_FALSE(grid->loadMoreFooterView()->isHidden());
     grid->loadMoreTableFooterDidTriggerLoadMore(*grid->loadMoreFooterView());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(listRequests().back().param("pageIndex"), "1");
-    ASSERT_EQ(grid->picData()->size(), 22u);
+    ASSERT_EQ(grid->picData().size(), 22u);
     EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
     EXPECT_EQ(grid->tableView()->numberOfRowsInSection(0), 8);
     // The last row: item 21 in its first slot, the others empty and doing nothing when tapped.
@@ -107,7 +107,7 @@ TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptyS
 
 TEST_F(WallpaperTest, AFullFirstPageOfAllThereIsHidesTheFooter) {
     openGrid(21);
-    EXPECT_EQ(grid->picData()->size(), 21u);
+    EXPECT_EQ(grid->picData().size(), 21u);
     EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
     EXPECT_EQ(grid->tableView()->numberOfRowsInSection(0), 7);
     EXPECT_SCREEN_GOLDEN("wallpapers");
@@ -123,7 +123,7 @@ TEST_F(WallpaperTest, FailuresShowTheStoredListWithoutAMessage) {
         grid = TitlePicViewController::init();
         nav = showInNavigation(grid);
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(*grid->picData(), stored);
+        EXPECT_EQ(grid->picData(), stored);
         EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
         EXPECT_EQ(grid->index(), 0);
     }

@@ -1,0 +1,80 @@
+#include "core/screens/SyncListFetch.h"
+
+#include <memory>
+
+#include "core/net/SyncConnection.h"
+
+namespace paperlark::SyncListFetch {
+
+using platform::Json;
+
+namespace {
+
+// One request's listener: held by the source's stop closure while it runs, so it never outlives the list.
+class SyncListRequest : public SyncConnectionDelegate, public std::enable_shared_from_this<SyncListRequest> {
+public:
+    SyncListRequest(JudgeReply judge, ErrorText errorText, StoredReply storedReply, NTDataService::Completion done,
+                    NTDataService::CachedReply cached)
+        : judge_(std::move(judge)),
+          errorText_(std::move(errorText)),
+          storedReply_(std::move(storedReply)),
+          done_(std::move(done)),
+          cached_(std::move(cached)) {}
+
+    void send(const Json& params, const std::string& address) {
+        connection_ = SyncConnection::initWithParams(params, address, weak_from_this());
+    }
+    void cancel() {
+        done_ = nullptr;
+        cached_ = nullptr;
+        if (connection_) connection_->requestCancel();
+        connection_.reset();
+    }
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
+                                                       const Json& stored) override {
+        if (!storedReply_ || !cached_) return;
+        const Json shown = storedReply_(stored);
+        if (!shown.is_null()) cached_(shown);
+    }
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
+                                                         const Json& reply) override {
+        finish(judge_ ? judge_(reply) : NTDataService::Outcome{reply, std::nullopt});
+    }
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
+                                                       const platform::NetError& error) override {
+        finish({Json(), errorText_ ? errorText_(error) : std::string(NTDataService::kFailureMessage)});
+    }
+
+private:
+    void finish(const NTDataService::Outcome& outcome) {
+        auto keep = shared_from_this();
+        auto done = std::move(done_);
+        done_ = nullptr;
+        cached_ = nullptr;
+        connection_.reset();
+        if (done) done(outcome);
+    }
+
+    JudgeReply judge_;
+    ErrorText errorText_;
+    StoredReply storedReply_;
+    NTDataService::Completion done_;
+    NTDataService::CachedReply cached_;
+    std::shared_ptr<SyncConnection> connection_;
+};
+
+}  // namespace
+
+ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorText, StoredReply storedReply) {
+    return [address = std::move(address), judge = std::move(judge), errorText = std::move(errorText),
+            storedReply = std::move(storedReply)](const Json& params, NTDataService::Completion done,
+                                                  NTDataService::CachedReply cached) -> std::function<void()> {
+        auto request =
+            std::make_shared<SyncListRequest>(judge, errorText, storedReply, std::move(done), std::move(cached));
+        request->send(params, address);
+        return [request] { request->cancel(); };
+    };
+}
+
+}  // namespace paperlark::SyncListFetch

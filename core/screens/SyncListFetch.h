@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/screens/ListSource.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/NetError.h"
+
+namespace paperlark::SyncListFetch {
+
+// What an answer of SyncConnection means for a list: the outcome of a parsed reply (null when the body
+// was no JSON) and the short message of a transport error.
+using JudgeReply = std::function<NTDataService::Outcome(const platform::Json& reply)>;
+using ErrorText = std::function<std::string(const platform::NetError& error)>;
+// The stored reply to show for the reply store's copy of the same query, or null to show none.
+using StoredReply = std::function<platform::Json(const platform::Json& stored)>;
+
+// A list source's request through SyncConnection (the host screens' request, with its own reply store)
+// to address. Without storedReply the store's copy is not shown.
+ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorText, StoredReply storedReply = {});
+
+}  // namespace paperlark::SyncListFetch
