@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MessageBridge.h"
+#include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/net/NetError.h"
@@ -26,6 +27,10 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         instanceSlot = delegate;
     }
     delegate->favorites().setFailureHandler(showRequestFailure);
+    std::weak_ptr<AppDelegate> weak = delegate;
+    Session::onLoginRecorded(weak, [weak] {
+        if (auto self = weak.lock()) self->didLogIn();
+    });
     setSharedShare(delegate);
     AppNavigator::install();
     return delegate;

@@ -1,7 +1,9 @@
 #include "article/CommentViewController.h"
 
 #include "article/MyAnimation.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
@@ -268,7 +270,7 @@ void CommentViewController::backAction() {
 void CommentViewController::loadData() {
     isRequest_ = true;
     auto share = sharedShare();
-    const Json params = {{"sessionKey", percentEscape(share ? share->getSessionKey() : "null")},
+    const Json params = {{"sessionKey", percentEscape(session().ensureSessionKey())},
                          {"appName", "literature"},
                          {"m", "GetReviewList"},
                          {"itemid", percentEscape(UID_)},
@@ -486,11 +488,11 @@ bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& 
 
 bool CommentViewController::passesGate() {
     auto share = sharedShare();
-    if (!share || !share->isLogin()) {
+    if (!share || !session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
-    const long long status = share->getUserStatus();
+    const long long status = session().getUserStatus();
     if (status == -1) {
         navigator()->push(self<ViewController>(), ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}));
         return false;
@@ -525,7 +527,7 @@ void CommentViewController::goToComment() {
     auto share = sharedShare();
     startWrite(Write::Comment,
                writeURL({{"m", "CreateReview"},
-                         {"sessionKey", share ? share->getSessionKey() : "null"},
+                         {"sessionKey", session().ensureSessionKey()},
                          {"appName", "literature"},
                          {"title", ""},
                          {"content", text},
@@ -553,7 +555,7 @@ void CommentViewController::vote(bool up) {
     hidePanel();
     auto share = sharedShare();
     if (!passesGate()) {
-        if (!share || !share->isLogin()) {
+        if (!share || !session().isLoggedIn()) {
             reloadLoginName();
             commentTableView_->reloadData();
         }
@@ -564,7 +566,7 @@ void CommentViewController::vote(bool up) {
     const std::string id = idText(resultData_[static_cast<std::size_t>(commNumber_)]);
     startWrite(up ? Write::Support : Write::Oppose,
                writeURL({{"m", "CommentAttitude"},
-                         {"sessionKey", share->getSessionKey()},
+                         {"sessionKey", session().ensureSessionKey()},
                          {"commentItemId", id},
                          {"attitude", up ? "true" : "false"}}),
                id);
@@ -601,7 +603,7 @@ void CommentViewController::writeFinished(Write kind, const std::string& comment
     if (kind == Write::Comment) {
         comTextView_->setText("");
         layoutInputBar();
-        NotificationCenter::defaultCenter()->post("updateCommentNumber");
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
         reloadFromStart();
         showDialog("评论成功");
         return;
@@ -679,10 +681,10 @@ void CommentViewController::layoutInputBar() {
 
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    Session::announceLoginChanged();
     if (auto share = sharedShare()) {
         share->NeedReloadFav();
-        share->setLogin();
+        session().setLogin();
     }
 }
 

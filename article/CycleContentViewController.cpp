@@ -1,11 +1,14 @@
 #include "article/CycleContentViewController.h"
 
+#include "account/Statistics.h"
 #include "article/AbstractCleaner.h"
 #include "article/ArticleAddresses.h"
 #include "article/ArticleLayout.h"
 #include "article/ArticleNavigation.h"
 #include "article/MyAnimation.h"
 #include "core/data/NTLiteratureStatistics.h"
+#include "core/data/Notifications.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/HeaderBar.h"
@@ -31,7 +34,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Toolbar.h"
-#include "account/Statistics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -662,8 +664,7 @@ void CycleContentViewController::handleSingleTap() {
         reported = jsonText(outerAttachData_[0], "itemID").value_or("");
     }
     auto share = sharedShare();
-    Json params = {
-        {"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
+    Json params = {{"sessionKey", session().ensureSessionKey()}, {"m", "readOneBanner"}, {"idArr", reported}};
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
                                            std::static_pointer_cast<SyncConnectionDelegate>(me()));
     analytics("CycleContent", "页内链接");
@@ -686,8 +687,8 @@ void CycleContentViewController::feedbackActionAction() {
         showEndText("亲，好像未连接网络哦");
         return;
     }
-    pushScreen("feedback", {{"title", "产品反馈"},
-                            {"url", ArticleAddresses::feedbackURL(share ? share->getSessionKey() : "null")}});
+    pushScreen("feedback",
+               {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(session().ensureSessionKey())}});
 }
 
 void CycleContentViewController::scrollViewDidScroll(ScrollView& s) {
@@ -714,7 +715,7 @@ void CycleContentViewController::favoriteAction() {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"sessionKey", share->getSessionKey()},
+    Json params = {{"sessionKey", session().ensureSessionKey()},
                    {"m", "SubmitUserFavData"},
                    {"groupName", "literature"},
                    {"uid", index_}};
@@ -776,16 +777,16 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
     showEndText(isFav_ ? "取消收藏成功" : "收藏成功");
     isFav_ = !isFav_;
     toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 bool CycleContentViewController::passesWritingGate() {
     auto share = sharedShare();
-    if (!share || !share->isLogin()) {
+    if (!share || !session().isLoggedIn()) {
         ArticleNavigation::showLoginPrompt(*this);
         return false;
     }
-    const long long status = share->getUserStatus();
+    const long long status = session().getUserStatus();
     // The account screens' white titles go on the lists' dark header, not on this page's light one.
     if (status == -1 || status == 0) useDarkBar(*this);
     if (status == -1) {
@@ -867,7 +868,7 @@ void CycleContentViewController::backAction() {
     ScreenBase::backAction();
     // Only this page's players stop.
     NotificationCenter::defaultCenter()->post(
-        "isBlack",
+        notifications::kArticlePageLeaving,
         std::any(std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(keep))));
 }
 
@@ -908,11 +909,11 @@ void CycleContentViewController::translation() {
 
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    Session::announceLoginChanged();
     auto share = sharedShare();
     if (share) share->NeedReloadFav();
     if (fullText_) fullText_->refreshAfterLogin();
-    if (share) share->setLogin();
+    if (share) session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

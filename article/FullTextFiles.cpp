@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/views/AlertView.h"
 #include "core/views/ColorUtils.h"
@@ -29,7 +30,7 @@ std::optional<long long> wholeNumber(const std::string& text) {
 std::optional<std::string> userFolder() {
     auto share = sharedShare();
     if (!share) return std::nullopt;
-    auto id = share->getUserID();
+    auto id = session().getUserID();
     if (!id) return std::nullopt;
     auto number = wholeNumber(*id);
     if (!number || *number < 0) return std::nullopt;

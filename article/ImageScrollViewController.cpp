@@ -2,6 +2,7 @@
 
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
+#include "core/data/Notifications.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/PictureSaving.h"
 #include "core/views/NTBarBtnView.h"
@@ -98,9 +99,10 @@ void ImageScrollViewController::viewDidLoad() {
     root->addSubview(footView_);
     showCaption(0);
 
-    hiddenObserver_ = NotificationCenter::defaultCenter()->addObserver(weak, "ishidden", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->hiddenOrshow();
-    });
+    hiddenObserver_ =
+        NotificationCenter::defaultCenter()->addObserver(weak, notifications::kToggleBars, [weak](const Notification&) {
+            if (auto self = weak.lock()) self->hiddenOrshow();
+        });
 }
 
 void ImageScrollViewController::touchesEnded(const TouchSet& touches, const Event&) {

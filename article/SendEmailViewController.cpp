@@ -1,6 +1,7 @@
 #include "article/SendEmailViewController.h"
 
 #include "article/TextField.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -51,7 +52,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setFont(Font::systemFontOfSize(14));
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    if (auto share = sharedShare()) mailContent_->setText(share->getUserEmail().value_or(""));
+    if (auto share = sharedShare()) mailContent_->setText(session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addHandler(
         weak,
@@ -149,7 +150,7 @@ void SendEmailViewController::sendmailAction() {
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
     auto share = sharedShare();
-    sendEmailWithUrl(ServletAddress::messagePush(), share ? share->getSessionKey() : std::string(),
+    sendEmailWithUrl(ServletAddress::messagePush(), share ? session().ensureSessionKey() : std::string(),
                      mailContent_->text(), itemID_, "");
 }
 

@@ -9,6 +9,7 @@
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Text.h"
@@ -40,7 +41,7 @@ Json busiestHomeArticle() {
     auto share = sharedShare();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
-            platform::percentEscape(share ? share->getSessionKey() : "null"),
+            platform::percentEscape(session().ensureSessionKey()),
         15);
     request.method = "POST";
     const auto result = platform::URLConnection::sendSynchronous(request);

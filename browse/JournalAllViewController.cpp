@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "account/Statistics.h"
 #include "browse/JournalAccount.h"
 #include "browse/JournalSubscriptionCell.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -18,7 +21,6 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -288,18 +290,18 @@ std::optional<std::size_t> JournalAllViewController::rowOfJournal(const Json& id
 void JournalAllViewController::subscribeRow(long row) {
     auto keep = self();
     if (row < 0 || !resultData_.is_array() || static_cast<std::size_t>(row) >= resultData_.size()) return;
-    if (!JournalAccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
+    if (LoginFlows::completeAccount(self<ViewController>(), session().getUserStatus())) return;
     const Json& item = resultData_[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
     setNetworkActivity(false);
     showWaitViewWith("订阅中...");
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+    const Json params{{"sessionKey", session().ensureSessionKey()},
                       {"m", "subscibeJournal"},
                       {"doWhat", "add"},
                       {"idArr", jsonTextValue(id).value_or("")}};
@@ -329,7 +331,7 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(c
         table_->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                        TableViewRowAnimation::None);
     }
-    NotificationCenter::defaultCenter()->post("isJournalSubscibe");
+    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
 void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "browse/NTHomeViewController.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -405,7 +406,7 @@ void NTHomeViewController::pageViewClicked(long index) {
     // request form writes values as given, so it is escaped here, once.
     Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(text(banner, "itemGroupName"))}};
     auto share = sharedShare();
-    const std::string key = share ? share->getSessionKey() : std::string();
+    const std::string key = share ? session().ensureSessionKey() : std::string();
     if (!key.empty()) params["sessionKey"] = key;
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakPage());
 }

@@ -2,9 +2,12 @@
 
 #include <climits>
 
+#include "account/Statistics.h"
 #include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
@@ -16,7 +19,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -101,11 +103,12 @@ void NTJournalViewController::viewDidLoad() {
     loadMyJournalData();
     auto weak = weakSelf<NTJournalViewController>();
     auto center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"isLoginOrOutSuccess", "isJournalSubscibe"}) {
-        center->addObserver(weak, name, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->NeedReloadJournal();
-        });
-    }
+    Session::onLoginChanged(weak, [weak] {
+        if (auto self = weak.lock()) self->NeedReloadJournal();
+    });
+    center->addObserver(weak, notifications::kJournalSubscribed, [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->NeedReloadJournal();
+    });
 }
 
 void NTJournalViewController::resetNav() {
@@ -129,7 +132,7 @@ void NTJournalViewController::resetNav() {
             if (auto self = weak.lock()) self->finishEdit();
         },
         platform::TouchUpInside);
-    showEditButton(JournalAccount::isLogin());
+    showEditButton(session().isLoggedIn());
 }
 
 void NTJournalViewController::resetView() {
@@ -177,8 +180,8 @@ void NTJournalViewController::finishHeaderLoading() {
 
 void NTJournalViewController::loadMyJournalData() {
     if (myJournalConn_) myJournalConn_->requestCancel();
-    Json params = JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+    Json params = session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+                                         : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
     auto service = NTDataService::initTheService();
     myJournalConn_ = service;
     service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
@@ -236,7 +239,7 @@ void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::
     isNeedload_ = true;
     leftReloading_ = false;
     finishHeaderLoading();
-    showEditButton(!list.empty() && JournalAccount::isLogin());
+    showEditButton(!list.empty() && session().isLoggedIn());
     journalView_->setNeedsLayout();
 }
 

@@ -1,5 +1,6 @@
 #include "library/CareTitleViewController.h"
 
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
@@ -64,7 +65,7 @@ void CareTitleViewController::viewWillAppear(bool animated) {
 
 void CareTitleViewController::loadData() {
     showWaitViewWith("正在请求...");
-    const Json params = {{"sessionKey", libraryaccount::sessionKey()},
+    const Json params = {{"sessionKey", session().ensureSessionKey()},
                          {"m", "Search"},
                          {"keyword", percentEscape(keyword_)},
                          {"pageIndex", pageIndex_}};

@@ -1,5 +1,6 @@
 #include "library/FavoritesViewController.h"
 
+#include "core/data/Notifications.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -44,8 +45,8 @@ void FavoritesViewController::viewDidLoad() {
         },
         TouchUpInside);
     navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
-    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), "favoriteFinish",
-                                                     [weak](const Notification&) {
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()),
+                                                     notifications::kFavoritesChanged, [weak](const Notification&) {
                                                          if (auto screen = weak.lock()) screen->loadData();
                                                      });
 }

@@ -1,5 +1,7 @@
 #include "library/NewInfoViewController.h"
 
+#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
@@ -19,7 +21,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -166,7 +167,7 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = MeAccount::isLogin();
+    const bool loggedIn = session().isLoggedIn();
     // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
     if (appeared_ && loggedIn && !wasLoggedIn_) MeAccount::loggedIn();
     appeared_ = true;
@@ -175,7 +176,7 @@ void NewInfoViewController::viewWillAppear(bool animated) {
 
 void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
-    const bool loggedIn = MeAccount::isLogin();
+    const bool loggedIn = session().isLoggedIn();
     wasLoggedIn_ = loggedIn;
     auto share = sharedShare();
     loadView_->setHidden(loggedIn);
@@ -183,12 +184,12 @@ void NewInfoViewController::reloadTheView() {
     quiteView_->setHidden(!loggedIn);
     userImageName_ = "pic_bar_user_n.png";
     if (loggedIn && share) {
-        const long long type = share->getUserType();
+        const long long type = session().getUserType();
         if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
         if (type == 200) userImageName_ = "pic_bar_user_ys.png";
-        tureNameLabel_->setText(share->getUserTrueName().value_or(""));
+        tureNameLabel_->setText(session().getUserTrueName().value_or(""));
         tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
-        whereLabel_->setText(share->getUserHospitalOrUniversity().value_or(""));
+        whereLabel_->setText(session().getUserHospitalOrUniversity().value_or(""));
     }
     userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
 }
@@ -219,7 +220,7 @@ void NewInfoViewController::settingAction() {
 void NewInfoViewController::feedbackAction() {
     if (!needsNetwork()) return;
     const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
-                                "sessionKey=" + platform::percentEscape(MeAccount::sessionKeyText());
+                                "sessionKey=" + platform::percentEscape(session().ensureSessionKey());
     navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
 }
 
@@ -255,7 +256,7 @@ void NewInfoViewController::moreAction() {
 void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
     auto share = sharedShare();
-    if (share && share->isCanSSO())
+    if (share && session().isCanSSO())
         pushKind(MeAccount::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
@@ -329,7 +330,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         MeAccount::logout();
         showEndText(MeAccount::kLoggedOut);
         reloadTheView();
-        platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+        Session::announceLoginChanged();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/data/URLCache.h"
 #include "core/screens/Navigator.h"
@@ -67,7 +68,7 @@ void NewSettingViewController::viewDidLoad() {
 }
 
 void NewSettingViewController::reloadTheView() {
-    if (MeAccount::isLogin()) return;
+    if (session().isLoggedIn()) return;
     changePasswordView_->setHidden(true);
     auto frame = interestView_->frame();
     saveView_->setFrame(frame);
@@ -137,7 +138,7 @@ void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, 
     MeAccount::logout();
     showEndText(MeAccount::kLoggedOut);
     reloadTheView();
-    platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    Session::announceLoginChanged();
 }
 
 }  // namespace paperlark

@@ -1,6 +1,7 @@
 #include "library/PersonalListScreen.h"
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ColorUtils.h"
@@ -87,7 +88,7 @@ void PersonalListScreen::showList(const Json& list) {
 }
 
 void PersonalListScreen::loadData() {
-    if (!libraryaccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         showList(Json::array());
         return;
     }
@@ -96,7 +97,7 @@ void PersonalListScreen::loadData() {
     waitingSpinner_->setHidden(false);
     waitingSpinner_->startAnimating();
     if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams({{"sessionKey", libraryaccount::sessionKey()}, {"m", method()}},
+    sync_ = SyncConnection::initWithParams({{"sessionKey", session().ensureSessionKey()}, {"m", method()}},
                                            ServletAddress::literature(),
                                            std::weak_ptr<SyncConnectionDelegate>(self<PersonalListScreen>()));
 }

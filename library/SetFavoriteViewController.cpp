@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/data/Notifications.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
@@ -64,10 +66,10 @@ void SetFavoriteViewController::loadTableView() {
 }
 
 void SetFavoriteViewController::loadData() {
-    if (!libraryaccount::isLogin()) return;
+    if (!session().isLoggedIn()) return;
     if (sync_) sync_->requestCancel();
     sync_ = SyncConnection::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetLiteratureListByUserFav"}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "GetLiteratureListByUserFav"}},
         ServletAddress::literature(), std::weak_ptr<SyncConnectionDelegate>(self<SetFavoriteViewController>()));
 }
 
@@ -102,13 +104,13 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingDidFailWithError(
 
 void SetFavoriteViewController::deleteFavoriteAt(long row) {
     if (row < 0 || std::size_t(row) >= resultData_.size()) return;
-    if (!libraryaccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         AnalyticsClient::shared().event("collect", "用户登录");
         LoginFlows::pushLogin(self<ViewController>());
         return;
     }
     if (setSer_) setSer_->cancel();
-    setSer_ = SetService::initWithParams({{"sessionKey", libraryaccount::sessionKey()},
+    setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
                                           {"m", "SubmitUserFavData"},
                                           {"groupName", "literature"},
                                           {"uid", jsonText(resultData_[std::size_t(row)], "itemUID").value_or("")},
@@ -135,7 +137,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
     }
     loadData();
     libraryaccount::showDialog("删除成功", "");
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 void SetFavoriteViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -150,7 +151,7 @@ Json SetKeywordViewController::acceptedList(const Json& reply) {
 }
 
 bool SetKeywordViewController::passLoginGate() {
-    if (libraryaccount::isLogin()) return true;
+    if (session().isLoggedIn()) return true;
     AnalyticsClient::shared().event("collect", "用户登录");
     LoginFlows::pushLogin(self<ViewController>());
     return false;
@@ -160,9 +161,9 @@ bool SetKeywordViewController::passLoginGate() {
 
 void SetKeywordViewController::loadData() {
     // Nobody's keywords are asked for while nobody is logged in.
-    if (!libraryaccount::isLogin()) return;
+    if (!session().isLoggedIn()) return;
     if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams({{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetUserKeywordList"}},
+    sync_ = SyncConnection::initWithParams({{"sessionKey", session().ensureSessionKey()}, {"m", "GetUserKeywordList"}},
                                            ServletAddress::literature(),
                                            std::weak_ptr<SyncConnectionDelegate>(self<SetKeywordViewController>()));
 }
@@ -218,7 +219,7 @@ void SetKeywordViewController::addAction() {
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
         std::weak_ptr<SetDelegate>(self<SetKeywordViewController>()));
 }
 
@@ -251,7 +252,7 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(resultData_[std::size_t(row)], "keyword").value_or("");
     deleteConn_ = DeleteService::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
         std::weak_ptr<DeleteDelegate>(self<SetKeywordViewController>()));
     deleteConn_->setIndex(IndexPath::indexPathForRow(row, 0));
     changed();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -108,7 +109,7 @@ void TitlePicViewController::viewWillDisappear(bool animated) {
 
 void TitlePicViewController::getData() {
     const Json params = {{"m", Wallpapers::kMethod},
-                         {"sessionKey", MeAccount::sessionKeyText()},
+                         {"sessionKey", session().ensureSessionKey()},
                          {"pageSize", "21"},
                          {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                          {"pageIndex", std::to_string(index_)}};

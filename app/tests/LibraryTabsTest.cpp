@@ -36,7 +36,6 @@ protected:
         standin::ArticleServlet::install(*services.server, services.catalog, accounts);
         standin::CollectionServlet::install(*services.server, services.catalog, accounts);
         standin::KeywordServlet::install(*services.server, services.catalog, accounts);
-        ViewEnvironment::setLoginProvider([this] { return userCentre->loggedIn; });
     }
     void logIn(long long user) {
         userCentre->loggedIn = true;
@@ -102,7 +101,7 @@ protected:
 };
 
 TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothing) {
-    logOut();
+    logOutOfSession();
     auto tab = NTMyViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
@@ -142,7 +141,7 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     EXPECT_TRUE(counted);
 
     // Logged out: the rows go and the panels come, without a request.
-    logOut();
+    logOutOfSession();
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
@@ -368,7 +367,7 @@ TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStops
 }
 
 TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
-    logOut();
+    logOutOfSession();
     auto tab = NTArchivesViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());

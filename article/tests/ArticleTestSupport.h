@@ -53,7 +53,7 @@ protected:
         platform::NotificationCenter::reset();
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
-        UserCentreBridge::setShared(userCentre);
+        Session::install(userCentre);
         ViewEnvironment::reset();
         Navigator::setShared(nullptr);
         ScreenRegistry::reset();
@@ -88,7 +88,7 @@ protected:
         ViewEnvironment::reset();
         Navigator::setShared(nullptr);
         ScreenRegistry::reset();
-        UserCentreBridge::setShared(nullptr);
+        Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         DriverTest::TearDown();

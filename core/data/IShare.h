@@ -14,20 +14,14 @@ namespace paperlark {
 
 class URLCache;
 
-// The application delegate's services to the host screens and the request layer: login state, user
-// fields, network tests, favourites, the reply and picture stores, read marks and small flags. Lists
-// are JSON arrays. The application delegate (app/AppDelegate.h) implements it; code below app/ reaches
-// it through sharedShare().
+// The application delegate's services to the host screens and the request layer (the login state is
+// the session's, core/data/Session.h): network tests, favourites, the reply and picture stores, read marks and small
+// flags. Lists are JSON arrays. The application delegate (app/AppDelegate.h) implements it; code below app/ reaches it
+// through sharedShare().
 class IShare {
 public:
     virtual ~IShare() = default;
 
-    // The login key (a device key when nobody is logged in); "null" when none is stored.
-    virtual std::string getSessionKey() = 0;
-    virtual void setLogin() = 0;
-    virtual bool isLogin() = 0;
-    virtual long long getUserStatus() = 0;
-    virtual bool isCanSSO() = 0;
     virtual bool deviceBounds() = 0;
     virtual bool isConnect() = 0;
     virtual bool isWiFiConnect() = 0;
@@ -47,7 +41,6 @@ public:
     virtual void loadFavoriteData() = 0;
     virtual bool hasFavoriteID(const std::string& itemUID) = 0;
 
-    virtual void logout() = 0;
     virtual platform::UserDefaults& userDefaults() = 0;
 
     // The reply store: parsed replies by cache key, kept in the user defaults (null value removes).
@@ -68,13 +61,6 @@ public:
     virtual void openDatabase() = 0;
 
     virtual void setBrightness(const std::string& key) = 0;
-    virtual std::optional<std::string> getUserEmail() = 0;
-    virtual std::optional<std::string> getUserTrueName() = 0;
-    virtual std::optional<std::string> getUserName() = 0;
-    virtual std::optional<std::string> getUserMobile() = 0;
-    virtual std::optional<std::string> getUserHospitalOrUniversity() = 0;
-    virtual long long getUserType() = 0;
-    virtual std::optional<std::string> getUserID() = 0;
 
     virtual void favoriteListArray(const platform::Json& items) = 0;
     virtual platform::Json favoriteListArray() = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "account/Statistics.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -120,9 +121,10 @@ void ArticleListScreen::setUpArticleList() {
     });
     view()->addGestureRecognizer(swipe);
     std::weak_ptr<TableView> table = this->table();
-    NotificationCenter::defaultCenter()->addObserver(table, "favoriteFinish", [table](const Notification&) {
-        if (auto list = table.lock()) list->reloadData();
-    });
+    NotificationCenter::defaultCenter()->addObserver(table, notifications::kFavoritesChanged,
+                                                     [table](const Notification&) {
+                                                         if (auto list = table.lock()) list->reloadData();
+                                                     });
 }
 
 float ArticleListScreen::heightForRow(const Json& row, long) {

@@ -1,5 +1,7 @@
 #include "core/screens/NTPopLoginWarn.h"
 
+#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
@@ -7,7 +9,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -120,10 +121,10 @@ void NTPopLoginWarn::registerAutor() {
 
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    Session::announceLoginChanged();
     if (auto share = sharedShare()) {
         share->loadFavoriteData();
-        share->setLogin();
+        session().setLogin();
     }
 }
 

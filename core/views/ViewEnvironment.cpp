@@ -14,7 +14,6 @@ struct Providers {
     ViewEnvironment::WindowProvider window;
     ViewEnvironment::SizeProvider screenSize;
     ViewEnvironment::ModeProvider screenMode;
-    ViewEnvironment::FlagProvider login;
     ViewEnvironment::FlagProvider wifi;
     ViewEnvironment::DataProvider pictureCache;
     ViewEnvironment::ScreenFactory commentPage;
@@ -40,11 +39,6 @@ std::optional<platform::Size> ViewEnvironment::screenModePixels() {
     auto& p = providers();
     if (p.screenMode) return p.screenMode();
     return std::nullopt;
-}
-
-bool ViewEnvironment::isLogin() {
-    auto& p = providers();
-    return p.login ? p.login() : false;
 }
 
 bool ViewEnvironment::isWiFiConnect() {
@@ -76,9 +70,6 @@ void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
 }
 void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
     providers().screenMode = std::move(provider);
-}
-void ViewEnvironment::setLoginProvider(FlagProvider provider) {
-    providers().login = std::move(provider);
 }
 void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
     providers().wifi = std::move(provider);

@@ -29,7 +29,7 @@ protected:
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
-        UserCentreBridge::setShared(userCentre);
+        Session::install(userCentre);
         // The database holders keep the paths of the sandbox they were opened in.
         UBaseDao::resetForTesting();
     }
@@ -37,7 +37,7 @@ protected:
         // No background thread of this test outlives its sandbox.
         platform::BackgroundThreads::waitAll();
         ReadMarkDatabase::shared().close();
-        UserCentreBridge::setShared(nullptr);
+        Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         UBaseDao::resetForTesting();

@@ -1,5 +1,7 @@
 #include "core/screens/testing/ProcessState.h"
 
+#include "account/UBaseDao.h"
+#include "core/data/Session.h"
 #include "core/data/SharedShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -15,7 +17,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -33,6 +34,7 @@ void resetProcessState() {
     platform::PushClient::shared().reset();
     ViewEnvironment::reset();
     setSharedShare(nullptr);
+    Session::install(nullptr);
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
     LoginFlows::reset();
