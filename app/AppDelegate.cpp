@@ -31,7 +31,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
     Session::onLoginRecorded(weak, [weak] {
         if (auto self = weak.lock()) self->didLogIn();
     });
-    setSharedShare(delegate);
+    installServices(delegate);
     AppNavigator::install();
     return delegate;
 }
@@ -43,7 +43,7 @@ void AppDelegate::resetShared() {
         previous = std::move(delegateSlot);
         instanceSlot.reset();
     }
-    setSharedShare(nullptr);
+    installServices(nullptr);
     ViewEnvironment::reset();
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();

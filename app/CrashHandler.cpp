@@ -5,8 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -69,7 +69,7 @@ std::shared_ptr<ReportListener> reportListener() {
 }
 
 bool isOnline() {
-    const auto share = sharedShare();
+    const auto share = services::device();
     return share ? share->isConnect() : platform::Reachability::shared().isReachable();
 }
 

@@ -10,8 +10,8 @@
 #include "article/PdfViewController.h"
 #include "article/RefreshView.h"
 #include "article/TourActions.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
@@ -42,7 +42,6 @@ bool hasAttachment(const Json& item, const std::string& type) {
 
 // The home list's article with the most companions: pictures first, then sound, then video.
 Json homeArticle() {
-    auto share = sharedShare();
     const std::string key = session().ensureSessionKey();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,

@@ -3,8 +3,8 @@
 #include "article/MyAnimation.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -269,7 +269,6 @@ void CommentViewController::backAction() {
 
 void CommentViewController::loadData() {
     isRequest_ = true;
-    auto share = sharedShare();
     const Json params = {{"sessionKey", percentEscape(session().ensureSessionKey())},
                          {"appName", "literature"},
                          {"m", "GetReviewList"},
@@ -368,7 +367,8 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    const bool big = sharedShare() && sharedShare()->deviceBounds();
+    auto device = services::device();
+    const bool big = device && device->deviceBounds();
     auto floor = ImageView::create();
     floor->setTag(3000);
     floor->setImage(ViewEnvironment::imageNamed(big ? "floorBg@2x.png" : "floorBg.png"));
@@ -487,8 +487,8 @@ bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& 
 // Writing.
 
 bool CommentViewController::passesGate() {
-    auto share = sharedShare();
-    if (!share || !session().isLoggedIn()) {
+    const bool attached = servicesInstalled();
+    if (!attached || !session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
@@ -524,7 +524,6 @@ void CommentViewController::goToComment() {
         showDialog("评论失败");
         return;
     }
-    auto share = sharedShare();
     startWrite(Write::Comment,
                writeURL({{"m", "CreateReview"},
                          {"sessionKey", session().ensureSessionKey()},
@@ -553,9 +552,9 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     hidePanel();
-    auto share = sharedShare();
+    const bool attached = servicesInstalled();
     if (!passesGate()) {
-        if (!share || !session().isLoggedIn()) {
+        if (!attached || !session().isLoggedIn()) {
             reloadLoginName();
             commentTableView_->reloadData();
         }
@@ -682,7 +681,7 @@ void CommentViewController::layoutInputBar() {
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         share->NeedReloadFav();
         session().setLogin();
     }

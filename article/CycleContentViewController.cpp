@@ -8,8 +8,8 @@
 #include "article/MyAnimation.h"
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/data/Notifications.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/HeaderBar.h"
 #include "core/views/ColorUtils.h"
@@ -200,9 +200,10 @@ void CycleContentViewController::setToolBarData() {
     shareTitle_ = item_.itemName;
     index_ = item_.itemUID;
     shareGroupTitle_ = item_.itemGroupName;
-    auto share = sharedShare();
-    if (share && !index_.empty()) share->readDic(index_);
-    isFav_ = share && !index_.empty() && share->hasFavoriteID(index_);
+    auto reads = services::replyCache();
+    if (reads && !index_.empty()) reads->readDic(index_);
+    auto favourites = services::favorites();
+    isFav_ = favourites && !index_.empty() && favourites->hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -614,7 +615,7 @@ void CycleContentViewController::imageAction() {
     StatisticsEventWithType("查看图片");
     analytics("NCycleContent", "查看图片Pictures_Article");
     analytics("CycleContent", "图片放大");
-    auto share = sharedShare();
+    auto share = services::device();
     if (share && !share->isWiFiConnect()) {
         showEndText("关闭流量节省可查看原图");
         return;
@@ -663,7 +664,6 @@ void CycleContentViewController::handleSingleTap() {
         openInBrowser(jsonText(outerAttachData_[0], "fullLink").value_or(""));
         reported = jsonText(outerAttachData_[0], "itemID").value_or("");
     }
-    auto share = sharedShare();
     Json params = {{"sessionKey", session().ensureSessionKey()}, {"m", "readOneBanner"}, {"idArr", reported}};
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
                                            std::static_pointer_cast<SyncConnectionDelegate>(me()));
@@ -682,7 +682,7 @@ void CycleContentViewController::linkAction() {
 
 void CycleContentViewController::feedbackActionAction() {
     StatisticsEventWithType("用户反馈");
-    auto share = sharedShare();
+    auto share = services::device();
     if (share && !share->isConnect()) {
         showEndText("亲，好像未连接网络哦");
         return;
@@ -710,7 +710,6 @@ void CycleContentViewController::favoriteAction() {
     analytics("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
     if (!passesWritingGate()) return;
-    auto share = sharedShare();
     if (index_.empty()) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
@@ -756,7 +755,7 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
         for (const auto& entry : jsonArray(reply, "obj")) {
             if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
         }
-        if (auto share = sharedShare()) share->favoriteArray(ids);
+        if (auto share = services::favorites()) share->favoriteArray(ids);
     }
     if (!success) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
@@ -781,8 +780,8 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
 }
 
 bool CycleContentViewController::passesWritingGate() {
-    auto share = sharedShare();
-    if (!share || !session().isLoggedIn()) {
+    const bool attached = servicesInstalled();
+    if (!attached || !session().isLoggedIn()) {
         ArticleNavigation::showLoginPrompt(*this);
         return false;
     }
@@ -910,7 +909,7 @@ void CycleContentViewController::translation() {
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    auto share = sharedShare();
+    auto share = services::favorites();
     if (share) share->NeedReloadFav();
     if (fullText_) fullText_->refreshAfterLogin();
     if (share) session().setLogin();

@@ -3,7 +3,7 @@
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
 #include "core/data/Notifications.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/screens/PictureSaving.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"

@@ -1,8 +1,8 @@
 #include "article/SendEmailViewController.h"
 
 #include "article/TextField.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ColorUtils.h"
@@ -52,7 +52,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setFont(Font::systemFontOfSize(14));
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    if (auto share = sharedShare()) mailContent_->setText(session().getUserEmail().value_or(""));
+    if (servicesInstalled()) mailContent_->setText(session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addHandler(
         weak,
@@ -149,8 +149,8 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    auto share = sharedShare();
-    sendEmailWithUrl(ServletAddress::messagePush(), share ? session().ensureSessionKey() : std::string(),
+    const bool attached = servicesInstalled();
+    sendEmailWithUrl(ServletAddress::messagePush(), attached ? session().ensureSessionKey() : std::string(),
                      mailContent_->text(), itemID_, "");
 }
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "account/NSyncConnectionDelegate.h"
 #include "core/net/SyncConnectionDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/web/WebView.h"
-#include "account/NSyncConnectionDelegate.h"
 
 namespace paperlark {
 

@@ -9,8 +9,8 @@
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
@@ -38,7 +38,6 @@ std::shared_ptr<T> top(TourDriver& d) {
 
 // The home list's article with the most comments.
 Json busiestHomeArticle() {
-    auto share = sharedShare();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
             platform::percentEscape(session().ensureSessionKey()),

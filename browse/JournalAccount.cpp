@@ -1,11 +1,11 @@
 #include "browse/JournalAccount.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 
 namespace paperlark {
 
 bool JournalAccount::isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : true;
 }
 

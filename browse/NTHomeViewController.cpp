@@ -5,8 +5,8 @@
 
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
@@ -477,7 +477,7 @@ void NTHomeViewController::moreAction() {
 void NTHomeViewController::search() {
     StatisticsEventWithType("搜索");
     // Without an application delegate (a bare screen) the device counts as online, as for the lists.
-    auto share = sharedShare();
+    auto share = services::device();
     if (!share || share->isConnect()) {
         auto screen = ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
         screen->setHidesBottomBarWhenPushed(true);

@@ -1,7 +1,7 @@
 #include "library/FavoritesViewController.h"
 
 #include "core/data/Notifications.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -57,7 +57,7 @@ void FavoritesViewController::viewWillAppear(bool animated) {
 }
 
 void FavoritesViewController::listArrived(const Json& list) {
-    if (auto share = sharedShare()) share->favoriteListArray(list);
+    if (auto share = services::favorites()) share->favoriteListArray(list);
 }
 
 void FavoritesViewController::editAction() {

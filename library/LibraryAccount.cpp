@@ -1,7 +1,7 @@
 #include "library/LibraryAccount.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
 #include "core/views/AlertView.h"
 #include "platform/net/NetError.h"
@@ -21,17 +21,17 @@ std::string failureText(int errorCode) {
 }
 
 bool isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : true;
 }
 
 bool hasRead(const std::string& itemUID) {
-    auto share = sharedShare();
+    auto share = services::replyCache();
     return share && !itemUID.empty() && share->hasRead(itemUID);
 }
 
 bool hasFavoriteID(const std::string& itemUID) {
-    auto share = sharedShare();
+    auto share = services::favorites();
     return share && !itemUID.empty() && share->hasFavoriteID(itemUID);
 }
 

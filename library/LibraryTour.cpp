@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "library/ArchiveTableViewCell.h"

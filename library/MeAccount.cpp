@@ -1,8 +1,8 @@
 #include "library/MeAccount.h"
 
 #include "account/SSORequest.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/AppServices.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -14,7 +14,7 @@ namespace paperlark::MeAccount {
 using platform::Json;
 
 bool isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : platform::Reachability::shared().isReachable();
 }
 
@@ -36,7 +36,7 @@ void logout() {
 
 void loggedIn() {
     Session::announceLoginChanged();
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         share->NeedReloadFav();
         session().setLogin();
     }

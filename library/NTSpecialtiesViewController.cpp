@@ -1,7 +1,7 @@
 #include "library/NTSpecialtiesViewController.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/AlertView.h"

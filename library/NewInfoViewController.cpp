@@ -1,8 +1,8 @@
 #include "library/NewInfoViewController.h"
 
 #include "account/NewShare.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeAccount.h"
@@ -155,7 +155,7 @@ void NewInfoViewController::viewDidLoad() {
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
 
     // The version row says what the last check found; a check made here shows on the next opening.
-    auto share = sharedShare();
+    auto share = services::settings();
     if (share && share->isHaveNewVersion()) {
         updataAppLabel_->setText("有新版本");
         updataAppLabel_->setTextColor(Color::fromHex("#AE2C27"));
@@ -178,12 +178,12 @@ void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
     const bool loggedIn = session().isLoggedIn();
     wasLoggedIn_ = loggedIn;
-    auto share = sharedShare();
+    const bool attached = servicesInstalled();
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
     userImageName_ = "pic_bar_user_n.png";
-    if (loggedIn && share) {
+    if (loggedIn && attached) {
         const long long type = session().getUserType();
         if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
         if (type == 200) userImageName_ = "pic_bar_user_ys.png";
@@ -255,8 +255,8 @@ void NewInfoViewController::moreAction() {
 
 void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
-    auto share = sharedShare();
-    if (share && session().isCanSSO())
+    const bool attached = servicesInstalled();
+    if (attached && session().isCanSSO())
         pushKind(MeAccount::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
@@ -293,7 +293,7 @@ void NewInfoViewController::backAction() {
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&,
                                                                                     const Json& reply) {
-    auto share = sharedShare();
+    auto share = services::settings();
     const std::string installed = platform::Bundle::main().shortVersion();
     if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
         // An answer that is not the store's: nothing is known, so the stored finding stays.

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/data/URLCache.h"
 #include "core/screens/Navigator.h"
 #include "library/MeAccount.h"
@@ -62,7 +62,7 @@ void NewSettingViewController::viewDidLoad() {
         platform::TouchUpInside);
 
     reloadTheView();
-    auto share = sharedShare();
+    auto share = services::settings();
     saveButton_->setSelected(!(share && share->isLoadImageOn3G()));
     sendMessageButton_->setSelected(share && share->isGetMessage());
 }
@@ -105,7 +105,7 @@ void NewSettingViewController::changePasswordAction() {
 
 void NewSettingViewController::saveAction() {
     saveButton_->setSelected(!saveButton_->isSelected());
-    if (auto share = sharedShare()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
+    if (auto share = services::settings()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
 }
 
 void NewSettingViewController::sendMessageAction() {
@@ -118,7 +118,7 @@ void NewSettingViewController::sendMessageAction() {
         app.registerForRemoteNotificationTypes(platform::RemoteNotificationBadge | platform::RemoteNotificationSound |
                                                platform::RemoteNotificationAlert);
     }
-    if (auto share = sharedShare()) share->setGetMessageWith(off);
+    if (auto share = services::settings()) share->setGetMessageWith(off);
 }
 
 void NewSettingViewController::interestAction() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/data/Notifications.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -127,7 +127,7 @@ void SetFavoriteViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         return;
     }
     const Json& list = jsonArray(reply, "obj");
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         Json ids = Json::array();
         if (list.is_array())
             for (const auto& item : list)

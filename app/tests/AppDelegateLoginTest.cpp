@@ -2,8 +2,8 @@
 
 #include "app/tests/AppFixture.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/net/AppServices.h"
 
 namespace paperlark {
@@ -17,7 +17,7 @@ using AppDelegateLoginTest = AppTest;
 TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
     EXPECT_EQ(sharedAppDelegate(), app);
     EXPECT_EQ(appDelegateInstance(), app);
-    EXPECT_EQ(sharedShare(), app);
+    EXPECT_EQ(services::favorites(), app);
 }
 
 TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {

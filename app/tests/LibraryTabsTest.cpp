@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothing) {
-    logOutOfSession();
+    logOut();
     auto tab = NTMyViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
@@ -141,7 +141,7 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     EXPECT_TRUE(counted);
 
     // Logged out: the rows go and the panels come, without a request.
-    logOutOfSession();
+    logOut();
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
@@ -367,7 +367,7 @@ TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStops
 }
 
 TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
-    logOutOfSession();
+    logOut();
     auto tab = NTArchivesViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());

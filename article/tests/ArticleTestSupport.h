@@ -11,7 +11,7 @@
 #include "article/FullTextController.h"
 #include "article/FullTextScreens.h"
 #include "article/NTDownLoadService.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
@@ -60,7 +60,7 @@ protected:
         registerArticleScreens();
         registerFullTextScreens();
         share = std::make_shared<AppServices>();
-        setSharedShare(share);
+        installServices(share);
         server = services().server;
         ASSERT_TRUE(server);
         server->clearFailures();
@@ -83,7 +83,7 @@ protected:
         NTDownLoadService::setQueueStore(nullptr);
         server->releaseHung();
         platform::Settings::shared().reset();
-        setSharedShare(nullptr);
+        installServices(nullptr);
         share.reset();
         ViewEnvironment::reset();
         Navigator::setShared(nullptr);

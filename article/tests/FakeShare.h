@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/data/URLCache.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -120,7 +120,7 @@ private:
 
 // Installs share as the application's services and its fields as the session; null removes both.
 inline void installFakeShare(const std::shared_ptr<FakeShare>& share) {
-    setSharedShare(share);
+    installServices(share);
     Session::install(share ? std::make_shared<FakeShareSession>(share) : nullptr);
 }
 

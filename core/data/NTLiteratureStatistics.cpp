@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/data/NTStaBaseQueueDao.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "platform/foundation/DateFormat.h"
 
 namespace paperlark {
@@ -15,7 +15,6 @@ std::string NTLiteratureStatistics::changeTime(double date) {
 }
 
 std::string NTLiteratureStatistics::currentUserID() {
-    const auto share = sharedShare();
     const auto id = session().getUserID();
     return id && !id->empty() ? *id : std::string("0");
 }

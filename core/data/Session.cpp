@@ -7,7 +7,7 @@
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace paperlark {
@@ -36,11 +36,11 @@ Session& userCentreSession() {
 }
 
 // Before the application's services are installed (a bare screen), a device with no application: the
-// user record alone says who is logged in, and nothing else is known.
+// user record alone says who is logged in and which key is stored (the crash report asks), and nothing else
+// is known.
 class DetachedSession : public Session {
 public:
     std::string getSessionKey() override { return "null"; }
-    std::optional<std::string> storedSessionKey() override { return std::nullopt; }
     std::string ensureSessionKey() override { return "null"; }
     void setLogin() override {}
     void logout() override {}
@@ -77,7 +77,7 @@ Session& session() {
         std::lock_guard guard(sessionSlotMutex);
         if (installedSession) return *installedSession;
     }
-    return sharedShare() ? userCentreSession() : detachedSession();
+    return servicesInstalled() ? userCentreSession() : detachedSession();
 }
 
 std::string Session::getSessionKey() {

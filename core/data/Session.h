@@ -72,7 +72,7 @@ protected:
 };
 
 // The installed session: a test's own, else the user centre's once the application's services are
-// installed (setSharedShare), else one that answers as a device with no application (bare screens).
+// installed (installServices), else one that answers as a device with no application (bare screens).
 Session& session();
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #include "core/net/AppServices.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Screen.h"
@@ -34,7 +35,7 @@ bool AppServices::deviceBounds() {
 
 void logOutOfSession() {
     session().logout();
-    if (auto share = sharedShare()) share->loadFavoriteData();
+    if (auto share = services::favorites()) share->loadFavoriteData();
 }
 
 }  // namespace paperlark

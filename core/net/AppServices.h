@@ -7,16 +7,17 @@
 #include <utility>
 
 #include "core/data/ReplyStore.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/FavoriteStore.h"
 #include "core/net/SettingsFlags.h"
 
 namespace paperlark {
 
-// The application delegate's services (IShare, NTShare), as a few objects it owns: the favourites, the reply and
-// picture stores, the settings flags. Each operation passes to its object; the application delegate (app/AppDelegate.h)
-// is one of these and adds the start-up and life cycle. Code below app/ that needs the services without the application
-// (the request layer's tests) makes one of its own and installs it with setSharedShare().
+// The application's services (core/data/Services.h) as a few objects it owns: the favourites, the reply and
+// picture stores, the settings flags. Each operation passes to its object;
+// the application delegate (app/AppDelegate.h) is one of these and adds the start-up and life cycle.
+// Code below app/ that needs the services without the application (the request layer's tests) makes
+// one of its own and installs it with installServices().
 class AppServices : public AppShare {
 public:
     AppServices();

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 

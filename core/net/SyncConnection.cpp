@@ -1,6 +1,6 @@
 #include "core/net/SyncConnection.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "platform/foundation/Log.h"
@@ -29,13 +29,13 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
     method_ = RequestForm::method(params);
     delegate_ = std::move(delegate);
 
-    auto share = sharedShare();
-    if (share) {
-        Json cached = share->catchRequestDataWithKey(cacheKey_);
+    if (auto replies = services::replyCache()) {
+        Json cached = replies->catchRequestDataWithKey(cacheKey_);
         if (!cached.is_null()) {
             if (auto target = delegate_.lock()) target->urlConnectionDidFinishLoadingUseCatchWithData(keep, cached);
         }
-        if (share->isConnect()) share->setWarnIsNotConnected(false);
+        auto device = services::device();
+        if (device && device->isConnect()) services::settings()->setWarnIsNotConnected(false);
     }
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
@@ -74,7 +74,7 @@ void SyncConnection::finished(const std::string& body) {
     // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
     // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
     if (stored && isReplyEnvelope(reply)) {
-        if (auto share = sharedShare()) share->catchRequestData(reply, key);
+        if (auto share = services::replyCache()) share->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();

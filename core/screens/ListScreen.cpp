@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
@@ -30,7 +30,7 @@ void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& 
 }
 
 bool isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : true;
 }
 

@@ -1,8 +1,8 @@
 #include "core/screens/LoginFlows.h"
 
 #include "account/NewShare.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
@@ -77,7 +77,7 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
 
 void LoginFlows::announceLogin() {
     Session::announceLoginChanged();
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         share->NeedReloadFav();
         session().setLogin();
     }

@@ -1,8 +1,8 @@
 #include "core/screens/NTPopLoginWarn.h"
 
 #include "account/NewShare.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -122,7 +122,7 @@ void NTPopLoginWarn::registerAutor() {
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         share->loadFavoriteData();
         session().setLogin();
     }

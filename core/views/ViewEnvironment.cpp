@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/PresentationHost.h"
@@ -53,7 +53,7 @@ bool ViewEnvironment::isSystemVersion7OrLater() {
 std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::string& key) {
     auto& p = providers();
     if (p.pictureCache) return p.pictureCache(key);
-    auto share = sharedShare();
+    auto share = services::replyCache();
     return share ? share->catchImageDataWithKey(key) : std::nullopt;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/data/URLCache.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -99,9 +99,10 @@ public:
 class MeSession : public Session {
 public:
     explicit MeSession(std::shared_ptr<MeShare> share) : share_(std::move(share)) {}
-    std::string getSessionKey() override { return share_->key; }
+    // As the session does, an empty key reads "null".
+    std::string getSessionKey() override { return share_->key.empty() ? "null" : share_->key; }
     std::optional<std::string> storedSessionKey() override { return share_->key; }
-    std::string ensureSessionKey() override { return share_->key; }
+    std::string ensureSessionKey() override { return getSessionKey(); }
     void setLogin() override { ++share_->setLoginCalls; }
     bool isLoggedIn() override { return share_->loggedIn; }
     void logout() override {
@@ -125,7 +126,7 @@ private:
 
 // Installs share as the application's services and its fields as the session; null removes both.
 inline void installMeShare(const std::shared_ptr<MeShare>& share) {
-    setSharedShare(share);
+    installServices(share);
     Session::install(share ? std::make_shared<MeSession>(share) : nullptr);
 }
 

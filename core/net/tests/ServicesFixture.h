@@ -4,8 +4,9 @@
 
 #include <memory>
 
+#include "account/UBaseDao.h"
 #include "core/data/ReadMarkDatabase.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -15,7 +16,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/Screen.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -53,11 +53,11 @@ protected:
     void SetUp() override {
         ProcessStateTest::SetUp();
         share = std::make_shared<AppServices>();
-        setSharedShare(share);
+        installServices(share);
     }
     void TearDown() override {
         ReadMarkDatabase::shared().close();
-        setSharedShare(nullptr);
+        installServices(nullptr);
         share.reset();
         ProcessStateTest::TearDown();
     }

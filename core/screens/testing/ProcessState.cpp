@@ -1,8 +1,8 @@
 #include "core/screens/testing/ProcessState.h"
 
 #include "account/UBaseDao.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/data/SharedShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
@@ -33,7 +33,7 @@ void resetProcessState() {
     platform::AnalyticsClient::shared().reset();
     platform::PushClient::shared().reset();
     ViewEnvironment::reset();
-    setSharedShare(nullptr);
+    installServices(nullptr);
     Session::install(nullptr);
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
