@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "account/Statistics.h"
-#include "browse/JournalAccount.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -380,7 +380,8 @@ void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table
 
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
-    if (!JournalAccount::isConnect()) {
+    // Without the application's services (a bare screen) the search opens as online.
+    if (auto device = services::device(); device && !device->isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
     }

@@ -1,7 +1,6 @@
 // The journal article list's subscribe control: its button, request and replies, and the log-in
 // panel that only the button shows. The page builds them but never places the button.
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalListViewController.h"
 #include "core/data/Notifications.h"
 #include "core/data/Session.h"

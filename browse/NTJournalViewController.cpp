@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "account/Statistics.h"
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"

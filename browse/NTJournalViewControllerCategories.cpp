@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/PubmedInput.h"
 #include "core/data/Notifications.h"

@@ -1,6 +1,5 @@
 #include "browse/oneOfJournal.h"
 
-#include "browse/JournalAccount.h"
 #include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
