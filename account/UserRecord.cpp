@@ -1,6 +1,9 @@
 #include "account/UserRecord.h"
 
 #include <array>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -10,6 +13,52 @@
 namespace paperlark {
 
 using platform::Json;
+
+namespace {
+
+// The record as last read or written, with what identifies the file it came from: a writer that goes
+// round this class (another process, a test) changes the file's identity, and the copy is read again.
+struct FileStamp {
+    std::string path;
+    ino_t inode = 0;
+    long long size = -1;
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{path, info.st_ino, static_cast<long long>(info.st_size),
+                     static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+struct RecordCopy {
+    FileStamp stamp;
+    Json record;
+};
+
+// Guarded by UserRecord::lock().
+std::optional<RecordCopy>& recordCopy() {
+    static std::optional<RecordCopy> copy;
+    return copy;
+}
+
+Json readThroughCopy(const std::string& path) {
+    const auto stamp = stampOf(path);
+    auto& copy = recordCopy();
+    if (!stamp) {
+        copy.reset();
+        return platform::PropertyList::readObject(path);
+    }
+    if (copy && copy->stamp == *stamp) return copy->record;
+    Json record = platform::PropertyList::readObject(path);
+    copy = RecordCopy{*stamp, record};
+    return record;
+}
+
+}  // namespace
 
 std::recursive_mutex& UserRecord::lock() {
     static std::recursive_mutex mutex;
@@ -26,16 +75,19 @@ bool UserRecord::exists() {
 
 Json UserRecord::read() {
     std::lock_guard guard(lock());
-    return platform::PropertyList::readObject(path());
+    return readThroughCopy(path());
 }
 
 bool UserRecord::update(const std::function<void(Json&)>& change) {
     std::lock_guard guard(lock());
-    Json record = platform::PropertyList::readObject(path());
+    const std::string file = path();
+    Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     change(record);
-    if (!platform::PropertyList::write(path(), platform::PropertyList::withoutNulls(record))) return false;
-    addSkipBackupAttributeToItemAtURL(path());
+    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record))) return false;
+    addSkipBackupAttributeToItemAtURL(file);
+    // The next read loads what the file now holds, exactly as it reads back.
+    recordCopy().reset();
     return true;
 }
 
@@ -97,7 +149,7 @@ std::optional<std::string> UserRecord::usableKey(const std::optional<std::string
 
 std::optional<std::string> UserRecord::readKey() {
     std::lock_guard guard(lock());
-    const Json record = platform::PropertyList::readObject(path());
+    const Json record = readThroughCopy(path());
     if (record.is_object() && record.contains("sessionKey")) {
         if (auto moved = usableKey(text(record, "sessionKey"))) ProtectedKeys::set(ProtectedKeys::kSessionKey, moved);
         update([](Json& r) { r.erase("sessionKey"); });

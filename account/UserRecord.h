@@ -16,7 +16,8 @@ class UserRecord {
 public:
     static std::string path();
     static bool exists();
-    // The whole record; an empty object when the file is missing or unreadable.
+    // The whole record; an empty object when the file is missing or unreadable. Read from memory
+    // while the file is the one last read or written here.
     static platform::Json read();
     // Reads the record (empty when missing), lets change edit it and writes it back atomically,
     // owner-only and excluded from backup. A null member removes its key. False when the file could not

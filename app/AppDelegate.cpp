@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MessageBridge.h"
+#include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/net/NetError.h"
@@ -26,7 +27,11 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         instanceSlot = delegate;
     }
     delegate->favorites().setFailureHandler(showRequestFailure);
-    setSharedShare(delegate);
+    std::weak_ptr<AppDelegate> weak = delegate;
+    Session::onLoginRecorded(weak, [weak] {
+        if (auto self = weak.lock()) self->didLogIn();
+    });
+    installServices(delegate);
     AppNavigator::install();
     return delegate;
 }
@@ -38,7 +43,7 @@ void AppDelegate::resetShared() {
         previous = std::move(delegateSlot);
         instanceSlot.reset();
     }
-    setSharedShare(nullptr);
+    installServices(nullptr);
     ViewEnvironment::reset();
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();

@@ -87,8 +87,8 @@ public:
     // A message that arrived while no tab frame was there, shown once the frame is built.
     const platform::Json& pendingPush() const { return pendingPush_; }
 
-    // Login state, favourites, stores and flags: the services of AppServices (core/net/AppServices.h).
-    // Each asks one of the objects the delegate owns (session(), favorites(), replies(), settings()).
+    // Favourites, stores and flags: the services of AppServices (core/net/AppServices.h), each asking one
+    // of the objects the delegate owns (favorites(), replies(), settings()); the login state is session()'s.
 
     // Does nothing (kept for the interface).
     void getReseve();
@@ -107,12 +107,10 @@ public:
     void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
 
-protected:
-    // The push-user binding after each log-in: a blocking request, on a thread of its own.
-    void didLogIn() override;
-
 private:
     AppDelegate() = default;
+    // The push-user binding after each log-in: a blocking request, on a thread of its own.
+    void didLogIn();
     // The short message of a failed request of the delegate's own (start-up requests, favourites).
     static void showRequestFailure(const platform::NetError& error);
 

@@ -5,6 +5,10 @@
 #include <mutex>
 #include <random>
 
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/StatisticsService.h"
+#include "account/StatisticsVisit.h"
 #include "app/AppImages.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/BufferedNavigationController.h"
@@ -18,7 +22,7 @@
 #include "core/data/BaseQueueDao.h"
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/UserCentreBridge.h"
+#include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
@@ -37,10 +41,6 @@
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
-#include "account/NewShare.h"
-#include "account/SSORequest.h"
-#include "account/StatisticsService.h"
-#include "account/StatisticsVisit.h"
 
 namespace paperlark {
 
@@ -97,12 +97,13 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     NewShare::setBeginTime();
-    if (!isLogin() && isConnect()) {
-        UserCentreBridge::shared()->getLogoutSessionKey();
-    } else if (isLogin() && isConnect()) {
+    auto& current = session();
+    if (!current.isLoggedIn() && isConnect()) {
+        current.renewDeviceKey();
+    } else if (current.isLoggedIn() && isConnect()) {
         NewShare::getLoginSessionKey();
     }
-    if (isConnect() && isLogin()) {
+    if (isConnect() && current.isLoggedIn()) {
         loadFavoriteData();
         NewShare::getUserTheData();
     }
@@ -112,7 +113,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     SSORequest::initSSORequestwithDelegate({});
 
     if (!window_) window_ = platform::Window::create();
-    if (isSpecialtySuccess() || isLogin()) {
+    if (isSpecialtySuccess() || current.isLoggedIn()) {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist")) {
         setTheUserSpecialty();

@@ -4,6 +4,7 @@
 
 #include "app/Bexo_UITabBar.h"
 #include "app/ReceiveNotificationViewController.h"
+#include "core/data/Session.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
 #include "library/VersionCompare.h"
@@ -95,7 +96,7 @@ void AppDelegate::bingUserData() {
     const auto stored = platform::PropertyList::read(pushUserDataPath());
     if (!stored || !stored->is_object()) return;
     const Json fields{{"m", "BindBaiduUserID"},
-                      {"sessionKey", getSessionKey()},
+                      {"sessionKey", session().ensureSessionKey()},
                       {"YunUserID", platform::jsonText(*stored, "userid").value_or("")},
                       {"ChannelID", platform::jsonText(*stored, "channelid").value_or("")},
                       {"DeviceType", "4"}};
@@ -141,7 +142,8 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         top->presentViewController(
             ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""), true);
     } else if (kind == "feedback") {
-        const std::string url = onStaticPageHost(param) ? param + platform::percentEscape(getSessionKey()) : param;
+        const std::string url =
+            onStaticPageHost(param) ? param + platform::percentEscape(session().ensureSessionKey()) : param;
         top->presentViewController(
             ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url), true);
     }

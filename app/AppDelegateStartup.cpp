@@ -5,6 +5,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -30,9 +31,9 @@ void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, con
 }
 
 void AppDelegate::startStartupRequests() {
-    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", getSessionKey()}});
+    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", session().ensureSessionKey()}});
     startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}});
-    startStartupRequest(downPicSync_, {{"sessionKey", getSessionKey()},
+    startStartupRequest(downPicSync_, {{"sessionKey", session().ensureSessionKey()},
                                        {"m", "GetAdpicPaperList"},
                                        {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}});
 }

@@ -1,5 +1,6 @@
 #include "app/Bexo_UITabBar.h"
 
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -31,7 +32,7 @@ std::shared_ptr<Bexo_UITabBar> Bexo_UITabBar::init(std::function<long()> jumpInd
     center->addObserver(owner, "isupdata2", [weak](const platform::Notification&) {
         if (auto self = weak.lock()) self->isArchives_ = true;
     });
-    center->addObserver(owner, "JumpAction", [weak](const platform::Notification&) {
+    center->addObserver(owner, notifications::kJumpAction, [weak](const platform::Notification&) {
         auto self = weak.lock();
         if (!self) return;
         self->index_ = self->jumpIndex_ ? self->jumpIndex_() : 0;

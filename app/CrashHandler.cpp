@@ -5,8 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "core/data/SharedShare.h"
-#include "core/data/UserCentreBridge.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -63,7 +63,7 @@ std::shared_ptr<void> programOwner() {
 }
 
 bool isOnline() {
-    const auto share = sharedShare();
+    const auto share = services::device();
     return share ? share->isConnect() : platform::Reachability::shared().isReachable();
 }
 
@@ -123,7 +123,7 @@ void CrashHandler::handleUncaughtException(const CrashLog::Exception& exception)
 }
 
 void CrashHandler::sendReport(const std::string& logText) {
-    const auto key = UserCentreBridge::shared()->storedSessionKey();
+    const auto key = session().storedSessionKey();
     const Json params{{"os", platform::Device::current().systemVersion()},
                       {"appName", "literature" + platform::Bundle::main().shortVersion()},
                       {"errorMsg", reportText(logText)},

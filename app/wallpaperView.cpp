@@ -1,6 +1,7 @@
 #include "app/wallpaperView.h"
 
 #include "app/LaunchPictureStore.h"
+#include "core/data/Notifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
@@ -70,11 +71,11 @@ void wallpaperView::imageAction() {
     auto center = platform::NotificationCenter::defaultCenter();
     if (kind == "journal" || kind == "literaturegroup") {
         if (setJumpIndex_) setJumpIndex_(kind == "journal" ? 1 : 2);
-        center->post("JumpAction");
+        center->post(notifications::kJumpAction);
     } else if (kind == "URL") {
         if (platform::isFetchableURL(link)) platform::Application::shared().openURL(link);
     } else if (kind == "URL_INNER") {
-        if (platform::isFetchableURL(link)) center->post("JumpURLAction", link);
+        if (platform::isFetchableURL(link)) center->post(notifications::kJumpURLAction, link);
     }
 }
 

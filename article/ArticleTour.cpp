@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "account/NewShare.h"
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
 #include "article/PdfViewController.h"
 #include "article/RefreshView.h"
 #include "article/TourActions.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
@@ -19,7 +21,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -41,8 +42,7 @@ bool hasAttachment(const Json& item, const std::string& type) {
 
 // The home list's article with the most companions: pictures first, then sound, then video.
 Json homeArticle() {
-    auto share = sharedShare();
-    const std::string key = share ? share->getSessionKey() : "null";
+    const std::string key = session().ensureSessionKey();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
         15);
@@ -213,7 +213,7 @@ void addArticleTour(ScreenTour& tour) {
         auto page = topArticle(d);
         if (!page || !page->PDFButton()) return;
         // A logged-out tap asks for a log-in first.
-        if (!NewShare::isLogin()) {
+        if (!session().isLoggedIn()) {
             d.tap(page->PDFButton());
             d.advance(1);
             d.snap("article-fulltext-login", "全文下载：请先登录");

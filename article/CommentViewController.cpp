@@ -1,8 +1,10 @@
 #include "article/CommentViewController.h"
 
 #include "article/MyAnimation.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -266,8 +268,7 @@ void CommentViewController::makeSource() {
     auto weak = weakSelf<CommentViewController>();
     source_ = ListSource::create([weak](long page) -> Json {
         auto me = weak.lock();
-        auto share = sharedShare();
-        return {{"sessionKey", percentEscape(share ? share->getSessionKey() : "null")},
+        return {{"sessionKey", percentEscape(session().ensureSessionKey())},
                 {"appName", "literature"},
                 {"m", "GetReviewList"},
                 {"itemid", percentEscape(me ? me->UID_ : std::string())},
@@ -368,7 +369,8 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    const bool big = sharedShare() && sharedShare()->deviceBounds();
+    auto device = services::device();
+    const bool big = device && device->deviceBounds();
     auto floor = ImageView::create();
     floor->setTag(3000);
     floor->setImage(ViewEnvironment::imageNamed(big ? "floorBg@2x.png" : "floorBg.png"));
@@ -487,12 +489,12 @@ bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& 
 // Writing.
 
 bool CommentViewController::passesGate() {
-    auto share = sharedShare();
-    if (!share || !share->isLogin()) {
+    const bool attached = servicesInstalled();
+    if (!attached || !session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
-    const long long status = share->getUserStatus();
+    const long long status = session().getUserStatus();
     if (status == -1) {
         navigator()->push(self<ViewController>(), ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}));
         return false;
@@ -524,10 +526,9 @@ void CommentViewController::goToComment() {
         showDialog("评论失败");
         return;
     }
-    auto share = sharedShare();
     startWrite(Write::Comment,
                writeURL({{"m", "CreateReview"},
-                         {"sessionKey", share ? share->getSessionKey() : "null"},
+                         {"sessionKey", session().ensureSessionKey()},
                          {"appName", "literature"},
                          {"title", ""},
                          {"content", text},
@@ -553,9 +554,9 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     hidePanel();
-    auto share = sharedShare();
+    const bool attached = servicesInstalled();
     if (!passesGate()) {
-        if (!share || !share->isLogin()) {
+        if (!attached || !session().isLoggedIn()) {
             reloadLoginName();
             commentTableView_->reloadData();
         }
@@ -566,7 +567,7 @@ void CommentViewController::vote(bool up) {
     const std::string id = idText(resultData()[static_cast<std::size_t>(commNumber_)]);
     startWrite(up ? Write::Support : Write::Oppose,
                writeURL({{"m", "CommentAttitude"},
-                         {"sessionKey", share->getSessionKey()},
+                         {"sessionKey", session().ensureSessionKey()},
                          {"commentItemId", id},
                          {"attitude", up ? "true" : "false"}}),
                id);
@@ -603,7 +604,7 @@ void CommentViewController::writeFinished(Write kind, const std::string& comment
     if (kind == Write::Comment) {
         comTextView_->setText("");
         layoutInputBar();
-        NotificationCenter::defaultCenter()->post("updateCommentNumber");
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
         reloadFromStart();
         showDialog("评论成功");
         return;
@@ -683,10 +684,10 @@ void CommentViewController::layoutInputBar() {
 
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
+    Session::announceLoginChanged();
+    if (auto share = services::favorites()) {
         share->NeedReloadFav();
-        share->setLogin();
+        session().setLogin();
     }
 }
 

@@ -1,12 +1,15 @@
 #include "article/CycleContentViewController.h"
 
+#include "account/Statistics.h"
 #include "article/AbstractCleaner.h"
 #include "article/ArticleAddresses.h"
 #include "article/ArticleLayout.h"
 #include "article/ArticleNavigation.h"
 #include "article/MyAnimation.h"
 #include "core/data/NTLiteratureStatistics.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/HeaderBar.h"
 #include "core/views/ColorUtils.h"
@@ -31,7 +34,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Toolbar.h"
-#include "account/Statistics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -178,9 +180,10 @@ void CycleContentViewController::setToolBarData() {
     shareTitle_ = item_.itemName;
     index_ = item_.itemUID;
     shareGroupTitle_ = item_.itemGroupName;
-    auto share = sharedShare();
-    if (share && !index_.empty()) share->readDic(index_);
-    isFav_ = share && !index_.empty() && share->hasFavoriteID(index_);
+    auto reads = services::replyCache();
+    if (reads && !index_.empty()) reads->readDic(index_);
+    auto favourites = services::favorites();
+    isFav_ = favourites && !index_.empty() && favourites->hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -582,7 +585,7 @@ void CycleContentViewController::imageAction() {
     StatisticsEventWithType("查看图片");
     analytics("NCycleContent", "查看图片Pictures_Article");
     analytics("CycleContent", "图片放大");
-    auto share = sharedShare();
+    auto share = services::device();
     if (share && !share->isWiFiConnect()) {
         showEndText("关闭流量节省可查看原图");
         return;
@@ -631,9 +634,7 @@ void CycleContentViewController::handleSingleTap() {
         openInBrowser(jsonText(outerAttachData_[0], "fullLink").value_or(""));
         reported = jsonText(outerAttachData_[0], "itemID").value_or("");
     }
-    auto share = sharedShare();
-    Json params = {
-        {"sessionKey", share ? share->getSessionKey() : "null"}, {"m", "readOneBanner"}, {"idArr", reported}};
+    Json params = {{"sessionKey", session().ensureSessionKey()}, {"m", "readOneBanner"}, {"idArr", reported}};
     // The report's answers change nothing.
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), me(), {});
     analytics("CycleContent", "页内链接");
@@ -651,13 +652,13 @@ void CycleContentViewController::linkAction() {
 
 void CycleContentViewController::feedbackActionAction() {
     StatisticsEventWithType("用户反馈");
-    auto share = sharedShare();
+    auto share = services::device();
     if (share && !share->isConnect()) {
         showEndText("亲，好像未连接网络哦");
         return;
     }
-    pushScreen("feedback", {{"title", "产品反馈"},
-                            {"url", ArticleAddresses::feedbackURL(share ? share->getSessionKey() : "null")}});
+    pushScreen("feedback",
+               {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(session().ensureSessionKey())}});
 }
 
 void CycleContentViewController::scrollViewDidScroll(ScrollView& s) {
@@ -679,12 +680,11 @@ void CycleContentViewController::favoriteAction() {
     analytics("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
     if (!passesWritingGate()) return;
-    auto share = sharedShare();
     if (index_.empty()) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"sessionKey", share->getSessionKey()},
+    Json params = {{"sessionKey", session().ensureSessionKey()},
                    {"m", "SubmitUserFavData"},
                    {"groupName", "literature"},
                    {"uid", index_}};
@@ -722,7 +722,7 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
         for (const auto& entry : jsonArray(reply, "obj")) {
             if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
         }
-        if (auto share = sharedShare()) share->favoriteArray(ids);
+        if (auto share = services::favorites()) share->favoriteArray(ids);
     }
     if (!success) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
@@ -743,16 +743,16 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
     showEndText(isFav_ ? "取消收藏成功" : "收藏成功");
     isFav_ = !isFav_;
     toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 bool CycleContentViewController::passesWritingGate() {
-    auto share = sharedShare();
-    if (!share || !share->isLogin()) {
+    const bool attached = servicesInstalled();
+    if (!attached || !session().isLoggedIn()) {
         ArticleNavigation::showLoginPrompt(*this);
         return false;
     }
-    const long long status = share->getUserStatus();
+    const long long status = session().getUserStatus();
     // The account screens' white titles go on the lists' dark header, not on this page's light one.
     if (status == -1 || status == 0) useDarkBar(*this);
     if (status == -1) {
@@ -834,7 +834,7 @@ void CycleContentViewController::backAction() {
     ScreenBase::backAction();
     // Only this page's players stop.
     NotificationCenter::defaultCenter()->post(
-        "isBlack",
+        notifications::kArticlePageLeaving,
         std::any(std::static_pointer_cast<const void>(std::static_pointer_cast<const ViewController>(keep))));
 }
 
@@ -875,11 +875,11 @@ void CycleContentViewController::translation() {
 
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    auto share = sharedShare();
+    Session::announceLoginChanged();
+    auto share = services::favorites();
     if (share) share->NeedReloadFav();
     if (fullText_) fullText_->refreshAfterLogin();
-    if (share) share->setLogin();
+    if (share) session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

@@ -2,7 +2,7 @@
 
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/AlertView.h"
 #include "platform/foundation/Json.h"
@@ -122,7 +122,7 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
 
 void FullTextController::checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver) {
     auto keep = shared_from_this();
-    auto share = sharedShare();
+    auto share = services::device();
     auto host = host_.lock();
     if (!share || !share->isConnect()) {
         if (host) host->showText(kOffline);

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/views/AlertView.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/PropertyList.h"
@@ -27,9 +28,9 @@ std::optional<long long> wholeNumber(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> userFolder() {
-    auto share = sharedShare();
-    if (!share) return std::nullopt;
-    auto id = share->getUserID();
+    const bool attached = servicesInstalled();
+    if (!attached) return std::nullopt;
+    auto id = session().getUserID();
     if (!id) return std::nullopt;
     auto number = wholeNumber(*id);
     if (!number || *number < 0) return std::nullopt;

@@ -2,7 +2,8 @@
 
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
 #include "core/screens/PictureSaving.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
@@ -88,9 +89,10 @@ void ImageScrollViewController::viewDidLoad() {
     root->addSubview(footView_);
     showCaption(0);
 
-    hiddenObserver_ = NotificationCenter::defaultCenter()->addObserver(weak, "ishidden", [weak](const Notification&) {
-        if (auto self = weak.lock()) self->hiddenOrshow();
-    });
+    hiddenObserver_ =
+        NotificationCenter::defaultCenter()->addObserver(weak, notifications::kToggleBars, [weak](const Notification&) {
+            if (auto self = weak.lock()) self->hiddenOrshow();
+        });
 }
 
 void ImageScrollViewController::touchesEnded(const TouchSet& touches, const Event&) {

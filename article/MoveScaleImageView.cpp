@@ -4,7 +4,7 @@
 
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageFitting.h"
 #include "platform/ui/Screen.h"
@@ -57,7 +57,7 @@ void MoveScaleImageView::loadImageFromURL(const std::string& url) {
     if (!ArticleAddresses::isWebAddress(url)) return;
     dropConnection();
     loadUrl_ = cacheKey(url);
-    auto share = sharedShare();
+    auto share = services::replyCache();
     std::optional<std::string> cached = share ? share->catchImageDataWithKey(loadUrl_) : std::nullopt;
     if (cached && !cached->empty()) {
         data_ = *cached;
@@ -88,7 +88,8 @@ void MoveScaleImageView::connectionDidFinishLoading(const std::shared_ptr<URLCon
     if (connection != connection_) return;
     dropConnection();
     // Only a picture goes into the cache: an error page would be shown from it next time.
-    if (auto share = sharedShare(); share && Image::imageWithData(data_)) share->catchImageData(data_, loadUrl_);
+    if (auto share = services::replyCache(); share && Image::imageWithData(data_))
+        share->catchImageData(data_, loadUrl_);
     setImage();
 }
 

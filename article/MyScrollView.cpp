@@ -1,6 +1,7 @@
 #include "article/MyScrollView.h"
 
 #include "article/PictureGeometry.h"
+#include "core/data/Notifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
@@ -121,7 +122,7 @@ void MyScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
 }
 
 void MyScrollView::singleTap() {
-    NotificationCenter::defaultCenter()->post("ishidden");
+    NotificationCenter::defaultCenter()->post(notifications::kToggleBars);
 }
 
 void MyScrollView::doubleTap() {

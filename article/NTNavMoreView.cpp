@@ -1,6 +1,6 @@
 #include "article/NTNavMoreView.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
@@ -160,7 +160,7 @@ void NTNavMoreView::fontAction(long tag) {
 
 void NTNavMoreView::ChangeValue(float value) {
     Screen::main().setBrightness(value);
-    if (auto share = sharedShare()) share->setBrightness("SysBrightness");
+    if (auto share = services::settings()) share->setBrightness("SysBrightness");
 }
 
 void NTNavMoreView::shareAction() {

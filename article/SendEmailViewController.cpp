@@ -1,7 +1,8 @@
 #include "article/SendEmailViewController.h"
 
 #include "article/TextField.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ColorUtils.h"
@@ -51,7 +52,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setFont(Font::systemFontOfSize(14));
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    if (auto share = sharedShare()) mailContent_->setText(share->getUserEmail().value_or(""));
+    if (servicesInstalled()) mailContent_->setText(session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addAction(weak, &SendEmailViewController::textField, EditingChanged);
     scrollView_->addSubview(mailContent_);
@@ -138,8 +139,8 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    auto share = sharedShare();
-    sendEmailWithUrl(ServletAddress::messagePush(), share ? share->getSessionKey() : std::string(),
+    const bool attached = servicesInstalled();
+    sendEmailWithUrl(ServletAddress::messagePush(), attached ? session().ensureSessionKey() : std::string(),
                      mailContent_->text(), itemID_, "");
 }
 

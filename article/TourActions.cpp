@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -11,7 +13,6 @@
 #include "platform/web/WebDocument.h"
 #include "platform/web/WebPageView.h"
 #include "platform/web/WebView.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -105,7 +106,7 @@ bool logInFromThePrompt(TourDriver& d) {
         return false;
     }
     d.tap(*submit);
-    if (!d.waitUntil([] { return NewShare::isLogin(); }, 20)) {
+    if (!d.waitUntil([] { return session().isLoggedIn(); }, 20)) {
         d.missing("a finished log-in");
         return false;
     }

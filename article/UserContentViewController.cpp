@@ -1,8 +1,12 @@
 #include "article/UserContentViewController.h"
 
+#include "account/NSyncConnection.h"
+#include "account/ProtectedKeys.h"
+#include "account/QDVAESCrypt.h"
+#include "account/UserCenterConfig.h"
 #include "article/WebBridge.h"
 #include "core/data/ApplicationConfig.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/data/URLCache.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -18,10 +22,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "account/NSyncConnection.h"
-#include "account/ProtectedKeys.h"
-#include "account/QDVAESCrypt.h"
-#include "account/UserCenterConfig.h"
 
 #include <set>
 
@@ -65,7 +65,7 @@ public:
     }
 
     void failed(const NetError& error) {
-        auto share = sharedShare();
+        auto share = services::settings();
         if (error.code == NetError::NotConnectedToInternet) {
             if (!share || !share->warnIsNotConnected()) {
                 if (share) share->setWarnIsNotConnected(true);
@@ -87,7 +87,7 @@ private:
         running().erase(keep);
     }
     static void apply(const Json& reply) {
-        auto share = sharedShare();
+        auto share = services::favorites();
         const Json& obj = jsonObject(reply, "obj");
         if (!share || !obj.is_object()) return;
         if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())
@@ -262,7 +262,7 @@ void UserContentViewController::refused() {
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
-    if (auto share = sharedShare()) share->reloadAllData();
+    if (auto share = services::favorites()) share->reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     reloadInitData(user.key);
     const auto config = ApplicationConfig::read();
@@ -299,7 +299,7 @@ void UserContentViewController::reloadInitData(const std::string& sessionKey) {
 void UserContentViewController::webViewDidFinishLoad(WebView&) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
-    if (auto share = sharedShare())
+    if (auto share = services::replyCache())
         if (auto cache = share->shareCatch()) cache->saveInfo();
 }
 
@@ -307,7 +307,7 @@ void UserContentViewController::didFailLoadWithError(WebView&, const NetError& e
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
     if (error.code == NetError::NotConnectedToInternet) {
-        auto share = sharedShare();
+        auto share = services::settings();
         if (share && share->warnIsNotConnected()) return;
         if (share) share->setWarnIsNotConnected(true);
         showDialog("亲，好像未连接网络哦");

@@ -9,7 +9,8 @@
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
@@ -37,10 +38,9 @@ std::shared_ptr<T> top(TourDriver& d) {
 
 // The home list's article with the most comments.
 Json busiestHomeArticle() {
-    auto share = sharedShare();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
-            platform::percentEscape(share ? share->getSessionKey() : "null"),
+            platform::percentEscape(session().ensureSessionKey()),
         15);
     request.method = "POST";
     const auto result = platform::URLConnection::sendSynchronous(request);

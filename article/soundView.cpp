@@ -1,6 +1,7 @@
 #include "article/soundView.h"
 
 #include "article/ArticleItem.h"
+#include "core/data/Notifications.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
@@ -80,17 +81,18 @@ void soundView::build() {
     waitingView_->setHidesWhenStopped(true);
     background->addSubview(waitingView_);
 
-    blackObserver_ = NotificationCenter::defaultCenter()->addObserver(weak, "isBlack", [weak](const Notification& n) {
-        auto self = weak.lock();
-        if (!self) return;
-        // Only the page this player belongs to (or a sender that names no page) drops the stream.
-        if (n.object.has_value()) {
-            if (auto page = std::any_cast<std::shared_ptr<const void>>(&n.object)) {
-                if (page->get() != self->ownerPage_.lock().get()) return;
+    blackObserver_ = NotificationCenter::defaultCenter()->addObserver(
+        weak, notifications::kArticlePageLeaving, [weak](const Notification& n) {
+            auto self = weak.lock();
+            if (!self) return;
+            // Only the page this player belongs to (or a sender that names no page) drops the stream.
+            if (n.object.has_value()) {
+                if (auto page = std::any_cast<std::shared_ptr<const void>>(&n.object)) {
+                    if (page->get() != self->ownerPage_.lock().get()) return;
+                }
             }
-        }
-        self->destroyStreamer();
-    });
+            self->destroyStreamer();
+        });
 }
 
 void soundView::showPlayPicture(const std::string& name) {

@@ -1,6 +1,6 @@
 #include "browse/CleaningTableView0Cell.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::shared_ptr<const Image> cellPicture(const std::string& stem) {
-    auto share = sharedShare();
+    auto share = services::device();
     const bool large = share && share->deviceBounds();
     return ViewEnvironment::imageAtResourcePath(stem + (large ? "@2x.png" : ".png"));
 }

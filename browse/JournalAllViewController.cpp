@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "browse/JournalAccount.h"
+#include "account/Statistics.h"
 #include "browse/JournalSubscriptionCell.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -18,7 +21,6 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -258,18 +260,18 @@ void JournalAllViewController::subscribeRow(long row) {
     auto keep = self();
     const Json& rows = journals_->rows();
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
-    if (!JournalAccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
+    if (LoginFlows::completeAccount(self<ViewController>(), session().getUserStatus())) return;
     const Json& item = rows[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
     setNetworkActivity(false);
     showWaitViewWith("订阅中...");
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+    const Json params{{"sessionKey", session().ensureSessionKey()},
                       {"m", "subscibeJournal"},
                       {"doWhat", "add"},
                       {"idArr", jsonTextValue(id).value_or("")}};
@@ -300,7 +302,7 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(c
         table_->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                        TableViewRowAnimation::None);
     }
-    NotificationCenter::defaultCenter()->post("isJournalSubscibe");
+    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
 void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
@@ -350,7 +352,8 @@ void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table
 
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
-    if (!JournalAccount::isConnect()) {
+    // Without the application's services (a bare screen) the search opens as online.
+    if (auto device = services::device(); device && !device->isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
     }

@@ -1,8 +1,9 @@
 // The journal article list's subscribe control: its button, request and replies, and the log-in
 // panel that only the button shows. The page builds them but never places the button.
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalListViewController.h"
+#include "core/data/Notifications.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/LoginImageView.h"
@@ -54,17 +55,17 @@ void JournalListViewController::buildSubscribeControl() {
 
 void JournalListViewController::isSubscibeAction() {
     auto keep = self();
-    if (!JournalAccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         if (loginView_) loginView_->setHidden(false);
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
+    if (LoginFlows::completeAccount(self<ViewController>(), session().getUserStatus())) return;
     wasSubscribed_ = isSubscibe_ != 0;
     AnalyticsClient::shared().event("journalList", wasSubscribed_ ? "退订" : "订阅");
     showWaitViewWith(wasSubscribed_ ? "取消订阅中..." : "订阅中...");
     if (setSer_) setSer_->cancel();
     setSer_.reset();
-    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+    const Json params{{"sessionKey", session().ensureSessionKey()},
                       {"m", "subscibeJournal"},
                       {"doWhat", wasSubscribed_ ? "cancel" : "add"},
                       {"idArr", index_}};
@@ -91,7 +92,7 @@ void JournalListViewController::subscribeFinished(bool success) {
     }
     showEndText(wasSubscribed_ ? "取消订阅成功" : "订阅成功");
     isSubscibe_ = wasSubscribed_ ? 0 : 1;
-    NotificationCenter::defaultCenter()->post("isReloadTable");
+    NotificationCenter::defaultCenter()->post(notifications::kReloadTable);
     const bool subscribed = isSubscibe_ != 0;
     rightButton_->setImage(ViewEnvironment::imageNamed(subscribed ? "subscribe01_quit.png" : "subscribe01_to.png"),
                            StateNormal);

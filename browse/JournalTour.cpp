@@ -1,18 +1,20 @@
 #include "browse/JournalTour.h"
 
+#include "account/NewShare.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTDropSelectView.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -65,7 +67,7 @@ void logInThroughTheFlow(TourDriver& driver) {
         driver.tap(submit);
     else
         driver.missing("the log-in button");
-    driver.waitUntil([] { return NewShare::isLogin(); });
+    driver.waitUntil([] { return session().isLoggedIn(); });
     driver.advance(2);
 }
 
@@ -112,7 +114,7 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         auto catalogue = driver.visibleAs<JournalAllViewController>();
         if (!catalogue) return;
-        if (!NewShare::isLogin()) {
+        if (!session().isLoggedIn()) {
             auto free = buttonTitled(catalogue->table(), "免费订阅");
             if (!free) return;
             driver.tap(free);
@@ -162,7 +164,7 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         driver.snap("home-logged-in", "首页：登录后的推荐与收藏标记");
         // The next steps start logged out.
-        if (auto share = sharedShare()) share->logout();
+        logOutOfSession();
         driver.advance(1);
     });
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/data/SharedShare.h"
+#include "account/Statistics.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
@@ -17,7 +20,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -150,15 +152,15 @@ void NTHomeViewController::viewDidLoad() {
 
     auto center = NotificationCenter::defaultCenter();
     const std::weak_ptr<const void> owner = me;
-    center->addObserver(owner, "JumpURLAction", [weak](const Notification& n) {
+    center->addObserver(owner, notifications::kJumpURLAction, [weak](const Notification& n) {
         auto page = weak.lock();
         if (!page) return;
         if (auto address = std::any_cast<std::string>(&n.object)) page->JumpURLAction(*address);
     });
-    center->addObserver(owner, "isLoginOrOutSuccess", [weak](const Notification&) {
+    Session::onLoginChanged(owner, [weak] {
         if (auto page = weak.lock()) page->NeedReloadLeft();
     });
-    center->addObserver(owner, "favoriteFinish", [weak](const Notification&) {
+    center->addObserver(owner, notifications::kFavoritesChanged, [weak](const Notification&) {
         auto page = weak.lock();
         if (!page) return;
         if (auto left = page->leftTable()) left->reloadData();
@@ -447,7 +449,7 @@ void NTHomeViewController::moreAction() {
 void NTHomeViewController::search() {
     StatisticsEventWithType("搜索");
     // Without an application delegate (a bare screen) the device counts as online, as for the lists.
-    auto share = sharedShare();
+    auto share = services::device();
     if (!share || share->isConnect()) {
         auto screen = ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
         screen->setHidesBottomBarWhenPushed(true);

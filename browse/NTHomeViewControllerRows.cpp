@@ -3,7 +3,8 @@
 #include <filesystem>
 
 #include "browse/NTHomeViewController.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
@@ -43,7 +44,7 @@ std::string text(const Json& item, const char* key) {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::string deviceName(const std::string& stem) {
-    auto share = sharedShare();
+    auto share = services::device();
     return stem + (share && share->deviceBounds() ? "@2x.png" : ".png");
 }
 
@@ -154,7 +155,7 @@ std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexP
 }
 
 bool NTHomeViewController::hasFavorite(const Json& item) const {
-    auto share = sharedShare();
+    auto share = services::favorites();
     return share && share->hasFavoriteID(text(item, "itemUID"));
 }
 
@@ -404,8 +405,8 @@ void NTHomeViewController::pageViewClicked(long index) {
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
     Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(text(banner, "itemGroupName"))}};
-    auto share = sharedShare();
-    const std::string key = share ? share->getSessionKey() : std::string();
+    const bool attached = servicesInstalled();
+    const std::string key = attached ? session().ensureSessionKey() : std::string();
     if (!key.empty()) params["sessionKey"] = key;
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakPage());
 }

@@ -2,10 +2,12 @@
 
 #include <climits>
 
-#include "browse/JournalAccount.h"
+#include "account/Statistics.h"
 #include "browse/JournalAllViewController.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -16,7 +18,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -91,7 +92,7 @@ Json& NTJournalViewController::gridList() {
 NTJournalViewController::NTJournalViewController()
     : journals_(ListSource::create([](long) {
           // The subscribed journals, or the recommended ones while logged out.
-          return JournalAccount::isLogin() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+          return session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
                                            : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
       })) {}
 
@@ -111,11 +112,12 @@ void NTJournalViewController::viewDidLoad() {
     loadMyJournalData();
     auto weak = weakSelf<NTJournalViewController>();
     auto center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"isLoginOrOutSuccess", "isJournalSubscibe"}) {
-        center->addObserver(weak, name, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->NeedReloadJournal();
-        });
-    }
+    Session::onLoginChanged(weak, [weak] {
+        if (auto self = weak.lock()) self->NeedReloadJournal();
+    });
+    center->addObserver(weak, notifications::kJournalSubscribed, [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->NeedReloadJournal();
+    });
 }
 
 void NTJournalViewController::resetNav() {
@@ -139,7 +141,7 @@ void NTJournalViewController::resetNav() {
             if (auto self = weak.lock()) self->finishEdit();
         },
         platform::TouchUpInside);
-    showEditButton(JournalAccount::isLogin());
+    showEditButton(session().isLoggedIn());
 }
 
 void NTJournalViewController::resetView() {
@@ -208,7 +210,7 @@ void NTJournalViewController::journalsChanged(ListSource::Change change) {
             timeString_ = platform::jsonText(journals_->lastReply(), "datestr");
             isNeedload_ = true;
             finishHeaderLoading();
-            showEditButton(!gridList().empty() && JournalAccount::isLogin());
+            showEditButton(!gridList().empty() && session().isLoggedIn());
             journalView_->setNeedsLayout();
             return;
         }

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -212,7 +212,7 @@ void NTJournalViewController::subscriptionAction(Button& sender) {
     const long section = cell ? cell->tag() : 0;
     const IndexPath path = IndexPath::indexPathForRow(row, section);
     const Json& item = journalAt(TableData_, path);
-    if (!JournalAccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
@@ -223,7 +223,7 @@ void NTJournalViewController::subscriptionAction(Button& sender) {
     subscribePath_ = path;
     // The table the button sits in, found from the cell; the row is reloaded there.
     subscribeTable_ = std::dynamic_pointer_cast<TableView>(superviewWithClass("TableView", cell));
-    subscribeConn_->DataServiceWithParams({{"sessionKey", JournalAccount::sessionKey()},
+    subscribeConn_->DataServiceWithParams({{"sessionKey", session().ensureSessionKey()},
                                            {"m", "subscibeJournal"},
                                            {"doWhat", "add"},
                                            {"idArr", jsonTextValue(idOf(item)).value_or("")}},

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/PubmedInput.h"
+#include "core/data/Notifications.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/RequestForm.h"
 #include "core/screens/LoginFlows.h"
@@ -164,10 +165,12 @@ void NTSearchViewController::viewDidLoad() {
     ResetNavView();
     // The article page changes favourites; the site rows show their marks again.
     std::weak_ptr<NTSearchViewController> weak = weakSelf<NTSearchViewController>();
-    NotificationCenter::defaultCenter()->addObserver(weak, "favoriteFinish", [weak](const Notification&) {
-        if (auto me = weak.lock())
-            if (auto table = me->tableOfScope(Site)) table->reloadData();
-    });
+    NotificationCenter::defaultCenter()->addObserver(weak, notifications::kFavoritesChanged,
+                                                     [weak](const Notification&) {
+                                                         if (auto me = weak.lock())
+                                                             if (auto table = me->tableOfScope(Site))
+                                                                 table->reloadData();
+                                                     });
 }
 
 void NTSearchViewController::ResetSelectView() {
@@ -360,7 +363,7 @@ void NTSearchViewController::searchData() {
         table->setIndex(0);
         isNeedDropData_ = true;
     }
-    const Json params = searchParameters(scope, text, table->index(), JournalAccount::sessionKey());
+    const Json params = searchParameters(scope, text, table->index(), session().ensureSessionKey());
     if (search_) {
         search_->setDdelegate({});
         search_->cancel();
@@ -484,7 +487,7 @@ void NTSearchViewController::clickedButtonAtIndex(platform::AlertView& alert, in
     AnalyticsClient::shared().event("list", "feedback");
     const char* pattern = alert.tag() == kSiteDialogTag ? "希望Morvenleaf添加与%@关键字相关的文献"
                                                         : "希望Morvenleaf添加与%@关键字相关的期刊";
-    if (auto address = feedbackAddress(JournalAccount::sessionKey(), formatPlaceholders(pattern, {alertText_}))) {
+    if (auto address = feedbackAddress(session().ensureSessionKey(), formatPlaceholders(pattern, {alertText_}))) {
         isGoBack_ = true;
         // The static page with the call bridge, so that its close call comes back here.
         auto page = ScreenRegistry::make(kFeedbackScreen, {{"url", *address}, {"title", "产品反馈"}});
@@ -545,17 +548,17 @@ void NTSearchViewController::subscriptionAction(long row) {
     if (!table || row < 0 || !table->TableData().is_array() ||
         static_cast<std::size_t>(row) >= table->TableData().size())
         return;
-    if (!JournalAccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), JournalAccount::userStatus())) return;
+    if (LoginFlows::completeAccount(self<ViewController>(), session().getUserStatus())) return;
     const Json& item = table->TableData()[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     showWaitViewWithText(kSubscribingText);
     if (setSer_) setSer_->cancel();
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", JournalAccount::sessionKey()},
+    const Json params{{"sessionKey", session().ensureSessionKey()},
                       {"m", "subscibeJournal"},
                       {"doWhat", "add"},
                       {"idArr", jsonTextValue(id).value_or("")}};
@@ -590,7 +593,7 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         table->reloadData();
     }
     hideWaitView();
-    NotificationCenter::defaultCenter()->post("isJournalSubscibe");
+    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
 void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(

@@ -4,7 +4,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
@@ -206,15 +206,16 @@ void NTSearchViewController::showSiteRow(TableViewCell& cell, const Json& item) 
     if (!title || !date || !source || !abstract || !favourite || !thumbnail || !fullText || !separator) return;
     const float W = ViewEnvironment::screenSize().width;
     const std::string uid = jsonText(item, "itemUID").value_or("");
-    auto share = sharedShare();
+    auto reads = services::replyCache();
+    auto favourites = services::favorites();
 
     title->setText(jsonText(item, "itemName").value_or(""));
-    title->setTextColor(grey(share && share->hasRead(uid) ? 0.6f : 0.2f));
+    title->setTextColor(grey(reads && reads->hasRead(uid) ? 0.6f : 0.2f));
     separator->setFrame({0, 89, cell.contentView()->frame().width(), 1});
     date->setText(jsonText(item, "showDate").value_or(""));
     source->setText(jsonText(item, "itemGroupName").value_or(""));
     abstract->setFrame({});
-    if (share && share->hasFavoriteID(uid)) {
+    if (favourites && favourites->hasFavoriteID(uid)) {
         favourite->setFrame({5, 13, 10, 10});
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         favourite->setHidden(false);
@@ -250,7 +251,7 @@ void NTSearchViewController::showPubmedRow(TableViewCell& cell, const Json& item
     auto separator = cell.contentView()->viewWithTag(kSeparatorTag);
     if (!title || !date || !source || !abstract || !favourite || !thumbnail || !fullText || !separator) return;
     const float W = ViewEnvironment::screenSize().width;
-    auto share = sharedShare();
+    auto share = services::replyCache();
 
     title->setText(jsonText(item, "itemName").value_or(""));
     title->setTextColor(grey(share && share->hasRead(jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));

@@ -1,9 +1,13 @@
 #include "browse/SearchTour.h"
 
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTSearchViewController.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/Reachability.h"
@@ -11,8 +15,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "account/NUserDataService.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -183,7 +185,7 @@ void addSearchTour(ScreenTour& tour) {
                 if (auto button = findView<Button>(cell); button && button->currentTitle() == "免费订阅") return button;
             return nullptr;
         };
-        if (!NewShare::isLogin()) {
+        if (!session().isLoggedIn()) {
             if (auto button = free()) driver.tap(button);
             driver.advance(1);
             driver.snap("search-journal-login", "订阅期刊：未登录时先登录");
@@ -193,7 +195,7 @@ void addSearchTour(ScreenTour& tour) {
             auto service = NUserDataService::init();
             service->setIOutDelegate(page);
             service->RequestWithData({{"m", "LoginV2"}, {"Account", kAccount}, {"UserPassword", kPassword}});
-            driver.waitUntil([] { return NewShare::isLogin(); });
+            driver.waitUntil([] { return session().isLoggedIn(); });
             driver.advance(1);
             searchFor(driver, page, "中华");
         }
@@ -207,7 +209,7 @@ void addSearchTour(ScreenTour& tour) {
         // Back to the home page and logged out, as the next steps expect.
         page->backAction();
         driver.advance(1);
-        if (auto share = sharedShare()) share->logout();
+        logOutOfSession();
         driver.advance(1);
     });
 }

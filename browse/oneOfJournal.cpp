@@ -1,6 +1,6 @@
 #include "browse/oneOfJournal.h"
 
-#include "browse/JournalAccount.h"
+#include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
@@ -139,7 +139,7 @@ void oneOfJournal::buildMore() {
 }
 
 void oneOfJournal::pressedLong(platform::GestureRecognizer& recognizer) {
-    if (more_ || !JournalAccount::isLogin()) return;
+    if (more_ || !session().isLoggedIn()) return;
     switch (recognizer.state()) {
         case platform::GestureState::Began:
             platform::log("press long began");

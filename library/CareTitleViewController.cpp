@@ -1,5 +1,6 @@
 #include "library/CareTitleViewController.h"
 
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
@@ -51,7 +52,7 @@ void CareTitleViewController::viewDidLoad() {
     tableView_->addSubview(loadMoreFooterView_);
 
     source_ = ListSource::create([keyword = keyword_](long page) -> Json {
-        return {{"sessionKey", libraryaccount::sessionKey()},
+        return {{"sessionKey", session().ensureSessionKey()},
                 {"m", "Search"},
                 {"keyword", percentEscape(keyword)},
                 {"pageIndex", page}};

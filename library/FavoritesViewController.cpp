@@ -1,6 +1,7 @@
 #include "library/FavoritesViewController.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -35,7 +36,7 @@ void FavoritesViewController::viewDidLoad() {
     list_ = std::make_unique<UserList>(self<FavoritesViewController>(), "GetLiteratureListByUserFav", kTitle,
                                        "还没有收藏的文献");
     list_->setArrived([](const Json& list) {
-        if (auto share = sharedShare()) share->favoriteListArray(list);
+        if (auto share = services::favorites()) share->favoriteListArray(list);
     });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
@@ -45,7 +46,7 @@ void FavoritesViewController::viewDidLoad() {
     addAction(*edit, &FavoritesViewController::editAction);
     navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
     std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
-    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), "favoriteFinish",
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), notifications::kFavoritesChanged,
                                                      [weak](const Notification&) {
                                                          if (auto screen = weak.lock()) screen->loadData();
                                                      });

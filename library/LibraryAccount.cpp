@@ -1,34 +1,18 @@
 #include "library/LibraryAccount.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/views/AlertView.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/net/NetError.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 
 namespace paperlark::libraryaccount {
 
-bool isLogin() {
-    auto share = sharedShare();
-    return share ? share->isLogin() : ViewEnvironment::isLogin();
-}
-
 std::string userID() {
-    auto share = sharedShare();
-    if (!share || !isLogin()) return {};
-    return share->getUserID().value_or("");
-}
-
-bool isCanSSO() {
-    auto share = sharedShare();
-    return share && share->isCanSSO();
-}
-
-std::string sessionKey() {
-    auto share = sharedShare();
-    return share ? share->getSessionKey() : std::string("null");
+    auto& current = session();
+    return current.isLoggedIn() ? current.getUserID().value_or("") : std::string();
 }
 
 std::string failureText(int errorCode) {
@@ -37,17 +21,17 @@ std::string failureText(int errorCode) {
 }
 
 bool isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : true;
 }
 
 bool hasRead(const std::string& itemUID) {
-    auto share = sharedShare();
+    auto share = services::replyCache();
     return share && !itemUID.empty() && share->hasRead(itemUID);
 }
 
 bool hasFavoriteID(const std::string& itemUID) {
-    auto share = sharedShare();
+    auto share = services::favorites();
     return share && !itemUID.empty() && share->hasFavoriteID(itemUID);
 }
 

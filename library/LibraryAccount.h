@@ -8,12 +8,8 @@ namespace paperlark::libraryaccount {
 
 // What the library screens ask of the running application about the reader; without an application
 // delegate (a bare screen) nobody is logged in and nothing is a favourite.
-bool isLogin();
 // The logged-in user's id, "" when nobody is logged in.
 std::string userID();
-bool isCanSSO();
-// The login key for requests ("null" when none is stored).
-std::string sessionKey();
 // The failure text for a transport error: offline or poor connection.
 std::string failureText(int errorCode);
 bool isConnect();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "library/ArchiveTableViewCell.h"
 #include "library/FavoritesViewController.h"
@@ -134,7 +136,7 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
-        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
+        if (session().isLoggedIn()) logOutOfSession();
         if (!selectTab(d, NTMyViewController::kTitle)) return;
         d.settle();
         d.snap("my-literature-out", "我的文献：未登录");

@@ -24,10 +24,7 @@ inline constexpr const char* kChangeStudent = "studentprofile";
 inline constexpr const char* kInterests = "interests";
 inline constexpr const char* kChangePassword = "changepassword";
 
-bool isLogin();
 bool isConnect();
-// The stored login key, or "null" when none is stored.
-std::string sessionKeyText();
 
 // The log-out after "退出": the single sign-on release (its answer is not awaited), "SSO.plist" removed
 // when it cannot be read or names this user, then the local log-out. The caller then shows "退出成功",

@@ -1,6 +1,10 @@
 #include "library/MeTour.h"
 
-#include "core/data/SharedShare.h"
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "library/AllHelpView.h"
 #include "library/LibraryTourSteps.h"
@@ -15,8 +19,6 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "account/NUserDataService.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -76,7 +78,7 @@ void chooseOnFirstStart(TourDriver& d) {
 
 void addMeTour(ScreenTour& tour) {
     tour.add("me-logged-out", [](TourDriver& d) {
-        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
+        if (session().isLoggedIn()) logOutOfSession();
         openMe(d);
         d.snap("me-logged-out", "我：未登录");
     });
@@ -125,8 +127,8 @@ void addMeTour(ScreenTour& tour) {
         auto& service = loginService();
         service = NUserDataService::init();
         service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
-        if (!d.waitUntil([] { return NewShare::isLogin(); }, 20)) return;
-        if (auto share = sharedShare()) share->setLogin();
+        if (!d.waitUntil([] { return session().isLoggedIn(); }, 20)) return;
+        session().setLogin();
         d.advance(1);
         // The page redraws its header when it comes into view again.
         if (d.tapText("设置")) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "account/Statistics.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
@@ -16,7 +19,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -60,10 +62,9 @@ void NTArchivesViewController::viewDidLoad() {
     all_ = makeSource(false);
     scrollTable()->selectTheOne(0);
 
-    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(me), "isLoginOrOutSuccess",
-                                                     [weak](const Notification&) {
-                                                         if (auto screen = weak.lock()) screen->NeedReloadLeft();
-                                                     });
+    Session::onLoginChanged(me, [weak] {
+        if (auto screen = weak.lock()) screen->NeedReloadLeft();
+    });
 }
 
 void NTArchivesViewController::reload(bool left) {

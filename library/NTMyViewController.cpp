@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "account/Statistics.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -20,7 +23,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -56,13 +58,13 @@ void NTMyViewController::viewDidLoad() {
 
     auto center = NotificationCenter::defaultCenter();
     const std::weak_ptr<const void> owner = me;
-    center->addObserver(owner, "isLoginOrOutSuccess", [weak](const Notification&) {
+    Session::onLoginChanged(owner, [weak] {
         if (auto screen = weak.lock()) screen->NeedReloadAll();
     });
-    center->addObserver(owner, "favoriteFinish", [weak](const Notification&) {
+    center->addObserver(owner, notifications::kFavoritesChanged, [weak](const Notification&) {
         if (auto screen = weak.lock()) screen->NeedReloadLeft();
     });
-    center->addObserver(owner, "MyThemeIsChange", [weak](const Notification&) {
+    center->addObserver(owner, notifications::kThemeChanged, [weak](const Notification&) {
         if (auto screen = weak.lock()) screen->NeedReloadRight();
     });
 }
@@ -121,7 +123,7 @@ void NTMyViewController::showPanel(bool left) {
 void NTMyViewController::loadPage(bool left) {
     auto table = left ? leftTable() : rightTable();
     if (!table) return;
-    if (!libraryaccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         // Nothing of a user loads while nobody is logged in; the page stays pending.
         showPanel(left);
         return;
@@ -210,7 +212,7 @@ void NTMyViewController::listChanged(bool left, ListSource::Change change) {
 
 void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
     const bool left = isLeftHeader(view);
-    if (!libraryaccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         // Logged out there is nothing to load: the header goes back at once.
         finishHeader(left);
         return;
@@ -290,7 +292,7 @@ void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, cons
 
 void NTMyViewController::setAction() {
     event("编辑");
-    if (libraryaccount::isLogin()) {
+    if (session().isLoggedIn()) {
         auto screen = SetKeywordViewController::init();
         screen->setTitle("整理关键词");
         navigator()->push(self<ViewController>(), screen, true);

@@ -1,6 +1,7 @@
 #include "library/NTSpecialtiesViewController.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/AlertView.h"
@@ -116,7 +117,7 @@ void NTSpecialtiesViewController::setfailwithMessage(const std::string& message)
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     finish();
-    if (auto share = sharedShare()) share->setLogin();
+    session().setLogin();
 }
 
 }  // namespace paperlark

@@ -1,6 +1,8 @@
 #include "library/NewInfoViewController.h"
 
-#include "core/data/SharedShare.h"
+#include "account/NewShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeAccount.h"
@@ -19,7 +21,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -139,7 +140,7 @@ void NewInfoViewController::viewDidLoad() {
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
 
     // The version row says what the last check found; a check made here shows on the next opening.
-    auto share = sharedShare();
+    auto share = services::settings();
     if (share && share->isHaveNewVersion()) {
         updataAppLabel_->setText("有新版本");
         updataAppLabel_->setTextColor(Color::fromHex("#AE2C27"));
@@ -151,7 +152,7 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = MeAccount::isLogin();
+    const bool loggedIn = session().isLoggedIn();
     // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
     if (appeared_ && loggedIn && !wasLoggedIn_) MeAccount::loggedIn();
     appeared_ = true;
@@ -160,20 +161,20 @@ void NewInfoViewController::viewWillAppear(bool animated) {
 
 void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
-    const bool loggedIn = MeAccount::isLogin();
+    const bool loggedIn = session().isLoggedIn();
     wasLoggedIn_ = loggedIn;
-    auto share = sharedShare();
+    const bool attached = servicesInstalled();
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
     userImageName_ = "pic_bar_user_n.png";
-    if (loggedIn && share) {
-        const long long type = share->getUserType();
+    if (loggedIn && attached) {
+        const long long type = session().getUserType();
         if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
         if (type == 200) userImageName_ = "pic_bar_user_ys.png";
-        tureNameLabel_->setText(share->getUserTrueName().value_or(""));
+        tureNameLabel_->setText(session().getUserTrueName().value_or(""));
         tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
-        whereLabel_->setText(share->getUserHospitalOrUniversity().value_or(""));
+        whereLabel_->setText(session().getUserHospitalOrUniversity().value_or(""));
     }
     userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
 }
@@ -204,7 +205,7 @@ void NewInfoViewController::settingAction() {
 void NewInfoViewController::feedbackAction() {
     if (!needsNetwork()) return;
     const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
-                                "sessionKey=" + platform::percentEscape(MeAccount::sessionKeyText());
+                                "sessionKey=" + platform::percentEscape(session().ensureSessionKey());
     navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
 }
 
@@ -239,8 +240,8 @@ void NewInfoViewController::moreAction() {
 
 void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
-    auto share = sharedShare();
-    if (share && share->isCanSSO())
+    const bool attached = servicesInstalled();
+    if (attached && session().isCanSSO())
         pushKind(MeAccount::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
@@ -277,7 +278,7 @@ void NewInfoViewController::backAction() {
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&,
                                                                                     const Json& reply) {
-    auto share = sharedShare();
+    auto share = services::settings();
     const std::string installed = platform::Bundle::main().shortVersion();
     if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
         // An answer that is not the store's: nothing is known, so the stored finding stays.
@@ -314,7 +315,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         MeAccount::logout();
         showEndText(MeAccount::kLoggedOut);
         reloadTheView();
-        platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+        Session::announceLoginChanged();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "library/NewMoreViewController.h"
 
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
@@ -78,7 +79,8 @@ void NewMoreViewController::WriteAction() {
 
 void NewMoreViewController::CallQDVAction() {
     if (needsNetwork())
-        navigator()->openWebPage(self<platform::ViewController>(), contactURL(MeAccount::sessionKeyText()), "联系客服");
+        navigator()->openWebPage(self<platform::ViewController>(), contactURL(session().ensureSessionKey()),
+                                 "联系客服");
 }
 
 void NewMoreViewController::NeedHelpAction() {

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/data/URLCache.h"
 #include "core/screens/Navigator.h"
 #include "library/MeAccount.h"
@@ -51,13 +52,13 @@ void NewSettingViewController::viewDidLoad() {
     sendMessageButton_->addAction(weak, &NewSettingViewController::sendMessageAction);
 
     reloadTheView();
-    auto share = sharedShare();
+    auto share = services::settings();
     saveButton_->setSelected(!(share && share->isLoadImageOn3G()));
     sendMessageButton_->setSelected(share && share->isGetMessage());
 }
 
 void NewSettingViewController::reloadTheView() {
-    if (MeAccount::isLogin()) return;
+    if (session().isLoggedIn()) return;
     changePasswordView_->setHidden(true);
     auto frame = interestView_->frame();
     saveView_->setFrame(frame);
@@ -94,7 +95,7 @@ void NewSettingViewController::changePasswordAction() {
 
 void NewSettingViewController::saveAction() {
     saveButton_->setSelected(!saveButton_->isSelected());
-    if (auto share = sharedShare()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
+    if (auto share = services::settings()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
 }
 
 void NewSettingViewController::sendMessageAction() {
@@ -107,7 +108,7 @@ void NewSettingViewController::sendMessageAction() {
         app.registerForRemoteNotificationTypes(platform::RemoteNotificationBadge | platform::RemoteNotificationSound |
                                                platform::RemoteNotificationAlert);
     }
-    if (auto share = sharedShare()) share->setGetMessageWith(off);
+    if (auto share = services::settings()) share->setGetMessageWith(off);
 }
 
 void NewSettingViewController::interestAction() {
@@ -127,7 +128,7 @@ void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, 
     MeAccount::logout();
     showEndText(MeAccount::kLoggedOut);
     reloadTheView();
-    platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
+    Session::announceLoginChanged();
 }
 
 }  // namespace paperlark

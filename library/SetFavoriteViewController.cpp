@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -64,7 +66,7 @@ void SetFavoriteViewController::loadTableView() {
 }
 
 void SetFavoriteViewController::loadData() {
-    if (!libraryaccount::isLogin()) return;
+    if (!session().isLoggedIn()) return;
     if (sync_) sync_->requestCancel();
     SyncAnswers answers;
     // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
@@ -74,7 +76,7 @@ void SetFavoriteViewController::loadData() {
     answers.succeeded = [this](const Json& reply) { listArrived(reply); };
     answers.failed = [this](const NetError& error) { listFailed(error); };
     sync_ = SyncConnection::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetLiteratureListByUserFav"}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "GetLiteratureListByUserFav"}},
         ServletAddress::literature(), self<SetFavoriteViewController>(), std::move(answers));
 }
 
@@ -99,13 +101,13 @@ void SetFavoriteViewController::listFailed(const NetError& error) {
 
 void SetFavoriteViewController::deleteFavoriteAt(long row) {
     if (row < 0 || std::size_t(row) >= resultData_.size()) return;
-    if (!libraryaccount::isLogin()) {
+    if (!session().isLoggedIn()) {
         AnalyticsClient::shared().event("collect", "用户登录");
         LoginFlows::pushLogin(self<ViewController>());
         return;
     }
     if (setSer_) setSer_->cancel();
-    setSer_ = SetService::initWithParams({{"sessionKey", libraryaccount::sessionKey()},
+    setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
                                           {"m", "SubmitUserFavData"},
                                           {"groupName", "literature"},
                                           {"uid", jsonText(resultData_[std::size_t(row)], "itemUID").value_or("")},
@@ -123,7 +125,7 @@ void SetFavoriteViewController::deleted(const Json& reply) {
         return;
     }
     const Json& list = jsonArray(reply, "obj");
-    if (auto share = sharedShare()) {
+    if (auto share = services::favorites()) {
         Json ids = Json::array();
         if (list.is_array())
             for (const auto& item : list)
@@ -133,7 +135,7 @@ void SetFavoriteViewController::deleted(const Json& reply) {
     }
     loadData();
     libraryaccount::showDialog("删除成功", "");
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 void SetFavoriteViewController::deleteFailed() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -150,7 +151,7 @@ Json SetKeywordViewController::acceptedList(const Json& reply) {
 }
 
 bool SetKeywordViewController::passLoginGate() {
-    if (libraryaccount::isLogin()) return true;
+    if (session().isLoggedIn()) return true;
     AnalyticsClient::shared().event("collect", "用户登录");
     LoginFlows::pushLogin(self<ViewController>());
     return false;
@@ -160,9 +161,9 @@ bool SetKeywordViewController::passLoginGate() {
 
 void SetKeywordViewController::loadData() {
     // Nobody's keywords are asked for while nobody is logged in.
-    if (!libraryaccount::isLogin()) return;
+    if (!session().isLoggedIn()) return;
     if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams({{"sessionKey", libraryaccount::sessionKey()}, {"m", "GetUserKeywordList"}},
+    sync_ = SyncConnection::initWithParams({{"sessionKey", session().ensureSessionKey()}, {"m", "GetUserKeywordList"}},
                                            ServletAddress::literature(), self<SetKeywordViewController>(),
                                            {.cached = [this](const Json& cached) { listCached(cached); },
                                             .succeeded = [this](const Json& reply) { listArrived(reply); },
@@ -215,7 +216,7 @@ void SetKeywordViewController::addAction() {
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
         self<SetKeywordViewController>(),
         {.succeeded = [this](const Json& reply) { added(reply); },
          .failed = [this](const NetError& error) { addFailed(error); }});
@@ -248,7 +249,7 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(resultData_[std::size_t(row)], "keyword").value_or("");
     deleteConn_ = DeleteService::initWithParams(
-        {{"sessionKey", libraryaccount::sessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+        {{"sessionKey", session().ensureSessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
         self<SetKeywordViewController>(),
         {.succeeded = [this](const Json& reply) { removed(reply); },
          .failed = [this](const NetError& error) { removeFailed(error); }});

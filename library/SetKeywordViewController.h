@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/Notifications.h"
 #include "core/net/DeleteService.h"
 #include "core/net/SetService.h"
 #include "core/net/SyncConnection.h"
@@ -26,7 +27,7 @@ class SetKeywordViewController : public ScreenBase,
 public:
     static constexpr const char* kTitle = "整理主题词";
     static constexpr const char* kAnalyticsPage = "16-主题词管理";
-    static constexpr const char* kChangedNotice = "MyThemeIsChange";
+    static constexpr const char* kChangedNotice = notifications::kThemeChanged;
     static constexpr double kMessageSeconds = 0.5;
 
     PAPERLARK_SCREEN(SetKeywordViewController)

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
@@ -93,7 +94,7 @@ void TitlePicViewController::viewDidLoad() {
     tableView_->addSubview(loadMoreFooterView_);
     source_ = ListSource::create([](long page) -> Json {
         return {{"m", Wallpapers::kMethod},
-                {"sessionKey", MeAccount::sessionKeyText()},
+                {"sessionKey", session().ensureSessionKey()},
                 {"pageSize", "21"},
                 {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                 {"pageIndex", std::to_string(page)}};

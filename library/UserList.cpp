@@ -1,6 +1,7 @@
 #include "library/UserList.h"
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
@@ -64,7 +65,7 @@ const Json* UserList::row(long index) const {
 void UserList::makeSource() {
     const std::string method = method_;
     source_ = ListSource::create([method](long) -> Json {
-        return {{"sessionKey", libraryaccount::sessionKey()}, {"m", method}};
+        return {{"sessionKey", session().ensureSessionKey()}, {"m", method}};
     });
     // The stored reply stands in only until a list is shown: it may be older than what shows.
     source_->setStoredReplyOnlyWhileEmpty(true);
@@ -90,12 +91,12 @@ void UserList::makeSource() {
 
 void UserList::load() {
     // Rows of someone else never stay while this user's list loads.
-    const std::string user = libraryaccount::isLogin() ? libraryaccount::userID() : std::string();
+    const std::string user = session().isLoggedIn() ? libraryaccount::userID() : std::string();
     if (!source_ || user != owner_) {
         owner_ = user;
         makeSource();
     }
-    if (!libraryaccount::isLogin()) return;
+    if (!session().isLoggedIn()) return;
     spinner_->setHidden(false);
     spinner_->startAnimating();
     source_->stop();

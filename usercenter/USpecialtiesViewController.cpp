@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -135,7 +136,7 @@ void USpecialtiesViewController::viewDidLoad() {
     showWaitView();
     selectArray_.clear();
     service(getSpecialtiesService_)
-        ->getMessageRequestWith({{"m", NewShare::isLogin() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}});
+        ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}});
 }
 
 void USpecialtiesViewController::OtherUserRequestSucceedwithData(const Json& reply,
@@ -245,7 +246,7 @@ void USpecialtiesViewController::submitAction() {
     }
     showWaitView();
     const std::string ids = idList(selectArray_);
-    if (NewShare::isLogin())
+    if (session().isLoggedIn())
         service(setSpecialtiesService_)->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}});
     else
         service(setSpecialtiesService_)

@@ -3,14 +3,15 @@
 #include <ctime>
 #include <functional>
 
+#include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "account/NewShare.h"
-#include "account/SyncJsonRequest.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
@@ -236,7 +237,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(screen->segmentControl()->buttons()[0]);
         d.advance(0.5);
         d.tap(screen->submitButton());
-        settle(d, [&] { return NewShare::isLogin(); });
+        settle(d, [&] { return session().isLoggedIn(); });
         d.advance(0.2);
         d.snap("uc2-forget-done", "找回密码：重置并登录");
         d.advance(2);

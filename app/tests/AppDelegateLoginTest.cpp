@@ -2,7 +2,9 @@
 
 #include "app/tests/AppFixture.h"
 #include "core/data/ApplicationConfig.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 
 namespace paperlark {
 namespace {
@@ -15,45 +17,45 @@ using AppDelegateLoginTest = AppTest;
 TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
     EXPECT_EQ(sharedAppDelegate(), app);
     EXPECT_EQ(appDelegateInstance(), app);
-    EXPECT_EQ(sharedShare(), app);
+    EXPECT_EQ(services::favorites(), app);
 }
 
 TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {
     const std::string key(32, 'K');
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", key}, {"Version", "1.0"}}));
-    EXPECT_TRUE(app->isLogin());
+    EXPECT_TRUE(session().isLoggedIn());
     EXPECT_EQ(userCentre->storedKey, key);
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"isLogin", 1}, {"Version", "1.0"}}));
-    EXPECT_EQ(app->getSessionKey(), key);
+    EXPECT_EQ(session().getSessionKey(), key);
 }
 
 TEST_F(AppDelegateLoginTest, ShortOlderKeyIsNotTakenOverButLeavesTheFile) {
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", "0123456789"}}));
-    EXPECT_TRUE(app->isLogin());
+    EXPECT_TRUE(session().isLoggedIn());
     EXPECT_FALSE(userCentre->storedKey);
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("sessionKey"));
-    EXPECT_EQ(app->getSessionKey(), "null");
+    EXPECT_EQ(session().getSessionKey(), "null");
 }
 
 TEST_F(AppDelegateLoginTest, BothFlagsDropTheOlderOne) {
     userCentre->loggedIn = true;
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", std::string(32, 'K')}, {"a", "b"}}));
-    EXPECT_TRUE(app->isLogin());
+    EXPECT_TRUE(session().isLoggedIn());
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"a", "b"}}));
     EXPECT_FALSE(userCentre->storedKey);
 }
 
 TEST_F(AppDelegateLoginTest, NeitherFlagAnswersNo) {
-    EXPECT_FALSE(app->isLogin());
+    EXPECT_FALSE(session().isLoggedIn());
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 0}}));
-    EXPECT_FALSE(app->isLogin());
+    EXPECT_FALSE(session().isLoggedIn());
 }
 
 TEST_F(AppDelegateLoginTest, SetLoginCreatesTheFileButNeverOverwritesAnUnreadableOne) {
-    app->setLogin();
+    session().setLogin();
     EXPECT_EQ(ApplicationConfig::value("isLogin"), 1);
     ASSERT_TRUE(platform::Sandbox::writeFileAtomic(ApplicationConfig::path(), "broken"));
-    app->setLogin();
+    session().setLogin();
     EXPECT_EQ(*platform::Sandbox::readFile(ApplicationConfig::path()), "broken");
 }
 
@@ -63,11 +65,11 @@ TEST_F(AppDelegateLoginTest, LogoutOfflineDropsTheKeysAndTheUser) {
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
     ASSERT_TRUE(ApplicationConfig::write(
         Json{{"isLogin", 1}, {"sessionKey", "k"}, {"UserStatus", 1}, {"userID", "77"}, {"Version", "2"}}));
-    app->logout();
+    logOutOfSession();
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"Version", "2"}}));
     EXPECT_EQ(userCentre->logouts, 1);
-    EXPECT_FALSE(app->isLogin());
-    EXPECT_FALSE(app->getUserID());
+    EXPECT_FALSE(session().isLoggedIn());
+    EXPECT_FALSE(session().getUserID());
 }
 
 }  // namespace

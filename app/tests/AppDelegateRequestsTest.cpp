@@ -6,6 +6,7 @@
 #include "app/MessageBridge.h"
 #include "app/tests/StandinAppTest.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Bundle.h"
@@ -77,7 +78,7 @@ TEST_F(AppDelegateRequestsTest, NonJsonReplyKeepsTheFavouritesAndARefusalEmpties
 TEST_F(AppDelegateRequestsTest, LogoutOfflineStillAsksForFavouritesAndShowsTheOfflineMessage) {
     userCentre->loggedIn = true;
     platform::Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    app->logout();
+    logOutOfSession();
     ASSERT_TRUE(waitFor([] { return !MessageBridge::shown().empty(); }));
     EXPECT_EQ(MessageBridge::shown(), std::vector<std::string>{"亲，好像未连接网络哦"});
     EXPECT_EQ(favouriteRequests(), 0u);

@@ -21,7 +21,7 @@ protected:
 
     void SetUp() override {
         ScreenTest::SetUp();
-        UserCentreBridge::setShared(userCentre);
+        Session::install(userCentre);
         AppDelegate::resetShared();
         app = sharedAppDelegate();
         AppDelegate::setRandomSource([value = randomValue_] { return value; });
@@ -33,7 +33,7 @@ protected:
         AppDelegate::setRandomSource({});
         ReadMarkDatabase::shared().close();
         AppDelegate::resetShared();
-        UserCentreBridge::setShared(nullptr);
+        Session::install(nullptr);
         app.reset();
         ScreenTest::TearDown();
     }

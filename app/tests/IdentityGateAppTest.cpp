@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         AppScreenTest::SetUp();
         // The user centre itself, so that a log-in on its screen is the application's log-in.
-        UserCentreBridge::setShared(std::make_shared<UserCentreBridge>());
+        Session::install(nullptr);
     }
     std::shared_ptr<NavigationController> homeTab() const {
         return std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());

@@ -36,7 +36,6 @@ protected:
         standin::ArticleServlet::install(*services.server, services.catalog, accounts);
         standin::CollectionServlet::install(*services.server, services.catalog, accounts);
         standin::KeywordServlet::install(*services.server, services.catalog, accounts);
-        ViewEnvironment::setLoginProvider([this] { return userCentre->loggedIn; });
     }
     void logIn(long long user) {
         userCentre->loggedIn = true;

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include "account/QDVAESCrypt.h"
+#include "account/StatisticsVisit.h"
 #include "app/AppDelegate.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/NTLiteratureStatistics.h"
+#include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
@@ -15,8 +18,6 @@
 #include "platform/ui/Button.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/StatisticsServlet.h"
-#include "account/QDVAESCrypt.h"
-#include "account/StatisticsVisit.h"
 
 namespace paperlark::testing {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(LifeCycleTest, TokenStartsTheHostRegistrationWithIt) {
     EXPECT_TRUE(waitFor(carriesToken));
 }
 
-TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndState) {
+TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndTheSessionItsState) {
     platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
     app->setLoadImageOn3GWith(true);
     platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
@@ -121,9 +122,9 @@ TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndState) {
     ASSERT_TRUE(ViewEnvironment::screenModePixels());
     EXPECT_EQ(ViewEnvironment::screenModePixels()->height, 960);
     EXPECT_FALSE(ViewEnvironment::isWiFiConnect());
-    EXPECT_FALSE(ViewEnvironment::isLogin());
+    EXPECT_FALSE(session().isLoggedIn());
     userCentre->loggedIn = true;
-    EXPECT_TRUE(ViewEnvironment::isLogin());
+    EXPECT_TRUE(session().isLoggedIn());
     platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
     EXPECT_FALSE(ViewEnvironment::screenModePixels());
 }

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         share = std::make_shared<FakeShare>();
-        setSharedShare(share);
+        installFakeShare(share);
         platform::ShareMenu::shared().reset();
         platform::PhotoAlbum::shared().reset();
         platform::EditMenu::sharedMenu().setMenuItems({});

@@ -11,7 +11,7 @@
 #include "article/FullTextController.h"
 #include "article/FullTextScreens.h"
 #include "article/NTDownLoadService.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
@@ -53,14 +53,14 @@ protected:
         platform::NotificationCenter::reset();
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
-        UserCentreBridge::setShared(userCentre);
+        Session::install(userCentre);
         ViewEnvironment::reset();
         Navigator::setShared(nullptr);
         ScreenRegistry::reset();
         registerArticleScreens();
         registerFullTextScreens();
         share = std::make_shared<AppServices>();
-        setSharedShare(share);
+        installServices(share);
         server = services().server;
         ASSERT_TRUE(server);
         server->clearFailures();
@@ -83,12 +83,12 @@ protected:
         NTDownLoadService::setQueueStore(nullptr);
         server->releaseHung();
         platform::Settings::shared().reset();
-        setSharedShare(nullptr);
+        installServices(nullptr);
         share.reset();
         ViewEnvironment::reset();
         Navigator::setShared(nullptr);
         ScreenRegistry::reset();
-        UserCentreBridge::setShared(nullptr);
+        Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         DriverTest::TearDown();

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/data/URLCache.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -29,11 +30,6 @@ public:
     std::vector<std::string> reads;
     std::vector<std::string> brightnessKeys;
 
-    std::string getSessionKey() override { return loggedIn ? "user-key" : "device-key"; }
-    void setLogin() override { ++setLoginCalls; }
-    bool isLogin() override { return loggedIn; }
-    long long getUserStatus() override { return status; }
-    bool isCanSSO() override { return false; }
     bool deviceBounds() override { return true; }
     bool isConnect() override { return connected; }
     bool isWiFiConnect() override { return picturesAllowed; }
@@ -63,7 +59,6 @@ public:
             if (id == itemUID) return true;
         return false;
     }
-    void logout() override {}
     platform::UserDefaults& userDefaults() override { return platform::UserDefaults::standard(); }
     void catchRequestData(const platform::Json& value, const std::string& key) override {}
     platform::Json catchRequestDataWithKey(const std::string& key) override { return nullptr; }
@@ -82,13 +77,6 @@ public:
     platform::Json literatureIdArray() override { return nullptr; }
     void openDatabase() override {}
     void setBrightness(const std::string& key) override { brightnessKeys.push_back(key); }
-    std::optional<std::string> getUserEmail() override { return std::nullopt; }
-    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
-    std::optional<std::string> getUserName() override { return std::nullopt; }
-    std::optional<std::string> getUserMobile() override { return std::nullopt; }
-    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
-    long long getUserType() override { return 0; }
-    std::optional<std::string> getUserID() override { return userID; }
     void favoriteListArray(const platform::Json& items) override {}
     platform::Json favoriteListArray() override { return nullptr; }
     bool isSKNULL() override { return false; }
@@ -105,5 +93,35 @@ public:
     bool isGetMessage() override { return false; }
     void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override {}
 };
+
+// The session part of the stand-in: its answers are the share's fields.
+class FakeShareSession : public Session {
+public:
+    explicit FakeShareSession(std::shared_ptr<FakeShare> share) : share_(std::move(share)) {}
+    std::string getSessionKey() override { return share_->loggedIn ? "user-key" : "device-key"; }
+    std::optional<std::string> storedSessionKey() override { return getSessionKey(); }
+    std::string ensureSessionKey() override { return getSessionKey(); }
+    void setLogin() override { ++share_->setLoginCalls; }
+    bool isLoggedIn() override { return share_->loggedIn; }
+    void logout() override {}
+    long long getUserStatus() override { return share_->status; }
+    bool isCanSSO() override { return false; }
+    long long getUserType() override { return 0; }
+    std::optional<std::string> getUserID() override { return share_->userID; }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserName() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
+
+private:
+    std::shared_ptr<FakeShare> share_;
+};
+
+// Installs share as the application's services and its fields as the session; null removes both.
+inline void installFakeShare(const std::shared_ptr<FakeShare>& share) {
+    installServices(share);
+    Session::install(share ? std::make_shared<FakeShareSession>(share) : nullptr);
+}
 
 }  // namespace paperlark::testing

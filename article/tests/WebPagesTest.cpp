@@ -41,7 +41,7 @@ protected:
         ArticlePageTest::SetUp();
         warning = std::make_shared<WarningShare>();
         share = warning;
-        setSharedShare(share);
+        installFakeShare(share);
         registerWebScreens();
         middle = PlaceholderScreen::init("article");
         Navigator::shared()->push(root, middle, false);

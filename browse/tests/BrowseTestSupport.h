@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/Screen.h"
@@ -22,7 +23,7 @@ protected:
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
         paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
-        paperlark::ViewEnvironment::setLoginProvider([this] { return loggedIn; });
+        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
     }
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override {
         paperlark::ViewEnvironment::reset();
+        paperlark::Session::install(nullptr);
         DriverTest::TearDown();
     }
     bool loggedIn = false;

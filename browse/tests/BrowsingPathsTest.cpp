@@ -1,7 +1,6 @@
 // The journal and search screens as a reader goes through them: logging in from the catalogue, the bar
 // over a journal opened from search, the drop-down's chosen row, leaving the tab while unsubscribing, a
 // journal without articles, a search that times out.
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTDropSelectView.h"
@@ -9,6 +8,7 @@
 #include "browse/NTSearchViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -70,11 +70,11 @@ protected:
         ScreenTest::SetUp();
         JournalListViewController::registerScreen();
         NTSearchViewController::registerScreen();
-        JournalAccount::setLoginProvider([this] { return loggedIn; });
+        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
     }
     void TearDown() override {
         LoginFlows::reset();
-        JournalAccount::reset();
+        paperlark::Session::install(nullptr);
         ScreenTest::TearDown();
     }
     // Waits for the replies and the pictures, then lays the window out as a drawn frame would.

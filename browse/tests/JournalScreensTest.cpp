@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -49,7 +49,7 @@ protected:
         Navigator::setShared(navigator);
     }
     void TearDown() override {
-        JournalAccount::reset();
+        paperlark::Session::install(nullptr);
         ScreenTest::TearDown();
     }
     // Waits for the replies and the pictures, then lays the window out as a drawn frame would.
@@ -104,7 +104,7 @@ TEST_F(JournalScreensTest, TheTabShowsTheRecommendedJournalsWithBadges) {
 }
 
 TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
-    JournalAccount::setLoginProvider([] { return true; });
+    paperlark::testing::testSession().loggedIn = [] { return true; };
     // The stand-in's own tests check the key; here any key is a subscriber of two journals.
     auto subscribed =
         std::make_shared<Json>(Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
@@ -229,14 +229,14 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
-    JournalAccount::setLoginProvider([] { return true; });
+    paperlark::testing::testSession().loggedIn = [] { return true; };
     struct Gate {
         long long status;
         std::string screen;
     };
     for (const auto& gate :
          {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
-        JournalAccount::setStatusProvider([s = gate.status] { return s; });
+        paperlark::testing::testSession().status = [s = gate.status] { return s; };
         catalogue->subscribeRow(1);
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
@@ -249,7 +249,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
 
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
-    JournalAccount::setStatusProvider([] { return 1LL; });
+    paperlark::testing::testSession().status = [] { return 1LL; };
     const Json before = catalogue->resultData()[1];
     catalogue->subscribeRow(1);
     ASSERT_TRUE(idle());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browse/JournalAccount.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
@@ -63,7 +63,7 @@ protected:
         AnalyticsClient::shared().reset();
     }
     void TearDown() override {
-        JournalAccount::reset();
+        paperlark::Session::install(nullptr);
         ScreenTest::TearDown();
     }
     // The page as an opener pushes it (home page: 0 and 1; journal catalogue: 2 and 2).
@@ -443,16 +443,16 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     auto table = page->tableOfScope(NTSearchViewController::Journals);
     ASSERT_GT(rows(table), 2u);
 
-    JournalAccount::setLoginProvider([] { return false; });
+    paperlark::testing::testSession().loggedIn = [] { return false; };
     page->subscriptionAction(1);
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
-    JournalAccount::setLoginProvider([] { return true; });
+    paperlark::testing::testSession().loggedIn = [] { return true; };
     struct Gate {
         long long status;
         const char* screen;
     };
     for (const auto& gate : {Gate{-1, "selectidentity"}, Gate{0, "activate"}}) {
-        JournalAccount::setStatusProvider([s = gate.status] { return s; });
+        paperlark::testing::testSession().status = [s = gate.status] { return s; };
         page->subscriptionAction(1);
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
@@ -464,7 +464,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
     // A complete account. The rows move before the reply: it still applies to the journal it was for.
-    JournalAccount::setStatusProvider([] { return 1LL; });
+    paperlark::testing::testSession().status = [] { return 1LL; };
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     int posted = 0;

@@ -1,12 +1,12 @@
 // The journal pages' controls that nothing shows: the Journals tab's older category table and the
 // article list's subscribe button with its log-in panel. Readers never see them; a table that uses
 // the category source, or a press of the unplaced button, still works against the stand-in.
-#include "browse/JournalAccount.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
@@ -39,7 +39,7 @@ protected:
         Navigator::setShared(navigator);
     }
     void TearDown() override {
-        JournalAccount::reset();
+        paperlark::Session::install(nullptr);
         ScreenTest::TearDown();
     }
     void answerSubscriptions(bool accept) {
@@ -178,12 +178,12 @@ TEST_F(UnreachedJournalControls, ARowOpensTheJournalAndRecordsIt) {
 
 TEST_F(UnreachedJournalControls, ARowSubscribesWhenLoggedIn) {
     showCategoryTable();
-    JournalAccount::setLoginProvider([] { return false; });
+    paperlark::testing::testSession().loggedIn = [] { return false; };
     tap(cell(0, 1)->subscriptionButton());
     EXPECT_EQ(navigator->prompts, 1);
     EXPECT_TRUE(sent().empty());
 
-    JournalAccount::setLoginProvider([] { return true; });
+    paperlark::testing::testSession().loggedIn = [] { return true; };
     answerSubscriptions(false);
     tap(cell(0, 1)->subscriptionButton());
     ASSERT_TRUE(runUntil([&] { return tab->waitingView() && tab->waitingView()->label()->text() == "订阅失败"; }));
@@ -207,21 +207,21 @@ TEST_F(UnreachedJournalControls, TheListsButtonSubscribesAndUnsubscribes) {
     auto listNav = showInNavigation(list);
     ASSERT_TRUE(waitIdle());
 
-    JournalAccount::setLoginProvider([] { return false; });
+    paperlark::testing::testSession().loggedIn = [] { return false; };
     list->isSubscibeAction();
     EXPECT_FALSE(list->loginView()->isHidden());
     EXPECT_TRUE(isShowing("免费注册"));
     Responder::sendAction("doOther", list, nullptr);
     EXPECT_TRUE(list->loginView()->isHidden());
 
-    JournalAccount::setLoginProvider([] { return true; });
+    paperlark::testing::testSession().loggedIn = [] { return true; };
     struct Gate {
         long long status;
         std::string screen;
     };
     for (const auto& gate :
          {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
-        JournalAccount::setStatusProvider([s = gate.status] { return s; });
+        paperlark::testing::testSession().status = [s = gate.status] { return s; };
         list->isSubscibeAction();
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(listNav->topViewController());
@@ -232,7 +232,7 @@ TEST_F(UnreachedJournalControls, TheListsButtonSubscribesAndUnsubscribes) {
     }
     EXPECT_TRUE(sent().empty());
 
-    JournalAccount::setStatusProvider([] { return 1LL; });
+    paperlark::testing::testSession().status = [] { return 1LL; };
     int reloads = 0;
     NotificationCenter::defaultCenter()->addObserver("isReloadTable", [&](const Notification&) { ++reloads; });
     struct Step {

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "core/data/NTStaBaseQueueDao.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "platform/foundation/DateFormat.h"
 
 namespace paperlark {
@@ -14,8 +15,7 @@ std::string NTLiteratureStatistics::changeTime(double date) {
 }
 
 std::string NTLiteratureStatistics::currentUserID() {
-    const auto share = sharedShare();
-    const auto id = share ? share->getUserID() : std::nullopt;
+    const auto id = session().getUserID();
     return id && !id->empty() ? *id : std::string("0");
 }
 

@@ -1,6 +1,6 @@
 #include "core/data/URLCache.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -25,7 +25,7 @@ bool isCacheableScheme(const std::string& scheme) {
 }
 
 bool isConnect() {
-    if (auto share = sharedShare()) return share->isConnect();
+    if (auto share = services::device()) return share->isConnect();
     return platform::OnlineStatus::isOnline();
 }
 

@@ -1,25 +1,16 @@
 #include "core/net/AppServices.h"
 
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
 
-// Each favourites request asks the login state for its key (a copy will do: it keeps nothing itself).
-AppServices::AppServices()
-    : favorites_(FavoriteStore::create([session = session_] { return session.getSessionKey(); })) {}
+// Each favourites request asks the session for its key.
+AppServices::AppServices() : favorites_(FavoriteStore::create([] { return session().ensureSessionKey(); })) {}
 
 AppServices::~AppServices() = default;
-
-void AppServices::setLogin() {
-    session_.setLogin();
-    didLogIn();
-}
-
-void AppServices::logout() {
-    session_.logout();
-    loadFavoriteData();
-}
 
 bool AppServices::isConnect() {
     return platform::Reachability::shared().isReachable();
@@ -40,6 +31,11 @@ bool AppServices::deviceBounds() {
     if (screen.currentMode() == platform::ScreenMode::None) return deviceBoundsForMode(std::nullopt);
     const auto size = screen.currentModeSize();
     return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
+}
+
+void logOutOfSession() {
+    session().logout();
+    if (auto share = services::favorites()) share->loadFavoriteData();
 }
 
 }  // namespace paperlark

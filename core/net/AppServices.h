@@ -7,44 +7,25 @@
 #include <utility>
 
 #include "core/data/ReplyStore.h"
-#include "core/data/SessionState.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/FavoriteStore.h"
 #include "core/net/SettingsFlags.h"
 
 namespace paperlark {
 
-// The application delegate's services (IShare, NTShare), as a few objects it owns: the login state, the
-// favourites, the reply and picture stores, the settings flags. Each operation passes to its object;
+// The application's services (core/data/Services.h) as a few objects it owns: the favourites, the reply and
+// picture stores, the settings flags. Each operation passes to its object;
 // the application delegate (app/AppDelegate.h) is one of these and adds the start-up and life cycle.
 // Code below app/ that needs the services without the application (the request layer's tests) makes
-// one of its own and installs it with setSharedShare().
+// one of its own and installs it with installServices().
 class AppServices : public AppShare {
 public:
     AppServices();
     ~AppServices() override;
 
-    SessionState& session() { return session_; }
     FavoriteStore& favorites() { return *favorites_; }
     ReplyStore& replies() { return replies_; }
     SettingsFlags& settings() { return settings_; }
-
-    // Login state and user fields.
-    std::string getSessionKey() override { return session_.getSessionKey(); }
-    // Records the login, then didLogIn().
-    void setLogin() override;
-    bool isLogin() override { return session_.isLogin(); }
-    // Logs out, then reloads the favourites with the key that is left.
-    void logout() override;
-    long long getUserStatus() override { return session_.getUserStatus(); }
-    long long getUserType() override { return session_.getUserType(); }
-    bool isCanSSO() override { return session_.isCanSSO(); }
-    std::optional<std::string> getUserID() override { return session_.getUserID(); }
-    std::optional<std::string> getUserName() override { return session_.getUserName(); }
-    std::optional<std::string> getUserEmail() override { return session_.getUserEmail(); }
-    std::optional<std::string> getUserMobile() override { return session_.getUserMobile(); }
-    std::optional<std::string> getUserTrueName() override { return session_.getUserTrueName(); }
-    std::optional<std::string> getUserHospitalOrUniversity() override { return session_.getUserHospitalOrUniversity(); }
 
     // Network and screen.
     bool isConnect() override;
@@ -122,15 +103,13 @@ public:
     void dropALLHistory() { replies_.dropALLHistory(); }
     void releaseCaches() { replies_.releaseCaches(); }
 
-protected:
-    // After setLogin has recorded the login (the application binds its push user here).
-    virtual void didLogIn() {}
-
 private:
-    SessionState session_;
     SettingsFlags settings_;
     ReplyStore replies_;
     std::shared_ptr<FavoriteStore> favorites_;
 };
+
+// The application's log-out: the session logs out, then the favourites reload with the key that is left.
+void logOutOfSession();
 
 }  // namespace paperlark

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/data/Notifications.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -91,7 +92,7 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
     const bool hasList = reply.contains("obj") && reply["obj"].is_array();
     if (!hasList && platform::jsonBool(reply["resultObj"], "result")) return;
     favoriteListArray(platform::jsonArray(reply, "obj"));
-    platform::NotificationCenter::defaultCenter()->post("favoriteFinish");
+    platform::NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 void FavoriteStore::favoritesFailed(const platform::NetError& error) {

@@ -1,7 +1,7 @@
 #include "core/net/NTDataService.h"
 
 #include "core/data/ApplicationConfig.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
@@ -19,7 +19,7 @@ using platform::Json;
 namespace {
 
 bool isConnect() {
-    auto share = sharedShare();
+    auto share = services::device();
     return share ? share->isConnect() : true;
 }
 
@@ -111,7 +111,7 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
         fail(kOfflineMessage);
         return;
     }
-    if (auto share = sharedShare(); share && !share->isSpecialtySuccess()) share->setTheUserSpecialty();
+    if (auto share = services::settings(); share && !share->isSpecialtySuccess()) share->setTheUserSpecialty();
     request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
     handOverCache();
 }

@@ -1,8 +1,9 @@
 #include "core/net/RequestForm.h"
 
-#include "core/data/SharedShare.h"
-#include "platform/foundation/Text.h"
 #include "account/JsonRequest.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "platform/foundation/Text.h"
 
 namespace paperlark {
 
@@ -34,15 +35,13 @@ Json RequestForm::withoutSessionKey(const Json& params) {
 }
 
 std::string RequestForm::storedSessionKey() {
-    auto share = sharedShare();
-    return share ? share->getSessionKey() : std::string("null");
+    return session().ensureSessionKey();
 }
 
 std::string RequestForm::cacheKey(const Json& params, bool perUser) {
     std::string key = queryText(withoutSessionKey(params));
     if (!perUser) return key;
-    auto share = sharedShare();
-    const auto userId = share ? share->getUserID() : std::nullopt;
+    const auto userId = session().getUserID();
     if (userId && !userId->empty()) key += "&userID=" + *userId;
     return key;
 }

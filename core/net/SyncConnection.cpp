@@ -1,6 +1,6 @@
 #include "core/net/SyncConnection.h"
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "platform/foundation/Log.h"
@@ -64,15 +64,15 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
     owner_ = std::move(owner);
     answers_ = std::move(answers);
 
-    auto share = sharedShare();
-    if (share) {
-        Json cached = share->catchRequestDataWithKey(cacheKey_);
+    if (auto replies = services::replyCache()) {
+        Json cached = replies->catchRequestDataWithKey(cacheKey_);
         auto owner = owner_.lock();
         if (!cached.is_null() && owner && answers_.cached) {
             auto handOver = answers_.cached;
             handOver(cached);
         }
-        if (share->isConnect()) share->setWarnIsNotConnected(false);
+        auto device = services::device();
+        if (device && device->isConnect()) services::settings()->setWarnIsNotConnected(false);
     }
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
@@ -117,7 +117,7 @@ void SyncConnection::finished(const std::string& body) {
     // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
     // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
     if (stored && isReplyEnvelope(reply)) {
-        if (auto share = sharedShare()) share->catchRequestData(reply, key);
+        if (auto share = services::replyCache()) share->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();

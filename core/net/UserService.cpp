@@ -1,7 +1,7 @@
 #include "core/net/UserService.h"
 
 #include "core/data/ApplicationConfig.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/RequestForm.h"
 
 namespace paperlark {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "account/Statistics.h"
+#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 
@@ -120,9 +121,10 @@ void ArticleListScreen::setUpArticleList() {
     });
     view()->addGestureRecognizer(swipe);
     std::weak_ptr<TableView> table = this->table();
-    NotificationCenter::defaultCenter()->addObserver(table, "favoriteFinish", [table](const Notification&) {
-        if (auto list = table.lock()) list->reloadData();
-    });
+    NotificationCenter::defaultCenter()->addObserver(table, notifications::kFavoritesChanged,
+                                                     [table](const Notification&) {
+                                                         if (auto list = table.lock()) list->reloadData();
+                                                     });
 }
 
 float ArticleListScreen::heightForRow(const Json& row, long) {
@@ -187,7 +189,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
     const bool read = std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) != isReadArray_.end();
     title->setTextColor(read ? readTitleColor() : Color::rgba(0.2f, 0.2f, 0.2f));
 
-    auto share = sharedShare();
+    auto share = services::favorites();
     if (share && share->hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
         favourite->setFrame({5, 13, 10, 10});
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));

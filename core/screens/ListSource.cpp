@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/OfflineCopy.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,8 +14,8 @@ using platform::Json;
 namespace {
 
 bool listSourceIsOnline() {
-    auto share = sharedShare();
-    return share ? share->isConnect() : true;
+    auto device = services::device();
+    return device ? device->isConnect() : true;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "core/screens/LoginFlows.h"
 
-#include "core/data/SharedShare.h"
+#include "account/NewShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -52,7 +53,7 @@ bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from
 }
 
 bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    if (!NewShare::isLogin()) {
+    if (!session().isLoggedIn()) {
         NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
         return false;
     }
@@ -75,10 +76,10 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
 }
 
 void LoginFlows::announceLogin() {
-    platform::NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
+    Session::announceLoginChanged();
+    if (auto share = services::favorites()) {
         share->NeedReloadFav();
-        share->setLogin();
+        session().setLogin();
     }
 }
 

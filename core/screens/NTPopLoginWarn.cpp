@@ -1,13 +1,14 @@
 #include "core/screens/NTPopLoginWarn.h"
 
-#include "core/data/SharedShare.h"
+#include "account/NewShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "account/NewShare.h"
 
 namespace paperlark {
 
@@ -105,10 +106,10 @@ void NTPopLoginWarn::registerAutor() {
 
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    if (auto share = sharedShare()) {
+    Session::announceLoginChanged();
+    if (auto share = services::favorites()) {
         share->loadFavoriteData();
-        share->setLogin();
+        session().setLogin();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/views/UNewTableView.h"
 
+#include "core/data/Session.h"
 #include "core/views/ViewColors.h"
 #include "core/views/ViewEnvironment.h"
 
@@ -82,7 +83,7 @@ void UNewTableView::showPanel(const char* loggedInText) {
     hideFailureNotice();  // the panel speaks instead
     backgroundView()->setHidden(false);
     // The login state is read at every call, so the panel follows log-in and log-out.
-    bool loggedIn = ViewEnvironment::isLogin();
+    bool loggedIn = session().isLoggedIn();
     loginButton_->setHidden(loggedIn);
     bgImageView_->setHidden(!loggedIn);
     Favlabel_->setText(loggedIn ? loggedInText : kLoginHint);

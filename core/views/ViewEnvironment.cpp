@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/PresentationHost.h"
@@ -14,7 +14,6 @@ struct Providers {
     ViewEnvironment::WindowProvider window;
     ViewEnvironment::SizeProvider screenSize;
     ViewEnvironment::ModeProvider screenMode;
-    ViewEnvironment::FlagProvider login;
     ViewEnvironment::FlagProvider wifi;
     ViewEnvironment::DataProvider pictureCache;
     ViewEnvironment::ScreenFactory commentPage;
@@ -42,11 +41,6 @@ std::optional<platform::Size> ViewEnvironment::screenModePixels() {
     return std::nullopt;
 }
 
-bool ViewEnvironment::isLogin() {
-    auto& p = providers();
-    return p.login ? p.login() : false;
-}
-
 bool ViewEnvironment::isWiFiConnect() {
     auto& p = providers();
     return p.wifi ? p.wifi() : true;
@@ -59,7 +53,7 @@ bool ViewEnvironment::isSystemVersion7OrLater() {
 std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::string& key) {
     auto& p = providers();
     if (p.pictureCache) return p.pictureCache(key);
-    auto share = sharedShare();
+    auto share = services::replyCache();
     return share ? share->catchImageDataWithKey(key) : std::nullopt;
 }
 
@@ -76,9 +70,6 @@ void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
 }
 void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
     providers().screenMode = std::move(provider);
-}
-void ViewEnvironment::setLoginProvider(FlagProvider provider) {
-    providers().login = std::move(provider);
 }
 void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
     providers().wifi = std::move(provider);

@@ -12,9 +12,10 @@
 
 namespace paperlark {
 
-// What the shared widgets ask of the running application: its first window, the screen, the login
-// state, whether pictures may load now, the picture cache and the comment page. The application installs a provider for
-// each at start; until then the answers suit a bare 320 x 480 phone with nobody logged in and pictures allowed.
+// What the shared widgets ask of the running application: its first window, the screen (the login state
+// is the session's, core/data/Session.h), whether pictures may load now, the picture cache and the comment page. The
+// application installs a provider for each at start; until then the answers suit a bare 320 x 480 phone with nobody
+// logged in and pictures allowed.
 class ViewEnvironment {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;
@@ -30,8 +31,6 @@ public:
     static platform::Size screenSize();
     // The size in pixels of the main screen's current display mode, if it reports one.
     static std::optional<platform::Size> screenModePixels();
-    // The application delegate's isLogin.
-    static bool isLogin();
     // The application delegate's isWiFiConnect: whether remote pictures may be fetched now.
     static bool isWiFiConnect();
     // Whether the system draws with the version 7 look (the platform's system version).
@@ -45,7 +44,6 @@ public:
     static void setFirstWindowProvider(WindowProvider provider);
     static void setScreenSizeProvider(SizeProvider provider);
     static void setScreenModeProvider(ModeProvider provider);
-    static void setLoginProvider(FlagProvider provider);
     static void setWiFiConnectProvider(FlagProvider provider);
     static void setPictureCacheProvider(DataProvider provider);
     static void setCommentPageFactory(ScreenFactory factory);

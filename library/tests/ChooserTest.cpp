@@ -213,13 +213,13 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
 
 TEST_F(ChooserTest, ALogInFromTheChooserGoesOnAndRecordsTheLogIn) {
     auto share = std::make_shared<MeShare>();
-    setSharedShare(share);
+    installMeShare(share);
     chooser->UserInfoSucceedwithData(Json::object(), 2046);
     EXPECT_EQ(finished, 0);
     chooser->UserInfoSucceedwithData(Json::object(), 1024);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(share->setLoginCalls, 1);
-    setSharedShare(nullptr);
+    installMeShare(nullptr);
 }
 
 // The self-contained panel: the tapped tile shows the plain look when another tile's panel was open.

@@ -40,7 +40,7 @@ class MePagesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        setSharedShare(share);
+        installMeShare(share);
         registerMeScreens();
         ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
             opened.push_back(args);
@@ -48,7 +48,7 @@ protected:
         });
     }
     void TearDown() override {
-        setSharedShare(nullptr);
+        installMeShare(nullptr);
         ScreenTest::TearDown();
     }
     std::shared_ptr<NewInfoViewController> openMe() {

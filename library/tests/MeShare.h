@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/data/URLCache.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -33,11 +34,6 @@ public:
     bool hasNewVersion = false, wifiOnly = false, messagesOff = false;
     std::string key = "device-key";
 
-    std::string getSessionKey() override { return key; }
-    void setLogin() override { ++setLoginCalls; }
-    bool isLogin() override { return loggedIn; }
-    long long getUserStatus() override { return status; }
-    bool isCanSSO() override { return false; }
     bool deviceBounds() override { return true; }
     bool isConnect() override { return connected; }
     bool isWiFiConnect() override { return picturesAllowed; }
@@ -67,11 +63,6 @@ public:
             if (id == itemUID) return true;
         return false;
     }
-    void logout() override {
-        ++logoutCalls;
-        loggedIn = false;
-        if (onLogout) onLogout();
-    }
     platform::UserDefaults& userDefaults() override { return platform::UserDefaults::standard(); }
     void catchRequestData(const platform::Json& value, const std::string& key) override {}
     platform::Json catchRequestDataWithKey(const std::string& key) override { return nullptr; }
@@ -87,13 +78,6 @@ public:
     platform::Json literatureIdArray() override { return nullptr; }
     void openDatabase() override {}
     void setBrightness(const std::string& key) override { brightnessKeys.push_back(key); }
-    std::optional<std::string> getUserEmail() override { return std::nullopt; }
-    std::optional<std::string> getUserTrueName() override { return trueName; }
-    std::optional<std::string> getUserName() override { return std::nullopt; }
-    std::optional<std::string> getUserMobile() override { return std::nullopt; }
-    std::optional<std::string> getUserHospitalOrUniversity() override { return where; }
-    long long getUserType() override { return userType; }
-    std::optional<std::string> getUserID() override { return userID; }
     void favoriteListArray(const platform::Json& items) override {}
     platform::Json favoriteListArray() override { return nullptr; }
     bool isSKNULL() override { return false; }
@@ -110,5 +94,40 @@ public:
     bool isGetMessage() override { return messagesOff; }
     void writeReadHistoryWithID(const std::string& articleId, const std::string& listName) override {}
 };
+
+// The session part of the stand-in: its answers are the share's fields.
+class MeSession : public Session {
+public:
+    explicit MeSession(std::shared_ptr<MeShare> share) : share_(std::move(share)) {}
+    // As the session does, an empty key reads "null".
+    std::string getSessionKey() override { return share_->key.empty() ? "null" : share_->key; }
+    std::optional<std::string> storedSessionKey() override { return share_->key; }
+    std::string ensureSessionKey() override { return getSessionKey(); }
+    void setLogin() override { ++share_->setLoginCalls; }
+    bool isLoggedIn() override { return share_->loggedIn; }
+    void logout() override {
+        ++share_->logoutCalls;
+        share_->loggedIn = false;
+        if (share_->onLogout) share_->onLogout();
+    }
+    long long getUserStatus() override { return share_->status; }
+    bool isCanSSO() override { return false; }
+    long long getUserType() override { return share_->userType; }
+    std::optional<std::string> getUserID() override { return share_->userID; }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserName() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return share_->trueName; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return share_->where; }
+
+private:
+    std::shared_ptr<MeShare> share_;
+};
+
+// Installs share as the application's services and its fields as the session; null removes both.
+inline void installMeShare(const std::shared_ptr<MeShare>& share) {
+    installServices(share);
+    Session::install(share ? std::make_shared<MeSession>(share) : nullptr);
+}
 
 }  // namespace paperlark::testing

@@ -4,8 +4,9 @@
 
 #include <memory>
 
+#include "account/UBaseDao.h"
 #include "core/data/ReadMarkDatabase.h"
-#include "core/data/SharedShare.h"
+#include "core/data/Services.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -15,7 +16,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/ui/Screen.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -29,7 +29,7 @@ protected:
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
-        UserCentreBridge::setShared(userCentre);
+        Session::install(userCentre);
         // The database holders keep the paths of the sandbox they were opened in.
         UBaseDao::resetForTesting();
     }
@@ -37,7 +37,7 @@ protected:
         // No background thread of this test outlives its sandbox.
         platform::BackgroundThreads::waitAll();
         ReadMarkDatabase::shared().close();
-        UserCentreBridge::setShared(nullptr);
+        Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         UBaseDao::resetForTesting();
@@ -53,11 +53,11 @@ protected:
     void SetUp() override {
         ProcessStateTest::SetUp();
         share = std::make_shared<AppServices>();
-        setSharedShare(share);
+        installServices(share);
     }
     void TearDown() override {
         ReadMarkDatabase::shared().close();
-        setSharedShare(nullptr);
+        installServices(nullptr);
         share.reset();
         ProcessStateTest::TearDown();
     }

@@ -1,6 +1,8 @@
 #include "core/screens/testing/ProcessState.h"
 
-#include "core/data/SharedShare.h"
+#include "account/UBaseDao.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
@@ -15,7 +17,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 
@@ -32,7 +33,8 @@ void resetProcessState() {
     platform::AnalyticsClient::shared().reset();
     platform::PushClient::shared().reset();
     ViewEnvironment::reset();
-    setSharedShare(nullptr);
+    installServices(nullptr);
+    Session::install(nullptr);
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
     LoginFlows::reset();

@@ -1,3 +1,4 @@
+#include "core/data/tests/FakeUserCentre.h"
 #include "core/views/UNewTableView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
@@ -18,7 +19,7 @@ class UNewTableViewTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        ViewEnvironment::setLoginProvider([this] { return loggedIn; });
+        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
         page = std::make_shared<LoginPageStub>();
         page->rows = 3;
         table = UNewTableView::initWithFrame({0, 0, 320, 400});
@@ -29,6 +30,10 @@ protected:
         footer = LoadMoreTableFooterView::initWithFrame({0, 132, 320, 65});
         table->addSubview(footer);
         table->setLoadMoreView(footer);
+    }
+    void TearDown() override {
+        paperlark::Session::install(nullptr);
+        ViewsTest::TearDown();
     }
     std::vector<std::string> texts() { return viewstest::visibleTexts(table); }
 

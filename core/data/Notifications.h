@@ -1,0 +1,27 @@
+#pragma once
+
+namespace paperlark::notifications {
+
+// The names the screens post and observe through the notification center.
+
+// A log-in or log-out has completed; the session also offers it as a typed signal.
+inline constexpr const char* kLoginChanged = "isLoginOrOutSuccess";
+// The favourite list has been loaded or changed.
+inline constexpr const char* kFavoritesChanged = "favoriteFinish";
+// A journal was subscribed or unsubscribed.
+inline constexpr const char* kJournalSubscribed = "isJournalSubscibe";
+// The reader's choice of subjects changed.
+inline constexpr const char* kThemeChanged = "MyThemeIsChange";
+// A list asks its table to reload.
+inline constexpr const char* kReloadTable = "isReloadTable";
+// A pushed message or a banner asks the home page to open an article or an address.
+inline constexpr const char* kJumpAction = "JumpAction";
+inline constexpr const char* kJumpURLAction = "JumpURLAction";
+// A comment was sent: the article's comment count changes.
+inline constexpr const char* kCommentCountChanged = "updateCommentNumber";
+// A single tap on a picture: the viewer shows or hides its bars.
+inline constexpr const char* kToggleBars = "ishidden";
+// An article page is going back: its players stop (the page is the notification's object).
+inline constexpr const char* kArticlePageLeaving = "isBlack";
+
+}  // namespace paperlark::notifications

@@ -1,0 +1,213 @@
+#include "core/data/Session.h"
+
+#include <mutex>
+#include <vector>
+
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+// A login key shorter than this is not taken over from an older install's settings file.
+constexpr std::size_t kMinTakeOverKeyLength = 11;
+struct LoginRecordedObserver {
+    std::weak_ptr<const void> owner;
+    std::function<void()> observer;
+};
+std::vector<LoginRecordedObserver>& loginRecordedObservers() {
+    static std::vector<LoginRecordedObserver> observers;
+    return observers;
+}
+
+std::mutex sessionSlotMutex;
+std::shared_ptr<Session> installedSession;
+
+Session& userCentreSession() {
+    static Session session;
+    return session;
+}
+
+// Before the application's services are installed (a bare screen), a device with no application: the
+// user record alone says who is logged in and which key is stored (the crash report asks), and nothing else
+// is known.
+class DetachedSession : public Session {
+public:
+    std::string getSessionKey() override { return "null"; }
+    std::string ensureSessionKey() override { return "null"; }
+    void setLogin() override {}
+    void logout() override {}
+    void renewDeviceKey() override {}
+    long long getUserStatus() override { return 1; }
+    long long getUserType() override { return 0; }
+    bool isCanSSO() override { return false; }
+    std::optional<std::string> getUserID() override { return std::nullopt; }
+    std::optional<std::string> getUserName() override { return std::nullopt; }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
+};
+
+Session& detachedSession() {
+    static DetachedSession session;
+    return session;
+}
+
+std::string keyOrNull(const std::optional<std::string>& key) {
+    return key && !key->empty() ? *key : std::string("null");
+}
+
+}  // namespace
+
+void Session::install(std::shared_ptr<Session> replacement) {
+    std::lock_guard guard(sessionSlotMutex);
+    installedSession = std::move(replacement);
+}
+
+Session& session() {
+    {
+        std::lock_guard guard(sessionSlotMutex);
+        if (installedSession) return *installedSession;
+    }
+    return servicesInstalled() ? userCentreSession() : detachedSession();
+}
+
+std::string Session::getSessionKey() {
+    return keyOrNull(userCentreKey());
+}
+
+std::optional<std::string> Session::storedSessionKey() {
+    return userCentreKey();
+}
+
+std::string Session::ensureSessionKey() {
+    return keyOrNull(userCentreEnsureKey());
+}
+
+void Session::setLogin() {
+    ApplicationConfig::set("isLogin", 1, true);
+    std::vector<LoginRecordedObserver> live;
+    {
+        std::lock_guard guard(sessionSlotMutex);
+        auto& observers = loginRecordedObservers();
+        std::erase_if(observers, [](const LoginRecordedObserver& o) { return o.owner.expired(); });
+        live = observers;
+    }
+    for (const auto& o : live)
+        if (auto owner = o.owner.lock()) o.observer();
+}
+
+bool Session::isLoggedIn() {
+    const bool isNew = userCentreLoggedIn();
+    const auto contents = ApplicationConfig::read();
+    const bool isOld = platform::jsonBool(contents.dictionary, "isLogin");
+    if (isNew && isOld) {
+        ApplicationConfig::update(
+            [](Json& dictionary) {
+                dictionary.erase("isLogin");
+                dictionary.erase("sessionKey");
+            },
+            false);
+        return true;
+    }
+    if (isNew) return true;
+    if (!isOld) return false;
+    // A login made by an older version: its key moves to the protected store and leaves the file at
+    // once (a key too short to be usable is dropped too, rather than kept in clear).
+    if (contents.dictionary.contains("sessionKey")) {
+        const auto key = platform::jsonText(contents.dictionary, "sessionKey");
+        if (key && key->size() >= kMinTakeOverKeyLength) userCentreAdoptKey(*key);
+        ApplicationConfig::set("sessionKey", nullptr, false);
+    }
+    return true;
+}
+
+void Session::logout() {
+    ApplicationConfig::update(
+        [](Json& dictionary) {
+            for (const char* key : {"isLogin", "sessionKey", "UserStatus", "userID"}) dictionary.erase(key);
+        },
+        false);
+    userCentreLogout();
+}
+
+void Session::renewDeviceKey() {
+    userCentreLogout();
+}
+
+long long Session::getUserStatus() {
+    return userCentreStatus();
+}
+long long Session::getUserType() {
+    return NewShare::getUserType();
+}
+bool Session::isCanSSO() {
+    return NewShare::isCanSSO();
+}
+std::optional<std::string> Session::getUserID() {
+    return userCentreUserID();
+}
+std::optional<std::string> Session::getUserName() {
+    return NewShare::getUserName();
+}
+std::optional<std::string> Session::getUserEmail() {
+    return NewShare::getUserEmail();
+}
+std::optional<std::string> Session::getUserMobile() {
+    return NewShare::getUserMobile();
+}
+std::optional<std::string> Session::getUserTrueName() {
+    return NewShare::getUserTrueName();
+}
+std::optional<std::string> Session::getUserHospitalOrUniversity() {
+    return NewShare::getUserHospitalOrUniversity();
+}
+
+void Session::onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
+    if (!observer) return;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        owner, notifications::kLoginChanged,
+        [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
+    if (!observer || owner.expired()) return;
+    std::lock_guard guard(sessionSlotMutex);
+    loginRecordedObservers().push_back({owner, std::move(observer)});
+}
+
+void Session::announceLoginChanged() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kLoginChanged);
+}
+
+bool Session::userCentreLoggedIn() {
+    return NewShare::isLogin();
+}
+std::optional<std::string> Session::userCentreKey() {
+    return UserRecord::usableKey(UserRecord::readKey());
+}
+std::optional<std::string> Session::userCentreEnsureKey() {
+    return NewShare::getSessionKey();
+}
+void Session::userCentreAdoptKey(const std::string& key) {
+    NewShare::setSessionKey(key);
+}
+void Session::userCentreLogout() {
+    NewShare::getLogoutSessionKey();
+}
+long long Session::userCentreStatus() {
+    return NewShare::getUserStatus();
+}
+std::optional<std::string> Session::userCentreUserID() {
+    return NewShare::getUserID();
+}
+
+}  // namespace paperlark

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace paperlark {
+
+// The session of the person using the device: the login state, the login key and the user's fields.
+// The state lives in the user centre's user record and key store (read from memory once loaded, see
+// UserRecord) and in the settings file's older login flag; every change writes through to them, so any
+// thread may ask (the crash handler asks for the key from the thread that failed).
+//
+// Reached through session(). Tests install a session of their own (install()): either whole, or over
+// the user centre's side, a set of protected hooks.
+class Session {
+public:
+    virtual ~Session() = default;
+
+    // Tests: a session of their own; null restores the user centre's.
+    static void install(std::shared_ptr<Session> session);
+
+    // The one way to ask: logged in by the user record, or by an older version's flag in the settings
+    // file (whose key then moves to the protected store; both flags together drop the older one).
+    virtual bool isLoggedIn();
+    // The login key stored now (a device key when nobody is logged in); "null" when none is stored.
+    virtual std::string getSessionKey();
+    // The usable key stored now, nullopt when none.
+    virtual std::optional<std::string> storedSessionKey();
+    // The key for a request about to be sent: online with no usable key stored, the device is
+    // registered first (blocking) for one. A launch step does the same once at start.
+    virtual std::string ensureSessionKey();
+    // Records the login in the settings file (the older flag, dropped by the next isLoggedIn).
+    virtual void setLogin();
+    // Drops the login keys of the settings file and the user record's fields (a fresh device key online).
+    virtual void logout();
+    // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
+    // the device registered for a fresh key (the launch step for whoever is not logged in).
+    virtual void renewDeviceKey();
+
+    virtual long long getUserStatus();
+    virtual long long getUserType();
+    virtual bool isCanSSO();
+    virtual std::optional<std::string> getUserID();
+    virtual std::optional<std::string> getUserName();
+    virtual std::optional<std::string> getUserEmail();
+    virtual std::optional<std::string> getUserMobile();
+    virtual std::optional<std::string> getUserTrueName();
+    virtual std::optional<std::string> getUserHospitalOrUniversity();
+
+    // The login-changed signal, beside its notification name (notifications::kLoginChanged): observer
+    // runs on every announcement, in the order observers were added, for as long as owner lives.
+    static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
+    // A log-in or log-out has completed: the observers of the signal and of the name hear it.
+    static void announceLoginChanged();
+    // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
+    static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
+
+protected:
+    // The user centre's side.
+    virtual bool userCentreLoggedIn();
+    virtual std::optional<std::string> userCentreKey();
+    // The usable key, registering the device first when online with none stored.
+    virtual std::optional<std::string> userCentreEnsureKey();
+    // Stores key only when no usable key is stored.
+    virtual void userCentreAdoptKey(const std::string& key);
+    // Drops the user fields when logged in; online, registers the device for a fresh key.
+    virtual void userCentreLogout();
+    virtual long long userCentreStatus();
+    virtual std::optional<std::string> userCentreUserID();
+};
+
+// The installed session: a test's own, else the user centre's once the application's services are
+// installed (installServices), else one that answers as a device with no application (bare screens).
+Session& session();
+
+}  // namespace paperlark

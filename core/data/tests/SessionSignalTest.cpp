@@ -1,0 +1,71 @@
+#include "core/data/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/Notifications.h"
+#include "core/data/tests/FakeUserCentre.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/tests/TempSandbox.h"
+
+namespace paperlark {
+namespace {
+
+class SessionSignalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::NotificationCenter::reset();
+        Session::install(userCentre);
+    }
+    void TearDown() override {
+        Session::install(nullptr);
+        platform::NotificationCenter::reset();
+    }
+    TempSandbox sandbox;
+    std::shared_ptr<testing::FakeUserCentre> userCentre = std::make_shared<testing::FakeUserCentre>();
+};
+
+TEST_F(SessionSignalTest, TheTypedSignalAndTheNotificationNameHearEachAnnouncementInOrder) {
+    std::vector<std::string> heard;
+    auto first = std::make_shared<int>(0);
+    auto second = std::make_shared<int>(0);
+    Session::onLoginChanged(first, [&] { heard.push_back("signal 1"); });
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        second, notifications::kLoginChanged, [&](const platform::Notification&) { heard.push_back("name"); });
+    Session::onLoginChanged(second, [&] { heard.push_back("signal 2"); });
+    Session::announceLoginChanged();
+    EXPECT_EQ(heard, (std::vector<std::string>{"signal 1", "name", "signal 2"}));
+    first.reset();
+    heard.clear();
+    platform::NotificationCenter::defaultCenter()->post(notifications::kLoginChanged);
+    EXPECT_EQ(heard, (std::vector<std::string>{"name", "signal 2"}));
+}
+
+TEST_F(SessionSignalTest, TheRecordedLoginReachesItsObserversWhileTheyLive) {
+    int recorded = 0;
+    auto owner = std::make_shared<int>(0);
+    Session::onLoginRecorded(owner, [&] { ++recorded; });
+    session().setLogin();
+    EXPECT_EQ(recorded, 1);
+    owner.reset();
+    session().setLogin();
+    EXPECT_EQ(recorded, 1);
+}
+
+TEST_F(SessionSignalTest, LogoutAndTheDeviceKeyRenewalGoToTheUserCentre) {
+    userCentre->loggedIn = true;
+    userCentre->userID = "77";
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_EQ(session().getUserID(), "77");
+    session().logout();
+    EXPECT_EQ(userCentre->logouts, 1);
+    EXPECT_FALSE(session().isLoggedIn());
+    session().renewDeviceKey();
+    EXPECT_EQ(userCentre->logouts, 2);
+}
+
+}  // namespace
+}  // namespace paperlark
