@@ -1,5 +1,7 @@
 #include "core/net/AppServices.h"
 
+#include "core/net/NTDataService.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Screen.h"
 
@@ -19,6 +21,12 @@ void AppServices::setLogin() {
 void AppServices::logout() {
     session_.logout();
     loadFavoriteData();
+}
+
+void AppServices::setTheUserSpecialty() {
+    const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
+    if (!ids || !ids->is_array()) return;
+    NTDataService::initTheService()->setPostSpecialtyWithData(*ids);
 }
 
 bool AppServices::isConnect() {

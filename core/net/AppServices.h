@@ -8,9 +8,9 @@
 
 #include "core/data/ReplyStore.h"
 #include "core/data/SessionState.h"
+#include "core/data/SettingsFlags.h"
 #include "core/data/SharedShare.h"
 #include "core/net/FavoriteStore.h"
-#include "core/net/SettingsFlags.h"
 
 namespace paperlark {
 
@@ -64,7 +64,8 @@ public:
     void setBrightness(const std::string& key) override { settings_.setBrightness(key); }
     double getBrightness(const std::string& key) { return settings_.getBrightness(key); }
     bool isSpecialtySuccess() override { return settings_.isSpecialtySuccess(); }
-    void setTheUserSpecialty() override { settings_.setTheUserSpecialty(); }
+    // Hands the specialties still waiting to be saved to the (blocking) specialty save.
+    void setTheUserSpecialty() override;
     void setgetMessage() override { settings_.setgetMessage(); }
     bool getMessage() override { return settings_.getMessage(); }
 
