@@ -90,7 +90,6 @@ Json& NTJournalViewController::gridList() {
 
 void NTJournalViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    isReadArray_ = getReadHistoryWithListName(kAllReadListName);
     isNeedReload_ = false;
     leftReloading_ = false;
     resetNav();
@@ -202,7 +201,6 @@ void NTJournalViewController::DataCacheswithData(const Json& cached, const std::
 
 void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
     auto keep = self();
-    if (categorySubscribeFinished(reply, service, true)) return;
     if (service == delectConn_) {
         delectConn_.reset();
         hideWaitView();
@@ -243,7 +241,6 @@ void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::
 void NTJournalViewController::DataFailWithMessage(const std::string& message,
                                                   const std::shared_ptr<NTDataService>& service) {
     auto keep = self();
-    if (categorySubscribeFinished(Json(), service, false)) return;
     if (service == delectConn_) {
         delectConn_.reset();
         hideWaitView();
