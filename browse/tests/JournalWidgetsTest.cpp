@@ -69,7 +69,7 @@ TEST_F(JournalCellsTest, TwoJournalRowHangsItsBubblesAndKeepsThePressOnTheRight)
     longPress({60, 60}, {62, 61});
     EXPECT_EQ(cell->point(), Point());
     longPress({220, 60}, {225, 64});
-    EXPECT_EQ(cell->point(), Point(225, 64));
+    EXPECT_EQ(cell->point(), (Point{225, 64}));
 }
 
 class DropSelectOwner : public NTDropSelectViewDelegate {
