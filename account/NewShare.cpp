@@ -166,9 +166,9 @@ void NewShare::saveSessionKey(const std::optional<std::string>& key) {
 }
 
 void NewShare::setSessionKey(const std::string& key) {
-    std::lock_guard guard(UserRecord::lock());
-    if (UserRecord::usableKey(UserRecord::readKey())) return;
-    UserRecord::saveKey(UserRecord::usableKey(key));
+    UserRecord::Held held;
+    if (UserRecord::usableKey(held.readKey())) return;
+    held.saveKey(UserRecord::usableKey(key));
 }
 
 void NewShare::getLoginSessionKey() {
@@ -206,11 +206,11 @@ void NewShare::copyUserDB() {
     namespace fs = std::filesystem;
     const std::string version = platform::Bundle::main().shortVersion();
     const std::string target = userDatabasePath();
-    std::lock_guard guard(UserRecord::lock());
+    UserRecord::Held held;
     const bool installed = platform::Sandbox::fileExists(target);
     constexpr auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
     if (UserRecord::exists() && installed) {
-        const auto old = UserRecord::text(UserRecord::read(), "OldVersion");
+        const auto old = UserRecord::text(held.read(), "OldVersion");
         if (old && !old->empty() && *old == version) {
             // A copy made by an older version may still be readable by others.
             std::error_code error;
@@ -235,7 +235,7 @@ void NewShare::copyUserDB() {
         return;
     }
     addSkipBackupAttributeToItemAtURL(target);
-    UserRecord::update([&](Json& record) { record["OldVersion"] = version; });
+    held.update([&](Json& record) { record["OldVersion"] = version; });
 }
 
 }  // namespace paperlark

@@ -37,9 +37,9 @@ void RecordBridge::setBeginTime() {
 }
 
 std::optional<RecordBridge::VisitTexts> RecordBridge::visitTexts() {
-    std::lock_guard guard(UserRecord::lock());
+    const UserRecord::Held held;
     if (!UserRecord::exists()) return std::nullopt;
-    const platform::Json record = UserRecord::read();
+    const platform::Json record = held.read();
     return VisitTexts{recordText(record, "startTime"), recordText(record, "endTime"),
                       recordText(record, "channelName")};
 }

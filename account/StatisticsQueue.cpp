@@ -12,8 +12,30 @@ std::shared_ptr<StatisticsQueue> StatisticsQueue::create(std::string path, Insta
 StatisticsQueue::StatisticsQueue(std::string path, Install install)
     : path_(std::move(path)), install_(std::move(install)) {}
 
+// Takes the turn for one operation or step, unless the calling thread holds it already (the operation
+// then runs inline, within the one that holds it).
+class StatisticsQueue::Turn {
+public:
+    explicit Turn(StatisticsQueue& queue) : queue_(queue), nested_(queue.heldHere()) {
+        if (nested_) return;
+        queue_.turn_.lock();
+        queue_.holder_.store(std::this_thread::get_id());
+    }
+    ~Turn() {
+        if (nested_) return;
+        queue_.holder_.store(std::thread::id());
+        queue_.turn_.unlock();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    StatisticsQueue& queue_;
+    const bool nested_;
+};
+
 void StatisticsQueue::perform(const std::function<void()>& task) {
-    std::lock_guard turn(turn_);
+    Turn turn(*this);
     closeConnection();
     try {
         task();
@@ -64,7 +86,7 @@ bool StatisticsQueue::ready() {
 }
 
 void StatisticsQueue::inDatabase(const Operation& op) {
-    std::lock_guard turn(turn_);
+    Turn turn(*this);
     try {
         if (!ready()) return;
         op(db_);
@@ -75,11 +97,16 @@ void StatisticsQueue::inDatabase(const Operation& op) {
 
 bool StatisticsQueue::write(const std::function<bool(platform::Database&)>& op) {
     PendingWrite mine{&op};
+    if (heldHere()) {
+        // Started inside another operation: committed on its own, at once.
+        commitTogether({&mine});
+        return mine.result;
+    }
     {
         std::lock_guard lock(pendingMutex_);
         pending_.push_back(&mine);
     }
-    std::lock_guard turn(turn_);
+    Turn turn(*this);
     std::vector<PendingWrite*> writes;
     {
         std::lock_guard lock(pendingMutex_);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -40,6 +42,7 @@ public:
     void perform(const std::function<void()>& task);
 
 private:
+    class Turn;
     struct PendingWrite {
         const std::function<bool(platform::Database&)>* op;
         bool result = false;
@@ -47,6 +50,8 @@ private:
     };
 
     StatisticsQueue(std::string path, Install install);
+    // Whether the calling thread holds the turn (an operation started from inside another).
+    bool heldHere() const { return holder_.load() == std::this_thread::get_id(); }
     // Installs the file when missing and opens the connection to the file now at the path; false when
     // it cannot be opened. Called holding the turn.
     bool ready();
@@ -58,8 +63,10 @@ private:
 
     std::string path_;
     Install install_;
-    // The queue's turn: held for each operation and step, re-entered by those run inline.
-    std::recursive_mutex turn_;
+    // The queue's turn: held for each operation and step. The thread holding it is recorded, so that an
+    // operation started inside another runs inline instead of waiting for the turn it already has.
+    std::mutex turn_;
+    std::atomic<std::thread::id> holder_{};
     platform::Database db_;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -10,7 +10,7 @@ namespace paperlark {
 namespace {
 
 struct Slots {
-    std::recursive_mutex lock;
+    std::mutex lock;
     std::shared_ptr<UBaseDao> reference;
     std::shared_ptr<UBaseDao> statics;
 };

@@ -22,7 +22,7 @@ Json UReadPlist::getPlistData(const std::string& name) {
 }
 
 Json UReadPlist::getUserPlistData() {
-    std::lock_guard guard(UserRecord::lock());
+    const UserRecord::Held held;
     auto value = platform::PropertyList::read(getUserListPath());
     return value && value->is_object() ? *value : Json();
 }

@@ -1,6 +1,8 @@
 #include "account/UserRecord.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include <sys/stat.h>
@@ -60,9 +62,58 @@ Json readThroughCopy(const std::string& path) {
 
 }  // namespace
 
-std::recursive_mutex& UserRecord::lock() {
-    static std::recursive_mutex mutex;
+std::mutex& UserRecord::lock() {
+    static std::mutex mutex;
     return mutex;
+}
+
+namespace {
+thread_local bool recordHeld = false;
+
+std::mutex& takeRecordLock() {
+    if (recordHeld) {
+        std::fputs("the user record's lock taken again by the thread that holds it\n", stderr);
+        std::abort();
+    }
+    return UserRecord::lock();
+}
+}  // namespace
+
+UserRecord::Held::Held() : guard_(takeRecordLock()) {
+    recordHeld = true;
+}
+
+UserRecord::Held::~Held() {
+    recordHeld = false;
+}
+
+Json UserRecord::Held::read() const {
+    return readThroughCopy(path());
+}
+
+bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
+    const std::string file = path();
+    Json record = readThroughCopy(file);
+    if (!record.is_object()) record = Json::object();
+    change(record);
+    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record))) return false;
+    addSkipBackupAttributeToItemAtURL(file);
+    // The next read loads what the file now holds, exactly as it reads back.
+    recordCopy().reset();
+    return true;
+}
+
+std::optional<std::string> UserRecord::Held::readKey() {
+    const Json record = read();
+    if (record.is_object() && record.contains("sessionKey")) {
+        if (auto moved = usableKey(text(record, "sessionKey"))) ProtectedKeys::set(ProtectedKeys::kSessionKey, moved);
+        update([](Json& r) { r.erase("sessionKey"); });
+    }
+    return ProtectedKeys::get(ProtectedKeys::kSessionKey);
+}
+
+void UserRecord::Held::saveKey(const std::optional<std::string>& key) {
+    ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
 }
 
 std::string UserRecord::path() {
@@ -74,21 +125,11 @@ bool UserRecord::exists() {
 }
 
 Json UserRecord::read() {
-    std::lock_guard guard(lock());
-    return readThroughCopy(path());
+    return Held().read();
 }
 
 bool UserRecord::update(const std::function<void(Json&)>& change) {
-    std::lock_guard guard(lock());
-    const std::string file = path();
-    Json record = readThroughCopy(file);
-    if (!record.is_object()) record = Json::object();
-    change(record);
-    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record))) return false;
-    addSkipBackupAttributeToItemAtURL(file);
-    // The next read loads what the file now holds, exactly as it reads back.
-    recordCopy().reset();
-    return true;
+    return Held().update(change);
 }
 
 bool UserRecord::isAbsent(const Json& value) {
@@ -135,9 +176,9 @@ void UserRecord::dropUser() {
     static const std::array<const char*, 11> keys = {"isLogin",    "UserStatus",    "loginName", "UserEmail",
                                                      "UserMobile", "usertype",      "TrueName",  "university",
                                                      "hospital",   "UserSpecialID", "userID"};
-    std::lock_guard guard(lock());
+    Held held;
     if (!exists()) return;
-    update([](Json& record) {
+    held.update([](Json& record) {
         for (const char* key : keys) record.erase(key);
     });
 }
@@ -148,18 +189,11 @@ std::optional<std::string> UserRecord::usableKey(const std::optional<std::string
 }
 
 std::optional<std::string> UserRecord::readKey() {
-    std::lock_guard guard(lock());
-    const Json record = readThroughCopy(path());
-    if (record.is_object() && record.contains("sessionKey")) {
-        if (auto moved = usableKey(text(record, "sessionKey"))) ProtectedKeys::set(ProtectedKeys::kSessionKey, moved);
-        update([](Json& r) { r.erase("sessionKey"); });
-    }
-    return ProtectedKeys::get(ProtectedKeys::kSessionKey);
+    return Held().readKey();
 }
 
 void UserRecord::saveKey(const std::optional<std::string>& key) {
-    std::lock_guard guard(lock());
-    ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
+    Held().saveKey(key);
 }
 
 }  // namespace paperlark

@@ -14,6 +14,24 @@ namespace paperlark {
 // keys. A value that is missing, null or the text "(null)" counts as absent.
 class UserRecord {
 public:
+    // The lock held across several steps: its operations are the class's own, run without taking the
+    // lock again. A thread holds at most one at a time (asserted: a second would wait for itself).
+    class Held {
+    public:
+        Held();
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+        platform::Json read() const;
+        bool update(const std::function<void(platform::Json& record)>& change);
+        std::optional<std::string> readKey();
+        void saveKey(const std::optional<std::string>& key);
+
+    private:
+        std::lock_guard<std::mutex> guard_;
+    };
+
     static std::string path();
     static bool exists();
     // The whole record; an empty object when the file is missing or unreadable. Read from memory
@@ -41,7 +59,7 @@ public:
     // The key when it can be sent: not empty and not "(null)".
     static std::optional<std::string> usableKey(const std::optional<std::string>& key);
 
-    static std::recursive_mutex& lock();
+    static std::mutex& lock();
 };
 
 }  // namespace paperlark

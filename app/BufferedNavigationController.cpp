@@ -2,11 +2,16 @@
 
 #include "app/AppImages.h"
 #include "core/screens/HeaderBar.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
 
 using platform::ViewController;
+
+namespace {
+constexpr const char* kNavigationQueue = "the navigation controller's held-back operations";
+}
 
 void styleNavigationBar(platform::NavigationBar& bar) {
     bar.setBarStyle(platform::BarStyle::Black);
@@ -23,10 +28,7 @@ std::shared_ptr<BufferedNavigationController> BufferedNavigationController::init
     return nav;
 }
 
-BufferedNavigationController::~BufferedNavigationController() {
-    std::lock_guard guard(lock_);
-    stack_.clear();
-}
+BufferedNavigationController::~BufferedNavigationController() = default;
 
 std::shared_ptr<platform::NavigationBar> BufferedNavigationController::makeNavigationBar() {
     auto bar = NavigationController::makeNavigationBar();
@@ -35,7 +37,7 @@ std::shared_ptr<platform::NavigationBar> BufferedNavigationController::makeNavig
 }
 
 bool BufferedNavigationController::deferIfTransitioning(Block block) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     if (!transitioning_) return false;
     stack_.push_back(std::move(block));
     return true;
@@ -43,7 +45,7 @@ bool BufferedNavigationController::deferIfTransitioning(Block block) {
 
 void BufferedNavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
                                                       bool animated) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     auto weak = std::weak_ptr<BufferedNavigationController>(
         std::static_pointer_cast<BufferedNavigationController>(shared_from_this()));
     if (deferIfTransitioning([weak, controller, animated] {
@@ -54,7 +56,7 @@ void BufferedNavigationController::pushViewController(const std::shared_ptr<View
 }
 
 std::shared_ptr<ViewController> BufferedNavigationController::popViewController(bool animated) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     auto weak = std::weak_ptr<BufferedNavigationController>(
         std::static_pointer_cast<BufferedNavigationController>(shared_from_this()));
     if (deferIfTransitioning([weak, animated] {
@@ -66,7 +68,7 @@ std::shared_ptr<ViewController> BufferedNavigationController::popViewController(
 
 void BufferedNavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                                       bool animated) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     auto weak = std::weak_ptr<BufferedNavigationController>(
         std::static_pointer_cast<BufferedNavigationController>(shared_from_this()));
     if (deferIfTransitioning([weak, controllers, animated] {
@@ -77,17 +79,15 @@ void BufferedNavigationController::setViewControllers(std::vector<std::shared_pt
 }
 
 void BufferedNavigationController::pushCodeBlock(Block block) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     stack_.push_back(std::move(block));
     if (!transitioning_) runNextBlock();
 }
 
 void BufferedNavigationController::willShowViewController(platform::NavigationController&, ViewController& controller,
                                                           bool) {
-    {
-        std::lock_guard guard(lock_);
-        transitioning_ = true;
-    }
+    platform::assertMainThread(kNavigationQueue);
+    transitioning_ = true;
     // The tab's first screen shows in the tab's own bar, whatever the screens above it left there: a
     // pop to the root skips their own restoring on the way back.
     const auto& stack = viewControllers();
@@ -98,13 +98,13 @@ void BufferedNavigationController::willShowViewController(platform::NavigationCo
 }
 
 void BufferedNavigationController::didShowViewController(platform::NavigationController&, ViewController&, bool) {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     transitioning_ = false;
     runNextBlock();
 }
 
 void BufferedNavigationController::runNextBlock() {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     while (!transitioning_ && !stack_.empty()) {
         auto block = std::move(stack_.front());
         stack_.pop_front();
@@ -113,12 +113,12 @@ void BufferedNavigationController::runNextBlock() {
 }
 
 bool BufferedNavigationController::transitioning() const {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     return transitioning_;
 }
 
 std::size_t BufferedNavigationController::pendingCount() const {
-    std::lock_guard guard(lock_);
+    platform::assertMainThread(kNavigationQueue);
     return stack_.size();
 }
 

@@ -3,7 +3,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "platform/ui/NavigationController.h"
 
@@ -11,7 +10,8 @@ namespace paperlark {
 
 // The navigation controller of every tab. Pushes, pops and stack replacements that arrive while a
 // screen change runs are held back and performed one after another, each after the change before it
-// has ended. It is its own navigation delegate.
+// has ended. It is its own navigation delegate. Like every view, it is the main thread's, which each
+// operation asserts.
 class BufferedNavigationController : public platform::NavigationController,
                                      public platform::NavigationControllerDelegate {
 public:
@@ -45,10 +45,9 @@ private:
     // Runs held-back operations until one starts a screen change or none is left. Each is taken off
     // the queue before it runs, so none runs twice.
     void runNextBlock();
-    // Runs now or queues, under the lock.
+    // Queues the block while a screen change runs; false when the caller is to run it now.
     bool deferIfTransitioning(Block block);
 
-    mutable std::recursive_mutex lock_;
     std::deque<Block> stack_;
     bool transitioning_ = false;
 };

@@ -30,7 +30,6 @@ void JournalListViewController::viewDidLoad() {
     getReadHistoryWithListName(title());
     ListScreen::viewDidLoad();
     setUpArticleList();
-    buildSubscribeControl();
 }
 
 Json JournalListViewController::requestParameters(long pageIndex) {
@@ -41,7 +40,6 @@ void JournalListViewController::viewWillAppear(bool animated) {
     AnalyticsClient::shared().event("journal", title());
     // The search page lightens the bar; this list is always shown under the dark one.
     useDarkBar(*this);
-    if (loginView_) loginView_->setHidden(true);
     ListScreen::viewWillAppear(animated);
 }
 

@@ -3,19 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "core/net/SetService.h"
 #include "core/screens/ArticleListScreen.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/Button.h"
 
 namespace paperlark {
 
 // One journal's articles, 20 a page, in the server's order, with an offline copy per journal (named
 // by its title) that stands in for the list on the day it was written and whenever the service cannot
 // be reached. Titles of articles opened from here are grey; a tap opens the article page.
-class JournalListViewController : public ArticleListScreen, public SetDelegate {
+class JournalListViewController : public ArticleListScreen {
 public:
-    ~JournalListViewController() override;
     PAPERLARK_SCREEN(JournalListViewController)
     // Pushed with the tab bar hidden.
     static std::shared_ptr<JournalListViewController> init() {
@@ -46,17 +43,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The subscribe control: built with the page but never placed, so no reader reaches it. Its
-    // button subscribes or unsubscribes the journal; logged out it shows the log-in panel.
-    void isSubscibeAction();
-    const std::shared_ptr<platform::Button>& rightButton() const { return rightButton_; }
-    void setRightButton(std::shared_ptr<platform::Button> button) { rightButton_ = std::move(button); }
-    const std::shared_ptr<platform::View>& loginView() const { return loginView_; }
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 protected:
     JournalListViewController() = default;
     std::string statisticsPageName() const override { return kPageName; }
@@ -64,14 +50,6 @@ protected:
     std::string readListName() const override { return title(); }
 
 private:
-    void buildSubscribeControl();
-    void subscribeFinished(bool success);
-
-    std::shared_ptr<platform::Button> rightButton_;
-    std::shared_ptr<SetService> setSer_;
-    std::shared_ptr<platform::View> loginView_;
-    // Whether the journal was subscribed when the running request was sent.
-    bool wasSubscribed_ = false;
     std::string index_;
     long isSubscibe_ = 0;
     bool isPresent_ = false;

@@ -98,7 +98,6 @@ NTJournalViewController::NTJournalViewController()
 
 void NTJournalViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    isReadArray_ = getReadHistoryWithListName(kAllReadListName);
     isNeedReload_ = false;
     auto me = weakSelf<NTJournalViewController>();
     journals_->setListener([me](ListSource::Change change) {
@@ -226,7 +225,6 @@ void NTJournalViewController::journalsChanged(ListSource::Change change) {
 
 void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
     auto keep = self();
-    if (categorySubscribeFinished(reply, service, true)) return;
     if (service == delectConn_) {
         delectConn_.reset();
         hideWaitView();
@@ -249,7 +247,6 @@ void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::
 void NTJournalViewController::DataFailWithMessage(const std::string& message,
                                                   const std::shared_ptr<NTDataService>& service) {
     auto keep = self();
-    if (categorySubscribeFinished(Json(), service, false)) return;
     if (service == delectConn_) {
         delectConn_.reset();
         hideWaitView();

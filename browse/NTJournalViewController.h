@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "account/NUserDataServiceOutDelegate.h"
-#include "browse/NTScrollAnyView.h"
 #include "browse/allOfJournal.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/ListSource.h"
@@ -24,8 +22,7 @@ namespace paperlark {
 class NTJournalViewController : public ScreenBase,
                                 public allOfJournalDelegate,
                                 public NTDataServiceDelegate,
-                                public PullRefreshTableHeaderDelegate,
-                                public NUserDataServiceOutDelegate {
+                                public PullRefreshTableHeaderDelegate {
 public:
     PAPERLARK_SCREEN(NTJournalViewController)
     static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
@@ -86,37 +83,6 @@ public:
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
 
-    // The older category layout, which nothing creates: journals grouped by category in a table
-    // that would live as the second page of the tab strip, with a subscribe button in each row and a
-    // "more" button in each header. A table shows it through categoryTableSource().
-    static constexpr const char* kAllReadListName = "全部期刊已读";
-    static constexpr const char* kNewReadListName = "new期刊已阅读";
-    static constexpr const char* kCellIdentify = "CellIdentify";
-    void setTableData(platform::Json data) { TableData_ = std::move(data); }
-    const platform::Json& TableData() const { return TableData_; }
-    std::shared_ptr<platform::TableViewDataSource> categoryTableSource();
-    long numberOfSectionsInTableView(platform::TableView& table);
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section);
-    float tableViewHeightForHeaderInSection(platform::TableView& table, long section);
-    std::shared_ptr<platform::View> tableViewViewForHeaderInSection(platform::TableView& table, long section);
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path);
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path);
-    void subscriptionAction(platform::Button& sender);
-    static std::shared_ptr<platform::View> superviewWithClass(const std::string& className,
-                                                              const std::shared_ptr<platform::View>& child);
-    void allTheJournalView(platform::Button& sender);
-    void writeReadHistoryWithID(const platform::Json& itemID, const std::string& listName);
-    platform::Json getReadHistoryWithListName(const std::string& listName);
-    // The log-in prompt's callback: type 1024 announces the log-in and reloads the favourites.
-    void UserInfoSucceedwithData(const platform::Json& data, int type) override;
-    const platform::Json& menuViewNumberOfItems(allOfJournal& grid);
-    const std::shared_ptr<NTScrollAnyView>& scrollAnyView() const { return scrollAnyView_; }
-    void setScrollAnyView(std::shared_ptr<NTScrollAnyView> view) { scrollAnyView_ = std::move(view); }
-    // The search button of that layout (never placed; its action is not implemented).
-    std::shared_ptr<NTBarBtnView> searchButton();
-    const platform::Json& readIds() const { return isReadArray_; }
-
 protected:
     NTJournalViewController();
 
@@ -130,7 +96,6 @@ private:
     void finishHeaderLoading();
     platform::Json& gridList();
     void journalsChanged(ListSource::Change change);
-    bool categorySubscribeFinished(const platform::Json& reply, const std::shared_ptr<NTDataService>& service, bool ok);
 
     std::shared_ptr<allOfJournal> journalView_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
@@ -144,15 +109,6 @@ private:
     bool isNeedReload_ = false;
     bool isNeedload_ = false;
     bool editShown_ = false;
-
-    // The older category layout.
-    platform::Json TableData_ = platform::Json::array();
-    platform::Json isReadArray_ = platform::Json::array();
-    std::shared_ptr<NTScrollAnyView> scrollAnyView_;
-    std::shared_ptr<platform::TableViewDataSource> categorySource_;
-    std::shared_ptr<NTDataService> subscribeConn_;
-    std::weak_ptr<platform::TableView> subscribeTable_;
-    platform::IndexPath subscribePath_;
 };
 
 }  // namespace paperlark

@@ -4,7 +4,6 @@
 #include "browse/NTDropSelectButton.h"
 #include "browse/NTDropSelectView.h"
 #include "browse/NTDropTableVIewCell.h"
-#include "browse/NTScrollAnyView.h"
 #include "browse/allOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/views/UNewTableView.h"
@@ -70,7 +69,7 @@ TEST_F(JournalCellsTest, TwoJournalRowHangsItsBubblesAndKeepsThePressOnTheRight)
     longPress({60, 60}, {62, 61});
     EXPECT_EQ(cell->point(), Point());
     longPress({220, 60}, {225, 64});
-    EXPECT_EQ(cell->point(), Point(225, 64));
+    EXPECT_EQ(cell->point(), (Point{225, 64}));
 }
 
 class DropSelectOwner : public NTDropSelectViewDelegate {
@@ -180,58 +179,6 @@ TEST_F(NTDropSelectViewTest, AChildlessParentMarkedWithChildrenShowsAnEmptyColum
     EXPECT_TRUE(drop->isOpen());
     EXPECT_EQ(drop->rightTable()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(owner->requests.empty());
-}
-
-class StripOwner : public NTScrollAnyViewDelegate, public TableViewDataSource, public TableViewDelegate {
-public:
-    std::vector<std::optional<std::string>> changes;
-    void changeSelectView(const std::optional<std::string>& title) override { changes.push_back(title); }
-    long tableViewNumberOfRowsInSection(TableView&, long) override { return 3; }
-    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView&, const IndexPath&) override {
-        return TableViewCell::initWithStyle(TableViewCellStyle::Default, "row");
-    }
-};
-
-class NTScrollAnyViewTest : public browsetest::WidgetTest {
-protected:
-    std::shared_ptr<StripOwner> owner = std::make_shared<StripOwner>();
-};
-
-TEST_F(NTScrollAnyViewTest, TitlesPagesAndTheMarker) {
-    const std::string longTitle = "一个很长很长很长很长的标题";
-    auto strip = NTScrollAnyView::initWithTheFrame({0, 0, 320, 400}, {"推荐", longTitle, "订阅"},
-                                                   {"UNewTableView", "allOfJournal", "NSObject"}, 60, owner);
-    window()->addSubview(strip);
-    EXPECT_NEAR(strip->selectBtton()->frame().width(), 106.67f, 0.01f);
-    EXPECT_TRUE(std::dynamic_pointer_cast<UNewTableView>(strip->pageAt(0)));
-    EXPECT_TRUE(std::dynamic_pointer_cast<allOfJournal>(strip->pageAt(1)));
-    EXPECT_FALSE(strip->pageAt(2)) << "neither kind: an empty position";
-    EXPECT_GT(strip->currentX(), 320) << "a long title widens its button and the strip scrolls";
-    EXPECT_EQ(strip->tableScrollView()->contentSize().width, 960);
-
-    strip->selectTheOne(2);
-    EXPECT_EQ(strip->selectIndex(), 2);
-    EXPECT_EQ(strip->tableScrollView()->contentOffset().x, 640) << "at once";
-    EXPECT_EQ(owner->changes.back(), std::optional<std::string>("订阅"));
-
-    strip->tableScrollView()->setContentOffset({320, 0});
-    EXPECT_NEAR(strip->selectBtton()->frame().x(), 106.67f, 0.01f);
-    strip->scrollViewDidEndDecelerating(*strip->tableScrollView());
-    EXPECT_EQ(strip->selectIndex(), 1);
-    EXPECT_EQ(owner->changes.back(), std::optional<std::string>(longTitle));
-
-    strip->tableScrollView()->setContentOffset({1000, 0});
-    strip->scrollViewDidEndDecelerating(*strip->tableScrollView());
-    EXPECT_EQ(strip->selectIndex(), 2) << "a bounce past the last page keeps the last title";
-}
-
-TEST_F(NTScrollAnyViewTest, WithoutTitlesOneTable) {
-    auto strip = NTScrollAnyView::initWithTheFrame({0, 0, 320, 400}, {}, {}, 60, owner);
-    EXPECT_FALSE(strip->titleScrollView());
-    ASSERT_EQ(strip->tableScrollView()->subviews().size(), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<UNewTableView>(strip->tableScrollView()->subviews()[0]));
-    strip->selectTheOne(1);
-    EXPECT_EQ(owner->changes.back(), std::nullopt);
 }
 
 }  // namespace

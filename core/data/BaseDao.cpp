@@ -8,7 +8,7 @@ namespace paperlark {
 namespace {
 
 struct Slot {
-    std::recursive_mutex lock;
+    std::mutex lock;
     std::shared_ptr<BaseDao> holder;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Screen.h"
 
@@ -11,6 +13,12 @@ namespace paperlark {
 AppServices::AppServices() : favorites_(FavoriteStore::create([] { return session().ensureSessionKey(); })) {}
 
 AppServices::~AppServices() = default;
+
+void AppServices::setTheUserSpecialty() {
+    const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
+    if (!ids || !ids->is_array()) return;
+    NTDataService::initTheService()->setPostSpecialtyWithData(*ids);
+}
 
 bool AppServices::isConnect() {
     return platform::Reachability::shared().isReachable();

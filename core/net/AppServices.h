@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "core/data/ReplyStore.h"
+#include "core/data/SettingsFlags.h"
 #include "core/data/Services.h"
 #include "core/net/FavoriteStore.h"
-#include "core/net/SettingsFlags.h"
 
 namespace paperlark {
 
@@ -45,7 +45,8 @@ public:
     void setBrightness(const std::string& key) override { settings_.setBrightness(key); }
     double getBrightness(const std::string& key) { return settings_.getBrightness(key); }
     bool isSpecialtySuccess() override { return settings_.isSpecialtySuccess(); }
-    void setTheUserSpecialty() override { settings_.setTheUserSpecialty(); }
+    // Hands the specialties still waiting to be saved to the (blocking) specialty save.
+    void setTheUserSpecialty() override;
     void setgetMessage() override { settings_.setgetMessage(); }
     bool getMessage() override { return settings_.getMessage(); }
 

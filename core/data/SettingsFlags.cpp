@@ -1,9 +1,7 @@
-#include "core/net/SettingsFlags.h"
+#include "core/data/SettingsFlags.h"
 
 #include "core/data/ApplicationConfig.h"
-#include "core/net/NTDataService.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -78,12 +76,6 @@ double SettingsFlags::getBrightness(const std::string& key) {
 
 bool SettingsFlags::isSpecialtySuccess() {
     return flag("isSprcialty");
-}
-
-void SettingsFlags::setTheUserSpecialty() {
-    const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
-    if (!ids || !ids->is_array()) return;
-    NTDataService::initTheService()->setPostSpecialtyWithData(*ids);
 }
 
 // --- Memory flags and values.

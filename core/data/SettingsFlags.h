@@ -12,7 +12,7 @@ class UserDefaults;
 namespace paperlark {
 
 // The settings flags kept in the settings file (each setter creates the file when it is missing, each
-// reader answers no when the file or key is), the brightness store, the specialty state, and the small
+// reader answers no when the file or key is), the brightness store, whether the specialties were saved, and the small
 // flags and values kept in memory for the life of the process.
 //
 // The memory flags are touched by the main thread only (request starts, screens), which they assert.
@@ -34,8 +34,6 @@ public:
     double getBrightness(const std::string& key);
 
     bool isSpecialtySuccess();
-    // Hands the specialties still waiting to be saved to the (blocking) specialty save.
-    void setTheUserSpecialty();
 
     // Memory flags and values.
     void setWarnIsNotConnected(bool shown);
