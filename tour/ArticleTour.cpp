@@ -1,0 +1,237 @@
+#include "tour/TourSteps.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "account/NewShare.h"
+#include "article/CommentViewController.h"
+#include "article/CycleContentViewController.h"
+#include "article/ImageScrollViewController.h"
+#include "article/PdfViewController.h"
+#include "article/RefreshView.h"
+#include "core/data/SharedShare.h"
+#include "core/net/ServletAddress.h"
+#include "platform/foundation/Settings.h"
+#include "platform/media/MoviePlayerViewController.h"
+#include "platform/net/URLConnection.h"
+#include "platform/pdf/PdfThumbQueue.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+bool hasAttachment(const Json& item, const std::string& type) {
+    for (const auto& a : platform::jsonArray(item, "attachList"))
+        if (platform::jsonText(a, "attachtype") == type) return true;
+    return false;
+}
+
+// The home list's article with the most companions: pictures first, then sound, then video.
+Json homeArticle() {
+    auto share = sharedShare();
+    const std::string key = share ? share->getSessionKey() : "null";
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
+        15);
+    request.method = "POST";
+    const auto result = platform::URLConnection::sendSynchronous(request);
+    auto reply = platform::parseJson(result.body);
+    if (!reply) return nullptr;
+    Json best = nullptr;
+    int bestScore = -1;
+    for (const auto& item : platform::jsonArray(*reply, "obj")) {
+        const int score =
+            4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
+        if (score > bestScore) {
+            best = item;
+            bestScore = score;
+        }
+    }
+    if (!best.is_object())
+        std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
+    return best;
+}
+
+std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
+    auto nav = d.tabNavigation();
+    return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
+}
+
+// Drags the page until the abstract's first lines sit near the top.
+void dragToAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page) {
+    if (!page->textView()) return;
+    d.dragView(page->scrollView(), page->textView()->frame().origin.y - 80 - page->scrollView()->contentOffset().y);
+    d.advance(1);
+}
+
+// The reading settings from the bar's "Aa", one of its text sizes, then a tap beside the panel.
+void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page, bool large) {
+    for (const auto& item : page->navigationItem()->rightBarButtonItems())
+        if (item && item->customView()) d.tap(item->customView());
+    d.advance(1);
+    auto panel = page->navmore();
+    if (!panel || panel->isHidden()) return d.missing("the reading settings");
+    d.tap(panel->box()->viewWithTag(large ? 2046 : 1024));
+    d.advance(1);
+    d.tap(panel->subviews().front());
+    d.advance(1);
+}
+
+}  // namespace
+
+void addArticleTour(ScreenTour& tour) {
+    tour.add("article", [](TourDriver& d) {
+        auto nav = d.tabNavigation();
+        const Json item = homeArticle();
+        if (!nav || item.is_null()) {
+            std::fprintf(stderr, "tour: no article to open (navigation %d)\n", nav != nullptr);
+            return;
+        }
+        // The reader finds the article in the home list and taps its row.
+        if (!d.tapRowTitled(platform::jsonText(item, "itemName").value_or("")))
+            return d.missing("the article's row in the home list");
+        d.advance(1);
+        auto page = topArticle(d);
+        if (!page) return;
+        d.waitUntil([&] { return page->pictureView() && page->pictureView()->image() && !page->hasImageArrayEmpty(); },
+                    10);
+        d.advance(1);
+        d.snap("article", "文献详情：中文摘要");
+        d.tap(page->changeLanguage());
+        d.advance(1);
+        dragToAbstract(d, page);
+        d.snap("article-english", "文献详情：英文摘要");
+        d.tap(page->changeLanguage());
+        d.advance(1);
+        chooseTextSize(d, page, true);
+        dragToAbstract(d, page);
+        d.snap("article-large", "文献详情：大字号");
+        chooseTextSize(d, page, false);
+        d.dragView(page->scrollView(), -page->scrollView()->contentOffset().y);
+        d.advance(1);
+    });
+    tour.add("article-panels", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page) return;
+        for (const auto& item : page->navigationItem()->rightBarButtonItems())
+            if (item && item->customView()) d.tap(item->customView());
+        d.advance(1);
+        d.snap("article-settings", "阅读设置：字号与亮度");
+        if (auto panel = page->navmore(); panel && !panel->isHidden()) d.tap(panel->subviews().front());
+        d.advance(1);
+        d.tap(page->toolBar()->moreView());
+        d.advance(1);
+        d.snap("article-share-panel", "分享与产品反馈");
+        // The panel's "分享" opens the share sheet; the reader leaves it without sharing.
+        if (d.tapText("分享")) {
+            d.advance(1);
+            d.snap("article-share-sheet", "分享：选择分享目标");
+            d.tapText("取消");
+            d.advance(1);
+        }
+        if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden())
+            d.tap(panel->subviews().front());
+        d.advance(1);
+    });
+    tour.add("comments-pull", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page) return;
+        d.tap(page->toolBar()->commentView());
+        d.advance(1);
+        auto comments = d.visibleAs<CommentViewController>();
+        if (!comments) return;
+        d.waitUntil([&] { return !comments->isRequest(); }, 10);
+        d.advance(1);
+        // The paging is pictured on the busiest article's comments (a later step); here the list's own
+        // pull-down header, while the finger is still down.
+        auto table = comments->commentTableView();
+        const platform::Point start = table->convertPointToView(table->bounds().center(), nullptr);
+        d.pressAt(start);
+        for (float y : {10.f, 30.f, 50.f, 70.f, 80.f}) d.moveTo({start.x, start.y + y});
+        d.advance(1);
+        d.snap("pull-down-header", "下拉刷新");
+        for (float y : {110.f, 140.f, 170.f}) d.moveTo({start.x, start.y + y});
+        d.advance(1);
+        d.snap("pull-down-header-release", "松开即刷新");
+        d.releaseAt({start.x, start.y + 170});
+        d.waitUntil([&] { return !comments->isRequest(); }, 10);
+        d.advance(1);
+        d.tapBack();
+        d.advance(1);
+    });
+    tour.add("article-audio", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || page->soundViews().empty()) return;
+        auto player = page->soundViews().front();
+        d.tap(player->playButton());
+        d.waitUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }, 10);
+        d.advance(2);
+        d.snap("article-audio", "音频播放");
+        d.tap(player->stopButton());
+        d.advance(1);
+    });
+    tour.add("picture-viewer", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || !page->pictureView()) return;
+        d.tap(page->pictureView());
+        d.advance(1);
+        auto nav = d.tabNavigation();
+        auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
+        if (!viewer) return;
+        auto first = viewer->pageAt(0);
+        d.waitUntil([&] { return first && first->remoteImageView()->image(); }, 10);
+        d.advance(1);
+        d.snap("picture-viewer", "查看图片");
+        // A tap on the caption bar hides it; a tap on the picture brings it back.
+        if (viewer->footView() && !viewer->footView()->isHidden()) {
+            d.tap(viewer->footView());
+            d.advance(1);
+            d.snap("picture-viewer-no-caption", "查看图片：隐藏说明");
+            d.tap(first);
+            d.advance(1);
+        }
+        d.doubleTapView(first);
+        d.advance(1);
+        d.snap("picture-zoom", "查看图片：双击放大");
+        d.tapBack();
+        d.advance(1);
+    });
+    tour.add("article-fulltext", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page || !page->PDFButton()) return;
+        // A logged-out tap asks for a log-in first.
+        if (!NewShare::isLogin()) {
+            d.tap(page->PDFButton());
+            d.advance(1);
+            d.snap("article-fulltext-login", "全文下载：请先登录");
+            if (!d.logInFromThePrompt()) return;
+            if (d.visibleScreen() != page) return d.missing("the article page after the log-in");
+        }
+        d.tap(page->PDFButton());
+        d.waitUntil([&] { return page->PDFButton()->titleForState(platform::StateNormal) == "打开PDF"; }, 30);
+        d.advance(1);
+        d.snap("article-fulltext", "全文下载完成：打开PDF");
+        d.tap(page->PDFButton());
+        d.advance(1);
+        d.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        d.advance(1);
+        d.snap("article-fulltext-viewer", "打开全文：PDF阅读");
+        // The viewer covers the whole window: it is presented from the root screen.
+        if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(
+                d.window()->rootViewController()->presentedViewController()))
+            d.tap(viewer->mainToolbar()->doneButton());
+        d.advance(1);
+    });
+    tour.move("article-back", [](TourDriver& d) {
+        if (topArticle(d)) d.tapBack();
+        d.advance(1);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,89 @@
+#include "tour/TourSteps.h"
+
+#include "browse/NTHomeViewController.h"
+#include "core/views/RemoteImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<NTHomeViewController> homePage(TourDriver& driver) {
+    auto navigation = driver.tabNavigation();
+    if (!navigation || navigation->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front());
+}
+
+bool filled(const Json& list) {
+    return list.is_array() && !list.empty();
+}
+
+// Pictures come over the network: give them a moment, and go on without them if they do not come.
+void waitForPictures(TourDriver& driver, const std::shared_ptr<View>& root) {
+    std::function<bool(const View&)> loading = [&](const View& view) {
+        if (auto picture = dynamic_cast<const RemoteImageView*>(&view))
+            if (!picture->isHidden() && !picture->imageURL().empty() && picture->image() == picture->placeholderImage())
+                return true;
+        for (const auto& sub : view.subviews())
+            if (loading(*sub)) return true;
+        return false;
+    };
+    driver.waitUntil([&] { return root && !loading(*root); }, 5);
+}
+
+}  // namespace
+
+void addHomeTour(ScreenTour& tour) {
+    tour.add("home", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        if (!page) return;
+        driver.waitUntil([&] {
+            auto left = page->leftTable();
+            return left && filled(left->FirTableData()) && filled(left->SecTableData()) && page->cycleScrollView();
+        });
+        driver.advance(1);
+        waitForPictures(driver, page->view());
+        driver.snap("home", "首页：Morvenleaf精选");
+    });
+    tour.add("home-more", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        if (!page || !page->leftTable()) return;
+        for (const auto& cell : page->leftTable()->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<CleaningTableView0Cell>(cell);
+            if (row && row->ShowMoreBtn()->frame().width() > 0) {
+                driver.tap(row->ShowMoreBtn());
+                break;
+            }
+        }
+        driver.advance(1);
+        waitForPictures(driver, page->view());
+        driver.snap("home-more", "首页：编辑推荐展开为十篇");
+    });
+    tour.add("home-everyone", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        if (!page) return;
+        driver.tapText(NTHomeViewController::kRightTitle);
+        driver.waitUntil([&] { return page->rightTable() && filled(page->rightTable()->TableData()); });
+        driver.advance(1);
+        driver.snap("home-everyone", "首页：大家都在看");
+    });
+    tour.add("home-article", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        auto navigation = driver.tabNavigation();
+        if (!page || !navigation || !page->rightTable()) return;
+        auto cells = page->rightTable()->visibleCells();
+        if (cells.empty()) return;
+        driver.tap(cells.front());
+        driver.advance(1);
+        driver.snap("home-article", "从首页打开的文献");
+        if (navigation->viewControllers().size() > 1) navigation->popViewController(false);
+        driver.advance(1);
+        driver.tapText(NTHomeViewController::kLeftTitle);
+        driver.advance(1);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,150 @@
+#include "tour/TourSteps.h"
+
+#include "account/NewShare.h"
+#include "browse/JournalAllViewController.h"
+#include "browse/JournalListViewController.h"
+#include "browse/NTDropSelectView.h"
+#include "browse/NTJournalViewController.h"
+#include "browse/allOfJournal.h"
+#include "browse/oneOfJournal.h"
+#include "core/data/SharedShare.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+
+namespace paperlark {
+
+namespace {
+
+constexpr const char* kTourAccount = "13800000002";  // the stand-in's complete student
+
+// The first button of the screen's left bar item: its back (or "me") button.
+std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
+    if (!screen) return nullptr;
+    for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
+        std::vector<std::shared_ptr<platform::Button>> buttons;
+        collectShownViews(item->customView(), buttons);
+        if (!buttons.empty()) return buttons.front();
+    }
+    return nullptr;
+}
+
+// The log-in screen the prompt presented: account, password, then its "登录" button.
+void logInThroughTheFlow(TourDriver& driver) {
+    auto screen = driver.visibleScreen();
+    if (!screen) return;
+    std::vector<std::shared_ptr<platform::TextField>> fields;
+    collectShownViews(screen->view(), fields);
+    if (fields.size() < 2) {
+        driver.missing("the log-in fields");
+        return;
+    }
+    fields[0]->setText(kTourAccount);
+    fields[1]->setText(TourDriver::kPassword);
+    fields[1]->resignFirstResponder();
+    driver.advance(0.5);
+    if (auto submit = buttonTitled(screen->view(), "登录"))
+        driver.tap(submit);
+    else
+        driver.missing("the log-in button");
+    driver.waitUntil([] { return NewShare::isLogin(); });
+    driver.advance(2);
+}
+
+}  // namespace
+
+void addJournalTour(ScreenTour& tour) {
+    tour.add("journals", [](TourDriver& driver) {
+        if (!driver.tapTab("期刊")) return;
+        driver.settle();
+        driver.snap("journals", "期刊：订阅的期刊（未登录时为推荐期刊）与更新数");
+    });
+    tour.add("journal-catalogue", [](TourDriver& driver) {
+        auto grid = findView<allOfJournal>(driver.window());
+        if (!grid || grid->itemViews().empty()) return;
+        driver.tap(grid->itemViews().back()->Btn());
+        driver.settle();
+        driver.snap("journal-catalogue", "期刊订阅：推荐期刊");
+    });
+    tour.add("journal-dropdown", [](TourDriver& driver) {
+        auto drop = findView<NTDropSelectView>(driver.window());
+        if (!drop) return;
+        driver.tap(drop->leftButton());
+        driver.advance(0.5);
+        if (!driver.tapText("内科")) return;
+        driver.advance(0.5);
+        driver.snap("journal-dropdown", "期刊订阅：专科筛选");
+        driver.tapText("呼吸内科");
+        driver.settle();
+        driver.snap("journal-catalogue-specialty", "期刊订阅：呼吸内科的期刊");
+    });
+    tour.add("journal-articles", [](TourDriver& driver) {
+        auto table = findView<platform::TableView>(driver.window());
+        if (!table || table->numberOfRowsInSection(0) == 0) return;
+        driver.tap(table->visibleCells().front());
+        driver.settle();
+        driver.snap("journal-articles", "一本期刊的文献列表");
+    });
+    tour.add("journal-catalogue-login", [](TourDriver& driver) {
+        if (auto back = leftBarButton(driver.visibleScreen())) driver.tap(back);
+        driver.settle();
+        auto catalogue = driver.visibleAs<JournalAllViewController>();
+        if (!catalogue) return;
+        if (!NewShare::isLogin()) {
+            auto free = buttonTitled(catalogue->table(), "免费订阅");
+            if (!free) return;
+            driver.tap(free);
+            driver.advance(0.5);
+            driver.snap("journal-catalogue-login", "期刊订阅：未登录时免费订阅先登录");
+            driver.tapText("登录");
+            driver.advance(1);
+            logInThroughTheFlow(driver);
+        }
+        if (auto free = buttonTitled(catalogue->table(), "免费订阅")) {
+            driver.tap(free);
+            driver.settle();
+        }
+        driver.snap("journal-catalogue-subscribed", "期刊订阅：登录后订阅（已订阅的行，已读新刊的图钉）");
+    });
+    tour.add("journals-logged-in", [](TourDriver& driver) {
+        driver.backToTabs();
+        driver.tapTab("期刊");
+        driver.settle();
+        auto tab = driver.visibleAs<NTJournalViewController>();
+        // The reader's own journals come with the edit button.
+        if (tab) driver.waitUntil([&] { return tab->isEditButtonShown(); }, 5);
+        driver.advance(1);
+        driver.snap("journals-logged-in", "期刊：登录后为订阅的期刊");
+        const auto edit = tab && tab->isEditButtonShown() ? driver.barButtonAtEnd(true) : nullptr;
+        if (!edit) return;
+        driver.tap(edit);
+        driver.advance(1);
+        driver.snap("journals-edit", "期刊：编辑（删除订阅）");
+        driver.tap(edit);
+        driver.advance(1);
+        // A journal without articles, when the reader has one: its list shows the empty-list picture.
+        for (std::size_t i = 0; i + 1 < tab->JournalView()->itemViews().size(); ++i) {
+            driver.tap(tab->JournalView()->itemViews()[i]->Btn());
+            driver.settle();
+            auto list = driver.visibleAs<JournalListViewController>();
+            const bool empty = list && list->myBgImageView() && !list->myBgImageView()->isHidden();
+            if (!list) break;
+            if (empty) driver.snap("journal-empty", "没有文献的期刊");
+            if (auto back = leftBarButton(list)) driver.tap(back);
+            driver.settle();
+            if (empty) break;
+        }
+    });
+    tour.add("home-logged-in", [](TourDriver& driver) {
+        driver.tapTab("首页");
+        driver.settle();
+        driver.snap("home-logged-in", "首页：登录后的推荐与收藏标记");
+        // The next steps start logged out.
+        if (auto share = sharedShare()) share->logout();
+        driver.advance(1);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,173 @@
+#include "tour/TourSteps.h"
+
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "core/data/SharedShare.h"
+#include "core/screens/Navigator.h"
+#include "library/AllHelpView.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "library/NTWriteCommentView.h"
+#include "library/NewInfoViewController.h"
+#include "library/NewMoreViewController.h"
+#include "library/NewSettingViewController.h"
+#include "library/TitlePicViewController.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+
+namespace paperlark {
+
+namespace {
+
+// The tab root's "me" button (the left bar item); the page itself when no button is found.
+void openMe(TourDriver& d) {
+    auto top = d.tabTopScreen();
+    if (!top) return;
+    for (const auto& item : top->navigationItem()->leftBarButtonItems()) {
+        if (auto button = findView<platform::Button>(item->customView())) {
+            d.tap(button);
+            d.advance(1);
+            if (std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) return;
+        }
+    }
+    Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
+    d.advance(1);
+}
+
+std::shared_ptr<NUserDataService>& loginService() {
+    static std::shared_ptr<NUserDataService> service;
+    return service;
+}
+
+}  // namespace
+
+void addMeTour(ScreenTour& tour) {
+    tour.add("me-logged-out", [](TourDriver& d) {
+        if (auto share = sharedShare(); share && share->isLogin()) share->logout();
+        openMe(d);
+        d.snap("me-logged-out", "我：未登录");
+    });
+    tour.add("me-settings-logged-out", [](TourDriver& d) {
+        if (!d.tapText("设置")) return;
+        d.advance(1);
+        d.snap("settings-logged-out", "设置：未登录（无账户相关项）");
+        d.tapText("清除缓存");
+        d.advance(0.3);
+        d.snap("settings-cache-cleared", "设置：清除缓存");
+        d.advance(1);
+        d.goBack();
+    });
+    tour.add("me-more", [](TourDriver& d) {
+        if (!d.tapText("更多")) return;
+        d.advance(1);
+        d.snap("more", "更多");
+        if (d.tapText("新功能介绍")) {
+            d.advance(1);
+            d.snap("help-pictures", "新功能介绍：帮助图片");
+            d.goBack();
+        }
+    });
+    tour.add("wallpapers", [](TourDriver& d) {
+        if (!d.tapText("主题壁纸")) return;
+        d.settle();
+        d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
+        auto grid = std::dynamic_pointer_cast<TitlePicViewController>(d.tabTopScreen());
+        if (grid && !grid->picData()->empty()) {
+            grid->selectArchiveAction(4, "壁纸");
+            d.settle();
+            d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");
+            if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(d.tabTopScreen())) {
+                pager->shareAction();
+                d.advance(0.5);
+                d.snap("wallpaper-sheet", "主题壁纸：分享或保存");
+                d.tapText("取消");
+                d.advance(0.5);
+            }
+            d.goBack();
+        }
+        d.goBack();  // the wallpapers
+        d.goBack();  // the more page
+    });
+    tour.add("me-logged-in", [](TourDriver& d) {
+        auto& service = loginService();
+        service = NUserDataService::init();
+        service->RequestWithData({{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", "abc123"}});
+        if (!d.waitUntil([] { return NewShare::isLogin(); }, 20)) return;
+        if (auto share = sharedShare()) share->setLogin();
+        d.advance(1);
+        // The page redraws its header when it comes into view again.
+        if (d.tapText("设置")) {
+            d.advance(1);
+            d.snap("settings-logged-in", "设置：已登录（接收推送消息：开）");
+            if (auto settings = std::dynamic_pointer_cast<NewSettingViewController>(d.tabTopScreen())) {
+                d.tap(settings->SendMessageButton());
+                d.advance(0.3);
+                d.snap("settings-push-off", "设置：接收推送消息：关");
+                d.tap(settings->SendMessageButton());
+                d.advance(0.3);
+            }
+            d.goBack();
+        }
+        d.snap("me-logged-in", "我：已登录（医生）");
+    });
+    tour.add("me-version-check", [](TourDriver& d) {
+        if (!d.tapText("检查更新")) return;
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+        d.advance(0.2);
+        d.snap("me-version-check", "我：检查更新（已是最新版本）");
+        d.advance(1);
+        // The store now offers a newer version: the check says so, and the page's next opening too.
+        const auto answer = platform::URLConnection::sendSynchronous(platform::URLRequest::formPost(
+            platform::Settings::shared().baseUrl() + "/standin/control", "m=setStoreVersion&version=9.0", 10));
+        if (answer.error) return;
+        if (!d.tapText("检查更新")) return;
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+        d.advance(0.5);
+        d.snap("me-new-version", "我：有新版本");
+        d.tapText("知道了");
+        d.advance(0.5);
+        d.goBack();
+        d.advance(1);
+        openMe(d);
+        d.snap("me-new-version-row", "我：检查更新一行显示“有新版本”");
+    });
+    tour.add("me-logout", [](TourDriver& d) {
+        if (!d.tapText("退出登录")) return;
+        d.advance(0.5);
+        d.snap("me-logout-question", "我：确定要退出吗？");
+        d.tapText("退出");
+        d.advance(0.3);
+        d.snap("me-logged-out-again", "我：退出成功");
+        d.advance(1);
+        d.goBack();
+    });
+    tour.add("help-overlays", [](TourDriver& d) {
+        auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);
+        cleaning->show();
+        d.advance(0.3);
+        d.snap("help-overlay", "帮助浮层：右滑");
+        cleaning->removeFromSuperview();
+        auto rate = AllHelpView::initWithFrame({}, "evaluate", nullptr);
+        rate->show();
+        d.advance(0.3);
+        d.snap("help-rate-prompt", "帮助浮层：评价提示");
+        rate->removeFromSuperview();
+        auto wall = WallView::initWithFrame({0, 0, 320, 480});
+        wall->show();
+        d.advance(0.5);
+        d.snap("picture-wall", "图片墙（首次显示带帮助）");
+        d.window()->layoutIfNeeded();
+        for (const auto& view : std::vector<std::shared_ptr<platform::View>>(d.window()->subviews()))
+            if (std::dynamic_pointer_cast<AllHelpView>(view) || view == wall) view->removeFromSuperview();
+        auto card = NTWriteCommentView::initCommentViewOnTheWindow();
+        card->showTheLoginWarn();
+        d.advance(0.3);
+        d.snap("rate-card", "评分卡片");
+        card->closeTheView();
+        d.advance(0.3);
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,151 @@
+#include "tour/TourSteps.h"
+
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/ProfileScreens.h"
+#include "usercenter/UBingEmailViewController.h"
+#include "usercenter/UBingTelViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/USpecialtiesViewController.h"
+
+namespace paperlark {
+
+using platform::ViewController;
+
+namespace {
+
+void back(TourDriver& d) {
+    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(d.visibleScreen())) screen->backAction();
+    d.advance(1.5);
+}
+
+}  // namespace
+
+void addProfileTour(ScreenTour& tour) {
+    tour.add("profile-doctor", [](TourDriver& d) {
+        d.logInDirectly("13800000006");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        if (!profile) return;
+        d.snap("uc-profile-doctor", "医生用户信息");
+        profile->fieldView("titles")->becomeFirstResponder();
+        d.advance(0.5);
+        d.snap("uc-profile-doctor-title", "医生用户信息：选择职称");
+        profile->fieldView("name")->becomeFirstResponder();
+        profile->fieldView("name")->resignFirstResponder();
+        d.tap(profile->BingTelButton());
+        d.advance(1);
+        auto bind = d.visibleAs<UBingTelViewController>();
+        if (!bind) return;
+        d.tap(bind->codeButton());
+        d.waitUntil([&] { return !TourDriver::smsCode("13800000006").empty(); }, 20);
+        d.advance(1);
+        d.tapDialog();
+        d.advance(3);
+        bind->fieldView("password")->setText(TourDriver::kPassword);
+        bind->fieldView("code")->setText(TourDriver::smsCode("13800000006"));
+        d.snap("uc-bind-phone", "绑定手机：验证码倒计时");
+        d.tap(bind->submitButton());
+        d.waitUntil([&] { return d.visibleScreen() == profile; }, 20);
+        d.advance(1);
+        d.snap("uc-bind-phone-done", "绑定手机：成功，回到用户信息");
+        d.tapDialog();
+        d.tap(profile->BingEmailButton());
+        d.advance(1);
+        auto email = d.visibleAs<UBingEmailViewController>();
+        if (!email) return;
+        email->fieldView("email")->setText("wang@");
+        email->textField();
+        d.advance(0.5);
+        d.snap("uc-bind-email-list", "绑定邮箱：邮箱后缀提示");
+        email->selectEmailAction("wang@163.com");
+        email->fieldView("password")->setText(TourDriver::kPassword);
+        d.tap(email->submitButton());
+        d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
+        d.advance(1);
+        d.snap("uc-bind-email", "绑定邮箱：服务器的回答");
+        d.tapDialog();
+        back(d);
+        // The wheel was opened: back saves, then closes.
+        back(d);
+        d.advance(2);
+    });
+    tour.add("profile-student", [](TourDriver& d) {
+        d.logInDirectly("13800000002");
+        auto profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
+        if (!profile) return;
+        d.snap("uc-profile-student", "学生用户信息");
+        profile->submitAction();
+        d.advance(0.3);
+        d.snap("uc-profile-student-saving", "学生用户信息：保存中");
+        d.advance(2);
+        d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
+        d.advance(1);
+        profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
+        if (!profile) return;
+        d.tap(profile->ToDoctor());
+        d.advance(1);
+        auto become = d.visibleAs<UBecomeDoctorViewController>();
+        if (!become) return;
+        d.snap("uc-become-doctor", "成为医生");
+        become->openPlacePanel();
+        d.advance(1);
+        if (auto panel = become->HospitalView()) {
+            panel->textField()->setText("协和");
+            panel->textChanged();
+            d.advance(0.5);
+            d.tapText("北京协和医院");
+            d.advance(1);
+        }
+        d.chooseOnWheel(become->fieldView("department"), 1, "uc-become-doctor-department", "成为医生：选择科室");
+        d.chooseOnWheel(become->fieldView("titles"), 1);
+        d.tap(become->submitButton());
+        d.waitUntil([&] { return d.visibleScreen() != become; }, 20);
+        d.advance(2);
+        d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
+    });
+    tour.add("interests", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        d.advance(1);
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
+        if (!screen || screen->cards().empty()) return;
+        d.tap(screen->cards()[0]->selectAllButton());
+        if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
+            d.tap(screen->cards()[2]->items()[0]->button());
+        d.advance(0.5);
+        d.snap("uc-interests", "自定义专科（未登录：按设备保存）");
+        d.tap(screen->cards()[0]->selectAllButton());
+        if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
+            d.tap(screen->cards()[2]->items()[0]->button());
+        screen->backAction();
+        d.advance(0.5);
+        d.snap("uc-interests-none", "自定义专科：至少选择一个");
+        d.tapText("确认");
+        d.advance(0.5);
+        d.tap(screen->cards()[1]->selectAllButton());
+        screen->backAction();
+        d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);
+        d.advance(1);
+    });
+    tour.add("bind-after-login", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
+        d.advance(1);
+        auto login = d.visibleAs<ULoginViewController>();
+        if (!login) return;
+        login->fieldView("account")->setText("mail07@example.com");
+        login->fieldView("password")->setText(TourDriver::kPassword);
+        d.tap(login->submitButton());
+        d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
+        d.advance(1.5);
+        d.snap("uc-bind-after-login", "登录后绑定手机（不可跳过）");
+        d.closeFlows();
+    });
+}
+
+}  // namespace paperlark

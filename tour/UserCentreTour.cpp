@@ -1,0 +1,162 @@
+#include "tour/TourSteps.h"
+
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "usercenter/HospitalSelectView.h"
+#include "usercenter/SSOLoginViewController.h"
+#include "usercenter/UActivateUserViewController.h"
+#include "usercenter/UIdentityForms.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+
+namespace paperlark {
+
+using platform::ViewController;
+
+namespace {
+
+void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+    if (!field) return;
+    field->setText(text);
+    d.advance(0.5);
+}
+
+std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
+    NewShare::getLogoutSessionKey();
+    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
+    d.advance(1);
+    return d.visibleAs<ULoginViewController>();
+}
+
+void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, const std::string& account) {
+    if (!login) return;
+    type(d, login->fieldView("account"), account);
+    type(d, login->fieldView("password"), TourDriver::kPassword);
+    login->fieldView("password")->resignFirstResponder();
+    d.tap(login->submitButton());
+    d.waitUntil([&] { return d.visibleScreen() != login || d.window()->subviews().size() > 1; }, 20);
+    d.advance(1);
+}
+
+}  // namespace
+
+void addUserCentreTour(ScreenTour& tour) {
+    tour.add("login-prompt", [](TourDriver& d) {
+        NTPopLoginWarn::initOnTheWindowWithDelegate(d.visibleScreen(false))->showTheLoginWarn();
+        d.advance(0.5);
+        d.snap("uc-login-prompt", "登录提示（写操作需要登录）");
+        d.tapText("登录");
+        d.advance(1);
+        d.snap("uc-login", "登录");
+        if (auto login = d.visibleAs<ULoginViewController>()) {
+            login->fieldView("account")->setText("");
+            d.tap(login->submitButton());
+            d.advance(0.3);
+            d.snap("uc-login-empty", "登录：未输入账号");
+            d.advance(2);
+            type(d, login->fieldView("account"), "13800000001");
+            type(d, login->fieldView("password"), "abc_12");
+            d.tap(login->submitButton());
+            d.advance(0.5);
+            d.snap("uc-login-password", "登录：密码不合规则");
+            d.tapDialog();
+        }
+        d.closeFlows();
+    });
+    tour.add("activation-and-doctor", [](TourDriver& d) {
+        auto login = openLogin(d);
+        logIn(d, login, "13800000004");
+        d.snap("uc-activate-refused", "手机号未激活：转到激活");
+        d.tapDialog();
+        auto activate = d.visibleAs<UActivateUserViewController>();
+        if (!activate) return;
+        d.tap(activate->codeButton());
+        d.waitUntil([&] { return !TourDriver::smsCode("13800000004").empty(); }, 20);
+        d.advance(5);
+        type(d, activate->fieldView("code"), TourDriver::smsCode("13800000004"));
+        activate->fieldView("code")->resignFirstResponder();
+        d.snap("uc-activate", "激活：验证码倒计时");
+        d.tap(activate->submitButton());
+        d.waitUntil([&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; }, 20);
+        d.advance(2);
+        d.snap("uc-identity", "选择身份");
+        auto identity = d.visibleAs<USelectIdentityViewController>();
+        if (!identity) return;
+        d.tap(identity->docButton());
+        d.advance(1);
+        auto form = d.visibleAs<UDocRegisterViewController>();
+        if (!form) return;
+        d.snap("uc-doctor", "医生身份");
+        type(d, form->fieldView("name"), "张三");
+        form->openPlacePanel();
+        d.advance(1);
+        d.snap("uc-hospital-provinces", "选择医院：省份");
+        d.tapText("北京市");
+        d.advance(0.5);
+        d.tapText("北京市");
+        d.advance(0.5);
+        d.snap("uc-hospital-city", "选择医院：北京市的医院");
+        d.tapText("北京协和医院");
+        d.advance(1);
+        d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
+        d.chooseOnWheel(form->fieldView("second"), 2);
+        d.tap(form->submitButton());
+        d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);
+        d.advance(0.2);
+        d.snap("uc-doctor-done", "完成：欢迎使用");
+        d.advance(2);
+    });
+    tour.add("student", [](TourDriver& d) {
+        auto login = openLogin(d);
+        logIn(d, login, "13800000003");
+        auto identity = d.visibleAs<USelectIdentityViewController>();
+        if (!identity) return;
+        d.tap(identity->stuButton());
+        d.advance(1);
+        auto form = d.visibleAs<UStuRegisterViewController>();
+        if (!form) return;
+        type(d, form->fieldView("name"), "张");
+        d.tap(form->submitButton());
+        d.advance(0.5);
+        d.snap("uc-student-name", "学生身份：姓名不足两个字");
+        d.tapDialog();
+        form->openPlacePanel();
+        d.advance(1);
+        if (auto panel = form->HospitalView()) {
+            panel->textField()->setText("协和");
+            panel->textChanged();
+            d.advance(0.5);
+            d.snap("uc-school-search", "选择医学院：搜索");
+            d.tapText("北京协和医学院");
+            d.advance(1);
+        }
+        d.snap("uc-student", "学生身份");
+        d.closeFlows();
+    });
+    tour.add("email-activation", [](TourDriver& d) {
+        auto login = openLogin(d);
+        logIn(d, login, "mail05@example.com");
+        d.tapDialog();
+        d.snap("uc-email-activate", "邮箱激活");
+        d.closeFlows();
+    });
+    tour.add("sso", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        SSORequest::saveAccount({{"username", "student02"},
+                                 {"id", 20002},
+                                 {"mobile", "13800000002"},
+                                 {"authenticatemobile", 1},
+                                 {"sessionKey", ""}});
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::SSOLogin, {});
+        d.advance(1);
+        d.snap("uc-sso", "快速登录");
+        SSORequest::removeAccount();
+        d.closeFlows();
+    });
+}
+
+}  // namespace paperlark

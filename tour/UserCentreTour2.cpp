@@ -1,0 +1,244 @@
+#include "tour/TourSteps.h"
+
+#include <ctime>
+#include <functional>
+
+#include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/UChangePasswordViewController.h"
+#include "usercenter/UForgetPassWordViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/URegisterViewController.h"
+#include "usercenter/USMSRegisterViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UTelActivateUserViewController.h"
+
+namespace paperlark {
+
+using platform::ViewController;
+
+namespace {
+
+// A number no account has yet, different on every tour run against the same stand-in.
+std::string freshNumber(int last) {
+    const auto stamp = static_cast<long long>(std::time(nullptr)) % 100000;
+    std::string digits = std::to_string(stamp);
+    digits = std::string(5 - digits.size(), '0') + digits;
+    return "139" + digits + std::to_string(100 + last);
+}
+
+// Types text, then leaves the field, closing the keyboard.
+void typeAndResign(TourDriver& d, const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+    if (!field) return;
+    field->setText(text);
+    field->resignFirstResponder();
+    d.advance(0.5);
+}
+
+std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
+    NewShare::getLogoutSessionKey();
+    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Register, {});
+    d.advance(1);
+    return d.visibleAs<URegisterViewController>();
+}
+
+// Lets the replies come and the clock run (animations, countdowns, pauses) until condition holds.
+bool settle(TourDriver& d, const std::function<bool()>& condition, int rounds = 100) {
+    for (int i = 0; i < rounds; ++i) {
+        if (d.waitUntil(condition, 0.2)) return true;
+        d.advance(0.2);
+    }
+    return condition();
+}
+
+bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& before) {
+    return settle(d, [&] { return TourDriver::smsCode(mobile) != before && !TourDriver::smsCode(mobile).empty(); });
+}
+
+}  // namespace
+
+void addUserCentreTour2(ScreenTour& tour) {
+    tour.add("register-phone", [](TourDriver& d) {
+        auto screen = openRegister(d);
+        if (!screen) return;
+        d.snap("uc2-register", "注册新用户");
+        typeAndResign(d, screen->fieldView("mobile"), "1390000");
+        d.tap(screen->codeButton());
+        d.advance(0.5);
+        d.snap("uc2-register-number", "注册：手机号不足 11 位");
+        d.tapDialog();
+        const std::string mobile = freshNumber(1);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
+        d.tap(screen->codeButton());
+        if (!codeArrived(d, mobile, "")) return;
+        d.advance(5);
+        typeAndResign(d, screen->fieldView("code"), TourDriver::smsCode(mobile));
+        d.snap("uc2-register-countdown", "注册：验证码倒计时");
+        typeAndResign(d, screen->fieldView("password"), "abc_1");
+        d.tap(screen->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-register-password", "注册：密码不合规则");
+        d.tapDialog();
+        typeAndResign(d, screen->fieldView("password"), TourDriver::kPassword);
+        d.tap(screen->submitButton());
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
+        d.advance(1);
+        d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
+        d.closeFlows();
+    });
+    tour.add("register-terms", [](TourDriver& d) {
+        if (!openRegister(d)) return;
+        d.tapText("服务条款");
+        settle(d, [&] { return d.visibleAs<URegisterViewController>() == nullptr; });
+        d.advance(3);
+        d.snap("uc2-terms", "服务条款");
+        d.closeFlows();
+    });
+    tour.add("register-activate", [](TourDriver& d) {
+        // A number registered but not activated, of this run alone.
+        const std::string mobile = freshNumber(3);
+        SyncJsonRequest::send(
+            platform::Settings::shared().servicesHost() + "/standin/accounts?m=addInactive&mobile=" + mobile, "POST",
+            10);
+        auto screen = openRegister(d);
+        if (!screen) return;
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
+        d.tap(screen->codeButton());
+        settle(d, [&] { return d.visibleAs<UTelActivateUserViewController>() != nullptr; });
+        d.advance(1);
+        d.snap("uc2-activate-refused", "已注册未激活：转到激活");
+        d.tapDialog();
+        auto activate = d.visibleAs<UTelActivateUserViewController>();
+        if (!activate) return;
+        const std::string before = TourDriver::smsCode(mobile);
+        d.tap(activate->codeButton());
+        if (!codeArrived(d, mobile, before)) return;
+        d.advance(3);
+        typeAndResign(d, activate->fieldView("code"), TourDriver::smsCode(mobile));
+        typeAndResign(d, activate->fieldView("password"), TourDriver::kPassword);
+        d.snap("uc2-activate", "激活：新密码与验证码");
+        d.tap(activate->submitButton());
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
+        d.advance(1);
+        d.snap("uc2-activate-done", "激活成功：选择身份");
+        d.closeFlows();
+    });
+    tour.add("register-sms", [](TourDriver& d) {
+        auto screen = openRegister(d);
+        if (!screen) return;
+        const std::string mobile = freshNumber(2);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
+        d.tapText("发短信注册");
+        d.advance(1);
+        settle(d, [&] {
+            auto check = d.visibleAs<USMSCheckViewController>();
+            return check && !check->sendMessageButton()->isHidden();
+        });
+        d.advance(1);
+        d.snap("uc2-sms-check", "短信注册：发送注册短信");
+        // The phone sends from the number typed above.
+        platform::Settings::shared().set("deviceMobile", mobile);
+        d.tapText("发送短信");
+        d.advance(1);
+        d.snap("uc2-sms-composer", "短信注册：短信编辑");
+        d.tapText("发送");
+        settle(d, [&] { return d.visibleAs<platform::MessageComposeViewController>() == nullptr; });
+        d.advance(0.5);
+        d.snap("uc2-sms-sent", "短信注册：短信已发送，等待确认");
+        d.tapDialog("关闭");
+        settle(d, [&] { return d.visibleAs<USMSRegisterViewController>() != nullptr; });
+        d.advance(1);
+        auto form = d.visibleAs<USMSRegisterViewController>();
+        if (!form) return;
+        typeAndResign(d, form->fieldView("password"), TourDriver::kPassword);
+        d.tap(form->selectClauseButton());
+        d.tap(form->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-sms-terms", "短信注册：未同意服务条款");
+        d.tapDialog();
+        d.tap(form->selectClauseButton());
+        d.advance(0.5);
+        d.snap("uc2-sms-form", "短信注册：设置密码");
+        d.tap(form->submitButton());
+        settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
+        d.advance(1);
+        d.snap("uc2-sms-done", "短信注册成功：选择身份");
+        d.closeFlows();
+        platform::Settings::shared().set("deviceMobile", "");
+        // Logged in as the new account: change its password from a pushed screen.
+        auto change = RegistrationScreens::changePassword(false);
+        Navigator::shared()->push(d.visibleScreen(false), change, true);
+        d.advance(1);
+        auto screen2 = d.visibleAs<UChangePasswordViewController>();
+        if (!screen2) return;
+        d.snap("uc2-password", "修改密码");
+        typeAndResign(d, screen2->fieldView("oldPassword"), TourDriver::kPassword);
+        typeAndResign(d, screen2->fieldView("NewPassword"), TourDriver::kPassword);
+        d.tap(screen2->submitButton());
+        d.advance(0.5);
+        d.snap("uc2-password-same", "修改密码：新、旧密码一致");
+        d.tapDialog();
+        typeAndResign(d, screen2->fieldView("oldPassword"), "wrong1");
+        typeAndResign(d, screen2->fieldView("NewPassword"), "abc456");
+        d.tap(screen2->submitButton());
+        settle(d, [&] { return screen2->submitButton()->isEnabled(); });
+        d.advance(0.5);
+        d.snap("uc2-password-refused", "修改密码：原始密码错误");
+        d.tapDialog();
+        typeAndResign(d, screen2->fieldView("oldPassword"), TourDriver::kPassword);
+        d.tap(screen2->submitButton());
+        settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
+        d.advance(1);
+        NewShare::getLogoutSessionKey();
+    });
+    tour.add("forget-password", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        NewShare::setUserName("13800000002");
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
+        d.advance(1);
+        auto login = d.visibleAs<ULoginViewController>();
+        if (!login) return;
+        login->forgetAction();
+        d.advance(1);
+        auto screen = d.visibleAs<UForgetPassWordViewController>();
+        if (!screen) return;
+        d.snap("uc2-forget-phone", "找回密码：手机");
+        const std::string before = TourDriver::smsCode("13800000002");
+        d.tap(screen->codeButton());
+        if (!codeArrived(d, "13800000002", before)) return;
+        d.advance(2);
+        typeAndResign(d, screen->fieldView("SMSPassWordTextField"), TourDriver::smsCode("13800000002"));
+        typeAndResign(d, screen->fieldView("passWord"), TourDriver::kPassword);
+        d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
+        d.tap(screen->segmentControl()->buttons()[1]);
+        d.advance(0.5);
+        screen->fieldView("emailTextField")->setText("student02");
+        screen->textField();
+        d.advance(0.5);
+        d.snap("uc2-forget-email", "找回密码：邮箱补全");
+        screen->selectEmailAction("student02@example.com");
+        d.advance(0.5);
+        d.tap(screen->sendEmailButton());
+        settle(d, [&] { return screen->sendEmailButton()->isEnabled(); });
+        d.advance(0.5);
+        d.snap("uc2-forget-email-sent", "找回密码：重置邮件已发送");
+        d.tapDialog();
+        d.tap(screen->segmentControl()->buttons()[0]);
+        d.advance(0.5);
+        d.tap(screen->submitButton());
+        settle(d, [&] { return NewShare::isLogin(); });
+        d.advance(0.2);
+        d.snap("uc2-forget-done", "找回密码：重置并登录");
+        d.advance(2);
+        NewShare::getLogoutSessionKey();
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,108 @@
+#include "tour/TourSteps.h"
+
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+#include "usercenter/ProfileScreens.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/USpecialtiesViewController.h"
+
+namespace paperlark {
+
+namespace {
+
+constexpr const char* kAccountServlet = "/UserService/UserDataNewServlet";
+
+// Tells the stand-in how to answer the account servlet's method m ("drop", "delay" with seconds);
+// an empty mode clears every failure.
+void answerWith(const std::string& m, const std::string& mode, const std::string& extra = {}) {
+    const std::string base = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+    if (mode.empty()) {
+        SyncJsonRequest::send(base + "clearFailures", "POST", 10);
+        return;
+    }
+    SyncJsonRequest::send(base + "setFailure&mode=" + mode + "&targetPath=" + kAccountServlet + "&targetM=" + m + extra,
+                          "POST", 10);
+}
+
+}  // namespace
+
+void addUserCentreTour3(ScreenTour& tour) {
+    tour.add("profile-wheel", [](TourDriver& d) {
+        d.logInDirectly("13800000001");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        if (!profile) return;
+        d.tap(profile->fieldView("titles"));
+        d.advance(0.5);
+        d.snap("uc3-wheel", "用户信息：职称滚轮（完成、取消）");
+        d.tapBack();
+        d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
+        d.advance(1);
+        NewShare::getLogoutSessionKey();
+    });
+    tour.add("interests-retry", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        d.advance(1);
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
+        if (!screen || screen->cards().size() < 2) return;
+        d.tap(screen->cards()[1]->selectAllButton());
+        answerWith("SaveSpecialtyByDeviceID", "drop");
+        d.tapBack();
+        d.waitUntil([&] { return !screen->waitingView() || !screen->waitingView()->isShowing(); }, 20);
+        d.advance(0.1);
+        d.snap("uc3-interests-failed", "自定义专科：保存失败（网络）");
+        d.advance(1);
+        // The network is back, slowly: back saves again.
+        answerWith("", "");
+        answerWith("SaveSpecialtyByDeviceID", "delay", "&seconds=2");
+        d.tapBack();
+        d.advance(0.3);
+        d.snap("uc3-interests-retry", "自定义专科：返回时再次保存");
+        d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);
+        d.advance(1);
+        answerWith("", "");
+    });
+    tour.add("login-failures", [](TourDriver& d) {
+        NewShare::getLogoutSessionKey();
+        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
+        d.advance(1);
+        auto login = d.visibleAs<ULoginViewController>();
+        if (!login) return;
+        login->fieldView("account")->setText("13800000001");
+        login->fieldView("password")->setText("wrong123");
+        d.tap(login->submitButton());
+        d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
+        d.advance(0.5);
+        d.snap("uc3-login-refused", "登录：密码错误");
+        d.tapDialog();
+        answerWith("LoginV2", "drop");
+        login->fieldView("password")->setText(TourDriver::kPassword);
+        d.tap(login->submitButton());
+        d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
+        d.advance(0.2);
+        d.snap("uc3-login-failed", "登录：网络连接不畅");
+        answerWith("", "");
+        d.advance(2);
+        d.closeFlows();
+    });
+    tour.add("profile-load-failure", [](TourDriver& d) {
+        d.logInDirectly("13800000001");
+        answerWith("getUserInfo", "drop");
+        Navigator::shared()->push(d.visibleScreen(false), ProfileScreens::doctorProfile({}, false), true);
+        d.advance(1);
+        d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
+        d.advance(1);
+        d.snap("uc3-profile-load-failed", "用户信息加载失败");
+        d.tapDialog();
+        answerWith("", "");
+        NewShare::getLogoutSessionKey();
+    });
+}
+
+}  // namespace paperlark

@@ -1,0 +1,58 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/Renderer.h"
+#include "tour/TourSteps.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/tests/UserCentreScreenTest.h"
+
+using namespace paperlark;
+using namespace paperlark::screentest;
+
+namespace {
+
+// Runs the sign-up and password steps of the tour on the test's window; pictures go to
+// PAPERLARK_SCREENSHOT_DIR when it is set.
+class Tour2Test : public UserCentreScreenTest, public TourDriver {
+protected:
+    void SetUp() override {
+        UserCentreScreenTest::SetUp();
+        registerRegistrationScreens();
+    }
+    std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
+    bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
+    void tap(const std::shared_ptr<platform::View>& view) override { DriverTest::tap(view); }
+    void advance(double seconds) override { DriverTest::advance(seconds); }
+    bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
+        return runUntil(condition, timeoutSeconds);
+    }
+    void snap(const std::string& name, const std::string&) override {
+        snaps.push_back(name);
+        if (const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR")) {
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(
+                platform::Renderer::screenshot(DriverTest::window(), std::string(folder) + "/" + name + ".png"));
+        }
+    }
+    std::vector<std::string> snaps;
+};
+
+TEST_F(Tour2Test, EveryStepReachesItsScreens) {
+    ScreenTour tour;
+    addUserCentreTour2(tour);
+    for (const auto& step : tour.steps()) {
+        SCOPED_TRACE(step.name);
+        step.step(*this);
+    }
+    EXPECT_EQ(snaps,
+              (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
+                                        "uc2-register-password", "uc2-register-done",     "uc2-terms",
+                                        "uc2-activate-refused",  "uc2-activate",          "uc2-activate-done",
+                                        "uc2-sms-check",         "uc2-sms-composer",      "uc2-sms-sent",
+                                        "uc2-sms-terms",         "uc2-sms-form",          "uc2-sms-done",
+                                        "uc2-password",          "uc2-password-same",     "uc2-password-refused",
+                                        "uc2-forget-phone",      "uc2-forget-phone-code", "uc2-forget-email",
+                                        "uc2-forget-email-sent", "uc2-forget-done"}));
+}
+
+}  // namespace
