@@ -3,6 +3,7 @@
 
 #include "platform/render/Renderer.h"
 #include "tour/TourSteps.h"
+#include "usercenter/RegistrationScreens.h"
 #include "usercenter/tests/UserCentreScreenTest.h"
 
 using namespace paperlark;
@@ -10,8 +11,9 @@ using namespace paperlark::screentest;
 
 namespace {
 
-// Runs the tour's steps on the test's window; pictures go to PAPERLARK_SCREENSHOT_DIR when it is set.
-class TourTest : public UserCentreScreenTest, public TourDriver {
+// Runs the user centre's parts of the tour on the test's window; pictures go to
+// PAPERLARK_SCREENSHOT_DIR when it is set.
+class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
 protected:
     std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
     bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
@@ -20,7 +22,7 @@ protected:
     bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
         return runUntil(condition, timeoutSeconds);
     }
-    void snap(const std::string& name, const std::string& caption) override {
+    void snap(const std::string& name, const std::string&) override {
         snaps.push_back(name);
         if (const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR")) {
             std::filesystem::create_directories(folder);
@@ -28,21 +30,49 @@ protected:
                 platform::Renderer::screenshot(DriverTest::window(), std::string(folder) + "/" + name + ".png"));
         }
     }
+    void run(void (*add)(ScreenTour&)) {
+        ScreenTour tour;
+        add(tour);
+        for (const auto& step : tour.steps()) {
+            SCOPED_TRACE(step.name);
+            step.step(*this);
+        }
+    }
     std::vector<std::string> snaps;
 };
 
-TEST_F(TourTest, EveryStepReachesItsScreens) {
-    ScreenTour tour;
-    addUserCentreTour(tour);
-    for (const auto& step : tour.steps()) {
-        SCOPED_TRACE(step.name);
-        step.step(*this);
-    }
+// The log-in, activation, identity and single-sign-on steps.
+TEST_F(UserCentreTourTest, TheLogInStepsReachTheirScreens) {
+    run(addUserCentreTour);
     EXPECT_EQ(snaps, (std::vector<std::string>{"uc-login-prompt", "uc-login", "uc-login-empty", "uc-login-password",
                                                "uc-activate-refused", "uc-activate", "uc-identity", "uc-doctor",
                                                "uc-hospital-provinces", "uc-hospital-city", "uc-doctor-specialty",
                                                "uc-doctor-done", "uc-student-name", "uc-school-search", "uc-student",
                                                "uc-email-activate", "uc-sso"}));
+}
+
+// The sign-up and password steps.
+TEST_F(UserCentreTourTest, TheSignUpStepsReachTheirScreens) {
+    registerRegistrationScreens();
+    run(addUserCentreTour2);
+    EXPECT_EQ(snaps,
+              (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
+                                        "uc2-register-password", "uc2-register-done",     "uc2-terms",
+                                        "uc2-activate-refused",  "uc2-activate",          "uc2-activate-done",
+                                        "uc2-sms-check",         "uc2-sms-composer",      "uc2-sms-sent",
+                                        "uc2-sms-terms",         "uc2-sms-form",          "uc2-sms-done",
+                                        "uc2-password",          "uc2-password-same",     "uc2-password-refused",
+                                        "uc2-forget-phone",      "uc2-forget-phone-code", "uc2-forget-email",
+                                        "uc2-forget-email-sent", "uc2-forget-done"}));
+}
+
+// The wheel and failure steps, which leave no dialog open.
+TEST_F(UserCentreTourTest, TheWheelAndFailureStepsReachTheirScreens) {
+    registerRegistrationScreens();
+    run(addUserCentreTour3);
+    EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-interests-failed", "uc3-interests-retry",
+                                               "uc3-login-refused", "uc3-login-failed", "uc3-profile-load-failed"}));
+    EXPECT_FALSE(topAlert());
 }
 
 }  // namespace
