@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/screens/Navigator.h"
-#include "core/screens/ScreenTour.h"
 
 namespace paperlark {
 
@@ -19,10 +18,5 @@ public:
 
 // Every screen folder's registrations into ScreenRegistry, one line per folder.
 void registerScreens();
-
-// Every screen folder's tour steps, in the order the tour runs them, one line per folder.
-void addTourSteps(ScreenTour& tour);
-// The frame's own steps: launch picture, first-start chooser, tab frame.
-void addFrameTour(ScreenTour& tour);
 
 }  // namespace paperlark

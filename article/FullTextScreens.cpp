@@ -1,49 +1,12 @@
 #include "article/FullTextScreens.h"
 
-#include "article/NTDownLoadService.h"
-#include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "article/SendEmailViewController.h"
-#include "core/net/NTDataService.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
-#include "core/screens/ScreenTour.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/net/DownloadRequest.h"
-#include "platform/net/URLConnection.h"
-#include "platform/pdf/PdfThumbQueue.h"
 
 namespace paperlark {
 
 using platform::Json;
-
-namespace {
-
-// The tour's viewer closes itself and opens its thumbnails on request.
-class TourViewerHost : public PdfViewControllerDelegate, public PdfThumbsViewControllerDelegate {
-public:
-    void dismissPdfViewController(PdfViewController& viewer) override { viewer.dismissViewController(true); }
-    void thumbsViewControllerGotoPage(PdfThumbsViewController&, int page) override {
-        if (auto v = viewer.lock()) v->showDocumentPage(page);
-    }
-    void dismissPdfThumbsViewController(PdfThumbsViewController& screen) override {
-        screen.dismissViewController(true);
-    }
-    std::weak_ptr<PdfViewController> viewer;
-};
-
-std::shared_ptr<TourViewerHost>& tourHost() {
-    static auto host = std::make_shared<TourViewerHost>();
-    return host;
-}
-
-std::shared_ptr<platform::ViewController> topScreen(TourDriver& driver) {
-    auto screen = driver.window()->rootViewController();
-    while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
-    return screen;
-}
-
-}  // namespace
 
 void registerFullTextScreens() {
     ScreenRegistry::add("pdf", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
@@ -60,75 +23,6 @@ void registerFullTextScreens() {
         auto screen = SendEmailViewController::init();
         screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
         return screen;
-    });
-}
-
-void addFullTextTour(ScreenTour& tour) {
-    tour.add("pdf-viewer", [](TourDriver& driver) {
-        // A served full text: its address from the service, the file through the download queue.
-        const std::string folder = platform::Sandbox::documents() + "/MyDownload/tour";
-        platform::Sandbox::ensureDirectory(folder);
-        const std::string path = folder + "/590010.pdf";
-        auto reply = platform::URLConnection::sendSynchronous(
-            platform::URLRequest::requestWithURL(ServletAddress::literature() + "?m=DownloadPDF&attachId=590010", 15));
-        const auto address = platform::jsonText(platform::parseJson(reply.body).value_or(Json()), "obj");
-        if (!address) return;
-        auto queue = NTDownLoadService::netWorkQueue(true);
-        auto request = queue->add("590010", *address, path, path + ".temp");
-        driver.waitUntil([&] { return request->state() == platform::DownloadRequest::State::Finished; });
-        auto viewer = std::dynamic_pointer_cast<PdfViewController>(
-            ScreenRegistry::make("pdf", Json{{"path", path}, {"title", "心力衰竭患者的长期随访研究"}}));
-        if (!viewer) return;
-        tourHost()->viewer = viewer;
-        viewer->setDelegate(tourHost());
-        topScreen(driver)->presentViewController(viewer, false);
-        driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
-        driver.advance(0.1);
-        driver.snap("pdf-viewer", "PDF 全文阅读");
-        viewer->showDocumentPage(5);
-        viewer->contentViews().at(5)->zoomIncrement();
-        driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
-        driver.advance(0.1);
-        driver.snap("pdf-viewer-zoomed", "PDF 全文：第 5 页放大");
-        viewer->contentViews().at(5)->zoomReset();
-    });
-    tour.add("pdf-thumbs", [](TourDriver& driver) {
-        auto viewer = tourHost()->viewer.lock();
-        if (!viewer) return;
-        viewer->document()->bookmarks().insert(3);
-        auto thumbs = PdfThumbsViewController::initWithPdfDocument(viewer->document());
-        thumbs->setDelegate(tourHost());
-        viewer->presentViewController(thumbs, false);
-        driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
-        driver.advance(0.1);
-        driver.snap("pdf-thumbs", "PDF 页面缩略图");
-        thumbs->dismissViewController(false);
-        driver.advance(0.5);
-    });
-    tour.add("pdf-mail", [](TourDriver& driver) {
-        auto viewer = tourHost()->viewer.lock();
-        if (!viewer || !viewer->mainToolbar()->emailButton()) return;
-        driver.tap(viewer->mainToolbar()->emailButton());
-        driver.advance(0.5);
-        driver.snap("pdf-mail", "PDF 全文：邮件");
-        if (auto mail =
-                std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController()))
-            mail->cancel();
-        driver.advance(0.5);
-        driver.tap(viewer->mainToolbar()->doneButton());
-        driver.advance(0.5);
-    });
-    tour.add("pdf-send", [](TourDriver& driver) {
-        auto from = topScreen(driver);
-        auto screen = ScreenRegistry::make("sendpdf", Json{{"itemUID", ""}});
-        Navigator::shared()->present(from, screen, false);
-        driver.advance(0.5);
-        driver.snap("pdf-send", "PDF全文：发送至邮箱");
-        Navigator::shared()->dismiss(screen, false);
-        driver.advance(0.5);
     });
 }
 

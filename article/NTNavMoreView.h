@@ -31,7 +31,6 @@ public:
     std::shared_ptr<NTNavMoreViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NTNavMoreViewDelegate> d) { delegate_ = std::move(d); }
     const std::shared_ptr<platform::View>& box() const { return box_; }
-    const std::shared_ptr<platform::Slider>& slider() const { return slider_; }
 
 private:
     explicit NTNavMoreView(const platform::Rect& frame) : View(frame) {}

@@ -58,7 +58,6 @@ public:
     void backAction() override { back(); }
 
     const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
-    const std::shared_ptr<NTWebToolBar>& webToolBar() const { return webToolBar_; }
     const std::shared_ptr<platform::Button>& toTop() const { return toTop_; }
     const std::shared_ptr<platform::ProgressOverlay>& overlay() const { return overlay_; }
 

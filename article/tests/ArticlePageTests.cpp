@@ -409,7 +409,10 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     EXPECT_EQ(page->fontSize(), 1);
     EXPECT_FALSE(panel->isHidden());
     // The brightness slider dragged all the way down.
-    auto slider = panel->slider();
+    std::shared_ptr<platform::Slider> slider;
+    for (const auto& shown : findAll<platform::Slider>())
+        if (shown->isDescendantOfView(panel)) slider = shown;
+    ASSERT_TRUE(slider);
     const Point knob = slider->convertPointToView(slider->bounds().center(), nullptr);
     dragAt(knob, 0, 200);
     EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);

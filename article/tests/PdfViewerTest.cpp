@@ -9,10 +9,10 @@
 
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
-#include "core/screens/ScreenTour.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/pdf/PdfFile.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -458,10 +458,10 @@ TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDo
     viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
     viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
     root->presentViewController(viewer, true);
-    HostFrames::advance(window(), 0.5);
-    ASSERT_TRUE(HostFrames::runUntil(
+    platform::HostFrames::advance(window(), 0.5);
+    ASSERT_TRUE(platform::HostFrames::runUntil(
         window(), [] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 30));
-    HostFrames::advance(window(), 0.1);
+    platform::HostFrames::advance(window(), 0.1);
     auto bar = viewer->mainPagebar();
     ASSERT_TRUE(bar && bar->pageThumbView());
     EXPECT_TRUE(bar->pageThumbView()->imageView()->image());

@@ -331,7 +331,8 @@ TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
 TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside) {
     const std::string first = platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kFeedback;
     auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", first}, {"title", ""}});
-    auto bar = page->webToolBar();
+    auto bar = findFirst<NTWebToolBar>();
+    ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->goBackButton()->isEnabled());
     EXPECT_FALSE(bar->goForwardButton()->isEnabled());
     EXPECT_TRUE(bar->refreshButton()->isEnabled());
@@ -382,7 +383,9 @@ TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
         {{"url", platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout}}));
     Navigator::shared()->push(middle, page, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
-    EXPECT_TRUE(page->webToolBar()->refreshButton()->isEnabled());
+    auto bar = findFirst<NTWebToolBar>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->refreshButton()->isEnabled());
     advance(0.6);
     EXPECT_FALSE(isShowing("亲，好像未连接网络哦"));
 }

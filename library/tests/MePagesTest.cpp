@@ -1,13 +1,16 @@
 // The me page, the settings page and the more page, against the stand-in and a hand-set share.
 #include <gtest/gtest.h>
 
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/data/ReadPlist.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "library/LibraryScreens.h"
 #include "library/MeAccount.h"
-#include "library/MeTour.h"
 #include "library/NewInfoViewController.h"
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
@@ -27,9 +30,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
-#include "account/NewShare.h"
-#include "account/SSORequest.h"
-#include "account/UserRecord.h"
 
 namespace paperlark::testing {
 namespace {

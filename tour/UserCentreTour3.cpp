@@ -1,22 +1,19 @@
-#include "usercenter/UserCentreTour3.h"
+#include "tour/TourSteps.h"
 
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "account/NUserDataService.h"
-#include "account/NewShare.h"
-#include "account/SyncJsonRequest.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UProfileViewControllers.h"
 #include "usercenter/USpecialtiesViewController.h"
-#include "usercenter/UserCentreTourSteps.h"
 
 namespace paperlark {
-
-using namespace usercentretour;
 
 namespace {
 
@@ -34,44 +31,17 @@ void answerWith(const std::string& m, const std::string& mode, const std::string
                           "POST", 10);
 }
 
-void logInDirectly(TourDriver& d, const std::string& account) {
-    NewShare::getLogoutSessionKey();
-    auto request = NUserDataService::init();
-    request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", kPassword}});
-    d.waitUntil([&] { return NewShare::getUserMobile() == account; }, 20);
-    d.advance(1);
-    NewShare::setLogin();
-}
-
-// The back button in the bar of the screen on top.
-void tapBack(TourDriver& d) {
-    auto screen = d.visibleScreen();
-    if (!screen) return;
-    for (const auto& item : screen->navigationItem()->leftBarButtonItems())
-        if (item && item->customView()) return d.tap(item->customView());
-}
-
-template <typename T>
-std::shared_ptr<T> pushAndWait(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
-    Navigator::shared()->push(d.visibleScreen(false), screen, true);
-    d.advance(1);
-    auto base = std::dynamic_pointer_cast<ScreenBase>(screen);
-    d.waitUntil([&] { return !base || !base->waitingView() || !base->waitingView()->isShowing(); }, 20);
-    d.advance(1);
-    return d.visibleAs<T>();
-}
-
 }  // namespace
 
 void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-wheel", [](TourDriver& d) {
-        logInDirectly(d, "13800000001");
-        auto profile = pushAndWait<UChangeDoctorViewController>(d, ProfileScreens::doctorProfile({}, false));
+        d.logInDirectly("13800000001");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
         if (!profile) return;
         d.tap(profile->fieldView("titles"));
         d.advance(0.5);
         d.snap("uc3-wheel", "用户信息：职称滚轮（完成、取消）");
-        tapBack(d);
+        d.tapBack();
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
         NewShare::getLogoutSessionKey();
@@ -79,11 +49,11 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("interests-retry", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
         d.advance(1);
-        auto screen = pushAndWait<USpecialtiesViewController>(d, ProfileScreens::interests(false));
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
         if (!screen || screen->cards().size() < 2) return;
         d.tap(screen->cards()[1]->selectAllButton());
         answerWith("SaveSpecialtyByDeviceID", "drop");
-        tapBack(d);
+        d.tapBack();
         d.waitUntil([&] { return !screen->waitingView() || !screen->waitingView()->isShowing(); }, 20);
         d.advance(0.1);
         d.snap("uc3-interests-failed", "自定义专科：保存失败（网络）");
@@ -91,7 +61,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         // The network is back, slowly: back saves again.
         answerWith("", "");
         answerWith("SaveSpecialtyByDeviceID", "delay", "&seconds=2");
-        tapBack(d);
+        d.tapBack();
         d.advance(0.3);
         d.snap("uc3-interests-retry", "自定义专科：返回时再次保存");
         d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);
@@ -110,26 +80,26 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
         d.advance(0.5);
         d.snap("uc3-login-refused", "登录：密码错误");
-        tapDialog(d);
+        d.tapDialog();
         answerWith("LoginV2", "drop");
-        login->fieldView("password")->setText(kPassword);
+        login->fieldView("password")->setText(TourDriver::kPassword);
         d.tap(login->submitButton());
         d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
         d.advance(0.2);
         d.snap("uc3-login-failed", "登录：网络连接不畅");
         answerWith("", "");
         d.advance(2);
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("profile-load-failure", [](TourDriver& d) {
-        logInDirectly(d, "13800000001");
+        d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
         Navigator::shared()->push(d.visibleScreen(false), ProfileScreens::doctorProfile({}, false), true);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
         d.advance(1);
         d.snap("uc3-profile-load-failed", "用户信息加载失败");
-        tapDialog(d);
+        d.tapDialog();
         answerWith("", "");
         NewShare::getLogoutSessionKey();
     });

@@ -1,4 +1,4 @@
-#include "library/MeTour.h"
+#include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
@@ -7,7 +7,6 @@
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "library/AllHelpView.h"
-#include "library/LibraryTourSteps.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
 #include "library/NewInfoViewController.h"
@@ -22,19 +21,17 @@
 
 namespace paperlark {
 
-using namespace librarytour;
-
 namespace {
 
 // The tab root's "me" button (the left bar item); the page itself when no button is found.
 void openMe(TourDriver& d) {
-    auto top = topScreen(d);
+    auto top = d.tabTopScreen();
     if (!top) return;
     for (const auto& item : top->navigationItem()->leftBarButtonItems()) {
         if (auto button = findView<platform::Button>(item->customView())) {
             d.tap(button);
             d.advance(1);
-            if (std::dynamic_pointer_cast<NewInfoViewController>(topScreen(d))) return;
+            if (std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) return;
         }
     }
     Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
@@ -47,34 +44,6 @@ std::shared_ptr<NUserDataService>& loginService() {
 }
 
 }  // namespace
-
-void registerMeScreens() {
-    ScreenRegistry::add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
-    ScreenRegistry::add("settings", [](const platform::Json&) { return NewSettingViewController::init(); });
-    ScreenRegistry::add("more", [](const platform::Json&) { return NewMoreViewController::init(); });
-    ScreenRegistry::add("wallpapers", [](const platform::Json&) {
-        auto grid = TitlePicViewController::init();
-        grid->setTitle("主题壁纸");
-        return grid;
-    });
-}
-
-void chooseOnFirstStart(TourDriver& d) {
-    if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController())) return;
-    d.snap("chooser", "首次启动：选择感兴趣的专科");
-    d.tapText("内科");
-    d.advance(0.5);
-    d.tapText("心血管内科");
-    d.tapText("呼吸内科");
-    d.advance(0.3);
-    d.snap("chooser-panel", "首次启动：内科的子专科，已选 2/6");
-    d.tapText("内科");
-    d.tapText("妇产科");
-    d.advance(0.3);
-    d.snap("chooser-chosen", "首次启动：已选的专科");
-    d.tapText(NTSpecialtiesViewController::kSaveTitle);
-    d.advance(1);
-}
 
 void addMeTour(ScreenTour& tour) {
     tour.add("me-logged-out", [](TourDriver& d) {
@@ -90,7 +59,7 @@ void addMeTour(ScreenTour& tour) {
         d.advance(0.3);
         d.snap("settings-cache-cleared", "设置：清除缓存");
         d.advance(1);
-        back(d);
+        d.goBack();
     });
     tour.add("me-more", [](TourDriver& d) {
         if (!d.tapText("更多")) return;
@@ -99,29 +68,29 @@ void addMeTour(ScreenTour& tour) {
         if (d.tapText("新功能介绍")) {
             d.advance(1);
             d.snap("help-pictures", "新功能介绍：帮助图片");
-            back(d);
+            d.goBack();
         }
     });
     tour.add("wallpapers", [](TourDriver& d) {
         if (!d.tapText("主题壁纸")) return;
         d.settle();
         d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
-        auto grid = std::dynamic_pointer_cast<TitlePicViewController>(topScreen(d));
+        auto grid = std::dynamic_pointer_cast<TitlePicViewController>(d.tabTopScreen());
         if (grid && !grid->picData().empty()) {
             grid->selectArchiveAction(4, "壁纸");
             d.settle();
             d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");
-            if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(topScreen(d))) {
+            if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(d.tabTopScreen())) {
                 pager->shareAction();
                 d.advance(0.5);
                 d.snap("wallpaper-sheet", "主题壁纸：分享或保存");
                 d.tapText("取消");
                 d.advance(0.5);
             }
-            back(d);
+            d.goBack();
         }
-        back(d);  // the wallpapers
-        back(d);  // the more page
+        d.goBack();  // the wallpapers
+        d.goBack();  // the more page
     });
     tour.add("me-logged-in", [](TourDriver& d) {
         auto& service = loginService();
@@ -134,14 +103,14 @@ void addMeTour(ScreenTour& tour) {
         if (d.tapText("设置")) {
             d.advance(1);
             d.snap("settings-logged-in", "设置：已登录（接收推送消息：开）");
-            if (auto settings = std::dynamic_pointer_cast<NewSettingViewController>(topScreen(d))) {
+            if (auto settings = std::dynamic_pointer_cast<NewSettingViewController>(d.tabTopScreen())) {
                 d.tap(settings->SendMessageButton());
                 d.advance(0.3);
                 d.snap("settings-push-off", "设置：接收推送消息：关");
                 d.tap(settings->SendMessageButton());
                 d.advance(0.3);
             }
-            back(d);
+            d.goBack();
         }
         d.snap("me-logged-in", "我：已登录（医生）");
     });
@@ -161,7 +130,7 @@ void addMeTour(ScreenTour& tour) {
         d.snap("me-new-version", "我：有新版本");
         d.tapText("知道了");
         d.advance(0.5);
-        back(d);
+        d.goBack();
         d.advance(1);
         openMe(d);
         d.snap("me-new-version-row", "我：检查更新一行显示“有新版本”");
@@ -174,7 +143,7 @@ void addMeTour(ScreenTour& tour) {
         d.advance(0.3);
         d.snap("me-logged-out-again", "我：退出成功");
         d.advance(1);
-        back(d);
+        d.goBack();
     });
     tour.add("help-overlays", [](TourDriver& d) {
         auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);

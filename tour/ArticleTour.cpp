@@ -1,4 +1,4 @@
-#include "article/ArticleScreens.h"
+#include "tour/TourSteps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include "article/ImageScrollViewController.h"
 #include "article/PdfViewController.h"
 #include "article/RefreshView.h"
-#include "article/TourActions.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
@@ -27,12 +26,6 @@ namespace paperlark {
 using platform::Json;
 
 namespace {
-
-std::shared_ptr<platform::NavigationController> currentNavigation(TourDriver& d) {
-    auto root = d.window() ? d.window()->rootViewController() : nullptr;
-    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
-    return std::dynamic_pointer_cast<platform::NavigationController>(root);
-}
 
 bool hasAttachment(const Json& item, const std::string& type) {
     for (const auto& a : platform::jsonArray(item, "attachList"))
@@ -66,7 +59,7 @@ Json homeArticle() {
 }
 
 std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
-    auto nav = currentNavigation(d);
+    auto nav = d.tabNavigation();
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
 }
 
@@ -94,14 +87,14 @@ void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewControl
 
 void addArticleTour(ScreenTour& tour) {
     tour.add("article", [](TourDriver& d) {
-        auto nav = currentNavigation(d);
+        auto nav = d.tabNavigation();
         const Json item = homeArticle();
         if (!nav || item.is_null()) {
             std::fprintf(stderr, "tour: no article to open (navigation %d)\n", nav != nullptr);
             return;
         }
         // The reader finds the article in the home list and taps its row.
-        if (!tapRowTitled(d, platform::jsonText(item, "itemName").value_or("")))
+        if (!d.tapRowTitled(platform::jsonText(item, "itemName").value_or("")))
             return d.missing("the article's row in the home list");
         d.advance(1);
         auto page = topArticle(d);
@@ -188,7 +181,7 @@ void addArticleTour(ScreenTour& tour) {
         if (!page || !page->pictureView()) return;
         d.tap(page->pictureView());
         d.advance(1);
-        auto nav = currentNavigation(d);
+        auto nav = d.tabNavigation();
         auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
         if (!viewer) return;
         auto first = viewer->pageAt(0);
@@ -217,7 +210,7 @@ void addArticleTour(ScreenTour& tour) {
             d.tap(page->PDFButton());
             d.advance(1);
             d.snap("article-fulltext-login", "全文下载：请先登录");
-            if (!logInFromThePrompt(d)) return;
+            if (!d.logInFromThePrompt()) return;
             if (d.visibleScreen() != page) return d.missing("the article page after the log-in");
         }
         d.tap(page->PDFButton());

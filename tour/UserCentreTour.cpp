@@ -1,24 +1,21 @@
-#include "usercenter/UserCentreTour.h"
+#include "tour/TourSteps.h"
 
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "account/NewShare.h"
-#include "account/SSORequest.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"
 #include "usercenter/UIdentityForms.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
-#include "usercenter/UserCentreTourSteps.h"
 
 namespace paperlark {
 
 using platform::ViewController;
-
-using namespace usercentretour;
 
 namespace {
 
@@ -38,7 +35,7 @@ std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
 void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, const std::string& account) {
     if (!login) return;
     type(d, login->fieldView("account"), account);
-    type(d, login->fieldView("password"), kPassword);
+    type(d, login->fieldView("password"), TourDriver::kPassword);
     login->fieldView("password")->resignFirstResponder();
     d.tap(login->submitButton());
     d.waitUntil([&] { return d.visibleScreen() != login || d.window()->subviews().size() > 1; }, 20);
@@ -66,21 +63,21 @@ void addUserCentreTour(ScreenTour& tour) {
             d.tap(login->submitButton());
             d.advance(0.5);
             d.snap("uc-login-password", "登录：密码不合规则");
-            tapDialog(d);
+            d.tapDialog();
         }
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("activation-and-doctor", [](TourDriver& d) {
         auto login = openLogin(d);
         logIn(d, login, "13800000004");
         d.snap("uc-activate-refused", "手机号未激活：转到激活");
-        tapDialog(d);
+        d.tapDialog();
         auto activate = d.visibleAs<UActivateUserViewController>();
         if (!activate) return;
         d.tap(activate->codeButton());
-        d.waitUntil([&] { return !smsCode("13800000004").empty(); }, 20);
+        d.waitUntil([&] { return !TourDriver::smsCode("13800000004").empty(); }, 20);
         d.advance(5);
-        type(d, activate->fieldView("code"), smsCode("13800000004"));
+        type(d, activate->fieldView("code"), TourDriver::smsCode("13800000004"));
         activate->fieldView("code")->resignFirstResponder();
         d.snap("uc-activate", "激活：验证码倒计时");
         d.tap(activate->submitButton());
@@ -105,8 +102,8 @@ void addUserCentreTour(ScreenTour& tour) {
         d.snap("uc-hospital-city", "选择医院：北京市的医院");
         d.tapText("北京协和医院");
         d.advance(1);
-        chooseOnWheel(d, form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
-        chooseOnWheel(d, form->fieldView("second"), 2);
+        d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
+        d.chooseOnWheel(form->fieldView("second"), 2);
         d.tap(form->submitButton());
         d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);
         d.advance(0.2);
@@ -126,7 +123,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.tap(form->submitButton());
         d.advance(0.5);
         d.snap("uc-student-name", "学生身份：姓名不足两个字");
-        tapDialog(d);
+        d.tapDialog();
         form->openPlacePanel();
         d.advance(1);
         if (auto panel = form->HospitalView()) {
@@ -138,14 +135,14 @@ void addUserCentreTour(ScreenTour& tour) {
             d.advance(1);
         }
         d.snap("uc-student", "学生身份");
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("email-activation", [](TourDriver& d) {
         auto login = openLogin(d);
         logIn(d, login, "mail05@example.com");
-        tapDialog(d);
+        d.tapDialog();
         d.snap("uc-email-activate", "邮箱激活");
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("sso", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
@@ -158,7 +155,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("uc-sso", "快速登录");
         SSORequest::removeAccount();
-        closeFlows(d);
+        d.closeFlows();
     });
 }
 

@@ -11,19 +11,12 @@
 
 namespace platform {
 class HostPointer;
-}
+class NavigationController;
+class TextField;
+class WebView;
+}  // namespace platform
 
 namespace paperlark {
-
-// The main loop as the desktop host runs it: after each batch of work the window is laid out, as it
-// is before every frame. What a view asks for in its first layout (the page bar's thumbnails, a
-// picture) is then asked for while time passes, not only when a picture is taken.
-class HostFrames {
-public:
-    static void advance(const std::shared_ptr<platform::View>& window, double seconds);
-    static bool runUntil(const std::shared_ptr<platform::View>& window, const std::function<bool()>& condition,
-                         double timeoutSeconds);
-};
 
 // The first visible view of type T in root's tree, depth first.
 template <typename T>
@@ -34,6 +27,23 @@ std::shared_ptr<T> findView(const std::shared_ptr<platform::View>& root) {
         if (auto found = findView<T>(sub)) return found;
     return nullptr;
 }
+
+// Every visible view of type T in root's tree, depth first.
+template <typename T>
+void collectShownViews(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<T>>& out) {
+    if (!root || root->isHidden()) return;
+    if (auto match = std::dynamic_pointer_cast<T>(root)) out.push_back(match);
+    for (const auto& sub : root->subviews()) collectShownViews(sub, out);
+}
+template <typename T>
+std::vector<std::shared_ptr<T>> shownViews(const std::shared_ptr<platform::View>& root) {
+    std::vector<std::shared_ptr<T>> out;
+    collectShownViews(root, out);
+    return out;
+}
+
+// The first visible button in root's tree whose current title is title, or null.
+std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& root, const std::string& title);
 
 // What a tour step can do with the running application: act as a person would, let time pass, and
 // take a picture of the screen under a file name and a caption for the tour's index page.
@@ -86,6 +96,45 @@ public:
     // The button drawn at the left (or right) end of the navigation bar on top, or null.
     std::shared_ptr<platform::Button> barButtonAtEnd(bool right);
 
+    // The password of the stand-in's sample accounts.
+    static constexpr const char* kPassword = "abc123";
+    // The navigation controller of the selected tab (or the window's root one), or null.
+    std::shared_ptr<platform::NavigationController> tabNavigation();
+    // The screen on top of the selected tab's navigation stack, presented screens aside.
+    std::shared_ptr<platform::ViewController> tabTopScreen();
+    // The screen on top of what the window's root presents (the root itself when nothing is presented).
+    std::shared_ptr<platform::ViewController> presentedTop();
+    // The selected tab's top screen goes back as its back button would take it.
+    void goBack();
+    // Pushes screen over the page the flows are presented from and waits until its first request has
+    // been answered; then the screen on top.
+    std::shared_ptr<platform::ViewController> pushAndWait(const std::shared_ptr<platform::ViewController>& screen);
+    template <typename T>
+    std::shared_ptr<T> pushAndWait(const std::shared_ptr<platform::ViewController>& screen) {
+        return std::dynamic_pointer_cast<T>(pushAndWait(screen));
+    }
+    // Logs in with a sample account's mobile number without the log-in screen (its own steps show it).
+    void logInDirectly(const std::string& account);
+    // The log-in prompt's "登录", then the log-in screen's empty fields typed in (an account on file is
+    // already there) and its "登录" tapped; waits for the log-in. Tells what it could not find and
+    // returns false.
+    bool logInFromThePrompt();
+    // Taps the row of the list on screen whose title is title, dragging the list on half a screen at a
+    // time until the row is in full view.
+    bool tapRowTitled(const std::string& title);
+    // Taps the link whose words are text where the page draws it, dragging the page to it first.
+    bool tapLink(const std::shared_ptr<platform::WebView>& web, const std::string& text);
+    // The last code the stand-in "sent" to a phone, read at its own path ("" when none).
+    static std::string smsCode(const std::string& mobile);
+    // Closes the dialog with its button.
+    void tapDialog(const char* button = "确定");
+    // Dismisses the presented flow, back to the page it was presented from.
+    void closeFlows();
+    // Taps field, then the wheel's row under its band rowsDown times, as a person turning it would, and
+    // takes the row with 完成; false when no wheel opened.
+    bool chooseOnWheel(const std::shared_ptr<platform::TextField>& field, int rowsDown,
+                       const std::string& snapName = {}, const std::string& caption = {});
+
 private:
     std::shared_ptr<platform::HostPointer> pointer();
     std::shared_ptr<platform::HostPointer> pointer_;
@@ -93,7 +142,7 @@ private:
 };
 
 // The tour: steps in the order they run, each starting where the previous one left the application.
-// A screen folder writes one function that adds its steps, and app/tour lists that function once:
+// Each area's file writes one function that adds its steps, and addTourSteps lists that function once:
 //   void addJournalTour(ScreenTour& tour) {
 //       tour.add("journals", [](TourDriver& d) { d.tapTab("期刊"); d.advance(1); d.snap("journals", "期刊"); });
 //   }

@@ -1,4 +1,4 @@
-#include "usercenter/WebMessageTour.h"
+#include "tour/TourSteps.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
@@ -9,14 +9,8 @@ namespace paperlark {
 
 namespace {
 
-std::shared_ptr<platform::NavigationController> currentNavigation(TourDriver& d) {
-    auto root = d.window() ? d.window()->rootViewController() : nullptr;
-    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
-    return std::dynamic_pointer_cast<platform::NavigationController>(root);
-}
-
 void showPage(TourDriver& d, const std::string& path, const std::string& title, const std::string& name) {
-    auto nav = currentNavigation(d);
+    auto nav = d.tabNavigation();
     if (!nav) return;
     auto screen = WebMessageViewController::withArguments(
         {{"url", platform::Settings::shared().staticPageHost() + path}, {"title", title}});

@@ -1,4 +1,4 @@
-#include "browse/SearchTour.h"
+#include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
@@ -22,17 +22,10 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kAccount = "13800000002";  // the stand-in's complete student (two journals subscribed)
-constexpr const char* kPassword = "abc123";
-
-std::shared_ptr<NavigationController> selectedNavigation(TourDriver& driver) {
-    auto window = driver.window();
-    auto tabs = window ? std::dynamic_pointer_cast<TabBarController>(window->rootViewController()) : nullptr;
-    return tabs ? std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController()) : nullptr;
-}
+constexpr const char* kSearchAccount = "13800000002";  // the stand-in's complete student (two journals subscribed)
 
 std::shared_ptr<NTSearchViewController> searchPage(TourDriver& driver) {
-    auto navigation = selectedNavigation(driver);
+    auto navigation = driver.tabNavigation();
     return navigation ? std::dynamic_pointer_cast<NTSearchViewController>(navigation->topViewController()) : nullptr;
 }
 
@@ -70,17 +63,13 @@ void closeAlert(TourDriver& driver, const std::shared_ptr<NTSearchViewController
 
 }  // namespace
 
-void registerSearchScreens() {
-    NTSearchViewController::registerScreen();
-}
-
 void addSearchTour(ScreenTour& tour) {
     tour.add("search-site", [](TourDriver& driver) {
         auto window = driver.window();
         auto tabs = window ? std::dynamic_pointer_cast<TabBarController>(window->rootViewController()) : nullptr;
         if (!tabs) return;
         tabs->setSelectedIndex(0);
-        auto navigation = selectedNavigation(driver);
+        auto navigation = driver.tabNavigation();
         if (!navigation || navigation->viewControllers().empty()) return;
         navigation->popToRootViewController(false);
         driver.advance(1);
@@ -194,7 +183,8 @@ void addSearchTour(ScreenTour& tour) {
             // Logged in as the log-in screen does it, through the user centre.
             auto service = NUserDataService::init();
             service->setIOutDelegate(page);
-            service->RequestWithData({{"m", "LoginV2"}, {"Account", kAccount}, {"UserPassword", kPassword}});
+            service->RequestWithData(
+                {{"m", "LoginV2"}, {"Account", kSearchAccount}, {"UserPassword", TourDriver::kPassword}});
             driver.waitUntil([] { return session().isLoggedIn(); });
             driver.advance(1);
             searchFor(driver, page, "中华");

@@ -1,4 +1,4 @@
-#include "browse/NTHomeViewControllerTour.h"
+#include "tour/TourSteps.h"
 
 #include "browse/NTHomeViewController.h"
 #include "core/views/RemoteImageView.h"
@@ -11,15 +11,8 @@ using namespace platform;
 
 namespace {
 
-// The home tab's navigation controller and its root page, when the home tab is shown.
-std::shared_ptr<NavigationController> homeNavigation(TourDriver& driver) {
-    auto window = driver.window();
-    auto tabs = window ? std::dynamic_pointer_cast<TabBarController>(window->rootViewController()) : nullptr;
-    return tabs ? std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController()) : nullptr;
-}
-
 std::shared_ptr<NTHomeViewController> homePage(TourDriver& driver) {
-    auto navigation = homeNavigation(driver);
+    auto navigation = driver.tabNavigation();
     if (!navigation || navigation->viewControllers().empty()) return nullptr;
     return std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front());
 }
@@ -79,7 +72,7 @@ void addHomeTour(ScreenTour& tour) {
     });
     tour.add("home-article", [](TourDriver& driver) {
         auto page = homePage(driver);
-        auto navigation = homeNavigation(driver);
+        auto navigation = driver.tabNavigation();
         if (!page || !navigation || !page->rightTable()) return;
         auto cells = page->rightTable()->visibleCells();
         if (cells.empty()) return;

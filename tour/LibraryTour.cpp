@@ -1,4 +1,4 @@
-#include "library/LibraryTour.h"
+#include "tour/TourSteps.h"
 
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "library/FavoritesViewController.h"
 #include "library/KeywordRowCell.h"
 #include "library/KeywordViewController.h"
-#include "library/LibraryTourSteps.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/PopView.h"
@@ -22,27 +21,10 @@
 
 namespace paperlark {
 
-using namespace librarytour;
-
 namespace {
 
 // The sample account the tour logs in with, and its password.
-constexpr const char* kAccount = "13800000001";
-constexpr const char* kPassword = "abc123";
-
-template <typename T>
-void collect(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<T>>& out) {
-    if (!root || root->isHidden()) return;
-    if (auto match = std::dynamic_pointer_cast<T>(root)) out.push_back(match);
-    for (const auto& sub : root->subviews()) collect(sub, out);
-}
-
-template <typename T>
-std::vector<std::shared_ptr<T>> all(TourDriver& d) {
-    std::vector<std::shared_ptr<T>> out;
-    collect<T>(d.window(), out);
-    return out;
-}
+constexpr const char* kLibraryAccount = "13800000001";
 
 // Selects a tab by its title, whatever badge it shows.
 bool selectTab(TourDriver& d, const std::string& title) {
@@ -82,7 +64,7 @@ bool deleteFirstRow(TourDriver& d, const std::shared_ptr<platform::TableView>& t
 }
 
 void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
-    Navigator::shared()->push(topScreen(d), screen, false);
+    Navigator::shared()->push(d.tabTopScreen(), screen, false);
     d.advance(0.5);
     d.settle();
 }
@@ -101,14 +83,14 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
     });
     tour.add("collection", [](TourDriver& d) {
-        if (!std::dynamic_pointer_cast<NTArchivesViewController>(topScreen(d))) return;
+        if (!std::dynamic_pointer_cast<NTArchivesViewController>(d.tabTopScreen())) return;
         // All collections, in their own order: the first two are new, the third has no articles yet.
         d.tapText(NTArchivesViewController::kRightTitle);
         d.settle();
         auto shown = [&d] {
             std::vector<std::shared_ptr<ArchiveTableViewCell>> out;
             const float width = d.window()->bounds().width();
-            for (const auto& card : all<ArchiveTableViewCell>(d)) {
+            for (const auto& card : shownViews<ArchiveTableViewCell>(d.window())) {
                 const float x = card->convertPointToView({0, 0}, nullptr).x;
                 if (x >= 0 && x < width) out.push_back(card);
             }
@@ -120,7 +102,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.tap(cards.front()->cellButton());
         d.settle();
         d.snap("collection", "一个文献集的文献");
-        back(d);
+        d.goBack();
         d.settle();
         d.snap("collections-opened", "文献集：打开过的新文献集不再标新");
         cards = shown();
@@ -128,7 +110,7 @@ void addLibraryTour(ScreenTour& tour) {
             d.tap(cards[2]->cellButton());
             d.settle();
             d.snap("collection-empty", "一个还没有文献的文献集");
-            back(d);
+            d.goBack();
             d.settle();
         }
         d.tapText(NTArchivesViewController::kLeftTitle);
@@ -143,12 +125,12 @@ void addLibraryTour(ScreenTour& tour) {
         // Log in through the panel's button, as a reader would.
         if (!d.tapText("登 录")) return;
         d.advance(1);
-        auto fields = all<platform::TextField>(d);
+        auto fields = shownViews<platform::TextField>(d.window());
         if (fields.size() < 2) return;
-        fields[0]->setText(kAccount);
-        fields[1]->setText(kPassword);
+        fields[0]->setText(kLibraryAccount);
+        fields[1]->setText(TourDriver::kPassword);
         fields[1]->resignFirstResponder();
-        for (const auto& button : all<platform::Button>(d)) {
+        for (const auto& button : shownViews<platform::Button>(d.window())) {
             if (button->titleForState(platform::StateNormal) != "登录") continue;
             d.tap(button);
             break;
@@ -162,45 +144,45 @@ void addLibraryTour(ScreenTour& tour) {
         d.snap("my-literature-keywords", "我的文献：主题词与关联文献数");
     });
     tour.add("keyword-articles", [](TourDriver& d) {
-        auto rows = all<KeywordRowCell>(d);
+        auto rows = shownViews<KeywordRowCell>(d.window());
         if (rows.empty()) return;
         d.tap(rows.front());
         d.settle();
         d.snap("keyword-articles", "一个主题词的文献");
-        back(d);
+        d.goBack();
     });
     tour.add("keyword-list", [](TourDriver& d) {
-        if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
+        if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
         push(d, KeywordViewController::init());
-        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(topScreen(d))) list->viewDidAppear(false);
+        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(d.tabTopScreen())) list->viewDidAppear(false);
         d.advance(0.3);
         d.snap("keyword-list", "关注主题：设定主题词的提示");
         d.advance(2);
-        back(d);
+        d.goBack();
     });
     tour.add("keyword-edit", [](TourDriver& d) {
-        auto tab = std::dynamic_pointer_cast<NTMyViewController>(topScreen(d));
+        auto tab = std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen());
         if (!tab) return;
         // The keyword page's edit button on the bar.
         if (!tapBarButtonOnTheRight(d)) return;
         d.advance(1);
         d.settle();
-        auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(topScreen(d));
+        auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(d.tabTopScreen());
         if (!screen) return;
         screen->textField()->setText("脓毒症");
         d.tap(screen->addbutton());
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
         if (deleteFirstRow(d, screen->tableView(), "keyword-edit-delete", "整理主题词：删除一个主题词")) d.settle();
-        back(d);
+        d.goBack();
         d.settle();
         d.snap("my-literature-keywords-after", "我的文献：主题词随整理更新");
     });
     tour.add("favourites", [](TourDriver& d) {
-        if (!std::dynamic_pointer_cast<NTMyViewController>(topScreen(d))) return;
+        if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
         push(d, FavoritesViewController::init());
         d.snap("favourites", "收藏");
-        auto list = topScreen(d);
+        auto list = d.tabTopScreen();
         const auto items = list ? list->navigationItem()->rightBarButtonItems()
                                 : std::vector<std::shared_ptr<platform::BarButtonItem>>{};
         if (items.empty()) return;
@@ -208,7 +190,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
         d.settle();
         d.snap("favourites-edit", "整理收藏夹");
-        if (auto edit = std::dynamic_pointer_cast<SetFavoriteViewController>(topScreen(d))) {
+        if (auto edit = std::dynamic_pointer_cast<SetFavoriteViewController>(d.tabTopScreen())) {
             if (deleteFirstRow(d, edit->tableView(), "favourites-edit-delete", "整理收藏夹：删除一篇收藏")) {
                 d.settle();
                 d.snap("favourites-deleted", "整理收藏夹：删除成功");
@@ -227,8 +209,8 @@ void addLibraryTour(ScreenTour& tour) {
                 d.settle();
             }
         }
-        back(d);
-        back(d);
+        d.goBack();
+        d.goBack();
         d.settle();
         if (d.tapText(NTMyViewController::kLeftTitle)) {
             d.settle();

@@ -1,4 +1,4 @@
-#include "core/screens/ScreenTour.h"
+#include "tour/TourDriver.h"
 
 #include <iostream>
 #include <vector>
@@ -33,22 +33,6 @@ void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<st
     for (const auto& sub : root->subviews()) collectPictures(sub, out);
 }
 }  // namespace
-
-void HostFrames::advance(const std::shared_ptr<platform::View>& window, double seconds) {
-    if (window) window->layoutIfNeeded();
-    platform::RunLoop::main().advance(seconds);
-    if (window) window->layoutIfNeeded();
-}
-
-bool HostFrames::runUntil(const std::shared_ptr<platform::View>& window, const std::function<bool()>& condition,
-                          double timeoutSeconds) {
-    return platform::RunLoop::main().runUntil(
-        [&] {
-            if (window) window->layoutIfNeeded();
-            return condition();
-        },
-        timeoutSeconds);
-}
 
 bool TourDriver::tapTab(const std::string& title) {
     if (auto bar = findTabBar(window())) {

@@ -1,24 +1,20 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "UserCentreScreenTest.h"
 #include "platform/render/Renderer.h"
+#include "tour/TourSteps.h"
 #include "usercenter/RegistrationScreens.h"
-#include "usercenter/UserCentreTour2.h"
+#include "usercenter/tests/UserCentreScreenTest.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
 
 namespace {
 
-// Runs the sign-up and password steps of the tour on the test's window; pictures go to
+// Runs the user centre's parts of the tour on the test's window; pictures go to
 // PAPERLARK_SCREENSHOT_DIR when it is set.
-class Tour2Test : public UserCentreScreenTest, public TourDriver {
+class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
 protected:
-    void SetUp() override {
-        UserCentreScreenTest::SetUp();
-        registerRegistrationScreens();
-    }
     std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
     bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
     void tap(const std::shared_ptr<platform::View>& view) override { DriverTest::tap(view); }
@@ -34,16 +30,31 @@ protected:
                 platform::Renderer::screenshot(DriverTest::window(), std::string(folder) + "/" + name + ".png"));
         }
     }
+    void run(void (*add)(ScreenTour&)) {
+        ScreenTour tour;
+        add(tour);
+        for (const auto& step : tour.steps()) {
+            SCOPED_TRACE(step.name);
+            step.step(*this);
+        }
+    }
     std::vector<std::string> snaps;
 };
 
-TEST_F(Tour2Test, EveryStepReachesItsScreens) {
-    ScreenTour tour;
-    addUserCentreTour2(tour);
-    for (const auto& step : tour.steps()) {
-        SCOPED_TRACE(step.name);
-        step.step(*this);
-    }
+// The log-in, activation, identity and single-sign-on steps.
+TEST_F(UserCentreTourTest, TheLogInStepsReachTheirScreens) {
+    run(addUserCentreTour);
+    EXPECT_EQ(snaps, (std::vector<std::string>{"uc-login-prompt", "uc-login", "uc-login-empty", "uc-login-password",
+                                               "uc-activate-refused", "uc-activate", "uc-identity", "uc-doctor",
+                                               "uc-hospital-provinces", "uc-hospital-city", "uc-doctor-specialty",
+                                               "uc-doctor-done", "uc-student-name", "uc-school-search", "uc-student",
+                                               "uc-email-activate", "uc-sso"}));
+}
+
+// The sign-up and password steps.
+TEST_F(UserCentreTourTest, TheSignUpStepsReachTheirScreens) {
+    registerRegistrationScreens();
+    run(addUserCentreTour2);
     EXPECT_EQ(snaps,
               (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
                                         "uc2-register-password", "uc2-register-done",     "uc2-terms",
@@ -53,6 +64,15 @@ TEST_F(Tour2Test, EveryStepReachesItsScreens) {
                                         "uc2-password",          "uc2-password-same",     "uc2-password-refused",
                                         "uc2-forget-phone",      "uc2-forget-phone-code", "uc2-forget-email",
                                         "uc2-forget-email-sent", "uc2-forget-done"}));
+}
+
+// The wheel and failure steps, which leave no dialog open.
+TEST_F(UserCentreTourTest, TheWheelAndFailureStepsReachTheirScreens) {
+    registerRegistrationScreens();
+    run(addUserCentreTour3);
+    EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-interests-failed", "uc3-interests-retry",
+                                               "uc3-login-refused", "uc3-login-failed", "uc3-profile-load-failed"}));
+    EXPECT_FALSE(topAlert());
 }
 
 }  // namespace

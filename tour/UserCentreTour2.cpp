@@ -1,4 +1,4 @@
-#include "usercenter/UserCentreTour2.h"
+#include "tour/TourSteps.h"
 
 #include <ctime>
 #include <functional>
@@ -20,13 +20,10 @@
 #include "usercenter/USMSRegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UTelActivateUserViewController.h"
-#include "usercenter/UserCentreTourSteps.h"
 
 namespace paperlark {
 
 using platform::ViewController;
-
-using namespace usercentretour;
 
 namespace {
 
@@ -63,7 +60,7 @@ bool settle(TourDriver& d, const std::function<bool()>& condition, int rounds = 
 }
 
 bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& before) {
-    return settle(d, [&] { return smsCode(mobile) != before && !smsCode(mobile).empty(); });
+    return settle(d, [&] { return TourDriver::smsCode(mobile) != before && !TourDriver::smsCode(mobile).empty(); });
 }
 
 }  // namespace
@@ -77,25 +74,25 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(screen->codeButton());
         d.advance(0.5);
         d.snap("uc2-register-number", "注册：手机号不足 11 位");
-        tapDialog(d);
+        d.tapDialog();
         const std::string mobile = freshNumber(1);
         typeAndResign(d, screen->fieldView("mobile"), mobile);
         d.tap(screen->codeButton());
         if (!codeArrived(d, mobile, "")) return;
         d.advance(5);
-        typeAndResign(d, screen->fieldView("code"), smsCode(mobile));
+        typeAndResign(d, screen->fieldView("code"), TourDriver::smsCode(mobile));
         d.snap("uc2-register-countdown", "注册：验证码倒计时");
         typeAndResign(d, screen->fieldView("password"), "abc_1");
         d.tap(screen->submitButton());
         d.advance(0.5);
         d.snap("uc2-register-password", "注册：密码不合规则");
-        tapDialog(d);
-        typeAndResign(d, screen->fieldView("password"), kPassword);
+        d.tapDialog();
+        typeAndResign(d, screen->fieldView("password"), TourDriver::kPassword);
         d.tap(screen->submitButton());
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("register-terms", [](TourDriver& d) {
         if (!openRegister(d)) return;
@@ -103,7 +100,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<URegisterViewController>() == nullptr; });
         d.advance(3);
         d.snap("uc2-terms", "服务条款");
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("register-activate", [](TourDriver& d) {
         // A number registered but not activated, of this run alone.
@@ -118,21 +115,21 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<UTelActivateUserViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-refused", "已注册未激活：转到激活");
-        tapDialog(d);
+        d.tapDialog();
         auto activate = d.visibleAs<UTelActivateUserViewController>();
         if (!activate) return;
-        const std::string before = smsCode(mobile);
+        const std::string before = TourDriver::smsCode(mobile);
         d.tap(activate->codeButton());
         if (!codeArrived(d, mobile, before)) return;
         d.advance(3);
-        typeAndResign(d, activate->fieldView("code"), smsCode(mobile));
-        typeAndResign(d, activate->fieldView("password"), kPassword);
+        typeAndResign(d, activate->fieldView("code"), TourDriver::smsCode(mobile));
+        typeAndResign(d, activate->fieldView("password"), TourDriver::kPassword);
         d.snap("uc2-activate", "激活：新密码与验证码");
         d.tap(activate->submitButton());
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-done", "激活成功：选择身份");
-        closeFlows(d);
+        d.closeFlows();
     });
     tour.add("register-sms", [](TourDriver& d) {
         auto screen = openRegister(d);
@@ -156,17 +153,17 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<platform::MessageComposeViewController>() == nullptr; });
         d.advance(0.5);
         d.snap("uc2-sms-sent", "短信注册：短信已发送，等待确认");
-        tapDialog(d, "关闭");
+        d.tapDialog("关闭");
         settle(d, [&] { return d.visibleAs<USMSRegisterViewController>() != nullptr; });
         d.advance(1);
         auto form = d.visibleAs<USMSRegisterViewController>();
         if (!form) return;
-        typeAndResign(d, form->fieldView("password"), kPassword);
+        typeAndResign(d, form->fieldView("password"), TourDriver::kPassword);
         d.tap(form->selectClauseButton());
         d.tap(form->submitButton());
         d.advance(0.5);
         d.snap("uc2-sms-terms", "短信注册：未同意服务条款");
-        tapDialog(d);
+        d.tapDialog();
         d.tap(form->selectClauseButton());
         d.advance(0.5);
         d.snap("uc2-sms-form", "短信注册：设置密码");
@@ -174,7 +171,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-sms-done", "短信注册成功：选择身份");
-        closeFlows(d);
+        d.closeFlows();
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from a pushed screen.
         auto change = RegistrationScreens::changePassword(false);
@@ -183,20 +180,20 @@ void addUserCentreTour2(ScreenTour& tour) {
         auto screen2 = d.visibleAs<UChangePasswordViewController>();
         if (!screen2) return;
         d.snap("uc2-password", "修改密码");
-        typeAndResign(d, screen2->fieldView("oldPassword"), kPassword);
-        typeAndResign(d, screen2->fieldView("NewPassword"), kPassword);
+        typeAndResign(d, screen2->fieldView("oldPassword"), TourDriver::kPassword);
+        typeAndResign(d, screen2->fieldView("NewPassword"), TourDriver::kPassword);
         d.tap(screen2->submitButton());
         d.advance(0.5);
         d.snap("uc2-password-same", "修改密码：新、旧密码一致");
-        tapDialog(d);
+        d.tapDialog();
         typeAndResign(d, screen2->fieldView("oldPassword"), "wrong1");
         typeAndResign(d, screen2->fieldView("NewPassword"), "abc456");
         d.tap(screen2->submitButton());
         settle(d, [&] { return screen2->submitButton()->isEnabled(); });
         d.advance(0.5);
         d.snap("uc2-password-refused", "修改密码：原始密码错误");
-        tapDialog(d);
-        typeAndResign(d, screen2->fieldView("oldPassword"), kPassword);
+        d.tapDialog();
+        typeAndResign(d, screen2->fieldView("oldPassword"), TourDriver::kPassword);
         d.tap(screen2->submitButton());
         settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
@@ -214,12 +211,12 @@ void addUserCentreTour2(ScreenTour& tour) {
         auto screen = d.visibleAs<UForgetPassWordViewController>();
         if (!screen) return;
         d.snap("uc2-forget-phone", "找回密码：手机");
-        const std::string before = smsCode("13800000002");
+        const std::string before = TourDriver::smsCode("13800000002");
         d.tap(screen->codeButton());
         if (!codeArrived(d, "13800000002", before)) return;
         d.advance(2);
-        typeAndResign(d, screen->fieldView("SMSPassWordTextField"), smsCode("13800000002"));
-        typeAndResign(d, screen->fieldView("passWord"), kPassword);
+        typeAndResign(d, screen->fieldView("SMSPassWordTextField"), TourDriver::smsCode("13800000002"));
+        typeAndResign(d, screen->fieldView("passWord"), TourDriver::kPassword);
         d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
         d.tap(screen->segmentControl()->buttons()[1]);
         d.advance(0.5);
@@ -233,7 +230,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return screen->sendEmailButton()->isEnabled(); });
         d.advance(0.5);
         d.snap("uc2-forget-email-sent", "找回密码：重置邮件已发送");
-        tapDialog(d);
+        d.tapDialog();
         d.tap(screen->segmentControl()->buttons()[0]);
         d.advance(0.5);
         d.tap(screen->submitButton());

@@ -1,13 +1,12 @@
 // The screen tour: the application against a service address, headless on the virtual clock, driven
 // through every screen built so far as a person would tap, one PNG per screen and an index.html that
-// shows them in order. The steps come from addTourSteps (app/AppNavigator.h).
+// shows them in order. The steps come from addTourSteps (tour/TourSteps.h).
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/AppNavigator.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -15,11 +14,13 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "stand-in/Services.h"
+#include "tour/TourSteps.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ public:
         failed_ = true;
     }
     // Time passes as on the desktop host: the window is laid out after each batch of work.
-    void advance(double seconds) override { paperlark::HostFrames::advance(window(), seconds); }
+    void advance(double seconds) override { platform::HostFrames::advance(window(), seconds); }
     bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
-        return paperlark::HostFrames::runUntil(window(), condition, timeoutSeconds);
+        return platform::HostFrames::runUntil(window(), condition, timeoutSeconds);
     }
     void snap(const std::string& name, const std::string& caption) override {
         auto win = window();

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/screens/ScreenTour.h"
-
 namespace paperlark {
 
 // The journal screens' kinds in the screen registry ("journal": one journal's articles).
 void registerJournalScreens();
-// The tour through the Journals tab: the grid, the catalogue with its filter, a journal's articles.
-void addJournalTour(ScreenTour& tour);
+// The search page's kind in the screen registry ("search": {"selectIndex", "isFrom"}).
+void registerSearchScreens();
 
 }  // namespace paperlark

@@ -1,11 +1,11 @@
-#include "usercenter/ProfileTour.h"
+#include "tour/TourSteps.h"
 
+#include "account/NUserDataService.h"
+#include "account/NewShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "account/NUserDataService.h"
-#include "account/NewShare.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/UBingEmailViewController.h"
@@ -13,36 +13,12 @@
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UProfileViewControllers.h"
 #include "usercenter/USpecialtiesViewController.h"
-#include "usercenter/UserCentreTourSteps.h"
 
 namespace paperlark {
 
 using platform::ViewController;
 
-using namespace usercentretour;
-
 namespace {
-
-// Logs in with a mobile number, without the log-in screen (its own steps show it).
-void logIn(TourDriver& d, const std::string& account) {
-    NewShare::getLogoutSessionKey();
-    auto request = NUserDataService::init();
-    request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", kPassword}});
-    d.waitUntil([&] { return NewShare::getUserMobile() == account; }, 20);
-    d.advance(1);
-    NewShare::setLogin();
-}
-
-template <typename T>
-std::shared_ptr<T> pushed(TourDriver& d, const std::shared_ptr<ViewController>& screen) {
-    Navigator::shared()->push(d.visibleScreen(false), screen, true);
-    d.advance(1);
-    // Until its first request has been answered.
-    auto base = std::dynamic_pointer_cast<ScreenBase>(screen);
-    d.waitUntil([&] { return !base || !base->waitingView() || !base->waitingView()->isShowing(); }, 20);
-    d.advance(1);
-    return d.visibleAs<T>();
-}
 
 void back(TourDriver& d) {
     if (auto screen = std::dynamic_pointer_cast<ScreenBase>(d.visibleScreen())) screen->backAction();
@@ -53,8 +29,8 @@ void back(TourDriver& d) {
 
 void addProfileTour(ScreenTour& tour) {
     tour.add("profile-doctor", [](TourDriver& d) {
-        logIn(d, "13800000006");
-        auto profile = pushed<UChangeDoctorViewController>(d, ProfileScreens::doctorProfile({}, false));
+        d.logInDirectly("13800000006");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
         profile->fieldView("titles")->becomeFirstResponder();
@@ -67,18 +43,18 @@ void addProfileTour(ScreenTour& tour) {
         auto bind = d.visibleAs<UBingTelViewController>();
         if (!bind) return;
         d.tap(bind->codeButton());
-        d.waitUntil([&] { return !smsCode("13800000006").empty(); }, 20);
+        d.waitUntil([&] { return !TourDriver::smsCode("13800000006").empty(); }, 20);
         d.advance(1);
-        tapDialog(d);
+        d.tapDialog();
         d.advance(3);
-        bind->fieldView("password")->setText(kPassword);
-        bind->fieldView("code")->setText(smsCode("13800000006"));
+        bind->fieldView("password")->setText(TourDriver::kPassword);
+        bind->fieldView("code")->setText(TourDriver::smsCode("13800000006"));
         d.snap("uc-bind-phone", "绑定手机：验证码倒计时");
         d.tap(bind->submitButton());
         d.waitUntil([&] { return d.visibleScreen() == profile; }, 20);
         d.advance(1);
         d.snap("uc-bind-phone-done", "绑定手机：成功，回到用户信息");
-        tapDialog(d);
+        d.tapDialog();
         d.tap(profile->BingEmailButton());
         d.advance(1);
         auto email = d.visibleAs<UBingEmailViewController>();
@@ -88,20 +64,20 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(0.5);
         d.snap("uc-bind-email-list", "绑定邮箱：邮箱后缀提示");
         email->selectEmailAction("wang@163.com");
-        email->fieldView("password")->setText(kPassword);
+        email->fieldView("password")->setText(TourDriver::kPassword);
         d.tap(email->submitButton());
         d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
         d.advance(1);
         d.snap("uc-bind-email", "绑定邮箱：服务器的回答");
-        tapDialog(d);
+        d.tapDialog();
         back(d);
         // The wheel was opened: back saves, then closes.
         back(d);
         d.advance(2);
     });
     tour.add("profile-student", [](TourDriver& d) {
-        logIn(d, "13800000002");
-        auto profile = pushed<UChangeStudentViewController>(d, ProfileScreens::studentProfile({}, false));
+        d.logInDirectly("13800000002");
+        auto profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
         profile->submitAction();
@@ -110,7 +86,7 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(2);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        profile = pushed<UChangeStudentViewController>(d, ProfileScreens::studentProfile({}, false));
+        profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
@@ -126,9 +102,8 @@ void addProfileTour(ScreenTour& tour) {
             d.tapText("北京协和医院");
             d.advance(1);
         }
-        usercentretour::chooseOnWheel(d, become->fieldView("department"), 1, "uc-become-doctor-department",
-                                      "成为医生：选择科室");
-        usercentretour::chooseOnWheel(d, become->fieldView("titles"), 1);
+        d.chooseOnWheel(become->fieldView("department"), 1, "uc-become-doctor-department", "成为医生：选择科室");
+        d.chooseOnWheel(become->fieldView("titles"), 1);
         d.tap(become->submitButton());
         d.waitUntil([&] { return d.visibleScreen() != become; }, 20);
         d.advance(2);
@@ -137,7 +112,7 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("interests", [](TourDriver& d) {
         NewShare::getLogoutSessionKey();
         d.advance(1);
-        auto screen = pushed<USpecialtiesViewController>(d, ProfileScreens::interests(false));
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
         if (!screen || screen->cards().empty()) return;
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
@@ -164,12 +139,12 @@ void addProfileTour(ScreenTour& tour) {
         auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
         login->fieldView("account")->setText("mail07@example.com");
-        login->fieldView("password")->setText(kPassword);
+        login->fieldView("password")->setText(TourDriver::kPassword);
         d.tap(login->submitButton());
         d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
         d.advance(1.5);
         d.snap("uc-bind-after-login", "登录后绑定手机（不可跳过）");
-        closeFlows(d);
+        d.closeFlows();
     });
 }
 

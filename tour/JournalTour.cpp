@@ -1,4 +1,4 @@
-#include "browse/JournalTour.h"
+#include "tour/TourSteps.h"
 
 #include "account/NewShare.h"
 #include "browse/JournalAllViewController.h"
@@ -21,29 +21,13 @@ namespace paperlark {
 namespace {
 
 constexpr const char* kTourAccount = "13800000002";  // the stand-in's complete student
-constexpr const char* kTourPassword = "abc123";
-
-template <typename T>
-void collectViews(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<T>>& out) {
-    if (!root || root->isHidden()) return;
-    if (auto match = std::dynamic_pointer_cast<T>(root)) out.push_back(match);
-    for (const auto& sub : root->subviews()) collectViews(sub, out);
-}
-
-std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& root, const std::string& title) {
-    std::vector<std::shared_ptr<platform::Button>> buttons;
-    collectViews(root, buttons);
-    for (const auto& button : buttons)
-        if (button->currentTitle() == title) return button;
-    return nullptr;
-}
 
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
     if (!screen) return nullptr;
     for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
         std::vector<std::shared_ptr<platform::Button>> buttons;
-        collectViews(item->customView(), buttons);
+        collectShownViews(item->customView(), buttons);
         if (!buttons.empty()) return buttons.front();
     }
     return nullptr;
@@ -54,13 +38,13 @@ void logInThroughTheFlow(TourDriver& driver) {
     auto screen = driver.visibleScreen();
     if (!screen) return;
     std::vector<std::shared_ptr<platform::TextField>> fields;
-    collectViews(screen->view(), fields);
+    collectShownViews(screen->view(), fields);
     if (fields.size() < 2) {
         driver.missing("the log-in fields");
         return;
     }
     fields[0]->setText(kTourAccount);
-    fields[1]->setText(kTourPassword);
+    fields[1]->setText(TourDriver::kPassword);
     fields[1]->resignFirstResponder();
     driver.advance(0.5);
     if (auto submit = buttonTitled(screen->view(), "登录"))
@@ -72,10 +56,6 @@ void logInThroughTheFlow(TourDriver& driver) {
 }
 
 }  // namespace
-
-void registerJournalScreens() {
-    JournalListViewController::registerScreen();
-}
 
 void addJournalTour(ScreenTour& tour) {
     tour.add("journals", [](TourDriver& driver) {

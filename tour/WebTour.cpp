@@ -1,11 +1,10 @@
-#include "article/WebTour.h"
+#include "tour/TourSteps.h"
 
 #include <cstdio>
 
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/SysWebViewController.h"
-#include "article/TourActions.h"
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
@@ -24,15 +23,9 @@ using platform::Json;
 
 namespace {
 
-std::shared_ptr<platform::NavigationController> navigation(TourDriver& d) {
-    auto root = d.window() ? d.window()->rootViewController() : nullptr;
-    if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
-    return std::dynamic_pointer_cast<platform::NavigationController>(root);
-}
-
 template <typename T>
 std::shared_ptr<T> top(TourDriver& d) {
-    auto nav = navigation(d);
+    auto nav = d.tabNavigation();
     return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
 }
 
@@ -85,14 +78,14 @@ void waitFor(TourDriver& d, const std::shared_ptr<platform::WebView>& web) {
 
 void addWebTour(ScreenTour& tour) {
     tour.add("comments", [](TourDriver& d) {
-        auto nav = navigation(d);
+        auto nav = d.tabNavigation();
         const Json item = busiestHomeArticle();
         if (!nav || item.is_null()) {
             std::fprintf(stderr, "tour: no article for the comments (navigation %d)\n", nav != nullptr);
             return;
         }
         // The reader finds the article in the home list and taps its row.
-        if (!tapRowTitled(d, platform::jsonText(item, "itemName").value_or(""))) return;
+        if (!d.tapRowTitled(platform::jsonText(item, "itemName").value_or(""))) return;
         d.advance(1);
         auto article = top<CycleContentViewController>(d);
         if (!article) {
@@ -131,7 +124,7 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         if (comments->textBgView()->isHidden()) {
             d.snap("comment-login", "写评论：需要登录");
-            if (!logInFromThePrompt(d)) return;
+            if (!d.logInFromThePrompt()) return;
             d.tapText("写评论...");
             d.advance(1);
             if (comments->textBgView()->isHidden()) return;
@@ -176,7 +169,7 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, page->webView());
         d.snap("translation", "翻译与网页登录");
-        if (!tapLink(d, page->webView(), "登录，保存翻译记录")) return;
+        if (!d.tapLink(page->webView(), "登录，保存翻译记录")) return;
         d.waitUntil([&] { return top<UserContentViewController>(d) != page; }, 20);
         d.advance(1);
         d.snap("translation-login", "网页登录：登陆成功");
@@ -205,7 +198,7 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, page->webView());
         d.snap("feedback-page", "产品反馈（可调用应用的网页）");
-        if (!tapLink(d, page->webView(), "提交反馈")) return;
+        if (!d.tapLink(page->webView(), "提交反馈")) return;
         d.advance(1);
         if (top<CycleContentViewController>(d)) d.tapBack();
         d.advance(1);

@@ -1,0 +1,58 @@
+#include "tour/TourSteps.h"
+
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/ui/Application.h"
+
+namespace paperlark {
+
+namespace {
+
+void chooseOnFirstStart(TourDriver& d) {
+    if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController())) return;
+    d.snap("chooser", "首次启动：选择感兴趣的专科");
+    d.tapText("内科");
+    d.advance(0.5);
+    d.tapText("心血管内科");
+    d.tapText("呼吸内科");
+    d.advance(0.3);
+    d.snap("chooser-panel", "首次启动：内科的子专科，已选 2/6");
+    d.tapText("内科");
+    d.tapText("妇产科");
+    d.advance(0.3);
+    d.snap("chooser-chosen", "首次启动：已选的专科");
+    d.tapText(NTSpecialtiesViewController::kSaveTitle);
+    d.advance(1);
+}
+
+}  // namespace
+
+void addTourSteps(ScreenTour& tour) {
+    addFrameTour(tour);
+    addUserCentreTour(tour);
+    addUserCentreTour2(tour);
+    addHomeTour(tour);
+    addSearchTour(tour);
+    addJournalTour(tour);
+    addArticleTour(tour);
+    addWebTour(tour);
+    addFullTextTour(tour);
+    addWebMessageTour(tour);
+    addProfileTour(tour);
+    addUserCentreTour3(tour);
+    addLibraryTour(tour);
+    addMeTour(tour);
+}
+
+void addFrameTour(ScreenTour& tour) {
+    tour.add("launch", [](TourDriver& driver) {
+        platform::Application::shared().launch();
+        driver.advance(0);
+        driver.snap("launch", "启动画面");
+        // The launch picture lies 3 s and fades in 0.5 s.
+        driver.advance(4);
+    });
+    tour.add("chooser", [](TourDriver& driver) { chooseOnFirstStart(driver); });
+    tour.add("frame", [](TourDriver& driver) { driver.snap("frame", "标签页框架"); });
+}
+
+}  // namespace paperlark

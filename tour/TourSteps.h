@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tour/TourDriver.h"
+
+namespace paperlark {
+
+// Every area's tour steps, in the order the tour runs them.
+void addTourSteps(ScreenTour& tour);
+
+// The frame's own steps: launch picture, first-start chooser (its tiles, a child panel and the counts,
+// then the save that leads to the tab frame), tab frame.
+void addFrameTour(ScreenTour& tour);
+// The log-in prompt, the log-in screen and its checks, activation by SMS code, identity selection, the
+// doctor form with the hospital panel, the student form with the school panel, e-mail activation and
+// the single-sign-on log-in, against the stand-in.
+void addUserCentreTour(ScreenTour& tour);
+// Registration by phone and code, activation after registration, registration by sending an SMS
+// (composer included), the terms page, changing the password and the forgotten password by phone and
+// by e-mail, against the stand-in.
+void addUserCentreTour2(ScreenTour& tour);
+// The home tab: the left page filled, its picks opened to ten, what everyone is reading, and an article
+// opened from a row. Leaves the application on the home tab's left page.
+void addHomeTour(ScreenTour& tour);
+// The search page, opened from the home page: a keyword in each scope, a second page, the suggested
+// words, a search that finds nothing, and subscribing to a journal from its row. Leaves the
+// application on the home page.
+void addSearchTour(ScreenTour& tour);
+// The Journals tab: the grid, the catalogue with its filter, a journal's articles.
+void addJournalTour(ScreenTour& tour);
+// An article from the home list with its abstract in both languages and sizes, the panels, the picture
+// viewer, the audio player and the movie player.
+void addArticleTour(ScreenTour& tour);
+// An article's comments paged, a comment written and voted on, the translation page of a selected
+// passage with its sign-in link, the in-app browser on the full text and the feedback page.
+void addWebTour(ScreenTour& tour);
+// A served PDF downloaded, read, paged, zoomed, its thumbnails, the mail composer, and the mail
+// request screen.
+void addFullTextTour(ScreenTour& tour);
+// The user centre's web page: the terms of service and the contact page.
+void addWebMessageTour(ScreenTour& tour);
+// The doctor's profile with a wheel, binding a phone number and an e-mail address, the student's
+// profile and becoming a doctor, the disciplines of interest, and the binding right after a log-in.
+void addProfileTour(ScreenTour& tour);
+// Answers that went wrong and choosing on a wheel: a wheel open on the profile, a specialties save
+// lost on the network and tried again by back, the log-in refused and failed, and a profile that could
+// not be loaded.
+void addUserCentreTour3(ScreenTour& tour);
+// The Collections and My-literature tabs.
+void addLibraryTour(ScreenTour& tour);
+// The me page logged out and in, settings, the more page, help pictures, wallpapers, the version
+// check, log-out, and the help overlays, picture wall and rate card.
+void addMeTour(ScreenTour& tour);
+
+}  // namespace paperlark
