@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Json.h"
-#include "platform/net/NetError.h"
 #include "account/JsonRequest.h"
 #include "account/NSyncConnectionDelegate.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/NetError.h"
 
 namespace paperlark {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
 #include "account/NSyncConnection.h"
 #include "account/NUserDataServiceDelegate.h"
 #include "account/NUserDataServiceOutDelegate.h"
+#include "platform/foundation/Json.h"
 
 namespace paperlark {
 

@@ -4,12 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DateFormat.h"
-#include "platform/foundation/Reachability.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/Text.h"
 #include "account/BackupExclusion.h"
 #include "account/MyBundle.h"
 #include "account/NUserDataService.h"
@@ -18,6 +12,12 @@
 #include "account/SyncJsonRequest.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Text.h"
 
 namespace paperlark {
 

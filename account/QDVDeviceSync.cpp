@@ -1,15 +1,15 @@
 #include "account/QDVDeviceSync.h"
 
+#include "account/NewShare.h"
+#include "account/UserCenterConfig.h"
+#include "account/UserRecord.h"
+#include "account/iQDVAESCrypt.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLConnection.h"
-#include "account/NewShare.h"
-#include "account/UserCenterConfig.h"
-#include "account/UserRecord.h"
-#include "account/iQDVAESCrypt.h"
 
 namespace paperlark {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "account/JsonRequest.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 

@@ -1,10 +1,10 @@
 #include "account/RecordBridge.h"
 
-#include "platform/foundation/Json.h"
 #include "account/BackupExclusion.h"
 #include "account/MyBundle.h"
 #include "account/NewShare.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/Json.h"
 
 namespace paperlark {
 namespace {

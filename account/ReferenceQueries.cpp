@@ -1,7 +1,7 @@
 #include "account/ReferenceQueries.h"
 
-#include "platform/foundation/Text.h"
 #include "account/TextRows.h"
+#include "platform/foundation/Text.h"
 
 namespace paperlark::reference {
 

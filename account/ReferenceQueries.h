@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "account/QDVUserInitDataObject.h"
 #include "platform/foundation/Json.h"
 #include "platform/sql/DatabaseQueue.h"
-#include "account/QDVUserInitDataObject.h"
 
 namespace paperlark {
 

@@ -1,13 +1,13 @@
 #include "account/SSORequest.h"
 
-#include "platform/foundation/Log.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 #include "account/NSyncConnection.h"
 #include "account/NewShare.h"
 #include "account/ProtectedKeys.h"
 #include "account/UReadPlist.h"
 #include "account/UserCenterConfig.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 

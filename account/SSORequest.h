@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Json.h"
-#include "platform/net/NetError.h"
 #include "account/JsonRequest.h"
 #include "account/SSORequestDelegate.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/NetError.h"
 
 namespace paperlark {
 

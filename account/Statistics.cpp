@@ -1,10 +1,10 @@
 #include "account/Statistics.h"
 
-#include "platform/foundation/BackgroundThreads.h"
-#include "platform/foundation/DateFormat.h"
 #include "account/CarrierInfo.h"
 #include "account/RecordBridge.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/DateFormat.h"
 
 namespace paperlark {
 namespace {

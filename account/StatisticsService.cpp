@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "account/CarrierInfo.h"
+#include "account/StatisticsVisit.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Device.h"
@@ -13,8 +15,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "account/CarrierInfo.h"
-#include "account/StatisticsVisit.h"
 
 namespace paperlark {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "account/RecordBridge.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/URLConnection.h"
-#include "account/RecordBridge.h"
 
 namespace paperlark {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 #include "account/RecordBridge.h"
 #include "account/Statistics.h"
 #include "account/UBaseDao.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 

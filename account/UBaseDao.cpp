@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/foundation/Sandbox.h"
 #include "account/RecordBridge.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sql/DatabaseQueue.h"
 #include "account/StatisticsQueue.h"
+#include "platform/sql/DatabaseQueue.h"
 
 namespace paperlark {
 

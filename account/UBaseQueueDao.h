@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
 #include "account/PickerScope.h"
 #include "account/QDVUserInitDataObject.h"
 #include "account/StatisticsRows.h"
+#include "platform/foundation/Json.h"
 
 namespace paperlark {
 

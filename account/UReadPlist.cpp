@@ -1,8 +1,8 @@
 #include "account/UReadPlist.h"
 
+#include "account/UserRecord.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "account/UserRecord.h"
 
 namespace paperlark {
 

@@ -1,13 +1,13 @@
 #include "account/UpUserDataService.h"
 
+#include "account/NewShare.h"
+#include "account/RecordBridge.h"
+#include "account/UserDataPackage.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "account/NewShare.h"
-#include "account/RecordBridge.h"
-#include "account/UserDataPackage.h"
 
 namespace paperlark {
 

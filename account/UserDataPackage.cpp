@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Text.h"
-#include "platform/sql/Database.h"
 #include "account/RecordBridge.h"
 #include "account/UBaseDao.h"
+#include "platform/foundation/Text.h"
+#include "platform/sql/Database.h"
 
 namespace paperlark {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 #include "account/BackupExclusion.h"
 #include "account/ProtectedKeys.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 

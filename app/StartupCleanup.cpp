@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "account/NewShare.h"
+#include "account/UBaseDao.h"
 #include "app/LaunchPictureStore.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
-#include "account/NewShare.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark {
 

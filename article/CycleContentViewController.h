@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "article/ArticleDelegates.h"
 #include "article/ArticleItem.h"
 #include "article/FullTextController.h"
@@ -20,7 +21,6 @@
 #include "core/views/RemoteImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/screens/ScreenBase.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/web/WebView.h"
 

@@ -1,13 +1,17 @@
 // The home page's left list at 320x568 points and scale 2: a specialty page reply of 20 articles from
 // its bytes to the first drawn frame of the filled list (parse, envelope check, item files and cache
 // file, the page's reply handling, table reload, layout, drawing), and one scroll step of the filled
-// list drawn. The banner and the picks are in place before; pictures come from nowhere (placeholders).
+// list drawn. The picks are in place before (the banner's request finds nobody); pictures come from
+// nowhere (placeholders). The page's list sources take their replies from here instead of the network.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <cairo.h>
 
@@ -42,6 +46,8 @@ struct HomeScene {
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<NTHomeViewController> page;
     std::string feedBody;
+    paperlark::NTDataService::Completion pendingPicks;
+    paperlark::NTDataService::Completion pendingFeed;
     Surface surface = Surface::create(int(kScreen.width * 2), int(kScreen.height * 2));
 
     bool start() {
@@ -60,26 +66,36 @@ struct HomeScene {
         window = Window::create({0, 0, kScreen.width, kScreen.height});
         window->makeKeyAndVisible();
         page = NTHomeViewController::init();
+        page->picksSource()->setFetch(held(pendingPicks));
+        page->feedSource()->setFetch(held(pendingFeed));
         navigation = NavigationController::initWithRootViewController(page);
         window->setRootViewController(navigation);
         window->layoutIfNeeded();
-        if (!page->leftTable() || !page->SpecialtyConn() || !page->RecommendConn() || !page->BanerConn()) return false;
-        const auto reply = [](const Json& obj, std::optional<long long> rows = std::nullopt) {
-            return paperlark::RequestForm::parseReply(standin::Reply::success(obj, rows).body);
-        };
-        page->BanerConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
-            nullptr, reply(standin::HomeServlet::banners(*catalog, "http://127.0.0.1:9")));
-        page->RecommendConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
-            nullptr, reply(standin::HomeServlet::picks(*catalog), 20));
+        if (!page->leftTable() || !pendingPicks || !pendingFeed) return false;
+        const auto picks =
+            paperlark::RequestForm::parseReply(standin::Reply::success(standin::HomeServlet::picks(*catalog), 20).body);
+        std::exchange(pendingPicks, nullptr)({picks, std::nullopt});
         deliverFeed();
         RunLoop::main().runPending();
         return page->leftTable()->SecTableData().size() == 20;
     }
 
-    // The reply's path as the data service takes it once the body has arrived.
+    // A list source's request path that keeps the request's completion until a reply is handed to it.
+    static paperlark::ListSource::Fetch held(paperlark::NTDataService::Completion& slot) {
+        return [&slot](const Json&, paperlark::NTDataService::Completion done, paperlark::NTDataService::CachedReply) {
+            slot = std::move(done);
+            return std::function<void()>([] {});
+        };
+    }
+
+    // The reply's path as the data service takes it once the body has arrived: parsed, its items and
+    // the slimmed page stored, then handed to the page.
     void deliverFeed() {
-        page->SpecialtyConn()->urlConnectionDidFinishLoadingDidSuccessWithData(
-            nullptr, paperlark::RequestForm::parseReply(feedBody));
+        deliverFeed(paperlark::ListReplyStore::store(paperlark::RequestForm::parseReply(feedBody),
+                                                     "GetLiteratureByUserOrDeviceID", "bench"));
+    }
+    void deliverFeed(const Json& reply) {
+        if (pendingFeed) std::exchange(pendingFeed, nullptr)({reply, std::nullopt});
     }
 
     // One frame as the host draws it: layout, then the window's tree into the surface.
@@ -120,7 +136,6 @@ void BM_HomeFeedReplyToFirstFrame(benchmark::State& state) {
         // A refresh: the feed empties and page 0 is asked for again; the other requests are dropped.
         left->setSecTableData(nullptr);
         scene.page->resetLeftTable();
-        if (auto picks = scene.page->RecommendConn()) picks->requestCancel();
         state.ResumeTiming();
 
         scene.deliverFeed();
@@ -146,12 +161,9 @@ void BM_HomeFeedHandedToFirstFrame(benchmark::State& state) {
         state.PauseTiming();
         left->setSecTableData(nullptr);
         scene.page->resetLeftTable();
-        if (auto picks = scene.page->RecommendConn()) picks->requestCancel();
-        auto service = scene.page->SpecialtyConn();
-        service->requestCancel();
         state.ResumeTiming();
 
-        scene.page->DataSucceedwithData(delivered, service);
+        scene.deliverFeed(delivered);
         RunLoop::main().runPending();
         scene.drawFrame();
     }

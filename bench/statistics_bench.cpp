@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "account/Statistics.h"
+#include "account/UBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sql/Database.h"
 #include "resources/ResourcePaths.h"
-#include "account/Statistics.h"
-#include "account/UBaseDao.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "browse/JournalListViewController.h"
 
+#include "account/Statistics.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/Navigator.h"
 #include "platform/services/AnalyticsClient.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 

@@ -53,6 +53,9 @@ public:
     void loadSpecialtyData();
     void loadHotData();
     void resetLeftTable();
+    // The left page's list sources (the benchmarks hand them their replies).
+    const std::shared_ptr<ListSource>& picksSource() const { return picks_; }
+    const std::shared_ptr<ListSource>& feedSource() const { return feed_; }
     void resetRightTable();
     void resetTableFooterFrame();
 

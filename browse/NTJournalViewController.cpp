@@ -93,7 +93,7 @@ NTJournalViewController::NTJournalViewController()
     : journals_(ListSource::create([](long) {
           // The subscribed journals, or the recommended ones while logged out.
           return session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                                           : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+                                        : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
       })) {}
 
 void NTJournalViewController::viewDidLoad() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "browse/selectView.h"
 #include "core/net/SearchService.h"
 #include "core/net/SetService.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

@@ -1,9 +1,9 @@
 #include "library/ArchiveListViewController.h"
 
+#include "account/Statistics.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/services/AnalyticsClient.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 

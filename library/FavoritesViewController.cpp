@@ -46,8 +46,8 @@ void FavoritesViewController::viewDidLoad() {
     addAction(*edit, &FavoritesViewController::editAction);
     navigationItem()->setRightBarButtonItems({BarButtonItem::withCustomView(edit)});
     std::weak_ptr<FavoritesViewController> weak = self<FavoritesViewController>();
-    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()), notifications::kFavoritesChanged,
-                                                     [weak](const Notification&) {
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(self()),
+                                                     notifications::kFavoritesChanged, [weak](const Notification&) {
                                                          if (auto screen = weak.lock()) screen->loadData();
                                                      });
 }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "library/DisciplineTiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/ui/AlertView.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

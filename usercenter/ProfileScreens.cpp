@@ -1,7 +1,7 @@
 #include "usercenter/ProfileScreens.h"
 
-#include "core/screens/Navigator.h"
 #include "account/NewShare.h"
+#include "core/screens/Navigator.h"
 #include "usercenter/UBingTelViewController.h"
 #include "usercenter/UProfileViewControllers.h"
 #include "usercenter/USpecialtiesViewController.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ViewController.h"
 #include "account/NUserDataServiceOutDelegate.h"
+#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 

@@ -1,15 +1,15 @@
 #include "usercenter/SSOLoginViewController.h"
 
-#include "core/screens/Navigator.h"
-#include "core/views/ColorUtils.h"
-#include "core/views/ViewEnvironment.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationItem.h"
 #include "account/NewShare.h"
 #include "account/SSORequest.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
 #include "account/iQDVAESCrypt.h"
+#include "core/screens/Navigator.h"
+#include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark {

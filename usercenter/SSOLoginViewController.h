@@ -1,10 +1,10 @@
 #pragma once
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

@@ -1,8 +1,8 @@
 #include "usercenter/UForgetPassWordViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
-#include "account/NewShare.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 

@@ -1,8 +1,8 @@
 #include "usercenter/UIdentityForms.h"
 
-#include "platform/ui/TextField.h"
 #include "account/NewShare.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/ui/TextField.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/PickerEntries.h"

@@ -1,9 +1,9 @@
 #include "usercenter/ULoginViewController.h"
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "platform/ui/Label.h"
-#include "account/NewShare.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "account/NUserDataService.h"
 #include "core/screens/FormScreen.h"
 #include "platform/ui/Button.h"
-#include "account/NUserDataService.h"
 #include "usercenter/CodeCountdown.h"
 
 namespace paperlark {

@@ -61,7 +61,7 @@ protected:
         std::string label;
         std::string prompt;
         Entries entries;
-        const char* replyField;  // the profile's field holding the id
+        const char* replyField;         // the profile's field holding the id
         const char* missing = nullptr;  // the dialog when nothing is chosen; none: the row may stay empty
     };
     struct Place {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "account/NewShare.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"

@@ -1,9 +1,9 @@
 #include <filesystem>
 
 #include "UserCentreTest.h"
-#include "platform/sql/Database.h"
 #include "account/Statistics.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/sql/Database.h"
 
 namespace paperlark::testing {
 namespace {

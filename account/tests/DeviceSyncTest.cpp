@@ -1,9 +1,9 @@
 #include "UserCenterFixture.h"
-#include "platform/foundation/Text.h"
-#include "stand-in/SharedCipher.h"
 #include "account/QDVDeviceSync.h"
 #include "account/UserCenterConfig.h"
 #include "account/iQDVAESCrypt.h"
+#include "platform/foundation/Text.h"
+#include "stand-in/SharedCipher.h"
 
 using namespace paperlark;
 using platform::Json;

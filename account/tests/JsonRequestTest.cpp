@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "stand-in/Failure.h"
 #include "stand-in/Reply.h"
-#include "account/JsonRequest.h"
 
 #include "UserCenterFixture.h"
 

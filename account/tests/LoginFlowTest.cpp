@@ -1,8 +1,8 @@
 #include "Recorders.h"
 #include "UserCenterFixture.h"
-#include "platform/foundation/PropertyList.h"
 #include "account/NUserDataService.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
 using paperlark::uctest::CallLog;

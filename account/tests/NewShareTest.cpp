@@ -2,10 +2,10 @@
 #include <fstream>
 
 #include "UserCenterFixture.h"
-#include "platform/foundation/PropertyList.h"
 #include "account/BackupExclusion.h"
 #include "account/UReadPlist.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
 using platform::Json;

@@ -1,6 +1,6 @@
 #include "UserCenterFixture.h"
-#include "platform/foundation/PropertyList.h"
 #include "account/SSORequest.h"
+#include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
 using platform::Json;

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "UserCentreTest.h"
-#include "platform/sql/Database.h"
 #include "account/StatisticsQueue.h"
 #include "account/StatisticsVisit.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/sql/Database.h"
 
 namespace paperlark::testing {
 namespace {

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "UserCentreTest.h"
-#include "platform/sql/Database.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/sql/Database.h"
 
 namespace paperlark::testing {
 namespace {

@@ -2,14 +2,14 @@
 #include <fstream>
 
 #include "UserCentreTest.h"
-#include "platform/foundation/Text.h"
-#include "stand-in/ZipWriter.h"
-#include "stand-in/servlets/FileUpdateServlet.h"
-#include "stand-in/servlets/Paths.h"
 #include "account/NewShare.h"
 #include "account/UBaseQueueDao.h"
 #include "account/UpUserDataService.h"
 #include "account/UserDataPackage.h"
+#include "platform/foundation/Text.h"
+#include "stand-in/ZipWriter.h"
+#include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {

@@ -2,12 +2,12 @@
 #include <fstream>
 
 #include "UserCentreTest.h"
-#include "stand-in/ZipWriter.h"
-#include "stand-in/servlets/FileUpdateServlet.h"
-#include "stand-in/servlets/Paths.h"
 #include "account/UBaseQueueDao.h"
 #include "account/UpUserDataService.h"
 #include "account/UserDataPackage.h"
+#include "stand-in/ZipWriter.h"
+#include "stand-in/servlets/FileUpdateServlet.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {

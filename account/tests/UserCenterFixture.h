@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "account/NewShare.h"
+#include "account/ProtectedKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -20,8 +22,6 @@
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/UserServlet.h"
-#include "account/NewShare.h"
-#include "account/ProtectedKeys.h"
 
 namespace paperlark::uctest {
 

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "account/CarrierInfo.h"
+#include "account/UBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
@@ -21,8 +23,6 @@
 #include "platform/testing/TempFolder.h"
 #include "resources/ResourcePaths.h"
 #include "stand-in/Services.h"
-#include "account/CarrierInfo.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::testing {
 

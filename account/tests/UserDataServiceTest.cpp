@@ -1,9 +1,9 @@
 #include "Recorders.h"
 #include "UserCenterFixture.h"
-#include "platform/foundation/PropertyList.h"
-#include "stand-in/SharedCipher.h"
 #include "account/NUserDataService.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/PropertyList.h"
+#include "stand-in/SharedCipher.h"
 
 using namespace paperlark;
 using paperlark::uctest::CallLog;

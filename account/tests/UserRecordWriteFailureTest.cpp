@@ -1,9 +1,9 @@
 #include "Recorders.h"
 #include "UserCenterFixture.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 #include "account/NUserDataService.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 using namespace paperlark;
 using paperlark::uctest::CallLog;

@@ -2,13 +2,13 @@
 #include <fstream>
 
 #include "UserCentreTest.h"
-#include "platform/foundation/Crypto.h"
-#include "stand-in/servlets/Paths.h"
-#include "stand-in/servlets/StatisticsServlet.h"
 #include "account/Statistics.h"
 #include "account/StatisticsService.h"
 #include "account/StatisticsVisit.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/foundation/Crypto.h"
+#include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/StatisticsServlet.h"
 
 namespace paperlark::testing {
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/NewShare.h"
-#include "account/QDVDeviceSync.h"
 
 namespace paperlark::testing {
 namespace {

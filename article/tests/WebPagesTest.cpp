@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "account/ProtectedKeys.h"
+#include "account/UserCenterConfig.h"
 #include "article/ArticleAddresses.h"
 #include "article/SysWebViewController.h"
 #include "article/UserContentViewController.h"
@@ -17,8 +19,6 @@
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
-#include "account/ProtectedKeys.h"
-#include "account/UserCenterConfig.h"
 
 namespace paperlark::testing {
 namespace {

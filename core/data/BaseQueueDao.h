@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
 #include "account/QDVUserInitDataObject.h"
+#include "platform/foundation/Json.h"
 
 namespace paperlark {
 

@@ -3,8 +3,8 @@
 // "college".
 #include "core/data/BaseQueueDao.h"
 
-#include "core/data/BaseDao.h"
 #include "account/ReferenceQueries.h"
+#include "core/data/BaseDao.h"
 
 namespace paperlark {
 namespace {

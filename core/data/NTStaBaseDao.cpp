@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "account/BackupExclusion.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
-#include "account/BackupExclusion.h"
 
 namespace paperlark {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/data/ReplyStore.h"
-#include "core/data/SettingsFlags.h"
 #include "core/data/Services.h"
+#include "core/data/SettingsFlags.h"
 #include "core/net/FavoriteStore.h"
 
 namespace paperlark {

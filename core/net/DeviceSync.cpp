@@ -1,5 +1,6 @@
 #include "core/net/DeviceSync.h"
 
+#include "account/QDVAESCrypt.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Bundle.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLConnection.h"
-#include "account/QDVAESCrypt.h"
 
 namespace paperlark {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "account/JsonRequest.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
 #include "platform/net/URLRequest.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "core/net/NTSyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 

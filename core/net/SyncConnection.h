@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
-#include "account/JsonRequest.h"
 
 namespace paperlark {
 

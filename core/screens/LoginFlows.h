@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/ViewController.h"
 #include "account/NUserDataServiceOutDelegate.h"
+#include "platform/ui/ViewController.h"
 
 namespace paperlark {
 

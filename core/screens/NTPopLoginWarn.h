@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "account/NUserDataServiceOutDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "account/NUserDataServiceOutDelegate.h"
 
 namespace paperlark {
 

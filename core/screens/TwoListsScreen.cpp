@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "account/Statistics.h"
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "account/Statistics.h"
 
 namespace paperlark {
 

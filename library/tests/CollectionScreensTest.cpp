@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "account/UBaseQueueDao.h"
 #include "core/data/ReadPlist.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
@@ -35,7 +36,6 @@
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/UBaseQueueDao.h"
 
 using namespace platform;
 using namespace paperlark;

@@ -1,9 +1,9 @@
 #include "UserCentreScreenTest.h"
 
+#include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/NUserDataService.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/USpecialtiesViewController.h"
 

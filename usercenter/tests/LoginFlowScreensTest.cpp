@@ -1,5 +1,7 @@
 #include "UserCentreScreenTest.h"
 
+#include "account/SSORequest.h"
+#include "account/UserRecord.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
@@ -7,8 +9,6 @@
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/SSORequest.h"
-#include "account/UserRecord.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"

@@ -1,5 +1,6 @@
 #include "UserCentreScreenTest.h"
 
+#include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationItem.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/NUserDataService.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/UBingEmailViewController.h"

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "account/NewShare.h"
+#include "account/UBaseDao.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/TempFolder.h"
 #include "resources/ResourcePaths.h"
-#include "account/NewShare.h"
-#include "account/UBaseDao.h"
 
 namespace paperlark::screentest {
 

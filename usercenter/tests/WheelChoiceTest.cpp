@@ -2,6 +2,8 @@
 
 #include "UserCentreScreenTest.h"
 
+#include "account/NUserDataService.h"
+#include "account/UBaseQueueDao.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/Geometry.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/NUserDataService.h"
-#include "account/UBaseQueueDao.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/UIdentityForms.h"

@@ -1,5 +1,6 @@
 #include "UserCentreScreenTest.h"
 
+#include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/TextMetrics.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
-#include "account/NUserDataService.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/UIdentityForms.h"

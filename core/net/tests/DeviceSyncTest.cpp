@@ -1,5 +1,6 @@
 #include "core/net/tests/NetFixture.h"
 
+#include "account/QDVAESCrypt.h"
 #include "core/net/DeviceSync.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
@@ -7,7 +8,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "account/QDVAESCrypt.h"
 
 namespace paperlark::testing {
 namespace {
