@@ -139,7 +139,7 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     const auto init = services.server->requestsFor(standin::paths::kLiterature, "InitData");
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].param("sessionKey"), *key);
-    EXPECT_EQ(warning->favourites.size(), 3u);
+    EXPECT_EQ(warning->favourites.size(), 10u);  // the sample user's favourites
     EXPECT_TRUE(warning->advertsGiven.is_array());
     EXPECT_EQ(lastEvent(), "login loginSuccess");
     tapAlertButton("确定");

@@ -94,10 +94,11 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
     server.handle(paths::kLiterature, "InitData", [catalog, accounts](const Request& request) {
         json favourites = json::array();
         const auto user = accounts->userOf(request.param("sessionKey"));
+        // The same sample favourites the user's favourites list starts with, so the marks a list shows
+        // do not depend on which of the two replies came last.
         if (user && *user > 0) {
-            const json& articles = catalog->articles();
-            for (std::size_t i = 0; i < articles.size() && i < 3; ++i)
-                favourites.push_back(articles[i].value("itemUID", ""));
+            for (const auto& item : LiteratureListServlet::favorites(*catalog))
+                favourites.push_back(item.value("itemUID", ""));
         }
         json adverts = json::array();
         for (const auto& banner : catalog->banners()) {
