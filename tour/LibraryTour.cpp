@@ -135,7 +135,7 @@ void addLibraryTour(ScreenTour& tour) {
             d.tap(button);
             break;
         }
-        d.waitUntil([&d] { return !d.window()->rootViewController()->presentedViewController(); });
+        d.waitUntil([] { return session().isLoggedIn(); });
         d.advance(1);
         d.settle();
         d.snap("my-literature", "我的文献：我的收藏");

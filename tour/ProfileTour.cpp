@@ -4,6 +4,7 @@
 #include "account/NewShare.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
@@ -44,6 +45,7 @@ void addProfileTour(ScreenTour& tour) {
         if (!bind) return;
         d.tap(bind->codeButton());
         d.waitUntil([&] { return !TourDriver::smsCode("13800000006").empty(); }, 20);
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });  // and its reply is in
         d.advance(1);
         d.tapDialog();
         d.advance(3);

@@ -9,6 +9,7 @@
 #include "platform/host/HostPointer.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -171,9 +172,11 @@ std::shared_ptr<platform::ViewController> TourDriver::visibleScreen(bool through
     return screen;
 }
 
-void TourDriver::settle() {
-    waitUntil([] { return platform::TransferThreads::running() == 0; });
-    advance(0.5);
+bool TourDriver::waitForText(const std::string& text, double timeoutSeconds) {
+    return waitUntil([&text] { return platform::ViewQuery::findTextContaining(text) != nullptr; }, timeoutSeconds);
+}
+
+void TourDriver::waitForPictures() {
     window()->layoutIfNeeded();
     waitUntil([this] {
         std::vector<std::shared_ptr<RemoteImageView>> pictures;
@@ -182,6 +185,17 @@ void TourDriver::settle() {
             if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
         return true;
     });
+}
+
+void TourDriver::waitForReplies() {
+    waitUntil([] { return platform::TransferThreads::running() == 0; });
+    waitForPictures();
+}
+
+void TourDriver::settle() {
+    waitUntil([] { return platform::TransferThreads::running() == 0; });
+    advance(0.5);
+    waitForPictures();
     advance(1.5);
 }
 

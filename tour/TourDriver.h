@@ -70,8 +70,14 @@ public:
     virtual void advance(double seconds) = 0;
     // Waits for the replies and the pictures on screen, then lets the short messages and animations run out.
     void settle();
+    // Waits for the replies and the pictures on screen with the clock standing still.
+    void waitForReplies();
+    void waitForPictures();
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.
     virtual bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds = 20) = 0;
+    // Waits until some visible view's text contains text (a reply's message or toast, say). The clock
+    // stands still meanwhile, so wait for what a reply shows, not for what a timer does after it.
+    bool waitForText(const std::string& text, double timeoutSeconds = 20);
     // Writes <name>.png and adds it to the index under caption.
     virtual void snap(const std::string& name, const std::string& caption) = 0;
     // Told when a step cannot go on because what it would tap is not on the screen.

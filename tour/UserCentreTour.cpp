@@ -4,6 +4,7 @@
 #include "account/SSORequest.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
@@ -46,6 +47,7 @@ void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, co
 
 void addUserCentreTour(ScreenTour& tour) {
     tour.add("login-prompt", [](TourDriver& d) {
+        d.waitForReplies();  // the first page behind the prompt as it shows once loaded
         NTPopLoginWarn::initOnTheWindowWithDelegate(d.visibleScreen(false))->showTheLoginWarn();
         d.advance(0.5);
         d.snap("uc-login-prompt", "登录提示（写操作需要登录）");
@@ -76,6 +78,7 @@ void addUserCentreTour(ScreenTour& tour) {
         if (!activate) return;
         d.tap(activate->codeButton());
         d.waitUntil([&] { return !TourDriver::smsCode("13800000004").empty(); }, 20);
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });  // and its reply is in
         d.advance(5);
         type(d, activate->fieldView("code"), TourDriver::smsCode("13800000004"));
         activate->fieldView("code")->resignFirstResponder();
@@ -105,7 +108,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
         d.chooseOnWheel(form->fieldView("second"), 2);
         d.tap(form->submitButton());
-        d.waitUntil([&] { return d.window()->rootViewController()->presentedViewController() == nullptr; }, 20);
+        d.waitForText("欢迎使用");
         d.advance(0.2);
         d.snap("uc-doctor-done", "完成：欢迎使用");
         d.advance(2);

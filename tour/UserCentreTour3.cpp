@@ -54,7 +54,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tap(screen->cards()[1]->selectAllButton());
         answerWith("SaveSpecialtyByDeviceID", "drop");
         d.tapBack();
-        d.waitUntil([&] { return !screen->waitingView() || !screen->waitingView()->isShowing(); }, 20);
+        d.waitForText("网络连接不畅");
         d.advance(0.1);
         d.snap("uc3-interests-failed", "自定义专科：保存失败（网络）");
         d.advance(1);

@@ -60,7 +60,9 @@ public:
     // Time passes as on the desktop host: the window is laid out after each batch of work.
     void advance(double seconds) override { platform::HostFrames::advance(window(), seconds); }
     bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
-        return platform::HostFrames::runUntil(window(), condition, timeoutSeconds);
+        if (platform::HostFrames::runUntil(window(), condition, timeoutSeconds)) return true;
+        std::cerr << "tour: waited " << timeoutSeconds << " s in vain\n";
+        return false;
     }
     void snap(const std::string& name, const std::string& caption) override {
         auto win = window();
