@@ -12,6 +12,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/net/AppServices.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "core/views/UNewTableView.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 #include "stand-in/Reply.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/AccountServlet.h"
@@ -83,6 +85,10 @@ protected:
             presenter = screen;
         if (presenter) presenter->dismissViewController(false);
         settle();
+    }
+    static void collectButtons(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Button>>& out) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) out.push_back(button);
+        for (const auto& sub : view->subviews()) collectButtons(sub, out);
     }
     std::size_t favouriteRequests() const {
         return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size();
@@ -217,9 +223,15 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
         if (item && item->customView()) tap(item->customView());
     advance(1);
     ASSERT_EQ(nav->topViewController(), home);
-    ASSERT_TRUE(runUntil([&] { return findText(title) != nullptr; })) << dumpScreen();
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(tap(findText(title)));
+    // The article's row, further down the lists when a new device key brings other picks.
+    for (int turn = 0; turn < 20 && !findText(title); ++turn) {
+        auto lists = findFirst<UNewTableView>();
+        ASSERT_TRUE(lists);
+        drag(lists, -300);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_TRUE(tap(findText(title))) << dumpScreen();
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(isShowing("下载PDF")) << "logged out, the copy is not the page's";
     ASSERT_TRUE(tapText("下载PDF"));
@@ -228,6 +240,35 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     logInOnTheScreen("13800000001");
     EXPECT_TRUE(isShowing("打开PDF"));
     EXPECT_EQ(announced, 2);
+}
+
+TEST_F(LogInFromPagesAppTest, ACommentPagesLogInIsAnnouncedOnceAndRecorded) {
+    launchOnTheTabs();
+    auto nav = selectedTab();
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tap(findTextContaining("Meta分析")));
+    ASSERT_TRUE(waitIdle());
+    // The comments: the third button of the article page's tool bar.
+    auto bar = findFirst<Toolbar>();
+    ASSERT_TRUE(bar);
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectButtons(bar, buttons);
+    ASSERT_GE(buttons.size(), 3u);
+    ASSERT_TRUE(tap(buttons[2]));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(isShowing("写评论..."));
+
+    const std::size_t favourites = favouriteRequests();
+    ASSERT_TRUE(tapText("写评论..."));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(recorded, 1);
+    EXPECT_GT(favouriteRequests(), favourites) << "the favourites are asked for again";
+    EXPECT_TRUE(isShowing("写评论...")) << "back on the comments";
 }
 
 TEST_F(LogInFromPagesAppTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJournalsTabIn) {
