@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/net/AppServices.h"
-#include "core/net/SyncConnectionDelegate.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
@@ -24,10 +23,10 @@ namespace paperlark {
 // are those of AppServices, kept in the objects it owns; this class adds the start-up, the life cycle
 // and the push messages.
 class Bexo_UITabBar;
+class SyncConnection;
 class wallpaperView;
 
 class AppDelegate : public AppServices,
-                    public SyncConnectionDelegate,
                     public platform::ApplicationDelegate,
                     public VersionCheckUpdateDelegate,
                     public platform::AlertViewDelegate,
@@ -98,15 +97,6 @@ public:
     // UTF-8 JSON text as a value; null when it is not.
     static platform::Json resultsDataFromJson(const std::string& bytes);
 
-    // The start-up requests' callbacks: the cached reply is ignored, a reply goes to its handler, a
-    // failure shows a short message.
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::Json& cached) override;
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 private:
     AppDelegate() = default;
     // The push-user binding after each log-in: a blocking request, on a thread of its own.
@@ -115,8 +105,10 @@ private:
     static void showRequestFailure(const platform::NetError& error);
 
     void startStartupRequests();
-    void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params);
-    bool routeStartupReply(const std::shared_ptr<SyncConnection>& request, const platform::Json& reply);
+    void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params,
+                             void (*handle)(AppDelegate&, const platform::Json&));
+    // The launch-picture list: the pictures are fetched on a detached thread.
+    static void downPic(const platform::Json& reply);
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
     void setSpeialtyView();

@@ -1,5 +1,5 @@
 // The start-up requests of the application delegate: the update notice (tab badges), the
-// advertisements and the launch-picture list, and the routing of their replies.
+// advertisements and the launch-picture list, each answered through its own completion.
 #include "app/AppDelegate.h"
 
 #include "app/Bexo_UITabBar.h"
@@ -24,18 +24,31 @@ bool isTallScreen() {
 }
 }  // namespace
 
-void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, const Json& params) {
+// Each start-up request carries its own answers: the reply goes to its handler, a failure shows a short
+// message, a stored reply is not used. They run while the delegate lives and until the slot's request
+// is cancelled.
+void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, const Json& params,
+                                      void (*handle)(AppDelegate&, const Json&)) {
     if (slot) slot->requestCancel();
-    slot = SyncConnection::initWithParams(params, ServletAddress::literature(),
-                                          std::weak_ptr<SyncConnectionDelegate>(shared_from_this()));
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    SyncAnswers answers;
+    answers.succeeded = [weak, handle](const Json& reply) {
+        if (auto me = weak.lock()) handle(*me, reply);
+    };
+    answers.failed = showRequestFailure;
+    slot = SyncConnection::initWithParams(params, ServletAddress::literature(), weak, std::move(answers));
 }
 
 void AppDelegate::startStartupRequests() {
-    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", session().ensureSessionKey()}});
-    startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}});
-    startStartupRequest(downPicSync_, {{"sessionKey", session().ensureSessionKey()},
-                                       {"m", "GetAdpicPaperList"},
-                                       {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}});
+    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", session().ensureSessionKey()}},
+                        [](AppDelegate& me, const Json& reply) { me.updata(reply); });
+    startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}},
+                        [](AppDelegate& me, const Json& reply) { me.loadAdvert(reply); });
+    startStartupRequest(downPicSync_,
+                        {{"sessionKey", session().ensureSessionKey()},
+                         {"m", "GetAdpicPaperList"},
+                         {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}},
+                        [](AppDelegate&, const Json& reply) { downPic(reply); });
 }
 
 void AppDelegate::cancelStartupRequests() {
@@ -45,19 +58,9 @@ void AppDelegate::cancelStartupRequests() {
     cancelFavoritesRequest();
 }
 
-bool AppDelegate::routeStartupReply(const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (!request) return false;
-    if (request == updataSync_) {
-        updata(reply);
-    } else if (request == loadAdvertSync_) {
-        loadAdvert(reply);
-    } else if (request == downPicSync_) {
-        const bool tall = isTallScreen();
-        platform::detachThread("launch-pictures", [reply, tall] { LaunchPictureStore::downPic(reply, tall); });
-    } else {
-        return false;
-    }
-    return true;
+void AppDelegate::downPic(const Json& reply) {
+    const bool tall = isTallScreen();
+    platform::detachThread("launch-pictures", [reply, tall] { LaunchPictureStore::downPic(reply, tall); });
 }
 
 void AppDelegate::loadAdvert(const Json& reply) {

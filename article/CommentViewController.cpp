@@ -8,6 +8,7 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
@@ -683,12 +684,7 @@ void CommentViewController::layoutInputBar() {
 }
 
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    Session::announceLoginChanged();
-    if (auto share = services::favorites()) {
-        share->NeedReloadFav();
-        session().setLogin();
-    }
+    if (type == 1024) LoginFlows::announceLogin();
 }
 
 bool CommentViewController::respondsToAction(const std::string& action) const {

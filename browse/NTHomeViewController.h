@@ -8,7 +8,6 @@
 #include "browse/CycleScrollView.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
-#include "core/net/SyncConnectionDelegate.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -26,8 +25,7 @@ class NTHomeViewController : public ScreenBase,
                              public scrollTableViewDelegate,
                              public PullRefreshTableHeaderDelegate,
                              public LoadMoreTableFooterDelegate,
-                             public CycleScrollViewDelegate,
-                             public SyncConnectionDelegate {
+                             public CycleScrollViewDelegate {
 public:
     static constexpr const char* kLeftTitle = "Morvenleaf精选";
     static constexpr const char* kRightTitle = "大家都在看";
@@ -88,14 +86,6 @@ public:
     void pageViewClicked(long index) override;
     // Only the banner kinds with an action are buttons.
     bool pageViewIsTappable(long index) override;
-
-    // The banner report's answers are not used.
-    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                         const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>&,
-                                                       const platform::NetError&) override {}
 
     // Statistics of the page.
     void StatisticsEventWithType(const std::string& type);

@@ -408,7 +408,7 @@ void NTHomeViewController::pageViewClicked(long index) {
     const bool attached = servicesInstalled();
     const std::string key = attached ? session().ensureSessionKey() : std::string();
     if (!key.empty()) params["sessionKey"] = key;
-    SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakPage());
+    SyncConnection::initWithParams(params, ServletAddress::messagePush(), weakPage(), SyncAnswers{});
 }
 
 }  // namespace paperlark

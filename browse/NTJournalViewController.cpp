@@ -223,34 +223,25 @@ void NTJournalViewController::journalsChanged(ListSource::Change change) {
     }
 }
 
-void NTJournalViewController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+void NTJournalViewController::unsubscribeAnswered(const NTDataService::Outcome& outcome) {
     auto keep = self();
-    if (service == delectConn_) {
-        delectConn_.reset();
-        hideWaitView();
-        Json& list = gridList();
-        // The journal is found again by its id: the list may have changed since the request went out.
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (intValue(field(list[i], "itemID")) != intValue(deletingId_)) continue;
-            journalView_->removeitemFromALLWith(static_cast<long>(i));
-            list.erase(i);
-            break;
-        }
-        if (list.empty()) {
-            if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
-            showEditButton(false);
-        }
+    delectConn_.reset();
+    hideWaitView();
+    if (!outcome.succeeded()) {
+        showEndText("退订失败");
         return;
     }
-}
-
-void NTJournalViewController::DataFailWithMessage(const std::string& message,
-                                                  const std::shared_ptr<NTDataService>& service) {
-    auto keep = self();
-    if (service == delectConn_) {
-        delectConn_.reset();
-        hideWaitView();
-        showEndText("退订失败");
+    Json& list = gridList();
+    // The journal is found again by its id: the list may have changed since the request went out.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (intValue(field(list[i], "itemID")) != intValue(deletingId_)) continue;
+        journalView_->removeitemFromALLWith(static_cast<long>(i));
+        list.erase(i);
+        break;
+    }
+    if (list.empty()) {
+        if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
+        showEditButton(false);
     }
 }
 
@@ -306,7 +297,11 @@ void NTJournalViewController::idelete(const Json& journalId) {
     showWaitViewWith("退订中...");
     auto service = NTDataService::initTheService();
     delectConn_ = service;
-    service->DataServiceWithParams(params, ServletAddress::literature(), weakSelf<NTJournalViewController>());
+    // Only the latest unsubscription answers: an earlier one was cancelled above.
+    service->DataServiceWithParams(params, ServletAddress::literature(),
+                                   [weak = weakSelf<NTJournalViewController>()](const NTDataService::Outcome& outcome) {
+                                       if (auto me = weak.lock()) me->unsubscribeAnswered(outcome);
+                                   });
 }
 
 void NTJournalViewController::finishEdit() {

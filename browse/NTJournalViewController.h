@@ -19,10 +19,7 @@ namespace paperlark {
 // recommended ones otherwise) with update badges worked out on the device, a last tile that opens the
 // catalogue, and an edit mode that unsubscribes. Made once by the tab frame; lives as long as the
 // application.
-class NTJournalViewController : public ScreenBase,
-                                public allOfJournalDelegate,
-                                public NTDataServiceDelegate,
-                                public PullRefreshTableHeaderDelegate {
+class NTJournalViewController : public ScreenBase, public allOfJournalDelegate, public PullRefreshTableHeaderDelegate {
 public:
     PAPERLARK_SCREEN(NTJournalViewController)
     static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
@@ -72,12 +69,6 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
-    // The unsubscription and the category subscription.
-    // Unsubscribing and subscribing use no stored reply.
-    void DataCacheswithData(const platform::Json&, const std::shared_ptr<NTDataService>&) override {}
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
-
     // The refresh header.
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
@@ -87,6 +78,8 @@ protected:
     NTJournalViewController();
 
 private:
+    // The unsubscription's answer (its stored reply is not used).
+    void unsubscribeAnswered(const NTDataService::Outcome& outcome);
     void resetNav();
     void resetView();
     void resetTableHeader();

@@ -136,21 +136,6 @@ TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
     EXPECT_EQ(title(), "下载PDF");
 }
 
-TEST_F(ArticleFullText, ALogInShowsTheOpenLookWhenTheNewUserHasTheFile) {
-    Json item = withOneFullText();
-    const std::string id = fullTextId(item);
-    ASSERT_TRUE(Sandbox::ensureDirectory(Sandbox::documents() + "/MyDownload/8"));
-    ASSERT_TRUE(Sandbox::writeFileAtomic(userFile("8", id), "%PDF-1.4\n"));
-    open(item["itemID"]);
-    EXPECT_EQ(title(), "下载PDF");  // user 7 has no file of his own
-
-    share->userID = "8";
-    page->UserInfoSucceedwithData(Json::object(), 2046);
-    EXPECT_EQ(title(), "下载PDF");
-    page->UserInfoSucceedwithData(Json::object(), 1024);
-    EXPECT_EQ(title(), "打开PDF");
-}
-
 TEST_F(ArticleFullText, GoingBackLetsTheDownloadRunAndALaterPageFollowsIt) {
     Json item = withOneFullText();
     const std::string id = fullTextId(item);

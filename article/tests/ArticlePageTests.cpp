@@ -301,20 +301,6 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     EXPECT_EQ(sent.param("groupName"), "literature");
 }
 
-TEST_F(ArticlePage, ALogInWithType1024RefreshesAndOthersDoNothing) {
-    Json item = typed(1);
-    writeItemFile(item);
-    open(item["itemID"]);
-    int heard = 0;
-    NotificationCenter::defaultCenter()->addObserver("isLoginOrOutSuccess", [&](const Notification&) { ++heard; });
-    page->UserInfoSucceedwithData(Json::object(), 2046);
-    EXPECT_EQ(heard, 0);
-    page->UserInfoSucceedwithData(Json::object(), 1024);
-    EXPECT_EQ(heard, 1);
-    EXPECT_EQ(share->reloadFavCalls, 1);
-    EXPECT_EQ(share->setLoginCalls, 1);
-}
-
 TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     Json item = typed(1);
     writeItemFile(item);

@@ -1,6 +1,6 @@
-// The journal and search screens as a reader goes through them: logging in from the catalogue, the bar
-// over a journal opened from search, the drop-down's chosen row, leaving the tab while unsubscribing, a
-// journal without articles, a search that times out.
+// The journal and search screens as a reader goes through them: the bar over a journal opened from
+// search, the drop-down's chosen row, leaving the tab while unsubscribing, a journal without articles,
+// a search that times out.
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTDropSelectView.h"
@@ -26,43 +26,6 @@ using namespace platform;
 using namespace paperlark;
 
 namespace {
-
-// What the user centre's log-in flow comes down to for the page that opened it: a screen whose one
-// button logs the reader in and reports it to the host, then closes the flow.
-class LogInFlowScreen : public ViewController {
-public:
-    static std::shared_ptr<LogInFlowScreen> init(LoginFlows::Host host, std::function<void()> logIn) {
-        auto screen = std::shared_ptr<LogInFlowScreen>(new LogInFlowScreen);
-        screen->host_ = std::move(host);
-        screen->logIn_ = std::move(logIn);
-        return screen;
-    }
-    std::string className() const override { return "LogInFlowScreen"; }
-    void viewDidLoad() override {
-        ViewController::viewDidLoad();
-        view()->setBackgroundColor(Color::white());
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setFrame({60, 200, 200, 44});
-        button->setTitle("完成登录", StateNormal);
-        std::weak_ptr<LogInFlowScreen> weak = std::static_pointer_cast<LogInFlowScreen>(shared_from_this());
-        button->addHandler(
-            weak,
-            [weak](Control&) {
-                auto me = weak.lock();
-                if (!me) return;
-                me->logIn_();
-                if (auto host = me->host_.lock()) host->UserInfoSucceedwithData(Json::object(), 1024);
-                Navigator::shared()->dismiss(me, false);
-            },
-            TouchUpInside);
-        view()->addSubview(button);
-    }
-
-private:
-    LogInFlowScreen() = default;
-    LoginFlows::Host host_;
-    std::function<void()> logIn_;
-};
 
 class BrowsingPathsTest : public paperlark::testing::ScreenTest {
 protected:
@@ -125,50 +88,6 @@ protected:
     bool loggedIn = false;
     const std::string literature = standin::paths::kLiterature;
 };
-
-TEST_F(BrowsingPathsTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJournalsTabIn) {
-    subscribeToTwo();
-    LoginFlows::setFactory([this](LoginFlows::Flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
-        return LogInFlowScreen::init(std::move(host), [this] { loggedIn = true; });
-    });
-    auto tab = NTJournalViewController::init();
-    auto nav = showInNavigation(tab);
-    ASSERT_TRUE(idle());
-    EXPECT_FALSE(tab->isEditButtonShown()) << "logged out";
-    ASSERT_FALSE(tab->JournalView()->itemViews().empty());
-    drag(tab->JournalView(), 200);  // the catalogue tile comes into view
-    advance(1);
-    tap(tab->JournalView()->itemViews().back()->Btn());
-    ASSERT_TRUE(idle());
-    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
-    ASSERT_TRUE(catalogue);
-
-    ASSERT_TRUE(tapText("免费订阅"));
-    ASSERT_TRUE(tapText("登录")) << "the log-in prompt";
-    advance(1);
-    // The reader's journals come back only once the tab is on show again.
-    holdReplies(literature);
-    ASSERT_TRUE(tapText("完成登录"));
-    advance(1);
-    EXPECT_TRUE(sent("subscibeJournal").empty()) << "the log-in itself subscribes nothing";
-
-    tap(barButton(catalogue));
-    advance(1);
-    ASSERT_EQ(nav->topViewController(), tab);
-    releaseReplies();
-    ASSERT_TRUE(idle());
-    EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
-    const auto edit = drawnBarButton(true);
-    ASSERT_TRUE(edit) << "the edit button is drawn on the bar";
-    tap(edit);
-    advance(1);
-    EXPECT_TRUE(edit->isSelected()) << "edit mode";
-    tap(edit);
-    advance(1);
-    EXPECT_EQ(sent("getJournalByDefineSpecialty2").size(), 1u);
-    ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);
-    EXPECT_TRUE(isShowing("中华内科杂志"));
-}
 
 TEST_F(BrowsingPathsTest, AJournalOpenedFromSearchHasTheDarkBar) {
     auto home = ViewController::create();

@@ -147,6 +147,31 @@ TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
     EXPECT_FALSE(grid->itemViews().back()->isHidden());
 }
 
+TEST_F(JournalScreensTest, ARefusedUnsubscriptionSaysSoAndKeepsTheJournal) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    services.server->handle(literature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
+        const Json journals = Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                           {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
+        auto reply = standin::Reply::envelope(true, "", journals, journals.size());
+        reply["datestr"] = "20131214";
+        return standin::Reply::json(reply);
+    });
+    services.server->setFailure(literature, "subscibeJournal", standin::Failure::refuse("服务维护中"));
+    auto tab = NTJournalViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    auto grid = tab->JournalView();
+    ASSERT_EQ(grid->itemViews().size(), 3u);
+    tap(tab->editButton()->BarBtn());
+    tap(grid->itemViews()[1]->deleBtn());
+    EXPECT_TRUE(runUntil([&] { return isShowing("退订失败"); }));
+    EXPECT_FALSE(isShowing("退订中..."));
+    EXPECT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(grid->TableData().size(), 2u) << "the journal stays";
+    EXPECT_TRUE(tab->editButton()->BarBtn()->isSelected()) << "still editing";
+    services.server->clearFailures();
+}
+
 TEST_F(JournalScreensTest, TheTabKeepsItsCopyWhenTheListIsRefusedOrUnreadable) {
     {
         auto first = NTJournalViewController::init();

@@ -27,6 +27,7 @@ public:
     void loginAutor();
     void registerAutor();
     // Type 1024: "isLoginOrOutSuccess", the favourites reloaded, the log-in recorded. Others: nothing.
+    // Kept for the listener role; the flows report to the page's host, so nothing sends it here.
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
     std::shared_ptr<platform::ViewController> delegate() const { return delegate_.lock(); }

@@ -6,7 +6,6 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "library/NTSpecialtiesView.h"
 #include "library/NTSpecialtiesViewController.h"
-#include "library/tests/MeShare.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/SyncWaitDriver.h"
@@ -209,17 +208,6 @@ TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
     EXPECT_TRUE(chooser->board().sonView()->isHidden()) << "no tap made during the wait reached a screen";
     EXPECT_NE(tile("内科")->look(), "open");
     services.server->clearFailures();
-}
-
-TEST_F(ChooserTest, ALogInFromTheChooserGoesOnAndRecordsTheLogIn) {
-    auto share = std::make_shared<MeShare>();
-    installMeShare(share);
-    chooser->UserInfoSucceedwithData(Json::object(), 2046);
-    EXPECT_EQ(finished, 0);
-    chooser->UserInfoSucceedwithData(Json::object(), 1024);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(share->setLoginCalls, 1);
-    installMeShare(nullptr);
 }
 
 // The self-contained panel: the tapped tile shows the plain look when another tile's panel was open.

@@ -295,24 +295,69 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     EXPECT_EQ(activate->value("mobile"), "");
 }
 
-TEST_F(LoginScreensTest, PromptCallbackAndRegistration) {
-    auto prompt = NTPopLoginWarn::initOnTheWindowWithDelegate(page);
-    prompt->showTheLoginWarn();
+// A page that does not hear the user centre itself: the prompt's flows announce a log-in for it, and
+// only a log-in (not the new account's user data, not a quick log-in).
+TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListen) {
+    auto plain = platform::ViewController::create();
+    nav->pushViewController(plain, false);
+    settle();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
-    prompt->UserInfoSucceedwithData(Json::object(), 2046);
-    prompt->UserInfoSucceedwithData(Json::object(), 0);
-    EXPECT_EQ(posted, 0);
-    prompt->UserInfoSucceedwithData(Json::object(), 1024);
-    EXPECT_EQ(posted, 1);
-    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+
+    // A new account from the prompt's registration: user data, no log-in announced.
+    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    auto prompt = findFirst<NTPopLoginWarn>();
+    ASSERT_TRUE(prompt);
     tapButton(prompt->registerButton());
     advance(1);
-    auto registration = std::dynamic_pointer_cast<URegisterViewController>(top());
+    auto registration = topAs<URegisterViewController>();
     ASSERT_TRUE(registration);
     EXPECT_TRUE(registration->isNavPresent());
     EXPECT_TRUE(registration->isPresent());
+    retype(registration->fieldView("mobile"), "13900000077");
+    tapButton(registration->codeButton());
+    waitIdle();
+    retype(registration->fieldView("code"), lastCode("13900000077"));
+    retype(registration->fieldView("password"), "abc123");
+    tapButton(registration->submitButton());
+    waitIdle();
+    ASSERT_TRUE(topAs<USelectIdentityViewController>()) << "the new account was made";
+    EXPECT_EQ(posted, 0);
+    nav->dismissViewController(false);
+    settle();
+
+    // A log-in from the prompt is announced once.
+    NewShare::getLogoutSessionKey();
+    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    ASSERT_TRUE(findFirst<NTPopLoginWarn>());
+    tapButton(findFirst<NTPopLoginWarn>()->loginButton());
+    advance(1);
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    logIn(login, "13800000001");
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(posted, 1);
+    advance(2);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+
+    // A quick log-in with the offered account is not announced.
+    NewShare::getLogoutSessionKey();
+    inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
+    auto probe = SSORequest::initSSORequestwithDelegate({});
+    ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
+    settle();
+    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    ASSERT_TRUE(findFirst<NTPopLoginWarn>());
+    tapButton(findFirst<NTPopLoginWarn>()->loginButton());
+    advance(1);
+    auto sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    tapButton(sso->quickButton());
+    advance(1);
+    EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
+    EXPECT_EQ(posted, 1);
+    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 
 }  // namespace

@@ -1,0 +1,322 @@
+// Logging in from the pages that open the user centre, with the whole application and the user
+// centre itself: what each page does once the log-in finished, and that a new account's user data or a
+// log-in given up changes nothing there.
+#include <memory>
+
+#include "app/Bexo_UITabBar.h"
+#include "app/tests/AppScreenTest.h"
+#include "browse/JournalAllViewController.h"
+#include "browse/NTJournalViewController.h"
+#include "browse/allOfJournal.h"
+#include "browse/oneOfJournal.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/net/AppServices.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "core/views/UNewTableView.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
+#include "stand-in/Reply.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/AccountServlet.h"
+#include "stand-in/servlets/Paths.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/URegisterViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+
+namespace paperlark::testing {
+namespace {
+
+using namespace platform;
+
+class LogInFromPagesAppTest : public AppScreenTest {
+protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        // The user centre itself, so that a log-in on its screen is the application's log-in.
+        Session::install(nullptr);
+        observer_ = NotificationCenter::defaultCenter()->addObserver("isLoginOrOutSuccess",
+                                                                     [this](const Notification&) { ++announced; });
+        Session::onLoginRecorded(token_, [this] { ++recorded; });
+    }
+    void TearDown() override {
+        Application::shared().addWindow(window());
+        NotificationCenter::defaultCenter()->removeObserver(observer_);
+        token_.reset();
+        AppScreenTest::TearDown();
+    }
+    // Launches past the launch picture with the application's window as the only one, as in the
+    // program (the prompt goes onto the first window).
+    void launchAlone() {
+        launchPastPicture();
+        Application::shared().removeWindow(window());
+    }
+    // The same with the specialties chosen: on the home tab.
+    void launchOnTheTabs() {
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchAlone();
+        ASSERT_TRUE(app->TabBar());
+    }
+    std::shared_ptr<NavigationController> selectedTab() const {
+        return std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    }
+    // The screen on top of the flow presented over the window's screens.
+    std::shared_ptr<ViewController> flowTop() const {
+        std::shared_ptr<ViewController> presented;
+        for (auto screen = app->window()->rootViewController(); screen; screen = screen->presentedViewController())
+            presented = screen;
+        auto nav = std::dynamic_pointer_cast<NavigationController>(presented);
+        return nav ? nav->topViewController() : presented;
+    }
+    template <typename T>
+    std::shared_ptr<T> flowTopAs() const {
+        return std::dynamic_pointer_cast<T>(flowTop());
+    }
+    // Closes the presented flow, as its screens do once they are done.
+    void closeFlow() {
+        std::shared_ptr<ViewController> presenter;
+        for (auto screen = app->window()->rootViewController(); screen && screen->presentedViewController();
+             screen = screen->presentedViewController())
+            presenter = screen;
+        if (presenter) presenter->dismissViewController(false);
+        settle();
+    }
+    static void collectButtons(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Button>>& out) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) out.push_back(button);
+        for (const auto& sub : view->subviews()) collectButtons(sub, out);
+    }
+    std::size_t favouriteRequests() const {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size();
+    }
+    // The log-in screen on top of the flow: account, password, its button.
+    void logInOnTheScreen(const std::string& account) {
+        auto login = flowTopAs<ULoginViewController>();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(retype(login->fieldView("account"), account));
+        ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
+        ASSERT_TRUE(tap(login->submitButton()));
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+    }
+    // The log-in prompt a writing gate put up: its log-in or registration button.
+    void answerThePrompt(bool registration) {
+        auto prompt = findFirst<NTPopLoginWarn>();
+        ASSERT_TRUE(prompt) << "the log-in prompt";
+        ASSERT_TRUE(tap(registration ? prompt->registerButton() : prompt->loginButton()));
+        advance(1);
+    }
+    // The registration screen on top of the flow: a new number, the code the service sent, a password.
+    void registerOnTheScreen(const std::string& mobile) {
+        auto screen = flowTopAs<URegisterViewController>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(typeText(screen->fieldView("mobile"), mobile));
+        ASSERT_TRUE(tapText("获取验证码"));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(typeText(screen->fieldView("code"), lastCode(mobile)));
+        ASSERT_TRUE(typeText(screen->fieldView("password"), "abc123"));
+        ASSERT_TRUE(tap(screen->submitButton()));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(flowTopAs<USelectIdentityViewController>()) << "the new account asks for an identity";
+    }
+    // Replaces what a field shows (the log-in screen offers the last account) as a person does.
+    bool retype(const std::shared_ptr<TextField>& field, const std::string& text) {
+        if (!typeText(field, "")) return false;
+        pressShortcut('a');
+        pressKey(HostKey::Backspace);
+        return typeText(field, text);
+    }
+    std::string lastCode(const std::string& mobile) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::AccountServlet::kInbox;
+        request.params = {{"m", "sms"}, {"mobile", mobile}};
+        const Json sms = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+        return sms.is_array() && !sms.empty() ? jsonText(sms.back(), "code").value_or("") : std::string();
+    }
+
+    int announced = 0;
+    int recorded = 0;
+
+private:
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    NotificationCenter::ObserverId observer_{};
+};
+
+TEST_F(LogInFromPagesAppTest, TheChooserGoesOnOnceALogInFinishesAndNotForANewAccountsData) {
+    launchAlone();
+    auto chooser = std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController());
+    ASSERT_TRUE(chooser) << "a first start shows the chooser";
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
+    advance(1);
+    ASSERT_TRUE(flowTopAs<ULoginViewController>());
+
+    // A new account made from the log-in screen brings user data, not a log-in: the chooser stays.
+    ASSERT_TRUE(tapText("免费注册"));
+    advance(1);
+    registerOnTheScreen("13900000071");
+    EXPECT_EQ(app->window()->rootViewController(), chooser);
+    EXPECT_EQ(recorded, 0);
+    closeFlow();
+
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
+    advance(1);
+    logInOnTheScreen("13800000001");
+    ASSERT_TRUE(app->TabBar()) << "the log-in goes on to the tabs";
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    EXPECT_EQ(recorded, 1);
+}
+
+TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAnnouncesItOnce) {
+    launchOnTheTabs();
+    auto nav = selectedTab();
+    ASSERT_TRUE(nav);
+    auto home = nav->topViewController();
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    ASSERT_TRUE(waitIdle());
+    auto row = std::dynamic_pointer_cast<Label>(findTextContaining("Meta分析"));
+    ASSERT_TRUE(row);
+    const std::string title = row->text();
+    ASSERT_TRUE(tap(row));
+    ASSERT_TRUE(waitIdle());
+    auto article = nav->topViewController();
+    ASSERT_NE(article, home);
+    ASSERT_TRUE(isShowing("下载PDF"));
+
+    // Logged out, the download's gate asks for a log-in; a new account's user data refreshes nothing.
+    const std::size_t favourites = favouriteRequests();
+    ASSERT_TRUE(tapText("下载PDF"));
+    advance(1);
+    answerThePrompt(true);
+    registerOnTheScreen("13900000072");
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(favouriteRequests(), favourites);
+    closeFlow();
+    logOutOfSession();
+    settle();
+
+    // A log-in from the gate is announced once, reloads the favourites and is recorded.
+    announced = 0;
+    const std::size_t beforeLogIn = favouriteRequests();
+    ASSERT_TRUE(tapText("下载PDF"));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(recorded, 1);
+    EXPECT_GT(favouriteRequests(), beforeLogIn) << "the favourites are asked for again";
+    EXPECT_EQ(nav->topViewController(), article);
+    EXPECT_TRUE(isShowing("下载PDF")) << "the reader has no copy yet";
+
+    // The reader's own copy: once he logs in again from the gate, the button opens it.
+    ASSERT_TRUE(tapText("下载PDF"));
+    ASSERT_TRUE(runUntil([&] { return isShowing("打开PDF"); }, 30));
+    ASSERT_TRUE(waitIdle());
+    logOutOfSession();
+    settle();
+    for (const auto& item : article->navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) tap(item->customView());
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), home);
+    ASSERT_TRUE(waitIdle());
+    // The article's row, further down the lists when a new device key brings other picks.
+    for (int turn = 0; turn < 20 && !findText(title); ++turn) {
+        auto lists = findFirst<UNewTableView>();
+        ASSERT_TRUE(lists);
+        drag(lists, -300);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_TRUE(tap(findText(title))) << dumpScreen();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(isShowing("下载PDF")) << "logged out, the copy is not the page's";
+    ASSERT_TRUE(tapText("下载PDF"));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_TRUE(isShowing("打开PDF"));
+    EXPECT_EQ(announced, 2);
+}
+
+TEST_F(LogInFromPagesAppTest, ACommentPagesLogInIsAnnouncedOnceAndRecorded) {
+    launchOnTheTabs();
+    auto nav = selectedTab();
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tap(findTextContaining("Meta分析")));
+    ASSERT_TRUE(waitIdle());
+    // The comments: the third button of the article page's tool bar.
+    auto bar = findFirst<Toolbar>();
+    ASSERT_TRUE(bar);
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectButtons(bar, buttons);
+    ASSERT_GE(buttons.size(), 3u);
+    ASSERT_TRUE(tap(buttons[2]));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(isShowing("写评论..."));
+
+    const std::size_t favourites = favouriteRequests();
+    ASSERT_TRUE(tapText("写评论..."));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(recorded, 1);
+    EXPECT_GT(favouriteRequests(), favourites) << "the favourites are asked for again";
+    EXPECT_TRUE(isShowing("写评论...")) << "back on the comments";
+}
+
+TEST_F(LogInFromPagesAppTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJournalsTabIn) {
+    // Any key subscribes these two journals.
+    services.server->handle(standin::paths::kLiterature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
+        const Json journals = Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                           {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
+        auto reply = standin::Reply::envelope(true, "", journals, journals.size());
+        reply["datestr"] = "20131214";
+        return standin::Reply::json(reply);
+    });
+    launchOnTheTabs();
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    auto nav = selectedTab();
+    auto tab = nav ? std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController()) : nullptr;
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(runUntil([&] {
+        app->window()->layoutIfNeeded();
+        return !tab->JournalView()->itemViews().empty();
+    }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(tab->isEditButtonShown()) << "logged out";
+    ASSERT_FALSE(tab->JournalView()->itemViews().empty());
+    drag(tab->JournalView(), 200);  // the catalogue tile comes into view
+    advance(1);
+    tap(tab->JournalView()->itemViews().back()->Btn());
+    ASSERT_TRUE(waitIdle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+
+    ASSERT_TRUE(tapText("免费订阅"));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(nav->topViewController(), catalogue);
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "subscibeJournal").empty())
+        << "the log-in itself subscribes nothing";
+
+    for (const auto& item : catalogue->navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) tap(item->customView());
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), tab);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
+    EXPECT_EQ(tab->JournalView()->TableData().size(), 2u) << "the two journals the service lists for him";
+    EXPECT_TRUE(isShowing("中华内科杂志"));
+}
+
+}  // namespace
+}  // namespace paperlark::testing
