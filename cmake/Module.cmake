@@ -9,15 +9,16 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/IncludeCheck.cmake)
 
-# Unity builds compile each batch of 8 sources of a library or test as one file, so the big headers are
+# Unity builds compile each batch of 16 sources of a library or test as one file, so the big headers are
 # parsed and their templates instantiated once per batch instead of once per file. File-local names must
 # therefore not clash within a target. Whether each file compiles on its own includes is checked apart
 # (IncludeCheck.cmake): the sanitizer build compiles every header alone and the changed sources outside
 # their batches.
 option(PAPERLARK_UNITY "Compile libraries and tests in unity batches" ON)
+set(PAPERLARK_UNITY_BATCH 16 CACHE STRING "Sources a unity batch holds")
 function(paperlark_unity target)
   if(PAPERLARK_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PAPERLARK_UNITY_BATCH})
     # GCC takes a source included into a batch for a header and warns about test fixtures from an
     # anonymous namespace; that warning is meant for headers, and the sanitizer build keeps it.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -38,6 +39,11 @@ function(paperlark_library name)
   paperlark_unity(${name})
 endfunction()
 
+# Test programs' own code is compiled unoptimised (after the build type's flags, so it wins): each test
+# runs a few calls of it, the libraries under test keep the build type's optimisation, and optimising
+# the test sources took about half of their compile time.
+set(PAPERLARK_TEST_CODE_OPTIONS "-O0" CACHE STRING "Compile options added to test programs' own sources")
+
 # paperlark_test(NAME SOURCES... [DEPS targets...])
 # One GoogleTest executable per area, registered with CTest.
 function(paperlark_test name)
@@ -46,7 +52,7 @@ function(paperlark_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS})
+  target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS} ${PAPERLARK_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   paperlark_unity(${name})
   set(environment "PAPERLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PAPERLARK_BUILD_DIR=${PROJECT_BINARY_DIR}")
