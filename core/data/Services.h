@@ -103,6 +103,14 @@ std::shared_ptr<FavoritesService> favorites();
 std::shared_ptr<ReplyCacheService> replyCache();
 std::shared_ptr<SettingsService> settings();
 std::shared_ptr<DeviceState> device();
+
+// Online by the device state; before the application's services are installed, by the platform's
+// reachability.
+bool isConnect();
+// Whether the item was read, and whether it is a favourite; no before the services are installed and
+// for an empty id.
+bool hasRead(const std::string& itemUID);
+bool hasFavoriteID(const std::string& itemUID);
 }  // namespace services
 
 }  // namespace paperlark

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "account/NewShare.h"
+#include "account/SSORequest.h"
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
@@ -130,6 +133,10 @@ bool Session::isLoggedIn() {
     return true;
 }
 
+std::string Session::loggedInUserID() {
+    return isLoggedIn() ? getUserID().value_or("") : std::string();
+}
+
 void Session::logout() {
     ApplicationConfig::update(
         [](Json& dictionary) {
@@ -186,6 +193,23 @@ void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::funct
 
 void Session::announceLoginChanged() {
     platform::NotificationCenter::defaultCenter()->post(notifications::kLoginChanged);
+}
+
+void Session::signOut() {
+    SSORequest::initCancelSSORequestwithDelegate({});
+    const std::string path = SSORequest::path();
+    if (platform::Sandbox::fileExists(path)) {
+        const auto account = platform::PropertyList::read(path);
+        bool remove = !account || !account->is_object();
+        if (!remove) {
+            const auto id = platform::jsonText(*account, "id");
+            const auto user = session().getUserID();
+            remove = id && user && *id == *user;
+        }
+        if (remove) SSORequest::removeAccount();
+    }
+    session().logout();
+    if (auto share = services::favorites()) share->loadFavoriteData();
 }
 
 bool Session::userCentreLoggedIn() {

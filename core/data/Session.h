@@ -24,6 +24,8 @@ public:
     // The one way to ask: logged in by the user record, or by an older version's flag in the settings
     // file (whose key then moves to the protected store; both flags together drop the older one).
     virtual bool isLoggedIn();
+    // The logged-in user's id; "" when nobody is logged in.
+    std::string loggedInUserID();
     // The login key stored now (a device key when nobody is logged in); "null" when none is stored.
     virtual std::string getSessionKey();
     // The usable key stored now, nullopt when none.
@@ -54,6 +56,10 @@ public:
     static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
     // A log-in or log-out has completed: the observers of the signal and of the name hear it.
     static void announceLoginChanged();
+    // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
+    // is not awaited), its account file removed when it cannot be read or names this user, then the
+    // session's log-out and the favourites loaded again with the key that is left. The caller announces it.
+    static void signOut();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 
