@@ -53,6 +53,12 @@ bool hasFavoriteID(const std::string& itemUID) {
     auto list = favorites();
     return list && !itemUID.empty() && list->hasFavoriteID(itemUID);
 }
+
+void resendWaitingSpecialties() {
+    auto flags = settings();
+    if (!flags || !isConnect() || flags->isSpecialtySuccess()) return;
+    flags->setTheUserSpecialty();
+}
 }  // namespace services
 
 }  // namespace paperlark

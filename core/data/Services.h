@@ -111,6 +111,10 @@ bool isConnect();
 // for an empty id.
 bool hasRead(const std::string& itemUID);
 bool hasFavoriteID(const std::string& itemUID);
+// The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
+// online and not saved yet, the settings' blocking save sends it again (nothing when no list waits).
+// Taken when the tab frame is built and after each recorded log-in.
+void resendWaitingSpecialties();
 }  // namespace services
 
 }  // namespace paperlark

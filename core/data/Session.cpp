@@ -97,6 +97,7 @@ std::string Session::ensureSessionKey() {
 
 void Session::setLogin() {
     ApplicationConfig::set("isLogin", 1, true);
+    takeOverOlderLogin();
     std::vector<LoginRecordedObserver> live;
     {
         std::lock_guard guard(sessionSlotMutex);
@@ -109,20 +110,21 @@ void Session::setLogin() {
 }
 
 bool Session::isLoggedIn() {
-    const bool isNew = userCentreLoggedIn();
+    return userCentreLoggedIn() || platform::jsonBool(ApplicationConfig::read().dictionary, "isLogin");
+}
+
+void Session::takeOverOlderLogin() {
     const auto contents = ApplicationConfig::read();
-    const bool isOld = platform::jsonBool(contents.dictionary, "isLogin");
-    if (isNew && isOld) {
+    if (!platform::jsonBool(contents.dictionary, "isLogin")) return;
+    if (userCentreLoggedIn()) {
         ApplicationConfig::update(
             [](Json& dictionary) {
                 dictionary.erase("isLogin");
                 dictionary.erase("sessionKey");
             },
             false);
-        return true;
+        return;
     }
-    if (isNew) return true;
-    if (!isOld) return false;
     // A login made by an older version: its key moves to the protected store and leaves the file at
     // once (a key too short to be usable is dropped too, rather than kept in clear).
     if (contents.dictionary.contains("sessionKey")) {
@@ -130,7 +132,6 @@ bool Session::isLoggedIn() {
         if (key && key->size() >= kMinTakeOverKeyLength) userCentreAdoptKey(*key);
         ApplicationConfig::set("sessionKey", nullptr, false);
     }
-    return true;
 }
 
 std::string Session::loggedInUserID() {

@@ -115,7 +115,6 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
         fail(kOfflineMessage);
         return;
     }
-    if (auto share = services::settings(); share && !share->isSpecialtySuccess()) share->setTheUserSpecialty();
     request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
     handOverCache();
 }
