@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MessageBridge.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -70,6 +71,7 @@ std::shared_ptr<AppDelegate> appDelegateInstance() {
 // --- Log-in and request failures.
 
 void AppDelegate::didLogIn() {
+    services::resendWaitingSpecialties();
     // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     platform::detachThread("push-binding", [weak] {

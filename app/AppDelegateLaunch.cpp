@@ -22,6 +22,7 @@
 #include "core/data/BaseQueueDao.h"
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "library/NTArchivesViewController.h"
@@ -98,6 +99,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     NewShare::setBeginTime();
     auto& current = session();
+    current.takeOverOlderLogin();
     if (!current.isLoggedIn() && isConnect()) {
         current.renewDeviceKey();
     } else if (current.isLoggedIn() && isConnect()) {
@@ -228,6 +230,8 @@ void AppDelegate::setSpeialtyView() {
 }
 
 void AppDelegate::setTheRootViewController() {
+    // A save of the chosen fields of medicine that failed goes again before the frame's first requests.
+    services::resendWaitingSpecialties();
     if (!window_) window_ = platform::Window::create();
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     auto tabs = Bexo_UITabBar::init([weak] {

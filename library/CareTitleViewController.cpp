@@ -1,5 +1,6 @@
 #include "library/CareTitleViewController.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
@@ -7,7 +8,6 @@
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/LibraryAccount.h"
 #include "library/MeRows.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
@@ -62,7 +62,7 @@ void CareTitleViewController::viewDidLoad() {
         [](const Json& reply) {
             return NTDataService::Outcome{reply, std::nullopt};
         },
-        [](const NetError& error) { return libraryaccount::failureText(error.code); }));
+        [](const NetError& error) { return NTDataService::failureMessage(error.code); }));
     source_->setListener([weak](ListSource::Change change) {
         if (auto self = weak.lock()) self->listChanged(change);
     });
@@ -154,8 +154,8 @@ void CareTitleViewController::tableViewWillDisplayCell(TableView&, const std::sh
     const Json& row = rows()[std::size_t(path.row)];
     const std::string uid = jsonText(row, "itemUID").value_or("");
     title->setText(jsonText(row, "itemName").value_or(""));
-    read->setImage(ViewEnvironment::imageNamed(libraryaccount::hasRead(uid) ? "outSign.png" : "overSign.png"));
-    if (libraryaccount::hasFavoriteID(uid)) {
+    read->setImage(ViewEnvironment::imageNamed(services::hasRead(uid) ? "outSign.png" : "overSign.png"));
+    if (services::hasFavoriteID(uid)) {
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         favourite->setFrame({5, 13, 10, 10});
     } else {

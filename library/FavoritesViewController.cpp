@@ -5,7 +5,6 @@
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/LibraryAccount.h"
 #include "library/SetFavoriteViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
@@ -107,7 +106,7 @@ void FavoritesViewController::tableViewWillDisplayCell(TableView&, const std::sh
         title->setText(jsonText(*row, "itemName").value_or(""));
     if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavoritesReadTag)))
         read->setImage(ViewEnvironment::imageNamed(
-            libraryaccount::hasRead(jsonText(*row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
+            services::hasRead(jsonText(*row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
 }
 
 void FavoritesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {

@@ -13,11 +13,11 @@
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/ArchiveTableViewCell.h"
-#include "library/LibraryAccount.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -70,7 +70,7 @@ void NTArchivesViewController::viewDidLoad() {
 void NTArchivesViewController::reload(bool left) {
     auto table = left ? leftTable() : rightTable();
     if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
-    libraryaccount::setNetworkIndicator(true);
+    platform::Application::shared().setNetworkActivityIndicatorVisible(true);
     reloadingOf(left) = true;
     if (left) isNeedReloadLeft_ = false;
     sourceOf(left)->stop();
@@ -133,7 +133,7 @@ void NTArchivesViewController::listChanged(bool left, ListSource::Change change)
         placeFooter(left);
         return;
     }
-    libraryaccount::setNetworkIndicator(false);
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     if (change != ListSource::Change::Loaded) {
         reloadingOf(left) = false;
         reloadingMoreOf(left) = false;

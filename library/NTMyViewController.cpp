@@ -14,12 +14,12 @@
 #include "core/views/ViewEnvironment.h"
 #include "library/CareTitleViewController.h"
 #include "library/KeywordRowCell.h"
-#include "library/LibraryAccount.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -111,7 +111,7 @@ void NTMyViewController::showPanel(bool left) {
         // The request goes with the list: the header stops waiting.
         reloadingOf(left) = false;
         finishHeader(left);
-        libraryaccount::setNetworkIndicator(false);
+        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     }
     newSource(left);
     if (left)
@@ -128,7 +128,7 @@ void NTMyViewController::loadPage(bool left) {
         showPanel(left);
         return;
     }
-    const std::string owner = libraryaccount::userID();
+    const std::string owner = session().loggedInUserID();
     if (owner != rowsOwner_) {
         // Another user's rows never stay on screen.
         for (const auto& each : {leftTable(), rightTable()}) {
@@ -141,7 +141,7 @@ void NTMyViewController::loadPage(bool left) {
         rowsOwner_ = owner;
     }
     table->haveconnect();
-    libraryaccount::setNetworkIndicator(true);
+    platform::Application::shared().setNetworkActivityIndicatorVisible(true);
     if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
     reloadingOf(left) = true;
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
@@ -184,7 +184,7 @@ void NTMyViewController::listChanged(bool left, ListSource::Change change) {
         table->reloadData();
         return;
     }
-    libraryaccount::setNetworkIndicator(false);
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     bool& loading = reloadingOf(left);
     const bool wasLoading = loading;
     loading = false;

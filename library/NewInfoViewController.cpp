@@ -3,9 +3,10 @@
 #include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/MeAccount.h"
 #include "library/MeRows.h"
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
@@ -28,6 +29,8 @@ using platform::Color;
 using platform::Json;
 
 namespace {
+// The tag of the dialog that offers a newer version from the store.
+constexpr int kUpdateTag = -11111;
 constexpr float kHeaderHeight = 90;
 constexpr float kGap = 10;
 
@@ -154,7 +157,7 @@ void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     const bool loggedIn = session().isLoggedIn();
     // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) MeAccount::loggedIn();
+    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin();
     appeared_ = true;
     reloadTheView();
 }
@@ -180,8 +183,8 @@ void NewInfoViewController::reloadTheView() {
 }
 
 bool NewInfoViewController::needsNetwork() {
-    if (MeAccount::isConnect()) return true;
-    showEndText(MeAccount::kOffline);
+    if (services::isConnect()) return true;
+    showEndText(NTDataService::kOfflineMessage);
     return false;
 }
 
@@ -194,8 +197,8 @@ void NewInfoViewController::imageAction() {
     // Asked of the user centre, which asks the server when the device holds no final type: an identity
     // chosen elsewhere opens its profile although the header does not show it yet.
     const long long type = NewShare::getUserType();
-    if (type == 200) pushKind(MeAccount::kChangeDoctor);
-    if (type == 100) pushKind(MeAccount::kChangeStudent);
+    if (type == 200) pushKind(ScreenKind::kDoctorProfile);
+    if (type == 100) pushKind(ScreenKind::kStudentProfile);
 }
 
 void NewInfoViewController::settingAction() {
@@ -242,26 +245,23 @@ void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
     const bool attached = servicesInstalled();
     if (attached && session().isCanSSO())
-        pushKind(MeAccount::kSSOLogin);
+        pushKind(ScreenKind::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
 }
 
 void NewInfoViewController::registerAction() {
     if (!needsNetwork()) return;
-    pushKind(MeAccount::kRegister);
+    pushKind(ScreenKind::kRegister);
 }
 
 void NewInfoViewController::interestAction() {
     if (!needsNetwork()) return;
-    pushKind(MeAccount::kInterests);
+    pushKind(ScreenKind::kInterests);
 }
 
 void NewInfoViewController::quiteAction() {
-    auto alert = platform::AlertView::create(MeAccount::kLogoutQuestion, "", weakSelf<NewInfoViewController>(), "取消",
-                                             {"退出"});
-    alert->setTag(MeAccount::kLogoutTag);
-    alert->show();
+    LoginFlows::askLogout(weakSelf<NewInfoViewController>());
 }
 
 void NewInfoViewController::backAction() {
@@ -282,7 +282,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
     const std::string installed = platform::Bundle::main().shortVersion();
     if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
         // An answer that is not the store's: nothing is known, so the stored finding stays.
-        showEndText(MeAccount::kSlowNetwork);
+        showEndText(NTDataService::kFailureMessage);
         return;
     }
     std::optional<std::string> store;
@@ -293,7 +293,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
         static const auto storeOpener = std::make_shared<StorePageOpener>();
         auto alert =
             platform::AlertView::create("当前版本" + installed, "有新版本", storeOpener, "知道了", {"版本更新"});
-        alert->setTag(MeAccount::kUpdateTag);
+        alert->setTag(kUpdateTag);
         alert->show();
         return;
     }
@@ -303,17 +303,17 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidFailWithError(VersionCheckUpdate&,
                                                                                   const platform::NetError& error) {
-    showEndText(error.code == platform::NetError::NotConnectedToInternet ? MeAccount::kOffline
-                                                                         : MeAccount::kSlowNetwork);
+    showEndText(error.code == platform::NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                         : NTDataService::kFailureMessage);
 }
 
 void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (index != 1) return;
-    if (alert.tag() == MeAccount::kUpdateTag) {
+    if (alert.tag() == kUpdateTag) {
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
-    } else if (alert.tag() == MeAccount::kLogoutTag) {
-        MeAccount::logout();
-        showEndText(MeAccount::kLoggedOut);
+    } else if (alert.tag() == LoginFlows::kLogoutTag) {
+        Session::signOut();
+        showEndText(LoginFlows::kLoggedOut);
         reloadTheView();
         Session::announceLoginChanged();
     }
@@ -322,7 +322,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
 void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     wasLoggedIn_ = true;
-    MeAccount::loggedIn();
+    LoginFlows::announceLogin();
 }
 
 }  // namespace paperlark

@@ -1,10 +1,11 @@
 #include "library/NewMoreViewController.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/MeAccount.h"
 #include "library/MeRows.h"
 #include "library/TitlePicViewController.h"
 #include "library/VersionCheckUpdate.h"
@@ -64,8 +65,8 @@ void NewMoreViewController::viewDidLoad() {
 }
 
 bool NewMoreViewController::needsNetwork() {
-    if (MeAccount::isConnect()) return true;
-    showEndText(MeAccount::kOffline);
+    if (services::isConnect()) return true;
+    showEndText(NTDataService::kOfflineMessage);
     return false;
 }
 

@@ -6,8 +6,9 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/data/URLCache.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
-#include "library/MeAccount.h"
 #include "library/MeRows.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -69,8 +70,8 @@ void NewSettingViewController::reloadTheView() {
 }
 
 bool NewSettingViewController::needsNetwork() {
-    if (MeAccount::isConnect()) return true;
-    showEndText(MeAccount::kOffline);
+    if (services::isConnect()) return true;
+    showEndText(NTDataService::kOfflineMessage);
     return false;
 }
 
@@ -90,7 +91,7 @@ void NewSettingViewController::dropAction() {
 
 void NewSettingViewController::changePasswordAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(MeAccount::kChangePassword), true);
+    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(ScreenKind::kChangePassword), true);
 }
 
 void NewSettingViewController::saveAction() {
@@ -113,20 +114,17 @@ void NewSettingViewController::sendMessageAction() {
 
 void NewSettingViewController::interestAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(MeAccount::kInterests), true);
+    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(ScreenKind::kInterests), true);
 }
 
 void NewSettingViewController::quiteAction() {
-    auto alert = platform::AlertView::create(MeAccount::kLogoutQuestion, "", weakSelf<NewSettingViewController>(),
-                                             "取消", {"退出"});
-    alert->setTag(MeAccount::kLogoutTag);
-    alert->show();
+    LoginFlows::askLogout(weakSelf<NewSettingViewController>());
 }
 
 void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
-    if (alert.tag() != MeAccount::kLogoutTag || index != 1) return;
-    MeAccount::logout();
-    showEndText(MeAccount::kLoggedOut);
+    if (alert.tag() != LoginFlows::kLogoutTag || index != 1) return;
+    Session::signOut();
+    showEndText(LoginFlows::kLoggedOut);
     reloadTheView();
     Session::announceLoginChanged();
 }

@@ -10,7 +10,6 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/LibraryAccount.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Font.h"
@@ -96,7 +95,7 @@ void SetFavoriteViewController::listArrived(const Json& reply) {
 void SetFavoriteViewController::listFailed(const NetError& error) {
     auto keep = self();
     sync_.reset();
-    showEndText(libraryaccount::failureText(error.code));
+    showEndText(NTDataService::failureMessage(error.code));
 }
 
 void SetFavoriteViewController::deleteFavoriteAt(long row) {
@@ -121,7 +120,7 @@ void SetFavoriteViewController::deleted(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     if (!accepted(reply)) {
-        libraryaccount::showDialog("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
+        showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
     const Json& list = jsonArray(reply, "obj");
@@ -134,14 +133,14 @@ void SetFavoriteViewController::deleted(const Json& reply) {
         if (list.is_array()) share->favoriteListArray(list);
     }
     loadData();
-    libraryaccount::showDialog("删除成功", "");
+    showAlert("删除成功", "");
     NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
 }
 
 void SetFavoriteViewController::deleteFailed() {
     auto keep = self();
     setSer_.reset();
-    libraryaccount::showDialog("删除失败", "");
+    showAlert("删除失败", "");
 }
 
 long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) {

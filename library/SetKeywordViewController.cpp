@@ -9,7 +9,6 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/LibraryAccount.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -195,7 +194,7 @@ void SetKeywordViewController::listArrived(const Json& reply) {
 void SetKeywordViewController::listFailed(const NetError& error) {
     auto keep = self();
     sync_.reset();
-    showShortText(libraryaccount::failureText(error.code));
+    showShortText(NTDataService::failureMessage(error.code));
 }
 
 // ---- adding
@@ -209,7 +208,7 @@ void SetKeywordViewController::addAction() {
     textField_->resignFirstResponder();
     const std::string keyword = textField_->text();
     if (keyword.empty()) {
-        libraryaccount::showDialog("", "没有要添加的关键字");
+        showAlert("", "没有要添加的关键字");
         return;
     }
     if (!passLoginGate()) return;
@@ -238,7 +237,7 @@ void SetKeywordViewController::added(const Json& reply) {
 void SetKeywordViewController::addFailed(const NetError& error) {
     auto keep = self();
     setSer_.reset();
-    showShortText(libraryaccount::failureText(error.code));
+    showShortText(NTDataService::failureMessage(error.code));
 }
 
 // ---- removing
@@ -262,7 +261,7 @@ void SetKeywordViewController::removed(const Json& reply) {
     if (!list.is_array()) {
         // A refused removal keeps the list; the keyword stays followed.
         const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
-        libraryaccount::showDialog("删除操作失败", reason);
+        showAlert("删除操作失败", reason);
         return;
     }
     resultData_ = list;
@@ -271,8 +270,7 @@ void SetKeywordViewController::removed(const Json& reply) {
 }
 
 void SetKeywordViewController::removeFailed(const NetError& error) {
-    libraryaccount::showDialog("删除操作失败",
-                               error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
+    showAlert("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
 }
 
 // ---- rows

@@ -13,7 +13,6 @@
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
-#include "library/MeAccount.h"
 #include "library/MeRows.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"

@@ -2,10 +2,10 @@
 
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
-#include "library/LibraryAccount.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Font.h"
 
@@ -50,7 +50,9 @@ UserList::UserList(const std::shared_ptr<ScreenBase>& screen, const std::shared_
 }
 
 std::string UserList::offlineCopyName() const {
-    return libraryaccount::perUserName(copyName_);
+    // Each user's own copy; none while nobody is logged in.
+    const std::string user = session().loggedInUserID();
+    return user.empty() ? std::string() : copyName_ + user;
 }
 
 const Json& UserList::rows() const {
@@ -76,7 +78,7 @@ void UserList::makeSource() {
             const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
             return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
         },
-        [](const NetError& error) { return libraryaccount::failureText(error.code); },
+        [](const NetError& error) { return NTDataService::failureMessage(error.code); },
         [](const Json& stored) -> Json {
             const Json list = acceptedUserList(stored);
             return list.is_array() ? Json{{"obj", list}} : Json();
@@ -91,7 +93,7 @@ void UserList::makeSource() {
 
 void UserList::load() {
     // Rows of someone else never stay while this user's list loads.
-    const std::string user = session().isLoggedIn() ? libraryaccount::userID() : std::string();
+    const std::string user = session().loggedInUserID();
     if (!source_ || user != owner_) {
         owner_ = user;
         makeSource();

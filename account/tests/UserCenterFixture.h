@@ -17,6 +17,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/testing/TempFolder.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
@@ -50,6 +51,9 @@ protected:
         // Stops a background refresh that a test may have left running.
         NewShare::dropTheUserInfo();
         platform::RunLoop::main().runPending();
+        // A request nobody waits for (a withdrawn offer) ends here: its transfer thread posts to this
+        // test's loop, which the next test's reset destroys.
+        platform::TransferThreads::waitUntilIdle(20);
         if (server) server->stop();
         platform::Log::reset();
         platform::Settings::shared().reset();

@@ -20,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/OnlineStatus.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/testing/TempFolder.h"
 #include "resources/ResourcePaths.h"
 #include "stand-in/Services.h"
@@ -61,6 +62,9 @@ protected:
 
     void TearDown() override {
         platform::BackgroundThreads::waitAll();
+        // Requests nobody waits for end here: their transfer threads post to this test's loop, which
+        // the next test's reset destroys.
+        platform::TransferThreads::waitUntilIdle(20);
         if (services.server) services.server->stop();
         UBaseDao::resetForTesting();
         platform::OnlineStatus::setOnlineProvider({});

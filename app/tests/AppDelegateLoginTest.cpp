@@ -23,6 +23,7 @@ TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
 TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {
     const std::string key(32, 'K');
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", key}, {"Version", "1.0"}}));
+    session().takeOverOlderLogin();
     EXPECT_TRUE(session().isLoggedIn());
     EXPECT_EQ(userCentre->storedKey, key);
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"isLogin", 1}, {"Version", "1.0"}}));
@@ -31,6 +32,7 @@ TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {
 
 TEST_F(AppDelegateLoginTest, ShortOlderKeyIsNotTakenOverButLeavesTheFile) {
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", "0123456789"}}));
+    session().takeOverOlderLogin();
     EXPECT_TRUE(session().isLoggedIn());
     EXPECT_FALSE(userCentre->storedKey);
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("sessionKey"));
@@ -40,6 +42,7 @@ TEST_F(AppDelegateLoginTest, ShortOlderKeyIsNotTakenOverButLeavesTheFile) {
 TEST_F(AppDelegateLoginTest, BothFlagsDropTheOlderOne) {
     userCentre->loggedIn = true;
     ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", std::string(32, 'K')}, {"a", "b"}}));
+    session().takeOverOlderLogin();
     EXPECT_TRUE(session().isLoggedIn());
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"a", "b"}}));
     EXPECT_FALSE(userCentre->storedKey);

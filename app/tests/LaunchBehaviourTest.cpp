@@ -55,6 +55,16 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     EXPECT_EQ(page->webUrl(), host + "/feedback.html?key=null");
 }
 
+TEST_F(LaunchBehaviourTest, TheLaunchTakesOverAnOlderInstallsLoginBeforeAnythingAsks) {
+    const std::string key(32, 'K');
+    ASSERT_TRUE(ApplicationConfig::write(Json{{"isLogin", 1}, {"sessionKey", key}, {"isSprcialty", "1"}}));
+    launch();
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(userCentre->storedKey, key);
+    EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("sessionKey"));
+    EXPECT_TRUE(session().isLoggedIn());
+}
+
 TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {
     struct Case {
         const char* kind;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/Reachability.h"
+
 namespace paperlark {
 
 namespace {
@@ -35,6 +37,27 @@ std::shared_ptr<SettingsService> settings() {
 }
 std::shared_ptr<DeviceState> device() {
     return current();
+}
+
+bool isConnect() {
+    auto state = device();
+    return state ? state->isConnect() : platform::Reachability::shared().isReachable();
+}
+
+bool hasRead(const std::string& itemUID) {
+    auto cache = replyCache();
+    return cache && !itemUID.empty() && cache->hasRead(itemUID);
+}
+
+bool hasFavoriteID(const std::string& itemUID) {
+    auto list = favorites();
+    return list && !itemUID.empty() && list->hasFavoriteID(itemUID);
+}
+
+void resendWaitingSpecialties() {
+    auto flags = settings();
+    if (!flags || !isConnect() || flags->isSpecialtySuccess()) return;
+    flags->setTheUserSpecialty();
 }
 }  // namespace services
 

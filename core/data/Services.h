@@ -103,6 +103,18 @@ std::shared_ptr<FavoritesService> favorites();
 std::shared_ptr<ReplyCacheService> replyCache();
 std::shared_ptr<SettingsService> settings();
 std::shared_ptr<DeviceState> device();
+
+// Online by the device state; before the application's services are installed, by the platform's
+// reachability.
+bool isConnect();
+// Whether the item was read, and whether it is a favourite; no before the services are installed and
+// for an empty id.
+bool hasRead(const std::string& itemUID);
+bool hasFavoriteID(const std::string& itemUID);
+// The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
+// online and not saved yet, the settings' blocking save sends it again (nothing when no list waits).
+// Taken when the tab frame is built and after each recorded log-in.
+void resendWaitingSpecialties();
 }  // namespace services
 
 }  // namespace paperlark

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "account/NewShare.h"
+#include "account/SSORequest.h"
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
@@ -94,6 +97,7 @@ std::string Session::ensureSessionKey() {
 
 void Session::setLogin() {
     ApplicationConfig::set("isLogin", 1, true);
+    takeOverOlderLogin();
     std::vector<LoginRecordedObserver> live;
     {
         std::lock_guard guard(sessionSlotMutex);
@@ -106,20 +110,21 @@ void Session::setLogin() {
 }
 
 bool Session::isLoggedIn() {
-    const bool isNew = userCentreLoggedIn();
+    return userCentreLoggedIn() || platform::jsonBool(ApplicationConfig::read().dictionary, "isLogin");
+}
+
+void Session::takeOverOlderLogin() {
     const auto contents = ApplicationConfig::read();
-    const bool isOld = platform::jsonBool(contents.dictionary, "isLogin");
-    if (isNew && isOld) {
+    if (!platform::jsonBool(contents.dictionary, "isLogin")) return;
+    if (userCentreLoggedIn()) {
         ApplicationConfig::update(
             [](Json& dictionary) {
                 dictionary.erase("isLogin");
                 dictionary.erase("sessionKey");
             },
             false);
-        return true;
+        return;
     }
-    if (isNew) return true;
-    if (!isOld) return false;
     // A login made by an older version: its key moves to the protected store and leaves the file at
     // once (a key too short to be usable is dropped too, rather than kept in clear).
     if (contents.dictionary.contains("sessionKey")) {
@@ -127,7 +132,10 @@ bool Session::isLoggedIn() {
         if (key && key->size() >= kMinTakeOverKeyLength) userCentreAdoptKey(*key);
         ApplicationConfig::set("sessionKey", nullptr, false);
     }
-    return true;
+}
+
+std::string Session::loggedInUserID() {
+    return isLoggedIn() ? getUserID().value_or("") : std::string();
 }
 
 void Session::logout() {
@@ -186,6 +194,23 @@ void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::funct
 
 void Session::announceLoginChanged() {
     platform::NotificationCenter::defaultCenter()->post(notifications::kLoginChanged);
+}
+
+void Session::signOut() {
+    SSORequest::initCancelSSORequestwithDelegate({});
+    const std::string path = SSORequest::path();
+    if (platform::Sandbox::fileExists(path)) {
+        const auto account = platform::PropertyList::read(path);
+        bool remove = !account || !account->is_object();
+        if (!remove) {
+            const auto id = platform::jsonText(*account, "id");
+            const auto user = session().getUserID();
+            remove = id && user && *id == *user;
+        }
+        if (remove) SSORequest::removeAccount();
+    }
+    session().logout();
+    if (auto share = services::favorites()) share->loadFavoriteData();
 }
 
 bool Session::userCentreLoggedIn() {

@@ -21,9 +21,15 @@ public:
     // Tests: a session of their own; null restores the user centre's.
     static void install(std::shared_ptr<Session> session);
 
-    // The one way to ask: logged in by the user record, or by an older version's flag in the settings
-    // file (whose key then moves to the protected store; both flags together drop the older one).
+    // The one way to ask: logged in by the user record, or by the older login flag of the settings file.
+    // Only reads: the launch settles the two flags first (takeOverOlderLogin).
     virtual bool isLoggedIn();
+    // The launch step for an older version's login: with both flags set the older flag and key leave the
+    // settings file; with the older flag alone its key (when usable) moves to the protected store and leaves
+    // the file, the flag staying. Recording a login (setLogin) settles the flags the same way.
+    void takeOverOlderLogin();
+    // The logged-in user's id; "" when nobody is logged in.
+    std::string loggedInUserID();
     // The login key stored now (a device key when nobody is logged in); "null" when none is stored.
     virtual std::string getSessionKey();
     // The usable key stored now, nullopt when none.
@@ -31,7 +37,8 @@ public:
     // The key for a request about to be sent: online with no usable key stored, the device is
     // registered first (blocking) for one. A launch step does the same once at start.
     virtual std::string ensureSessionKey();
-    // Records the login in the settings file (the older flag, dropped by the next isLoggedIn).
+    // Records the login in the settings file (the older flag; dropped at once when the user record holds
+    // the login too).
     virtual void setLogin();
     // Drops the login keys of the settings file and the user record's fields (a fresh device key online).
     virtual void logout();
@@ -54,6 +61,10 @@ public:
     static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
     // A log-in or log-out has completed: the observers of the signal and of the name hear it.
     static void announceLoginChanged();
+    // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
+    // is not awaited), its account file removed when it cannot be read or names this user, then the
+    // session's log-out and the favourites loaded again with the key that is left. The caller announces it.
+    static void signOut();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 

@@ -25,6 +25,10 @@ bool isConnect() {
 
 }  // namespace
 
+const char* NTDataService::failureMessage(int errorCode) {
+    return errorCode == platform::NetError::NotConnectedToInternet ? kOfflineMessage : kFailureMessage;
+}
+
 std::shared_ptr<NTDataService> NTDataService::initTheService() {
     return std::shared_ptr<NTDataService>(new NTDataService());
 }
@@ -111,7 +115,6 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
         fail(kOfflineMessage);
         return;
     }
-    if (auto share = services::settings(); share && !share->isSpecialtySuccess()) share->setTheUserSpecialty();
     request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
     handOverCache();
 }
@@ -139,7 +142,7 @@ void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTS
                                                        const platform::NetError& error) {
     auto keep = shared_from_this();
     dropRequest();
-    fail(error.code == platform::NetError::NotConnectedToInternet ? kOfflineMessage : kFailureMessage);
+    fail(failureMessage(error.code));
 }
 
 void NTDataService::DataSyncServiceWithParams(const Json& params, const std::string& appURL,

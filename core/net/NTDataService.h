@@ -21,6 +21,8 @@ public:
     static constexpr const char* kFailureMessage = "亲，网络连接不畅";
     static constexpr const char* kSyncFailureMessage = "网络连接不畅！";
     static constexpr double kSpecialtyTimeoutSeconds = 10.0;
+    // The short message of a transport failure: offline, else a poor connection.
+    static const char* failureMessage(int errorCode);
 
     // What a request ends with: the service's reply, or the short message of its failure.
     struct Outcome {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "account/QDVUserInitDataObject.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -154,7 +153,7 @@ void FormScreen::showMessage(const std::string& text, double seconds) {
 }
 
 void FormScreen::showDialog(const std::string& text) {
-    platform::AlertView::create(text, "", {}, "确定")->show();
+    showAlert(text);
 }
 
 bool FormScreen::send() {

@@ -83,6 +83,12 @@ void LoginFlows::announceLogin() {
     }
 }
 
+void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {
+    auto alert = platform::AlertView::create(kLogoutQuestion, "", std::move(delegate), "取消", {"退出"});
+    alert->setTag(kLogoutTag);
+    alert->show();
+}
+
 LoginFlows::Host LoginFlows::hostOf(const std::shared_ptr<platform::ViewController>& page) {
     if (auto own = std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page)) return own;
     static const auto fallback = std::make_shared<AnnouncingHost>();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 
 namespace paperlark {
@@ -19,6 +20,10 @@ public:
     // The screens that complete an account: choosing the identity, activating it.
     static constexpr const char* kIdentityScreen = "selectidentity";
     static constexpr const char* kActivationScreen = "activate";
+    // The log-out the me and settings pages offer: the question, its dialog's tag, the message after.
+    static constexpr const char* kLogoutQuestion = "确定要退出吗？";
+    static constexpr int kLogoutTag = -10000;
+    static constexpr const char* kLoggedOut = "退出成功";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
     using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
 
@@ -45,6 +50,9 @@ public:
     // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
     // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
     static void announceLogin();
+    // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
+    // (index 1) the page signs out (Session::signOut), shows kLoggedOut and announces the change.
+    static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
     // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
     // else a process-wide listener that announces the log-in, so no log-in goes unheard.
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);

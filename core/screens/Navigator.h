@@ -19,6 +19,13 @@ inline constexpr const char* kLogin = "login";              // args: {"isPresent
 inline constexpr const char* kLoginPrompt = "loginprompt";  // args: {}
 inline constexpr const char* kMe = "me";                    // the me page; args: {}
 inline constexpr const char* kSearch = "search";            // args: {"selectIndex", "isFrom"}
+// The user centre's account screens; args: {"isPresent"} (boolean).
+inline constexpr const char* kSSOLogin = "ssologin";
+inline constexpr const char* kRegister = "register";
+inline constexpr const char* kDoctorProfile = "doctorprofile";
+inline constexpr const char* kStudentProfile = "studentprofile";
+inline constexpr const char* kInterests = "interests";
+inline constexpr const char* kChangePassword = "changepassword";
 }  // namespace ScreenKind
 
 // Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",

@@ -4,6 +4,7 @@
 #include "core/views/NTBarBtnView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/AlertView.h"
 
 namespace paperlark {
 
@@ -30,6 +31,10 @@ void ScreenBase::hideWaitView() {
 void ScreenBase::showEndText(const std::string& text) {
     if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
     if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(kShortMessageSeconds);
+}
+
+void ScreenBase::showAlert(const std::string& title, const std::string& message) {
+    platform::AlertView::create(title, message, {}, "确定")->show();
 }
 
 double ScreenBase::secondsSinceAppeared() const {

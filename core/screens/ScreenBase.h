@@ -56,6 +56,8 @@ public:
     void showWaitViewWith(const std::string& text);
     void hideWaitView();
     void showEndText(const std::string& text);
+    // A dialog over the window with title, message and one "确定" button.
+    static void showAlert(const std::string& title, const std::string& message = {});
     const std::shared_ptr<platform::ProgressOverlay>& waitingView() const { return waitingView_; }
 
     // Seconds since the screen last appeared (0 before it did).

@@ -7,10 +7,11 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "library/LibraryScreens.h"
-#include "library/MeAccount.h"
 #include "library/NewInfoViewController.h"
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
@@ -142,7 +143,7 @@ TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
                         &NewInfoViewController::feedbackAction, &NewInfoViewController::updataAppAction,
                         &NewInfoViewController::interestAction}) {
         ((*me).*action)();
-        EXPECT_TRUE(isShowing(MeAccount::kOffline));
+        EXPECT_TRUE(isShowing(NTDataService::kOfflineMessage));
         advance(1);
         EXPECT_EQ(top(), me);
     }
@@ -217,9 +218,10 @@ TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
         {"same", Mode::Same, {}, true, "已经是最新版本了", false},
         {"older", Mode::Older, {}, true, "已经是最新版本了", false},
         {"no entries", Mode::Empty, {}, true, "已经是最新版本了", false},
-        {"no results: the finding stays", Mode::NoResults, {}, true, MeAccount::kSlowNetwork, true},
-        {"not JSON: the finding stays", Mode::Same, standin::Failure::nonJson(), true, MeAccount::kSlowNetwork, true},
-        {"dropped", Mode::Same, standin::Failure::drop(), false, MeAccount::kSlowNetwork, false},
+        {"no results: the finding stays", Mode::NoResults, {}, true, NTDataService::kFailureMessage, true},
+        {"not JSON: the finding stays", Mode::Same, standin::Failure::nonJson(), true, NTDataService::kFailureMessage,
+         true},
+        {"dropped", Mode::Same, standin::Failure::drop(), false, NTDataService::kFailureMessage, false},
     };
     openMe();
     for (const auto& c : cases) {
@@ -299,10 +301,10 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
         openMe();
         ASSERT_TRUE(tapText("退出登录"));
         ASSERT_TRUE(topAlert());
-        EXPECT_EQ(topAlert()->title(), MeAccount::kLogoutQuestion);
+        EXPECT_EQ(topAlert()->title(), LoginFlows::kLogoutQuestion);
         ASSERT_TRUE(tapAlertButton("退出"));
         EXPECT_EQ(share->logoutCalls > 0, true);
-        EXPECT_TRUE(isShowing(MeAccount::kLoggedOut));
+        EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
         EXPECT_FALSE(me->loadVIew()->isHidden());
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(platform::Sandbox::fileExists(SSORequest::path()), c.account.has_value() && !c.removed);
@@ -326,7 +328,7 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     ASSERT_TRUE(tapAlertButton("退出"));
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_FALSE(UserRecord::usableKey(UserRecord::readKey()));
-    EXPECT_TRUE(isShowing(MeAccount::kLoggedOut));
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
 }
 
 TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
@@ -468,7 +470,7 @@ TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
     const auto outside = platform::Application::shared().openedURLs().size();
     ASSERT_TRUE(tapText("关于Morvenleaf"));
     ASSERT_TRUE(tapText("给我们评分"));
-    EXPECT_TRUE(isShowing(MeAccount::kOffline));
+    EXPECT_TRUE(isShowing(NTDataService::kOfflineMessage));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), outside);
     EXPECT_EQ(top(), more);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -65,6 +66,27 @@ TEST_F(SessionSignalTest, LogoutAndTheDeviceKeyRenewalGoToTheUserCentre) {
     EXPECT_FALSE(session().isLoggedIn());
     session().renewDeviceKey();
     EXPECT_EQ(userCentre->logouts, 2);
+}
+
+TEST_F(SessionSignalTest, AskingWhoIsLoggedInOnlyReads) {
+    const platform::Json older = {{"isLogin", 1}, {"sessionKey", std::string(32, 'K')}};
+    for (const bool userRecord : {false, true}) {
+        SCOPED_TRACE(userRecord);
+        userCentre->loggedIn = userRecord;
+        ASSERT_TRUE(ApplicationConfig::write(older));
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(ApplicationConfig::read().dictionary, older);
+        EXPECT_FALSE(userCentre->storedKey);
+    }
+}
+
+TEST_F(SessionSignalTest, RecordingALoginTheUserRecordHoldsKeepsNoOlderFlag) {
+    userCentre->loggedIn = true;
+    ASSERT_TRUE(ApplicationConfig::write(platform::Json{{"sessionKey", std::string(32, 'K')}, {"a", "b"}}));
+    session().setLogin();
+    EXPECT_EQ(ApplicationConfig::read().dictionary, (platform::Json{{"a", "b"}}));
+    EXPECT_FALSE(userCentre->storedKey);
+    EXPECT_TRUE(session().isLoggedIn());
 }
 
 }  // namespace
