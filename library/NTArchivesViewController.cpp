@@ -58,8 +58,8 @@ void NTArchivesViewController::viewDidLoad() {
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
     setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
-    recommended_ = makeSource(true);
-    all_ = makeSource(false);
+    setSource(true, makeSource(true));
+    setSource(false, makeSource(false));
     scrollTable()->selectTheOne(0);
 
     Session::onLoginChanged(me, [weak] {
@@ -71,7 +71,6 @@ void NTArchivesViewController::reload(bool left) {
     auto table = left ? leftTable() : rightTable();
     if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
     libraryaccount::setNetworkIndicator(true);
-    reloadingOf(left) = true;
     if (left) isNeedReloadLeft_ = false;
     sourceOf(left)->stop();
     sourceOf(left)->refresh();
@@ -104,10 +103,6 @@ std::shared_ptr<ListSource> NTArchivesViewController::makeSource(bool left) {
     });
     // The stored reply of a page's query shows only while the page has no rows.
     source->setStoredReplyOnlyWhileEmpty(true);
-    auto weak = weakSelf<NTArchivesViewController>();
-    source->setListener([weak, left](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->listChanged(left, change);
-    });
     return source;
 }
 
@@ -135,8 +130,6 @@ void NTArchivesViewController::listChanged(bool left, ListSource::Change change)
     }
     libraryaccount::setNetworkIndicator(false);
     if (change != ListSource::Change::Loaded) {
-        reloadingOf(left) = false;
-        reloadingMoreOf(left) = false;
         queue([header, footer, table] {
             if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
             if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
@@ -151,32 +144,18 @@ void NTArchivesViewController::listChanged(bool left, ListSource::Change change)
     table->setRowNum(long(std::max<long long>(0, source->total())));
     listLoaded(left);
     table->reloadData();
-    if (reloadingOf(left)) {
-        reloadingOf(left) = false;
-        queue([header, table] {
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        });
-    }
+    if (source->requestedPage() == 0) finishHeader(left);
     if (!footer) return;
-    if (source->canFetchMore()) {
-        footer->setHidden(false);
-        placeFooter(left);
-        if (reloadingMoreOf(left)) {
-            reloadingMoreOf(left) = false;
-            footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        }
-    } else {
-        footer->setHidden(true);
-        // The flag stays: an ended list hears no drags until a reply shows more to come.
-        if (reloadingMoreOf(left)) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-    }
+    // An ended list's footer hides and hears no drags until a reply shows more to come.
+    footer->setHidden(!source->canFetchMore());
+    if (source->canFetchMore()) placeFooter(left);
+    if (footer->isLoading()) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
 }
 
 // ---- pulling, paging and scrolling
 
 void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
     const bool left = isLeftHeader(view);
-    reloadingOf(left) = true;
     queue([this, left] {
         sourceOf(left)->stop();
         sourceOf(left)->refresh();
@@ -186,7 +165,6 @@ void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefre
 
 void NTArchivesViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
     const bool left = view.tag() == kLeftFooterTag;
-    reloadingMoreOf(left) = true;
     queue([this, left] { sourceOf(left)->fetchMore(); });
     event("上拉加载更多");
 }

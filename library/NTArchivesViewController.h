@@ -50,16 +50,13 @@ protected:
     NTArchivesViewController() : TwoListsScreen(kTitle) {}
 
 private:
-    std::shared_ptr<ListSource>& sourceOf(bool left) { return left ? recommended_ : all_; }
     std::shared_ptr<ListSource> makeSource(bool left);
-    void listChanged(bool left, ListSource::Change change);
+    void listChanged(bool left, ListSource::Change change) override;
     // A page's first page again, its header spinning.
     void reload(bool left);
     void openCollection(const std::string& name, const std::string& itemID);
     void placeFooter(bool left);
 
-    std::shared_ptr<ListSource> recommended_;
-    std::shared_ptr<ListSource> all_;
     bool isNeedReloadLeft_ = false;
 };
 

@@ -109,7 +109,6 @@ void NTMyViewController::showPanel(bool left) {
     }
     if (sourceOf(left)->isLoading()) {
         // The request goes with the list: the header stops waiting.
-        reloadingOf(left) = false;
         finishHeader(left);
         libraryaccount::setNetworkIndicator(false);
     }
@@ -143,7 +142,6 @@ void NTMyViewController::loadPage(bool left) {
     table->haveconnect();
     libraryaccount::setNetworkIndicator(true);
     if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
-    reloadingOf(left) = true;
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
     sourceOf(left)->stop();
     sourceOf(left)->refresh();
@@ -152,22 +150,9 @@ void NTMyViewController::loadPage(bool left) {
 // ---- lists
 
 void NTMyViewController::newSource(bool left) {
-    auto& source = sourceOf(left);
-    source = ListSource::create([left](long) -> Json {
-        return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
-    });
-    auto weak = weakSelf<NTMyViewController>();
-    source->setListener([weak, left](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->listChanged(left, change);
-    });
-}
-
-void NTMyViewController::finishHeader(bool left) {
-    auto header = headerOf(left);
-    auto table = left ? leftTable() : rightTable();
-    queue([header, table] {
-        if (header && table) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-    });
+    setSource(left, ListSource::create([left](long) -> Json {
+                  return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
+              }));
 }
 
 // ---- replies
@@ -185,9 +170,6 @@ void NTMyViewController::listChanged(bool left, ListSource::Change change) {
         return;
     }
     libraryaccount::setNetworkIndicator(false);
-    bool& loading = reloadingOf(left);
-    const bool wasLoading = loading;
-    loading = false;
     if (change != ListSource::Change::Loaded) {
         finishHeader(left);
         // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
@@ -197,7 +179,7 @@ void NTMyViewController::listChanged(bool left, ListSource::Change change) {
         return;
     }
     table->setRowNum(long(std::max<long long>(0, source->total())));
-    if (wasLoading) finishHeader(left);
+    finishHeader(left);
     listLoaded(left);
     if (hasRows(table))
         table->haveconnect();
@@ -217,7 +199,6 @@ void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTabl
         finishHeader(left);
         return;
     }
-    reloadingOf(left) = true;
     queue([this, left] {
         sourceOf(left)->stop();
         sourceOf(left)->refresh();

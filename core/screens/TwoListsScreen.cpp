@@ -121,13 +121,40 @@ void TwoListsScreen::listLoaded(bool left) {
     if (auto table = left ? leftTable() : rightTable()) table->hideFailureNotice();
 }
 
+void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {
+    auto weak = weakSelf<TwoListsScreen>();
+    source->setListener([weak, left](ListSource::Change change) {
+        if (auto screen = weak.lock()) screen->listChanged(left, change);
+    });
+    (left ? leftSource_ : rightSource_) = std::move(source);
+}
+
+bool TwoListsScreen::isReloading(bool left) const {
+    const auto& source = sourceOf(left);
+    return source && source->isLoading() && source->requestedPage() == 0;
+}
+
+void TwoListsScreen::finishHeader(bool left) {
+    auto header = headerOf(left);
+    auto table = left ? leftTable() : rightTable();
+    queue([header, table] {
+        if (header && table) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+    });
+}
+
+// A hidden footer (nothing more to come) and a waiting one hear no drags.
+bool TwoListsScreen::footerListens(bool left) const {
+    const auto& footer = footerOf(left);
+    const auto& source = sourceOf(left);
+    return footer && !footer->isLoading() && source && source->canFetchMore();
+}
+
 void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
     auto* table = dynamic_cast<TableView*>(&scrollView);
     if (!table) return;
     const bool left = isLeftTable(*table);
     if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
-        footer->pullRefreshScrollViewDidScroll(scrollView);
+    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
@@ -135,12 +162,11 @@ void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     if (!table) return;
     const bool left = isLeftTable(*table);
     if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
-        footer->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 bool TwoListsScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return reloadingOf(isLeftHeader(view));
+    return isReloading(isLeftHeader(view));
 }
 
 std::optional<double> TwoListsScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {

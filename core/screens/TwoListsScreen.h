@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -15,10 +16,11 @@
 
 namespace paperlark {
 
-// A tab's root screen of two tables under a strip of two titles (scrollTableView), each table with
-// its pull-to-refresh header and, when asked, its load-more footer; the header's "me" button, which
-// flips to the me page; the time spent on the page counted under the statistics title. A screen
-// derived from it gives its titles, its requests and its rows.
+// A tab's root screen of two tables under a strip of two titles (scrollTableView), each table drawing
+// a list source, with its pull-to-refresh header and, when asked, its load-more footer; the header's
+// "me" button, which flips to the me page; the time spent on the page counted under the statistics
+// title. A screen derived from it gives its titles, its two list sources and its rows; whether a page
+// is loading is its source's state.
 class TwoListsScreen : public ScreenBase,
                        public scrollTableViewDelegate,
                        public PullRefreshTableHeaderDelegate,
@@ -39,7 +41,7 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& rightTableFooter() const { return rightTableFooter_; }
 
     long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    // The header and the footer (unless it is loading more) follow the table's scrolling.
+    // The header follows the table's scrolling; the footer too while more can come and it is not waiting.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
@@ -68,9 +70,15 @@ protected:
         return left ? leftTableFooter_ : rightTableFooter_;
     }
     bool isLeftHeader(const PullRefreshTableHeaderView& view) const { return &view == leftTableHeader_.get(); }
-    // Whether a table's first page or its next page is loading.
-    bool& reloadingOf(bool left) { return left ? leftReloading_ : rightReloading_; }
-    bool& reloadingMoreOf(bool left) { return left ? leftReloadingMore_ : rightReloadingMore_; }
+
+    // A page's list source; setSource connects its changes to listChanged.
+    const std::shared_ptr<ListSource>& sourceOf(bool left) const { return left ? leftSource_ : rightSource_; }
+    void setSource(bool left, std::shared_ptr<ListSource> source);
+    virtual void listChanged(bool left, ListSource::Change change) = 0;
+    // Whether a page's first page is loading (its header waits for it).
+    bool isReloading(bool left) const;
+    // The header goes back once the loop is free (a reply may come while it is still moving in).
+    void finishHeader(bool left);
 
     // A table's load failed: a table without rows says so with message, and that a pull tries again.
     // The words go when the table shows rows or its next load succeeds (listLoaded).
@@ -83,16 +91,16 @@ protected:
     void event(const std::string& type) const;
 
 private:
+    bool footerListens(bool left) const;
+
     std::string statisticsTitle_;
     std::shared_ptr<scrollTableView> scrollTable_;
     std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
     std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
     std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
     std::shared_ptr<LoadMoreTableFooterView> rightTableFooter_;
-    bool leftReloading_ = false;
-    bool rightReloading_ = false;
-    bool leftReloadingMore_ = false;
-    bool rightReloadingMore_ = false;
+    std::shared_ptr<ListSource> leftSource_;
+    std::shared_ptr<ListSource> rightSource_;
 };
 
 }  // namespace paperlark
