@@ -340,7 +340,7 @@ TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
     for (const auto& c : cases) {
         services.server->setFailure(literature, "Search", c.failure);
         page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
-        ASSERT_TRUE(runUntil([&] { return !page->search(); }));
+        ASSERT_TRUE(runUntil([&] { return !page->isSearching(); }));
         settle();
         EXPECT_TRUE(isShowing(c.message)) << c.message;
         EXPECT_FALSE(topAlert()) << "no no-result dialog for " << c.message;
@@ -385,7 +385,7 @@ TEST_F(SearchScreenTest, LeavingCancelsTheSearchAndRestoresTheDarkBar) {
     advance(1);
     EXPECT_EQ(nav->topViewController(), home);
     EXPECT_TRUE(page->isGoBack());
-    EXPECT_FALSE(page->search());
+    EXPECT_FALSE(page->isSearching());
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(page->tableOfScope(NTSearchViewController::Site)->TableData().is_null()) << "no reply reached the page";
