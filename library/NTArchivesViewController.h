@@ -41,9 +41,6 @@ public:
                                                                             const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
 
 protected:
@@ -51,11 +48,9 @@ protected:
 
 private:
     std::shared_ptr<ListSource> makeSource(bool left);
-    void listChanged(bool left, ListSource::Change change) override;
     // A page's first page again, its header spinning.
     void reload(bool left);
     void openCollection(const std::string& name, const std::string& itemID);
-    void placeFooter(bool left);
 
     bool isNeedReloadLeft_ = false;
 };

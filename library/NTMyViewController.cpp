@@ -1,13 +1,9 @@
 #include "library/NTMyViewController.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -18,8 +14,6 @@
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -140,11 +134,8 @@ void NTMyViewController::loadPage(bool left) {
         rowsOwner_ = owner;
     }
     table->haveconnect();
-    libraryaccount::setNetworkIndicator(true);
-    if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
-    sourceOf(left)->stop();
-    sourceOf(left)->refresh();
+    reloadPage(left);
 }
 
 // ---- lists
@@ -157,53 +148,34 @@ void NTMyViewController::newSource(bool left) {
 
 // ---- replies
 
-void NTMyViewController::listChanged(bool left, ListSource::Change change) {
-    auto keep = self();
-    auto table = left ? leftTable() : rightTable();
-    if (!table) return;
-    const auto& source = sourceOf(left);
-    if (change == ListSource::Change::Rows) {
-        // The whole list comes in one reply: it replaces what the page showed, stored copy included.
-        table->setTableData(source->rows());
-        if (hasRows(table)) table->haveconnect();
-        table->reloadData();
-        return;
-    }
-    libraryaccount::setNetworkIndicator(false);
-    if (change != ListSource::Change::Loaded) {
-        finishHeader(left);
-        // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
-        table->haveconnect();
-        listFailed(left, source->failure());
-        showEndText(source->failure());
-        return;
-    }
-    table->setRowNum(long(std::max<long long>(0, source->total())));
-    finishHeader(left);
-    listLoaded(left);
-    if (hasRows(table))
-        table->haveconnect();
+// The whole list comes in one reply: it replaces what the page showed, stored copy included.
+void NTMyViewController::rowsShown(bool, UNewTableView& table) {
+    if (!table.TableData().empty()) table.haveconnect();
+}
+
+// The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
+void NTMyViewController::loadFailed(bool, UNewTableView& table) {
+    table.haveconnect();
+}
+
+void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
+    if (!table.TableData().empty())
+        table.haveconnect();
     else if (left)
-        table->haveNothingFav();
+        table.haveNothingFav();
     else
-        table->haveNothingSetting();
-    table->reloadData();
+        table.haveNothingSetting();
 }
 
 // ---- pulling
 
 void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = isLeftHeader(view);
     if (!session().isLoggedIn()) {
         // Logged out there is nothing to load: the header goes back at once.
-        finishHeader(left);
+        finishHeader(isLeftHeader(view));
         return;
     }
-    queue([this, left] {
-        sourceOf(left)->stop();
-        sourceOf(left)->refresh();
-    });
-    event("下拉刷新");
+    TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(view);
 }
 
 // ---- rows

@@ -59,7 +59,9 @@ private:
     void loadPage(bool left);
     // A page's list with no rows (a new user's, or nobody's).
     void newSource(bool left);
-    void listChanged(bool left, ListSource::Change change) override;
+    void rowsShown(bool left, UNewTableView& table) override;
+    void loadFailed(bool left, UNewTableView& table) override;
+    void pageLoaded(bool left, UNewTableView& table) override;
     void showPanel(bool left);
 
     std::shared_ptr<NTBarBtnView> rightBtnVie_;

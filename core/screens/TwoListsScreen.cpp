@@ -1,5 +1,6 @@
 #include "core/screens/TwoListsScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "account/Statistics.h"
@@ -8,6 +9,7 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -117,8 +119,78 @@ void TwoListsScreen::listFailed(bool left, const std::string& message) {
     if (table && !hasRows(table)) table->showFailureNotice(message);
 }
 
-void TwoListsScreen::listLoaded(bool left) {
-    if (auto table = left ? leftTable() : rightTable()) table->hideFailureNotice();
+void TwoListsScreen::reloadPage(bool left) {
+    auto table = left ? leftTable() : rightTable();
+    if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
+    Application::shared().setNetworkActivityIndicatorVisible(true);
+    sourceOf(left)->stop();
+    sourceOf(left)->refresh();
+}
+
+void TwoListsScreen::placeFooter(bool left) {
+    auto table = left ? leftTable() : rightTable();
+    auto& footer = footerOf(left);
+    if (!table || !footer) return;
+    footer->setFrame({0, table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
+}
+
+void TwoListsScreen::listChanged(bool left, ListSource::Change change) {
+    auto keep = self();
+    auto table = left ? leftTable() : rightTable();
+    if (!table) return;
+    if (change == ListSource::Change::Rows) {
+        table->setTableData(sourceOf(left)->rows());
+        rowsShown(left, *table);
+        table->reloadData();
+        placeFooter(left);
+        return;
+    }
+    Application::shared().setNetworkActivityIndicatorVisible(false);
+    if (change != ListSource::Change::Loaded) {
+        const auto& source = sourceOf(left);
+        finishHeader(left);
+        if (auto footer = footerOf(left)) {
+            queue([footer, table] { footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table); });
+            // A failed next page ends paging until the first page comes again.
+            if (!source->canFetchMore()) footer->setHidden(true);
+        }
+        loadFailed(left, *table);
+        listFailed(left, source->failure());
+        showEndText(source->failure());
+        return;
+    }
+    showLoadEnd(left, *table);
+}
+
+void TwoListsScreen::showLoadEnd(bool left, UNewTableView& table) {
+    const auto& source = sourceOf(left);
+    // A negative total counts as none.
+    table.setRowNum(long(std::max<long long>(0, source->total())));
+    table.hideFailureNotice();
+    pageLoaded(left, table);
+    table.reloadData();
+    if (source->requestedPage() == 0) finishHeader(left);
+    auto& footer = footerOf(left);
+    if (!footer) return;
+    // An ended list's footer hides and hears no drags until a reply shows more to come.
+    footer->setHidden(!source->canFetchMore());
+    if (source->canFetchMore()) placeFooter(left);
+    if (footer->isLoading()) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
+}
+
+void TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
+    const bool left = isLeftHeader(view);
+    queue([this, left] {
+        sourceOf(left)->stop();
+        sourceOf(left)->refresh();
+    });
+    event("下拉刷新");
+}
+
+void TwoListsScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
+    const bool left = view.tag() == kLeftFooterTag;
+    queue([this, left] { sourceOf(left)->fetchMore(); });
+    event("上拉加载更多");
 }
 
 void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {

@@ -19,8 +19,9 @@ namespace paperlark {
 // A tab's root screen of two tables under a strip of two titles (scrollTableView), each table drawing
 // a list source, with its pull-to-refresh header and, when asked, its load-more footer; the header's
 // "me" button, which flips to the me page; the time spent on the page counted under the statistics
-// title. A screen derived from it gives its titles, its two list sources and its rows; whether a page
-// is loading is its source's state.
+// title. A screen derived from it gives its titles, its two list sources and its cells; whether a page
+// is loading is its source's state. A failed load says why (an empty table keeps the words until rows
+// come); a pull reloads the page's first page, the footer asks for the next.
 class TwoListsScreen : public ScreenBase,
                        public scrollTableViewDelegate,
                        public PullRefreshTableHeaderDelegate,
@@ -45,9 +46,10 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) override {}
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
 protected:
     explicit TwoListsScreen(std::string statisticsTitle) : statisticsTitle_(std::move(statisticsTitle)) {}
@@ -71,19 +73,21 @@ protected:
     }
     bool isLeftHeader(const PullRefreshTableHeaderView& view) const { return &view == leftTableHeader_.get(); }
 
-    // A page's list source; setSource connects its changes to listChanged.
+    // A page's list source, whose table shows what it tells.
     const std::shared_ptr<ListSource>& sourceOf(bool left) const { return left ? leftSource_ : rightSource_; }
     void setSource(bool left, std::shared_ptr<ListSource> source);
-    virtual void listChanged(bool left, ListSource::Change change) = 0;
     // Whether a page's first page is loading (its header waits for it).
     bool isReloading(bool left) const;
+    // A page's first page again, its header spinning (a running request is replaced).
+    void reloadPage(bool left);
     // The header goes back once the loop is free (a reply may come while it is still moving in).
     void finishHeader(bool left);
 
-    // A table's load failed: a table without rows says so with message, and that a pull tries again.
-    // The words go when the table shows rows or its next load succeeds (listLoaded).
-    void listFailed(bool left, const std::string& message);
-    void listLoaded(bool left);
+    // What a screen adds to the drawing of a page: after the rows changed and after a load ended with
+    // the service's page (each before the table reloads), after a load failed.
+    virtual void rowsShown(bool /*left*/, UNewTableView& /*table*/) {}
+    virtual void pageLoaded(bool /*left*/, UNewTableView& /*table*/) {}
+    virtual void loadFailed(bool /*left*/, UNewTableView& /*table*/) {}
 
     // Runs work on the main loop later, unless the screen is gone by then.
     void queue(std::function<void()> work);
@@ -91,6 +95,12 @@ protected:
     void event(const std::string& type) const;
 
 private:
+    void listChanged(bool left, ListSource::Change change);
+    void showLoadEnd(bool left, UNewTableView& table);
+    // A table's load failed: a table without rows says so with message, and that a pull tries again.
+    // The words go when the table shows rows or its next load succeeds.
+    void listFailed(bool left, const std::string& message);
+    void placeFooter(bool left);
     bool footerListens(bool left) const;
 
     std::string statisticsTitle_;
