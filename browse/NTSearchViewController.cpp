@@ -6,7 +6,6 @@
 #include "browse/PubmedInput.h"
 #include "core/data/Notifications.h"
 #include "core/data/Session.h"
-#include "core/net/NTDataService.h"
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
