@@ -6,8 +6,8 @@
 #include "browse/PubmedInput.h"
 #include "core/data/Notifications.h"
 #include "core/data/Session.h"
-#include "core/net/NTDataService.h"
-#include "core/net/RequestForm.h"
+#include "core/net/SearchService.h"
+#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -163,6 +163,7 @@ void NTSearchViewController::viewDidLoad() {
     view()->setBackgroundColor(colorWithHexString("#FFFFFF"));
     ResetSelectView();
     ResetNavView();
+    makeSources();
     // The article page changes favourites; the site rows show their marks again.
     std::weak_ptr<NTSearchViewController> weak = weakSelf<NTSearchViewController>();
     NotificationCenter::defaultCenter()->addObserver(weak, notifications::kFavoritesChanged,
@@ -292,11 +293,8 @@ void NTSearchViewController::ChangeNavColoreTolight(bool light) {
 void NTSearchViewController::backAction() {
     auto keep = self();
     isGoBack_ = true;
-    if (search_) {
-        search_->setDdelegate({});
-        search_->cancel();
-        search_.reset();
-    }
+    for (const auto& source : sources_)
+        if (source) source->stop();
     if (setSer_) {
         setSer_->cancel();
         setSer_.reset();
@@ -326,8 +324,7 @@ void NTSearchViewController::showEndTextOr(const std::string& text) {
 }
 
 void NTSearchViewController::searchBarSearchButtonClicked() {
-    isNeedDropData_ = true;
-    searchData();
+    search(true);
     hiddenAction();
 }
 
@@ -339,11 +336,37 @@ bool NTSearchViewController::textFieldShouldReturn(TextField&) {
 void NTSearchViewController::GOTOSearch(const std::string& keyWord) {
     if (!searchBar_) return;
     searchBar_->setText(keyWord);
-    isNeedDropData_ = true;
-    searchData();
+    search(true);
 }
 
 void NTSearchViewController::searchData() {
+    search(false);
+}
+
+bool NTSearchViewController::isSearching() const {
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const std::shared_ptr<ListSource>& source) { return source && source->isLoading(); });
+}
+
+void NTSearchViewController::makeSources() {
+    auto weak = weakSelf<NTSearchViewController>();
+    for (long scope = Site; scope <= Journals; ++scope) {
+        // The table's keyword is the text its pages are searched for.
+        auto source = ListSource::create([weak, scope](long pageIndex) {
+            auto me = weak.lock();
+            auto table = me ? me->tableOfScope(scope) : nullptr;
+            return searchParameters(scope, table ? table->keyWord() : std::string(), pageIndex,
+                                    session().ensureSessionKey());
+        });
+        source->setFetch(SearchService::listFetch(ServletAddress::literature()));
+        source->setListener([weak, scope](ListSource::Change change) {
+            if (auto me = weak.lock()) me->listChanged(scope, change);
+        });
+        sources_[std::size_t(scope)] = std::move(source);
+    }
+}
+
+void NTSearchViewController::search(bool fromStart) {
     if (!searchBar_) return;
     auto keep = self();
     const long scope = currentScope();
@@ -355,82 +378,66 @@ void NTSearchViewController::searchData() {
         return;
     }
     auto table = tableOfScope(scope);
-    if (!table) return;
+    if (!table || scope < Site || scope > Journals) return;
+    const auto& source = sources_[std::size_t(scope)];
     showWaitViewWithText("");
-    if (startsAfresh(isNeedDropData_, table->keyWord(), text)) {
-        if (table->numberOfRowsInSection(0) > 0)
-            table->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
-        table->setIndex(0);
-        isNeedDropData_ = true;
-    }
-    const Json params = searchParameters(scope, text, table->index(), session().ensureSessionKey());
-    if (search_) {
-        search_->setDdelegate({});
-        search_->cancel();
-    }
-    searchTable_ = table;
-    search_ = SearchService::initWithParams(params, weakSelf<NTSearchViewController>());
+    // A fresh start still running stays one.
+    const bool startRuns = source->isLoading() && source->requestedPage() == 0;
+    const bool afresh = startsAfresh(fromStart || startRuns, table->keyWord(), text);
+    if (afresh && table->numberOfRowsInSection(0) > 0)
+        table->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
+    // One search at a time: another scope's goes unanswered.
+    for (const auto& other : sources_)
+        if (other != source) other->stop();
     table->setKeyWord(text);
+    if (afresh)
+        source->reload();
+    else
+        source->fetchNext();
 }
 
-std::shared_ptr<UNewTableView> NTSearchViewController::tableOf(const std::shared_ptr<SyncConnection>& request) const {
-    if (!search_ || !request || search_->request() != request) return nullptr;
-    return searchTable_.lock();
-}
-
-void NTSearchViewController::searchFailed(const std::shared_ptr<UNewTableView>& table, const std::string& message) {
-    if (search_) {
-        search_->setDdelegate({});
-        search_->cancel();
-        search_.reset();
-    }
-    if (table) {
-        if (auto footer = table->loadMoreView()) {
-            footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-            footer->setHidden(true);
-        }
-        // A fresh start that failed leaves the rows of the earlier text: the next trigger starts afresh.
-        if (isNeedDropData_) table->setKeyWord("");
-    }
-    isNeedDropData_ = false;
-    showEndTextOr(message);
-}
-
-void NTSearchViewController::urlConnectionDidFinishLoadingSearchSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    auto table = tableOf(request);
+void NTSearchViewController::listChanged(long scope, ListSource::Change change) {
+    auto table = tableOfScope(scope);
     if (!table) return;
     auto keep = self();
-    auto keepSearch = search_;  // the request object outlives this callback
-    // A refusal or a body that is not the envelope is a failure, not an empty result.
-    if (!reply.is_object() || !reply.contains("resultObj")) {
-        searchFailed(table, NTDataService::kFailureMessage);
-        return;
+    switch (change) {
+        case ListSource::Change::Rows:
+            // The next page follows the rows shown; a page from the start replaces them.
+            table->setTableData(sources_[std::size_t(scope)]->rows());
+            break;
+        case ListSource::Change::Loaded:
+            searchLoaded(scope, *table);
+            break;
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            searchFailed(scope, *table);
+            break;
     }
-    if (!RequestForm::succeeded(reply)) {
-        searchFailed(table, RequestForm::reason(reply).value_or(NTDataService::kFailureMessage));
-        return;
-    }
-    search_.reset();
+}
 
-    const Json& rows = jsonArray(reply, "obj");
-    Json& data = table->TableData();
-    if (!data.is_array() || data.empty() || isNeedDropData_) {
-        data = rows;
-    } else {
-        for (const auto& row : rows) data.push_back(row);
+void NTSearchViewController::searchFailed(long scope, UNewTableView& table) {
+    const auto& source = sources_[std::size_t(scope)];
+    if (auto footer = table.loadMoreView()) {
+        footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
+        footer->setHidden(true);
     }
-    table->setRowNum(static_cast<long>(jsonInt(reply, "numRows")));
-    const auto word = suggestionText(reply);
-    table->setTableHeaderView(word ? ResetTableHeaderViewWith(*word) : nullptr);
-    table->setIndex(table->index() + 1);
-    table->reloadData();
-    isNeedDropData_ = false;
+    // A fresh start that failed leaves the rows of the earlier text: the next trigger starts afresh.
+    if (source->requestedPage() == 0) table.setKeyWord("");
+    showEndTextOr(source->failure());
+}
+
+void NTSearchViewController::searchLoaded(long scope, UNewTableView& table) {
+    const auto& source = sources_[std::size_t(scope)];
+    table.setRowNum(static_cast<long>(source->total()));
+    const auto word = suggestionText(source->lastReply());
+    table.setTableHeaderView(word ? ResetTableHeaderViewWith(*word) : nullptr);
+    table.setIndex(source->nextPage());
+    table.reloadData();
     hideWaitView();
-    placeFooter(*table);
+    placeFooter(table);
 
-    if (table->TableData().empty() && !word) {
-        showNothingFound(table->tag() - kSiteTag);
+    if (table.TableData().empty() && !word) {
+        showNothingFound(scope);
         analytics("%@-未找到");
     }
 }
@@ -446,16 +453,6 @@ void NTSearchViewController::placeFooter(UNewTableView& table) {
     } else {
         footer->setHidden(true);
     }
-}
-
-void NTSearchViewController::urlConnectionDidFinishLoadingSearchFailWithErrro(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    auto table = tableOf(request);
-    if (!table) return;
-    auto keep = self();
-    auto keepSearch = search_;  // the request object outlives this callback
-    searchFailed(table, error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
-                                                                       : NTDataService::kFailureMessage);
 }
 
 void NTSearchViewController::analytics(const std::string& labelPattern) {
@@ -505,10 +502,7 @@ void NTSearchViewController::changeSecectView(const std::string&) {
     setSearchBarPlaceholder();
     auto table = tableOfScope(currentScope());
     if (!table) return;
-    if (searchesOnScopeChange(table->keyWord(), searchBar_->text())) {
-        isNeedDropData_ = true;
-        searchData();
-    }
+    if (searchesOnScopeChange(table->keyWord(), searchBar_->text())) search(true);
 }
 
 std::shared_ptr<UNewTableView> NTSearchViewController::asScopeTable(ScrollView& scrollView) const {
@@ -581,13 +575,28 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         showEndTextOr("订阅失败");
         return;
     }
-    // The reply applies to the journal it was sent for, wherever its row is now.
+    // The reply applies to the journal it was sent for, wherever its row is now (shown, and in the list
+    // the next page follows).
+    const auto id = jsonTextValue(subscribingId_);
+    auto isSubscribed = [&id](const Json& item) {
+        return id && item.is_object() && item.contains("itemID") && jsonTextValue(item["itemID"]) == id;
+    };
+    auto subscribed = [](Json item) {
+        item["isSubscibe"] = "1";
+        item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
+        return item;
+    };
+    const auto& source = sources_[Journals];
+    const Json& held = source->rows();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (isSubscribed(held[i])) {
+            source->setRow(i, subscribed(held[i]));
+            break;
+        }
     if (table && table->TableData().is_array()) {
-        const auto id = jsonTextValue(subscribingId_);
         for (auto& item : table->TableData()) {
-            if (!id || !item.is_object() || !item.contains("itemID") || jsonTextValue(item["itemID"]) != id) continue;
-            item["isSubscibe"] = "1";
-            item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
+            if (!isSubscribed(item)) continue;
+            item = subscribed(item);
             break;
         }
         table->reloadData();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,8 +8,8 @@
 
 #include "account/NUserDataServiceOutDelegate.h"
 #include "browse/selectView.h"
-#include "core/net/SearchService.h"
 #include "core/net/SetService.h"
+#include "core/screens/ListSource.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/UNewTableView.h"
@@ -20,12 +21,12 @@
 namespace paperlark {
 
 // The search page: the site's literature, PubMed through the service, or journals, one paged table per
-// scope under the two-row selector, the search field in the navigation bar. Each table keeps its rows,
-// page index, total and last keyword; the service's suggested words show as buttons above the rows;
+// scope under the two-row selector, the search field in the navigation bar. Each scope's rows and pages
+// are a list source asking through a search (one search runs at a time); its table shows them with the
+// total and keeps the last keyword; the service's suggested words show as buttons above the rows;
 // nothing found offers the feedback page. Journal rows subscribe (complete accounts only).
 class NTSearchViewController : public ScreenBase,
                                public selectViewDelegate,
-                               public SearchDelegate,
                                public SetDelegate,
                                public platform::TextFieldDelegate,
                                public platform::AlertViewDelegate,
@@ -108,6 +109,8 @@ public:
     void setIsFrom(long from) { isFrom_ = from; }
     long isFrom() const { return isFrom_; }
 
+    // Searches the field's text in the shown scope: the table's next page when it last searched the same
+    // text, else from the start.
     void searchData();
     void searchBarSearchButtonClicked();
     void GOTOSearch(const std::string& keyWord);
@@ -128,9 +131,9 @@ public:
     const std::shared_ptr<selectView>& selectview() const { return selectview_; }
     std::shared_ptr<UNewTableView> tableOfScope(long scope) const;
     long currentScope() const;
-    bool isNeedDropData() const { return isNeedDropData_; }
     bool isGoBack() const { return isGoBack_; }
-    const std::shared_ptr<SearchService>& search() const { return search_; }
+    // Whether a search is running.
+    bool isSearching() const;
     const std::shared_ptr<SetService>& setSer() const { return setSer_; }
     long currentIndex() const { return currentIndex_; }
     // The last dialog this page showed (null before any).
@@ -155,13 +158,6 @@ public:
     void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
     void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
-    // SearchDelegate
-    void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>&,
-                                                      const platform::Json&) override {}
-    void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                            const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                          const platform::NetError& error) override;
     // SetDelegate
     void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override;
@@ -185,10 +181,14 @@ private:
     void showWaitViewWithText(const std::string& text);
     void showEndTextOr(const std::string& text);
     void showNothingFound(long scope);
-    void searchFailed(const std::shared_ptr<UNewTableView>& table, const std::string& message);
+    void makeSources();
+    // A search from the start when asked to (or the table searched another text), else the next page.
+    void search(bool fromStart);
+    void listChanged(long scope, ListSource::Change change);
+    void searchLoaded(long scope, UNewTableView& table);
+    void searchFailed(long scope, UNewTableView& table);
     void placeFooter(UNewTableView& table);
     void analytics(const std::string& labelPattern);
-    std::shared_ptr<UNewTableView> tableOf(const std::shared_ptr<SyncConnection>& request) const;
     std::shared_ptr<UNewTableView> asScopeTable(platform::ScrollView& scrollView) const;
     void configureJournalCell(platform::TableViewCell& cell, const platform::Json& item, long row);
     void showSiteRow(platform::TableViewCell& cell, const platform::Json& item);
@@ -200,10 +200,8 @@ private:
     std::shared_ptr<platform::TextField> searchBar_;
     std::shared_ptr<platform::Button> cancelButton_;
     std::shared_ptr<selectView> selectview_;
-    bool isNeedDropData_ = false;
-    std::shared_ptr<SearchService> search_;
-    // The table the search in flight was sent for.
-    std::weak_ptr<UNewTableView> searchTable_;
+    // Each scope's rows and pages.
+    std::array<std::shared_ptr<ListSource>, 3> sources_;
     std::shared_ptr<SetService> setSer_;
     long currentIndex_ = -1;
     // The journal being subscribed, by id: the rows may change before the reply.

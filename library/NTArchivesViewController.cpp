@@ -1,24 +1,15 @@
 #include "library/NTArchivesViewController.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "account/Statistics.h"
-#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
-#include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/ArchiveTableViewCell.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 
 namespace paperlark {
 
@@ -58,8 +49,8 @@ void NTArchivesViewController::viewDidLoad() {
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
     setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
-    recommended_ = makeSource(true);
-    all_ = makeSource(false);
+    setSource(true, makeSource(true));
+    setSource(false, makeSource(false));
     scrollTable()->selectTheOne(0);
 
     Session::onLoginChanged(me, [weak] {
@@ -68,13 +59,8 @@ void NTArchivesViewController::viewDidLoad() {
 }
 
 void NTArchivesViewController::reload(bool left) {
-    auto table = left ? leftTable() : rightTable();
-    if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
-    platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-    reloadingOf(left) = true;
     if (left) isNeedReloadLeft_ = false;
-    sourceOf(left)->stop();
-    sourceOf(left)->refresh();
+    reloadPage(left);
 }
 
 void NTArchivesViewController::viewWillAppear(bool animated) {
@@ -104,91 +90,7 @@ std::shared_ptr<ListSource> NTArchivesViewController::makeSource(bool left) {
     });
     // The stored reply of a page's query shows only while the page has no rows.
     source->setStoredReplyOnlyWhileEmpty(true);
-    auto weak = weakSelf<NTArchivesViewController>();
-    source->setListener([weak, left](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->listChanged(left, change);
-    });
     return source;
-}
-
-void NTArchivesViewController::placeFooter(bool left) {
-    auto table = left ? leftTable() : rightTable();
-    auto& footer = footerOf(left);
-    if (!table || !footer) return;
-    footer->setFrame({0, table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
-}
-
-// ---- replies
-
-void NTArchivesViewController::listChanged(bool left, ListSource::Change change) {
-    auto keep = self();
-    auto table = left ? leftTable() : rightTable();
-    if (!table) return;
-    const auto& source = sourceOf(left);
-    auto header = headerOf(left);
-    auto footer = footerOf(left);
-    if (change == ListSource::Change::Rows) {
-        table->setTableData(source->rows());
-        table->reloadData();
-        placeFooter(left);
-        return;
-    }
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    if (change != ListSource::Change::Loaded) {
-        reloadingOf(left) = false;
-        reloadingMoreOf(left) = false;
-        queue([header, footer, table] {
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-            if (footer) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        });
-        // A failed next page ends paging until the first page comes again.
-        if (footer && !source->canFetchMore()) footer->setHidden(true);
-        listFailed(left, source->failure());
-        showEndText(source->failure());
-        return;
-    }
-    // A negative total counts as none.
-    table->setRowNum(long(std::max<long long>(0, source->total())));
-    listLoaded(left);
-    table->reloadData();
-    if (reloadingOf(left)) {
-        reloadingOf(left) = false;
-        queue([header, table] {
-            if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        });
-    }
-    if (!footer) return;
-    if (source->canFetchMore()) {
-        footer->setHidden(false);
-        placeFooter(left);
-        if (reloadingMoreOf(left)) {
-            reloadingMoreOf(left) = false;
-            footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-        }
-    } else {
-        footer->setHidden(true);
-        // The flag stays: an ended list hears no drags until a reply shows more to come.
-        if (reloadingMoreOf(left)) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-    }
-}
-
-// ---- pulling, paging and scrolling
-
-void NTArchivesViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = isLeftHeader(view);
-    reloadingOf(left) = true;
-    queue([this, left] {
-        sourceOf(left)->stop();
-        sourceOf(left)->refresh();
-    });
-    event("下拉刷新");
-}
-
-void NTArchivesViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
-    const bool left = view.tag() == kLeftFooterTag;
-    reloadingMoreOf(left) = true;
-    queue([this, left] { sourceOf(left)->fetchMore(); });
-    event("上拉加载更多");
 }
 
 // ---- rows

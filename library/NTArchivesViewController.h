@@ -41,25 +41,17 @@ public:
                                                                             const platform::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
 
 protected:
     NTArchivesViewController() : TwoListsScreen(kTitle) {}
 
 private:
-    std::shared_ptr<ListSource>& sourceOf(bool left) { return left ? recommended_ : all_; }
     std::shared_ptr<ListSource> makeSource(bool left);
-    void listChanged(bool left, ListSource::Change change);
     // A page's first page again, its header spinning.
     void reload(bool left);
     void openCollection(const std::string& name, const std::string& itemID);
-    void placeFooter(bool left);
 
-    std::shared_ptr<ListSource> recommended_;
-    std::shared_ptr<ListSource> all_;
     bool isNeedReloadLeft_ = false;
 };
 

@@ -1,13 +1,9 @@
 #include "library/NTMyViewController.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -17,8 +13,6 @@
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
@@ -109,7 +103,6 @@ void NTMyViewController::showPanel(bool left) {
     }
     if (sourceOf(left)->isLoading()) {
         // The request goes with the list: the header stops waiting.
-        reloadingOf(left) = false;
         finishHeader(left);
         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     }
@@ -141,88 +134,48 @@ void NTMyViewController::loadPage(bool left) {
         rowsOwner_ = owner;
     }
     table->haveconnect();
-    platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-    if (auto& header = headerOf(left)) header->startAnimatingWithScrollView(*table);
-    reloadingOf(left) = true;
     (left ? isLeftNeedReload_ : isRightNeedReload_) = false;
-    sourceOf(left)->stop();
-    sourceOf(left)->refresh();
+    reloadPage(left);
 }
 
 // ---- lists
 
 void NTMyViewController::newSource(bool left) {
-    auto& source = sourceOf(left);
-    source = ListSource::create([left](long) -> Json {
-        return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
-    });
-    auto weak = weakSelf<NTMyViewController>();
-    source->setListener([weak, left](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->listChanged(left, change);
-    });
-}
-
-void NTMyViewController::finishHeader(bool left) {
-    auto header = headerOf(left);
-    auto table = left ? leftTable() : rightTable();
-    queue([header, table] {
-        if (header && table) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
-    });
+    setSource(left, ListSource::create([left](long) -> Json {
+                  return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
+              }));
 }
 
 // ---- replies
 
-void NTMyViewController::listChanged(bool left, ListSource::Change change) {
-    auto keep = self();
-    auto table = left ? leftTable() : rightTable();
-    if (!table) return;
-    const auto& source = sourceOf(left);
-    if (change == ListSource::Change::Rows) {
-        // The whole list comes in one reply: it replaces what the page showed, stored copy included.
-        table->setTableData(source->rows());
-        if (hasRows(table)) table->haveconnect();
-        table->reloadData();
-        return;
-    }
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    bool& loading = reloadingOf(left);
-    const bool wasLoading = loading;
-    loading = false;
-    if (change != ListSource::Change::Loaded) {
-        finishHeader(left);
-        // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
-        table->haveconnect();
-        listFailed(left, source->failure());
-        showEndText(source->failure());
-        return;
-    }
-    table->setRowNum(long(std::max<long long>(0, source->total())));
-    if (wasLoading) finishHeader(left);
-    listLoaded(left);
-    if (hasRows(table))
-        table->haveconnect();
+// The whole list comes in one reply: it replaces what the page showed, stored copy included.
+void NTMyViewController::rowsShown(bool, UNewTableView& table) {
+    if (!table.TableData().empty()) table.haveconnect();
+}
+
+// The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
+void NTMyViewController::loadFailed(bool, UNewTableView& table) {
+    table.haveconnect();
+}
+
+void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
+    if (!table.TableData().empty())
+        table.haveconnect();
     else if (left)
-        table->haveNothingFav();
+        table.haveNothingFav();
     else
-        table->haveNothingSetting();
-    table->reloadData();
+        table.haveNothingSetting();
 }
 
 // ---- pulling
 
 void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = isLeftHeader(view);
     if (!session().isLoggedIn()) {
         // Logged out there is nothing to load: the header goes back at once.
-        finishHeader(left);
+        finishHeader(isLeftHeader(view));
         return;
     }
-    reloadingOf(left) = true;
-    queue([this, left] {
-        sourceOf(left)->stop();
-        sourceOf(left)->refresh();
-    });
-    event("下拉刷新");
+    TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(view);
 }
 
 // ---- rows

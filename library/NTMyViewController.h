@@ -57,15 +57,13 @@ protected:
 private:
     // Loads the page when logged in, else shows its panel (dropping rows an earlier user left).
     void loadPage(bool left);
-    std::shared_ptr<ListSource>& sourceOf(bool left) { return left ? favourites_ : keywords_; }
     // A page's list with no rows (a new user's, or nobody's).
     void newSource(bool left);
-    void listChanged(bool left, ListSource::Change change);
+    void rowsShown(bool left, UNewTableView& table) override;
+    void loadFailed(bool left, UNewTableView& table) override;
+    void pageLoaded(bool left, UNewTableView& table) override;
     void showPanel(bool left);
-    void finishHeader(bool left);
 
-    std::shared_ptr<ListSource> favourites_;
-    std::shared_ptr<ListSource> keywords_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_;
     bool isLeftNeedReload_ = false;
     bool isRightNeedReload_ = false;

@@ -31,7 +31,7 @@ std::shared_ptr<NTSearchViewController> searchPage(TourDriver& driver) {
 
 // The search in flight ended and the pictures of the rows came (or took too long).
 void settle(TourDriver& driver, const std::shared_ptr<NTSearchViewController>& page) {
-    driver.waitUntil([&] { return !page->search() && !page->setSer(); });
+    driver.waitUntil([&] { return !page->isSearching() && !page->setSer(); });
     driver.advance(0.5);
     driver.window()->layoutIfNeeded();
     driver.waitUntil(
@@ -109,7 +109,7 @@ void addSearchTour(ScreenTour& tour) {
         Reachability::shared().setStatus(NetworkStatus::NotReachable);
         page->searchBar()->setText("肺炎");
         page->searchBar()->pressReturn();
-        driver.waitUntil([&] { return !page->search(); }, 5);
+        driver.waitUntil([&] { return !page->isSearching(); }, 5);
         driver.advance(0.2);
         driver.snap("search-failure", "搜索：网络不通时的失败提示");
         Reachability::shared().setStatus(NetworkStatus::ViaWiFi);

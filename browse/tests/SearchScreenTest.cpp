@@ -83,6 +83,13 @@ protected:
         return services.server->requestsFor(standin::paths::kLiterature, m);
     }
     static std::size_t rows(const std::shared_ptr<UNewTableView>& table) { return table->TableData().size(); }
+    // Pulls the table up, as a person keeps scrolling, until its footer sends the next search.
+    ::testing::AssertionResult pullUp(const std::shared_ptr<NTSearchViewController>& page,
+                                      const std::shared_ptr<UNewTableView>& table) {
+        for (int i = 0; i < 12 && !page->isSearching(); ++i) drag(table, 400);
+        if (!page->isSearching()) return ::testing::AssertionFailure() << "no search was sent";
+        return ::testing::AssertionSuccess();
+    }
     bool saw(const std::string& event) const {
         const auto all = AnalyticsClient::shared().events();
         return std::find(all.begin(), all.end(), event) != all.end();
@@ -150,7 +157,7 @@ TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {
     EXPECT_SCREEN_GOLDEN("search-site");
 
     // Pulled up: the next page is appended.
-    page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
+    ASSERT_TRUE(pullUp(page, table));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(rows(table), 40u);
     EXPECT_EQ(sent("Search").back().param("pageIndex"), "1");
@@ -163,7 +170,7 @@ TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {
 
     // The text edited, then pulled up: a fresh start with the new text.
     page->searchBar()->setText("中华眼科杂志");
-    page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
+    ASSERT_TRUE(pullUp(page, table));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("Search").back().param("pageIndex"), "0");
     EXPECT_EQ(sent("Search").back().param("keyword"), "中华眼科杂志");
@@ -188,7 +195,7 @@ TEST_F(SearchScreenTest, FooterShowsUntilTheTotalIsHeld) {
     searchFor(page, "期刊");
     for (std::size_t held : {40u, 45u}) {
         EXPECT_FALSE(table->loadMoreView()->isHidden()) << held;
-        page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
+        ASSERT_TRUE(pullUp(page, table)) << held;
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(rows(table), held);
     }
@@ -339,8 +346,8 @@ TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
     };
     for (const auto& c : cases) {
         services.server->setFailure(literature, "Search", c.failure);
-        page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
-        ASSERT_TRUE(runUntil([&] { return !page->search(); }));
+        ASSERT_TRUE(pullUp(page, table)) << c.message;
+        ASSERT_TRUE(runUntil([&] { return !page->isSearching(); }));
         settle();
         EXPECT_TRUE(isShowing(c.message)) << c.message;
         EXPECT_FALSE(topAlert()) << "no no-result dialog for " << c.message;
@@ -349,7 +356,7 @@ TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
         advance(1);
     }
     services.server->clearFailures();
-    page->loadMoreTableFooterDidTriggerLoadMore(*table->loadMoreView());
+    ASSERT_TRUE(pullUp(page, table));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(rows(table), 40u) << "the next page after the failures";
     EXPECT_FALSE(table->loadMoreView()->isHidden());
@@ -385,7 +392,7 @@ TEST_F(SearchScreenTest, LeavingCancelsTheSearchAndRestoresTheDarkBar) {
     advance(1);
     EXPECT_EQ(nav->topViewController(), home);
     EXPECT_TRUE(page->isGoBack());
-    EXPECT_FALSE(page->search());
+    EXPECT_FALSE(page->isSearching());
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(page->tableOfScope(NTSearchViewController::Site)->TableData().is_null()) << "no reply reached the page";

@@ -1,6 +1,8 @@
 #include "core/net/SearchService.h"
 
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "platform/net/NetError.h"
 
 namespace paperlark {
 
@@ -37,6 +39,31 @@ std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Jso
     std::shared_ptr<SearchService> service(new SearchService());
     service->request_ = SyncConnection::initWithParams(params, appURL, std::move(owner), std::move(answers));
     return service;
+}
+
+NTDataService::Outcome SearchService::outcomeOf(const platform::Json& reply) {
+    if (!reply.is_object() || !reply.contains("resultObj")) return {reply, NTDataService::kFailureMessage};
+    if (!RequestForm::succeeded(reply))
+        return {reply, RequestForm::reason(reply).value_or(NTDataService::kFailureMessage)};
+    return {reply, std::nullopt};
+}
+
+std::string SearchService::failureText(const platform::NetError& error) {
+    return error.code == platform::NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                    : NTDataService::kFailureMessage;
+}
+
+SearchService::ListFetch SearchService::listFetch(std::string appURL) {
+    return [appURL = std::move(appURL)](const platform::Json& params, NTDataService::Completion done,
+                                        NTDataService::CachedReply) -> std::function<void()> {
+        // The answers run while the stop closure (which the list keeps while it waits) lives.
+        auto owner = std::make_shared<int>(0);
+        SyncAnswers answers;
+        answers.succeeded = [done](const platform::Json& reply) { done(outcomeOf(reply)); };
+        answers.failed = [done](const platform::NetError& error) { done({platform::Json(), failureText(error)}); };
+        auto search = initWithParams(params, appURL, owner, std::move(answers));
+        return [search, owner] { search->cancel(); };
+    };
 }
 
 void SearchService::cancel() {

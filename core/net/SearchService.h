@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/net/NTDataService.h"
 #include "core/net/SyncConnection.h"
 
 namespace paperlark {
@@ -32,6 +34,17 @@ public:
     // The same with the answers of this one call, run while owner lives.
     static std::shared_ptr<SearchService> initWithParams(const platform::Json& params, const std::string& appURL,
                                                          std::weak_ptr<void> owner, SyncAnswers answers);
+
+    // What a search's reply means for a list: a refusal, or a body that is not the envelope, is a failure
+    // (the refusal's reason, else the service's short message), not an empty result.
+    static NTDataService::Outcome outcomeOf(const platform::Json& reply);
+    // The short message of a transport error.
+    static std::string failureText(const platform::NetError& error);
+    // A list source's request as a search to appURL (the shape of ListSource::Fetch): the outcome of each
+    // reply as outcomeOf says; no stored reply is shown. What it returns stops the search.
+    using ListFetch = std::function<std::function<void()>(const platform::Json& params, NTDataService::Completion done,
+                                                          NTDataService::CachedReply cached)>;
+    static ListFetch listFetch(std::string appURL);
 
     // Cancels and drops the request; the delegate stays.
     void cancel();

@@ -80,6 +80,10 @@ void ListSource::fetchMore() {
     request(nextPage_);
 }
 
+void ListSource::fetchNext() {
+    request(nextPage_);
+}
+
 void ListSource::stop() {
     interrupted_ = false;
     if (!loading_) return;

@@ -96,6 +96,9 @@ public:
     void reload();
     // The next page, while there is one and no request is running.
     void fetchMore();
+    // The page after the rows held, whether or not the last reply promised one, replacing a running
+    // request: for a list whose own footer decides when to ask (a failed page is asked for again).
+    void fetchNext();
     // Stops the running request (its answer is never told).
     void stop();
     // Stops the running request and remembers it for resume(); false when none was running.

@@ -1,5 +1,6 @@
 #include "core/screens/TwoListsScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "account/Statistics.h"
@@ -8,6 +9,7 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -117,8 +119,106 @@ void TwoListsScreen::listFailed(bool left, const std::string& message) {
     if (table && !hasRows(table)) table->showFailureNotice(message);
 }
 
-void TwoListsScreen::listLoaded(bool left) {
-    if (auto table = left ? leftTable() : rightTable()) table->hideFailureNotice();
+void TwoListsScreen::reloadPage(bool left) {
+    auto table = left ? leftTable() : rightTable();
+    if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
+    Application::shared().setNetworkActivityIndicatorVisible(true);
+    sourceOf(left)->stop();
+    sourceOf(left)->refresh();
+}
+
+void TwoListsScreen::placeFooter(bool left) {
+    auto table = left ? leftTable() : rightTable();
+    auto& footer = footerOf(left);
+    if (!table || !footer) return;
+    footer->setFrame({0, table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
+}
+
+void TwoListsScreen::listChanged(bool left, ListSource::Change change) {
+    auto keep = self();
+    auto table = left ? leftTable() : rightTable();
+    if (!table) return;
+    if (change == ListSource::Change::Rows) {
+        table->setTableData(sourceOf(left)->rows());
+        rowsShown(left, *table);
+        table->reloadData();
+        placeFooter(left);
+        return;
+    }
+    Application::shared().setNetworkActivityIndicatorVisible(false);
+    if (change != ListSource::Change::Loaded) {
+        const auto& source = sourceOf(left);
+        finishHeader(left);
+        if (auto footer = footerOf(left)) {
+            queue([footer, table] { footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table); });
+            // A failed next page ends paging until the first page comes again.
+            if (!source->canFetchMore()) footer->setHidden(true);
+        }
+        loadFailed(left, *table);
+        listFailed(left, source->failure());
+        showEndText(source->failure());
+        return;
+    }
+    showLoadEnd(left, *table);
+}
+
+void TwoListsScreen::showLoadEnd(bool left, UNewTableView& table) {
+    const auto& source = sourceOf(left);
+    // A negative total counts as none.
+    table.setRowNum(long(std::max<long long>(0, source->total())));
+    table.hideFailureNotice();
+    pageLoaded(left, table);
+    table.reloadData();
+    if (source->requestedPage() == 0) finishHeader(left);
+    auto& footer = footerOf(left);
+    if (!footer) return;
+    // An ended list's footer hides and hears no drags until a reply shows more to come.
+    footer->setHidden(!source->canFetchMore());
+    if (source->canFetchMore()) placeFooter(left);
+    if (footer->isLoading()) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
+}
+
+void TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
+    const bool left = isLeftHeader(view);
+    queue([this, left] {
+        sourceOf(left)->stop();
+        sourceOf(left)->refresh();
+    });
+    event("下拉刷新");
+}
+
+void TwoListsScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
+    const bool left = view.tag() == kLeftFooterTag;
+    queue([this, left] { sourceOf(left)->fetchMore(); });
+    event("上拉加载更多");
+}
+
+void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {
+    auto weak = weakSelf<TwoListsScreen>();
+    source->setListener([weak, left](ListSource::Change change) {
+        if (auto screen = weak.lock()) screen->listChanged(left, change);
+    });
+    (left ? leftSource_ : rightSource_) = std::move(source);
+}
+
+bool TwoListsScreen::isReloading(bool left) const {
+    const auto& source = sourceOf(left);
+    return source && source->isLoading() && source->requestedPage() == 0;
+}
+
+void TwoListsScreen::finishHeader(bool left) {
+    auto header = headerOf(left);
+    auto table = left ? leftTable() : rightTable();
+    queue([header, table] {
+        if (header && table) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+    });
+}
+
+// A hidden footer (nothing more to come) and a waiting one hear no drags.
+bool TwoListsScreen::footerListens(bool left) const {
+    const auto& footer = footerOf(left);
+    const auto& source = sourceOf(left);
+    return footer && !footer->isLoading() && source && source->canFetchMore();
 }
 
 void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
@@ -126,8 +226,7 @@ void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
     if (!table) return;
     const bool left = isLeftTable(*table);
     if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
-        footer->pullRefreshScrollViewDidScroll(scrollView);
+    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
@@ -135,12 +234,11 @@ void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     if (!table) return;
     const bool left = isLeftTable(*table);
     if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (auto& footer = footerOf(left); footer && !reloadingMoreOf(left))
-        footer->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 bool TwoListsScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return reloadingOf(isLeftHeader(view));
+    return isReloading(isLeftHeader(view));
 }
 
 std::optional<double> TwoListsScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -15,10 +16,12 @@
 
 namespace paperlark {
 
-// A tab's root screen of two tables under a strip of two titles (scrollTableView), each table with
-// its pull-to-refresh header and, when asked, its load-more footer; the header's "me" button, which
-// flips to the me page; the time spent on the page counted under the statistics title. A screen
-// derived from it gives its titles, its requests and its rows.
+// A tab's root screen of two tables under a strip of two titles (scrollTableView), each table drawing
+// a list source, with its pull-to-refresh header and, when asked, its load-more footer; the header's
+// "me" button, which flips to the me page; the time spent on the page counted under the statistics
+// title. A screen derived from it gives its titles, its two list sources and its cells; whether a page
+// is loading is its source's state. A failed load says why (an empty table keeps the words until rows
+// come); a pull reloads the page's first page, the footer asks for the next.
 class TwoListsScreen : public ScreenBase,
                        public scrollTableViewDelegate,
                        public PullRefreshTableHeaderDelegate,
@@ -39,13 +42,14 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& rightTableFooter() const { return rightTableFooter_; }
 
     long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    // The header and the footer (unless it is loading more) follow the table's scrolling.
+    // The header follows the table's scrolling; the footer too while more can come and it is not waiting.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
     bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
     std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) override {}
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
 protected:
     explicit TwoListsScreen(std::string statisticsTitle) : statisticsTitle_(std::move(statisticsTitle)) {}
@@ -68,14 +72,22 @@ protected:
         return left ? leftTableFooter_ : rightTableFooter_;
     }
     bool isLeftHeader(const PullRefreshTableHeaderView& view) const { return &view == leftTableHeader_.get(); }
-    // Whether a table's first page or its next page is loading.
-    bool& reloadingOf(bool left) { return left ? leftReloading_ : rightReloading_; }
-    bool& reloadingMoreOf(bool left) { return left ? leftReloadingMore_ : rightReloadingMore_; }
 
-    // A table's load failed: a table without rows says so with message, and that a pull tries again.
-    // The words go when the table shows rows or its next load succeeds (listLoaded).
-    void listFailed(bool left, const std::string& message);
-    void listLoaded(bool left);
+    // A page's list source, whose table shows what it tells.
+    const std::shared_ptr<ListSource>& sourceOf(bool left) const { return left ? leftSource_ : rightSource_; }
+    void setSource(bool left, std::shared_ptr<ListSource> source);
+    // Whether a page's first page is loading (its header waits for it).
+    bool isReloading(bool left) const;
+    // A page's first page again, its header spinning (a running request is replaced).
+    void reloadPage(bool left);
+    // The header goes back once the loop is free (a reply may come while it is still moving in).
+    void finishHeader(bool left);
+
+    // What a screen adds to the drawing of a page: after the rows changed and after a load ended with
+    // the service's page (each before the table reloads), after a load failed.
+    virtual void rowsShown(bool /*left*/, UNewTableView& /*table*/) {}
+    virtual void pageLoaded(bool /*left*/, UNewTableView& /*table*/) {}
+    virtual void loadFailed(bool /*left*/, UNewTableView& /*table*/) {}
 
     // Runs work on the main loop later, unless the screen is gone by then.
     void queue(std::function<void()> work);
@@ -83,16 +95,22 @@ protected:
     void event(const std::string& type) const;
 
 private:
+    void listChanged(bool left, ListSource::Change change);
+    void showLoadEnd(bool left, UNewTableView& table);
+    // A table's load failed: a table without rows says so with message, and that a pull tries again.
+    // The words go when the table shows rows or its next load succeeds.
+    void listFailed(bool left, const std::string& message);
+    void placeFooter(bool left);
+    bool footerListens(bool left) const;
+
     std::string statisticsTitle_;
     std::shared_ptr<scrollTableView> scrollTable_;
     std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
     std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
     std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
     std::shared_ptr<LoadMoreTableFooterView> rightTableFooter_;
-    bool leftReloading_ = false;
-    bool rightReloading_ = false;
-    bool leftReloadingMore_ = false;
-    bool rightReloadingMore_ = false;
+    std::shared_ptr<ListSource> leftSource_;
+    std::shared_ptr<ListSource> rightSource_;
 };
 
 }  // namespace paperlark

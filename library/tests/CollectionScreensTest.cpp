@@ -91,6 +91,16 @@ protected:
         EXPECT_TRUE(waitIdle());
         return tab;
     }
+    // Pulls the table up until its rows grow (the footer's load-more), as a person keeps scrolling.
+    ::testing::AssertionResult pullUpForMore(const std::shared_ptr<UNewTableView>& table) {
+        const std::size_t before = table->TableData().size();
+        for (int i = 0; i < 6 && table->TableData().size() == before; ++i) {
+            drag(table, 400);
+            if (!waitIdle()) return ::testing::AssertionFailure() << "never idle";
+        }
+        if (table->TableData().size() == before) return ::testing::AssertionFailure() << "no more rows came";
+        return ::testing::AssertionSuccess();
+    }
     const Json& collection(std::size_t i) const { return services.catalog->collections()[i]; }
     const std::string literature = standin::paths::kLiterature;
 };
@@ -102,12 +112,13 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     EXPECT_EQ(left->TableData().size(), 10u);
     EXPECT_EQ(left->RowNum(), 25);
     EXPECT_FALSE(tab->leftTableFooter()->isHidden());
-    for (int page = 1; page <= 2; ++page) {
-        tab->loadMoreTableFooterDidTriggerLoadMore(*tab->leftTableFooter());
-        ASSERT_TRUE(waitIdle()) << page;
-    }
+    for (int page = 1; page <= 2; ++page) ASSERT_TRUE(pullUpForMore(left)) << page;
     EXPECT_EQ(left->TableData().size(), 25u);
     EXPECT_TRUE(tab->leftTableFooter()->isHidden());
+    for (int i = 0; i < 3; ++i) {
+        drag(left, 400);
+        ASSERT_TRUE(waitIdle());
+    }
     const auto asked = sent("getLiteraturegroupByLoginStatus");
     ASSERT_EQ(asked.size(), 3u);
     for (std::size_t i = 0; i < asked.size(); ++i) {
@@ -126,10 +137,34 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     EXPECT_EQ(sent("getLiteraturegroupBySpecialty").size(), 1u) << "a page with rows is not asked again";
 }
 
+// A list whose first page failed has no footer to offer more: scrolling it starts no load that nothing
+// would end, and leaves no room below the rows for one.
+TEST_F(CollectionScreensTest, AHiddenFooterStartsNoLoad) {
+    services.server->setFailure(literature, "getLiteraturegroupByLoginStatus", standin::Failure::serverError());
+    auto tab = openTab();
+    advance(3);
+    auto left = tab->leftTable();
+    ASSERT_TRUE(tab->leftTableFooter()->isHidden());
+    drag(left, 300);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_FALSE(tab->leftTableFooter()->isLoading());
+    EXPECT_EQ(left->contentInset().bottom, 0);
+
+    // A pull loads the first page, and the footer offers the next.
+    services.server->clearFailures();
+    drag(left, -200);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(left->TableData().size(), 10u);
+    EXPECT_FALSE(tab->leftTableFooter()->isHidden());
+    ASSERT_TRUE(pullUpForMore(left));
+    EXPECT_EQ(left->TableData().size(), 20u);
+}
+
 TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) {
     auto tab = openTab();
-    tab->loadMoreTableFooterDidTriggerLoadMore(*tab->leftTableFooter());
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pullUpForMore(tab->leftTable()));
     ASSERT_EQ(tab->leftTable()->TableData().size(), 20u);
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
