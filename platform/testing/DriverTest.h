@@ -96,6 +96,15 @@ protected:
     std::shared_ptr<T> findLabel(const std::string& label, bool visibleOnly = true) const {
         return std::dynamic_pointer_cast<T>(ViewQuery::findLabel(label, visibleOnly));
     }
+    // The same under root, or in a screen's views, whether or not they are on show.
+    template <typename T = View>
+    std::shared_ptr<T> findLabelIn(const std::shared_ptr<View>& root, const std::string& label) const {
+        return std::dynamic_pointer_cast<T>(ViewQuery::findLabelIn(root, label));
+    }
+    template <typename T = View>
+    std::shared_ptr<T> findLabelIn(const std::shared_ptr<ViewController>& screen, const std::string& label) const {
+        return screen ? findLabelIn<T>(screen->view(), label) : nullptr;
+    }
     template <typename T>
     std::vector<std::shared_ptr<T>> findAll(bool visibleOnly = true) const {
         std::vector<std::shared_ptr<T>> out;

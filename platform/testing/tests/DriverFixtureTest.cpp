@@ -141,6 +141,11 @@ TEST_F(DriverFixtureTest, FindsAndTapsViewsByAccessibilityLabelWhichTheDumpLeave
     EXPECT_EQ(findLabel(""), nullptr) << "an empty label names nothing";
     EXPECT_EQ(findLabel("提示"), nullptr);
     EXPECT_EQ(findLabel("提示", false), hidden);
+    EXPECT_EQ(findLabelIn(root->view(), "提示"), hidden);
+    EXPECT_EQ(findLabelIn<Label>(root->view(), "标题"), front);
+    EXPECT_EQ(findLabelIn(behind, "标题"), behind);
+    EXPECT_EQ(findLabelIn(behind, "播放"), nullptr);
+    EXPECT_EQ(findLabelIn<Button>(root, "播放"), play);
     EXPECT_TRUE(tapLabel("播放"));
     EXPECT_EQ(taps, 1);
 }
