@@ -34,7 +34,7 @@ public:
     void hideToolbar();
     void showToolbar();
 
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }     // tablets only
+    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }  // tablets only
 
 private:
     using PdfToolbarView::PdfToolbarView;

@@ -104,7 +104,7 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     advance(1);
     EXPECT_EQ(viewer->title(), "3/5");
     EXPECT_TRUE(findLabelIn<platform::View>(viewer, "图片说明")->isHidden());  // the third caption is empty
-    drag(viewer->scrollView(), 0, 40 * w);        // far past the last page
+    drag(viewer->scrollView(), 0, 40 * w);                                     // far past the last page
     advance(1);
     EXPECT_EQ(viewer->nowPage(), 4);
     EXPECT_EQ(viewer->title(), "5/5");

@@ -319,9 +319,9 @@ TEST_F(OneCollectionTest, AHugeThumbnailIsDecodedAtItsShownSizeAndShowsTheSamePa
 TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
     auto screen = openCollection(Json::array(), 0);
     EXPECT_SCREEN_GOLDEN("collection-empty");
-    ASSERT_TRUE(screen->myBgImageView());
-    EXPECT_FALSE(screen->myBgImageView()->isHidden());
-    EXPECT_TRUE(screen->myBgImageView()->image());
+    ASSERT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片"));
+    EXPECT_FALSE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->image());
     services.server->handle(literature, "GetLiteratureListByGroupID", [](const standin::Request&) {
         return standin::Reply::success(Json::array({article(1)}), 1);
     });
@@ -329,7 +329,7 @@ TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
     advance(1);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("文章1"));
-    EXPECT_TRUE(screen->myBgImageView()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->isHidden());
 }
 
 TEST_F(OneCollectionTest, AnOpenedTitleTurnsLightGreyAndLeavingRecordsTheWayBack) {
