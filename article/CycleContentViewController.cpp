@@ -80,6 +80,7 @@ std::shared_ptr<CycleContentViewController> CycleContentViewController::initWith
     page->setPageNames({kAnalyticsPage});
     page->readPlist_ = ReadPlist::init();
     page->toolBar_ = ToolBarView::initWithFrame({0, 0, screenSize().width, 44});
+    page->toolBar_->setAccessibilityLabel("文章工具栏");
     page->uid_ = itemId;
     if (total && total->is_object()) {
         page->totalData_ = *total;
@@ -162,6 +163,7 @@ void CycleContentViewController::viewDidLoad() {
     root->addSubview(topButton_);
 
     changeLanguage_ = Button::create({S.width - 60, S.height - 260, 44, 44});
+    changeLanguage_->setAccessibilityLabel("切换语言");
     changeLanguage_->setTitle("change", StateNormal);
     changeLanguage_->setImage(ViewEnvironment::imageNamed("btn_content_en_n.png"), StateNormal);
     changeLanguage_->setImage(ViewEnvironment::imageNamed("btn_content_ch_n.png"), StateSelected);
@@ -242,7 +244,10 @@ void CycleContentViewController::resetScrollView() {
     if (!item_.PDFAttachNameArray.empty()) {
         fullText_ = FullTextController::create(std::static_pointer_cast<FullTextHost>(me()), item_.PDFAttachNameArray);
         PDFButton_ = fullText_->makeButton(ArticleLayout::fullTextButton(W, header.authorsBottom));
-        if (PDFButton_) scrollView_->addSubview(PDFButton_);
+        if (PDFButton_) {
+            PDFButton_->setAccessibilityLabel("全文");
+            scrollView_->addSubview(PDFButton_);
+        }
     }
 
     buildRows();
@@ -256,6 +261,7 @@ void CycleContentViewController::resetScrollView() {
                                                  static_cast<float>(outerHeight_), static_cast<float>(theouterHeight_));
         notice_ = Label::create(n.notice);
         notice_->setText(kNoAbstract);
+        notice_->setAccessibilityLabel("无摘要");
         notice_->setNumberOfLines(2);
         notice_->setFont(font("TimesNewRomanPSMT", 18));
         notice_->setTextColor(Color::black());
@@ -347,6 +353,7 @@ void CycleContentViewController::buildMediaBlock() {
             Button::create({(W - 120) / 2, 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(j), 120, 90});
         button->setImage(ViewEnvironment::imageNamed("videopic.png"), StateNormal);
         button->setTag(static_cast<long>(j));
+        button->setAccessibilityLabel("播放视频");
         button->addAction(weak, &CycleContentViewController::videoAction);
         soundViedoView_->addSubview(button);
         videoButtons_.push_back(button);
@@ -411,8 +418,10 @@ void CycleContentViewController::buildRows() {
     if (sourceValue_) sourceValue_->removeFromSuperview();
     indexLabel_ = make("索引:");
     indexValue_ = make(item_.literaturereference);
+    indexValue_->setAccessibilityLabel("文献索引");
     sourceLabel_ = make("中文摘要来源:");
     sourceValue_ = make(item_.abschnSource);
+    sourceValue_->setAccessibilityLabel("来源");
     sourceValue_->setNumberOfLines(0);
     sourceValue_->setLineBreakMode(LineBreakMode::WordWrap);
     fromHeight_ =
@@ -427,6 +436,7 @@ void CycleContentViewController::selectLanguage(const std::string& field) {
     if (textView_) textView_->removeFromSuperview();
     textView_ = TextView::create({8, static_cast<float>(yValue_), W - 16, 500});
     textView_->setEditable(false);
+    textView_->setAccessibilityLabel("摘要");
     textView_->setScrollEnabled(false);
     TextAttributes attributes;
     attributes.font = font("BanglaSangamMN", font_ == 0 ? 18.f : 20.f);
@@ -845,6 +855,7 @@ void CycleContentViewController::rightBarSetAction() {
     }
     navmore_ =
         NTNavMoreView::initOnTheWindowForTheNavWithDelegate(std::static_pointer_cast<NTNavMoreViewDelegate>(me()));
+    navmore_->setAccessibilityLabel("更多选项");
     navmore_->showTheNavMoreView();
 }
 

@@ -53,25 +53,16 @@ public:
     bool isChinese() const { return isChinese_; }
     int fontSize() const { return font_; }
     const std::string& type() const { return type_; }
-    const std::shared_ptr<ToolBarView>& toolBar() const { return toolBar_; }
     const std::shared_ptr<MyScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::View>& AllImageView() const { return AllImageView_; }
     const std::shared_ptr<platform::View>& soundViedoView() const { return soundViedoView_; }
     const std::shared_ptr<platform::View>& TheouterView() const { return TheouterView_; }
     const std::shared_ptr<platform::View>& outerView() const { return outerView_; }
-    const std::shared_ptr<platform::Button>& changeLanguage() const { return changeLanguage_; }
     const std::shared_ptr<platform::Button>& topButton() const { return topButton_; }
-    const std::shared_ptr<platform::Button>& PDFButton() const { return PDFButton_; }
     const std::shared_ptr<FullTextController>& fullText() const { return fullText_; }
-    const std::shared_ptr<NTNavMoreView>& navmore() const { return navmore_; }
     std::shared_ptr<RemoteImageView> pictureView() const;
     std::vector<std::shared_ptr<soundView>> soundViews() const;
-    std::vector<std::shared_ptr<platform::Button>> videoButtons() const { return videoButtons_; }
     std::vector<std::shared_ptr<platform::Button>> linkButtons() const { return linkButtons_; }
-    std::shared_ptr<platform::Label> indexText() const { return indexValue_; }
-    std::shared_ptr<platform::Label> sourceText() const { return sourceValue_; }
-    std::shared_ptr<platform::Label> noticeLabel() const { return notice_; }
     bool hasImageArrayEmpty() const { return hasImageArray_.empty(); }
 
     // The page's own operations (toolbar, panels, taps).

@@ -95,6 +95,7 @@ void FullTextController::PDFAction() {
             auto window = host->firstWindow();
             if (!window) return;
             sheet_ = NTPDFDowwnloadView::initOnTheWindowWithDelegate(weak_from_this(), pdfs_, window->bounds());
+            sheet_->setAccessibilityLabel("选择全文");
             sheet_->showTheDownLoadView(window);
         } else {
             sheet_->showTheDownLoadView(host->firstWindow());

@@ -50,7 +50,6 @@ public:
     std::shared_ptr<platform::Button> makeButton(const platform::Rect& frame);
     const std::shared_ptr<platform::Button>& button() const { return button_; }
     const platform::Json& PDFAttachNameArray() const { return pdfs_; }
-    const std::shared_ptr<NTPDFDowwnloadView>& PDFDownLoadView() const { return sheet_; }
 
     void PDFAction();
     void PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender);

@@ -79,6 +79,7 @@ void ImageScrollViewController::viewDidLoad() {
     footView_ = View::create({0, viewHeight - 88, W, 88});
     footView_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);  // stays on the bottom edge
     footView_->setBackgroundColor(Color::rgba(0, 0, 0, 0.5f));
+    footView_->setAccessibilityLabel("图片说明");
     titleLabel_ = Label::create({5, 5, W - 10, 78});
     titleLabel_->setBackgroundColor(Color::clear());
     titleLabel_->setTextColor(Color::white());

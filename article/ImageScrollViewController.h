@@ -34,7 +34,6 @@ public:
 
     int nowPage() const { return nowPage_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<platform::View>& footView() const { return footView_; }
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     std::shared_ptr<MyScrollView> pageAt(int index) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -131,6 +132,7 @@ void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
     addSubview(pageNumberView_);
     pageNumberLabel_ = Label::create({4, 2, 96 - 8, 30 - 4});
     pageNumberLabel_->setTextAlignment(TextAlignment::Center);
+    pageNumberLabel_->setAccessibilityLabel("页码");
     pageNumberLabel_->setBackgroundColor(Color::clear());
     pageNumberLabel_->setTextColor(Color::white());
     pageNumberLabel_->setFont(Font::systemFontOfSize(16));
@@ -141,6 +143,7 @@ void PdfMainPagebar::build(const std::shared_ptr<PdfDocument>& document) {
     pageNumberView_->addSubview(pageNumberLabel_);
 
     trackControl_ = PdfTrackControl::create(bounds());
+    trackControl_->setAccessibilityLabel("翻页");
     std::weak_ptr<PdfMainPagebar> weak = std::static_pointer_cast<PdfMainPagebar>(sharedView());
     trackControl_->addAction(weak, &PdfMainPagebar::trackViewTouchDown, TouchDown);
     trackControl_->addAction(weak, &PdfMainPagebar::trackViewValueChanged, ValueChanged);
@@ -203,6 +206,7 @@ void PdfMainPagebar::layoutSubviews() {
     if (!pageThumbView_) {
         pageThumbView_ = PdfPagebarThumb::initWithFrame({0, std::floor((H - 42) / 2), 32, 42});
         pageThumbView_->layer()->setZPosition(1);
+        pageThumbView_->setAccessibilityLabel("当前页");
         trackControl_->addSubview(pageThumbView_);
     }
     updatePageThumbView(document_->pageNumber());
@@ -218,6 +222,7 @@ void PdfMainPagebar::layoutSubviews() {
             if (it->second->frame() != frame) it->second->setFrame(frame);
         } else {
             auto thumb = PdfPagebarThumb::initWithFrame(frame, true);
+            thumb->setAccessibilityLabel("第" + std::to_string(page) + "页");
             requestThumb(thumb, page, {22, 28}, true);
             trackControl_->insertSubviewBelowSubview(thumb, pageThumbView_);
             miniThumbViews_[page] = thumb;

@@ -69,10 +69,6 @@ public:
     void layoutSubviews() override;
     void willMoveToSuperview(const std::shared_ptr<platform::View>& newSuperview) override;
 
-    const std::shared_ptr<PdfTrackControl>& trackControl() const { return trackControl_; }
-    const std::shared_ptr<PdfPagebarThumb>& pageThumbView() const { return pageThumbView_; }
-    const std::map<int, std::shared_ptr<PdfPagebarThumb>>& miniThumbViews() const { return miniThumbViews_; }
-    const std::shared_ptr<platform::Label>& pageNumberLabel() const { return pageNumberLabel_; }
     const std::shared_ptr<platform::View>& pageNumberView() const { return pageNumberView_; }
     int trackViewPageNumber(float value) const;
 

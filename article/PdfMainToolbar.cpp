@@ -31,6 +31,7 @@ void PdfMainToolbar::build(const PdfDocument& document) {
 
     doneButton_ = Button::buttonWithType(ButtonType::Custom);
     doneButton_->setFrame({5, barTop(20, 0), 44, 44});
+    doneButton_->setAccessibilityLabel("返回");
     doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_n_2.png"), StateNormal);
     doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_p.png"), StateHighlighted);
     doneButton_->addHandler(
@@ -47,6 +48,7 @@ void PdfMainToolbar::build(const PdfDocument& document) {
     if (mail) {
         emailButton_ = Button::buttonWithType(ButtonType::Custom);
         emailButton_->setFrame({w - 38, barTop(27, 7), 30, 30});
+        emailButton_->setAccessibilityLabel("发送邮件");
         emailButton_->setImage(ViewEnvironment::imageNamed("icon_header_email_n.png"), StateNormal);
         emailButton_->setImage(ViewEnvironment::imageNamed("icon_header_email_p.png"), StateHighlighted);
         emailButton_->setAutoresizingMask(FlexibleLeftMargin);

@@ -34,9 +34,7 @@ public:
     void hideToolbar();
     void showToolbar();
 
-    const std::shared_ptr<platform::Button>& doneButton() const { return doneButton_; }
-    const std::shared_ptr<platform::Button>& emailButton() const { return emailButton_; }  // null when absent
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }     // tablets only
+    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }  // tablets only
 
 private:
     using PdfToolbarView::PdfToolbarView;

@@ -22,6 +22,7 @@ std::shared_ptr<PdfThumbsMainToolbar> PdfThumbsMainToolbar::initWithFrame(const 
     std::weak_ptr<PdfThumbsMainToolbar> weak = bar;
     bar->doneButton_ = Button::buttonWithType(ButtonType::Custom);
     bar->doneButton_->setFrame({5, barTop(20, 0), 44, 44});
+    bar->doneButton_->setAccessibilityLabel("返回");
     bar->doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_n_2.png"), StateNormal);
     bar->doneButton_->setImage(ViewEnvironment::imageNamed("icon_header_back_p.png"), StateHighlighted);
     bar->doneButton_->setAutoresizingMask(AutoresizingNone);
@@ -80,6 +81,7 @@ void PdfThumbsPageThumb::build() {
 
     backView_ = View::create(defaultRect_);
     backView_->setBackgroundColor(Color::white());
+    backView_->setAccessibilityLabel("缩略图底");
     backView_->setUserInteractionEnabled(false);
     insertSubviewBelowSubview(backView_, textLabel_);
 
@@ -91,6 +93,7 @@ void PdfThumbsPageThumb::build() {
 
     bookMark_ = ImageView::createWithImage(ViewEnvironment::imageNamed("icon_header_sign_3"));
     bookMark_->setHidden(true);
+    bookMark_->setAccessibilityLabel("书签");
     imageView_->addSubview(bookMark_);
     bookMark_->setFrame(markRectInImageView());
 }
@@ -158,6 +161,7 @@ void PdfThumbsViewController::viewDidLoad() {
     auto self = this->self<PdfThumbsViewController>();
     mainToolbar_ = PdfThumbsMainToolbar::initWithFrame({0, 0, w, barHeight}, title);
     mainToolbar_->setDelegate(self);
+    mainToolbar_->setAccessibilityLabel("工具栏");
 
     const bool pad = PdfToolbarView::isPad();
     theThumbsView_ = PdfThumbsView::create(pad ? Rect{0, barHeight, w, h - barHeight} : Rect{0, 0, w, h});
@@ -166,6 +170,7 @@ void PdfThumbsViewController::viewDidLoad() {
         theThumbsView_->setScrollIndicatorInsets({barHeight, 0, 0, 0});
     }
     theThumbsView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    theThumbsView_->setAccessibilityLabel("页面缩略图");
     theThumbsView_->setDelegate(self);
     theThumbsView_->setThumbSize(pad ? Size{256, 256} : Size{160, 160});
     root->addSubview(theThumbsView_);

@@ -33,7 +33,6 @@ public:
     static std::shared_ptr<PdfThumbsMainToolbar> initWithFrame(const platform::Rect& frame, const std::string& title);
     std::string className() const override { return "PdfThumbsMainToolbar"; }
     void setDelegate(std::weak_ptr<PdfThumbsMainToolbarDelegate> delegate) { delegate_ = std::move(delegate); }
-    const std::shared_ptr<platform::Button>& doneButton() const { return doneButton_; }
 
 private:
     using PdfToolbarView::PdfToolbarView;
@@ -58,8 +57,6 @@ public:
     platform::Rect markRectInImageView() const;
 
     const std::shared_ptr<platform::Label>& textLabel() const { return textLabel_; }
-    const std::shared_ptr<platform::ImageView>& bookMark() const { return bookMark_; }
-    const std::shared_ptr<platform::View>& backView() const { return backView_; }
     platform::Rect defaultRect() const { return defaultRect_; }
 
 private:
@@ -85,8 +82,6 @@ public:
     PAPERLARK_SCREEN(PdfThumbsViewController)
 
     void setDelegate(std::weak_ptr<PdfThumbsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-    const std::shared_ptr<platform::PdfThumbsView>& theThumbsView() const { return theThumbsView_; }
-    const std::shared_ptr<PdfThumbsMainToolbar>& mainToolbar() const { return mainToolbar_; }
 
     void viewDidLoad() override;
     // Full screen: no status bar while it is on top, dark text when it shows.

@@ -71,6 +71,7 @@ void PdfViewController::viewDidLoad() {
 
     theScrollView_ = ScrollView::create(root->bounds());
     theScrollView_->setPagingEnabled(true);
+    theScrollView_->setAccessibilityLabel("文档页面");
     theScrollView_->setShowsHorizontalScrollIndicator(false);
     theScrollView_->setShowsVerticalScrollIndicator(false);
     theScrollView_->setScrollsToTop(false);
@@ -84,9 +85,11 @@ void PdfViewController::viewDidLoad() {
     const float barHeight = Screen::main().systemVersion() >= 7 ? 64 : 44;
     mainToolbar_ = PdfMainToolbar::initWithFrame({0, 0, w, barHeight}, document_);
     mainToolbar_->setDelegate(self<PdfViewController>());
+    mainToolbar_->setAccessibilityLabel("工具栏");
     root->addSubview(mainToolbar_);
     mainPagebar_ = PdfMainPagebar::initWithFrame({0, h - 48, w, 48}, document_);
     mainPagebar_->setDelegate(self<PdfViewController>());
+    mainPagebar_->setAccessibilityLabel("页码栏");
     root->addSubview(mainPagebar_);
 
     std::weak_ptr<PdfViewController> weak = self<PdfViewController>();

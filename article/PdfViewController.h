@@ -51,10 +51,6 @@ public:
     void setCycTitle(const std::string& title) { cycTitle_ = title; }
 
     const std::shared_ptr<platform::PdfDocument>& document() const { return document_; }
-    const std::shared_ptr<platform::ScrollView>& theScrollView() const { return theScrollView_; }
-    const std::map<int, std::shared_ptr<platform::PdfContentView>>& contentViews() const { return contentViews_; }
-    const std::shared_ptr<PdfMainToolbar>& mainToolbar() const { return mainToolbar_; }
-    const std::shared_ptr<PdfMainPagebar>& mainPagebar() const { return mainPagebar_; }
     int currentPage() const { return currentPage_; }
     bool isVisible() const { return isVisible_; }
 

@@ -27,15 +27,19 @@ void RefreshView::build() {
     setBackgroundColor(Color::clear());
     refreshStatusLabel_ = pullparts::makeStatusLabel({60, 12, 200, 20}, Font::boldSystemFontOfSize(13));
     refreshStatusLabel_->setAutoresizingMask(0);
+    refreshStatusLabel_->setAccessibilityLabel("刷新状态");
     refreshStatusLabel_->setText(kPullText);
     addSubview(refreshStatusLabel_);
     refreshLastUpdatedTimeLabel_ = pullparts::makeStatusLabel({60, 32, 200, 18}, Font::systemFontOfSize(12));
     refreshLastUpdatedTimeLabel_->setAutoresizingMask(0);
+    refreshLastUpdatedTimeLabel_->setAccessibilityLabel("上次更新");
     refreshLastUpdatedTimeLabel_->setText(kSecondLine);
     addSubview(refreshLastUpdatedTimeLabel_);
     refreshArrowImageView_ = pullparts::makeArrow({25, 5, 30, 50});
+    refreshArrowImageView_->setAccessibilityLabel("刷新箭头");
     addSubview(refreshArrowImageView_);
     refreshIndicator_ = pullparts::makeSpinner({30, 20, 20, 20});
+    refreshIndicator_->setAccessibilityLabel("刷新中");
     addSubview(refreshIndicator_);
 }
 

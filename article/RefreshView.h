@@ -43,10 +43,6 @@ public:
     std::shared_ptr<RefreshViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<RefreshViewDelegate> delegate) { delegate_ = std::move(delegate); }
     bool isDragging() const { return isDragging_; }
-    const std::shared_ptr<platform::Label>& refreshStatusLabel() const { return refreshStatusLabel_; }
-    const std::shared_ptr<platform::ImageView>& refreshArrowImageView() const { return refreshArrowImageView_; }
-    const std::shared_ptr<platform::Label>& refreshLastUpdatedTimeLabel() const { return refreshLastUpdatedTimeLabel_; }
-    const std::shared_ptr<platform::ActivityIndicator>& refreshIndicator() const { return refreshIndicator_; }
 
 protected:
     RefreshView();

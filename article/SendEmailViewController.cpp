@@ -50,6 +50,7 @@ void SendEmailViewController::viewDidLoad() {
     scrollView_->addSubview(border);
     mailContent_ = paperlark::TextField::initWithFrame({30, 200, 260, 35});
     mailContent_->setFont(Font::systemFontOfSize(14));
+    mailContent_->setAccessibilityLabel("邮箱地址");
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
     if (servicesInstalled()) mailContent_->setText(session().getUserEmail().value_or(""));
@@ -59,6 +60,7 @@ void SendEmailViewController::viewDidLoad() {
 
     submitButton_ = Button::buttonWithType(ButtonType::Custom);
     submitButton_->setFrame({30, 260, 260, 40});
+    submitButton_->setAccessibilityLabel("发送");
     submitButton_->setTitle("发送", StateNormal);
     submitButton_->setTitleColor(Color::white(), StateNormal);
     if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
@@ -71,6 +73,7 @@ void SendEmailViewController::viewDidLoad() {
     const Rect field = mailContent_->frame();
     emailPicker_ = DropDownEmailList::initWithDropFrame({field.x(), field.maxY(), field.width(), 100});
     emailPicker_->setDelegate(self);
+    emailPicker_->setAccessibilityLabel("邮箱候选");
     emailPicker_->setHidden(true);
     scrollView_->addSubview(emailPicker_);
 }

@@ -39,9 +39,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    const std::shared_ptr<platform::TextField>& mailContent() const { return mailContent_; }
-    const std::shared_ptr<DropDownEmailList>& emailPicker() const { return emailPicker_; }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
 
 protected:

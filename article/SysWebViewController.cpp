@@ -29,6 +29,7 @@ void SysWebViewController::viewDidLoad() {
             ViewEnvironment::imageNamed(Screen::main().systemVersion() >= 7 ? "HeaderBg_7.png" : "HeaderBg.png"),
             BarMetrics::Default);
     webView_ = WebView::create(view()->bounds());
+    webView_->setAccessibilityLabel("网页");
     webView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     webView_->setDelegate(std::static_pointer_cast<WebViewDelegate>(self<SysWebViewController>()));
     view()->addSubview(webView_);

@@ -24,7 +24,6 @@ public:
 
     void backAction() override;
     void openWebView(const std::string& url);
-    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
 
     void viewDidLoad() override;
     bool shouldStartLoadWithRequest(platform::WebView& webView, const platform::URLRequest& request,

@@ -36,12 +36,14 @@ void ToolBarView::build() {
     favoritesView_ = make(0, "icon_footer_collect_n_2.png", "icon_footer_collect_p_2.png", "icon_footer_collect_s.png",
                           &ToolBarView::favoriteAction);
     bestView_ = make(1, "icon_footer_text_n.png", "icon_footer_text_p.png", nullptr, &ToolBarView::linkAction);
+    bestView_->setAccessibilityLabel("原文链接");
     commentView_ = make(2, "icon_footer_talk_n.png", "icon_footer_talk_p.png", nullptr, &ToolBarView::commentAction);
     commentView_->setTitleFont(Font::systemFontOfSize(12));
     commentView_->setTitleColor(colorWithHexString("#AAAAAA"), StateNormal);
     commentView_->setTitleColor(colorWithHexString("#F5A38D"), StateHighlighted);
     commentView_->setTitleEdgeInsets({0, -56, 2, 0});
     moreView_ = make(3, "icon_footer_more_n.png", "icon_footer_more_p.png", nullptr, &ToolBarView::moreAction);
+    moreView_->setAccessibilityLabel("更多");
 }
 
 void ToolBarView::favoriteAction() {
@@ -61,6 +63,7 @@ void ToolBarView::moreAction() {
         auto d = tbDelegate();
         ToolBarMoreView_ =
             NTNavMoreView::initOnTheWindowForToolBarWithDelegate(tbDelegate_, d ? d->getCommentNum() : "");
+        ToolBarMoreView_->setAccessibilityLabel("工具栏更多");
         ToolBarMoreView_->showTheToolBarMoreView();
         return;
     }

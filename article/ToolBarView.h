@@ -19,10 +19,7 @@ public:
     std::string className() const override { return "ToolBarView"; }
 
     const std::shared_ptr<platform::Button>& favoritesView() const { return favoritesView_; }
-    const std::shared_ptr<platform::Button>& bestView() const { return bestView_; }
     const std::shared_ptr<platform::Button>& commentView() const { return commentView_; }
-    const std::shared_ptr<platform::Button>& moreView() const { return moreView_; }
-    const std::shared_ptr<NTNavMoreView>& ToolBarMoreView() const { return ToolBarMoreView_; }
     std::shared_ptr<ToolBarViewDelegate> tbDelegate() const { return tbDelegate_.lock(); }
     void setTbDelegate(std::weak_ptr<ToolBarViewDelegate> d) { tbDelegate_ = std::move(d); }
 

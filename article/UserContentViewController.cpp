@@ -132,6 +132,7 @@ void UserContentViewController::viewDidLoad() {
 
     const Rect bounds = view()->bounds();
     webView_ = WebView::create({0, 0, bounds.width(), bounds.height()});
+    webView_->setAccessibilityLabel("网页");
     webView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     view()->addSubview(webView_);
     waitingView_ = ActivityIndicator::create(ActivityIndicatorStyle::Gray);

@@ -34,7 +34,6 @@ public:
     // application delegate whether or not the page is still there.
     static void reloadInitData(const std::string& sessionKey);
 
-    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
     const std::shared_ptr<platform::ActivityIndicator>& waitingView() const { return waitingView_; }
 
     void viewDidLoad() override;

@@ -54,6 +54,7 @@ std::shared_ptr<NTWebToolBar> NTWebToolBar::initWithFrame(const Rect& frame,
     wire(bar->goForwardButton_, &WebViewController::goForwardAction);
     bar->browserButton_ = barButton(width - 134, "icon_footer_globe_n.png", "icon_footer_globe_p.png", nullptr);
     wire(bar->browserButton_, &WebViewController::JumpAction);
+    bar->browserButton_->setAccessibilityLabel("在浏览器中打开");
     bar->refreshButton_ = barButton(width - 64, "icon_footer_refresh_n.png", "icon_footer_refresh_p.png", nullptr);
     wire(bar->refreshButton_, &WebViewController::refreshAction);
     return bar;
@@ -87,6 +88,7 @@ void WebViewController::viewDidLoad() {
 
     // The navigation controller keeps the view between its bar and its tool bar.
     webView_ = WebView::create(view()->bounds());
+    webView_->setAccessibilityLabel("网页");
     webView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     webView_->setBackgroundColor(Color::clear());
     webView_->setScalesPageToFit(true);
@@ -101,6 +103,7 @@ void WebViewController::viewDidLoad() {
     toTop_ = Button::buttonWithType(ButtonType::Custom);
     toTop_->setFrame({view()->bounds().width() - 50, view()->bounds().height() - 102, 44, 44});
     toTop_->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
+    toTop_->setAccessibilityLabel("回到顶部");
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_n.png"), StateNormal);
     toTop_->setImage(ViewEnvironment::imageNamed("btn_content_up_p.png"), StateHighlighted);
     toTop_->addAction(weak, &WebViewController::clickToTop);

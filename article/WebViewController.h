@@ -22,7 +22,6 @@ public:
     std::string className() const override { return "NTWebToolBar"; }
     const std::shared_ptr<platform::Button>& goBackButton() const { return goBackButton_; }
     const std::shared_ptr<platform::Button>& goForwardButton() const { return goForwardButton_; }
-    const std::shared_ptr<platform::Button>& browserButton() const { return browserButton_; }
     const std::shared_ptr<platform::Button>& refreshButton() const { return refreshButton_; }
 
 protected:
@@ -57,8 +56,6 @@ public:
     void clickToTop();
     void backAction() override { back(); }
 
-    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
-    const std::shared_ptr<platform::Button>& toTop() const { return toTop_; }
     const std::shared_ptr<platform::ProgressOverlay>& overlay() const { return overlay_; }
 
     void viewDidLoad() override;

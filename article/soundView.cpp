@@ -53,11 +53,13 @@ void soundView::build() {
     addSubview(background);
 
     playButton_ = Button::create({2, 0, 50, 50});
+    playButton_->setAccessibilityLabel("播放");
     showPlayPicture("player_play.png");
     playButton_->addAction(weak, &soundView::playAction);
     background->addSubview(playButton_);
 
     stopButton_ = Button::create({52, 0, 50, 50});
+    stopButton_->setAccessibilityLabel("停止");
     stopButton_->setImage(ViewEnvironment::imageNamed("player_stop.png"), StateNormal);
     stopButton_->setImage(ViewEnvironment::imageNamed("player_stop_pressed.png"), StateHighlighted);
     stopButton_->addAction(weak, &soundView::stopAction);

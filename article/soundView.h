@@ -37,8 +37,6 @@ public:
     void createStreamer();
     void destroyStreamer();
 
-    const std::shared_ptr<platform::Button>& playButton() const { return playButton_; }
-    const std::shared_ptr<platform::Button>& stopButton() const { return stopButton_; }
     const std::shared_ptr<platform::Slider>& progress() const { return progress_; }
     const std::shared_ptr<platform::Label>& beginTime() const { return beginTime_; }
     const std::shared_ptr<platform::Label>& durationTime() const { return durationTime_; }

@@ -30,6 +30,7 @@ void ArchiveImageView::build() {
     contentView_->addSubview(imageView_);
 
     nImageView_ = ImageView::createWithImage(ViewEnvironment::imageNamed("newSign.png"));
+    nImageView_->setAccessibilityLabel("新");
     nImageView_->setFrame({135, 0, 25, 25});
     nImageView_->setBackgroundColor(Color::clear());
     nImageView_->setHidden(true);
@@ -40,6 +41,7 @@ void ArchiveImageView::build() {
     titleView_->setAlpha(0.75f);
     titleView_->setUserInteractionEnabled(true);
     titleLable_ = Label::create({0, 0, 100, 22});
+    titleLable_->setAccessibilityLabel("专辑名称");
     titleLable_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     titleLable_->setTextAlignment(TextAlignment::Center);
     titleLable_->setTextColor(Color::white());

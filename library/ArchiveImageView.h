@@ -26,9 +26,7 @@ public:
 
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
     const std::shared_ptr<AsyncImageView>& imageView() const { return imageView_; }
-    const std::shared_ptr<platform::ImageView>& nImageView() const { return nImageView_; }
     const std::shared_ptr<platform::View>& titleView() const { return titleView_; }
-    const std::shared_ptr<platform::Label>& titleLable() const { return titleLable_; }
     // Made for the owner's use; placed in no view.
     const std::shared_ptr<platform::ImageView>& titleImageView() const { return titleImageView_; }
 

@@ -43,6 +43,7 @@ void ArchiveListViewController::viewDidLoad() {
     myBgImageView_->setContentMode(ContentMode::Center);
     myBgImageView_->setImage(ViewEnvironment::imageNamed("pic_bg_archive_empty.png"));
     myBgImageView_->setHidden(true);
+    myBgImageView_->setAccessibilityLabel("空专辑图片");
     myBgImageView_->setUserInteractionEnabled(false);  // a pull on an empty collection still refreshes
     ListScreen::viewDidLoad();
     view()->addSubview(myBgImageView_);

@@ -43,7 +43,6 @@ public:
     // Records the leave, then goes back.
     void backAction() override;
     // The picture shown over an empty collection.
-    const std::shared_ptr<platform::ImageView>& myBgImageView() const { return myBgImageView_; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -81,6 +81,7 @@ void NTParentSpeialtesView::resetView() {
     const std::string logo = platform::jsonText(speDic_, "logoImg").value_or("");
 
     selectBtn_ = NTParentSpeialtesButton::create({0, 0, w, 90});
+    selectBtn_->setAccessibilityLabel("选择专科");
     selectBtn_->setBackgroundColor(Color::clear());
     selectBtn_->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
     selectBtn_->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
@@ -95,6 +96,7 @@ void NTParentSpeialtesView::resetView() {
     addSubview(selectBtn_);
 
     numLabel_ = platform::Label::create({0, 5, w - 10, 15});
+    numLabel_->setAccessibilityLabel("已选数目");
     numLabel_->setTextAlignment(platform::TextAlignment::Right);
     numLabel_->setFont(platform::Font::systemFontOfSize(10));
     numLabel_->setTextColor(kGrey);
@@ -103,6 +105,7 @@ void NTParentSpeialtesView::resetView() {
     addSubview(numLabel_);
 
     nameLabel_ = platform::Label::create({0, 60, w, 30});
+    nameLabel_->setAccessibilityLabel("专科名称");
     nameLabel_->setTextAlignment(platform::TextAlignment::Center);
     nameLabel_->setFont(platform::Font::systemFontOfSize(12));
     nameLabel_->setTextColor(kGrey);

@@ -57,9 +57,6 @@ public:
     std::string className() const override { return "NTParentSpeialtesView"; }
 
     const platform::Json& SpeDic() const { return speDic_; }
-    const std::shared_ptr<NTParentSpeialtesButton>& SelectBtn() const { return selectBtn_; }
-    const std::shared_ptr<platform::Label>& NumLabel() const { return numLabel_; }
-    const std::shared_ptr<platform::Label>& NameLabel() const { return nameLabel_; }
     int selectNum() const { return selectNum_; }
     // Never below 0: a count cannot go negative however the taps fall.
     void setSelectNum(int count) { selectNum_ = count < 0 ? 0 : count; }

@@ -40,10 +40,14 @@ void KeywordRowCell::build(float w) {
         return made;
     };
     keyword_ = label({40, 6, w - 167, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
+    keyword_->setAccessibilityLabel("关键词");
     related_ = label({w - 135, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Center);
+    related_->setAccessibilityLabel("关联");
     related_->setText("关联");
     count_ = label({w - 130, 6, 100, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
+    count_->setAccessibilityLabel("文章数");
     articles_ = label({w - 70, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right);
+    articles_->setAccessibilityLabel("篇文章");
     articles_->setText("篇文献");
 
     auto arrow = ImageView::createWithImage(ViewEnvironment::imageNamed("icon_content_more_n.png"));

@@ -30,9 +30,7 @@ public:
     void fill(const platform::Json& row);
 
     const std::shared_ptr<platform::Label>& keywordLabel() const { return keyword_; }
-    const std::shared_ptr<platform::Label>& relatedLabel() const { return related_; }
     const std::shared_ptr<platform::Label>& countLabel() const { return count_; }
-    const std::shared_ptr<platform::Label>& articlesLabel() const { return articles_; }
 
 protected:
     KeywordRowCell() : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {}

@@ -74,6 +74,7 @@ void NewInfoViewController::viewDidLoad() {
 
     // Logged-out header: log-in and registration.
     loadView_ = platform::View::create({0, kGap, w, kHeaderHeight});
+    loadView_->setAccessibilityLabel("登录提示");
     loadView_->setBackgroundColor(Color::white());
     auto hint = platform::Label::create({15, 10, w - 30, 20});
     hint->setText("登录后可同步收藏与关注");
@@ -99,14 +100,17 @@ void NewInfoViewController::viewDidLoad() {
 
     // Logged-in header: badge, name and place; a tap opens the profile.
     messageView_ = platform::View::create({0, kGap, w, kHeaderHeight});
+    messageView_->setAccessibilityLabel("个人信息");
     messageView_->setBackgroundColor(Color::white());
     userImage_ = platform::ImageView::create({15, 15, 60, 60});
     messageView_->addSubview(userImage_);
     tureNameLabel_ = platform::Label::create({90, 20, w - 110, 24});
+    tureNameLabel_->setAccessibilityLabel("姓名");
     tureNameLabel_->setFont(platform::Font::boldSystemFontOfSize(17));
     tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
     messageView_->addSubview(tureNameLabel_);
     whereLabel_ = platform::Label::create({90, 48, w - 110, 20});
+    whereLabel_->setAccessibilityLabel("单位");
     whereLabel_->setFont(platform::Font::systemFontOfSize(13));
     whereLabel_->setTextColor(Color::fromHex("#666666"));
     messageView_->addSubview(whereLabel_);
@@ -124,6 +128,7 @@ void NewInfoViewController::viewDidLoad() {
     addRow(y += MeRows::kRowHeight + 1, "推荐给好友", &NewInfoViewController::moreAppAction);
     auto update = addRow(y += MeRows::kRowHeight + 1, "检查更新", &NewInfoViewController::updataAppAction);
     updataAppLabel_ = platform::Label::create({w - 180, 0, 145, MeRows::kRowHeight});
+    updataAppLabel_->setAccessibilityLabel("版本");
     updataAppLabel_->setTextAlignment(platform::TextAlignment::Right);
     updataAppLabel_->setFont(platform::Font::systemFontOfSize(13));
     updataAppLabel_->setUserInteractionEnabled(false);
@@ -132,6 +137,7 @@ void NewInfoViewController::viewDidLoad() {
     y += MeRows::kRowHeight + kGap;
 
     quiteView_ = platform::View::create({0, y, w, MeRows::kRowHeight});
+    quiteView_->setAccessibilityLabel("退出登录");
     quiteButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     quiteButton_->setFrame({0, 0, w, MeRows::kRowHeight});
     quiteButton_->setBackgroundColor(Color::white());

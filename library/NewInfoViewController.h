@@ -51,13 +51,7 @@ public:
     void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
-    const std::shared_ptr<platform::View>& loadVIew() const { return loadView_; }
-    const std::shared_ptr<platform::View>& messageView() const { return messageView_; }
-    const std::shared_ptr<platform::View>& quiteView() const { return quiteView_; }
     const std::shared_ptr<platform::ImageView>& userImage() const { return userImage_; }
-    const std::shared_ptr<platform::Label>& tureNameLabel() const { return tureNameLabel_; }
-    const std::shared_ptr<platform::Label>& whereLabel() const { return whereLabel_; }
-    const std::shared_ptr<platform::Label>& updataAppLabel() const { return updataAppLabel_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
     const std::string& userImageName() const { return userImageName_; }
 

@@ -125,8 +125,10 @@ void UserHelpViewController::viewDidLoad() {
     scrollView_->setDelegate(weakSelf<UserHelpViewController>());
     root->addSubview(scrollView_);
     pageControl_ = platform::PageControl::create();
+    pageControl_->setAccessibilityLabel("帮助页码");
     root->addSubview(pageControl_);
     helpImage_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    helpImage_->setAccessibilityLabel("帮助图片");
     helpImage_->setFrame({bounds.size.width - 58, bounds.size.height - 72, 48, 62});
     helpImage_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleLeftMargin);
     helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);

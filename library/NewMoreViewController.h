@@ -53,8 +53,6 @@ public:
     void toucheImageAction();
 
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
-    const std::shared_ptr<platform::Button>& helpImage() const { return helpImage_; }
     int index() const { return index_; }
 
 protected:

@@ -42,11 +42,18 @@ void NewSettingViewController::viewDidLoad() {
     dropView_ = MeRows::row({0, y, w, h}, "清除缓存", weak, run(&NewSettingViewController::dropAction));
     interestView_ =
         MeRows::row({0, y += h + 1, w, h}, "我的兴趣专科", weak, run(&NewSettingViewController::interestAction));
+    interestView_->setAccessibilityLabel("我的兴趣专科");
     changePasswordView_ =
         MeRows::row({0, y += h + 10, w, h}, "修改密码", weak, run(&NewSettingViewController::changePasswordAction));
+    changePasswordView_->setAccessibilityLabel("修改密码");
     saveView_ = MeRows::toggleRow({0, y += h + 10, w, h}, "非WiFi网络下载图片", saveButton_);
+    saveView_->setAccessibilityLabel("非WiFi网络下载图片");
     sendMessageView_ = MeRows::toggleRow({0, y += h + 1, w, h}, "接收推送消息", sendMessageButton_, true);
+    sendMessageView_->setAccessibilityLabel("接收推送消息");
+    saveButton_->setAccessibilityLabel("非WiFi网络下载图片开关");
+    sendMessageButton_->setAccessibilityLabel("接收推送消息开关");
     quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
+    quiteView_->setAccessibilityLabel("退出登录");
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);
     saveButton_->addAction(weak, &NewSettingViewController::saveAction);

@@ -33,13 +33,6 @@ public:
     static std::string clearedText(std::uint64_t bytes);
 
     const std::shared_ptr<platform::View>& dropView() const { return dropView_; }
-    const std::shared_ptr<platform::View>& changePasswordView() const { return changePasswordView_; }
-    const std::shared_ptr<platform::View>& saveView() const { return saveView_; }
-    const std::shared_ptr<platform::View>& sendMessageView() const { return sendMessageView_; }
-    const std::shared_ptr<platform::View>& interestView() const { return interestView_; }
-    const std::shared_ptr<platform::View>& quiteView() const { return quiteView_; }
-    const std::shared_ptr<platform::Button>& saveButton() const { return saveButton_; }
-    const std::shared_ptr<platform::Button>& SendMessageButton() const { return sendMessageButton_; }
 
 protected:
     NewSettingViewController() = default;

@@ -97,6 +97,7 @@ void SetKeywordViewController::viewDidLoad() {
     textField_->setDelegate(std::weak_ptr<TextFieldDelegate>(me));
     view()->addSubview(textField_);
     addbutton_ = Button::buttonWithType(ButtonType::Custom);
+    addbutton_->setAccessibilityLabel("添加");
     addbutton_->setFrame({W - 70, 12, 60, 36});
     if (auto back = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
         addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);

@@ -74,7 +74,6 @@ public:
     const platform::Json& keywords() const { return resultData_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
-    const std::shared_ptr<platform::Button>& addbutton() const { return addbutton_; }
 
 protected:
     SetKeywordViewController() = default;

@@ -65,8 +65,9 @@ std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
 
 // Drags the page until the abstract's first lines sit near the top.
 void dragToAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page) {
-    if (!page->textView()) return;
-    d.dragView(page->scrollView(), page->textView()->frame().origin.y - 80 - page->scrollView()->contentOffset().y);
+    auto abstract = labelledView<platform::TextView>(page, "摘要");
+    if (!abstract) return;
+    d.dragView(page->scrollView(), abstract->frame().origin.y - 80 - page->scrollView()->contentOffset().y);
     d.advance(1);
 }
 
@@ -75,7 +76,7 @@ void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewControl
     for (const auto& item : page->navigationItem()->rightBarButtonItems())
         if (item && item->customView()) d.tap(item->customView());
     d.advance(1);
-    auto panel = page->navmore();
+    auto panel = labelledView<NTNavMoreView>(d.window(), "更多选项");
     if (!panel || panel->isHidden()) return d.missing("the reading settings");
     d.tap(panel->box()->viewWithTag(large ? 2046 : 1024));
     d.advance(1);
@@ -103,11 +104,11 @@ void addArticleTour(ScreenTour& tour) {
                     10);
         d.advance(1);
         d.snap("article", "文献详情：中文摘要");
-        d.tap(page->changeLanguage());
+        d.tap(labelledView<platform::Button>(page, "切换语言"));
         d.advance(1);
         dragToAbstract(d, page);
         d.snap("article-english", "文献详情：英文摘要");
-        d.tap(page->changeLanguage());
+        d.tap(labelledView<platform::Button>(page, "切换语言"));
         d.advance(1);
         chooseTextSize(d, page, true);
         dragToAbstract(d, page);
@@ -123,9 +124,10 @@ void addArticleTour(ScreenTour& tour) {
             if (item && item->customView()) d.tap(item->customView());
         d.advance(1);
         d.snap("article-settings", "阅读设置：字号与亮度");
-        if (auto panel = page->navmore(); panel && !panel->isHidden()) d.tap(panel->subviews().front());
+        if (auto panel = labelledView<NTNavMoreView>(d.window(), "更多选项"); panel && !panel->isHidden())
+            d.tap(panel->subviews().front());
         d.advance(1);
-        d.tap(page->toolBar()->moreView());
+        d.tap(labelledView<platform::Button>(d.window(), "更多"));
         d.advance(1);
         d.snap("article-share-panel", "分享与产品反馈");
         // The panel's "分享" opens the share sheet; the reader leaves it without sharing.
@@ -135,14 +137,14 @@ void addArticleTour(ScreenTour& tour) {
             d.tapText("取消");
             d.advance(1);
         }
-        if (auto panel = page->toolBar()->ToolBarMoreView(); panel && !panel->isHidden())
+        if (auto panel = labelledView<NTNavMoreView>(d.window(), "工具栏更多"); panel && !panel->isHidden())
             d.tap(panel->subviews().front());
         d.advance(1);
     });
     tour.add("comments-pull", [](TourDriver& d) {
         auto page = topArticle(d);
         if (!page) return;
-        d.tap(page->toolBar()->commentView());
+        d.tap(labelledView<ToolBarView>(d.window(), "文章工具栏")->commentView());
         d.advance(1);
         auto comments = d.visibleAs<CommentViewController>();
         if (!comments) return;
@@ -169,11 +171,11 @@ void addArticleTour(ScreenTour& tour) {
         auto page = topArticle(d);
         if (!page || page->soundViews().empty()) return;
         auto player = page->soundViews().front();
-        d.tap(player->playButton());
+        d.tap(labelledView<platform::Button>(player, "播放"));
         d.waitUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }, 10);
         d.advance(2);
         d.snap("article-audio", "音频播放");
-        d.tap(player->stopButton());
+        d.tap(labelledView<platform::Button>(player, "停止"));
         d.advance(1);
     });
     tour.add("picture-viewer", [](TourDriver& d) {
@@ -189,8 +191,8 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("picture-viewer", "查看图片");
         // A tap on the caption bar hides it; a tap on the picture brings it back.
-        if (viewer->footView() && !viewer->footView()->isHidden()) {
-            d.tap(viewer->footView());
+        if (auto caption = labelledView(viewer, "图片说明"); caption && !caption->isHidden()) {
+            d.tap(caption);
             d.advance(1);
             d.snap("picture-viewer-no-caption", "查看图片：隐藏说明");
             d.tap(first);
@@ -204,20 +206,24 @@ void addArticleTour(ScreenTour& tour) {
     });
     tour.add("article-fulltext", [](TourDriver& d) {
         auto page = topArticle(d);
-        if (!page || !page->PDFButton()) return;
+        if (!page || !labelledView<platform::Button>(page, "全文")) return;
         // A logged-out tap asks for a log-in first.
         if (!session().isLoggedIn()) {
-            d.tap(page->PDFButton());
+            d.tap(labelledView<platform::Button>(page, "全文"));
             d.advance(1);
             d.snap("article-fulltext-login", "全文下载：请先登录");
             if (!d.logInFromThePrompt()) return;
             if (d.visibleScreen() != page) return d.missing("the article page after the log-in");
         }
-        d.tap(page->PDFButton());
-        d.waitUntil([&] { return page->PDFButton()->titleForState(platform::StateNormal) == "打开PDF"; }, 30);
+        d.tap(labelledView<platform::Button>(page, "全文"));
+        d.waitUntil(
+            [&] {
+                return labelledView<platform::Button>(page, "全文")->titleForState(platform::StateNormal) == "打开PDF";
+            },
+            30);
         d.advance(1);
         d.snap("article-fulltext", "全文下载完成：打开PDF");
-        d.tap(page->PDFButton());
+        d.tap(labelledView<platform::Button>(page, "全文"));
         d.advance(1);
         d.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
         d.advance(1);
@@ -225,7 +231,7 @@ void addArticleTour(ScreenTour& tour) {
         // The viewer covers the whole window: it is presented from the root screen.
         if (auto viewer = std::dynamic_pointer_cast<PdfViewController>(
                 d.window()->rootViewController()->presentedViewController()))
-            d.tap(viewer->mainToolbar()->doneButton());
+            d.tap(labelledView(viewer->view(), "返回"));
         d.advance(1);
     });
     tour.move("article-back", [](TourDriver& d) {

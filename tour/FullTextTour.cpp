@@ -8,6 +8,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadRequest.h"
 #include "platform/net/URLConnection.h"
+#include "platform/pdf/PdfContentView.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/services/MailComposeViewController.h"
 #include "tour/TourSteps.h"
@@ -30,6 +31,16 @@ public:
     }
     std::weak_ptr<PdfViewController> viewer;
 };
+
+// The viewer's view of page, found among the pages it holds as drawn.
+std::shared_ptr<platform::PdfContentView> pdfPageView(const std::shared_ptr<PdfViewController>& viewer, int page) {
+    auto pages = labelledView(viewer->view(), "文档页面");
+    if (!pages) return nullptr;
+    for (const auto& sub : pages->subviews())
+        if (auto shown = std::dynamic_pointer_cast<platform::PdfContentView>(sub); shown && shown->tag() == page)
+            return shown;
+    return nullptr;
+}
 
 std::shared_ptr<TourViewerHost>& tourHost() {
     static auto host = std::make_shared<TourViewerHost>();
@@ -62,12 +73,14 @@ void addFullTextTour(ScreenTour& tour) {
         driver.advance(0.1);
         driver.snap("pdf-viewer", "PDF 全文阅读");
         viewer->showDocumentPage(5);
-        viewer->contentViews().at(5)->zoomIncrement();
+        auto pageFive = pdfPageView(viewer, 5);
+        if (!pageFive) return driver.missing("page 5 of the PDF");
+        pageFive->zoomIncrement();
         driver.advance(0.5);
         driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
         driver.advance(0.1);
         driver.snap("pdf-viewer-zoomed", "PDF 全文：第 5 页放大");
-        viewer->contentViews().at(5)->zoomReset();
+        pageFive->zoomReset();
     });
     tour.add("pdf-thumbs", [](TourDriver& driver) {
         auto viewer = tourHost()->viewer.lock();
@@ -85,15 +98,16 @@ void addFullTextTour(ScreenTour& tour) {
     });
     tour.add("pdf-mail", [](TourDriver& driver) {
         auto viewer = tourHost()->viewer.lock();
-        if (!viewer || !viewer->mainToolbar()->emailButton()) return;
-        driver.tap(viewer->mainToolbar()->emailButton());
+        auto mailButton = viewer ? labelledView(viewer->view(), "发送邮件") : nullptr;
+        if (!mailButton) return;
+        driver.tap(mailButton);
         driver.advance(0.5);
         driver.snap("pdf-mail", "PDF 全文：邮件");
         if (auto mail =
                 std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController()))
             mail->cancel();
         driver.advance(0.5);
-        driver.tap(viewer->mainToolbar()->doneButton());
+        driver.tap(labelledView(viewer->view(), "返回"));
         driver.advance(0.5);
     });
     tour.add("pdf-send", [](TourDriver& driver) {

@@ -170,7 +170,7 @@ void addLibraryTour(ScreenTour& tour) {
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(d.tabTopScreen());
         if (!screen) return;
         screen->textField()->setText("脓毒症");
-        d.tap(screen->addbutton());
+        d.tap(labelledView<platform::Button>(screen, "添加"));
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");
         if (deleteFirstRow(d, screen->tableView(), "keyword-edit-delete", "整理主题词：删除一个主题词")) d.settle();

@@ -104,10 +104,10 @@ void addMeTour(ScreenTour& tour) {
             d.advance(1);
             d.snap("settings-logged-in", "设置：已登录（接收推送消息：开）");
             if (auto settings = std::dynamic_pointer_cast<NewSettingViewController>(d.tabTopScreen())) {
-                d.tap(settings->SendMessageButton());
+                d.tap(labelledView<platform::Button>(settings, "接收推送消息开关"));
                 d.advance(0.3);
                 d.snap("settings-push-off", "设置：接收推送消息：关");
-                d.tap(settings->SendMessageButton());
+                d.tap(labelledView<platform::Button>(settings, "接收推送消息开关"));
                 d.advance(0.3);
             }
             d.goBack();

@@ -39,7 +39,7 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-profile-doctor-title", "医生用户信息：选择职称");
         profile->fieldView("name")->becomeFirstResponder();
         profile->fieldView("name")->resignFirstResponder();
-        d.tap(profile->BingTelButton());
+        d.tap(labelledView<platform::Button>(profile, "绑定手机"));
         d.advance(1);
         auto bind = d.visibleAs<UBingTelViewController>();
         if (!bind) return;
@@ -52,12 +52,12 @@ void addProfileTour(ScreenTour& tour) {
         bind->fieldView("password")->setText(TourDriver::kPassword);
         bind->fieldView("code")->setText(TourDriver::smsCode("13800000006"));
         d.snap("uc-bind-phone", "绑定手机：验证码倒计时");
-        d.tap(bind->submitButton());
+        d.tap(labelledView<platform::Button>(bind, "提交"));
         d.waitUntil([&] { return d.visibleScreen() == profile; }, 20);
         d.advance(1);
         d.snap("uc-bind-phone-done", "绑定手机：成功，回到用户信息");
         d.tapDialog();
-        d.tap(profile->BingEmailButton());
+        d.tap(labelledView<platform::Button>(profile, "绑定邮箱"));
         d.advance(1);
         auto email = d.visibleAs<UBingEmailViewController>();
         if (!email) return;
@@ -67,7 +67,7 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-bind-email-list", "绑定邮箱：邮箱后缀提示");
         email->selectEmailAction("wang@163.com");
         email->fieldView("password")->setText(TourDriver::kPassword);
-        d.tap(email->submitButton());
+        d.tap(labelledView<platform::Button>(email, "提交"));
         d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
         d.advance(1);
         d.snap("uc-bind-email", "绑定邮箱：服务器的回答");
@@ -97,8 +97,8 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-become-doctor", "成为医生");
         become->openPlacePanel();
         d.advance(1);
-        if (auto panel = become->HospitalView()) {
-            panel->textField()->setText("协和");
+        if (auto panel = findView<HospitalSelectView>(d.window())) {
+            labelledView<platform::TextField>(panel, "医院名称")->setText("协和");
             panel->textChanged();
             d.advance(0.5);
             d.tapText("北京协和医院");
@@ -106,7 +106,7 @@ void addProfileTour(ScreenTour& tour) {
         }
         d.chooseOnWheel(become->fieldView("department"), 1, "uc-become-doctor-department", "成为医生：选择科室");
         d.chooseOnWheel(become->fieldView("titles"), 1);
-        d.tap(become->submitButton());
+        d.tap(labelledView<platform::Button>(become, "提交"));
         d.waitUntil([&] { return d.visibleScreen() != become; }, 20);
         d.advance(2);
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
@@ -142,7 +142,7 @@ void addProfileTour(ScreenTour& tour) {
         if (!login) return;
         login->fieldView("account")->setText("mail07@example.com");
         login->fieldView("password")->setText(TourDriver::kPassword);
-        d.tap(login->submitButton());
+        d.tap(labelledView<platform::Button>(login, "提交"));
         d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
         d.advance(1.5);
         d.snap("uc-bind-after-login", "登录后绑定手机（不可跳过）");

@@ -52,6 +52,15 @@ std::optional<platform::Point> pointOnLink(const platform::WebPageView& page, co
 
 }  // namespace
 
+std::shared_ptr<platform::View> labelledView(const std::shared_ptr<platform::View>& root, const std::string& label) {
+    if (!root || label.empty()) return nullptr;
+    // The last match in drawing order is the frontmost.
+    const auto& subs = root->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto found = labelledView(*it, label)) return found;
+    return root->accessibilityLabel() == label ? root : nullptr;
+}
+
 std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& root, const std::string& title) {
     for (const auto& button : shownViews<platform::Button>(root))
         if (button->currentTitle() == title) return button;

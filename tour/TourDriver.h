@@ -42,6 +42,19 @@ std::vector<std::shared_ptr<T>> shownViews(const std::shared_ptr<platform::View>
     return out;
 }
 
+// The frontmost view in root's tree (root included, hidden ones too) the screen labelled label
+// (View::accessibilityLabel), as a T; null when there is none or it is not a T.
+std::shared_ptr<platform::View> labelledView(const std::shared_ptr<platform::View>& root, const std::string& label);
+template <typename T>
+std::shared_ptr<T> labelledView(const std::shared_ptr<platform::View>& root, const std::string& label) {
+    return std::dynamic_pointer_cast<T>(labelledView(root, label));
+}
+
+template <typename T = platform::View>
+std::shared_ptr<T> labelledView(const std::shared_ptr<platform::ViewController>& screen, const std::string& label) {
+    return screen ? std::dynamic_pointer_cast<T>(labelledView(screen->view(), label)) : nullptr;
+}
+
 // The first visible button in root's tree whose current title is title, or null.
 std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& root, const std::string& title);
 

@@ -38,7 +38,7 @@ void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, co
     type(d, login->fieldView("account"), account);
     type(d, login->fieldView("password"), TourDriver::kPassword);
     login->fieldView("password")->resignFirstResponder();
-    d.tap(login->submitButton());
+    d.tap(labelledView<platform::Button>(login, "提交"));
     d.waitUntil([&] { return d.visibleScreen() != login || d.window()->subviews().size() > 1; }, 20);
     d.advance(1);
 }
@@ -56,13 +56,13 @@ void addUserCentreTour(ScreenTour& tour) {
         d.snap("uc-login", "登录");
         if (auto login = d.visibleAs<ULoginViewController>()) {
             login->fieldView("account")->setText("");
-            d.tap(login->submitButton());
+            d.tap(labelledView<platform::Button>(login, "提交"));
             d.advance(0.3);
             d.snap("uc-login-empty", "登录：未输入账号");
             d.advance(2);
             type(d, login->fieldView("account"), "13800000001");
             type(d, login->fieldView("password"), "abc_12");
-            d.tap(login->submitButton());
+            d.tap(labelledView<platform::Button>(login, "提交"));
             d.advance(0.5);
             d.snap("uc-login-password", "登录：密码不合规则");
             d.tapDialog();
@@ -83,13 +83,13 @@ void addUserCentreTour(ScreenTour& tour) {
         type(d, activate->fieldView("code"), TourDriver::smsCode("13800000004"));
         activate->fieldView("code")->resignFirstResponder();
         d.snap("uc-activate", "激活：验证码倒计时");
-        d.tap(activate->submitButton());
+        d.tap(labelledView<platform::Button>(activate, "提交"));
         d.waitUntil([&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; }, 20);
         d.advance(2);
         d.snap("uc-identity", "选择身份");
         auto identity = d.visibleAs<USelectIdentityViewController>();
         if (!identity) return;
-        d.tap(identity->docButton());
+        d.tap(labelledView<platform::Button>(identity, "我是医生"));
         d.advance(1);
         auto form = d.visibleAs<UDocRegisterViewController>();
         if (!form) return;
@@ -107,7 +107,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.advance(1);
         d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
         d.chooseOnWheel(form->fieldView("second"), 2);
-        d.tap(form->submitButton());
+        d.tap(labelledView<platform::Button>(form, "提交"));
         d.waitForText("欢迎使用");
         d.advance(0.2);
         d.snap("uc-doctor-done", "完成：欢迎使用");
@@ -118,19 +118,19 @@ void addUserCentreTour(ScreenTour& tour) {
         logIn(d, login, "13800000003");
         auto identity = d.visibleAs<USelectIdentityViewController>();
         if (!identity) return;
-        d.tap(identity->stuButton());
+        d.tap(labelledView<platform::Button>(identity, "我是医学生"));
         d.advance(1);
         auto form = d.visibleAs<UStuRegisterViewController>();
         if (!form) return;
         type(d, form->fieldView("name"), "张");
-        d.tap(form->submitButton());
+        d.tap(labelledView<platform::Button>(form, "提交"));
         d.advance(0.5);
         d.snap("uc-student-name", "学生身份：姓名不足两个字");
         d.tapDialog();
         form->openPlacePanel();
         d.advance(1);
-        if (auto panel = form->HospitalView()) {
-            panel->textField()->setText("协和");
+        if (auto panel = findView<HospitalSelectView>(d.window())) {
+            labelledView<platform::TextField>(panel, "医院名称")->setText("协和");
             panel->textChanged();
             d.advance(0.5);
             d.snap("uc-school-search", "选择医学院：搜索");

@@ -76,15 +76,25 @@ void addUserCentreTour3(ScreenTour& tour) {
         if (!login) return;
         login->fieldView("account")->setText("13800000001");
         login->fieldView("password")->setText("wrong123");
-        d.tap(login->submitButton());
-        d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
+        d.tap(labelledView<platform::Button>(login, "提交"));
+        d.waitUntil(
+            [&] {
+                return labelledView<platform::Button>(login, "提交")->isEnabled() &&
+                       !labelledView<platform::Button>(login, "提交")->isSelected();
+            },
+            20);
         d.advance(0.5);
         d.snap("uc3-login-refused", "登录：密码错误");
         d.tapDialog();
         answerWith("LoginV2", "drop");
         login->fieldView("password")->setText(TourDriver::kPassword);
-        d.tap(login->submitButton());
-        d.waitUntil([&] { return login->submitButton()->isEnabled() && !login->submitButton()->isSelected(); }, 20);
+        d.tap(labelledView<platform::Button>(login, "提交"));
+        d.waitUntil(
+            [&] {
+                return labelledView<platform::Button>(login, "提交")->isEnabled() &&
+                       !labelledView<platform::Button>(login, "提交")->isSelected();
+            },
+            20);
         d.advance(0.2);
         d.snap("uc3-login-failed", "登录：网络连接不畅");
         answerWith("", "");

@@ -16,7 +16,12 @@ void showPage(TourDriver& d, const std::string& path, const std::string& title, 
         {{"url", platform::Settings::shared().staticPageHost() + path}, {"title", title}});
     nav->pushViewController(screen, true);
     d.advance(1);
-    d.waitUntil([&] { return screen->webView() && !screen->webView()->isLoading(); }, 10);
+    d.waitUntil(
+        [&] {
+            return labelledView<platform::WebView>(screen, "网页") &&
+                   !labelledView<platform::WebView>(screen, "网页")->isLoading();
+        },
+        10);
     d.advance(1);
     d.snap(name, title);
     screen->backAction();

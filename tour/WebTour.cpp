@@ -93,7 +93,7 @@ void addWebTour(ScreenTour& tour) {
                          nav->topViewController() ? nav->topViewController()->className().c_str() : "nothing");
             return;
         }
-        d.tap(article->toolBar()->commentView());
+        d.tap(labelledView<ToolBarView>(d.window(), "文章工具栏")->commentView());
         d.advance(1);
         auto comments = top<CommentViewController>(d);
         if (!comments) {
@@ -156,10 +156,10 @@ void addWebTour(ScreenTour& tour) {
     });
     tour.add("translation", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
-        if (!article || !article->textView()) return;
+        if (!article || !labelledView<platform::TextView>(article, "摘要")) return;
         ApplicationConfig::update([](Json&) {}, true);
         // A long press on the abstract's first line selects a word; the edit menu offers "翻译".
-        auto text = article->textView();
+        auto text = labelledView<platform::TextView>(article, "摘要");
         d.dragView(article->scrollView(), text->frame().origin.y - 80 - article->scrollView()->contentOffset().y);
         d.longPressAt(text->convertPointToView({40, 12}, nullptr));
         d.snap("article-selection", "摘要：选中文字，编辑菜单");
@@ -167,9 +167,9 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         auto page = top<UserContentViewController>(d);
         if (!page) return;
-        waitFor(d, page->webView());
+        waitFor(d, labelledView<platform::WebView>(page, "网页"));
         d.snap("translation", "翻译与网页登录");
-        if (!d.tapLink(page->webView(), "登录，保存翻译记录")) return;
+        if (!d.tapLink(labelledView<platform::WebView>(page, "网页"), "登录，保存翻译记录")) return;
         d.waitUntil([&] { return top<UserContentViewController>(d) != page; }, 20);
         d.advance(1);
         d.snap("translation-login", "网页登录：登陆成功");
@@ -178,11 +178,11 @@ void addWebTour(ScreenTour& tour) {
     tour.add("web-page", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article) return;
-        d.tap(article->toolBar()->bestView());
+        d.tap(labelledView<platform::Button>(d.window(), "原文链接"));
         d.advance(1);
         auto page = top<WebViewController>(d);
         if (!page) return;
-        waitFor(d, page->webView());
+        waitFor(d, labelledView<platform::WebView>(page, "网页"));
         d.snap("web-page", "文献原文（应用内浏览器）");
         d.tapBack();
         d.advance(1);
@@ -190,15 +190,15 @@ void addWebTour(ScreenTour& tour) {
     tour.add("feedback-page", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article) return;
-        d.tap(article->toolBar()->moreView());
+        d.tap(labelledView<platform::Button>(d.window(), "更多"));
         d.advance(1);
         d.tapText("产品反馈");
         d.advance(1);
         auto page = top<SysWebViewController>(d);
         if (!page) return;
-        waitFor(d, page->webView());
+        waitFor(d, labelledView<platform::WebView>(page, "网页"));
         d.snap("feedback-page", "产品反馈（可调用应用的网页）");
-        if (!d.tapLink(page->webView(), "提交反馈")) return;
+        if (!d.tapLink(labelledView<platform::WebView>(page, "网页"), "提交反馈")) return;
         d.advance(1);
         if (top<CycleContentViewController>(d)) d.tapBack();
         d.advance(1);

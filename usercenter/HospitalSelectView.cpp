@@ -42,6 +42,7 @@ void HospitalSelectView::build() {
     std::weak_ptr<HospitalSelectView> weak = std::static_pointer_cast<HospitalSelectView>(sharedView());
     leftButton_ = Button::buttonWithType(ButtonType::Custom);
     leftButton_->setFrame({10, 37, 70, 50});
+    leftButton_->setAccessibilityLabel("返回上一级");
     leftButton_->setBackgroundImage(ViewEnvironment::imageNamed("float_back.png"), StateNormal);
     leftButton_->setTitleFont(Font::systemFontOfSize(14));
     leftButton_->setTitleEdgeInsets({0, 10, 0, 6});
@@ -54,6 +55,7 @@ void HospitalSelectView::build() {
     addSubview(title_);
     rightButton_ = Button::buttonWithType(ButtonType::Custom);
     rightButton_->setFrame({W - 70, 37, 60, 50});
+    rightButton_->setAccessibilityLabel("关闭");
     rightButton_->setTitleFont(Font::systemFontOfSize(14));
     rightButton_->setTitle("取消", StateNormal);
     rightButton_->setTitle("确定", StateSelected);
@@ -72,6 +74,7 @@ void HospitalSelectView::build() {
         searchPicture->setImage(picture->stretchableImage(50, 20));
     addSubview(searchPicture);
     textField_ = QDVTextField::initWithFrame({35, 91, W - 60, 50});
+    textField_->setAccessibilityLabel("医院名称");
     textField_->setFont(Font::systemFontOfSize(16));
     textField_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     textField_->setBorderStyle(TextBorderStyle::None);

@@ -30,10 +30,7 @@ public:
     std::string className() const override { return "HospitalSelectView"; }
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }
-    const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
     const std::shared_ptr<platform::TableView>& tableview() const { return tableview_; }
-    const std::shared_ptr<platform::Button>& leftButton() const { return leftButton_; }
-    const std::shared_ptr<platform::Button>& rightButton() const { return rightButton_; }
     const HospitalPicker& picker() const { return picker_; }
 
     // Adds the panel to the key window.

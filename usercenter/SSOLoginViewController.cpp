@@ -87,6 +87,7 @@ void SSOLoginViewController::resetView() {
     caption->setBackgroundColor(Color::clear());
     view()->addSubview(caption);
     userLabel_ = Label::create({40, caption->frame().maxY(), 240, 40});
+    userLabel_->setAccessibilityLabel("用户");
     userLabel_->setText(accountText(UserData_));
     userLabel_->setFont(Font::systemFontOfSize(16));
     userLabel_->setTextColor(Color::blue());
@@ -104,6 +105,7 @@ void SSOLoginViewController::resetView() {
     addAction(*quick, &SSOLoginViewController::submitAction);
     view()->addSubview(quick);
     quickButton_ = quick;
+    quickButton_->setAccessibilityLabel("快速登录");
     auto change = Button::buttonWithType(ButtonType::Custom);
     change->setFrame({width - 73, quick->frame().maxY() + 15, 58, 30});
     change->setTitle("切换帐号", StateNormal);

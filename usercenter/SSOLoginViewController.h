@@ -28,8 +28,6 @@ public:
     static std::string accountText(const platform::Json& record);
 
     void viewDidLoad() override;
-    const std::shared_ptr<platform::Label>& userLabel() const { return userLabel_; }
-    const std::shared_ptr<platform::Button>& quickButton() const { return quickButton_; }
 
 protected:
     SSOLoginViewController() { setHidesBottomBarWhenPushed(true); }

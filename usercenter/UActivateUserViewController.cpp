@@ -21,6 +21,7 @@ void UActivateUserViewController::viewDidLoad() {
     countdown_ = addCodeButton(*box, "剩余%d秒", &UActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
     submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "激活", &UActivateUserViewController::SubmitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void UActivateUserViewController::getSMSWordAction() {
@@ -99,8 +100,10 @@ void UEmailActivateUserViewController::viewDidLoad() {
     box->addSubview(hint);
     sendEmailButton_ = addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
                                      &UEmailActivateUserViewController::SendEmailAction);
+    sendEmailButton_->setAccessibilityLabel("发送邮件");
     submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录",
                                   &UEmailActivateUserViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void UEmailActivateUserViewController::SendEmailAction() {

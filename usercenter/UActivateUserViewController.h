@@ -35,7 +35,6 @@ public:
                                     const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
@@ -79,8 +78,6 @@ public:
                                            const std::shared_ptr<NUserDataService>& service) override;
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
-
-    const std::shared_ptr<platform::Button>& sendEmailButton() const { return sendEmailButton_; }
 
 protected:
     UEmailActivateUserViewController() = default;

@@ -17,11 +17,13 @@ void UBingEmailViewController::viewDidLoad() {
     auto box = footer(80);
     submitButton_ =
         addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
     emailPicker_ =
         QDVDropDownEmailList::initWithDropFrame({left, kRowHeight, view()->bounds().width() - left - 15, 100});
+    emailPicker_->setAccessibilityLabel("邮箱候选");
     emailPicker_->setDelegate(std::weak_ptr<QDVDropDownEmailListDelegate>(self<UBingEmailViewController>()));
     emailPicker_->setHidden(true);
     table()->addSubview(emailPicker_);

@@ -31,9 +31,6 @@ public:
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-    const std::shared_ptr<QDVDropDownEmailList>& emailPicker() const { return emailPicker_; }
-
 protected:
     UBingEmailViewController() = default;
 

@@ -28,6 +28,7 @@ void UBingTelViewController::viewDidLoad() {
     countdown_->setNumberField(fieldView("mobile"));
     countdown_->setDisablesButton(!forLogin());
     submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "绑定", &UBingTelViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void UBingTelViewController::getSMSWordAction() {
@@ -97,6 +98,7 @@ void UBingTelForAcViewController::viewDidLoad() {
     if (auto box = table()->tableFooterView()) {
         skipButton_ = addTextButton(*box, {box->bounds().width() - 95, 104, 80, 26}, "跳过",
                                     &UBingTelForAcViewController::backAction);
+        skipButton_->setAccessibilityLabel("跳过");
         skipButton_->setHidden(!isNeedBack());
     }
     if (!isNeedBack()) {

@@ -32,7 +32,6 @@ public:
                                          const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
@@ -63,7 +62,6 @@ public:
 
     void viewDidLoad() override;
     void backAction() override;
-    const std::shared_ptr<platform::Button>& skipButton() const { return skipButton_; }
 
 protected:
     UBingTelForAcViewController() = default;

@@ -20,6 +20,7 @@ void UChangePasswordViewController::viewDidLoad() {
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
                                   &UChangePasswordViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void UChangePasswordViewController::submitAction() {

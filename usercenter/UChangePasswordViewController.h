@@ -23,8 +23,6 @@ public:
     void OtherUserRequestFailWithMessage(const OptionalText& message,
                                          const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-
 protected:
     UChangePasswordViewController() = default;
 

@@ -28,6 +28,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     segmentControl_ = MyTheSegmentControl::initWithFrame(
         {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
         "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
+    segmentControl_->setAccessibilityLabel("找回方式");
     segmentControl_->layoutSubviews();
     const char* captions[] = {"手机找回", "邮箱找回"};
     for (const auto& half : segmentControl_->buttons()) {
@@ -45,6 +46,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
     submitButton_ =
         addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
+    submitButton_->setAccessibilityLabel("提交");
     addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
                   &UForgetPassWordViewController::needHelpAction);
 
@@ -53,9 +55,11 @@ void UForgetPassWordViewController::viewDidLoad() {
     emailPanel_->setBackgroundColor(Color::clear());
     sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送",
                                      &UForgetPassWordViewController::emailSubmitAction);
+    sendEmailButton_->setAccessibilityLabel("发送邮件");
     addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
                   &UForgetPassWordViewController::needHelpAction);
     emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
+    emailPicker_->setAccessibilityLabel("邮箱候选");
     emailPicker_->setDelegate(weak);
     emailPicker_->setHidden(true);
     emailPanel_->addSubview(emailPicker_);

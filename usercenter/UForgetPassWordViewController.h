@@ -50,11 +50,7 @@ public:
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<MyTheSegmentControl>& segmentControl() const { return segmentControl_; }
-    const std::shared_ptr<QDVDropDownEmailList>& emailPicker() const { return emailPicker_; }
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-    const std::shared_ptr<platform::Button>& sendEmailButton() const { return sendEmailButton_; }
 
 protected:
     UForgetPassWordViewController() = default;

@@ -53,6 +53,7 @@ void UIdentityFormViewController::viewDidLoad() {
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
                                   &UIdentityFormViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {

@@ -20,7 +20,6 @@ public:
     void submitAction();
     // Opens the hospital or school panel for the place field.
     void openPlacePanel();
-    const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
 
     void viewDidLoad() override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
@@ -33,7 +32,6 @@ public:
                                     const std::shared_ptr<NUserDataService>& service) override;
     void backAction() override;
 
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
     // The id of the entry showing text in a list; 0 when none does.
     static long long idOf(const Entries& entries, const std::string& text);
 

@@ -36,6 +36,7 @@ void ULoginViewController::viewDidLoad() {
     warn->setBackgroundColor(Color::clear());
     box->addSubview(warn);
     submitButton_ = addMainButton(*box, {15, 30, width - 30, 40}, "登录", &ULoginViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
     forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
     registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }

@@ -30,8 +30,6 @@ public:
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
 
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-
 protected:
     ULoginViewController() = default;
 

@@ -90,7 +90,9 @@ void UProfileViewController::viewDidLoad() {
     // The number and the address change only through binding.
     for (const char* key : {kMobile, kEmail}) fieldView(key)->setTextColor(Color::darkGray());
     BingTelButton_ = bindButton(&UProfileViewController::BingTelAction);
+    BingTelButton_->setAccessibilityLabel("绑定手机");
     BingEmailButton_ = bindButton(&UProfileViewController::BingEmailAction);
+    BingEmailButton_->setAccessibilityLabel("绑定邮箱");
     for (auto [key, button] : {std::pair{kMobile, BingTelButton_}, std::pair{kEmail, BingEmailButton_}}) {
         auto shown = fieldView(key);
         shown->setRightView(button);
@@ -101,6 +103,7 @@ void UProfileViewController::viewDidLoad() {
     auto box = footer(140);
     submitButton_ =
         addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
     addFooterButtons(*box, 70);
     isChange_ = false;
     showWaitView();
@@ -393,6 +396,7 @@ void UBecomeDoctorViewController::viewDidLoad() {
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存",
                                   &UBecomeDoctorViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {

@@ -30,10 +30,6 @@ public:
 
     bool isChange() const { return isChange_; }
     const platform::Json& UserInfoData() const { return UserInfoData_; }
-    const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
-    const std::shared_ptr<platform::Button>& BingTelButton() const { return BingTelButton_; }
-    const std::shared_ptr<platform::Button>& BingEmailButton() const { return BingEmailButton_; }
 
     void viewDidLoad() override;
     void backAction() override;
@@ -158,8 +154,6 @@ public:
 
     void submitAction();
     void openPlacePanel();
-    const std::shared_ptr<HospitalSelectView>& HospitalView() const { return panel_; }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
 
     void viewDidLoad() override;
     void backAction() override;

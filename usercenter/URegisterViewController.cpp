@@ -26,6 +26,7 @@ void URegisterViewController::viewDidLoad() {
     countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
     submitButton_ = addMainButton(*box, {15, 56, width - 30, 40}, "注册", &URegisterViewController::SubmitAction);
+    submitButton_->setAccessibilityLabel("提交");
     addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
     addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
 }

@@ -39,6 +39,7 @@ void USMSCheckViewController::viewDidLoad() {
     auto box = footer(260);
     const float width = box->bounds().width();
     messageLabel_ = Label::create({15, 8, width - 30, 96});
+    messageLabel_->setAccessibilityLabel("短信说明");
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setFont(Font::systemFontOfSize(15));
     messageLabel_->setTextAlignment(TextAlignment::Center);
@@ -53,6 +54,7 @@ void USMSCheckViewController::viewDidLoad() {
     box->addSubview(warnLabel_);
     sendMessageButton_ =
         addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
+    sendMessageButton_->setAccessibilityLabel("发送验证码");
     sendMessageButton_->setHidden(true);
 }
 
@@ -226,12 +228,15 @@ void USMSRegisterViewController::viewDidLoad() {
     };
     // Terms agreed while the box is not selected; news wanted while it is.
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
+    selectClauseButton_->setAccessibilityLabel("同意条款");
     caption(48, 6, 100, "我已阅读并同意");
     addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
+    acceptMessageButton_->setAccessibilityLabel("接收短信");
     acceptMessageButton_->setSelected(true);
     caption(48, 40, width - 63, "接收Morvenleaf资讯");
     submitButton_ = addMainButton(*box, {15, 84, width - 30, 40}, "注册", &USMSRegisterViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {

@@ -39,9 +39,6 @@ public:
     void messageComposeViewControllerDidFinish(platform::MessageComposeViewController& controller,
                                                platform::MessageComposeResult result) override;
 
-    const std::shared_ptr<platform::Label>& messageLabel() const { return messageLabel_; }
-    const std::shared_ptr<platform::Button>& sendMessageButton() const { return sendMessageButton_; }
-
     ~USMSCheckViewController() override;
 
 protected:
@@ -90,10 +87,6 @@ public:
                                            const std::shared_ptr<NUserDataService>& service) override;
     void UserRequestFailWithMessage(const OptionalText& message,
                                     const std::shared_ptr<NUserDataService>& service) override;
-
-    const std::shared_ptr<platform::Button>& selectClauseButton() const { return selectClauseButton_; }
-    const std::shared_ptr<platform::Button>& acceptMessageButton() const { return acceptMessageButton_; }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
 
 protected:
     USMSRegisterViewController() = default;

@@ -46,6 +46,7 @@ void USelectIdentityViewController::viewDidLoad() {
         caption->setTextAlignment(TextAlignment::Center);
         caption->setBackgroundColor(Color::clear());
         box->addSubview(caption);
+        button->setAccessibilityLabel(captions[i]);
         (i == 0 ? docButton_ : stuButton_) = button;
     }
 }

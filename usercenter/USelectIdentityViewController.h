@@ -15,9 +15,6 @@ public:
     // Closes the whole flow: dismisses it when presented, else back to the root screen.
     void backAction() override;
 
-    const std::shared_ptr<platform::Button>& docButton() const { return docButton_; }
-    const std::shared_ptr<platform::Button>& stuButton() const { return stuButton_; }
-
 protected:
     USelectIdentityViewController() = default;
 

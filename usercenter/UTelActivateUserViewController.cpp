@@ -23,6 +23,7 @@ void UTelActivateUserViewController::viewDidLoad() {
     countdown_->setNumberField(fieldView("mobile"));
     submitButton_ =
         addMainButton(*box, {15, 56, width - 30, 40}, "激活", &UTelActivateUserViewController::submitAction);
+    submitButton_->setAccessibilityLabel("提交");
 }
 
 void UTelActivateUserViewController::getSMSWordAction() {

@@ -36,7 +36,6 @@ public:
                                     const std::shared_ptr<NUserDataService>& service) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
-    const std::shared_ptr<platform::Button>& submitButton() const { return submitButton_; }
 
 protected:
     UTelActivateUserViewController() = default;

@@ -56,6 +56,7 @@ void WebMessageViewController::viewDidLoad() {
     // The page has no form: the web view takes the whole screen.
     if (table()) table()->setHidden(true);
     webView_ = WebView::create(view()->bounds());
+    webView_->setAccessibilityLabel("网页");
     webView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     webView_->setDelegate(std::static_pointer_cast<WebViewDelegate>(self<WebMessageViewController>()));
     view()->addSubview(webView_);

@@ -25,7 +25,6 @@ public:
 
     const std::string& url() const { return url_; }
     void setUrl(const std::string& url) { url_ = url; }
-    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
 
     void backAction() override;
 

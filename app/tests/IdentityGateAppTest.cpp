@@ -73,7 +73,7 @@ TEST_F(IdentityGateAppTest, BackFromTheIdentityScreenShowsTheTabsFirstScreenInIt
     ASSERT_TRUE(login);
     ASSERT_TRUE(typeText(login->fieldView("account"), "13800000003"));
     ASSERT_TRUE(typeText(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(login->submitButton()));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
     ASSERT_TRUE(waitIdle());
     advance(2);
     auto asked = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());

@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(login);
         ASSERT_TRUE(retype(login->fieldView("account"), account));
         ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
-        ASSERT_TRUE(tap(login->submitButton()));
+        ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
         ASSERT_TRUE(waitIdle());
         advance(2);
     }
@@ -107,7 +107,8 @@ protected:
     void answerThePrompt(bool registration) {
         auto prompt = findFirst<NTPopLoginWarn>();
         ASSERT_TRUE(prompt) << "the log-in prompt";
-        ASSERT_TRUE(tap(registration ? prompt->registerButton() : prompt->loginButton()));
+        ASSERT_TRUE(tap(registration ? findLabelIn<platform::Button>(prompt, "免费注册")
+                                     : findLabelIn<platform::Button>(prompt, "登录")));
         advance(1);
     }
     // The registration screen on top of the flow: a new number, the code the service sent, a password.
@@ -119,7 +120,7 @@ protected:
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(typeText(screen->fieldView("code"), lastCode(mobile)));
         ASSERT_TRUE(typeText(screen->fieldView("password"), "abc123"));
-        ASSERT_TRUE(tap(screen->submitButton()));
+        ASSERT_TRUE(tap(findLabelIn<platform::Button>(screen, "提交")));
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(flowTopAs<USelectIdentityViewController>()) << "the new account asks for an identity";
     }

@@ -43,13 +43,13 @@ TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect
     // Pictures over mobile data: allowed until the switch is turned off.
     platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
     EXPECT_TRUE(app->isWiFiConnect());
-    tap(settings->saveButton());
+    tap(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关"));
     EXPECT_FALSE(app->isWiFiConnect());
     EXPECT_TRUE(ApplicationConfig::boolValue("isLoadImgOn3G"));
 
     // Push messages: off at once.
     EXPECT_TRUE(platform::Application::shared().isRegisteredForRemoteNotifications());
-    tap(settings->SendMessageButton());
+    tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
     EXPECT_FALSE(platform::Application::shared().isRegisteredForRemoteNotifications());
     EXPECT_TRUE(app->isGetMessage());
 }

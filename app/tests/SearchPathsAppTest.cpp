@@ -66,7 +66,7 @@ TEST_F(SearchPathsAppTest, NothingFoundLeadsToTheFeedbackPageWhoseCloseCallComes
     ASSERT_TRUE(feedback) << "the static page with the call bridge";
     EXPECT_EQ(feedback->title(), "产品反馈");
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(feedback->webView()->followLinkWithText("提交反馈"));
+    ASSERT_TRUE(findLabelIn<platform::WebView>(feedback, "网页")->followLinkWithText("提交反馈"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(nav->topViewController(), search) << "the page's close call took the reader back";
 }

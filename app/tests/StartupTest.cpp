@@ -67,7 +67,10 @@ TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
     auto name = platform::ViewQuery::findText("妇产科");
     auto tile = name ? std::dynamic_pointer_cast<NTParentSpeialtesView>(name->superview()) : nullptr;
     ASSERT_TRUE(tile);
-    tile->SelectBtn()->sendActionsForControlEvents(platform::TouchUpInside);
+    auto choose =
+        std::dynamic_pointer_cast<NTParentSpeialtesButton>(platform::ViewQuery::findLabelIn(tile, "选择专科"));
+    ASSERT_TRUE(choose);
+    choose->sendActionsForControlEvents(platform::TouchUpInside);
     auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
     ASSERT_TRUE(save);
     save->sendActionsForControlEvents(platform::TouchUpInside);

@@ -85,7 +85,7 @@ TEST_F(WaitingChoiceTest, ALogInSendsItWhenTheLaunchCouldNot) {
     ASSERT_TRUE(login);
     ASSERT_TRUE(typeText(login->fieldView("account"), "13800000001"));
     ASSERT_TRUE(typeText(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(login->submitButton()));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
     ASSERT_TRUE(waitIdle());
     advance(2);
 

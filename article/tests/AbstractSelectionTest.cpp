@@ -26,7 +26,7 @@ TEST_F(AbstractSelection, AHeldPressShowsTheMenuAndCopyTakesTheWord) {
     item["descriptionchn"] = "Heart failure 治疗";
     writeItemFile(item);
     open(item["itemID"]);
-    auto text = page->textView();
+    auto text = findLabelIn<platform::TextView>(page, "摘要");
     ASSERT_NE(text, nullptr);
     Pasteboard::generalPasteboard().setString("");
     EXPECT_FALSE(isShowing("拷贝"));

@@ -61,7 +61,7 @@ protected:
                 return jsonText(entry, "attachpath").value_or("").substr(baseUrl().size());
         return {};
     }
-    std::string title() const { return page->PDFButton()->titleForState(StateNormal); }
+    std::string title() const { return findLabelIn<platform::Button>(page, "全文")->titleForState(StateNormal); }
     std::size_t addressRequests() const {
         return services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF").size();
     }
@@ -74,27 +74,28 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     Json item = withOneFullText();
     const std::string id = fullTextId(item);
     open(item["itemID"]);
-    ASSERT_NE(page->PDFButton(), nullptr);
-    EXPECT_EQ(page->PDFButton()->tag(), FullTextController::kSingleTag);
+    ASSERT_NE(findLabelIn<platform::Button>(page, "全文"), nullptr);
+    EXPECT_EQ(findLabelIn<platform::Button>(page, "全文")->tag(), FullTextController::kSingleTag);
     EXPECT_EQ(title(), "下载PDF");
-    EXPECT_EQ(page->PDFButton()->frame(),
-              (Rect{page->PDFButton()->frame().origin.x, page->PDFButton()->frame().origin.y, 80, 35}));
+    EXPECT_EQ(findLabelIn<platform::Button>(page, "全文")->frame(),
+              (Rect{findLabelIn<platform::Button>(page, "全文")->frame().origin.x,
+                    findLabelIn<platform::Button>(page, "全文")->frame().origin.y, 80, 35}));
 
     // The file's reply is held back, so what the button shows before the first byte is seen whatever
     // the machine's speed.
     services.server->setFailure(fullTextPath(item), "", standin::Failure::hang());
-    tap(page->PDFButton());
+    tap(findLabelIn<platform::Button>(page, "全文"));
     ASSERT_EQ(addressRequests(), 1u);
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF")[0].param("attachId"), id);
-    EXPECT_FALSE(page->PDFButton()->isEnabled());
+    EXPECT_FALSE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
     services.server->clearFailure(fullTextPath(item), "");
     services.server->releaseHung();
     ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30));
-    EXPECT_TRUE(page->PDFButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
     EXPECT_TRUE(Sandbox::fileExists(userFile("7", id)));
 
     // The finished file opens without another request, full screen over the page.
-    tap(page->PDFButton());
+    tap(findLabelIn<platform::Button>(page, "全文"));
     advance(1);
     EXPECT_EQ(addressRequests(), 1u);
     auto viewer = std::dynamic_pointer_cast<PdfViewController>(nav->presentedViewController());
@@ -114,7 +115,7 @@ TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
     open(item["itemID"]);
 
     share->loggedIn = false;
-    tap(page->PDFButton());
+    tap(findLabelIn<platform::Button>(page, "全文"));
     advance(1);
     EXPECT_TRUE(isShowing("免费注册"));  // the log-in prompt
     ASSERT_TRUE(tapText("登录"));
@@ -125,14 +126,14 @@ TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
     share->loggedIn = true;
     for (long long status : {-1LL, 0LL}) {
         share->status = status;
-        tap(page->PDFButton());
+        tap(findLabelIn<platform::Button>(page, "全文"));
         advance(1);
         EXPECT_NE(nav->topViewController(), page) << status;
         nav->popToViewController(page, false);
         advance(1);
     }
     EXPECT_EQ(addressRequests(), 0u);
-    EXPECT_TRUE(page->PDFButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
     EXPECT_EQ(title(), "下载PDF");
 }
 
@@ -141,7 +142,7 @@ TEST_F(ArticleFullText, GoingBackLetsTheDownloadRunAndALaterPageFollowsIt) {
     const std::string id = fullTextId(item);
     open(item["itemID"]);
     holdReplies(fullTextPath(item));
-    tap(page->PDFButton());
+    tap(findLabelIn<platform::Button>(page, "全文"));
     ASSERT_TRUE(waitHeld());
     auto first = page;
     tapBack(first);
@@ -165,11 +166,11 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
     list.push_back({{"id", "590010"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});
     writeItemFile(item);
     open(item["itemID"]);
-    EXPECT_EQ(page->PDFButton()->tag(), FullTextController::kSeveralTag);
+    EXPECT_EQ(findLabelIn<platform::Button>(page, "全文")->tag(), FullTextController::kSeveralTag);
     EXPECT_EQ(title(), "PDF(3)");
-    tap(page->PDFButton());
+    tap(findLabelIn<platform::Button>(page, "全文"));
     advance(1);
-    auto sheet = page->fullText()->PDFDownLoadView();
+    auto sheet = findLabel<NTPDFDowwnloadView>("选择全文");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->superview(), window());
     EXPECT_EQ(sheet->buttons().size(), 3u);

@@ -67,14 +67,16 @@ protected:
         ASSERT_NE(items.back()->customView(), nullptr);
         tap(items.back()->customView());
     }
+    // The article page's bottom bar, where it is drawn (the navigation's tool bar).
+    std::shared_ptr<ToolBarView> articleBar() const { return findLabel<ToolBarView>("文章工具栏", false); }
     // The text size picked in the page's "Aa" panel: the panel opened from the bar when it is not
     // showing, then its smaller or larger button.
     void pickTextSize(bool larger) {
-        auto panel = page->navmore();
+        auto panel = findLabel<NTNavMoreView>("更多选项", false);
         if (!panel || panel->isHidden())
             for (const auto& item : page->navigationItem()->rightBarButtonItems())
                 if (item->customView()) tap(item->customView());
-        panel = page->navmore();
+        panel = findLabel<NTNavMoreView>("更多选项", false);
         ASSERT_NE(panel, nullptr);
         ASSERT_FALSE(panel->isHidden());
         tap(panel->box()->viewWithTag(larger ? 2046 : 1024));

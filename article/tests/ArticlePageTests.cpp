@@ -42,24 +42,24 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     item["descriptionchn"] = "目的<br>探讨&nbsp;疗效。";
     writeItemFile(item);
     open(item["itemID"]);
-    ASSERT_NE(page->textView(), nullptr);
-    EXPECT_EQ(page->textView()->text(), "目的\n探讨疗效。");
+    ASSERT_NE(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->text(), "目的\n探讨疗效。");
     EXPECT_TRUE(page->isChinese());
-    EXPECT_FALSE(page->changeLanguage()->isHidden());
-    EXPECT_FALSE(page->sourceText()->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::Label>(page, "来源")->isHidden());
     EXPECT_EQ(platform::EditMenu::sharedMenu().menuItems().size(), 1u);
-    const float top = page->textView()->frame().origin.y;
+    const float top = findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y;
 
-    tap(page->changeLanguage());
+    tap(findLabelIn<platform::Button>(page, "切换语言"));
     EXPECT_EQ(page->type(), "description");
     EXPECT_FALSE(page->isChinese());
-    EXPECT_TRUE(page->sourceText()->isHidden());
-    EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, top);
+    EXPECT_TRUE(findLabelIn<platform::Label>(page, "来源")->isHidden());
+    EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 中英转换Btn_ChToEn"));
 
-    tap(page->changeLanguage());
+    tap(findLabelIn<platform::Button>(page, "切换语言"));
     EXPECT_EQ(page->type(), "descriptionchn");
-    EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, top);
+    EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 英中转换Btn_EnToCh"));
     EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) !=
                 share->reads.end());
@@ -89,7 +89,7 @@ TEST_F(ArticlePage, TheTitleFitsAndTheStatusBarTextTurnsDarkUntilBack) {
     EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::Default);
 
     // The language button is its picture alone: no title beside it, the picture on the tap area.
-    auto language = page->changeLanguage();
+    auto language = findLabelIn<platform::Button>(page, "切换语言");
     EXPECT_TRUE(language->titleRect().isEmpty());
     EXPECT_EQ(language->imageRect(), language->bounds());
 
@@ -113,11 +113,12 @@ TEST_F(ArticlePage, SwitchingToAShorterAbstractFarDownShowsItsBeginning) {
     drag(scroll, scroll->contentSize().height);
     advance(3);
     ASSERT_GT(scroll->contentOffset().y, 1000);
-    tap(page->changeLanguage());
+    tap(findLabelIn<platform::Button>(page, "切换语言"));
     advance(1);
-    const float top = page->textView()->frame().origin.y;
+    const float top = findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y;
     EXPECT_LE(scroll->contentOffset().y, top);
-    EXPECT_GT(scroll->contentOffset().y + scroll->bounds().height(), page->textView()->frame().maxY());
+    EXPECT_GT(scroll->contentOffset().y + scroll->bounds().height(),
+              findLabelIn<platform::TextView>(page, "摘要")->frame().maxY());
     EXPECT_NE(dumpScreen().find("Objective: a short English abstract."), std::string::npos);
 }
 
@@ -143,7 +144,8 @@ TEST_F(ArticlePage, APictureAlreadyCachedPlacesItselfWhileThePageIsBuilt) {
     auto badge = page->pictureView()->viewWithTag(7001);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->frame().maxX(), 320);  // the badge sits at the picture's right edge, on screen
-    EXPECT_NEAR(page->textView()->frame().origin.y, page->pictureView()->superview()->frame().origin.y + 250, 1);
+    EXPECT_NEAR(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y,
+                page->pictureView()->superview()->frame().origin.y + 250, 1);
     nav->popViewController(false);
     advance(1);
     page.reset();
@@ -156,25 +158,26 @@ TEST_F(ArticlePage, APictureAlreadyCachedPlacesItselfWhileThePageIsBuilt) {
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->frame().maxX(), 200);
     EXPECT_EQ(badge->frame().maxY(), 150);
-    EXPECT_NEAR(page->textView()->frame().origin.y, page->pictureView()->superview()->frame().origin.y + 160, 1);
-    EXPECT_FALSE(page->indexText()->isHidden());
+    EXPECT_NEAR(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y,
+                page->pictureView()->superview()->frame().origin.y + 160, 1);
+    EXPECT_FALSE(findLabelIn<platform::Label>(page, "文献索引")->isHidden());
 }
 
 TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
     Json item = typed(1);
     writeItemFile(item);
     open(item["itemID"]);
-    const float small = page->textView()->frame().size.height;
-    auto first = page->textView();
+    const float small = findLabelIn<platform::TextView>(page, "摘要")->frame().size.height;
+    auto first = findLabelIn<platform::TextView>(page, "摘要");
     pickTextSize(true);
     EXPECT_EQ(page->fontSize(), 1);
-    EXPECT_GT(page->textView()->frame().size.height, small);
-    auto second = page->textView();
+    EXPECT_GT(findLabelIn<platform::TextView>(page, "摘要")->frame().size.height, small);
+    auto second = findLabelIn<platform::TextView>(page, "摘要");
     EXPECT_NE(first, second);
     pickTextSize(true);
-    EXPECT_EQ(page->textView(), second);  // the same size again changes nothing
-    const Rect abstract = page->textView()->frame();
-    EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y, abstract.maxY() + 10);
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), second);  // the same size again changes nothing
+    const Rect abstract = findLabelIn<platform::TextView>(page, "摘要")->frame();
+    EXPECT_FLOAT_EQ(findLabelIn<platform::Label>(page, "文献索引")->frame().origin.y, abstract.maxY() + 10);
     EXPECT_GE(page->scrollView()->contentSize().height, abstract.maxY() + 50);
 }
 
@@ -190,21 +193,24 @@ TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPag
         SCOPED_TRACE(c.name);
         writeItemFile(c.item);
         open(c.item["itemID"]);
-        ASSERT_NE(page->noticeLabel(), nullptr);
-        EXPECT_EQ(page->noticeLabel()->text(), CycleContentViewController::kNoAbstract);
-        EXPECT_EQ(page->textView(), nullptr);
-        EXPECT_TRUE(page->changeLanguage()->isHidden());
-        EXPECT_FLOAT_EQ(page->indexText()->frame().origin.y - page->noticeLabel()->frame().origin.y, 70);
-        EXPECT_GE(page->scrollView()->contentSize().height, page->indexText()->frame().maxY());
+        ASSERT_NE(findLabelIn<platform::Label>(page, "无摘要"), nullptr);
+        EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), CycleContentViewController::kNoAbstract);
+        EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
+        EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
+        EXPECT_FLOAT_EQ(findLabelIn<platform::Label>(page, "文献索引")->frame().origin.y -
+                            findLabelIn<platform::Label>(page, "无摘要")->frame().origin.y,
+                        70);
+        EXPECT_GE(page->scrollView()->contentSize().height,
+                  findLabelIn<platform::Label>(page, "文献索引")->frame().maxY());
         pickTextSize(true);  // nothing to lay out again
-        EXPECT_EQ(page->textView(), nullptr);
+        EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
         nav->popViewController(false);
         advance(1);
     }
     open("999999");
-    EXPECT_EQ(page->noticeLabel()->text(), CycleContentViewController::kNoAbstract);
+    EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), CycleContentViewController::kNoAbstract);
     EXPECT_EQ(page->item().itemName, "");
-    EXPECT_EQ(page->toolBar()->commentView()->titleForState(StateNormal), "");
+    EXPECT_EQ(articleBar()->commentView()->titleForState(StateNormal), "");
     EXPECT_TRUE(Sandbox::fileExists(ReadPlist::init()->getListPath("999999")));
 }
 
@@ -216,8 +222,8 @@ TEST_F(ArticlePage, AHandedRowWinsOverTheItemFile) {
     row["commentNum"] = 42;
     open(item["itemID"], row);
     EXPECT_EQ(page->item().itemName, "列表中的题目");
-    EXPECT_EQ(page->toolBar()->commentView()->titleForState(StateNormal), "42");
-    EXPECT_TRUE(page->changeLanguage()->isHidden());
+    EXPECT_EQ(articleBar()->commentView()->titleForState(StateNormal), "42");
+    EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
 }
 
 TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
@@ -229,7 +235,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     };
 
     share->loggedIn = false;
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     advance(1);
     // The log-in prompt over the window; its "登录" presents the log-in flow.
     EXPECT_TRUE(isShowing("免费注册"));
@@ -242,12 +248,12 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
 
     share->loggedIn = true;
     share->status = -1;
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
     share->status = 0;
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
@@ -258,21 +264,21 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++notices; });
     // A second tap while the first request is held back is ignored.
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
-    tap(page->toolBar()->favoritesView());
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     services.server->clearFailure(standin::paths::kLiterature, "SubmitUserFavData");
     services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(requests(), 1u);
     EXPECT_TRUE(page->isFav());
-    EXPECT_TRUE(page->toolBar()->favoritesView()->isSelected());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
     EXPECT_TRUE(recorded("NCollec 收藏"));
 
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
     const auto before = share->favourites;
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     ASSERT_TRUE(
         runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(page->isFav());
@@ -283,7 +289,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
         standin::paths::kLiterature, "SubmitUserFavData",
         standin::Failure::body(R"({"resultObj":{"result":false,"reason":"忙"},"obj":[{"itemUID":"other-1"}]})"));
     // The favourite button, first on the tool bar at the foot of the page.
-    const Rect bar = page->toolBar()->convertRectToView(page->toolBar()->bounds(), nullptr);
+    const Rect bar = articleBar()->convertRectToView(articleBar()->bounds(), nullptr);
     tapAt({bar.minX() + 32, bar.minY() + 22});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favourites, (std::vector<std::string>{"other-1"}));
@@ -291,7 +297,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     share->favourites = before;
 
     services.server->clearFailures();
-    tap(page->toolBar()->favoritesView());
+    tap(articleBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(page->isFav());
     EXPECT_FALSE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
@@ -306,7 +312,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     writeItemFile(item);
     open(item["itemID"]);
     share->loggedIn = true;
-    tap(page->toolBar()->moreView());
+    tap(findLabelIn<platform::Button>(articleBar(), "更多"));
     ASSERT_TRUE(tapText("分享"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -325,7 +331,7 @@ TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
     item["descriptionchn"] = "A&B=C 治疗";
     writeItemFile(item);
     open(item["itemID"]);
-    auto text = page->textView();
+    auto text = findLabelIn<platform::TextView>(page, "摘要");
     text->becomeFirstResponder();
     EditMenu::sharedMenu().setTargetRect({}, text);
     EXPECT_TRUE(EditMenu::sharedMenu().visibleItems().empty());
@@ -354,7 +360,7 @@ TEST_F(ArticlePage, BackStopsOnlyItsOwnPlayersAndRecordsThePageTime) {
     open(item["itemID"]);
     auto first = page;
     auto player = first->soundViews().front();
-    tap(player->playButton());
+    tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
     // Another article page going back does not touch this player.
     open(item["itemID"]);
@@ -374,21 +380,21 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     Json item = typed(1);
     writeItemFile(item);
     open(item["itemID"]);
-    auto bar = page->toolBar();
-    EXPECT_NEAR(bar->moreView()->frame().origin.x, 256, 0.01);
-    tap(bar->moreView());
-    ASSERT_NE(bar->ToolBarMoreView(), nullptr);
-    EXPECT_FALSE(bar->ToolBarMoreView()->isHidden());
-    tap(bar->moreView());
-    EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
-    tap(bar->moreView());
-    EXPECT_FALSE(bar->ToolBarMoreView()->isHidden());
+    auto bar = articleBar();
+    EXPECT_NEAR(findLabelIn<platform::Button>(bar, "更多")->frame().origin.x, 256, 0.01);
+    tap(findLabelIn<platform::Button>(bar, "更多"));
+    ASSERT_NE(findLabel<NTNavMoreView>("工具栏更多", false), nullptr);
+    EXPECT_FALSE(findLabel<NTNavMoreView>("工具栏更多", false)->isHidden());
+    tap(findLabelIn<platform::Button>(bar, "更多"));
+    EXPECT_TRUE(findLabel<NTNavMoreView>("工具栏更多", false)->isHidden());
+    tap(findLabelIn<platform::Button>(bar, "更多"));
+    EXPECT_FALSE(findLabel<NTNavMoreView>("工具栏更多", false)->isHidden());
     tapAt({10, 300});  // the veil
-    EXPECT_TRUE(bar->ToolBarMoreView()->isHidden());
+    EXPECT_TRUE(findLabel<NTNavMoreView>("工具栏更多", false)->isHidden());
 
     for (const auto& item : page->navigationItem()->rightBarButtonItems())
         if (item->customView()) tap(item->customView());  // "Aa"
-    auto panel = page->navmore();
+    auto panel = findLabel<NTNavMoreView>("更多选项", false);
     ASSERT_NE(panel, nullptr);
     EXPECT_NEAR(panel->box()->frame().origin.x, 320 - 200.3f, 0.01);
     tap(panel->box()->viewWithTag(2046));  // the larger text
@@ -408,7 +414,7 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
 
     Screen::main().setBounds({375, 667});
     auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});
-    EXPECT_NEAR(wide->moreView()->frame().origin.x, 311, 0.01);
+    EXPECT_NEAR(findLabelIn<platform::Button>(wide, "更多")->frame().origin.x, 311, 0.01);
     EXPECT_NEAR(wide->commentView()->frame().origin.x, 2 * (64 + 119.0f / 3), 0.01);
 }
 
@@ -417,7 +423,7 @@ TEST_F(ArticlePage, TheCommentCountReadsInsideTheBubble) {
     item["commentNum"] = 11;
     writeItemFile(item);
     open(item["itemID"]);
-    auto button = page->toolBar()->commentView();
+    auto button = articleBar()->commentView();
     window()->layoutIfNeeded();
     const Rect inButton = button->titleRect();
     const Point origin = button->convertPointToView(inButton.origin, nullptr);

@@ -241,7 +241,7 @@ TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(comments->textBgView()->isHidden());
-    tap(prompt->closeButton());
+    tap(findLabelIn<platform::Button>(prompt, "关闭"));
     advance(1);
     share->loggedIn = true;
     share->status = -1;

@@ -76,7 +76,9 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     const Size size = picture->image()->size();
     // At its own size, or scaled to the page's width when wider.
     EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
-    const float abstractTop = page->textView() ? page->textView()->frame().origin.y : 0;
+    const float abstractTop = findLabelIn<platform::TextView>(page, "摘要")
+                                  ? findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y
+                                  : 0;
     // To the viewer and back: the strip keeps its place.
     tap(picture);
     advance(1);
@@ -86,8 +88,8 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     advance(1);
     ASSERT_EQ(nav->topViewController(), page);
     EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
-    if (page->textView()) {
-        EXPECT_FLOAT_EQ(page->textView()->frame().origin.y, abstractTop);
+    if (findLabelIn<platform::TextView>(page, "摘要")) {
+        EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, abstractTop);
     }
 }
 
@@ -95,14 +97,14 @@ TEST_F(Companions, TheViewerPagesCaptionsAndTitleAndClampsThePage) {
     auto viewer = openViewer(5);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->title(), "1/5");
-    EXPECT_FALSE(viewer->footView()->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::View>(viewer, "图片说明")->isHidden());
     EXPECT_EQ(viewer->titleLabel()->text(), "图1");
     const float w = viewer->scrollView()->bounds().size.width;
     drag(viewer->scrollView(), 0, 2 * w);  // two pages on
     advance(1);
     EXPECT_EQ(viewer->title(), "3/5");
-    EXPECT_TRUE(viewer->footView()->isHidden());  // the third caption is empty
-    drag(viewer->scrollView(), 0, 40 * w);        // far past the last page
+    EXPECT_TRUE(findLabelIn<platform::View>(viewer, "图片说明")->isHidden());  // the third caption is empty
+    drag(viewer->scrollView(), 0, 40 * w);                                     // far past the last page
     advance(1);
     EXPECT_EQ(viewer->nowPage(), 4);
     EXPECT_EQ(viewer->title(), "5/5");
@@ -114,13 +116,13 @@ TEST_F(Companions, TheCaptionBarShowsFromTheStartAndATapOnItToggles) {
     auto viewer = openViewer(2);
     ASSERT_NE(viewer, nullptr);
     auto onScreen = [&] {
-        const auto bar = viewer->footView();
+        const auto bar = findLabelIn<platform::View>(viewer, "图片说明");
         return !bar->isHidden() && bar->frame().maxY() <= viewer->view()->bounds().height() &&
                bar->frame().origin.y < viewer->view()->bounds().height();
     };
     EXPECT_TRUE(onScreen());
     EXPECT_TRUE(isShowing("图1"));
-    tap(viewer->footView());
+    tap(findLabelIn<platform::View>(viewer, "图片说明"));
     advance(1);
     EXPECT_FALSE(onScreen());
     tap(viewer->pageAt(0));  // a tap on the picture brings it back, after the double-tap wait
@@ -183,17 +185,17 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     player->updateProgressTick();
     EXPECT_EQ(player->beginTime()->text(), "");
 
-    tap(player->playButton());
+    tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
     EXPECT_EQ(player->playPicture(), "player_pause.png");
     advance(1.5);
     EXPECT_EQ(player->beginTime()->text(), "00:01");
     EXPECT_EQ(player->durationTime()->text(), "00:06");
 
-    tap(player->playButton());  // pause
+    tap(findLabelIn<platform::Button>(player, "播放"));  // pause
     EXPECT_TRUE(player->streamer()->isPaused());
     EXPECT_EQ(player->playPicture(), "player_play.png");
-    tap(player->playButton());  // resume
+    tap(findLabelIn<platform::Button>(player, "播放"));  // resume
     EXPECT_TRUE(player->streamer()->isPlaying());
 
     player->progress()->setValue(4.0f);
@@ -201,13 +203,13 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     advance(0.5);
     EXPECT_EQ(player->beginTime()->text(), "00:04");
 
-    tap(player->stopButton());
+    tap(findLabelIn<platform::Button>(player, "停止"));
     EXPECT_EQ(player->streamer(), nullptr);
     EXPECT_TRUE(player->isFirst());
     EXPECT_EQ(player->beginTime()->text(), "");
     EXPECT_FLOAT_EQ(player->progress()->value(), 0);
 
-    tap(player->playButton());  // from the start again
+    tap(findLabelIn<platform::Button>(player, "播放"));  // from the start again
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
     advance(standin::SampleAV::kSoundSeconds + 1);
     EXPECT_EQ(player->streamer(), nullptr);  // the end drops the stream and resets the controls
@@ -222,7 +224,7 @@ TEST_F(Companions, ADroppedAudioConnectionShowsTheStreamersDialogAndResets) {
     auto player = page->soundViews().front();
     services.server->setFailure("/" + standin::SampleAV::soundPath(1), "", standin::Failure::drop());
     services.server->setFailure("/" + standin::SampleAV::soundPath(2), "", standin::Failure::drop());
-    tap(player->playButton());
+    tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() == nullptr; }));
     ASSERT_NE(topAlert(), nullptr);
     EXPECT_EQ(topAlert()->title(), AudioStreamer::kErrorTitle);
@@ -233,8 +235,9 @@ TEST_F(Companions, AVideoButtonPresentsTheMoviePlayerThatClosesItself) {
     Json item = withAttachments({"video"});
     writeItemFile(item);
     open(item["itemID"]);
-    ASSERT_FALSE(page->videoButtons().empty());
-    tap(page->videoButtons().front());
+    auto video = findLabelIn<platform::Button>(page, "播放视频");
+    ASSERT_TRUE(video);
+    tap(video);
     advance(1);
     auto player = std::dynamic_pointer_cast<MoviePlayerViewController>(nav->presentedViewController());
     ASSERT_NE(player, nullptr);

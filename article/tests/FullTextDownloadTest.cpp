@@ -113,7 +113,7 @@ TEST_F(FullTextDownloadTest, ABodyThatIsNotAPdfIsNeverKept) {
         auto alert = findFirst<AlertView>();
         if (*c.alert) {
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->endLabel()->text(), c.alert);
+            EXPECT_EQ(findLabelIn<platform::Label>(alert, "提示文字")->text(), c.alert);
         } else {
             EXPECT_FALSE(alert);
         }
@@ -207,7 +207,7 @@ TEST_F(FullTextDownloadTest, SeveralFullTextsOpenTheChoiceSheet) {
     EXPECT_EQ(title(controller), "PDF(3)");
     EXPECT_EQ(controller->button()->tag(), FullTextController::kSeveralTag);
     tap(controller->button());
-    auto sheet = controller->PDFDownLoadView();
+    auto sheet = findLabel<NTPDFDowwnloadView>("选择全文");
     ASSERT_TRUE(sheet);
     // Centred at x 160 and y H/2 - 20.
     EXPECT_EQ(sheet->panel()->frame(), platform::Rect(30, window()->bounds().height() / 2 - 100, 260, 160));
@@ -223,7 +223,7 @@ TEST_F(FullTextDownloadTest, SeveralFullTextsOpenTheChoiceSheet) {
     tapAt({5, 5});
     EXPECT_TRUE(sheet->isHidden());
     tap(controller->button());
-    EXPECT_EQ(controller->PDFDownLoadView(), sheet);
+    EXPECT_EQ(findLabel<NTPDFDowwnloadView>("选择全文"), sheet);
     EXPECT_FALSE(sheet->isHidden());
     tap(sheet->buttons()[1]);
     EXPECT_TRUE(sheet->isHidden());

@@ -225,7 +225,7 @@ protected:
             list->dragBy(0, finger);
             ASSERT_FLOAT_EQ(list->contentOffset().y, y);
         }
-        texts.push_back(host->header->refreshStatusLabel()->text());
+        texts.push_back(findLabelIn<platform::Label>(host->header, "刷新状态")->text());
         list->endDrag();
         advance(1);
     }
@@ -237,9 +237,9 @@ protected:
 TEST_F(PullDownHeader, SitsAboveTheContentAsTheListsLowestView) {
     EXPECT_EQ(list->subviews().front(), host->header);
     EXPECT_EQ(host->header->frame(), (Rect{0, -60, 320, 60}));
-    EXPECT_FALSE(host->header->refreshIndicator()->isAnimating());
-    EXPECT_EQ(host->header->refreshStatusLabel()->text(), "下拉可以刷新...");
-    EXPECT_FALSE(host->header->refreshLastUpdatedTimeLabel()->text().empty());
+    EXPECT_FALSE(findLabelIn<platform::ActivityIndicator>(host->header, "刷新中")->isAnimating());
+    EXPECT_EQ(findLabelIn<platform::Label>(host->header, "刷新状态")->text(), "下拉可以刷新...");
+    EXPECT_FALSE(findLabelIn<platform::Label>(host->header, "上次更新")->text().empty());
     EXPECT_EQ(host->header->owner(), list);
 }
 
@@ -273,10 +273,10 @@ TEST_F(PullDownHeader, LettingGoAtSixtyPointsOrMoreRefreshes) {
     list->beginDrag();
     list->dragBy(0, -140);
     advance(1);
-    EXPECT_NE(host->header->refreshArrowImageView()->transform(), AffineTransform::identity());
+    EXPECT_NE(findLabelIn<platform::ImageView>(host->header, "刷新箭头")->transform(), AffineTransform::identity());
     list->dragBy(0, 40);
     advance(1);
-    EXPECT_EQ(host->header->refreshArrowImageView()->transform(), AffineTransform::identity());
+    EXPECT_EQ(findLabelIn<platform::ImageView>(host->header, "刷新箭头")->transform(), AffineTransform::identity());
     list->endDrag();
     advance(1);
 }
@@ -290,7 +290,7 @@ TEST_F(PullDownHeader, NoDelegateNoCallAndScrollingWithoutADragChangesNothing) {
     // Moves that are no drag leave the header as it is.
     host->header->setDelegate(host);
     list->setContentOffset({0, -30});
-    EXPECT_EQ(host->header->refreshStatusLabel()->text(), "松开即刷新...");
+    EXPECT_EQ(findLabelIn<platform::Label>(host->header, "刷新状态")->text(), "松开即刷新...");
     list->setContentOffset({0, 0});
     EXPECT_TRUE(host->refreshed.empty());
 }

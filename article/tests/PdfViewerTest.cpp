@@ -118,10 +118,45 @@ protected:
         advance(0.05);
         return viewer;
     }
+    // The page scroller and the pages it holds, by page number, as drawn.
+    std::shared_ptr<platform::ScrollView> pageScroller(const std::shared_ptr<PdfViewController>& viewer) const {
+        return findLabelIn<platform::ScrollView>(viewer->view(), "文档页面");
+    }
+    std::map<int, std::shared_ptr<platform::PdfContentView>> pageViews(
+        const std::shared_ptr<PdfViewController>& viewer) const {
+        std::map<int, std::shared_ptr<platform::PdfContentView>> out;
+        for (const auto& sub : pageScroller(viewer)->subviews())
+            if (auto page = std::dynamic_pointer_cast<platform::PdfContentView>(sub))
+                out[static_cast<int>(page->tag())] = page;
+        return out;
+    }
+    std::shared_ptr<platform::PdfContentView> pageView(const std::shared_ptr<PdfViewController>& viewer,
+                                                       int page) const {
+        auto views = pageViews(viewer);
+        return views.count(page) ? views.at(page) : nullptr;
+    }
     std::vector<int> pagesInView(const std::shared_ptr<PdfViewController>& viewer) const {
         std::vector<int> out;
-        for (const auto& [page, view] : viewer->contentViews()) out.push_back(page);
+        for (const auto& [page, view] : pageViews(viewer)) out.push_back(page);
         return out;
+    }
+    std::shared_ptr<platform::View> pageBar(const std::shared_ptr<PdfViewController>& viewer) const {
+        return findLabelIn(viewer->view(), "页码栏");
+    }
+    // The page bar's small thumbnails by page, shown or hidden.
+    std::map<int, std::shared_ptr<PdfPagebarThumb>> miniThumbs(const std::shared_ptr<platform::View>& bar,
+                                                               int pages) const {
+        std::map<int, std::shared_ptr<PdfPagebarThumb>> out;
+        for (int page = 1; page <= pages; ++page)
+            if (auto thumb = findLabelIn<PdfPagebarThumb>(bar, "第" + std::to_string(page) + "页")) out[page] = thumb;
+        return out;
+    }
+    std::shared_ptr<PdfPagebarThumb> pageThumb(const std::shared_ptr<platform::View>& bar) const {
+        return findLabelIn<PdfPagebarThumb>(bar, "当前页");
+    }
+    std::string pageNumberText(const std::shared_ptr<platform::View>& bar) const {
+        auto label = findLabelIn<platform::Label>(bar, "页码");
+        return label ? label->text() : "(no page number)";
     }
     float width() const { return window()->bounds().width(); }
     // A single tap is recognised once a second tap can no longer come.
@@ -142,10 +177,11 @@ protected:
         advance(0.4);
     }
     // Each thumbnail of the bar shows its own page: near poppler's drawing of it at the same size.
-    void expectThumbnailsShowTheirPages(const PdfMainPagebar& bar, const std::string& path) {
+    void expectThumbnailsShowTheirPages(const std::shared_ptr<platform::View>& bar, int pages,
+                                        const std::string& path) {
         std::vector<std::pair<int, std::shared_ptr<const platform::Image>>> shown;
-        shown.emplace_back(1, bar.pageThumbView()->imageView()->image());
-        for (const auto& [page, thumb] : bar.miniThumbViews())
+        shown.emplace_back(1, pageThumb(bar)->imageView()->image());
+        for (const auto& [page, thumb] : miniThumbs(bar, pages))
             if (!thumb->isHidden()) shown.emplace_back(page, thumb->imageView()->image());
         for (const auto& [page, image] : shown) {
             ASSERT_NE(image, nullptr) << "page " << page;
@@ -171,23 +207,23 @@ TEST_F(PdfViewerTest, KeepsTheShownPageAndItsNeighboursOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages, page " + std::to_string(c.page));
         auto viewer = open(file(c.pages));
-        EXPECT_EQ(viewer->theScrollView()->contentSize().width, width() * static_cast<float>(std::min(c.pages, 3)));
+        EXPECT_EQ(pageScroller(viewer)->contentSize().width, width() * static_cast<float>(std::min(c.pages, 3)));
         viewer->showDocumentPage(c.page);
         EXPECT_EQ(pagesInView(viewer), c.views);
-        EXPECT_EQ(viewer->theScrollView()->contentOffset().x, width() * c.offsetWidths);
+        EXPECT_EQ(pageScroller(viewer)->contentOffset().x, width() * c.offsetWidths);
         EXPECT_EQ(viewer->document()->pageNumber(), c.page);
     }
     // From 5 to 6: the views of 5 and 6 stay, 7 is made, 4 goes.
     auto viewer = open(file(10));
     viewer->showDocumentPage(5);
-    auto five = viewer->contentViews().at(5), six = viewer->contentViews().at(6);
+    auto five = pageView(viewer, 5), six = pageView(viewer, 6);
     viewer->showDocumentPage(6);
     EXPECT_EQ(pagesInView(viewer), (std::vector<int>{5, 6, 7}));
-    EXPECT_EQ(viewer->contentViews().at(5), five);
-    EXPECT_EQ(viewer->contentViews().at(6), six);
+    EXPECT_EQ(pageView(viewer, 5), five);
+    EXPECT_EQ(pageView(viewer, 6), six);
     EXPECT_EQ(five->frame().x(), 0);
     EXPECT_EQ(six->frame().x(), width());
-    EXPECT_FALSE(viewer->theScrollView()->viewWithTag(4));
+    EXPECT_FALSE(pageScroller(viewer)->viewWithTag(4));
     EXPECT_EQ(dumpScreen().find("[PDF page 6]") != std::string::npos, true);
 }
 
@@ -211,12 +247,12 @@ TEST_F(PdfViewerTest, EdgeTapsTurnPagesAndMiddleTapsHideAndShowTheBars) {
     // A tap in the middle hides the bars and does not bring them back at once.
     singleTap({width() / 2, 150});
     advance(0.3);
-    EXPECT_TRUE(viewer->mainToolbar()->isHidden());
-    EXPECT_TRUE(viewer->mainPagebar()->isHidden());
+    EXPECT_TRUE(findLabelIn(viewer->view(), "工具栏")->isHidden());
+    EXPECT_TRUE(pageBar(viewer)->isHidden());
     advance(1);
     singleTap({width() / 2, 150});
-    EXPECT_FALSE(viewer->mainToolbar()->isHidden());
-    EXPECT_FALSE(viewer->mainPagebar()->isHidden());
+    EXPECT_FALSE(findLabelIn(viewer->view(), "工具栏")->isHidden());
+    EXPECT_FALSE(pageBar(viewer)->isHidden());
 }
 
 TEST_F(PdfViewerTest, OnePageDocumentsHaveNothingToTurnTo) {
@@ -224,12 +260,12 @@ TEST_F(PdfViewerTest, OnePageDocumentsHaveNothingToTurnTo) {
     singleTap({width() - 10, 300});
     advance(0.5);
     EXPECT_EQ(viewer->currentPage(), 1);
-    EXPECT_EQ(viewer->theScrollView()->contentOffset().x, 0);
+    EXPECT_EQ(pageScroller(viewer)->contentOffset().x, 0);
 }
 
 TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
     auto viewer = open(file(2));
-    auto page = viewer->contentViews().at(1);
+    auto page = pageView(viewer, 1);
     std::vector<float> scales;
     for (int i = 0; i < 4; ++i) {
         doubleTap({width() / 2, 300});
@@ -259,12 +295,12 @@ TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAt
         singleTap({10, 300});
         advance(0.5);
         ASSERT_EQ(viewer->currentPage(), 1);
-        ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 1);
-        const Point onPage = viewer->contentViews().at(1)->convertPointFromView(c.finger, nullptr);
+        ASSERT_EQ(pageView(viewer, 1)->zoomScale(), 1);
+        const Point onPage = pageView(viewer, 1)->convertPointFromView(c.finger, nullptr);
         doubleTap(c.finger);
-        ASSERT_EQ(viewer->contentViews().at(1)->zoomScale(), 2);
+        ASSERT_EQ(pageView(viewer, 1)->zoomScale(), 2);
         // The page is scaled about its top left within the page view's content.
-        const auto content = viewer->contentViews().at(1);
+        const auto content = pageView(viewer, 1);
         const Point now = content->convertPointToView({onPage.x * 2, onPage.y * 2}, nullptr);
         if (c.stays) {
             EXPECT_NEAR(now.x, c.finger.x, 1) << c.finger.y;
@@ -283,7 +319,7 @@ TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAt
 TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
     const std::string path = file(3);
     auto viewer = open(path);
-    auto content = viewer->contentViews().at(1);
+    auto content = pageView(viewer, 1);
     auto pdf = platform::PdfFile::open(path);
     const auto pageRect = content->contentPage()->pageRect();
     const float scale = pageRect.width() / pdf->pageSize(1).width;
@@ -305,7 +341,7 @@ TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {
     const std::string path = file(10);
     auto viewer = open(path);
     viewer->showDocumentPage(7);
-    tap(viewer->mainToolbar()->doneButton());
+    tapLabel("返回");
     EXPECT_EQ(closer->closed, 1);
     auto again = open(path);
     EXPECT_EQ(again->currentPage(), 7);
@@ -335,7 +371,7 @@ TEST_F(PdfViewerTest, TheMailButtonAppearsForFilesBelowFifteenMebibytes) {
         const auto* entry = standin::SampleFullTexts::find(c.attachId);
         standin::SampleFullTexts::ensure(server->files().root(), *entry, server->baseUrl());
         auto viewer = open((server->files().root() / entry->relativePath).string());
-        EXPECT_EQ(viewer->mainToolbar()->emailButton() != nullptr, c.button);
+        EXPECT_EQ(findLabelIn(viewer->view(), "发送邮件") != nullptr, c.button);
         EXPECT_EQ(viewer->document()->fileSize() >> 20 <= 14, std::string(c.attachId) == "590914");
     }
 }
@@ -343,8 +379,7 @@ TEST_F(PdfViewerTest, TheMailButtonAppearsForFilesBelowFifteenMebibytes) {
 TEST_F(PdfViewerTest, MailsTheFileAsAnAttachment) {
     const std::string path = file(2);
     auto viewer = open(path);
-    ASSERT_TRUE(viewer->mainToolbar()->emailButton());
-    tap(viewer->mainToolbar()->emailButton());
+    ASSERT_TRUE(tapLabel("发送邮件"));
     auto mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController());
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->subject(), "『Paperlark PDF 全文』 心力衰竭研究");
@@ -383,12 +418,14 @@ TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
         auto bar = PdfMainPagebar::initWithFrame({0, 0, c.barWidth, 48}, document);
         bar->layoutSubviews();
         std::vector<int> shown;
-        for (const auto& [page, thumb] : bar->miniThumbViews())
+        for (const auto& [page, thumb] : miniThumbs(bar, c.pages))
             if (!thumb->isHidden()) shown.push_back(page);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(bar->trackControl()->frame().width(), c.controlWidth);
-        EXPECT_EQ(bar->trackControl()->frame().x(), std::floor((c.barWidth - c.controlWidth) / 2));
-        EXPECT_EQ(bar->pageNumberLabel()->text(), "1 of " + std::to_string(c.pages));
+        auto track = findLabelIn(bar, "翻页");
+        ASSERT_TRUE(track);
+        EXPECT_EQ(track->frame().width(), c.controlWidth);
+        EXPECT_EQ(track->frame().x(), std::floor((c.barWidth - c.controlWidth) / 2));
+        EXPECT_EQ(pageNumberText(bar), "1 of " + std::to_string(c.pages));
     }
 }
 
@@ -396,27 +433,27 @@ TEST_F(PdfViewerTest, PageBarThumbnailsShowTheirPages) {
     auto document = platform::PdfDocument::withDocumentFilePath(file(10));
     auto bar = PdfMainPagebar::initWithFrame({0, 0, 320, 48}, document);
     bar->layoutSubviews();
-    ASSERT_FALSE(bar->miniThumbViews().empty());
+    ASSERT_FALSE(miniThumbs(bar, 10).empty());
     EXPECT_TRUE(waitFor([&] {
-        if (!bar->pageThumbView()->imageView()->image()) return false;
-        for (const auto& [page, thumb] : bar->miniThumbViews())
+        if (!pageThumb(bar)->imageView()->image()) return false;
+        for (const auto& [page, thumb] : miniThumbs(bar, 10))
             if (!thumb->imageView()->image()) return false;
         return true;
     }));
-    expectThumbnailsShowTheirPages(*bar, file(10));
+    expectThumbnailsShowTheirPages(bar, 10, file(10));
 }
 
 TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
     auto viewer = open(file(10));
-    auto bar = viewer->mainPagebar();
+    auto bar = pageBar(viewer);
     ASSERT_TRUE(bar);
     EXPECT_TRUE(waitFor([&] {
-        if (!bar->pageThumbView() || !bar->pageThumbView()->imageView()->image()) return false;
-        for (const auto& [page, thumb] : bar->miniThumbViews())
+        if (!pageThumb(bar) || !pageThumb(bar)->imageView()->image()) return false;
+        for (const auto& [page, thumb] : miniThumbs(bar, 10))
             if (!thumb->isHidden() && !thumb->imageView()->image()) return false;
-        return !bar->miniThumbViews().empty();
+        return !miniThumbs(bar, 10).empty();
     })) << platform::ScreenDump::dump();
-    expectThumbnailsShowTheirPages(*bar, file(10));
+    expectThumbnailsShowTheirPages(bar, 10, file(10));
 }
 
 TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
@@ -426,8 +463,8 @@ TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
     advance(0.5);
     singleTap({width() / 2, 150});  // the bars go, so the whole page shows
     advance(1);
-    ASSERT_TRUE(viewer->mainPagebar()->isHidden());
-    auto content = viewer->contentViews().at(1);
+    ASSERT_TRUE(pageBar(viewer)->isHidden());
+    auto content = pageView(viewer, 1);
     ASSERT_NE(content, nullptr);
     auto page = content->contentPage();
     const platform::Rect area = page->pageRect();
@@ -462,24 +499,25 @@ TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDo
     ASSERT_TRUE(platform::HostFrames::runUntil(
         window(), [] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 30));
     platform::HostFrames::advance(window(), 0.1);
-    auto bar = viewer->mainPagebar();
-    ASSERT_TRUE(bar && bar->pageThumbView());
-    EXPECT_TRUE(bar->pageThumbView()->imageView()->image());
-    ASSERT_EQ(bar->miniThumbViews().size(), 10u);
-    for (const auto& [page, thumb] : bar->miniThumbViews()) EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
+    auto bar = pageBar(viewer);
+    ASSERT_TRUE(bar && pageThumb(bar));
+    EXPECT_TRUE(pageThumb(bar)->imageView()->image());
+    ASSERT_EQ(miniThumbs(bar, 10).size(), 10u);
+    for (const auto& [page, thumb] : miniThumbs(bar, 10)) EXPECT_TRUE(thumb->imageView()->image()) << "page " << page;
 }
 
 TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     auto viewer = open(file(10));
-    auto bar = viewer->mainPagebar();
-    auto track = bar->trackControl();
+    auto bar = pageBar(viewer);
+    auto track = findLabelIn<platform::Control>(bar, "翻页");
+    ASSERT_TRUE(track);
     auto w = platform::Application::shared().keyWindow();
     auto at = [&](float x) { return track->convertPointToView({x, 20}, nullptr); };
     const float perPage = track->bounds().width() / 10;
     // Down on page 4, held still: after 0.25 s the viewer shows it; lifting there sends nothing more.
     auto touch = platform::TouchDispatcher::makeTouch(at(perPage * 3.5f));
     w->sendTouches({touch}, platform::TouchPhase::Began);
-    EXPECT_EQ(bar->pageNumberLabel()->text(), "4 of 10");
+    EXPECT_EQ(pageNumberText(bar), "4 of 10");
     EXPECT_EQ(viewer->currentPage(), 1);
     advance(0.3);
     EXPECT_EQ(viewer->currentPage(), 4);
@@ -492,7 +530,7 @@ TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     w->sendTouches({touch}, platform::TouchPhase::Began);
     platform::TouchDispatcher::moveTouch(touch, at(perPage * 7.5f));
     w->sendTouches({touch}, platform::TouchPhase::Moved);
-    EXPECT_EQ(bar->pageNumberLabel()->text(), "8 of 10");
+    EXPECT_EQ(pageNumberText(bar), "8 of 10");
     w->sendTouches({touch}, platform::TouchPhase::Ended);
     EXPECT_EQ(viewer->currentPage(), 8);
     EXPECT_FALSE(track->isUserInteractionEnabled());
@@ -507,13 +545,14 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
     auto screen = PdfThumbsViewController::initWithPdfDocument(document);
     screen->setDelegate(closer);
     show(screen);
-    auto grid = screen->theThumbsView();
+    auto grid = findLabel<platform::PdfThumbsView>("页面缩略图");
+    ASSERT_TRUE(grid);
     // Centred on the current (last) page.
     ASSERT_TRUE(grid->visibleCells().count(9));
     auto cell = std::dynamic_pointer_cast<PdfThumbsPageThumb>(grid->visibleCells().at(9));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->textLabel()->text(), "10");
-    EXPECT_TRUE(cell->bookMark()->isHidden());
+    EXPECT_TRUE(findLabelIn(cell, "书签")->isHidden());
     auto press = [&] {
         auto touch = platform::TouchDispatcher::makeTouch(cell->convertPointToView(cell->bounds().center(), nullptr));
         auto w = platform::Application::shared().keyWindow();
@@ -524,20 +563,20 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
     };
     press();
     EXPECT_EQ(document->bookmarks(), std::set<int>{10});
-    EXPECT_FALSE(cell->bookMark()->isHidden());
+    EXPECT_FALSE(findLabelIn(cell, "书签")->isHidden());
     press();
     EXPECT_TRUE(document->bookmarks().empty());
-    EXPECT_TRUE(cell->bookMark()->isHidden());
+    EXPECT_TRUE(findLabelIn(cell, "书签")->isHidden());
 
     // The picture arrives and covers the number card.
     ASSERT_TRUE(waitFor([&] { return cell->imageView()->image() != nullptr; }));
-    EXPECT_EQ(cell->backView()->frame().size, cell->imageView()->image()->size());
+    EXPECT_EQ(findLabelIn(cell, "缩略图底")->frame().size, cell->imageView()->image()->size());
 
     tap(cell);
     advance(0.5);
     EXPECT_EQ(closer->pages, std::vector<int>{10});
     EXPECT_EQ(closer->thumbsClosed, 1);
-    tap(screen->mainToolbar()->doneButton());
+    tapLabel("返回");
     EXPECT_EQ(closer->thumbsClosed, 2);
 }
 

@@ -26,8 +26,18 @@ protected:
         auto overlay = findFirst<platform::ProgressOverlay>();
         return overlay ? overlay->label()->text() : std::string();
     }
+    // The address field, its drop-down list and the send button, as labelled on the screen.
+    std::shared_ptr<platform::TextField> field() const {
+        return findLabelIn<platform::TextField>(screen->view(), "邮箱地址");
+    }
+    std::shared_ptr<DropDownEmailList> picker() const {
+        return findLabelIn<DropDownEmailList>(screen->view(), "邮箱候选");
+    }
+    std::shared_ptr<platform::Button> sendButton() const {
+        return findLabelIn<platform::Button>(screen->view(), "发送");
+    }
     std::vector<std::string> rows() const {
-        return screen->emailPicker()->isHidden() ? std::vector<std::string>{} : screen->emailPicker()->shownAddresses();
+        return picker()->isHidden() ? std::vector<std::string>{} : picker()->shownAddresses();
     }
 
     std::shared_ptr<platform::ViewController> root;
@@ -36,61 +46,61 @@ protected:
 };
 
 TEST_F(SendEmailTest, ShowsTheFieldAndTheSendButtonGolden) {
-    screen->mailContent()->setText("doctor@example.com");
+    field()->setText("doctor@example.com");
     settle();
     EXPECT_SCREEN_GOLDEN("pdf-send");
 }
 
 TEST_F(SendEmailTest, CompletesTheTypedNameWithMatchingDomains) {
-    auto field = screen->mailContent();
-    field->setText("");
-    ASSERT_TRUE(typeText(field, "li"));
+    auto input = field();
+    input->setText("");
+    ASSERT_TRUE(typeText(input, "li"));
     auto all = rows();
     ASSERT_EQ(all.size(), 11u);
     EXPECT_EQ(all[0], "li@qq.com");
-    ASSERT_TRUE(typeText(field, "@"));
+    ASSERT_TRUE(typeText(input, "@"));
     EXPECT_EQ(rows(), all);
-    ASSERT_TRUE(typeText(field, "1"));
+    ASSERT_TRUE(typeText(input, "1"));
     EXPECT_EQ(rows(), (std::vector<std::string>{"li@163.com", "li@126.com", "li@139.com"}));
-    ASSERT_TRUE(typeText(field, "x"));
+    ASSERT_TRUE(typeText(input, "x"));
     EXPECT_TRUE(rows().empty());
 
     // A chosen row fills the field and closes the list.
-    field->setText("");
-    ASSERT_TRUE(typeText(field, "wang"));
-    screen->emailPicker()->tableView()->layoutIfNeeded();
-    screen->emailPicker()->tableViewDidSelectRowAtIndexPath(*screen->emailPicker()->tableView(), {0, 2});
-    EXPECT_EQ(field->text(), "wang@126.com");
-    EXPECT_TRUE(screen->emailPicker()->isHidden());
+    input->setText("");
+    ASSERT_TRUE(typeText(input, "wang"));
+    picker()->tableView()->layoutIfNeeded();
+    picker()->tableViewDidSelectRowAtIndexPath(*picker()->tableView(), {0, 2});
+    EXPECT_EQ(input->text(), "wang@126.com");
+    EXPECT_TRUE(picker()->isHidden());
 }
 
 TEST_F(SendEmailTest, TheFieldHasItsMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
-    auto field = screen->mailContent();
-    ASSERT_TRUE(field->leftView());
-    EXPECT_FLOAT_EQ(field->leftView()->frame().size.width, 5);
-    auto bar = field->inputAccessoryView();
+    auto input = field();
+    ASSERT_TRUE(input->leftView());
+    EXPECT_FLOAT_EQ(input->leftView()->frame().size.width, 5);
+    auto bar = input->inputAccessoryView();
     ASSERT_TRUE(bar);
     EXPECT_FLOAT_EQ(bar->frame().size.height, 40);
     ASSERT_EQ(bar->subviews().size(), 1u);
     auto button = std::dynamic_pointer_cast<platform::Button>(bar->subviews().front());
     ASSERT_TRUE(button);
     EXPECT_FLOAT_EQ(button->frame().origin.x, bar->frame().size.width - 55);
-    ASSERT_TRUE(field->becomeFirstResponder());
-    EXPECT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(input->becomeFirstResponder());
+    EXPECT_TRUE(input->isFirstResponder());
     button->sendActionsForControlEvents(platform::TouchUpInside);
-    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(input->isFirstResponder());
 }
 
 TEST_F(SendEmailTest, AnAddressTooShortIsNotSent) {
-    screen->mailContent()->setText("a");
-    tap(screen->submitButton());
+    field()->setText("a");
+    tap(sendButton());
     EXPECT_EQ(overlayText(), "请输入正确的邮箱");
     EXPECT_TRUE(server->requestsFor(standin::paths::kMessagePush, "RecoursePDF").empty());
 }
 
 TEST_F(SendEmailTest, ASentRequestClosesTheScreen) {
-    screen->mailContent()->setText("doctor @example.com");
-    tap(screen->submitButton());
+    field()->setText("doctor @example.com");
+    tap(sendButton());
     ASSERT_TRUE(waitFor([&] { return overlayText() == "请求已发送,请稍后查收"; }));
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -104,15 +114,15 @@ TEST_F(SendEmailTest, ASentRequestClosesTheScreen) {
 
 TEST_F(SendEmailTest, AFailedConnectionStaysButARefusalShowsTheReasonAndCloses) {
     server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::drop());
-    screen->mailContent()->setText("doctor@example.com");
-    tap(screen->submitButton());
+    field()->setText("doctor@example.com");
+    tap(sendButton());
     ASSERT_TRUE(waitFor([&] { return overlayText() == "发送失败"; }));
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
-    EXPECT_EQ(screen->mailContent()->text(), "doctor@example.com");
+    EXPECT_EQ(field()->text(), "doctor@example.com");
 
     server->setFailure(standin::paths::kMessagePush, "RecoursePDF", standin::Failure::refuse("发送过于频繁"));
-    tap(screen->submitButton());
+    tap(sendButton());
     ASSERT_TRUE(waitFor([&] { return overlayText() == "发送过于频繁"; }));
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -57,7 +57,7 @@ TEST_F(ViewerStatusBar, ClosingTheViewerGivesTheStatusBarAndTheBarsTheirHeightBa
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(Application::shared().isStatusBarHidden());
 
-    tap(viewer->mainToolbar()->doneButton());
+    ASSERT_TRUE(tapLabel("返回"));
     advance(1);
     ASSERT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_FALSE(Application::shared().isStatusBarHidden());

@@ -123,8 +123,8 @@ TEST_F(WebPagesTest, TheBridgeReadsCallsAndChecksTheirArguments) {
 TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturns) {
     ASSERT_TRUE(ApplicationConfig::write(Json{{"startTime", "x"}}));
     auto page = translation(ArticleAddresses::translationURL("heart failure & 心衰"));
-    EXPECT_NE(page->webView()->pageText().find("heart failure & 心衰"), std::string::npos);
-    ASSERT_TRUE(follow(page->webView(), "登录，保存翻译记录"));
+    EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("heart failure & 心衰"), std::string::npos);
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
     EXPECT_EQ(userChecks(), 1u);
     EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(nav->topViewController(), middle);
@@ -147,7 +147,7 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
 
     // A second sign-in changes nothing in the file, but the data is loaded again and it says "登陆成功".
     page = translation(ArticleAddresses::translationURL("again"));
-    ASSERT_TRUE(follow(page->webView(), "登录，保存翻译记录"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
     EXPECT_EQ(ProtectedKeys::get(ProtectedKeys::kSessionKey), key);
     EXPECT_EQ(alertTitle(), "登陆成功");
@@ -177,7 +177,8 @@ TEST_F(WebPagesTest, AKeyThatIsNotTheUsersRecordsNothing) {
             const std::string doctor = reply.body.substr(at, reply.body.find('"', at) - at);
             url = "objc://setLogin,x,20002," + doctor.substr(doctor.rfind(',') + 1);
         }
-        page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL(url),
+        page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
+                                         platform::URLRequest::requestWithURL(url),
                                          platform::WebViewNavigationType::LinkClicked);
         ASSERT_TRUE(waitIdle()) << c.name;
         EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login")) << c.name;
@@ -209,7 +210,7 @@ TEST_F(WebPagesTest, EachCallFromTheStaticHostActs) {
         ApplicationConfig::write(Json::object());
         const auto before = application.openedURLs().size();
         auto page = translation(ArticleAddresses::translationURL("x"));
-        ASSERT_TRUE(follow(page->webView(), c.link));
+        ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), c.link));
         if (*c.opened) {
             ASSERT_EQ(application.openedURLs().size(), before + 1);
             EXPECT_EQ(application.openedURLs().back(), site + c.opened);
@@ -236,17 +237,17 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
     auto& application = platform::Application::shared();
     const auto opened = application.openedURLs().size();
     auto page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
-    ASSERT_NE(page->webView()->pageText().find("译文"), std::string::npos);
+    ASSERT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("译文"), std::string::npos);
     for (const char* link :
          {"登录，保存翻译记录", "注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
-        ASSERT_TRUE(follow(page->webView(), link));
+        ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), link));
         EXPECT_EQ(nav->topViewController(), page) << link;
     }
     EXPECT_EQ(userChecks(), 0u);
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
     EXPECT_EQ(application.openedURLs().size(), opened);
     EXPECT_FALSE(topAlert());
-    EXPECT_EQ(page->webView()->pageURL(),
+    EXPECT_EQ(findLabelIn<platform::WebView>(page, "网页")->pageURL(),
               otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
 }
 
@@ -255,7 +256,8 @@ TEST_F(WebPagesTest, ShortBridgeInputIsIgnored) {
     auto page = translation(ArticleAddresses::translationURL("x"));
     for (const char* url : {"objc://setLogin,name,20001", "objc://setRegister,", "objc://setLogin", "objc://weibo,",
                             "objc://", "objc://feedback"}) {
-        EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL(url),
+        EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
+                                                      platform::URLRequest::requestWithURL(url),
                                                       platform::WebViewNavigationType::LinkClicked));
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(nav->topViewController(), page) << url;
@@ -296,17 +298,18 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
     EXPECT_NE(url.find("sessionKey=a%2Bb%2Fc"), std::string::npos);
     auto page = open<SysWebViewController>("feedback", {{"url", url}, {"title", "产品反馈"}});
     EXPECT_EQ(page->title(), "产品反馈");
-    EXPECT_NE(page->webView()->pageText().find("产品反馈"), std::string::npos);
+    EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("产品反馈"), std::string::npos);
     const auto opened = platform::Application::shared().openedURLs().size();
-    ASSERT_TRUE(follow(page->webView(), "访问Morvenleaf网站"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "访问Morvenleaf网站"));
     ASSERT_EQ(platform::Application::shared().openedURLs().size(), opened + 1);
     EXPECT_EQ(platform::Application::shared().openedURLs().back(),
               platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout);
     EXPECT_EQ(nav->topViewController(), page);
-    page->shouldStartLoadWithRequest(*page->webView(), platform::URLRequest::requestWithURL("objc://feedback"),
+    page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
+                                     platform::URLRequest::requestWithURL("objc://feedback"),
                                      platform::WebViewNavigationType::LinkClicked);
     EXPECT_EQ(nav->topViewController(), page);
-    ASSERT_TRUE(follow(page->webView(), "提交反馈"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "提交反馈"));
     EXPECT_EQ(nav->topViewController(), middle);
 
     // Presented (a push message), the same call dismisses the presented stack.
@@ -314,7 +317,7 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
         ScreenRegistry::make("feedback", {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
     ASSERT_TRUE(Navigator::shared()->present(middle, presented, false));
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(follow(presented->webView(), "提交反馈"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(presented, "网页"), "提交反馈"));
     EXPECT_FALSE(middle->presentedViewController());
 }
 
@@ -322,8 +325,8 @@ TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
     auto page = open<SysWebViewController>("feedback",
                                            {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
     const auto opened = platform::Application::shared().openedURLs().size();
-    ASSERT_TRUE(follow(page->webView(), "提交反馈"));
-    ASSERT_TRUE(follow(page->webView(), "访问Morvenleaf网站"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "提交反馈"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "访问Morvenleaf网站"));
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened);
 }
@@ -337,24 +340,24 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside)
     EXPECT_FALSE(bar->goForwardButton()->isEnabled());
     EXPECT_TRUE(bar->refreshButton()->isEnabled());
     EXPECT_SCREEN_GOLDEN("web-page");
-    ASSERT_TRUE(follow(page->webView(), "联系客服"));
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "联系客服"));
     EXPECT_TRUE(bar->goBackButton()->isEnabled());
     ASSERT_TRUE(tap(bar->goBackButton()));
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(page->webView()->pageURL(), first);
+    EXPECT_EQ(findLabelIn<platform::WebView>(page, "网页")->pageURL(), first);
     EXPECT_FALSE(bar->goBackButton()->isEnabled());
     EXPECT_TRUE(bar->goForwardButton()->isEnabled());
     ASSERT_TRUE(tap(bar->goForwardButton()));
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(page->webView()->pageText().find("客服电话"), std::string::npos);
+    EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("客服电话"), std::string::npos);
     // Bridge links and other schemes load nothing here.
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
                                                   platform::URLRequest::requestWithURL("objc://feedback,x"),
                                                   platform::WebViewNavigationType::LinkClicked));
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(),
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
                                                   platform::URLRequest::requestWithURL("file:///etc/passwd"),
                                                   platform::WebViewNavigationType::LinkClicked));
-    ASSERT_TRUE(tap(bar->browserButton()));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(bar, "在浏览器中打开")));
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), first);
     tapBack(page);
     advance(1);
@@ -364,7 +367,7 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside)
 TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
     const std::string terms = platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kPrivacy;
     auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", terms}, {"title", "服务和隐私条款"}});
-    auto scroller = page->webView()->scrollView();
+    auto scroller = findLabelIn<platform::WebView>(page, "网页")->scrollView();
     ASSERT_GT(scroller->contentSize().height, 401 + scroller->bounds().height());
     // The page dragged down and back a step at a time (each step longer than a tap's slop).
     for (const auto& [offset, shown] :
@@ -372,7 +375,7 @@ TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
         drag(scroller, offset - scroller->contentOffset().y);
         advance(1);
         ASSERT_FLOAT_EQ(scroller->contentOffset().y, offset);
-        EXPECT_EQ(!page->toTop()->isHidden(), shown) << offset;
+        EXPECT_EQ(!findLabelIn<platform::Button>(page->view(), "回到顶部")->isHidden(), shown) << offset;
     }
 }
 

@@ -61,13 +61,16 @@ void NTPopLoginWarn::resetView() {
     panel_->addSubview(picture);
     const float width = (260 - 25) / 2 - 5;
     loginButton_ = promptButton({12.5f, 150, width, 30}, "登录");
+    loginButton_->setAccessibilityLabel("登录");
     loginButton_->addAction(weak, &NTPopLoginWarn::loginAutor);
     registerButton_ = promptButton({135, 150, width, 30}, "免费注册");
+    registerButton_->setAccessibilityLabel("免费注册");
     registerButton_->addAction(weak, &NTPopLoginWarn::registerAutor);
     panel_->addSubview(loginButton_);
     panel_->addSubview(registerButton_);
     const Rect box = panel_->frame();
     closeButton_ = Button::buttonWithType(ButtonType::Custom);
+    closeButton_->setAccessibilityLabel("关闭");
     closeButton_->setFrame({box.maxX() - 12.5f, box.minY() - 12.5f, 25, 25});
     closeButton_->setBackgroundColor(Color::clear());
     closeButton_->setBackgroundImage(ViewEnvironment::imageNamed("icon_float_delete_n1.png"), StateNormal);

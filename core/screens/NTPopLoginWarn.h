@@ -32,9 +32,6 @@ public:
 
     std::shared_ptr<platform::ViewController> delegate() const { return delegate_.lock(); }
     const std::shared_ptr<platform::View>& panel() const { return panel_; }
-    const std::shared_ptr<platform::Button>& loginButton() const { return loginButton_; }
-    const std::shared_ptr<platform::Button>& registerButton() const { return registerButton_; }
-    const std::shared_ptr<platform::Button>& closeButton() const { return closeButton_; }
 
 private:
     explicit NTPopLoginWarn(const platform::Rect& frame) : View(frame) {}

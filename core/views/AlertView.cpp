@@ -55,10 +55,12 @@ void AlertView::buildWaitingBox() {
 
     activityView_ = ActivityIndicator::create(ActivityIndicatorStyle::WhiteLarge);
     activityView_->setFrame({25, 10, 60, 60});
+    activityView_->setAccessibilityLabel("等待中");
     activityView_->startAnimating();
     waitingView_->addSubview(activityView_);
 
     waitingLabel_ = whiteCentredLabel({0, 75, 110, 30});
+    waitingLabel_->setAccessibilityLabel("等待文字");
     waitingView_->addSubview(waitingLabel_);
 }
 
@@ -68,11 +70,13 @@ void AlertView::buildMessageBar() {
     endView_->setBackgroundColor(Color::black());
     endView_->setAlpha(0.7f);
     endView_->layer()->setCornerRadius(6);
+    endView_->setAccessibilityLabel("提示框");
     endView_->setClipsToBounds(true);
     endView_->setHidden(true);
     addSubview(endView_);
 
     endLabel_ = whiteCentredLabel({10, 0, endView_->frame().width() - 20, 30});
+    endLabel_->setAccessibilityLabel("提示文字");
     endView_->addSubview(endLabel_);
 }
 

@@ -32,10 +32,6 @@ public:
     void stopAction();
 
     const std::shared_ptr<platform::View>& waitingView() const { return waitingView_; }
-    const std::shared_ptr<platform::ActivityIndicator>& activityView() const { return activityView_; }
-    const std::shared_ptr<platform::Label>& waitingLabel() const { return waitingLabel_; }
-    const std::shared_ptr<platform::View>& endView() const { return endView_; }
-    const std::shared_ptr<platform::Label>& endLabel() const { return endLabel_; }
 
     void touchesBegan(const platform::TouchSet&, const platform::Event&) override {}
     void touchesMoved(const platform::TouchSet&, const platform::Event&) override {}

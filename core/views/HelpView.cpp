@@ -25,6 +25,7 @@ void HelpView::build() {
     scrollView_->setPagingEnabled(true);
     scrollView_->setDelegate(std::static_pointer_cast<HelpView>(sharedView()));
     pageControl_ = PageControl::create({141, b.height() - 30, 38, 36});
+    pageControl_->setAccessibilityLabel("帮助页码");
     std::weak_ptr<HelpView> weakSelf = std::static_pointer_cast<HelpView>(sharedView());
     pageControl_->addAction(weakSelf, &HelpView::pageChanged);
     resetView();

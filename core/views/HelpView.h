@@ -29,7 +29,6 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
 
 protected:
     explicit HelpView(const platform::Rect& frame) : View(frame) {}

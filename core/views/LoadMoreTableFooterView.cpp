@@ -25,10 +25,13 @@ void LoadMoreTableFooterView::build() {
     float w = frame().width();
     statusLabel_ = makeStatusLabel({0, 20, w, 20}, Font::boldSystemFontOfSize(13));
     statusLabel_->setShadowOffset({0, 1});
+    statusLabel_->setAccessibilityLabel("加载状态");
     addSubview(statusLabel_);
     arrowImage_ = makeArrow({25, 10, 30, 55});
+    arrowImage_->setAccessibilityLabel("加载箭头");
     addSubview(arrowImage_);
     activityView_ = makeSpinner({25, 22, 20, 20});
+    activityView_->setAccessibilityLabel("加载中");
     addSubview(activityView_);
     setState(Normal);
     setBackgroundColor(Color::clear(), Color::clear(), nullptr);

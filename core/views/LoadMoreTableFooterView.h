@@ -44,9 +44,6 @@ public:
 
     int state() const { return state_; }
     bool isLoading() const { return isLoading_; }
-    const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
-    const std::shared_ptr<platform::ImageView>& arrowImage() const { return arrowImage_; }
-    const std::shared_ptr<platform::ActivityIndicator>& activityView() const { return activityView_; }
 
 protected:
     explicit LoadMoreTableFooterView(const platform::Rect& frame);

@@ -30,6 +30,7 @@ void NetworkAlert::build() {
     tipView_ = ImageView::createWithImage(ViewEnvironment::imageNamed("alertTip.png"));
     tipView_->setFrame({7, (height - 15) / 2, 15, 15});
     tipView_->setBackgroundColor(Color::clear());
+    tipView_->setAccessibilityLabel("网络提示图标");
     view_->addSubview(tipView_);
     message_ = Label::create({30, 0, kLabelWidth, height});
     message_->setBackgroundColor(Color::clear());

@@ -29,7 +29,6 @@ public:
 
     const std::shared_ptr<platform::View>& view() const { return view_; }
     const std::shared_ptr<platform::Label>& message() const { return message_; }
-    const std::shared_ptr<platform::ImageView>& tipView() const { return tipView_; }
 
 protected:
     explicit NetworkAlert(const platform::Rect& frame) : Window(frame) {}

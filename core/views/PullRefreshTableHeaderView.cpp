@@ -27,12 +27,16 @@ void PullRefreshTableHeaderView::build() {
     float w = frame().width(), h = frame().height();
 
     lastUpdatedLabel_ = makeStatusLabel({0, h - 30, w, 20}, Font::systemFontOfSize(12));
+    lastUpdatedLabel_->setAccessibilityLabel("上次更新");
     addSubview(lastUpdatedLabel_);
     statusLabel_ = makeStatusLabel({0, h - 48, w, 20}, Font::boldSystemFontOfSize(13));
+    statusLabel_->setAccessibilityLabel("刷新状态");
     addSubview(statusLabel_);
     arrowImage_ = makeArrow({25, h - 65, 30, 55});
+    arrowImage_->setAccessibilityLabel("刷新箭头");
     addSubview(arrowImage_);
     activityView_ = makeSpinner({25, h - 38, 20, 20});
+    activityView_->setAccessibilityLabel("刷新中");
     addSubview(activityView_);
 
     setState(Normal);

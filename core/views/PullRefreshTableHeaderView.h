@@ -36,10 +36,6 @@ public:
     void setState(int state);
 
     int state() const { return state_; }
-    const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
-    const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
-    const std::shared_ptr<platform::ImageView>& arrowImage() const { return arrowImage_; }
-    const std::shared_ptr<platform::ActivityIndicator>& activityView() const { return activityView_; }
 
 protected:
     explicit PullRefreshTableHeaderView(const platform::Rect& frame);

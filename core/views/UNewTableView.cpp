@@ -37,6 +37,7 @@ void UNewTableView::buildPanel() {
 
     loginButton_ = Button::buttonWithType(ButtonType::Custom);
     loginButton_->setFrame({(sw - 150) / 2, 110, 150, 30});
+    loginButton_->setAccessibilityLabel("登录");
     loginButton_->setTitle("登 录", StateNormal);
     loginButton_->setTitleFont(Font::systemFontOfSize(16));
     loginButton_->setTitleColor(Color::white(), StateHighlighted);
@@ -58,10 +59,12 @@ void UNewTableView::buildPanel() {
     panel->addSubview(loginButton_);
 
     bgImageView_ = ImageView::create({(sw - 70) / 2, 85, 70, 70});
+    bgImageView_->setAccessibilityLabel("空列表图片");
     bgImageView_->setImage(ViewEnvironment::imageNamed("pic_bg_collect.png"));
     panel->addSubview(bgImageView_);
 
     Favlabel_ = Label::create({15, 160, sw - 30, 60});
+    Favlabel_->setAccessibilityLabel("空列表说明");
     Favlabel_->setFont(Font::systemFontOfSize(15));
     Favlabel_->setBackgroundColor(Color::clear());
     Favlabel_->setOpaque(false);

@@ -50,11 +50,6 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& loadMoreView() const { return loadMoreView_; }
     void setLoadMoreView(std::shared_ptr<LoadMoreTableFooterView> view) { loadMoreView_ = std::move(view); }
 
-    // The panel's parts (null until a panel was first shown).
-    const std::shared_ptr<platform::Button>& loginButton() const { return loginButton_; }
-    const std::shared_ptr<platform::Label>& Favlabel() const { return Favlabel_; }
-    const std::shared_ptr<platform::ImageView>& bgImageView() const { return bgImageView_; }
-
     void haveNothingFav();
     void haveNothingSetting();
     void haveconnect();

@@ -32,7 +32,7 @@ protected:
     void tapTile(const std::string& name) {
         auto t = tile(name);
         ASSERT_TRUE(t) << name;
-        tap(t->SelectBtn());
+        tap(findLabelIn<NTParentSpeialtesButton>(t, "选择专科"));
     }
     float rowY(long row) {
         return chooser->scrollview()->viewWithTag(DisciplineTiles::kFirstRowTag + row)->frame().origin.y;
@@ -46,8 +46,8 @@ protected:
 TEST_F(ChooserTest, TilesShowTheShippedTreeWithCountsOnlyForSeveralChildren) {
     EXPECT_EQ(tile("内科")->frame().size.width, 190);  // weight 2: 2 x 90 + 10
     EXPECT_EQ(tile("外科")->frame().origin.x, 200);
-    EXPECT_EQ(tile("内科")->NumLabel()->text(), "0/6");
-    EXPECT_EQ(tile("妇产科")->NumLabel()->text(), "");
+    EXPECT_EQ(findLabelIn<platform::Label>(tile("内科"), "已选数目")->text(), "0/6");
+    EXPECT_EQ(findLabelIn<platform::Label>(tile("妇产科"), "已选数目")->text(), "");
     EXPECT_EQ(chooser->scrollview()->contentSize().height, 50 + 100 * 4);
     EXPECT_EQ(rowY(2), 200);
     EXPECT_SCREEN_GOLDEN("chooser");
@@ -89,7 +89,7 @@ TEST_F(ChooserTest, ChildChoicesCountOnTheTileAndKeepOneCopyAtTheEnd) {
     tapTile("内科");
     ASSERT_TRUE(tapText("心血管内科"));
     ASSERT_TRUE(tapText("呼吸内科"));
-    EXPECT_EQ(tile("内科")->NumLabel()->text(), "2/6");
+    EXPECT_EQ(findLabelIn<platform::Label>(tile("内科"), "已选数目")->text(), "2/6");
     EXPECT_EQ(tile("内科")->look(), "chosen");
     EXPECT_EQ(ids(), (std::vector<long long>{301, 302}));
     ASSERT_TRUE(tapText("心血管内科"));
@@ -97,7 +97,7 @@ TEST_F(ChooserTest, ChildChoicesCountOnTheTileAndKeepOneCopyAtTheEnd) {
     EXPECT_EQ(ids(), (std::vector<long long>{302, 301}));
     ASSERT_TRUE(tapText("心血管内科"));
     ASSERT_TRUE(tapText("呼吸内科"));
-    EXPECT_EQ(tile("内科")->NumLabel()->text(), "0/6");
+    EXPECT_EQ(findLabelIn<platform::Label>(tile("内科"), "已选数目")->text(), "0/6");
     EXPECT_EQ(tile("内科")->look(), "open");
     EXPECT_TRUE(ids().empty());
     // Reopening the panel shows the earlier choice selected.
@@ -127,7 +127,7 @@ TEST_F(ChooserTest, UnchoosingAChildThatStartedChosenNeverMakesTheCountNegative)
     child->setSelected(true);
     ASSERT_TRUE(tapText("肾内科"));
     EXPECT_EQ(tile("内科")->selectNum(), 0);
-    EXPECT_EQ(tile("内科")->NumLabel()->text(), "0/6");
+    EXPECT_EQ(findLabelIn<platform::Label>(tile("内科"), "已选数目")->text(), "0/6");
 }
 
 TEST_F(ChooserTest, SavingNothingAsksForAChoiceAndSendsNothing) {
@@ -218,16 +218,16 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
         for (const auto& row : panel->scrollview()->subviews())
             for (const auto& child : row->subviews())
                 if (auto t = std::dynamic_pointer_cast<NTParentSpeialtesView>(child);
-                    t && t->NameLabel()->text() == name)
+                    t && findLabelIn<platform::Label>(t, "专科名称")->text() == name)
                     return t;
         return std::shared_ptr<NTParentSpeialtesView>();
     };
-    tap(find("内科")->SelectBtn());
+    tap(findLabelIn<NTParentSpeialtesButton>(find("内科"), "选择专科"));
     EXPECT_EQ(panel->board().sonView()->frame().origin.x, 0);
-    tap(find("急诊与感染")->SelectBtn());
+    tap(findLabelIn<NTParentSpeialtesButton>(find("急诊与感染"), "选择专科"));
     EXPECT_EQ(panel->board().sonView()->lineTag(), DisciplineTiles::kFirstRowTag + 2);
     EXPECT_EQ(find("急诊与感染")->look(), "plain");
-    tap(find("妇产科")->SelectBtn());
+    tap(findLabelIn<NTParentSpeialtesButton>(find("妇产科"), "选择专科"));
     EXPECT_EQ(panel->selectArray(), std::vector<long long>{309});
     panel->submitAction();
     EXPECT_FALSE(panel->superview());

@@ -354,9 +354,9 @@ TEST_F(OneCollectionTest, AHugeThumbnailIsDecodedAtItsShownSizeAndShowsTheSamePa
 TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
     auto screen = openCollection(Json::array(), 0);
     EXPECT_SCREEN_GOLDEN("collection-empty");
-    ASSERT_TRUE(screen->myBgImageView());
-    EXPECT_FALSE(screen->myBgImageView()->isHidden());
-    EXPECT_TRUE(screen->myBgImageView()->image());
+    ASSERT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片"));
+    EXPECT_FALSE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->image());
     services.server->handle(literature, "GetLiteratureListByGroupID", [](const standin::Request&) {
         return standin::Reply::success(Json::array({article(1)}), 1);
     });
@@ -364,7 +364,7 @@ TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
     advance(1);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("文章1"));
-    EXPECT_TRUE(screen->myBgImageView()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->isHidden());
 }
 
 TEST_F(OneCollectionTest, AnOpenedTitleTurnsLightGreyAndLeavingRecordsTheWayBack) {
@@ -430,9 +430,9 @@ TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
         ++taps;
     });
     owner.reset();  // the tile keeps its target
-    tile->titleLable()->setText("专辑");
+    findLabelIn<platform::Label>(tile, "专辑名称")->setText("专辑");
     EXPECT_TRUE(isShowing("专辑"));
-    EXPECT_TRUE(tile->nImageView()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::ImageView>(tile, "新")->isHidden());
     EXPECT_EQ(tile->titleView()->frame(), Rect(0, 94, 160, 26));
     tap(tile);
     EXPECT_EQ(taps, 1);
@@ -556,12 +556,13 @@ TEST_F(CollectionScreensTest, HintBubblesGoByThemselvesAndTheMenuCardAtOnce) {
 TEST_F(CollectionScreensTest, AKeywordsCountReadsAsOnePhraseEndingAtItsLabel) {
     auto cell = KeywordRowCell::make(320);
     cell->fill({{"keyword", "糖尿病"}, {"numrelationfiles", 1234}});
-    EXPECT_EQ(cell->countLabel()->text(), "1234");
-    const Rect count = cell->countLabel()->frame();
-    EXPECT_FLOAT_EQ(count.maxX(), cell->articlesLabel()->frame().x());
-    EXPECT_FLOAT_EQ(cell->relatedLabel()->frame().maxX(), count.x() - 5);
+    EXPECT_EQ(findLabelIn<platform::Label>(cell, "文章数")->text(), "1234");
+    const Rect count = findLabelIn<platform::Label>(cell, "文章数")->frame();
+    EXPECT_FLOAT_EQ(count.maxX(), findLabelIn<platform::Label>(cell, "篇文章")->frame().x());
+    EXPECT_FLOAT_EQ(findLabelIn<platform::Label>(cell, "关联")->frame().maxX(), count.x() - 5);
     cell->fill({{"keyword", "糖尿病"}, {"numrelationfiles", "1234567"}});
-    EXPECT_LT(cell->relatedLabel()->frame().x() + 25, count.x()) << "a longer number moves 关联 left";
+    EXPECT_LT(findLabelIn<platform::Label>(cell, "关联")->frame().x() + 25, count.x())
+        << "a longer number moves 关联 left";
 }
 
 TEST_F(CollectionScreensTest, CardsFollowTheScreenMode) {

@@ -82,11 +82,11 @@ protected:
 
 TEST_F(MePagesTest, LoggedOutTheMePageOffersLogInAndRegistration) {
     openMe();
-    EXPECT_FALSE(me->loadVIew()->isHidden());
-    EXPECT_TRUE(me->messageView()->isHidden());
-    EXPECT_TRUE(me->quiteView()->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::View>(me, "个人信息")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::View>(me, "退出登录")->isHidden());
     EXPECT_EQ(me->userImageName(), "pic_bar_user_n.png");
-    EXPECT_EQ(me->updataAppLabel()->text(), "当前版本：1.6.1");
+    EXPECT_EQ(findLabelIn<platform::Label>(me, "版本")->text(), "当前版本：1.6.1");
     EXPECT_SCREEN_GOLDEN("me-logged-out");
     ASSERT_TRUE(tapText("登录"));
     advance(1);
@@ -115,15 +115,15 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
             return standin::Reply::success({{"usertype", server}});
         });
         openMe();
-        EXPECT_TRUE(me->loadVIew()->isHidden());
-        EXPECT_FALSE(me->quiteView()->isHidden());
+        EXPECT_TRUE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
+        EXPECT_FALSE(findLabelIn<platform::View>(me, "退出登录")->isHidden());
         EXPECT_EQ(me->userImageName(), c.badge);
-        EXPECT_EQ(me->tureNameLabel()->text(), "张医生");
-        EXPECT_EQ(me->whereLabel()->text(), "协和医院");
+        EXPECT_EQ(findLabelIn<platform::Label>(me, "姓名")->text(), "张医生");
+        EXPECT_EQ(findLabelIn<platform::Label>(me, "单位")->text(), "协和医院");
         if (c.stored == 200) {
             EXPECT_SCREEN_GOLDEN("me-logged-in");
         }
-        tap(me->messageView());
+        tap(findLabelIn<platform::View>(me, "个人信息"));
         advance(1);
         if (c.opens) {
             auto profile = std::dynamic_pointer_cast<PlaceholderScreen>(top());
@@ -275,7 +275,7 @@ TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVer
 TEST_F(MePagesTest, TheVersionRowTellsOfANewVersionFoundEarlier) {
     share->hasNewVersion = true;
     openMe();
-    EXPECT_EQ(me->updataAppLabel()->text(), "有新版本");
+    EXPECT_EQ(findLabelIn<platform::Label>(me, "版本")->text(), "有新版本");
 }
 
 TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurnsThePage) {
@@ -305,7 +305,7 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
         ASSERT_TRUE(tapAlertButton("退出"));
         EXPECT_EQ(share->logoutCalls > 0, true);
         EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
-        EXPECT_FALSE(me->loadVIew()->isHidden());
+        EXPECT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(platform::Sandbox::fileExists(SSORequest::path()), c.account.has_value() && !c.removed);
         ASSERT_TRUE(runUntil(
@@ -344,7 +344,7 @@ TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(share->setLoginCalls, 1);
     EXPECT_EQ(share->reloadFavCalls, 1);
-    EXPECT_TRUE(me->loadVIew()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 
@@ -354,12 +354,14 @@ TEST_F(MePagesTest, LoggedOutSettingsHideTheAccountRowsAndMoveTheTogglesUp) {
     auto settings = NewSettingViewController::init();
     nav = showInNavigation(settings);
     settle();
-    EXPECT_TRUE(settings->changePasswordView()->isHidden());
-    EXPECT_TRUE(settings->interestView()->isHidden());
-    EXPECT_TRUE(settings->quiteView()->isHidden());
-    EXPECT_EQ(settings->saveView()->frame(), settings->interestView()->frame());
-    EXPECT_EQ(settings->sendMessageView()->frame().origin.y,
-              settings->saveView()->frame().origin.y + settings->saveView()->frame().size.height + 1);
+    EXPECT_TRUE(findLabelIn<platform::View>(settings, "修改密码")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::View>(settings, "我的兴趣专科")->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::View>(settings, "退出登录")->isHidden());
+    EXPECT_EQ(findLabelIn<platform::View>(settings, "非WiFi网络下载图片")->frame(),
+              findLabelIn<platform::View>(settings, "我的兴趣专科")->frame());
+    EXPECT_EQ(findLabelIn<platform::View>(settings, "接收推送消息")->frame().origin.y,
+              findLabelIn<platform::View>(settings, "非WiFi网络下载图片")->frame().origin.y +
+                  findLabelIn<platform::View>(settings, "非WiFi网络下载图片")->frame().size.height + 1);
     EXPECT_SCREEN_GOLDEN("settings-logged-out");
 }
 
@@ -368,20 +370,20 @@ TEST_F(MePagesTest, SettingsTogglesTakeEffectAtOnce) {
     auto settings = NewSettingViewController::init();
     nav = showInNavigation(settings);
     settle();
-    EXPECT_FALSE(settings->changePasswordView()->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::View>(settings, "修改密码")->isHidden());
     // Pictures over mobile data: on while the setting is missing.
-    EXPECT_TRUE(settings->saveButton()->isSelected());
-    tap(settings->saveButton());
-    EXPECT_FALSE(settings->saveButton()->isSelected());
+    EXPECT_TRUE(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关")->isSelected());
+    tap(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关"));
+    EXPECT_FALSE(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关")->isSelected());
     EXPECT_TRUE(share->wifiOnly);
     // Push messages: on while missing; a tap switches them off with the platform.
     auto& app = platform::Application::shared();
     app.registerForRemoteNotificationTypes(7);
-    EXPECT_FALSE(settings->SendMessageButton()->isSelected());
-    tap(settings->SendMessageButton());
+    EXPECT_FALSE(findLabelIn<platform::Button>(settings, "接收推送消息开关")->isSelected());
+    tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
     EXPECT_TRUE(share->messagesOff);
     EXPECT_FALSE(app.isRegisteredForRemoteNotifications());
-    tap(settings->SendMessageButton());
+    tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
     EXPECT_FALSE(share->messagesOff);
     EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
 }
@@ -494,18 +496,19 @@ TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsArou
         int pictures = 0;
         for (const auto& child : help->scrollView()->subviews()) pictures += child->className() == "RemoteImageView";
         EXPECT_EQ(pictures, 3);
-        EXPECT_EQ(help->pageControl()->currentPage(), 0);
+        EXPECT_EQ(findLabelIn<platform::PageControl>(help, "帮助页码")->currentPage(), 0);
         EXPECT_EQ(help->scrollView()->contentSize().width, 3 * help->scrollView()->bounds().size.width);
         if (visit == 0) {
             EXPECT_SCREEN_GOLDEN("help-pictures");
             // help-a-2, help-a-3, then help-a-1 again.
             for (int expected : {1, 2, 0}) {
-                tap(help->helpImage());
+                tap(findLabelIn<platform::Button>(help, "帮助图片"));
                 EXPECT_EQ(help->index(), expected);
-                EXPECT_TRUE(help->helpImage()->backgroundImageForState(platform::StateNormal));
+                EXPECT_TRUE(
+                    findLabelIn<platform::Button>(help, "帮助图片")->backgroundImageForState(platform::StateNormal));
             }
             help->scrollView()->setContentOffset({help->scrollView()->bounds().size.width * 2, 0});
-            EXPECT_EQ(help->pageControl()->currentPage(), 2);
+            EXPECT_EQ(findLabelIn<platform::PageControl>(help, "帮助页码")->currentPage(), 2);
         }
         tapTopBack();
         // Back again: the screen is built anew, with exactly three pictures.

@@ -210,6 +210,15 @@ bool DriverTest::tapText(const std::string& text) {
     return tap(view) != nullptr;
 }
 
+bool DriverTest::tapLabel(const std::string& label) {
+    auto view = findLabel(label);
+    if (!view) {
+        ADD_FAILURE() << "tapLabel: nothing visible is labelled '" << label << "'\n" << dumpScreen();
+        return false;
+    }
+    return tap(view) != nullptr;
+}
+
 bool DriverTest::typeText(const std::shared_ptr<TextField>& field, const std::string& text) {
     if (!field) {
         ADD_FAILURE() << "typeText: no field";

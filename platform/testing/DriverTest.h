@@ -50,6 +50,8 @@ protected:
     std::shared_ptr<View> tapAt(Point pointInWindow);
     // Taps the frontmost visible view showing exactly text.
     bool tapText(const std::string& text);
+    // Taps the frontmost visible view the screen labelled label (see View::accessibilityLabel).
+    bool tapLabel(const std::string& label);
     // Two clicks at the centre of view in quick succession (the second is a tap with a tap count of 2).
     std::shared_ptr<View> doubleTap(const std::shared_ptr<View>& view);
     // A press held still at the centre of view for seconds (on the virtual clock), then let go.
@@ -88,6 +90,21 @@ protected:
     }
     bool isShowing(const std::string& text) const { return findText(text) != nullptr; }
     std::shared_ptr<View> findTag(long tag) const { return ViewQuery::findTag(tag); }
+    // The frontmost view the screen labelled label (see View::accessibilityLabel), as a T; null when there
+    // is none or it is not a T. visibleOnly false also finds hidden ones in the windows on show.
+    template <typename T = View>
+    std::shared_ptr<T> findLabel(const std::string& label, bool visibleOnly = true) const {
+        return std::dynamic_pointer_cast<T>(ViewQuery::findLabel(label, visibleOnly));
+    }
+    // The same under root, or in a screen's views, whether or not they are on show.
+    template <typename T = View>
+    std::shared_ptr<T> findLabelIn(const std::shared_ptr<View>& root, const std::string& label) const {
+        return std::dynamic_pointer_cast<T>(ViewQuery::findLabelIn(root, label));
+    }
+    template <typename T = View>
+    std::shared_ptr<T> findLabelIn(const std::shared_ptr<ViewController>& screen, const std::string& label) const {
+        return screen ? findLabelIn<T>(screen->view(), label) : nullptr;
+    }
     template <typename T>
     std::vector<std::shared_ptr<T>> findAll(bool visibleOnly = true) const {
         std::vector<std::shared_ptr<T>> out;

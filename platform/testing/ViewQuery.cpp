@@ -79,6 +79,21 @@ std::shared_ptr<View> ViewQuery::findTag(long tag) {
     return nullptr;
 }
 
+std::shared_ptr<View> ViewQuery::findLabel(const std::string& label, bool visibleOnly) {
+    if (label.empty()) return nullptr;
+    auto all = collect([&](const View& v) { return v.accessibilityLabel() == label; }, visibleOnly);
+    return all.empty() ? nullptr : all.back();
+}
+
+std::shared_ptr<View> ViewQuery::findLabelIn(const std::shared_ptr<View>& root, const std::string& label) {
+    if (!root || label.empty()) return nullptr;
+    std::vector<std::shared_ptr<View>> all;
+    walkAll(root, all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->accessibilityLabel() == label) return *it;
+    return nullptr;
+}
+
 std::vector<std::shared_ptr<View>> ViewQuery::collect(const std::function<bool(const View&)>& pred, bool visibleOnly) {
     std::vector<std::shared_ptr<View>> all, out;
     if (visibleOnly) {

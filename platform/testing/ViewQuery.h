@@ -35,6 +35,12 @@ public:
     static std::vector<std::shared_ptr<View>> findAllText(const std::string& text);
     // The first view with tag in the windows on show, front window first (hidden ones included).
     static std::shared_ptr<View> findTag(long tag);
+    // The frontmost view whose accessibility label is label: visible ones only, or any in the windows on
+    // show (hidden ones included).
+    static std::shared_ptr<View> findLabel(const std::string& label, bool visibleOnly = true);
+    // The frontmost view under root (root included, hidden ones too) whose accessibility label is label;
+    // for views not on show.
+    static std::shared_ptr<View> findLabelIn(const std::shared_ptr<View>& root, const std::string& label);
     // All views (visible only, or all in the shown windows) matching pred, back to front.
     static std::vector<std::shared_ptr<View>> collect(const std::function<bool(const View&)>& pred, bool visibleOnly);
 };

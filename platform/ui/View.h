@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/AffineTransform.h"
@@ -122,6 +123,10 @@ public:
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     const std::shared_ptr<Layer>& layer() const { return layer_; }
+    // What a screen reader says for this view, as on the phone platform; empty unless the screen names
+    // the view. Never drawn and not in text dumps; tests find views by it.
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
 
     // Layout pass.
     void setNeedsLayout() { needsLayout_ = true; }
@@ -194,6 +199,7 @@ private:
     std::shared_ptr<Layer> layer_;
     std::weak_ptr<Responder> delegateResponder_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    std::string accessibilityLabel_;
     Color backgroundColor_;
     float alpha_ = 1;
     long tag_ = 0;

@@ -38,7 +38,7 @@ protected:
                const std::string& password = UserAccounts::kPassword) {
         retype(login->fieldView("account"), account);
         retype(login->fieldView("password"), password);
-        tapButton(login->submitButton());
+        tapButton(findLabelIn<platform::Button>(login, "提交"));
         waitIdle();
     }
 };
@@ -59,24 +59,24 @@ TEST_F(LoginScreensTest, CompleteAccountLogsInAndTheModalFlowCloses) {
 TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     auto login = presentLogin();
     ASSERT_TRUE(login);
-    tapButton(login->submitButton());
+    tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入您的手机号或邮箱"));
     EXPECT_TRUE(login->fieldView("account")->isFirstResponder());
     advance(2);
     typeText(login->fieldView("account"), "13800000001");
-    tapButton(login->submitButton());
+    tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入密码"));
     EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
     advance(2);
     for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         ASSERT_TRUE(retype(login->fieldView("password"), bad));
-        tapButton(login->submitButton());
+        tapButton(findLabelIn<platform::Button>(login, "提交"));
         EXPECT_EQ(alertTitle(), "密码应为6-32位的字母/数字/下划线") << bad;
         tapAlertButton("确定");
     }
     EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "LoginV2").size(), 0u);
     setOnline(false);
-    tapButton(login->submitButton());
+    tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("亲，请连接网络！"));
     setOnline(true);
     advance(2);
@@ -84,8 +84,8 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     logIn(login, "13800000001", "wrong12");
     EXPECT_EQ(alertTitle(), "密码错误");
     tapAlertButton("确定");
-    EXPECT_TRUE(login->submitButton()->isUserInteractionEnabled());
-    EXPECT_FALSE(login->submitButton()->isSelected());
+    EXPECT_TRUE(findLabelIn<platform::Button>(login, "提交")->isUserInteractionEnabled());
+    EXPECT_FALSE(findLabelIn<platform::Button>(login, "提交")->isSelected());
 }
 
 TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) {
@@ -106,11 +106,11 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     const std::string code = lastCode("13800000004");
     ASSERT_EQ(code.size(), 6u);
     typeText(activate->fieldView("code"), "12345");
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     EXPECT_EQ(alertTitle(), "请查收短信，输入6位数字验证码");
     tapAlertButton("确定");
     retype(activate->fieldView("code"), code);
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     waitIdle();
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
@@ -118,21 +118,21 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     EXPECT_EQ(activate->codeButton()->currentTitle(), "获取验证码");
     EXPECT_TRUE(activate->fieldView("mobile")->isEnabled());
 
-    tapButton(identity->docButton());
+    tapButton(findLabelIn<platform::Button>(identity, "我是医生"));
     advance(1);
     auto form = topAs<UDocRegisterViewController>();
     ASSERT_TRUE(form);
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     EXPECT_EQ(alertTitle(), "请输入姓名");
     tapAlertButton("确定");
     typeText(form->fieldView("name"), " 张三 ");
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     EXPECT_EQ(form->value("name"), "张三");
     EXPECT_EQ(alertTitle(), "请输入所在医院");
     tapAlertButton("确定");
 
     tap(form->fieldView("place"));
-    auto panel = form->HospitalView();
+    auto panel = findFirst<HospitalSelectView>();
     ASSERT_TRUE(panel);
     settle();
     ASSERT_TRUE(tapText("北京市"));  // the province
@@ -143,7 +143,7 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     EXPECT_FALSE(panel->superview());
     choose(form, "first", 0);
     choose(form, "second", 0);
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     waitIdle();
     EXPECT_EQ(page->types, (std::vector<int>{1024, 1024}));
     EXPECT_EQ(NewShare::getUserStatus(), 1);
@@ -170,11 +170,11 @@ TEST_F(LoginScreensTest, UnactivatedEmailSendsTheMailAndLogsInOnceActivated) {
     waitIdle();
     EXPECT_EQ(alertTitle(), "邮箱未激活");
     tapAlertButton("确定");
-    tapButton(screen->sendEmailButton());
+    tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
     waitIdle();
     EXPECT_EQ(alertTitle(), "激活邮件已发送，请登录邮箱激活");
     tapAlertButton("确定");
-    EXPECT_EQ(screen->sendEmailButton()->currentTitle(), "重新发送");
+    EXPECT_EQ(findLabelIn<platform::Button>(screen, "发送邮件")->currentTitle(), "重新发送");
     const Json mails = inbox("mail", {{"to", "mail05@example.com"}});
     ASSERT_EQ(mails.size(), 1u);
     inbox("openMail", {{"token", mails[0]["token"].get<std::string>()}});
@@ -197,7 +197,7 @@ TEST_F(LoginScreensTest, PhoneBindingTypesOpenTheBindingScreen) {
         logIn(login, c.account);
         auto binding = topAs<UBingTelForAcViewController>();
         ASSERT_TRUE(binding);
-        EXPECT_EQ(binding->skipButton()->isHidden(), !c.needBack);
+        EXPECT_EQ(findLabelIn<platform::Button>(binding, "跳过")->isHidden(), !c.needBack);
         nav->dismissViewController(false);
         settle();
     }
@@ -214,7 +214,7 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     advance(1);
     auto sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
-    EXPECT_EQ(sso->userLabel()->text(), "13800000002");
+    EXPECT_EQ(findLabelIn<platform::Label>(sso, "用户")->text(), "13800000002");
     // Switching opens the ordinary log-in in the same flow.
     ASSERT_TRUE(tapText("切换帐号"));
     advance(1);
@@ -230,7 +230,7 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     advance(1);
     sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
-    tapButton(sso->quickButton());
+    tapButton(findLabelIn<platform::Button>(sso, "快速登录"));
     advance(1);
     EXPECT_EQ(page->types, std::vector<int>{0});
     EXPECT_TRUE(NewShare::isLogin());
@@ -247,7 +247,7 @@ TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
                                          {"sessionKey", "not a cipher text"}}));
     ASSERT_TRUE(LoginFlows::presentLogin(page, page));
     advance(1);
-    tapButton(topAs<SSOLoginViewController>()->quickButton());
+    tapButton(findLabelIn<platform::Button>(topAs<SSOLoginViewController>(), "快速登录"));
     EXPECT_TRUE(page->types.empty());
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_TRUE(topAs<SSOLoginViewController>());
@@ -261,7 +261,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     // A tap inside the panel away from its buttons keeps the prompt.
     tapAt(prompt->panel()->convertPointToView({130, 20}, nullptr));
     EXPECT_TRUE(prompt->superview());
-    tapButton(prompt->loginButton());
+    tapButton(findLabelIn<platform::Button>(prompt, "登录"));
     advance(1);
     EXPECT_FALSE(prompt->superview());
     auto login = topAs<ULoginViewController>();
@@ -309,7 +309,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
-    tapButton(prompt->registerButton());
+    tapButton(findLabelIn<platform::Button>(prompt, "免费注册"));
     advance(1);
     auto registration = topAs<URegisterViewController>();
     ASSERT_TRUE(registration);
@@ -320,7 +320,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     waitIdle();
     retype(registration->fieldView("code"), lastCode("13900000077"));
     retype(registration->fieldView("password"), "abc123");
-    tapButton(registration->submitButton());
+    tapButton(findLabelIn<platform::Button>(registration, "提交"));
     waitIdle();
     ASSERT_TRUE(topAs<USelectIdentityViewController>()) << "the new account was made";
     EXPECT_EQ(posted, 0);
@@ -331,7 +331,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     NewShare::getLogoutSessionKey();
     EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
-    tapButton(findFirst<NTPopLoginWarn>()->loginButton());
+    tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
     auto login = topAs<ULoginViewController>();
     ASSERT_TRUE(login);
@@ -349,11 +349,11 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     settle();
     EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
-    tapButton(findFirst<NTPopLoginWarn>()->loginButton());
+    tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
     auto sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
-    tapButton(sso->quickButton());
+    tapButton(findLabelIn<platform::Button>(sso, "快速登录"));
     advance(1);
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
     EXPECT_EQ(posted, 1);
@@ -370,7 +370,7 @@ TEST_F(LoginScreensTest, LeavingWhileTheRequestRunsBringsNothingLater) {
     services.server->setFailure(standin::paths::kUserNew, "LoginV2", standin::Failure::hang());
     typeText(login->fieldView("account"), "13800000001");
     typeText(login->fieldView("password"), UserAccounts::kPassword);
-    tapButton(login->submitButton());
+    tapButton(findLabelIn<platform::Button>(login, "提交"));
     ASSERT_TRUE(waitHeld());
     ASSERT_EQ(top(), login);
     ASSERT_TRUE(tapBack());
@@ -389,7 +389,7 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
     logIn(login, "13800000003");
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
-    tapButton(identity->stuButton());
+    tapButton(findLabelIn<platform::Button>(identity, "我是医学生"));
     advance(1);
     auto form = topAs<UStuRegisterViewController>();
     ASSERT_TRUE(form);
@@ -404,25 +404,25 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
                           {"李四", "请输入就读医学院"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(retype(form->fieldView("name"), c.name));
-        tapButton(form->submitButton());
+        tapButton(findLabelIn<platform::Button>(form, "提交"));
         EXPECT_EQ(alertTitle(), c.message) << c.name;
         tapAlertButton("确定");
     }
     tap(form->fieldView("place"));
-    auto panel = form->HospitalView();
+    auto panel = findFirst<HospitalSelectView>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->title()->text(), "选择医学院");
-    typeText(panel->textField(), "某某医学院");
-    EXPECT_TRUE(panel->rightButton()->isSelected());
-    tapButton(panel->rightButton());  // "确定": the typed school is taken
+    typeText(findLabelIn<platform::TextField>(panel, "医院名称"), "某某医学院");
+    EXPECT_TRUE(findLabelIn<platform::Button>(panel, "关闭")->isSelected());
+    tapButton(findLabelIn<platform::Button>(panel, "关闭"));  // "确定": the typed school is taken
     advance(1);
     EXPECT_EQ(form->value("place"), "某某医学院");
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     EXPECT_EQ(alertTitle(), "请选择专业");
     tapAlertButton("确定");
     choose(form, "first", 0);
     choose(form, "second", int(form->fields()[3].choices().size()) - 1);
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     waitIdle();
     const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();
     EXPECT_EQ(sent.param("University"), "某某医学院");
@@ -436,7 +436,7 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
 TEST_F(LoginScreensTest, NavigatorOpensThePromptAndTheFlow) {
     EXPECT_TRUE(Navigator::shared()->showLoginPrompt(page));
     EXPECT_TRUE(findFirst<NTPopLoginWarn>());
-    tapButton(findFirst<NTPopLoginWarn>()->closeButton());
+    tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "关闭"));
     EXPECT_FALSE(findFirst<NTPopLoginWarn>());
     EXPECT_TRUE(Navigator::shared()->openLogin(page));
     advance(1);

@@ -48,7 +48,7 @@ protected:
         tap(screen->fieldView(key));
         auto panel = findFirst<HospitalSelectView>();
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(retype(panel->textField(), search));
+        ASSERT_TRUE(retype(findLabelIn<platform::TextField>(panel, "医院名称"), search));
         advance(0.5);
         ASSERT_TRUE(tapText(row));
         advance(1);
@@ -72,8 +72,8 @@ TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWi
         {"hospital", "北京协和医院"}, {"school", "北京大学医学部"}, {"department", "内科 心血管内科"},
         {"titles", "主治医师"},       {"subject", "临床医学"},      {"record", "硕士"}};
     for (const auto& [key, text] : shown) EXPECT_EQ(profile->value(key), text) << key;
-    EXPECT_EQ(button(profile->BingTelButton()), "修 改");
-    EXPECT_EQ(button(profile->BingEmailButton()), "修 改");
+    EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定手机")), "修 改");
+    EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定邮箱")), "修 改");
     // Read-only: the number and the address change only through binding.
     for (const char* key : {"mobile", "email"}) {
         EXPECT_FALSE(profile->fieldView(key)->becomeFirstResponder()) << key;
@@ -166,8 +166,8 @@ TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
     EXPECT_EQ(profile->value("school"), "北京大学医学部");
     EXPECT_EQ(profile->value("subject"), "临床医学");
     EXPECT_EQ(profile->value("record"), "本科");
-    EXPECT_EQ(button(profile->BingTelButton()), "修 改");
-    EXPECT_EQ(button(profile->BingEmailButton()), "待绑定");
+    EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定手机")), "修 改");
+    EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定邮箱")), "待绑定");
     choose(profile, "record", 3);
     choosePlace(profile, "school", "协和", "北京协和医学院");
     ASSERT_TRUE(tapText("保存"));
@@ -237,7 +237,7 @@ TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves
         choose(profile, "titles", 1);
         ASSERT_EQ(top(), profile);
         ASSERT_TRUE(tapBack());
-        ASSERT_TRUE(runUntil([&] { return !profile->submitButton()->isSelected(); }));
+        ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::Button>(profile, "提交")->isSelected(); }));
         if (c.dialog) {
             EXPECT_EQ(alertTitle(), c.shown);
             tapAlertButton("确定");
@@ -245,7 +245,7 @@ TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves
             EXPECT_TRUE(isShowing(c.shown));
         }
         EXPECT_EQ(top(), profile);
-        EXPECT_TRUE(profile->submitButton()->isEnabled());
+        EXPECT_TRUE(findLabelIn<platform::Button>(profile, "提交")->isEnabled());
         services.server->clearFailures();
         ASSERT_EQ(top(), profile);
         ASSERT_TRUE(tapBack());
@@ -272,7 +272,7 @@ TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     EXPECT_EQ(alertTitle(), "暂不能修改身份");
     tapAlertButton("确定");
     EXPECT_EQ(top(), become);
-    EXPECT_TRUE(become->submitButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(become, "提交")->isEnabled());
     ASSERT_EQ(top(), become);
     ASSERT_TRUE(tapBack());
     settle();
@@ -312,8 +312,8 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     logInAs("13800000006");
     auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
     ASSERT_TRUE(profile);
-    EXPECT_EQ(button(profile->BingTelButton()), "待绑定");
-    ASSERT_TRUE(tapButton(profile->BingTelButton()));
+    EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定手机")), "待绑定");
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(profile, "绑定手机")));
     settle();
     auto bind = topAs<UBingTelViewController>();
     ASSERT_TRUE(bind);
@@ -357,8 +357,8 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     settle();
     auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
     ASSERT_TRUE(again);
-    EXPECT_EQ(button(again->BingTelButton()), "修 改");
-    ASSERT_TRUE(tapButton(again->BingTelButton()));
+    EXPECT_EQ(button(findLabelIn<platform::Button>(again, "绑定手机")), "修 改");
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(again, "绑定手机")));
     settle();
     ASSERT_TRUE(topAs<UBingTelViewController>());
     EXPECT_EQ(topAs<UBingTelViewController>()->value("mobile"), "");
@@ -380,17 +380,17 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
         ASSERT_TRUE(login);
         retype(login->fieldView("account"), c.account);
         typeText(login->fieldView("password"), UserAccounts::kPassword);
-        tapButton(login->submitButton());
+        tapButton(findLabelIn<platform::Button>(login, "提交"));
         ASSERT_TRUE(waitIdle());
         auto bind = topAs<UBingTelForAcViewController>();
         ASSERT_TRUE(bind) << (top() ? top()->className() : "none") << " " << alertTitle();
         EXPECT_FALSE(bind->fieldView("password"));
         EXPECT_EQ(bind->value("mobile"), c.mobile);
         EXPECT_FALSE(bind->fieldView("mobile")->isUserInteractionEnabled());
-        EXPECT_EQ(bind->skipButton()->isHidden(), !c.needBack);
+        EXPECT_EQ(findLabelIn<platform::Button>(bind, "跳过")->isHidden(), !c.needBack);
         EXPECT_EQ(bind->navigationItem()->leftBarButtonItems().empty(), !c.needBack);
         if (c.needBack) {
-            ASSERT_TRUE(tapButton(bind->skipButton()));
+            ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(bind, "跳过")));
             advance(1);
             EXPECT_EQ(nav->presentedViewController(), nullptr);
             EXPECT_TRUE(requests("TieMobile2").empty());
@@ -416,12 +416,12 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     logInAs("13800000002");
     auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
     ASSERT_TRUE(profile);
-    ASSERT_TRUE(tapButton(profile->BingEmailButton()));
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(profile, "绑定邮箱")));
     settle();
     auto bind = topAs<UBingEmailViewController>();
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->value("email"), "student02@example.com");
-    auto list = bind->emailPicker();
+    auto list = findLabelIn<QDVDropDownEmailList>(bind, "邮箱候选");
     struct Typed {
         const char* text;
         bool hidden;

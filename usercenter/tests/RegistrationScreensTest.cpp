@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(login);
         retype(login->fieldView("account"), account);
         retype(login->fieldView("password"), password);
-        tapButton(login->submitButton());
+        tapButton(findLabelIn<platform::Button>(login, "提交"));
         waitIdle();
     }
     // The check screen of a new number with its instruction arrived.
@@ -121,16 +121,16 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     for (const auto& c : cases) {
         retype(screen->fieldView("code"), c.code);
         retype(screen->fieldView("password"), c.password);
-        tapButton(screen->submitButton());
+        tapButton(findLabelIn<platform::Button>(screen, "提交"));
         EXPECT_EQ(dialog(), c.message) << c.code << " " << c.password;
     }
     // The server checks the code too.
     retype(screen->fieldView("code"), code == "111111" ? "222222" : "111111");
     retype(screen->fieldView("password"), "abc123");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     waitIdle();
     EXPECT_EQ(dialog(), "验证码错误");
-    EXPECT_FALSE(screen->submitButton()->isSelected());
+    EXPECT_FALSE(findLabelIn<platform::Button>(screen, "提交")->isSelected());
     EXPECT_EQ(sent("SubmitUserInfo"), 1u);
     const std::string second = lastCode(kNewNumber);
 
@@ -143,7 +143,7 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     retype(screen->fieldView("code"), lastCode(kNewNumber));
     retype(screen->fieldView("password"), "abcdef");  // 6 letters pass
     platform::Log::setCapturing(true);
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     waitIdle();
     EXPECT_EQ(lastSent("SubmitUserInfo").param("AcceptNews"), "1");
     auto identity = topAs<USelectIdentityViewController>();
@@ -159,17 +159,17 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
 TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
     auto screen = presentRegister();
     ASSERT_TRUE(screen);
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请输入 11 位手机号"));
     EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
     advance(2);
     retype(screen->fieldView("mobile"), kNewNumber);
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请查收短信，输入6位数字验证码"));
     EXPECT_TRUE(screen->fieldView("code")->isFirstResponder());
     advance(2);
     retype(screen->fieldView("code"), "123456");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("密码应为6-32位的字母或数字"));
     EXPECT_TRUE(screen->fieldView("password")->isFirstResponder());
     advance(2);
@@ -208,10 +208,10 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     // The password is checked before the code.
     retype(activate->fieldView("password"), "abc");
     retype(activate->fieldView("code"), "12");
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
     retype(activate->fieldView("password"), "newpass1");
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     EXPECT_EQ(dialog(), "请查收短信，输入6位数字验证码");
 
     tapButton(activate->codeButton());
@@ -221,10 +221,10 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     // An expired code is refused by the service; the form stays usable.
     inbox("passTime", {{"seconds", "601"}});
     retype(activate->fieldView("code"), lastCode("13800000004"));
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     waitIdle();
     EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
-    EXPECT_TRUE(activate->submitButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(activate, "提交")->isEnabled());
     advance(60);
     EXPECT_EQ(activate->codeButton()->currentTitle(), "获取验证码");
     EXPECT_FALSE(activate->fieldView("mobile")->isUserInteractionEnabled());
@@ -232,13 +232,13 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     tapButton(activate->codeButton());
     waitIdle();
     retype(activate->fieldView("code"), lastCode("13800000004"));
-    tapButton(activate->submitButton());
+    tapButton(findLabelIn<platform::Button>(activate, "提交"));
     waitIdle();
     EXPECT_EQ(lastSent("ConfirmationVerificationV2").param("UserPassword"), "newpass1");
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
     EXPECT_TRUE(identity->isNeedBack());
-    EXPECT_FALSE(activate->submitButton()->isEnabled());
+    EXPECT_FALSE(findLabelIn<platform::Button>(activate, "提交")->isEnabled());
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
     EXPECT_EQ(NewShare::getUserName(), "13800000004");
 
@@ -276,13 +276,14 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
     const std::string receipt = RegistrationServlet::receiptCode(kNewNumber);
     EXPECT_EQ(check->object(), receipt);
     EXPECT_EQ(check->user(), RegistrationServlet::kServiceNumber);
-    EXPECT_EQ(check->messageLabel()->text(), std::string("请使用注册手机，编辑短信内容\n") + receipt + " 发送到 " +
-                                                 RegistrationServlet::kServiceNumber + "\n(运营商收取一条短信资费)");
-    EXPECT_FALSE(check->sendMessageButton()->isHidden());
+    EXPECT_EQ(findLabelIn<platform::Label>(check, "短信说明")->text(),
+              std::string("请使用注册手机，编辑短信内容\n") + receipt + " 发送到 " +
+                  RegistrationServlet::kServiceNumber + "\n(运营商收取一条短信资费)");
+    EXPECT_FALSE(findLabelIn<platform::Button>(check, "发送验证码")->isHidden());
 
     // The phone sends from the registering number; the service sees it arrive.
     platform::Settings::shared().set("deviceMobile", kNewNumber);
-    tapButton(check->sendMessageButton());
+    tapButton(findLabelIn<platform::Button>(check, "发送验证码"));
     advance(1);
     auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(
         check->navigationController()->presentedViewController());
@@ -307,26 +308,26 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
 
     auto form = topAs<USMSRegisterViewController>();
     retype(form->fieldView("password"), "abc12");
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
     retype(form->fieldView("password"), "abc123");
-    tapButton(form->selectClauseButton());
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "同意条款"));
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     EXPECT_EQ(dialog(), "请同意Morvenleaf服务条款");
-    tapButton(form->selectClauseButton());
+    tapButton(findLabelIn<platform::Button>(form, "同意条款"));
     for (const char* bad : {"ab", "abcdefghijk"}) {
         retype(form->fieldView("invite"), bad);
-        tapButton(form->submitButton());
+        tapButton(findLabelIn<platform::Button>(form, "提交"));
         EXPECT_EQ(dialog(), "邀请码错误") << bad;
     }
     EXPECT_EQ(sent("SubmitUserInfoByReceiptCode"), 0u);
     retype(form->fieldView("invite"), "abc");  // well formed, unknown to the service
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     waitIdle();
     EXPECT_EQ(dialog(), "邀请码错误");
     retype(form->fieldView("invite"), RegistrationServlet::kInvitationCode);
-    tapButton(form->acceptMessageButton());
-    tapButton(form->submitButton());
+    tapButton(findLabelIn<platform::Button>(form, "接收短信"));
+    tapButton(findLabelIn<platform::Button>(form, "提交"));
     waitIdle();
     const auto request = lastSent("SubmitUserInfoByReceiptCode");
     EXPECT_EQ(request.param("AcceptNews"), "0");
@@ -381,7 +382,7 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     auto check = openCheck("13800000001", false);
     ASSERT_TRUE(check);
     EXPECT_EQ(dialog(), "该手机号已注册，请直接登录");
-    EXPECT_TRUE(check->sendMessageButton()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::Button>(check, "发送验证码")->isHidden());
     EXPECT_FALSE(check->isChecking());
     ASSERT_EQ(top(), check);
     ASSERT_TRUE(tapBack());
@@ -394,7 +395,7 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     check = openCheck(kNewNumber, false);
     ASSERT_TRUE(check);
     EXPECT_EQ(dialog(), "获取短信内容失败，请稍后重试");
-    EXPECT_TRUE(check->sendMessageButton()->isHidden());
+    EXPECT_TRUE(findLabelIn<platform::Button>(check, "发送验证码")->isHidden());
     ASSERT_EQ(top(), check);
     ASSERT_TRUE(tapBack());
     advance(1);
@@ -405,12 +406,12 @@ TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     check = openCheck(kNewNumber);
     ASSERT_TRUE(check);
     MessageComposeViewController::setCanSendText(false);
-    tapButton(check->sendMessageButton());
+    tapButton(findLabelIn<platform::Button>(check, "发送验证码"));
     EXPECT_EQ(dialog("关闭"), "设备没有短信功能");
     EXPECT_EQ(check->navigationController()->presentedViewController(), nullptr);
     // A cancelled SMS keeps the checks going.
     MessageComposeViewController::setCanSendText(true);
-    tapButton(check->sendMessageButton());
+    tapButton(findLabelIn<platform::Button>(check, "发送验证码"));
     advance(1);
     ASSERT_TRUE(tapText("取消"));
     EXPECT_EQ(dialog("关闭"), "短信发送取消");
@@ -476,22 +477,22 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     for (const auto& c : cases) {
         retype(screen->fieldView("oldPassword"), c.current);
         retype(screen->fieldView("NewPassword"), c.next);
-        tapButton(screen->submitButton());
+        tapButton(findLabelIn<platform::Button>(screen, "提交"));
         EXPECT_EQ(dialog(), c.message) << c.current << " " << c.next;
     }
     EXPECT_EQ(sent("UpdatePassword"), 0u);
     retype(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
     retype(screen->fieldView("NewPassword"), "abc123");
-    tapButton(screen->submitButton());
-    EXPECT_FALSE(screen->submitButton()->isEnabled());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
+    EXPECT_FALSE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
     waitIdle();
     EXPECT_EQ(dialog(), "原始密码错误");
-    EXPECT_TRUE(screen->submitButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
     EXPECT_EQ(screen->value("oldPassword"), "ABC123");
 
     retype(screen->fieldView("oldPassword"), UserAccounts::kPassword);
     retype(screen->fieldView("NewPassword"), "changed1");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     waitIdle();
     EXPECT_EQ(top(), page);
     EXPECT_FALSE(topAlert());
@@ -530,16 +531,16 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
     EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
     retype(screen->fieldView("SMSPassWordTextField"), lastCode("13800000002"));
     retype(screen->fieldView("passWord"), "abc_12");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_EQ(dialog(), "密码应为6-32位的字母或数字");
     // Typed text survives a switch of forms.
-    tapButton(screen->segmentControl()->buttons()[1]);
+    tapButton(findLabelIn<MyTheSegmentControl>(screen, "找回方式")->buttons()[1]);
     EXPECT_EQ(screen->shownForm(), 1);
-    tapButton(screen->segmentControl()->buttons()[0]);
+    tapButton(findLabelIn<MyTheSegmentControl>(screen, "找回方式")->buttons()[0]);
     EXPECT_EQ(screen->value("passWord"), "abc_12");
     EXPECT_FALSE(screen->fieldView("telTextField")->isEnabled());
     retype(screen->fieldView("passWord"), "reset123");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     waitIdle();
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kLoginType});
     EXPECT_TRUE(NewShare::isLogin());
@@ -558,10 +559,10 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordExpiredCode) {
     inbox("passTime", {{"seconds", "601"}});
     retype(screen->fieldView("SMSPassWordTextField"), lastCode("13800000003"));
     retype(screen->fieldView("passWord"), "reset123");
-    tapButton(screen->submitButton());
+    tapButton(findLabelIn<platform::Button>(screen, "提交"));
     waitIdle();
     EXPECT_EQ(dialog(), "验证码已过期，请重新获取");
-    EXPECT_FALSE(screen->submitButton()->isSelected());
+    EXPECT_FALSE(findLabelIn<platform::Button>(screen, "提交")->isSelected());
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(screen->value("passWord"), "reset123");
 }
@@ -573,29 +574,30 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->shownForm(), 1);
     EXPECT_EQ(screen->title(), "找回密码");
-    tapButton(screen->sendEmailButton());
+    tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
     EXPECT_TRUE(isShowing("请输入邮箱"));
     advance(1);
     ASSERT_TRUE(typeText(screen->fieldView("emailTextField"), "student02"));
-    EXPECT_FALSE(screen->emailPicker()->isHidden());
+    EXPECT_FALSE(findLabelIn<QDVDropDownEmailList>(screen, "邮箱候选")->isHidden());
     // The list covers the button's middle; its left end is still in reach.
-    tapAt(screen->sendEmailButton()->convertPointToView({20, 20}, nullptr));
+    tapAt(findLabelIn<platform::Button>(screen, "发送邮件")->convertPointToView({20, 20}, nullptr));
     EXPECT_EQ(dialog(), "邮箱格式不正确");
-    EXPECT_FALSE(screen->emailPicker()->isHidden());  // only a choice, no match or a switch hide it
+    EXPECT_FALSE(findLabelIn<QDVDropDownEmailList>(screen, "邮箱候选")
+                     ->isHidden());  // only a choice, no match or a switch hide it
     typeText(screen->fieldView("emailTextField"), "@example.com");
-    EXPECT_TRUE(screen->emailPicker()->isHidden());
+    EXPECT_TRUE(findLabelIn<QDVDropDownEmailList>(screen, "邮箱候选")->isHidden());
     retype(screen->fieldView("emailTextField"), "nobody@example.com");
-    tapButton(screen->sendEmailButton());
+    tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
     waitIdle();
     EXPECT_EQ(dialog(), "该邮箱未注册");
-    EXPECT_TRUE(screen->sendEmailButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
 
     retype(screen->fieldView("emailTextField"), "student02@example.com");
-    tapButton(screen->sendEmailButton());
-    EXPECT_FALSE(screen->sendEmailButton()->isEnabled());
+    tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
+    EXPECT_FALSE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
     waitIdle();
     EXPECT_EQ(dialog(), UForgetPassWordViewController::kMailSent);
-    EXPECT_TRUE(screen->sendEmailButton()->isEnabled());
+    EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
     EXPECT_EQ(top(), screen);
     const Json mails = inbox("mail", {{"to", "student02@example.com"}});
     ASSERT_EQ(mails.size(), 1u);
@@ -641,7 +643,7 @@ TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
         ASSERT_TRUE(web);
         EXPECT_EQ(web->url(), host + c.path);
         EXPECT_EQ(web->title(), c.title);
-        ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }, 20));
+        ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::WebView>(web, "网页")->isLoading(); }, 20));
         EXPECT_FALSE(topAlert());
         // The page is drawn under the title, with its own links.
         EXPECT_NE(dumpScreen().find(c.title), std::string::npos);

@@ -44,7 +44,7 @@ TEST_F(SharedParts, TheWebPageLoadsUnderTheWaitingOverlay) {
     auto screen = openPage(terms());
     EXPECT_EQ(screen->title(), "服务条款");
     EXPECT_TRUE(isShowing("正在请求..."));
-    ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::WebView>(screen, "网页")->isLoading(); }, 20));
     advance(1);
     EXPECT_FALSE(isShowing("正在请求..."));
     EXPECT_EQ(topAlert(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(SharedParts, LoadFailuresShowTheirDialogs) {
     auto screen = openPage("objc://qdv");
     advance(1);
     EXPECT_EQ(topAlert(), nullptr);
-    EXPECT_FALSE(screen->webView()->isLoading());
+    EXPECT_FALSE(findLabelIn<platform::WebView>(screen, "网页")->isLoading());
 }
 
 TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
@@ -109,9 +109,9 @@ TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
 
     // The terms page's own link, tapped: the browser gets the contact page and no dialog shows.
     auto screen = openPage(terms());
-    ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::WebView>(screen, "网页")->isLoading(); }, 20));
     advance(1);
-    ASSERT_TRUE(screen->webView()->followLinkWithText("联系客服"));
+    ASSERT_TRUE(findLabelIn<platform::WebView>(screen, "网页")->followLinkWithText("联系客服"));
     advance(1);
     ASSERT_FALSE(openedURLs().empty());
     EXPECT_EQ(openedURLs().back(), "http://" + contact);
@@ -122,7 +122,7 @@ TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
     ASSERT_TRUE(tapBack());
     advance(1);
     EXPECT_EQ(nav->topViewController(), page);
-    EXPECT_EQ(screen->webView()->delegate(), nullptr);
+    EXPECT_EQ(findLabelIn<platform::WebView>(screen, "网页")->delegate(), nullptr);
 }
 
 TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {

@@ -108,7 +108,7 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
     const auto submitIdentity = [](WheelChoiceTest& t) {
         auto screen = std::dynamic_pointer_cast<UIdentityFormViewController>(t.top());
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(t.tapButton(screen->submitButton()));
+        ASSERT_TRUE(t.tapButton(t.findLabelIn<platform::Button>(screen, "提交")));
     };
     const auto back = [](WheelChoiceTest& t) { ASSERT_TRUE(t.tapBack()); };
     const auto records = [] { return UBaseQueueDao::init()->getRecords(); };
@@ -167,7 +167,7 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
          [](WheelChoiceTest& t) {
              auto screen = t.topAs<UBecomeDoctorViewController>();
              ASSERT_TRUE(screen);
-             ASSERT_TRUE(t.tapButton(screen->submitButton()));
+             ASSERT_TRUE(t.tapButton(t.findLabelIn<platform::Button>(screen, "提交")));
          }},
     };
 
@@ -259,8 +259,8 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         {"呼和浩特市", "呼和浩特市"}};
     for (const auto& [row, shown] : steps) {
         if (!row) {
-            ASSERT_TRUE(tap(panel->leftButton()));
-            ASSERT_TRUE(tap(panel->leftButton()));
+            ASSERT_TRUE(tap(findLabelIn<platform::Button>(panel, "返回上一级")));
+            ASSERT_TRUE(tap(findLabelIn<platform::Button>(panel, "返回上一级")));
             settle();
             continue;
         }

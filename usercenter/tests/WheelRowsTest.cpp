@@ -50,7 +50,7 @@ TEST_F(WheelRowsTest, OpeningTheIdentityFormsWheelsWritesNothingAndThePanelPutsT
     ASSERT_TRUE(waitIdle());
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
-    ASSERT_TRUE(tapButton(identity->docButton()));
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医生")));
     advance(1);
     auto form = topAs<UDocRegisterViewController>();
     ASSERT_TRUE(form);
@@ -79,7 +79,7 @@ TEST_F(WheelRowsTest, OpeningTheIdentityFormsWheelsWritesNothingAndThePanelPutsT
     EXPECT_FALSE(wheel());
 
     // Merely opened, the department is still missing.
-    ASSERT_TRUE(tapButton(form->submitButton()));
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(form, "提交")));
     EXPECT_EQ(alertTitle(), "请选择科室");
     tapAlertButton("确定");
     EXPECT_TRUE(requests("UpdateUserInfoOneV2").empty());
@@ -106,7 +106,7 @@ TEST_F(WheelRowsTest, ADoctorWhoOnlyLooksAtTheEmptyDegreeWheelSavesNoDegree) {
     auto own = row("北京协和医院");
     ASSERT_TRUE(own);
     EXPECT_EQ(own->textColor(), platform::Color::black());
-    ASSERT_TRUE(tap(panel()->rightButton()));  // "取消"
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(panel(), "关闭")));  // "取消"
     advance(1);
     EXPECT_FALSE(panel());
 
@@ -163,7 +163,7 @@ TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
     EXPECT_EQ(drawn(findText(title)), title);
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
-    ASSERT_TRUE(tapButton(identity->stuButton()));
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
     advance(1);
     ASSERT_TRUE(topAs<UStuRegisterViewController>());
     EXPECT_EQ(drawn(findText(title)), title);

@@ -42,7 +42,7 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
     holdReplies(standin::paths::kLiterature);
     showScreen();
     ASSERT_TRUE(waitHeld());
-    EXPECT_EQ(screen->header()->statusLabel()->text(), "加载中...");
+    EXPECT_EQ(findLabelIn<Label>(screen->header(), "刷新状态")->text(), "加载中...");
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("sample-list");
@@ -73,7 +73,7 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
     // The time of day of the refresh, not the time since the start.
     static const DateFormat clockFormat("hh:mm:ss");
     double wall = RunLoop::main().clock().wallTime();
-    std::string shown = screen->header()->lastUpdatedLabel()->text();
+    std::string shown = findLabelIn<Label>(screen->header(), "上次更新")->text();
     EXPECT_TRUE(shown == "上次更新时间：" + clockFormat.stringFromDate(wall) ||
                 shown == "上次更新时间：" + clockFormat.stringFromDate(wall - 1))
         << shown;

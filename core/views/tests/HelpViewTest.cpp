@@ -30,8 +30,8 @@ TEST_F(HelpViewTest, ThreePagesCentredInTheirPages) {
     ASSERT_EQ(pages.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(pages[i]->frame(), Rect(320.f * float(i), 32.5f, 320, 415));
     EXPECT_FLOAT_EQ(help->scrollView()->contentSize().width, 960);
-    EXPECT_EQ(help->pageControl()->numberOfPages(), 3);
-    EXPECT_TRUE(help->pageControl()->isHidden());
+    EXPECT_EQ(findLabelIn<PageControl>(help, "帮助页码")->numberOfPages(), 3);
+    EXPECT_TRUE(findLabelIn<PageControl>(help, "帮助页码")->isHidden());
     help->resetView();
     EXPECT_EQ(help->scrollView()->subviews(), pages) << "the pages are reused";
 }
@@ -45,7 +45,7 @@ TEST_F(HelpViewTest, DraggingBetweenPagesKeepsItAndBeyondTheLastRemovesIt) {
     swipe(280);
     swipe(280);
     EXPECT_FLOAT_EQ(help->scrollView()->contentOffset().x, 640);
-    EXPECT_EQ(help->pageControl()->currentPage(), 2);
+    EXPECT_EQ(findLabelIn<PageControl>(help, "帮助页码")->currentPage(), 2);
     swipe(-280);
     swipe(-280);
     swipe(280);

@@ -38,13 +38,13 @@ TEST_F(LoadMoreFooterTest, StartsNormalWithTheArrowTurned) {
     auto& footer = page->footer;
     EXPECT_EQ(footer->state(), LoadMoreTableFooterView::Normal);
     EXPECT_FALSE(footer->isLoading());
-    EXPECT_EQ(footer->statusLabel()->text(), "上拉可以加载更多...");
-    EXPECT_EQ(footer->statusLabel()->frame(), Rect(0, 20, 320, 20));
-    EXPECT_EQ(footer->arrowImage()->frame(), Rect(25, 10, 30, 55));
-    EXPECT_EQ(footer->activityView()->frame(), Rect(25, 22, 20, 20));
-    EXPECT_FALSE(footer->arrowImage()->transform().isIdentity());
-    EXPECT_NE(footer->arrowImage()->image(), nullptr);
-    EXPECT_FLOAT_EQ(footer->statusLabel()->shadowColor().a, 0.1f);
+    EXPECT_EQ(findLabelIn<Label>(footer, "加载状态")->text(), "上拉可以加载更多...");
+    EXPECT_EQ(findLabelIn<Label>(footer, "加载状态")->frame(), Rect(0, 20, 320, 20));
+    EXPECT_EQ(findLabelIn<ImageView>(footer, "加载箭头")->frame(), Rect(25, 10, 30, 55));
+    EXPECT_EQ(findLabelIn<ActivityIndicator>(footer, "加载中")->frame(), Rect(25, 22, 20, 20));
+    EXPECT_FALSE(findLabelIn<ImageView>(footer, "加载箭头")->transform().isIdentity());
+    EXPECT_NE(findLabelIn<ImageView>(footer, "加载箭头")->image(), nullptr);
+    EXPECT_FLOAT_EQ(findLabelIn<Label>(footer, "加载状态")->shadowColor().a, 0.1f);
 }
 
 TEST_F(LoadMoreFooterTest, GeometryOfLongAndShortLists) {
@@ -67,8 +67,8 @@ TEST_F(LoadMoreFooterTest, StartsByItselfWithinFourHundredPointsOfTheEnd) {
     EXPECT_EQ(page->loadMores, 1);
     EXPECT_TRUE(page->footer->isLoading());
     EXPECT_EQ(page->footer->state(), LoadMoreTableFooterView::Loading);
-    EXPECT_EQ(page->footer->statusLabel()->text(), "加载中...");
-    EXPECT_TRUE(page->footer->activityView()->isAnimating());
+    EXPECT_EQ(findLabelIn<Label>(page->footer, "加载状态")->text(), "加载中...");
+    EXPECT_TRUE(findLabelIn<ActivityIndicator>(page->footer, "加载中")->isAnimating());
     EXPECT_EQ(bottomInset(), 0) << "a load started while dragging leaves the bottom inset at 0";
     table->dragBy(0, 50);
     table->endDrag();

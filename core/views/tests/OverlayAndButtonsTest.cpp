@@ -31,9 +31,9 @@ TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
         weak = alert;
         alert->showTheEndViewWithText("亲，网络连接不畅");
         EXPECT_EQ(alert->frame(), window()->frame());
-        EXPECT_EQ(alert->endView()->frame(), Rect(60, 340, 200, 30));
-        EXPECT_EQ(alert->endLabel()->text(), "亲，网络连接不畅");
-        EXPECT_FALSE(alert->endView()->isHidden());
+        EXPECT_EQ(findLabelIn<View>(alert, "提示框")->frame(), Rect(60, 340, 200, 30));
+        EXPECT_EQ(findLabelIn<Label>(alert, "提示文字")->text(), "亲，网络连接不畅");
+        EXPECT_FALSE(findLabelIn<View>(alert, "提示框")->isHidden());
     }
     ASSERT_FALSE(weak.expired()) << "the window holds it";
     tapAt({160, 240});
@@ -51,7 +51,7 @@ TEST_F(AlertViewTest, TheNewerMessageReplacesTheOlder) {
     advance(1);
     paperlark::AlertView::init()->showEndViewWithText("二");
     ASSERT_EQ(window()->subviews().size(), 1u) << "two messages never overlap";
-    EXPECT_EQ(std::static_pointer_cast<paperlark::AlertView>(window()->subviews()[0])->endLabel()->text(), "二");
+    EXPECT_EQ(findLabelIn<Label>(window()->subviews()[0], "提示文字")->text(), "二");
     advance(1.5);
     EXPECT_EQ(window()->subviews().size(), 1u) << "the newer one keeps its own time";
     advance(0.51);
@@ -61,11 +61,11 @@ TEST_F(AlertViewTest, TheNewerMessageReplacesTheOlder) {
 TEST_F(AlertViewTest, TheMessageStaysDarkWhileItIsReadThenFades) {
     auto alert = paperlark::AlertView::initTheAlert();
     alert->showTheEndViewWithText("亲，好像未连接网络哦");
-    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.7f);
+    EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f);
     advance(1.49);
-    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.7f) << "fully shown for 1.5 s";
+    EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f) << "fully shown for 1.5 s";
     advance(0.02);
-    EXPECT_FLOAT_EQ(alert->endView()->alpha(), 0.1f) << "then fading";
+    EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.1f) << "then fading";
 }
 
 TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
@@ -74,9 +74,9 @@ TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
     EXPECT_TRUE(onWindow(alert));
     EXPECT_EQ(alert->waitingView()->frame(), Rect(105, 185, 110, 110));
     EXPECT_FALSE(alert->waitingView()->isHidden());
-    EXPECT_TRUE(alert->activityView()->isAnimating());
-    EXPECT_EQ(alert->waitingLabel()->text(), "正在加载图片");
-    EXPECT_TRUE(alert->endView()->isHidden());
+    EXPECT_TRUE(findLabelIn<ActivityIndicator>(alert, "等待中")->isAnimating());
+    EXPECT_EQ(findLabelIn<Label>(alert, "等待文字")->text(), "正在加载图片");
+    EXPECT_TRUE(findLabelIn<View>(alert, "提示框")->isHidden());
     alert->showEndViewWithText();
     EXPECT_FALSE(onWindow(alert));
 }
@@ -86,8 +86,8 @@ TEST_F(AlertViewTest, AResultHidesTheWaitingBoxAtOnce) {
     alert->showWaitingViewWithText("请稍候");
     alert->showEndViewWithText("完成");
     EXPECT_TRUE(alert->waitingView()->isHidden());
-    EXPECT_FALSE(alert->activityView()->isAnimating());
-    EXPECT_FALSE(alert->endView()->isHidden());
+    EXPECT_FALSE(findLabelIn<ActivityIndicator>(alert, "等待中")->isAnimating());
+    EXPECT_FALSE(findLabelIn<View>(alert, "提示框")->isHidden());
     EXPECT_TRUE(onWindow(alert));
 }
 

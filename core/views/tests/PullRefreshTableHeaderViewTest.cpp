@@ -29,7 +29,7 @@ protected:
     // A finger pulling the list down by `points` of content offset (the rubber band halves the move).
     void pullAndRelease(float points) { drag(table, -2 * points); }
     float offsetY() const { return table->contentOffset().y; }
-    bool arrowTurned() const { return !page->header->arrowImage()->transform().isIdentity(); }
+    bool arrowTurned() const { return !findLabelIn<ImageView>(page->header, "刷新箭头")->transform().isIdentity(); }
 
     std::shared_ptr<ListPageStub> page;
     std::shared_ptr<TableView> table;
@@ -38,13 +38,14 @@ protected:
 TEST_F(PullRefreshHeaderTest, StartsNormalWithItsTextsAndLayout) {
     auto& header = page->header;
     EXPECT_EQ(header->state(), PullRefreshTableHeaderView::Normal);
-    EXPECT_EQ(header->statusLabel()->text(), "下拉可以刷新...");
-    EXPECT_EQ(header->statusLabel()->frame(), Rect(0, 352, 320, 20));
-    EXPECT_EQ(header->lastUpdatedLabel()->frame(), Rect(0, 370, 320, 20));
-    EXPECT_EQ(header->arrowImage()->frame(), Rect(25, 335, 30, 55));
-    EXPECT_EQ(header->activityView()->frame(), Rect(25, 362, 20, 20));
-    EXPECT_NE(header->arrowImage()->image(), nullptr) << "blueArrow.png comes from the picture generator";
-    EXPECT_TRUE(header->activityView()->isHidden());
+    EXPECT_EQ(findLabelIn<Label>(header, "刷新状态")->text(), "下拉可以刷新...");
+    EXPECT_EQ(findLabelIn<Label>(header, "刷新状态")->frame(), Rect(0, 352, 320, 20));
+    EXPECT_EQ(findLabelIn<Label>(header, "上次更新")->frame(), Rect(0, 370, 320, 20));
+    EXPECT_EQ(findLabelIn<ImageView>(header, "刷新箭头")->frame(), Rect(25, 335, 30, 55));
+    EXPECT_EQ(findLabelIn<ActivityIndicator>(header, "刷新中")->frame(), Rect(25, 362, 20, 20));
+    EXPECT_NE(findLabelIn<ImageView>(header, "刷新箭头")->image(), nullptr)
+        << "blueArrow.png comes from the picture generator";
+    EXPECT_TRUE(findLabelIn<ActivityIndicator>(header, "刷新中")->isHidden());
 }
 
 struct HeaderReleaseCase {
@@ -71,9 +72,9 @@ TEST_P(PullRefreshReleaseTest, OnlyTheReleasePointAndTheLoadDecide) {
     EXPECT_EQ(page->refreshes, c.refreshes ? 1 : 0);
     if (c.refreshes) {
         EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Loading);
-        EXPECT_EQ(page->header->statusLabel()->text(), "加载中...");
-        EXPECT_TRUE(page->header->activityView()->isAnimating());
-        EXPECT_TRUE(page->header->arrowImage()->isHidden());
+        EXPECT_EQ(findLabelIn<Label>(page->header, "刷新状态")->text(), "加载中...");
+        EXPECT_TRUE(findLabelIn<ActivityIndicator>(page->header, "刷新中")->isAnimating());
+        EXPECT_TRUE(findLabelIn<ImageView>(page->header, "刷新箭头")->isHidden());
         EXPECT_EQ(table->contentInset(), (EdgeInsets{60, 0, 0, 0}));
         EXPECT_FLOAT_EQ(offsetY(), -60) << "the list rests with the header uncovered";
     } else {
@@ -104,22 +105,22 @@ TEST_F(PullRefreshHeaderTest, AFingerDragPastTheThresholdRefreshesAndTheFinished
     page->header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
     advance(1);
     EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Normal);
-    EXPECT_EQ(page->header->statusLabel()->text(), "下拉可以刷新...");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "刷新状态")->text(), "下拉可以刷新...");
     EXPECT_EQ(table->contentInset(), EdgeInsets{});
     EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
-    EXPECT_FALSE(page->header->arrowImage()->isHidden());
+    EXPECT_FALSE(findLabelIn<ImageView>(page->header, "刷新箭头")->isHidden());
 }
 
 TEST_F(PullRefreshHeaderTest, MovingBackAboveTheThresholdTurnsTheArrowBack) {
     table->beginDrag();
     table->dragBy(0, -180);
     EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Pulling);
-    EXPECT_EQ(page->header->statusLabel()->text(), "松开即刷新...");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "刷新状态")->text(), "松开即刷新...");
     EXPECT_TRUE(arrowTurned());
     table->dragBy(0, 50);
     EXPECT_FLOAT_EQ(offsetY(), -40);
     EXPECT_EQ(page->header->state(), PullRefreshTableHeaderView::Normal);
-    EXPECT_EQ(page->header->statusLabel()->text(), "下拉可以刷新...");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "刷新状态")->text(), "下拉可以刷新...");
     EXPECT_FALSE(arrowTurned());
     table->endDrag();
     advance(1);
@@ -177,14 +178,14 @@ TEST_F(PullRefreshHeaderTest, LastUpdateShowsTwelveHourTimeAndIsRemembered) {
     t.tm_isdst = -1;
     page->lastUpdated = double(std::mktime(&t));
     page->header->refreshLastUpdatedDate();
-    EXPECT_EQ(page->header->lastUpdatedLabel()->text(), "上次更新时间：02:05:09");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "上次更新")->text(), "上次更新时间：02:05:09");
     EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), "上次更新时间：02:05:09");
 }
 
 TEST_F(PullRefreshHeaderTest, WithoutALastUpdateTheLineStaysEmptyAndNothingIsWritten) {
     page->lastUpdated.reset();
     page->header->startAnimatingWithScrollView(*table);
-    EXPECT_EQ(page->header->lastUpdatedLabel()->text(), "");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "上次更新")->text(), "");
     EXPECT_FALSE(UserDefaults::standard().contains(PullRefreshTableHeaderView::kLastRefreshKey));
 }
 

@@ -71,8 +71,9 @@ TEST_F(NetworkAlertTest, LaysOutAStatusBarSizedNotice) {
     EXPECT_EQ(alert->view()->frame(), alert->frame());
     EXPECT_FLOAT_EQ(alert->view()->alpha(), 0);
     EXPECT_EQ(alert->view()->backgroundColor(), Color::white());
-    EXPECT_EQ(alert->tipView()->frame(), Rect(7, 2.5f, 15, 15));
-    EXPECT_NE(alert->tipView()->image(), nullptr) << "alertTip.png comes from the picture generator";
+    EXPECT_EQ(findLabelIn<ImageView>(alert, "网络提示图标")->frame(), Rect(7, 2.5f, 15, 15));
+    EXPECT_NE(findLabelIn<ImageView>(alert, "网络提示图标")->image(), nullptr)
+        << "alertTip.png comes from the picture generator";
     EXPECT_EQ(alert->message()->frame(), Rect(30, 0, 200, 20));
     EXPECT_EQ(alert->message()->font(), Font::boldSystemFontOfSize(12));
     EXPECT_EQ(alert->message()->textAlignment(), TextAlignment::Left);

@@ -73,12 +73,12 @@ TEST_P(UNewTablePanelTest, ShowsTheTextAndEitherPictureOrButton) {
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(table->Favlabel()->text(), c.text);
-    EXPECT_EQ(table->loginButton()->isHidden(), c.loggedIn);
-    EXPECT_EQ(table->bgImageView()->isHidden(), !c.loggedIn);
-    EXPECT_EQ(table->loginButton()->frame(), Rect(85, 110, 150, 30));
-    EXPECT_EQ(table->bgImageView()->frame(), Rect(125, 85, 70, 70));
-    EXPECT_EQ(table->Favlabel()->frame(), Rect(15, 160, 290, 60));
+    EXPECT_EQ(findLabelIn<Label>(table, "空列表说明")->text(), c.text);
+    EXPECT_EQ(findLabelIn<Button>(table, "登录")->isHidden(), c.loggedIn);
+    EXPECT_EQ(findLabelIn<ImageView>(table, "空列表图片")->isHidden(), !c.loggedIn);
+    EXPECT_EQ(findLabelIn<Button>(table, "登录")->frame(), Rect(85, 110, 150, 30));
+    EXPECT_EQ(findLabelIn<ImageView>(table, "空列表图片")->frame(), Rect(125, 85, 70, 70));
+    EXPECT_EQ(findLabelIn<Label>(table, "空列表说明")->frame(), Rect(15, 160, 290, 60));
     EXPECT_TRUE(footer->isHidden()) << "from version 7 the rows, header and footer are hidden";
 }
 
@@ -93,18 +93,18 @@ TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
     loggedIn = false;
     table->haveNothingFav();
     auto panel = table->backgroundView();
-    auto picture = table->bgImageView()->image();
+    auto picture = findLabelIn<ImageView>(table, "空列表图片")->image();
     EXPECT_NE(picture, nullptr);
-    tap(table->loginButton());
+    tap(findLabelIn<Button>(table, "登录"));
     EXPECT_EQ(page->logins, 1);
 
     loggedIn = true;
     table->haveNothingSetting();
     EXPECT_EQ(table->backgroundView(), panel) << "the panel is built once";
-    EXPECT_EQ(table->bgImageView()->image(), picture);
-    EXPECT_TRUE(table->loginButton()->isHidden());
-    EXPECT_FALSE(table->bgImageView()->isHidden());
-    EXPECT_EQ(table->Favlabel()->text(), UNewTableView::kNothingSettingText);
+    EXPECT_EQ(findLabelIn<ImageView>(table, "空列表图片")->image(), picture);
+    EXPECT_TRUE(findLabelIn<Button>(table, "登录")->isHidden());
+    EXPECT_FALSE(findLabelIn<ImageView>(table, "空列表图片")->isHidden());
+    EXPECT_EQ(findLabelIn<Label>(table, "空列表说明")->text(), UNewTableView::kNothingSettingText);
 }
 
 TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
@@ -115,8 +115,8 @@ TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(table->Favlabel()->text(), UNewTableView::kLoginHint);
-    EXPECT_FALSE(table->loginButton()->isHidden());
+    EXPECT_EQ(findLabelIn<Label>(table, "空列表说明")->text(), UNewTableView::kLoginHint);
+    EXPECT_FALSE(findLabelIn<Button>(table, "登录")->isHidden());
 }
 
 TEST_F(UNewTableViewTest, HaveConnectShowsEverySubviewAgain) {

@@ -115,6 +115,41 @@ TEST_F(DriverFixtureTest, FindsViewsByTextClassAndTag) {
     EXPECT_EQ(findAll<Button>(false).size(), 1u);
 }
 
+TEST_F(DriverFixtureTest, FindsAndTapsViewsByAccessibilityLabelWhichTheDumpLeavesOut) {
+    auto root = ViewController::create();
+    show(root);
+    int taps = 0;
+    auto play = Button::create({20, 200, 44, 44});
+    play->addHandler(
+        root, [&](Control&) { ++taps; }, TouchUpInside);
+    auto behind = label("甲", {0, 100, 50, 20}), front = label("乙", {0, 130, 50, 20});
+    auto hidden = View::create({0, 300, 50, 20});
+    hidden->setHidden(true);
+    for (auto& v : std::vector<std::shared_ptr<View>>{play, behind, front, hidden}) root->view()->addSubview(v);
+    EXPECT_EQ(play->accessibilityLabel(), "");
+    const std::string unlabelled = dumpScreen();
+
+    play->setAccessibilityLabel("播放");
+    behind->setAccessibilityLabel("标题");
+    front->setAccessibilityLabel("标题");
+    hidden->setAccessibilityLabel("提示");
+    EXPECT_EQ(dumpScreen(), unlabelled);
+    EXPECT_EQ(findLabel("播放"), play);
+    EXPECT_EQ(findLabel<Button>("播放"), play);
+    EXPECT_EQ(findLabel<Label>("播放"), nullptr);
+    EXPECT_EQ(findLabel<Label>("标题"), front) << "the frontmost wins";
+    EXPECT_EQ(findLabel(""), nullptr) << "an empty label names nothing";
+    EXPECT_EQ(findLabel("提示"), nullptr);
+    EXPECT_EQ(findLabel("提示", false), hidden);
+    EXPECT_EQ(findLabelIn(root->view(), "提示"), hidden);
+    EXPECT_EQ(findLabelIn<Label>(root->view(), "标题"), front);
+    EXPECT_EQ(findLabelIn(behind, "标题"), behind);
+    EXPECT_EQ(findLabelIn(behind, "播放"), nullptr);
+    EXPECT_EQ(findLabelIn<Button>(root, "播放"), play);
+    EXPECT_TRUE(tapLabel("播放"));
+    EXPECT_EQ(taps, 1);
+}
+
 namespace {
 struct DragLog : ScrollViewDelegate {
     std::vector<std::string> calls;
