@@ -86,8 +86,12 @@ protected:
     // Pulls the table up, as a person keeps scrolling, until its footer sends the next search.
     ::testing::AssertionResult pullUp(const std::shared_ptr<NTSearchViewController>& page,
                                       const std::shared_ptr<UNewTableView>& table) {
-        for (int i = 0; i < 12 && !page->isSearching(); ++i) drag(table, 400);
-        if (!page->isSearching()) return ::testing::AssertionFailure() << "no search was sent";
+        // A quick refusal can come back within the drag that asked for it: the stand-in's log tells.
+        auto count = [&] { return sent("Search").size() + sent("searchJournal").size(); };
+        const auto before = count();
+        auto asked = [&] { return page->isSearching() || count() > before; };
+        for (int i = 0; i < 12 && !asked(); ++i) drag(table, 400);
+        if (!asked()) return ::testing::AssertionFailure() << "no search was sent";
         return ::testing::AssertionSuccess();
     }
     bool saw(const std::string& event) const {
