@@ -6,28 +6,42 @@
 # it, the headers PAPERLARK_ALONE_SOURCES names. Parsing is all such a compile is for, so it runs
 # unoptimised, without debug information or sanitizers.
 #
-# Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled outside their
-# batch; scripts/test names the sources and headers changed since the base it checks formatting
+# Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled once more
+# outside their batch; scripts/test names the sources and headers changed since the base it checks formatting
 # against, so each new or changed file is compiled alone once before it lands (a whole-tree header
 # check costs about as much as the rest of the sanitizer build).
 
 option(PAPERLARK_HEADER_CHECK "Compile every header on its own" OFF)
 set(PAPERLARK_ALONE_SOURCES "" CACHE STRING "Sources compiled outside their unity batch")
 
-# Called by paperlark_unity for each target it batches.
+# Called by paperlark_unity for each target it batches. The sources stay in their batches; a check
+# target (<target>_alone) compiles each once more on its own, with the target's definitions, include
+# folders and libraries, unoptimised and without debug information or sanitizers: parsing is all it is
+# for, and an instrumented, optimised compile of each file cost several times as much.
 function(paperlark_compile_alone target)
   if(NOT PAPERLARK_ALONE_SOURCES)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
+  set(alone "")
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
     if(relative IN_LIST PAPERLARK_ALONE_SOURCES)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      list(APPEND alone ${path})
     endif()
   endforeach()
+  if(NOT alone)
+    return()
+  endif()
+  add_library(${target}_alone OBJECT ${alone})
+  set_target_properties(${target}_alone PROPERTIES UNITY_BUILD OFF)
+  target_compile_definitions(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_include_directories(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_options(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -O0 -g0
+    -fno-sanitize=all)
+  target_link_libraries(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
 endfunction()
 
 # paperlark_header_check(TARGETS...): one object library whose sources each include one header of
