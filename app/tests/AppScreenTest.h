@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "app/tests/AppFixture.h"
@@ -9,6 +10,12 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "stand-in/UserAccounts.h"
+#include "usercenter/ULoginViewController.h"
 
 namespace paperlark::testing {
 
@@ -47,6 +54,36 @@ protected:
     void launchPastPicture() {
         launch();
         advance(4);
+    }
+
+    // The first button in view's tree, depth first.
+    static std::shared_ptr<platform::Button> firstButton(const std::shared_ptr<platform::View>& view) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = firstButton(sub)) return found;
+        return nullptr;
+    }
+    // From the screen on top of nav (a tab's first screen): the me button, 登录 on the me page, then
+    // the account with the stand-in's password on the log-in screen, until its replies are in.
+    ::testing::AssertionResult logInFromMe(const std::shared_ptr<platform::NavigationController>& nav,
+                                           const std::string& account) {
+        std::shared_ptr<platform::Button> meButton;
+        for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+            if (!meButton && item->customView()) meButton = firstButton(item->customView());
+        if (!meButton || !tap(meButton)) return ::testing::AssertionFailure() << "no me button";
+        advance(1);
+        if (!tapText("登录")) return ::testing::AssertionFailure() << "no 登录 on the me page";
+        advance(1);
+        auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());
+        if (!login) return ::testing::AssertionFailure() << "no log-in screen";
+        if (!typeText(login->fieldView("account"), account) ||
+            !typeText(login->fieldView("password"), standin::UserAccounts::kPassword) ||
+            !tap(findLabelIn<platform::Button>(login, "提交")))
+            return ::testing::AssertionFailure() << "the log-in form took no input";
+        if (!waitIdle()) return ::testing::AssertionFailure() << "the log-in's replies never came";
+        advance(2);
+        return ::testing::AssertionSuccess();
     }
 
     std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();

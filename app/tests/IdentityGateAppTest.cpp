@@ -33,12 +33,6 @@ protected:
         window->layoutIfNeeded();
         return Renderer::renderView(*window, window->bounds().size, 1).pixelAt(75, 40);
     }
-    static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
-        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
-        for (const auto& sub : view->subviews())
-            if (auto found = firstButton(sub)) return found;
-        return nullptr;
-    }
     bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
         for (const auto& item : screen->navigationItem()->leftBarButtonItems())
             if (item && item->customView()) return tap(item->customView()) != nullptr;
@@ -61,21 +55,7 @@ TEST_F(IdentityGateAppTest, BackFromTheIdentityScreenShowsTheTabsFirstScreenInIt
 
     // Log in from the me page as an account without an identity: the user centre asks for one, and
     // its back returns to the tab's first screen.
-    std::shared_ptr<Button> meButton;
-    for (const auto& item : home->navigationItem()->leftBarButtonItems())
-        if (!meButton && item->customView()) meButton = firstButton(item->customView());
-    ASSERT_TRUE(meButton);
-    ASSERT_TRUE(tap(meButton));
-    advance(1);
-    ASSERT_TRUE(tapText("登录"));
-    advance(1);
-    auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(typeText(login->fieldView("account"), "13800000003"));
-    ASSERT_TRUE(typeText(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
-    ASSERT_TRUE(waitIdle());
-    advance(2);
+    ASSERT_TRUE(logInFromMe(nav, "13800000003"));
     auto asked = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(asked);
     ASSERT_TRUE(tapBackOf(asked));

@@ -14,14 +14,6 @@ namespace {
 
 using MePagesAppTest = AppScreenTest;
 
-std::shared_ptr<platform::Button> firstButton(const std::shared_ptr<platform::View>& view) {
-    if (!view) return nullptr;
-    if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) return button;
-    for (const auto& sub : view->subviews())
-        if (auto found = firstButton(sub)) return found;
-    return nullptr;
-}
-
 TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect) {
     ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();

@@ -22,13 +22,6 @@ using namespace platform;
 
 class SearchPathsAppTest : public AppScreenTest {
 protected:
-    static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
-        if (!view) return nullptr;
-        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
-        for (const auto& sub : view->subviews())
-            if (auto found = firstButton(sub)) return found;
-        return nullptr;
-    }
     // From the home tab, through its search button, to the search page.
     std::shared_ptr<NTSearchViewController> openSearch() {
         ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser

@@ -34,12 +34,6 @@ protected:
         while (i < log.size() && !matches(log[i])) ++i;
         return i;
     }
-    static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
-        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;
-        for (const auto& sub : view->subviews())
-            if (auto found = firstButton(sub)) return found;
-        return nullptr;
-    }
 };
 
 TEST_F(WaitingChoiceTest, ALoggedInLaunchSendsItBeforeTheFramesFirstLists) {
@@ -73,21 +67,7 @@ TEST_F(WaitingChoiceTest, ALogInSendsItWhenTheLaunchCouldNot) {
 
     auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
-    std::shared_ptr<Button> meButton;
-    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
-        if (!meButton && item->customView()) meButton = firstButton(item->customView());
-    ASSERT_TRUE(meButton);
-    ASSERT_TRUE(tap(meButton));
-    advance(1);
-    ASSERT_TRUE(tapText("登录"));
-    advance(1);
-    auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(typeText(login->fieldView("account"), "13800000001"));
-    ASSERT_TRUE(typeText(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
-    ASSERT_TRUE(waitIdle());
-    advance(2);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
 
     ASSERT_EQ(saves().size(), refused + 1);
     EXPECT_EQ(saves().back().param("idArr"), "309,");
