@@ -74,27 +74,22 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
+        auto submit = labelledView<platform::Button>(login, "提交");
+        if (!submit) return;
+        // Submits and waits until the button is ready again (the reply is in).
+        auto submitAndWait = [&] {
+            d.tap(submit);
+            d.waitUntil([&] { return submit->isEnabled() && !submit->isSelected(); }, 20);
+        };
         login->fieldView("account")->setText("13800000001");
         login->fieldView("password")->setText("wrong123");
-        d.tap(labelledView<platform::Button>(login, "提交"));
-        d.waitUntil(
-            [&] {
-                return labelledView<platform::Button>(login, "提交")->isEnabled() &&
-                       !labelledView<platform::Button>(login, "提交")->isSelected();
-            },
-            20);
+        submitAndWait();
         d.advance(0.5);
         d.snap("uc3-login-refused", "登录：密码错误");
         d.tapDialog();
         answerWith("LoginV2", "drop");
         login->fieldView("password")->setText(TourDriver::kPassword);
-        d.tap(labelledView<platform::Button>(login, "提交"));
-        d.waitUntil(
-            [&] {
-                return labelledView<platform::Button>(login, "提交")->isEnabled() &&
-                       !labelledView<platform::Button>(login, "提交")->isSelected();
-            },
-            20);
+        submitAndWait();
         d.advance(0.2);
         d.snap("uc3-login-failed", "登录：网络连接不畅");
         answerWith("", "");

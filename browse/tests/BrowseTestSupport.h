@@ -10,8 +10,23 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/Screen.h"
+#include "stand-in/Reply.h"
+#include "stand-in/Server.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace browsetest {
+
+// The stand-in answers that any key is a subscriber of two journals (1001 and 1002).
+inline void subscribeToTwoJournals(standin::Server& server) {
+    server.handle(standin::paths::kLiterature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
+        const platform::Json journals =
+            platform::Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                                   {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
+        auto reply = standin::Reply::envelope(true, "", journals, journals.size());
+        reply["datestr"] = "20131214";
+        return standin::Reply::json(reply);
+    });
+}
 
 // The driver's fixture on a 320 x 480 screen whose window the widgets take as the first window.
 class WidgetTest : public platform::DriverTest {

@@ -8,6 +8,7 @@
 #include "browse/NTSearchViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
+#include "browse/tests/BrowseTestSupport.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -57,15 +58,7 @@ protected:
         return done;
     }
     // Any key is a subscriber of these two journals.
-    void subscribeToTwo() {
-        services.server->handle(literature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
-            const Json journals = Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
-                                               {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
-            auto reply = standin::Reply::envelope(true, "", journals, journals.size());
-            reply["datestr"] = "20131214";
-            return standin::Reply::json(reply);
-        });
-    }
+    void subscribeToTwo() { browsetest::subscribeToTwoJournals(*services.server); }
     static std::shared_ptr<Button> firstButton(const std::shared_ptr<View>& view) {
         if (!view) return nullptr;
         if (auto button = std::dynamic_pointer_cast<Button>(view)) return button;

@@ -7,6 +7,7 @@
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
+#include "browse/tests/BrowseTestSupport.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
@@ -149,13 +150,7 @@ TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
 
 TEST_F(JournalScreensTest, ARefusedUnsubscriptionSaysSoAndKeepsTheJournal) {
     paperlark::testing::testSession().loggedIn = [] { return true; };
-    services.server->handle(literature, "getJournalByDefineSpecialty2", [](const standin::Request&) {
-        const Json journals = Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
-                                           {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}});
-        auto reply = standin::Reply::envelope(true, "", journals, journals.size());
-        reply["datestr"] = "20131214";
-        return standin::Reply::json(reply);
-    });
+    browsetest::subscribeToTwoJournals(*services.server);
     services.server->setFailure(literature, "subscibeJournal", standin::Failure::refuse("服务维护中"));
     auto tab = NTJournalViewController::init();
     showInNavigation(tab);
