@@ -8,6 +8,7 @@
 
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Json.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/Screen.h"
 #include "stand-in/Reply.h"
