@@ -3,8 +3,8 @@
 #
 # Headers: with PAPERLARK_HEADER_CHECK, every header of the tree is compiled alone, each in a source
 # of its own that includes only it (target paperlark_header_check, part of the whole build); without
-# it, the headers PAPERLARK_ALONE_SOURCES names. Parsing is all such a compile is for, so it runs
-# unoptimised, without debug information or sanitizers.
+# it, the headers PAPERLARK_ALONE_SOURCES names. Parsing is all such a compile is for, so it runs as
+# a parse only (cmake/syntax-only), without sanitizers.
 #
 # Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled once more
 # outside their batch; scripts/test names the sources and headers changed since the base it checks formatting
@@ -16,8 +16,8 @@ set(PAPERLARK_ALONE_SOURCES "" CACHE STRING "Sources compiled outside their unit
 
 # Called by paperlark_unity for each target it batches. The sources stay in their batches; a check
 # target (<target>_alone) compiles each once more on its own, with the target's definitions, include
-# folders and libraries, unoptimised and without debug information or sanitizers: parsing is all it is
-# for, and an instrumented, optimised compile of each file cost several times as much.
+# folders and libraries, as a parse only (cmake/syntax-only): whether it compiles on its own includes
+# is all it is for, and an instrumented, optimised compile of each file cost several times as much.
 function(paperlark_compile_alone target)
   if(NOT PAPERLARK_ALONE_SOURCES)
     return()
@@ -36,7 +36,8 @@ function(paperlark_compile_alone target)
     return()
   endif()
   add_library(${target}_alone OBJECT ${alone})
-  set_target_properties(${target}_alone PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${target}_alone PROPERTIES UNITY_BUILD OFF
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
   target_compile_definitions(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
   target_include_directories(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   target_compile_options(${target}_alone PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -O0 -g0
@@ -73,6 +74,8 @@ function(paperlark_header_check)
     list(APPEND sources ${source})
   endforeach()
   add_library(paperlark_header_check OBJECT ${sources})
+  set_target_properties(paperlark_header_check PROPERTIES
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
   target_compile_options(paperlark_header_check PRIVATE ${PAPERLARK_WARNINGS} -O0 -g0 -fno-sanitize=all)
   target_link_libraries(paperlark_header_check PRIVATE ${ARGN})
 endfunction()
