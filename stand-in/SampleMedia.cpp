@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 namespace standin::SampleMedia {
@@ -142,14 +146,52 @@ bool writeText(const fs::path& target, const std::string& text) {
     return replaceWith(temp, target);
 }
 
-// Runs `draw` only for a missing file, after making its folder.
+// The files this process has drawn, by what they were drawn from (a data folder's relative path and,
+// where the path does not say it all, the drawing's inputs). Every test starts a stand-in over a data
+// folder of its own, and drawing the pictures and PDFs again each time was most of a test's start.
+struct Made {
+    std::mutex mutex;
+    std::map<std::string, std::string> bytes;
+};
+
+Made& made() {
+    static Made instance;
+    return instance;
+}
+
+bool readFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Runs `draw` only for a missing file, after making its folder; a file drawn before from the same
+// `recipe` is written from the kept bytes instead.
 template <typename Draw>
-bool ensure(const fs::path& folder, const std::string& relative, Draw draw) {
+bool ensure(const fs::path& folder, const std::string& relative, Draw draw, const std::string& recipe = {}) {
     const fs::path target = folder / relative;
     std::error_code error;
     if (fs::is_regular_file(target, error)) return true;
     fs::create_directories(target.parent_path(), error);
-    return !error && draw(target);
+    if (error) return false;
+    const std::string key = relative + '\n' + recipe;
+    {
+        std::string kept;
+        {
+            const std::lock_guard lock(made().mutex);
+            const auto found = made().bytes.find(key);
+            if (found != made().bytes.end()) kept = found->second;
+        }
+        if (!kept.empty()) return writeText(target, kept);
+    }
+    if (!draw(target)) return false;
+    std::string drawn;
+    if (readFile(target, drawn) && !drawn.empty()) {
+        const std::lock_guard lock(made().mutex);
+        made().bytes.emplace(key, std::move(drawn));
+    }
+    return true;
 }
 
 }  // namespace
@@ -235,8 +277,9 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
     int index = 0;
     for (const auto& [id, name] : journals) {
         const int colour = index++;
-        ok &= ensure(dataFolder, coverPath(id),
-                     [&, colour](const fs::path& p) { return writePng(p, 90, 120, colour, name); });
+        ok &= ensure(
+            dataFolder, coverPath(id), [&, colour](const fs::path& p) { return writePng(p, 90, 120, colour, name); },
+            std::to_string(colour) + ' ' + name);
     }
     return ok;
 }
