@@ -166,6 +166,25 @@ bool readFile(const fs::path& path, std::string& out) {
     return !in.bad();
 }
 
+// Writes `target` from the bytes kept under `key`, or runs `draw` and keeps what it wrote.
+template <typename Draw>
+bool drawOnce(const fs::path& target, const std::string& key, Draw draw) {
+    std::string kept;
+    {
+        const std::lock_guard lock(made().mutex);
+        const auto found = made().bytes.find(key);
+        if (found != made().bytes.end()) kept = found->second;
+    }
+    if (!kept.empty()) return writeText(target, kept);
+    if (!draw(target)) return false;
+    std::string drawn;
+    if (readFile(target, drawn) && !drawn.empty()) {
+        const std::lock_guard lock(made().mutex);
+        made().bytes.emplace(key, std::move(drawn));
+    }
+    return true;
+}
+
 // Runs `draw` only for a missing file, after making its folder; a file drawn before from the same
 // `recipe` is written from the kept bytes instead.
 template <typename Draw>
@@ -174,24 +193,7 @@ bool ensure(const fs::path& folder, const std::string& relative, Draw draw, cons
     std::error_code error;
     if (fs::is_regular_file(target, error)) return true;
     fs::create_directories(target.parent_path(), error);
-    if (error) return false;
-    const std::string key = relative + '\n' + recipe;
-    {
-        std::string kept;
-        {
-            const std::lock_guard lock(made().mutex);
-            const auto found = made().bytes.find(key);
-            if (found != made().bytes.end()) kept = found->second;
-        }
-        if (!kept.empty()) return writeText(target, kept);
-    }
-    if (!draw(target)) return false;
-    std::string drawn;
-    if (readFile(target, drawn) && !drawn.empty()) {
-        const std::lock_guard lock(made().mutex);
-        made().bytes.emplace(key, std::move(drawn));
-    }
-    return true;
+    return !error && drawOnce(target, relative + '\n' + recipe, draw);
 }
 
 }  // namespace
@@ -228,8 +230,12 @@ std::string coverPath(const std::string& journalId) {
 bool writePicture(const fs::path& target, int width, int height, int n, const std::string& caption) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    if (target.extension() == ".jpg") return writeJpeg(target, width, height, n, caption);
-    return writePng(target, width, height, n, caption);
+    const std::string key = target.extension().string() + '\n' + std::to_string(width) + 'x' + std::to_string(height) +
+                            ' ' + std::to_string(n) + ' ' + caption;
+    return drawOnce(target, key, [&](const fs::path& p) {
+        if (p.extension() == ".jpg") return writeJpeg(p, width, height, n, caption);
+        return writePng(p, width, height, n, caption);
+    });
 }
 
 bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, std::string>>& journals) {
