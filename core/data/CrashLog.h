@@ -11,7 +11,7 @@ namespace paperlark {
 // bounded.
 class CrashLog {
 public:
-    static constexpr std::size_t kMaxBytes = 64 * 1024;
+    static constexpr std::size_t kMaxBytes = std::size_t{64} * 1024;
 
     struct Exception {
         std::string name;

@@ -21,7 +21,7 @@ public:
     const std::string& nameContent() const { return nameContent_; }
     void setNameContent(std::string text) { nameContent_ = std::move(text); }
     const std::optional<platform::IndexPath>& path() const { return path_; }
-    void setPath(std::optional<platform::IndexPath> path) { path_ = std::move(path); }
+    void setPath(std::optional<platform::IndexPath> path) { path_ = path; }
     const std::string& nameID() const { return nameID_; }
     void setNameID(std::string text) { nameID_ = std::move(text); }
     const std::string& updataNum() const { return updataNum_; }

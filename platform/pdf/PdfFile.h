@@ -6,7 +6,7 @@
 
 #include "platform/ui/Geometry.h"
 
-typedef struct _cairo cairo_t;
+typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): cairo's own name
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
-struct _PangoContext;
+struct _PangoContext;  // NOLINT(bugprone-reserved-identifier): pango's own name
 
 namespace platform {
 

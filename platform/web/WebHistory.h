@@ -19,7 +19,7 @@ public:
     };
 
     bool canGoBack() const { return index_ > 0; }
-    bool canGoForward() const { return index_ >= 0 && std::size_t(index_ + 1) < entries_.size(); }
+    bool canGoForward() const { return index_ >= 0 && static_cast<std::size_t>(index_) + 1 < entries_.size(); }
     const Entry* current() const { return entryAt(index_); }
     const Entry* entryAt(int index) const;
     int index() const { return index_; }

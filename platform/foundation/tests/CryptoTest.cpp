@@ -62,7 +62,7 @@ TEST(CryptoTest, Aes256EcbKnownAnswer) {
 
 TEST(CryptoTest, AesPaddingRoundTripsAndRejectsDamage) {
     const std::string key = "short key";  // padded with zero bytes to 32
-    for (std::string text :
+    for (const std::string& text :
          {std::string(), std::string("密码"), std::string(15, 'x'), std::string(16, 'y'), std::string(33, 'z')}) {
         std::string sealed = platform::aes256EcbEncrypt(key, text);
         EXPECT_EQ(sealed.size(), (text.size() / 16 + 1) * 16);
