@@ -1,11 +1,11 @@
 // The PDF kit against mutool draw and pdftocairo (skipped when not installed) on the same pages at the
 // same pixel sizes, like with like, on four pages: dense text, a typeset article page (embedded Type 1
 // fonts), figures, and one 2400 x 3200 JPEG photograph:
-// - whole processes: the kit's own small drawing program (pdf_draw) with each of its libraries, mutool
+// - whole processes: the kit's own small drawing program (pdf_draw_mupdf, pdf_draw_poppler), mutool
 //   and pdftocairo, each started directly (no shell) and waited for, each opening the file and writing
 //   a PNG;
 // - in process, the kit with each library: a page drawn from a freshly opened file, and drawn again
-//   from the file kept open;
+//   from the file kept open; the same through MuPDF's library used directly, as mutool draw uses it;
 // - in process: the viewer's work on a page already shown (its frame with the kept bitmap, while
 //   zooming settles and while it moves) against the 16.7 ms frame;
 // - reading 300 pages through page views and their previews: the resident memory after the first page
@@ -27,6 +27,9 @@
 #include <vector>
 
 #include "bench/PdfSamples.h"
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+#include "bench/tools/BareMupdf.h"
+#endif
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -64,6 +67,10 @@ const fs::path& folder() {
 const char* kKinds[] = {"text", "typeset", "figures", "photo"};
 constexpr int kKindCount = 4;
 const char* kEngines[] = {"mupdf", "poppler"};
+#ifndef PAPERLARK_PDF_DRAW_MUPDF
+#define PAPERLARK_PDF_DRAW_MUPDF ""
+#endif
+const char* kDrawPrograms[] = {PAPERLARK_PDF_DRAW_MUPDF, PAPERLARK_PDF_DRAW_POPPLER};
 std::string sample(int kind) {
     return (folder() / (std::string(kKinds[kind]) + ".pdf")).string();
 }
@@ -108,6 +115,7 @@ bool runProcess(const std::vector<std::string>& args) {
 }
 
 void processRuns(benchmark::State& state, const std::vector<std::string>& args) {
+    if (args.front().empty()) return state.SkipWithError("not built");
     if (!onPath(args.front()) && !fs::exists(args.front())) return state.SkipWithError("not installed");
     for (auto _ : state) {
         if (!runProcess(args)) return state.SkipWithError("the program failed");
@@ -119,8 +127,8 @@ void processRuns(benchmark::State& state, const std::vector<std::string>& args) 
 void kitProcess(benchmark::State& state, int w, int h) {
     const int kind = int(state.range(0));
     const auto [pw, ph] = fitted(kind, w, h);
-    processRuns(state, {PAPERLARK_PDF_DRAW, sample(kind), "1", std::to_string(pw), std::to_string(ph),
-                        (folder() / "kit.png").string(), kEngines[state.range(1)]});
+    processRuns(state, {kDrawPrograms[state.range(1)], sample(kind), "1", std::to_string(pw), std::to_string(ph),
+                        (folder() / "kit.png").string()});
 }
 
 void mutoolProcess(benchmark::State& state, int w, int h) {
@@ -184,6 +192,30 @@ void BM_Page_KitRender(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_Page_KitRender)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+// The same in process through MuPDF's library used directly, as mutool draw draws a page: argument 1
+// as the kit's argument 2.
+void BM_Page_MupdfLibrary(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const bool kept = state.range(1) == 1;
+    const auto [pw, ph] = fitted(kind, kViewerWidth, kViewerHeight);
+    benchmupdf::Document* document = benchmupdf::open(sample(kind).c_str());
+    if (!document) return state.SkipWithError("sample not readable");
+    for (auto _ : state) {
+        if (!kept) {
+            benchmupdf::close(document);
+            document = benchmupdf::open(sample(kind).c_str());
+        }
+        if (!document || !benchmupdf::draw(document, 1, pw, ph)) {
+            state.SkipWithError("the library failed");
+            break;
+        }
+    }
+    benchmupdf::close(document);
+}
+BENCHMARK(BM_Page_MupdfLibrary)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+#endif
 
 // The viewer's frame once its page has been drawn. Argument 1: 0 still, 1 while a zoom settles, 2
 // while the page moves.
@@ -298,6 +330,18 @@ void printRatios(const RatioReporter& reporter) {
             if (mu > 0 && po > 0)
                 std::printf("  Page  %-8s in process, %-12s mupdf %.2f ms  poppler %.2f ms  mupdf / poppler = %.2fx\n",
                             kKinds[kind], kept ? "file kept" : "file opened", mu, po, mu / po);
+        }
+    }
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        for (int kept = 0; kept < 2; ++kept) {
+            const std::string arg = "/" + std::to_string(kind) + "/" + std::to_string(kept);
+            const double kit = get("BM_Page_KitRender/" + std::to_string(kind) + "/0/" + std::to_string(kept));
+            const double library = get("BM_Page_MupdfLibrary" + arg);
+            if (kit > 0 && library > 0)
+                std::printf(
+                    "  Page  %-8s in process, %-12s kit (mupdf) %.2f ms  MuPDF's library as mutool draw "
+                    "%.2f ms  kit / library = %.2fx\n",
+                    kKinds[kind], kept ? "file kept" : "file opened", kit, library, kit / library);
         }
     }
     for (int kind = 0; kind < kKindCount; ++kind) {

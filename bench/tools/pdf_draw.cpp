@@ -1,8 +1,8 @@
 // Draws one page of a PDF with the page-view kit into a PNG, as a whole process, for comparing with
-// other programs that do the same: pdf_draw FILE PAGE WIDTH HEIGHT OUT.PNG [mupdf|poppler] (the page
-// fitted into WIDTH x HEIGHT pixels, drawn by the build's default library or the one named). The PNG
-// is written as mutool writes its own (rows unfiltered, zlib's default level), so that the two
-// programs differ in drawing the page, not in compressing the picture.
+// other programs that do the same: pdf_draw_mupdf|pdf_draw_poppler FILE PAGE WIDTH HEIGHT OUT.PNG (the
+// page fitted into WIDTH x HEIGHT pixels). Each build of the program draws with one library. The PNG is
+// written as mutool writes its own (rows unfiltered, zlib's default level), so that the two programs
+// differ in drawing the page, not in compressing the picture.
 #include <cairo.h>
 #include <png.h>
 
@@ -10,7 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/PdfEngine.h"
 #include "platform/pdf/PdfFile.h"
+
+#ifdef PAPERLARK_PDF_DRAW_MUPDF_ONLY
+// This build links MuPDF alone; poppler's library is the other build's.
+namespace platform {
+std::unique_ptr<PdfEngine> openPopplerEngine(const std::string&, const std::string&) {
+    return nullptr;
+}
+}  // namespace platform
+#endif
 
 namespace {
 
@@ -50,11 +60,11 @@ bool writePng(cairo_surface_t* surface, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: pdf_draw FILE PAGE WIDTH HEIGHT OUT.PNG [mupdf|poppler]\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s FILE PAGE WIDTH HEIGHT OUT.PNG\n", argv[0]);
         return 2;
     }
-    auto file = platform::PdfFile::openWithEngine(argc == 7 ? argv[6] : platform::PdfFile::defaultEngine(), argv[1]);
+    auto file = platform::PdfFile::open(argv[1]);
     const int page = std::atoi(argv[2]), w = std::atoi(argv[3]), h = std::atoi(argv[4]);
     if (!file || w < 1 || h < 1 || w > 20000 || h > 20000) return 1;
     const platform::Rect fit = platform::PdfFile::fitRect(file->pageSize(page), {0, 0, float(w), float(h)});

@@ -13,6 +13,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/pdf/PdfEngine.h"
 
@@ -26,6 +27,44 @@ constexpr double kMaxFallbackPixels = 16.0 * 1024 * 1024;
 constexpr int kMaxFormDepth = 8;
 
 void quietly(void*, const char*) {}
+
+// Our pixmaps are BGR, cairo's layout. A transparency group in plain device RGB (the page group most
+// producers write) would have the draw device blend it in an RGB bitmap of its own and convert the
+// whole of it to BGR when the group ends; the same colours in BGR order blend the same, so such a group
+// is opened in BGR and needs no conversion. A page naming its own RGB space (DefaultRGB) keeps the
+// library's way. The draw device's own entry points are the same for every draw device.
+using BeginGroup = void (*)(fz_context*, fz_device*, fz_rect, fz_colorspace*, int, int, int, float);
+using SetDefaults = void (*)(fz_context*, fz_device*, fz_default_colorspaces*);
+BeginGroup drawBeginGroup = nullptr;
+SetDefaults drawSetDefaults = nullptr;
+thread_local bool pageNamesItsRgb = false;
+
+void setDefaultsNoting(fz_context* ctx, fz_device* device, fz_default_colorspaces* defaults) {
+    pageNamesItsRgb = defaults && fz_default_rgb(ctx, defaults) != fz_device_rgb(ctx);
+    drawSetDefaults(ctx, device, defaults);
+}
+
+void beginGroupInBgr(fz_context* ctx, fz_device* device, fz_rect area, fz_colorspace* space, int isolated, int knockout,
+                     int blendmode, float alpha) {
+    if (space == fz_device_rgb(ctx) && !pageNamesItsRgb) space = fz_device_bgr(ctx);
+    drawBeginGroup(ctx, device, area, space, isolated, knockout, blendmode, alpha);
+}
+
+// A draw device onto a BGR pixmap that opens device-RGB groups in BGR.
+fz_device* newBgrDrawDevice(fz_context* ctx, fz_pixmap* pixmap) {
+    fz_device* device = fz_new_draw_device(ctx, fz_identity, pixmap);
+    static const bool hooked = [device] {
+        drawBeginGroup = device->begin_group;
+        drawSetDefaults = device->set_default_colorspaces;
+        return drawBeginGroup && drawSetDefaults;
+    }();
+    if (hooked && device->begin_group == drawBeginGroup && device->set_default_colorspaces == drawSetDefaults) {
+        pageNamesItsRgb = false;
+        device->begin_group = beginGroupInBgr;
+        device->set_default_colorspaces = setDefaultsNoting;
+    }
+    return device;
+}
 
 // A bare "www." or "ftp." address as a reader opens it.
 std::string withScheme(std::string uri) {
@@ -43,6 +82,7 @@ public:
         fz_catch(ctx_) count = 0;
         pageCount_ = std::max(0, count);
         sizes_.resize(std::size_t(pageCount_));
+        largePicture_.resize(std::size_t(pageCount_));
     }
     ~MupdfEngine() override {
         for (auto& kept : lists_) fz_drop_display_list(ctx_, kept.list);
@@ -99,18 +139,9 @@ public:
     }
 
     bool pageHasPictureLargerThan(int page, double pixels) override {
-        bool any = false;
-        pdf_page* loaded = nullptr;
-        fz_var(any);
-        fz_var(loaded);
-        fz_try(ctx_) {
-            loaded = pdf_load_page(ctx_, document_, page - 1);
-            int budget = 256;
-            any = holdsPicture(pdf_page_resources(ctx_, loaded), pixels, 0, budget);
-        }
-        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
-        fz_catch(ctx_) any = false;
-        return any;
+        auto& known = largePicture_[std::size_t(page - 1)];
+        if (!known || known->first != pixels) known = std::make_pair(pixels, holdsLargePicture(page, pixels));
+        return known->second;
     }
 
     std::vector<PdfLink> links(int page) override {
@@ -133,6 +164,22 @@ private:
     };
 
     fz_document* doc() const { return reinterpret_cast<fz_document*>(document_); }
+
+    // Whether the page's resources name a picture of more than pixels; read from the file.
+    bool holdsLargePicture(int page, double pixels) {
+        bool any = false;
+        pdf_page* loaded = nullptr;
+        fz_var(any);
+        fz_var(loaded);
+        fz_try(ctx_) {
+            loaded = pdf_load_page(ctx_, document_, page - 1);
+            int budget = 256;
+            any = holdsPicture(pdf_page_resources(ctx_, loaded), pixels, 0, budget);
+        }
+        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
+        fz_catch(ctx_) any = false;
+        return any;
+    }
 
     fz_rect bounds(int page) {
         auto& known = sizes_[std::size_t(page - 1)];
@@ -266,7 +313,7 @@ private:
         fz_var(device);
         fz_var(page);
         fz_try(ctx_) {
-            device = fz_new_draw_device(ctx_, fz_identity, pixmap);
+            device = newBgrDrawDevice(ctx_, pixmap);
             if (content.list) {
                 fz_run_display_list(ctx_, content.list, device, ctm, fz_rect_from_irect(area), nullptr);
             } else {
@@ -366,8 +413,9 @@ private:
     pdf_document* document_;
     int pageCount_ = 0;
     std::vector<std::optional<fz_rect>> sizes_;
-    std::list<Kept> lists_;     // most recently drawn first
-    std::list<int> drawnOnce_;  // pages drawn without a list, most recent first
+    std::vector<std::optional<std::pair<double, bool>>> largePicture_;  // the bound asked and the answer
+    std::list<Kept> lists_;                                             // most recently drawn first
+    std::list<int> drawnOnce_;                                          // pages drawn without a list, most recent first
 };
 
 }  // namespace

@@ -277,6 +277,43 @@ TEST_F(PdfKitTest, APageIsDrawnFromTheFileOnceAndAgainOnlyWhenAZoomSettles) {
     EXPECT_EQ(page->renderCount(), 2);
 }
 
+TEST_F(PdfKitTest, ColoursKeepTheirOrderInsideTransparencyGroups) {
+    // A page in a transparency group (as most producers write pages): red and blue halves, half-opaque
+    // green over the red's top, and a group of its own with half-opaque green over the blue's top.
+    const auto path = pdfFile(
+        "groups.pdf", {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Group << /S /Transparency /CS "
+                       "/DeviceRGB /I true >> /Resources << /ExtGState << /Half << /ca 0.5 >> >> /XObject << /Fm 5 "
+                       "0 R >> >> /Contents 4 0 R >>",
+                       stream("1 0 0 rg 0 0 297 842 re f 0 0 1 rg 297 0 298 842 re f "
+                              "q /Half gs 0 1 0 rg 0 421 297 421 re f Q /Fm Do"),
+                       "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Group << /S /Transparency /CS "
+                       "/DeviceRGB >> /Resources << /ExtGState << /Half << /ca 0.5 >> >> >> /Length 38 >>\n"
+                       "stream\n/Half gs 0 1 0 rg 297 421 298 421 re f\nendstream"});
+    auto view = PdfContentView::create(window()->bounds(), path, 1, {});
+    ASSERT_TRUE(view);
+    window()->addSubview(view);
+    const Rect page = view->contentPage()->pageRect();
+    // Drawn a first time straight from the file, then again from the page's kept content.
+    for (int zoom = 1; zoom <= 2; ++zoom) {
+        const auto surface = Renderer::renderView(*window(), window()->bounds().size, float(zoom));
+        auto at = [&](float x, float y) {
+            return surface.pixelAt(int((page.x() + x / 595 * page.width()) * float(zoom)),
+                                   int((page.y() + (842 - y) / 842 * page.height()) * float(zoom)));
+        };
+        const struct {
+            float x, y, r, g, b;
+        } cases[] = {{150, 200, 1, 0, 0}, {450, 200, 0, 0, 1}, {150, 600, 0.5f, 0.5f, 0}, {450, 600, 0, 0.5f, 0.5f}};
+        for (const auto& c : cases) {
+            const Color got = at(c.x, c.y);
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " at " << c.x << "," << c.y);
+            EXPECT_NEAR(got.r, c.r, 0.02);
+            EXPECT_NEAR(got.g, c.g, 0.02);
+            EXPECT_NEAR(got.b, c.b, 0.02);
+        }
+    }
+    EXPECT_EQ(view->contentPage()->renderCount(), 2);
+}
+
 TEST_F(PdfKitTest, PicturesWithinTheBoundAreDrawn) {
     const auto path = hugePictureDocument(2000);
     auto view = PdfContentView::create(window()->bounds(), path, 1, {});

@@ -35,7 +35,6 @@ protected:
     // A one-page document whose page is covered by a black picture of side x side pixels (one bit
     // each, run-length coded, so the file stays small however large the picture).
     std::string hugePictureDocument(int side) {
-        const std::string path = platform::Sandbox::documents() + "/huge-" + std::to_string(side) + ".pdf";
         const std::size_t bytes = std::size_t((side + 7) / 8) * std::size_t(side);
         std::string data;
         for (std::size_t left = bytes; left > 0;) {
@@ -45,17 +44,27 @@ protected:
             left -= run;
         }
         data += char(128);  // end of data
-        std::vector<std::string> objects = {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 4 0 R >> >> "
-            "/Contents 5 0 R >>",
-            "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
-                " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
-                std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
-        };
         const std::string content = "q 595 0 0 842 0 0 cm /Im Do Q";
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        return pdfFile(
+            "huge-" + std::to_string(side) + ".pdf",
+            {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 4 0 R >> "
+             ">> /Contents 5 0 R >>",
+             "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+                 " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
+                 std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+             stream(content)});
+    }
+    // A stream object holding data.
+    static std::string stream(const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    }
+    // Documents/<name>: a one-page PDF whose objects from 3 on are pageObjects (3 is the page; 1 and 2
+    // are the catalogue and the page tree).
+    std::string pdfFile(const std::string& name, const std::vector<std::string>& pageObjects) {
+        const std::string path = platform::Sandbox::documents() + "/" + name;
+        std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+        objects.insert(objects.end(), pageObjects.begin(), pageObjects.end());
         std::string pdf = "%PDF-1.4\n";
         std::vector<std::size_t> offsets;
         for (std::size_t i = 0; i < objects.size(); ++i) {
