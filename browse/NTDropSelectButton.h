@@ -26,7 +26,7 @@ public:
     long selectRow() const { return selectRow_; }
     void setSelectRow(long row) { selectRow_ = row; }
     const std::optional<platform::IndexPath>& selectIndexPath() const { return selectIndexPath_; }
-    void setSelectIndexPath(std::optional<platform::IndexPath> path) { selectIndexPath_ = std::move(path); }
+    void setSelectIndexPath(std::optional<platform::IndexPath> path) { selectIndexPath_ = path; }
 
 protected:
     explicit NTDropSelectButton(platform::ButtonType type) : Button({}, type) {}

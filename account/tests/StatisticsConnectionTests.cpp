@@ -92,6 +92,7 @@ TEST_F(StatisticsConnectionTest, RecordsDuringVisitEndsAreEachCountedOnce) {
     constexpr int kThreads = 4;
     constexpr int kEach = 25;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([] {
             for (int n = 0; n < kEach; ++n) record("busy");
@@ -113,6 +114,7 @@ TEST_F(StatisticsConnectionTest, WritesCommittedTogetherKeepTheirOwnOutcomes) {
     std::atomic<int> kept{0};
     std::atomic<int> wrongOutcomes{0};
     std::vector<std::thread> threads;
+    threads.reserve(kWriters);
     for (int w = 0; w < kWriters; ++w) {
         threads.emplace_back([&, w] {
             for (int n = 0; n < kEach; ++n) {

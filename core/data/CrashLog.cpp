@@ -44,7 +44,7 @@ std::string CrashLog::capped(const std::string& text) {
 }
 
 std::string CrashLog::append(const Exception& exception) {
-    const std::string text = capped(read() + entryFor(exception) + "\n");
+    std::string text = capped(read() + entryFor(exception) + "\n");
     platform::Sandbox::writeFileAtomic(path(), text);
     return text;
 }
