@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "browse/JournalSubscription.h"
 #include "browse/NTDropSelectView.h"
 #include "core/net/SetService.h"
 #include "core/screens/ListSource.h"
@@ -111,7 +112,7 @@ private:
     std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<LoadMoreTableFooterView> footer_;
     std::shared_ptr<ListSource> journals_;
-    std::shared_ptr<SetService> setSer_;
+    std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();
     // The journal whose subscription is under way, by id (rows may move before the reply).
     platform::Json subscribingId_;

@@ -43,7 +43,9 @@ public:
 
     void loadMyJournalData();
     void loadMyJournalDataAgain();
-    void NeedReloadJournal() { isNeedReload_ = true; }
+    // A log-in, a log-out or a subscription elsewhere: the list reloads when the tab next shows, or at
+    // once while it shows (a subscription answered after the reader came back to the tab).
+    void NeedReloadJournal();
     std::optional<std::string> updatanum(std::size_t index);
     void selectArchiveAction(const platform::Json& item);
     void idelete(const platform::Json& journalId);

@@ -295,10 +295,8 @@ void NTSearchViewController::backAction() {
     isGoBack_ = true;
     for (const auto& source : sources_)
         if (source) source->stop();
-    if (setSer_) {
-        setSer_->cancel();
-        setSer_.reset();
-    }
+    // A subscription under way runs on: the service may already have subscribed, and its answer
+    // reaches the Journals tab.
     hiddenAction();
     ScreenBase::backAction();
 }
@@ -552,13 +550,9 @@ void NTSearchViewController::subscriptionAction(long row) {
     showWaitViewWithText(kSubscribingText);
     if (setSer_) setSer_->cancel();
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", session().ensureSessionKey()},
-                      {"m", "subscibeJournal"},
-                      {"doWhat", "add"},
-                      {"idArr", jsonTextValue(id).value_or("")}};
     currentIndex_ = row;
     subscribingId_ = id;
-    setSer_ = SetService::initWithParams(params, weakSelf<NTSearchViewController>());
+    setSer_ = JournalSubscription::start(id, weakSelf<NTSearchViewController>());
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
