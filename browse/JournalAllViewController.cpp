@@ -361,7 +361,11 @@ void JournalAllViewController::searchAction() {
 }
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type != 1024) return;
+    LoginFlows::announceLogin();
+    // The rows were the logged-out ones: the reader's own subscriptions show once the list is asked
+    // again with the new key.
+    requestFirstPage();
 }
 
 void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {

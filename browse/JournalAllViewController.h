@@ -58,7 +58,8 @@ public:
     // A row's subscribe button.
     void subscribeRow(long row);
     void searchAction();
-    // A finished log-in reported by the user centre (type 1024: logged in).
+    // A finished log-in reported by the user centre (type 1024: logged in): announced, and the list
+    // asked again so that it shows the reader's subscriptions.
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     const platform::Json& resultData() const { return journals_->rows(); }

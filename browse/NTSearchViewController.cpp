@@ -609,7 +609,14 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
 }
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type != 1024) return;
+    LoginFlows::announceLogin();
+    // The journals found were the logged-out rows: the same search again with the new key shows which
+    // of them the reader subscribes.
+    auto table = tableOfScope(Journals);
+    if (!table || table->keyWord().empty() || !sources_[Journals]) return;
+    showWaitViewWithText("");
+    sources_[Journals]->reload();
 }
 
 }  // namespace paperlark
