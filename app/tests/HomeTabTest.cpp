@@ -95,9 +95,20 @@ TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
     openHome();
     auto left = page->leftTable();
     EXPECT_EQ(left->RowNum(), HomeServlet::kShortFeedCount);
-    for (long page_ : {1, 2}) {
-        page->loadMoreTableFooterDidTriggerLoadMore(*page->leftTableFooter());
-        ASSERT_TRUE(waitIdle()) << page_;
+    // The reader keeps scrolling at the end of the feed until its footer has brought every page.
+    const auto feedPages = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").size();
+    };
+    for (std::size_t pages : {2u, 3u}) {
+        for (int i = 0; i < 12 && feedPages() < pages; ++i) {
+            drag(left, 400);
+            ASSERT_TRUE(waitIdle());
+        }
+        ASSERT_EQ(feedPages(), pages);
+    }
+    for (int i = 0; i < 3; ++i) {
+        drag(left, 400);
+        ASSERT_TRUE(waitIdle());
     }
     EXPECT_EQ(left->SecTableData().size(), std::size_t(HomeServlet::kShortFeedCount));
     EXPECT_TRUE(page->leftTableFooter()->isHidden());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "browse/JournalListViewController.h"
+#include "browse/JournalSubscription.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
@@ -93,6 +94,14 @@ protected:
         for (int i = 0; i < 12 && !asked(); ++i) drag(table, 400);
         if (!asked()) return ::testing::AssertionFailure() << "no search was sent";
         return ::testing::AssertionSuccess();
+    }
+    // The drawn subscribe button of the journal scope's row.
+    static std::shared_ptr<Button> subscribeButton(const std::shared_ptr<NTSearchViewController>& page, long row) {
+        auto table = page->tableOfScope(NTSearchViewController::Journals);
+        auto cell = table ? std::dynamic_pointer_cast<JournalSubscriptionCell>(
+                                table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0)))
+                          : nullptr;
+        return cell ? cell->subscriptionButton() : nullptr;
     }
     bool saw(const std::string& event) const {
         const auto all = AnalyticsClient::shared().events();
@@ -455,7 +464,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     ASSERT_GT(rows(table), 2u);
 
     paperlark::testing::testSession().loggedIn = [] { return false; };
-    page->subscriptionAction(1);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
     paperlark::testing::testSession().loggedIn = [] { return true; };
     struct Gate {
@@ -464,7 +473,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     };
     for (const auto& gate : {Gate{-1, "selectidentity"}, Gate{0, "activate"}}) {
         paperlark::testing::testSession().status = [s = gate.status] { return s; };
-        page->subscriptionAction(1);
+        ASSERT_TRUE(tap(subscribeButton(page, 1)));
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
         ASSERT_TRUE(pushed) << gate.status;
@@ -485,7 +494,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     table->TableData()[1]["subscibe"] = 12;
     const Json journal = table->TableData()[1];
     holdReplies(literature);
-    page->subscriptionAction(1);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
     ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(isShowing("订阅中..."));
     EXPECT_EQ(page->currentIndex(), 1);
@@ -503,17 +512,50 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     EXPECT_FALSE(isShowing("订阅中..."));
 
     // A subscribed row sends nothing; a refusal or a dead server shows "订阅失败" and can be tried again.
-    page->subscriptionAction(0);
+    ASSERT_TRUE(tap(subscribeButton(page, 0)));
     EXPECT_EQ(sent("subscibeJournal").size(), 1u);
     for (const auto& failure : {standin::Failure::refuse("请先登录"), standin::Failure::drop()}) {
         services.server->setFailure(literature, "subscibeJournal", failure);
-        page->subscriptionAction(2);
+        ASSERT_TRUE(tap(subscribeButton(page, 2)));
         ASSERT_TRUE(runUntil([&] { return !page->setSer(); }));
         settle();
         EXPECT_TRUE(isShowing("订阅失败"));
         EXPECT_NE(table->TableData()[2]["isSubscibe"], "1");
         advance(1);
     }
+}
+
+TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounced) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
+    int posted = 0;
+    auto observer =
+        NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
+    nav = showInNavigation(ViewController::create());
+    auto page = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+    nav->pushViewController(page, false);
+    advance(1);
+    searchFor(page, "中华");
+    auto table = page->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_GT(rows(table), 1u);
+    ASSERT_EQ(jsonInt(table->TableData()[1], "isSubscibe"), 0);
+
+    holdReplies(literature);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing("订阅中..."));
+    ASSERT_TRUE(tapText("取消"));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), page);
+    page.reset();
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    NotificationCenter::defaultCenter()->removeObserver(observer);
+    EXPECT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(posted, 1) << "the Journals tab hears of the new journal";
+    EXPECT_EQ(JournalSubscription::pending(), 0u);
 }
 
 TEST_F(SearchScreenTest, JournalRowsDrawTheirLineOnce) {
