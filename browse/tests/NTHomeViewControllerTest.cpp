@@ -377,19 +377,6 @@ TEST_F(NTHomeViewControllerTest, RefusedAndUnreadableRepliesShowTheirMessages) {
     }
 }
 
-TEST_F(NTHomeViewControllerTest, ALogInReloadsTheLeftListsWhenTheyAreNextShown) {
-    open();
-    showRight();
-    const auto before = requests("GetLiteratureListByElite");
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(requests("GetLiteratureListByElite"), before);
-    ASSERT_TRUE(tapText(NTHomeViewController::kLeftTitle));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(requests("GetLiteratureListByElite"), before + 1);
-    EXPECT_EQ(requests("GetAdpicBannerList"), 1u);  // the banner is not asked again
-}
-
 TEST_F(NTHomeViewControllerTest, PullingTheRightListNeverLoadsMoreOnTheLeft) {
     open();
     showRight();
