@@ -155,6 +155,58 @@ TEST_F(SearchScreenTest, ThePlaceholderKeepsAGapAfterTheMagnifier) {
     while (x < end && !inked(x)) ++x;
     ASSERT_LT(x, end) << "the placeholder is drawn";
     EXPECT_GE(float(x - glassEnd) / scale, 8.f) << "gap between the magnifier and the placeholder";
+
+    // The magnifier stands in the middle of the field's height, not at its top.
+    int top = -1, bottom = -1;
+    for (int y = int(field.minY() * scale); y < int(field.maxY() * scale); ++y) {
+        for (int column = int(field.minX() * scale); column < glassEnd; ++column) {
+            const Color c = drawn.pixelAt(column, y);
+            if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) <= 0.3f)
+                continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "the magnifier is drawn";
+    EXPECT_NEAR(float(top + bottom + 1) / 2 / scale, field.midY(), 2.f) << "centred in the field's height";
+}
+
+TEST_F(SearchScreenTest, TheFullTextMarkIsDrawnOnSiteRowsWithAFullText) {
+    auto page = open();
+    searchFor(page, "患者");
+    auto table = page->tableOfScope(NTSearchViewController::Site);
+    ASSERT_TRUE(table);
+    window()->layoutIfNeeded();
+    const float scale = 2;
+    const Surface drawn = renderView(*window(), window()->bounds().size, scale);
+    // Red ink in the mark's place of a row (x 100, y 69, 30 x 15 in the row).
+    auto redInk = [&](const std::shared_ptr<TableViewCell>& cell) {
+        const Rect mark = cell->contentView()->convertRectToView({100, 69, 30, 15}, nullptr);
+        int count = 0;
+        for (int y = int(mark.minY() * scale); y < int(mark.maxY() * scale); ++y)
+            for (int x = int(mark.minX() * scale); x < int(mark.maxX() * scale); ++x) {
+                const Color c = drawn.pixelAt(x, y);
+                if (c.r > 0.5f && c.g < 0.35f && c.b < 0.35f) ++count;
+            }
+        return count;
+    };
+    int withMark = 0, without = 0;
+    const Rect shown = table->convertRectToView(table->bounds(), nullptr);
+    for (long row = 0; row < long(table->TableData().size()); ++row) {
+        auto cell = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
+        if (!cell) continue;
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        if (frame.minY() < shown.minY() || frame.maxY() > shown.maxY()) continue;  // only whole rows on show
+        if (NTSearchViewController::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
+            EXPECT_GT(redInk(cell), 20) << "row " << row << " has a full text";
+            ++withMark;
+        } else {
+            EXPECT_EQ(redInk(cell), 0) << "row " << row << " has none";
+            ++without;
+        }
+    }
+    EXPECT_GT(withMark, 0);
 }
 
 TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {
