@@ -7,6 +7,7 @@
 #include "app/tests/AppScreenTest.h"
 #include "browse/NTHomeViewController.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
 #include "core/views/AlertView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
