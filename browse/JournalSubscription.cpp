@@ -1,6 +1,7 @@
 #include "browse/JournalSubscription.h"
 
 #include <set>
+#include <utility>
 
 #include "core/data/Notifications.h"
 #include "core/data/Session.h"

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "core/net/SetService.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
+#include "platform/net/NetError.h"
 
 namespace paperlark {
 
