@@ -3,6 +3,8 @@
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace paperlark {
 
@@ -98,16 +100,27 @@ void CycleScrollView::refreshScrollView() {
         numbers = {validPageValue(curPageIndex_ - 1), curPageIndex_, validPageValue(curPageIndex_ + 1)};
     auto owner = delegate_.lock();
     for (std::size_t i = 0; i < curImages_.size(); ++i) {
-        auto button = Button::buttonWithType(ButtonType::Custom);
-        button->setUserInteractionEnabled(!owner || owner->pageViewIsTappable(numbers[i] - 1));
+        // A picture that opens something is a button; one that opens nothing is a plain picture whose
+        // tap is still reported.
+        const bool opens = !owner || owner->pageViewIsTappable(numbers[i] - 1);
+        std::shared_ptr<View> page;
+        if (opens) {
+            auto button = Button::buttonWithType(ButtonType::Custom);
+            button->addAction(weak, &CycleScrollView::tapped);
+            page = button;
+        } else {
+            page = View::create();
+            page->addGestureRecognizer(TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
+                if (auto self = weak.lock()) self->tapped();
+            }));
+        }
         auto picture = RemoteImageView::initWithPlaceholderImage(nullptr);
         picture->setFrame({0, 0, screenWidth, h});
         picture->setImageURL(curImages_[i]);
-        button->addSubview(picture);
-        button->addAction(weak, &CycleScrollView::tapped);
-        button->setFrame(scrollDirection_ == Horizontal ? Rect{float(i) * w, 0, screenWidth, kPageButtonHeight}
-                                                        : Rect{0, float(i) * h, screenWidth, kPageButtonHeight});
-        scrollView_->addSubview(button);
+        page->addSubview(picture);
+        page->setFrame(scrollDirection_ == Horizontal ? Rect{float(i) * w, 0, screenWidth, kPageButtonHeight}
+                                                      : Rect{0, float(i) * h, screenWidth, kPageButtonHeight});
+        scrollView_->addSubview(page);
     }
     scrollView_->setContentOffset(scrollDirection_ == Horizontal ? Point{w, 0} : Point{0, h}, false);
     relayingOut_ = false;

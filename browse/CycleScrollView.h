@@ -16,7 +16,8 @@ class CycleScrollViewDelegate {
 public:
     virtual ~CycleScrollViewDelegate() = default;
     virtual void pageViewClicked(long index) = 0;
-    // Whether the page at index (from 0) does anything when tapped; a page that does not is no button.
+    // Whether the page at index (from 0) opens anything when tapped; a page that does not is no button
+    // (its tap is reported all the same).
     virtual bool pageViewIsTappable(long index) { return true; }
 };
 

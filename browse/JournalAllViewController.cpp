@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/Statistics.h"
+#include "browse/JournalSubscription.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
@@ -271,20 +272,17 @@ void JournalAllViewController::subscribeRow(long row) {
     setNetworkActivity(false);
     showWaitViewWith("订阅中...");
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", session().ensureSessionKey()},
-                      {"m", "subscibeJournal"},
-                      {"doWhat", "add"},
-                      {"idArr", jsonTextValue(id).value_or("")}};
     if (setSer_) setSer_->cancel();
     subscribingId_ = id;
-    setSer_ = SetService::initWithParams(params, weakSelf<JournalAllViewController>());
+    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>());
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             table_->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
-                                                                               const Json& reply) {
+void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
+    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
+    if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
     setSer_.reset();
     if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
@@ -305,8 +303,9 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(c
     NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
-                                                                             const NetError& error) {
+void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
+    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
+    if (!setSer_ || setSer_->request() != request) return;
     auto keep = self();
     setSer_.reset();
     hideWaitView();
@@ -362,7 +361,11 @@ void JournalAllViewController::searchAction() {
 }
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type != 1024) return;
+    LoginFlows::announceLogin();
+    // The rows were the logged-out ones: the reader's own subscriptions show once the list is asked
+    // again with the new key.
+    requestFirstPage();
 }
 
 void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {
@@ -417,11 +420,8 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
         if (firstPage) finishHeader();
         if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     }
-    if (setSer_ && isLeaving()) {
-        setSer_->cancel();
-        setSer_.reset();
-        hideWaitView();
-    }
+    // A subscription under way runs on: the service may already have subscribed, and its answer
+    // reaches the Journals tab.
     ScreenBase::viewWillDisappear(animated);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "browse/JournalSubscription.h"
 #include "browse/NTDropSelectView.h"
 #include "core/net/SetService.h"
 #include "core/screens/ListSource.h"
@@ -57,7 +58,8 @@ public:
     // A row's subscribe button.
     void subscribeRow(long row);
     void searchAction();
-    // A finished log-in reported by the user centre (type 1024: logged in).
+    // A finished log-in reported by the user centre (type 1024: logged in): announced, and the list
+    // asked again so that it shows the reader's subscriptions.
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     const platform::Json& resultData() const { return journals_->rows(); }
@@ -111,7 +113,7 @@ private:
     std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<LoadMoreTableFooterView> footer_;
     std::shared_ptr<ListSource> journals_;
-    std::shared_ptr<SetService> setSer_;
+    std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();
     // The journal whose subscription is under way, by id (rows may move before the reply).
     platform::Json subscribingId_;

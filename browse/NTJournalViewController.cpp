@@ -359,6 +359,14 @@ std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceL
     return platform::RunLoop::main().clock().wallTime();
 }
 
+void NTJournalViewController::NeedReloadJournal() {
+    isNeedReload_ = true;
+    if (appearanceState() != platform::AppearanceState::Appeared) return;
+    loadMyJournalDataAgain();
+    setNetworkActivity(true);
+    startHeaderLoading();
+}
+
 void NTJournalViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     if (isNeedReload_ || journals_->isInterrupted()) {

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "browse/NTScrollAnyView.h"
 #include "browse/allOfJournal.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/ListSource.h"
@@ -41,7 +43,9 @@ public:
 
     void loadMyJournalData();
     void loadMyJournalDataAgain();
-    void NeedReloadJournal() { isNeedReload_ = true; }
+    // A log-in, a log-out or a subscription elsewhere: the list reloads when the tab next shows, or at
+    // once while it shows (a subscription answered after the reader came back to the tab).
+    void NeedReloadJournal();
     std::optional<std::string> updatanum(std::size_t index);
     void selectArchiveAction(const platform::Json& item);
     void idelete(const platform::Json& journalId);
@@ -49,6 +53,9 @@ public:
     void moreAction();
 
     const std::shared_ptr<allOfJournal>& JournalView() const { return journalView_; }
+    // A place for a paged view strip; the page never fills it.
+    const std::shared_ptr<NTScrollAnyView>& scrollAnyView() const { return scrollAnyView_; }
+    void setScrollAnyView(std::shared_ptr<NTScrollAnyView> view) { scrollAnyView_ = std::move(view); }
     const std::shared_ptr<NTBarBtnView>& editButton() const { return rightBtnVie_E_; }
     bool isEditButtonShown() const { return editShown_; }
     const std::optional<std::string>& timeString() const { return timeString_; }
@@ -91,6 +98,7 @@ private:
     void journalsChanged(ListSource::Change change);
 
     std::shared_ptr<allOfJournal> journalView_;
+    std::shared_ptr<NTScrollAnyView> scrollAnyView_;
     std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<NTBarBtnView> meButton_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_E_;

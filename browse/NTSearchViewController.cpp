@@ -295,10 +295,8 @@ void NTSearchViewController::backAction() {
     isGoBack_ = true;
     for (const auto& source : sources_)
         if (source) source->stop();
-    if (setSer_) {
-        setSer_->cancel();
-        setSer_.reset();
-    }
+    // A subscription under way runs on: the service may already have subscribed, and its answer
+    // reaches the Journals tab.
     hiddenAction();
     ScreenBase::backAction();
 }
@@ -552,13 +550,9 @@ void NTSearchViewController::subscriptionAction(long row) {
     showWaitViewWithText(kSubscribingText);
     if (setSer_) setSer_->cancel();
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    const Json params{{"sessionKey", session().ensureSessionKey()},
-                      {"m", "subscibeJournal"},
-                      {"doWhat", "add"},
-                      {"idArr", jsonTextValue(id).value_or("")}};
     currentIndex_ = row;
     subscribingId_ = id;
-    setSer_ = SetService::initWithParams(params, weakSelf<NTSearchViewController>());
+    setSer_ = JournalSubscription::start(id, weakSelf<NTSearchViewController>());
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
@@ -615,7 +609,14 @@ void NTSearchViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
 }
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type != 1024) return;
+    LoginFlows::announceLogin();
+    // The journals found were the logged-out rows: the same search again with the new key shows which
+    // of them the reader subscribes.
+    auto table = tableOfScope(Journals);
+    if (!table || table->keyWord().empty() || !sources_[Journals]) return;
+    showWaitViewWithText("");
+    sources_[Journals]->reload();
 }
 
 }  // namespace paperlark

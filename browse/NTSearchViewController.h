@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "browse/JournalSubscription.h"
 #include "browse/selectView.h"
 #include "core/net/SetService.h"
 #include "core/screens/ListSource.h"
@@ -134,7 +135,7 @@ public:
     bool isGoBack() const { return isGoBack_; }
     // Whether a search is running.
     bool isSearching() const;
-    const std::shared_ptr<SetService>& setSer() const { return setSer_; }
+    const std::shared_ptr<JournalSubscription>& setSer() const { return setSer_; }
     long currentIndex() const { return currentIndex_; }
     // The last dialog this page showed (null before any).
     std::shared_ptr<platform::AlertView> lastAlert() const { return lastAlert_.lock(); }
@@ -202,7 +203,7 @@ private:
     std::shared_ptr<selectView> selectview_;
     // Each scope's rows and pages.
     std::array<std::shared_ptr<ListSource>, 3> sources_;
-    std::shared_ptr<SetService> setSer_;
+    std::shared_ptr<JournalSubscription> setSer_;
     long currentIndex_ = -1;
     // The journal being subscribed, by id: the rows may change before the reply.
     platform::Json subscribingId_;

@@ -3,6 +3,7 @@
 #include "account/NewShare.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
+#include "browse/JournalSubscriptionCell.h"
 #include "browse/NTDropSelectView.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
@@ -20,7 +21,8 @@ namespace paperlark {
 
 namespace {
 
-constexpr const char* kTourAccount = "13800000002";  // the stand-in's complete student
+constexpr const char* kTourAccount = "13800000002";    // the stand-in's complete student
+constexpr const char* kEmptyJournal = "中华外科杂志";  // the stand-in's journal without articles
 
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
@@ -31,28 +33,6 @@ std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::
         if (!buttons.empty()) return buttons.front();
     }
     return nullptr;
-}
-
-// The log-in screen the prompt presented: account, password, then its "登录" button.
-void logInThroughTheFlow(TourDriver& driver) {
-    auto screen = driver.visibleScreen();
-    if (!screen) return;
-    std::vector<std::shared_ptr<platform::TextField>> fields;
-    collectShownViews(screen->view(), fields);
-    if (fields.size() < 2) {
-        driver.missing("the log-in fields");
-        return;
-    }
-    fields[0]->setText(kTourAccount);
-    fields[1]->setText(TourDriver::kPassword);
-    fields[1]->resignFirstResponder();
-    driver.advance(0.5);
-    if (auto submit = buttonTitled(screen->view(), "登录"))
-        driver.tap(submit);
-    else
-        driver.missing("the log-in button");
-    driver.waitUntil([] { return session().isLoggedIn(); });
-    driver.advance(2);
 }
 
 }  // namespace
@@ -102,9 +82,17 @@ void addJournalTour(ScreenTour& tour) {
             driver.snap("journal-catalogue-login", "期刊订阅：未登录时免费订阅先登录");
             driver.tapText("登录");
             driver.advance(1);
-            logInThroughTheFlow(driver);
+            driver.logInThroughTheFlow(kTourAccount);
         }
-        if (auto free = buttonTitled(catalogue->table(), "免费订阅")) {
+        // The journal without articles yet, so that the Journals tab shows one below.
+        std::shared_ptr<platform::Button> free;
+        for (const auto& row : catalogue->table()->visibleCells())
+            if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(row);
+                cell && cell->titleLabel()->text() == kEmptyJournal &&
+                cell->subscriptionButton()->currentTitle() == "免费订阅")
+                free = cell->subscriptionButton();
+        if (!free) free = buttonTitled(catalogue->table(), "免费订阅");
+        if (free) {
             driver.tap(free);
             driver.settle();
         }

@@ -1,6 +1,5 @@
 #include "tour/TourSteps.h"
 
-#include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
@@ -94,12 +93,15 @@ void addSearchTour(ScreenTour& tour) {
         table->endDrag();
         settle(driver, page);
         driver.snap("search-site-page2", "搜索站内文献：上拉加载第二页");
-        // Scrolled to the end of the second page: the footer offers the next one.
-        const float end = table->contentSize().height + 40 - table->bounds().height();
-        table->beginDrag();
-        table->dragBy(0, end - table->contentOffset().y);
-        table->endDrag();
-        driver.advance(1);
+        // At the end of the second page, before the finger pulls any further: the footer offers the
+        // next page under the last row.
+        const auto footer = table->loadMoreView();
+        if (!footer || footer->isHidden()) {
+            driver.missing("the load-more footer");
+            return;
+        }
+        table->setContentOffset({0, footer->frame().y() + 60 - table->bounds().height()});
+        driver.advance(0.5);
         driver.snap("search-site-footer", "搜索站内文献：上拉加载更多");
     });
     tour.add("search-failure", [](TourDriver& driver) {
@@ -178,16 +180,16 @@ void addSearchTour(ScreenTour& tour) {
             if (auto button = free()) driver.tap(button);
             driver.advance(1);
             driver.snap("search-journal-login", "订阅期刊：未登录时先登录");
-            if (auto prompt = findView<NTPopLoginWarn>(driver.window())) prompt->closeTheLoginWarn();
+            // The prompt's log-in, then the log-in screen it presents.
+            auto prompt = findView<NTPopLoginWarn>(driver.window());
+            if (!prompt || !driver.tapText("登录")) {
+                driver.missing("the log-in prompt");
+                return;
+            }
             driver.advance(1);
-            // Logged in as the log-in screen does it, through the user centre.
-            auto service = NUserDataService::init();
-            service->setIOutDelegate(page);
-            service->RequestWithData(
-                {{"m", "LoginV2"}, {"Account", kSearchAccount}, {"UserPassword", TourDriver::kPassword}});
-            driver.waitUntil([] { return session().isLoggedIn(); });
-            driver.advance(1);
-            searchFor(driver, page, "中华");
+            driver.logInThroughTheFlow(kSearchAccount);
+            settle(driver, page);
+            driver.snap("search-journal-logged-in", "订阅期刊：登录后，已订阅的期刊显示已订阅");
         }
         if (auto button = free()) {
             driver.tap(button);

@@ -103,6 +103,27 @@ std::shared_ptr<platform::ViewController> TourDriver::pushAndWait(
     return visibleScreen();
 }
 
+void TourDriver::logInThroughTheFlow(const std::string& account) {
+    auto screen = visibleScreen();
+    if (!screen) return;
+    std::vector<std::shared_ptr<platform::TextField>> fields;
+    collectShownViews(screen->view(), fields);
+    if (fields.size() < 2) {
+        missing("the log-in fields");
+        return;
+    }
+    fields[0]->setText(account);
+    fields[1]->setText(kPassword);
+    fields[1]->resignFirstResponder();
+    advance(0.5);
+    if (auto submit = buttonTitled(screen->view(), "登录"))
+        tap(submit);
+    else
+        missing("the log-in button");
+    waitUntil([] { return session().isLoggedIn(); });
+    advance(2);
+}
+
 void TourDriver::logInDirectly(const std::string& account) {
     NewShare::getLogoutSessionKey();
     auto request = NUserDataService::init();

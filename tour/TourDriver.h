@@ -133,6 +133,9 @@ public:
         return std::dynamic_pointer_cast<T>(pushAndWait(screen));
     }
     // Logs in with a sample account's mobile number without the log-in screen (its own steps show it).
+    // The log-in screen a prompt presented, filled in as a person does: the account, the password, then
+    // its "登录" button; waits until the session is logged in.
+    void logInThroughTheFlow(const std::string& account);
     void logInDirectly(const std::string& account);
     // The log-in prompt's "登录", then the log-in screen's empty fields typed in (an account on file is
     // already there) and its "登录" tapped; waits for the log-in. Tells what it could not find and

@@ -7,6 +7,7 @@
 #include "app/tests/AppScreenTest.h"
 #include "browse/NTHomeViewController.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
 #include "core/views/AlertView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -95,15 +96,63 @@ TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
     openHome();
     auto left = page->leftTable();
     EXPECT_EQ(left->RowNum(), HomeServlet::kShortFeedCount);
-    for (long page_ : {1, 2}) {
-        page->loadMoreTableFooterDidTriggerLoadMore(*page->leftTableFooter());
-        ASSERT_TRUE(waitIdle()) << page_;
+    // The reader keeps scrolling at the end of the feed until its footer has brought every page.
+    const auto feedPages = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").size();
+    };
+    for (std::size_t pages : {2u, 3u}) {
+        for (int i = 0; i < 12 && feedPages() < pages; ++i) {
+            drag(left, 400);
+            ASSERT_TRUE(waitIdle());
+        }
+        ASSERT_EQ(feedPages(), pages);
+    }
+    for (int i = 0; i < 3; ++i) {
+        drag(left, 400);
+        ASSERT_TRUE(waitIdle());
     }
     EXPECT_EQ(left->SecTableData().size(), std::size_t(HomeServlet::kShortFeedCount));
     EXPECT_TRUE(page->leftTableFooter()->isHidden());
     const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].param("sessionKey"), *userCentre->storedKey);
+}
+
+TEST_F(HomeTabTest, ALogInReloadsTheLeftListsWhenTheyAreNextShown) {
+    Session::install(nullptr);                          // the user centre itself: its log-in is the application's
+    ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto home = std::dynamic_pointer_cast<NTHomeViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitIdle());
+    const auto picks = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByElite").size();
+    };
+    const auto banners = services.server->requestsFor(standin::paths::kLiterature, "GetAdpicBannerList").size();
+    ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+    ASSERT_TRUE(waitIdle());
+    const auto before = picks();
+
+    // Logged in from the me page while the right page shows, then back to the home page.
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    for (int i = 0; i < 4 && nav->topViewController() != home; ++i) {
+        ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+    }
+    ASSERT_EQ(nav->topViewController(), home);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_EQ(home->scrollTable()->selectIndex(), 1);
+    EXPECT_EQ(picks(), before) << "the right page shows: nothing reloads yet";
+
+    ASSERT_TRUE(tapText(NTHomeViewController::kLeftTitle));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(picks(), before + 1) << "the left lists reload when shown";
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetAdpicBannerList").size(), banners)
+        << "the banner is not asked again";
 }
 
 TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {

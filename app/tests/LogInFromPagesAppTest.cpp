@@ -6,7 +6,9 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "browse/JournalAllViewController.h"
+#include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
+#include "browse/NTSearchViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
 #include "core/data/ApplicationConfig.h"
@@ -308,6 +310,11 @@ TEST_F(LogInFromPagesAppTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJo
     EXPECT_EQ(nav->topViewController(), catalogue);
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "subscibeJournal").empty())
         << "the log-in itself subscribes nothing";
+    // The rows follow the log-in: the doctor's own journals say so, and nothing offers them again.
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(jsonInt(catalogue->resultData()[0], "isSubscibe"), 1);
+    EXPECT_TRUE(isShowing("已订阅"));
+    EXPECT_FALSE(isShowing("免费订阅")) << "the rows on show are all his";
 
     for (const auto& item : catalogue->navigationItem()->leftBarButtonItems())
         if (item && item->customView()) tap(item->customView());
@@ -317,6 +324,45 @@ TEST_F(LogInFromPagesAppTest, LoggingInFromTheCataloguesSubscribeButtonLogsTheJo
     EXPECT_TRUE(tab->isEditButtonShown()) << "the tab shows the reader's own journals";
     EXPECT_EQ(tab->JournalView()->TableData().size(), 2u) << "the two journals the service lists for him";
     EXPECT_TRUE(isShowing("中华内科杂志"));
+}
+
+TEST_F(LogInFromPagesAppTest, LoggingInFromTheSearchsSubscribeButtonShowsTheReadersJournals) {
+    launchOnTheTabs();
+    auto nav = selectedTab();
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(waitIdle());
+    std::shared_ptr<Button> searchButton;
+    for (const auto& item : nav->topViewController()->navigationItem()->rightBarButtonItems())
+        if (!searchButton) searchButton = firstButton(item->customView());
+    ASSERT_TRUE(tap(searchButton));
+    advance(1);
+    auto search = std::dynamic_pointer_cast<NTSearchViewController>(nav->topViewController());
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(tapText("期刊")) << "the journal scope";
+    advance(1);
+    ASSERT_TRUE(typeText(search->searchBar(), "中华医学杂志"));
+    search->searchBar()->pressReturn();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText("免费订阅"));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(nav->topViewController(), search);
+    ASSERT_TRUE(waitIdle());
+    // The doctor's own journal now says so on its row.
+    auto table = search->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_TRUE(table);
+    std::shared_ptr<Button> button;
+    for (std::size_t row = 0; row < table->TableData().size(); ++row) {
+        if (table->TableData()[row].value("itemName", "") != "中华医学杂志") continue;
+        auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            table->cellForRowAtIndexPath(IndexPath::indexPathForRow(long(row), 0)));
+        if (cell) button = cell->subscriptionButton();
+    }
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleForState(StateNormal), "已订阅");
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "subscibeJournal").empty());
 }
 
 }  // namespace

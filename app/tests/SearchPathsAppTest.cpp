@@ -6,12 +6,13 @@
 #include "article/SysWebViewController.h"
 #include "browse/NTSearchViewController.h"
 #include "core/data/ApplicationConfig.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/data/Session.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/web/WebView.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -23,7 +24,8 @@ using namespace platform;
 class SearchPathsAppTest : public AppScreenTest {
 protected:
     // From the home tab, through its search button, to the search page.
-    std::shared_ptr<NTSearchViewController> openSearch() {
+    // From the home tab, logged in first from the me page when an account is given.
+    std::shared_ptr<NTSearchViewController> openSearch(const std::string& account = {}) {
         ApplicationConfig::set("isSprcialty", true, true);  // past the first start's chooser
         launchPastPicture();
         if (!app->TabBar()) return nullptr;
@@ -31,6 +33,16 @@ protected:
         EXPECT_TRUE(nav);
         if (!nav) return nullptr;
         EXPECT_TRUE(waitIdle());
+        if (!account.empty()) {
+            auto home = nav->topViewController();
+            EXPECT_TRUE(logInFromMe(nav, account));
+            for (int i = 0; i < 4 && nav->topViewController() != home; ++i) {
+                tap(drawnBarButton());
+                advance(1);
+            }
+            EXPECT_EQ(nav->topViewController(), home);
+            EXPECT_TRUE(waitIdle());
+        }
         std::shared_ptr<Button> searchButton;
         for (const auto& item : nav->topViewController()->navigationItem()->rightBarButtonItems())
             if (!searchButton) searchButton = firstButton(item->customView());
@@ -38,6 +50,10 @@ protected:
         tap(searchButton);
         advance(1);
         return std::dynamic_pointer_cast<NTSearchViewController>(nav->topViewController());
+    }
+    static void collectButtons(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Button>>& out) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) out.push_back(button);
+        for (const auto& sub : view->subviews()) collectButtons(sub, out);
     }
     void searchFor(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
         ASSERT_TRUE(typeText(page->searchBar(), text));
@@ -65,7 +81,8 @@ TEST_F(SearchPathsAppTest, NothingFoundLeadsToTheFeedbackPageWhoseCloseCallComes
 }
 
 TEST_F(SearchPathsAppTest, ASiteRowShowsItsFavouriteMarkWhenTheReaderComesBack) {
-    auto search = openSearch();
+    Session::install(nullptr);  // the user centre itself: its log-in is the application's
+    auto search = openSearch("13800000001");
     ASSERT_TRUE(search);
     searchFor(search, "患者");
     auto table = search->tableOfScope(NTSearchViewController::Site);
@@ -80,9 +97,16 @@ TEST_F(SearchPathsAppTest, ASiteRowShowsItsFavouriteMarkWhenTheReaderComesBack) 
     tap(table->visibleCells().front());
     advance(1);
     ASSERT_NE(nav->topViewController(), search) << "the article page";
-    // The article page saved the favourite and announced it.
-    app->favoriteArray(Json::array({uid}));
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
+    ASSERT_TRUE(waitIdle());
+    // The favourite: the first button of the article page's tool bar.
+    auto bar = findFirst<Toolbar>();
+    ASSERT_TRUE(bar);
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectButtons(bar, buttons);
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(tap(buttons.front()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(app->hasFavoriteID(uid)) << "the service keeps the favourite";
     std::shared_ptr<Button> back;
     for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
         if (!back) back = firstButton(item->customView());

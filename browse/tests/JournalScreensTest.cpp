@@ -1,7 +1,6 @@
 // The journal screens against the stand-in: the Journals tab's grid, the catalogue with its filter
 // and subscribe gates, one journal's article list with its offline copy.
-#include <cstdlib>
-#include <filesystem>
+#include <cmath>
 
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
@@ -17,6 +16,7 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
 #include "platform/ui/NavigationController.h"
 #include "stand-in/servlets/JournalServlet.h"
 #include "stand-in/servlets/Paths.h"
@@ -71,6 +71,56 @@ protected:
     }
     std::vector<standin::Request> sent(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kLiterature, m);
+    }
+    // The drawn subscribe button of the catalogue's row.
+    std::shared_ptr<Button> subscribeButton(const std::shared_ptr<JournalAllViewController>& catalogue, long row) {
+        auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            catalogue->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0)));
+        return cell ? cell->subscriptionButton() : nullptr;
+    }
+    // Scrolls the table on, as a reader keeps pulling at its end, until a next page is asked for.
+    ::testing::AssertionResult pullUp(const std::shared_ptr<TableView>& table, const std::string& m) {
+        const auto before = sent(m).size();
+        for (int i = 0; i < 12 && sent(m).size() == before; ++i) {
+            drag(table, 400);
+            idle();
+        }
+        if (sent(m).size() == before) return ::testing::AssertionFailure() << "no next page was asked for";
+        return ::testing::AssertionSuccess();
+    }
+    // Pulls the Journals tab's grid down by distance with the finger, the window drawn at each move
+    // (the grid tells its owner of its scrolling when it is laid out), then lets go.
+    void pullDownGrid(const std::shared_ptr<NTJournalViewController>& tab, float distance) {
+        const auto grid = tab->JournalView();
+        const Rect onWindow = grid->convertRectToView(grid->bounds(), nullptr);
+        const Point start{onWindow.x() + onWindow.width() / 2, onWindow.y() + 40};
+        pointerDown(start);
+        for (int step = 1; step <= 10; ++step) {
+            advance(0.02);
+            pointerMove({start.x, start.y + distance * float(step) / 10});
+            window()->layoutIfNeeded();
+        }
+        pointerUp({start.x, start.y + distance});
+        window()->layoutIfNeeded();
+        settle();
+    }
+    // The Journals tab's grid on the reader's subscriptions, which follow "add" and "cancel".
+    std::shared_ptr<Json> serveSubscriptions() {
+        auto subscribed = std::make_shared<Json>(
+            Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
+                         {{"itemID", "1002"}, {"itemName", "中华内科杂志"}, {"updateNum", "3"}}}));
+        services.server->handle(literature, "getJournalByDefineSpecialty2", [subscribed](const standin::Request&) {
+            auto reply = standin::Reply::envelope(true, "", *subscribed, subscribed->size());
+            reply["datestr"] = "20131214";
+            return standin::Reply::json(reply);
+        });
+        services.server->handle(literature, "subscibeJournal", [subscribed](const standin::Request& request) {
+            if (request.param("doWhat") == "add")
+                subscribed->push_back(
+                    {{"itemID", request.param("idArr")}, {"itemName", "新订期刊" + request.param("idArr")}});
+            return standin::Reply::success("订阅成功");
+        });
+        return subscribed;
     }
     std::shared_ptr<JournalsNavigator> navigator = std::make_shared<JournalsNavigator>();
     const std::string literature = standin::paths::kLiterature;
@@ -197,7 +247,7 @@ TEST_F(JournalScreensTest, LeavingTheTabCancelsItsLoadAndReturningRepeatsIt) {
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     holdReplies(literature);
-    tab->loadMyJournalDataAgain();
+    pullDownGrid(tab, 150);
     ASSERT_TRUE(waitHeld());
     nav->pushViewController(ViewController::create(), false);
     settle();
@@ -221,23 +271,29 @@ TEST_F(JournalScreensTest, TheCataloguePagesAndFiltersBySpecialty) {
     EXPECT_FALSE(catalogue->footer()->isHidden());
     EXPECT_SCREEN_GOLDEN("journal-catalogue");
 
-    catalogue->loadMoreTableFooterDidTriggerLoadMore(*catalogue->footer());
+    ASSERT_TRUE(pullUp(catalogue->table(), "getRemmendJournalByLoginStatus"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(catalogue->resultData().size(), 30u);
     EXPECT_TRUE(catalogue->noNext());
     EXPECT_TRUE(catalogue->footer()->isHidden());
-    catalogue->loadMoreTableFooterDidTriggerLoadMore(*catalogue->footer());
-    settle();
+    for (int i = 0; i < 3; ++i) {
+        drag(catalogue->table(), 400);
+        idle();
+    }
     EXPECT_EQ(sent("getRemmendJournalByLoginStatus").size(), 2u) << "no page after the last";
 
-    tap(catalogue->dropView()->leftButton());
-    catalogue->dropView()->tableViewDidSelectRowAtIndexPath(*catalogue->dropView()->leftTable(),
-                                                            IndexPath::indexPathForRow(3, 0));
+    // The filter: its strip, then the fourth specialty of the panel's left column.
+    ASSERT_TRUE(tapText(NTDropSelectView::kRecommendTitle));
+    advance(1);
+    auto choice = catalogue->dropView()->leftTable()->cellForRowAtIndexPath(IndexPath::indexPathForRow(3, 0));
+    ASSERT_TRUE(choice);
+    ASSERT_TRUE(tap(choice));
     ASSERT_TRUE(idle());
     ASSERT_EQ(sent("getJournalBySpecialtyID").size(), 1u);
     EXPECT_EQ(sent("getJournalBySpecialtyID")[0].param("specialtyid"), "309");
     EXPECT_EQ(sent("getJournalBySpecialtyID")[0].param("pageIndex"), "0");
     EXPECT_EQ(catalogue->resultData().size(), 2u) << "the rows are replaced";
+    EXPECT_EQ(catalogue->table()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(catalogue->specialityAry(), "309");
 }
 
@@ -245,7 +301,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     auto catalogue = JournalAllViewController::init();
     auto nav = showInNavigation(catalogue);
     ASSERT_TRUE(idle());
-    catalogue->subscribeRow(1);
+    ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
@@ -257,7 +313,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     for (const auto& gate :
          {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
         paperlark::testing::testSession().status = [s = gate.status] { return s; };
-        catalogue->subscribeRow(1);
+        ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
         ASSERT_TRUE(pushed) << gate.status;
@@ -271,13 +327,52 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     paperlark::testing::testSession().status = [] { return 1LL; };
     const Json before = catalogue->resultData()[1];
-    catalogue->subscribeRow(1);
+    const std::string subscribers = JournalAllViewController::subscribersText(before);
+    ASSERT_TRUE(isShowing(subscribers));
+    ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
     ASSERT_TRUE(idle());
     ASSERT_EQ(sent("subscibeJournal").size(), 1u);
     EXPECT_EQ(sent("subscibeJournal")[0].param("idArr"), before["itemID"].get<std::string>());
-    EXPECT_EQ(catalogue->resultData()[1]["isSubscibe"], "1");
-    EXPECT_EQ(catalogue->resultData()[1]["subscibe"], std::to_string(jsonInt(before, "subscibe") + 1));
-    EXPECT_TRUE(isShowing("已订阅"));
+    EXPECT_EQ(subscribeButton(catalogue, 1)->titleForState(StateNormal), "已订阅");
+    Json after = before;
+    after["subscibe"] = std::to_string(jsonInt(before, "subscibe") + 1);
+    EXPECT_TRUE(isShowing(JournalAllViewController::subscribersText(after))) << "one subscriber more";
+    EXPECT_FALSE(isShowing(subscribers));
+
+    // A row already subscribed sends nothing.
+    ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sent("subscibeJournal").size(), 1u);
+}
+
+TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTab) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    auto subscribed = serveSubscriptions();
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);
+    ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
+    ASSERT_TRUE(idle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+    const std::string id = jsonText(catalogue->resultData()[2], "itemID").value_or("");
+    ASSERT_FALSE(id.empty());
+
+    holdReplies(literature);
+    ASSERT_TRUE(tap(subscribeButton(catalogue, 2)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing("订阅中..."));
+    ASSERT_TRUE(tap(drawnBarButton())) << "back while the subscription runs";
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), tab);
+    catalogue.reset();
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(subscribed->size(), 3u);
+    EXPECT_EQ(tab->JournalView()->TableData().size(), 3u) << "the grid shows the new journal without a pull";
+    EXPECT_TRUE(isShowing("新订期刊" + id));
 }
 
 TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
@@ -306,10 +401,10 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(list->rows().size(), 20u);
     EXPECT_SCREEN_GOLDEN("journal-articles");
-    list->loadMore();
-    ASSERT_TRUE(idle());
-    list->loadMore();
-    ASSERT_TRUE(idle());
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_TRUE(pullUp(list->table(), "GetLiteratureListByMagazineName")) << page;
+        ASSERT_TRUE(idle());
+    }
     EXPECT_EQ(list->rows().size(), 45u);
     EXPECT_FALSE(list->hasMore());
     const Json copy = OfflineCopy::read("中华医学杂志");
@@ -323,7 +418,7 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
     EXPECT_EQ(sent("GetLiteratureListByMagazineName").size(), 3u) << "today's copy: no request";
     EXPECT_EQ(again->rows().size(), 20u);
     EXPECT_TRUE(again->hasMore());
-    again->loadMore();
+    ASSERT_TRUE(pullUp(again->table(), "GetLiteratureListByMagazineName"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(sent("GetLiteratureListByMagazineName").back().param("pageIndex"), "1");
 
@@ -358,7 +453,10 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
         services.server->setFailure(literature, "GetLiteratureListByMagazineName", c.failure);
         auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
         showInNavigation(list);
-        list->refresh();
+        ASSERT_TRUE(idle());
+        const auto before = sent("GetLiteratureListByMagazineName").size();
+        drag(list->table(), -200);  // pulled down to refresh
+        ASSERT_TRUE(runUntil([&] { return sent("GetLiteratureListByMagazineName").size() > before; }));
         ASSERT_TRUE(runUntil([&] { return !list->isLoading(); }));
         settle();
         EXPECT_TRUE(isShowing(c.message)) << c.message;
@@ -368,17 +466,45 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
     }
 }
 
-TEST_F(JournalScreensTest, Screenshots) {
-    const char* folder = std::getenv("PAPERLARK_SCREENSHOT_DIR");
-    const std::string base = std::string(folder ? folder : sandboxRoot());
+// The edit button as drawn on the red bar: a bin to start editing, a check to end it.
+TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    serveSubscriptions();
     auto tab = NTJournalViewController::init();
-    auto nav = showInNavigation(tab);
+    showInNavigation(tab);
     ASSERT_TRUE(idle());
-    ASSERT_TRUE(Renderer::screenshot(window(), base + "/journals-tab.png"));
-    tab->lookMoreJournal();
-    ASSERT_TRUE(idle());
-    ASSERT_TRUE(Renderer::screenshot(window(), base + "/journal-catalogue.png"));
-    EXPECT_GT(std::filesystem::file_size(base + "/journal-catalogue.png"), 1000u);
+    ASSERT_TRUE(tab->isEditButtonShown());
+    auto button = tab->editButton()->BarBtn();
+    // The colour drawn at (x, y) of the button's 26-point picture, as fractions of its size, and the
+    // bar's own colour beside the picture.
+    const auto drawnAt = [&](float fx, float fy) {
+        window()->layoutIfNeeded();
+        const Rect picture = button->convertRectToView(button->imageRect(), nullptr);
+        EXPECT_EQ(picture.size, Size(26, 26));
+        const Surface surface = Renderer::renderView(*window(), {320, 480}, 2);
+        return surface.pixelAt(int(2 * (picture.x() + fx * 26)), int(2 * (picture.y() + fy * 26)));
+    };
+    const Color barColour = drawnAt(-0.1f, 0.5f);
+    const auto white = [](const Color& c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
+    const auto bar = [&](const Color& c) {
+        return std::abs(c.r - barColour.r) < 0.08f && std::abs(c.g - barColour.g) < 0.08f &&
+               std::abs(c.b - barColour.b) < 0.08f;
+    };
+    ASSERT_FALSE(white(barColour));
+
+    // The bin: its lid and its left wall in white, the bar showing between its grooves.
+    EXPECT_TRUE(white(drawnAt(0.5f, 0.26f))) << "the lid";
+    EXPECT_TRUE(white(drawnAt(0.285f, 0.6f))) << "the left wall";
+    EXPECT_TRUE(bar(drawnAt(0.45f, 0.5f))) << "between the grooves";
+    EXPECT_TRUE(bar(drawnAt(0.15f, 0.5f))) << "no disc of its own";
+
+    ASSERT_TRUE(tap(button));
+    ASSERT_TRUE(button->isSelected());
+    // The check: its elbow and the end of its long stroke in white, the bar above the elbow.
+    EXPECT_TRUE(white(drawnAt(0.42f, 0.74f))) << "the elbow";
+    EXPECT_TRUE(white(drawnAt(0.8f, 0.32f))) << "the long stroke";
+    EXPECT_TRUE(bar(drawnAt(0.5f, 0.25f))) << "nothing above the elbow";
+    EXPECT_TRUE(bar(drawnAt(0.42f, 0.5f)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -256,8 +257,15 @@ TEST_F(NTHomeViewControllerTest, ShortPickListsShowWhatThereIs) {
 TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
     open();
     const Json banners = HomeServlet::banners(*services.catalog, baseUrl());
+    // Whether the finger landed on a button (or inside one).
+    const auto onAButton = [](std::shared_ptr<View> view) {
+        for (; view; view = view->superview())
+            if (std::dynamic_pointer_cast<Button>(view)) return true;
+        return false;
+    };
+    std::size_t pressedBanners = 0;
     for (std::size_t i = 0; i < banners.size(); ++i) {
-        tap(page->cycleScrollView());
+        if (onAButton(tap(page->cycleScrollView()))) ++pressedBanners;
         drag(page->cycleScrollView()->scrollView(), 0, 200, 400);
         advance(1);
     }
@@ -273,11 +281,10 @@ TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
     std::multiset<std::string> reported, expectedIds;
     for (const auto& report : services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner"))
         reported.insert(report.param("idArr"));
-    // A kind without an action ("直播讲座预告") is no button: its tap does nothing and reports nothing.
-    for (const auto& banner : banners)
-        if (banner["itemName"] != "直播讲座预告") expectedIds.insert(banner["itemGroupName"].get<std::string>());
+    // A kind without an action ("直播讲座预告") opens nothing, and its tap is reported like every other.
+    for (const auto& banner : banners) expectedIds.insert(banner["itemGroupName"].get<std::string>());
     EXPECT_EQ(reported, expectedIds);
-    EXPECT_EQ(expectedIds.size(), banners.size() - 1);
+    EXPECT_EQ(pressedBanners, banners.size() - 1) << "only the banners that open something act as buttons";
 }
 
 TEST_F(NTHomeViewControllerTest, OnlyWebAddressesOpen) {
@@ -368,19 +375,6 @@ TEST_F(NTHomeViewControllerTest, RefusedAndUnreadableRepliesShowTheirMessages) {
         EXPECT_EQ(right()->TableData().size(), 20u);  // the list shown stays
         advance(3);
     }
-}
-
-TEST_F(NTHomeViewControllerTest, ALogInReloadsTheLeftListsWhenTheyAreNextShown) {
-    open();
-    showRight();
-    const auto before = requests("GetLiteratureListByElite");
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(requests("GetLiteratureListByElite"), before);
-    ASSERT_TRUE(tapText(NTHomeViewController::kLeftTitle));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(requests("GetLiteratureListByElite"), before + 1);
-    EXPECT_EQ(requests("GetAdpicBannerList"), 1u);  // the banner is not asked again
 }
 
 TEST_F(NTHomeViewControllerTest, PullingTheRightListNeverLoadsMoreOnTheLeft) {

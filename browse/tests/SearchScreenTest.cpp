@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "browse/JournalListViewController.h"
+#include "browse/JournalSubscription.h"
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
@@ -94,6 +95,14 @@ protected:
         if (!asked()) return ::testing::AssertionFailure() << "no search was sent";
         return ::testing::AssertionSuccess();
     }
+    // The drawn subscribe button of the journal scope's row.
+    static std::shared_ptr<Button> subscribeButton(const std::shared_ptr<NTSearchViewController>& page, long row) {
+        auto table = page->tableOfScope(NTSearchViewController::Journals);
+        auto cell = table ? std::dynamic_pointer_cast<JournalSubscriptionCell>(
+                                table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0)))
+                          : nullptr;
+        return cell ? cell->subscriptionButton() : nullptr;
+    }
     bool saw(const std::string& event) const {
         const auto all = AnalyticsClient::shared().events();
         return std::find(all.begin(), all.end(), event) != all.end();
@@ -146,6 +155,58 @@ TEST_F(SearchScreenTest, ThePlaceholderKeepsAGapAfterTheMagnifier) {
     while (x < end && !inked(x)) ++x;
     ASSERT_LT(x, end) << "the placeholder is drawn";
     EXPECT_GE(float(x - glassEnd) / scale, 8.f) << "gap between the magnifier and the placeholder";
+
+    // The magnifier stands in the middle of the field's height, not at its top.
+    int top = -1, bottom = -1;
+    for (int y = int(field.minY() * scale); y < int(field.maxY() * scale); ++y) {
+        for (int column = int(field.minX() * scale); column < glassEnd; ++column) {
+            const Color c = drawn.pixelAt(column, y);
+            if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) <= 0.3f)
+                continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "the magnifier is drawn";
+    EXPECT_NEAR(float(top + bottom + 1) / 2 / scale, field.midY(), 2.f) << "centred in the field's height";
+}
+
+TEST_F(SearchScreenTest, TheFullTextMarkIsDrawnOnSiteRowsWithAFullText) {
+    auto page = open();
+    searchFor(page, "患者");
+    auto table = page->tableOfScope(NTSearchViewController::Site);
+    ASSERT_TRUE(table);
+    window()->layoutIfNeeded();
+    const float scale = 2;
+    const Surface drawn = renderView(*window(), window()->bounds().size, scale);
+    // Red ink in the mark's place of a row (x 100, y 69, 30 x 15 in the row).
+    auto redInk = [&](const std::shared_ptr<TableViewCell>& cell) {
+        const Rect mark = cell->contentView()->convertRectToView({100, 69, 30, 15}, nullptr);
+        int count = 0;
+        for (int y = int(mark.minY() * scale); y < int(mark.maxY() * scale); ++y)
+            for (int x = int(mark.minX() * scale); x < int(mark.maxX() * scale); ++x) {
+                const Color c = drawn.pixelAt(x, y);
+                if (c.r > 0.5f && c.g < 0.35f && c.b < 0.35f) ++count;
+            }
+        return count;
+    };
+    int withMark = 0, without = 0;
+    const Rect shown = table->convertRectToView(table->bounds(), nullptr);
+    for (long row = 0; row < long(table->TableData().size()); ++row) {
+        auto cell = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
+        if (!cell) continue;
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        if (frame.minY() < shown.minY() || frame.maxY() > shown.maxY()) continue;  // only whole rows on show
+        if (NTSearchViewController::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
+            EXPECT_GT(redInk(cell), 20) << "row " << row << " has a full text";
+            ++withMark;
+        } else {
+            EXPECT_EQ(redInk(cell), 0) << "row " << row << " has none";
+            ++without;
+        }
+    }
+    EXPECT_GT(withMark, 0);
 }
 
 TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {
@@ -455,7 +516,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     ASSERT_GT(rows(table), 2u);
 
     paperlark::testing::testSession().loggedIn = [] { return false; };
-    page->subscriptionAction(1);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
     paperlark::testing::testSession().loggedIn = [] { return true; };
     struct Gate {
@@ -464,7 +525,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     };
     for (const auto& gate : {Gate{-1, "selectidentity"}, Gate{0, "activate"}}) {
         paperlark::testing::testSession().status = [s = gate.status] { return s; };
-        page->subscriptionAction(1);
+        ASSERT_TRUE(tap(subscribeButton(page, 1)));
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
         ASSERT_TRUE(pushed) << gate.status;
@@ -485,7 +546,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     table->TableData()[1]["subscibe"] = 12;
     const Json journal = table->TableData()[1];
     holdReplies(literature);
-    page->subscriptionAction(1);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
     ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(isShowing("订阅中..."));
     EXPECT_EQ(page->currentIndex(), 1);
@@ -503,17 +564,50 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     EXPECT_FALSE(isShowing("订阅中..."));
 
     // A subscribed row sends nothing; a refusal or a dead server shows "订阅失败" and can be tried again.
-    page->subscriptionAction(0);
+    ASSERT_TRUE(tap(subscribeButton(page, 0)));
     EXPECT_EQ(sent("subscibeJournal").size(), 1u);
     for (const auto& failure : {standin::Failure::refuse("请先登录"), standin::Failure::drop()}) {
         services.server->setFailure(literature, "subscibeJournal", failure);
-        page->subscriptionAction(2);
+        ASSERT_TRUE(tap(subscribeButton(page, 2)));
         ASSERT_TRUE(runUntil([&] { return !page->setSer(); }));
         settle();
         EXPECT_TRUE(isShowing("订阅失败"));
         EXPECT_NE(table->TableData()[2]["isSubscibe"], "1");
         advance(1);
     }
+}
+
+TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounced) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    services.server->handle(literature, "subscibeJournal",
+                            [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
+    int posted = 0;
+    auto observer =
+        NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
+    nav = showInNavigation(ViewController::create());
+    auto page = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+    nav->pushViewController(page, false);
+    advance(1);
+    searchFor(page, "中华");
+    auto table = page->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_GT(rows(table), 1u);
+    ASSERT_EQ(jsonInt(table->TableData()[1], "isSubscibe"), 0);
+
+    holdReplies(literature);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing("订阅中..."));
+    ASSERT_TRUE(tapText("取消"));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), page);
+    page.reset();
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    NotificationCenter::defaultCenter()->removeObserver(observer);
+    EXPECT_EQ(sent("subscibeJournal").size(), 1u);
+    EXPECT_EQ(posted, 1) << "the Journals tab hears of the new journal";
+    EXPECT_EQ(JournalSubscription::pending(), 0u);
 }
 
 TEST_F(SearchScreenTest, JournalRowsDrawTheirLineOnce) {

@@ -209,15 +209,92 @@ void emptyList(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_restore(cr);
 }
 
+// A waste bin in the first colour: lid with its handle, and a body with three grooves. The edit
+// button's delete mark.
+void bin(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), x0 = (w - s) / 2, y0 = (h - s) / 2;
+    const auto X = [&](double f) { return x0 + s * f; };
+    const auto Y = [&](double f) { return y0 + s * f; };
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(1.5, s / 13));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // The handle, then the lid.
+    cairo_move_to(cr, X(0.40), Y(0.24));
+    cairo_line_to(cr, X(0.40), Y(0.16));
+    cairo_line_to(cr, X(0.60), Y(0.16));
+    cairo_line_to(cr, X(0.60), Y(0.24));
+    cairo_move_to(cr, X(0.18), Y(0.26));
+    cairo_line_to(cr, X(0.82), Y(0.26));
+    // The body, narrowing to its foot.
+    cairo_move_to(cr, X(0.26), Y(0.34));
+    cairo_line_to(cr, X(0.31), Y(0.86));
+    cairo_line_to(cr, X(0.69), Y(0.86));
+    cairo_line_to(cr, X(0.74), Y(0.34));
+    for (double f : {0.40, 0.50, 0.60}) {
+        cairo_move_to(cr, X(f), Y(0.42));
+        cairo_line_to(cr, X(f), Y(0.76));
+    }
+    cairo_stroke(cr);
+}
+
+// A check mark in the first colour: the edit button's "done".
+void check(cairo_t* cr, double w, double h, const Colours& c) {
+    const double s = std::min(w, h), x0 = (w - s) / 2, y0 = (h - s) / 2;
+    source(cr, at(c, 0));
+    cairo_set_line_width(cr, std::max(2.0, s / 9));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, x0 + s * 0.18, y0 + s * 0.52);
+    cairo_line_to(cr, x0 + s * 0.42, y0 + s * 0.74);
+    cairo_line_to(cr, x0 + s * 0.84, y0 + s * 0.28);
+    cairo_stroke(cr);
+}
+
+// A push pin in the top right corner, slanting towards the row: the mark of a new journal already
+// opened. A round head, its collar and the needle, in the first colour with a highlight in the second.
+void pin(cairo_t* cr, double w, double h, const Colours& c) {
+    const Rgb ink = at(c, 0), light = at(c, 1, {1, 1, 1});
+    const double s = std::min(w, h);
+    const double hx = w - s * 0.3, hy = s * 0.3, r = s * 0.17;
+    // The needle, from under the head down to the left.
+    source(cr, ink);
+    cairo_set_line_width(cr, std::max(1.0, s / 18));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, hx, hy);
+    cairo_line_to(cr, hx - s * 0.5, hy + s * 0.5);
+    cairo_stroke(cr);
+    // The collar across the needle, then the head.
+    cairo_set_line_width(cr, std::max(2.0, s / 8));
+    cairo_move_to(cr, hx - s * 0.27, hy + s * 0.09);
+    cairo_line_to(cr, hx - s * 0.09, hy + s * 0.27);
+    cairo_stroke(cr);
+    cairo_arc(cr, hx, hy, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    source(cr, light, 0.8);
+    cairo_arc(cr, hx + r * 0.3, hy - r * 0.3, r * 0.3, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 bool drawBrowseShape(cairo_t* cr, const std::string& shape, double w, double h, const Colours& colours) {
     using Draw = std::function<void(cairo_t*, double, double, const Colours&)>;
     static const std::map<std::string, Draw> shapes = {
-        {"star", star},           {"staroutline", starOutline},   {"bubble", bubble},
-        {"fulltext", fullText},   {"morebar", moreBar},           {"person", person},
-        {"magnifier", magnifier}, {"keyboarddown", keyboardDown}, {"chevronright", chevronRight},
-        {"handleup", handleUp},   {"emptylist", emptyList},
+        {"star", star},
+        {"staroutline", starOutline},
+        {"bubble", bubble},
+        {"fulltext", fullText},
+        {"morebar", moreBar},
+        {"person", person},
+        {"magnifier", magnifier},
+        {"keyboarddown", keyboardDown},
+        {"chevronright", chevronRight},
+        {"handleup", handleUp},
+        {"emptylist", emptyList},
+        {"bin", bin},
+        {"check", check},
+        {"pin", pin},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return false;
