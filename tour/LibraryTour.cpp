@@ -127,10 +127,8 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
         auto fields = shownViews<platform::TextField>(d.window());
         if (fields.size() < 2) return;
-        d.tap(fields[0]);
-        d.typeText(kLibraryAccount);
-        d.tap(fields[1]);
-        d.typeText(TourDriver::kPassword);
+        d.retypeText(fields[0], kLibraryAccount);
+        d.retypeText(fields[1], TourDriver::kPassword);
         for (const auto& button : shownViews<platform::Button>(d.window())) {
             if (button->titleForState(platform::StateNormal) != "登录") continue;
             d.tap(button);
@@ -172,8 +170,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.settle();
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(d.tabTopScreen());
         if (!screen) return;
-        d.tap(screen->textField());
-        d.typeText("脓毒症");
+        d.retypeText(screen->textField(), "脓毒症");
         d.tap(labelledView<platform::Button>(screen, "添加"));
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");

@@ -335,6 +335,12 @@ std::string FormScreen::titleForRow(platform::PickerView&, int row, int componen
     return children && std::size_t(row) < children->size() ? (*children)[std::size_t(row)] : std::string();
 }
 
+// A two-level wheel gives the children, the longer names, the wider part.
+float FormScreen::widthForComponent(platform::PickerView& picker, int component) {
+    if (pickerBranches_.empty()) return 0;
+    return picker.bounds().width() * (component == 0 ? 0.4f : 0.6f);
+}
+
 // The wheel only turns; the field takes its row on 完成. A new branch brings its children up.
 void FormScreen::didSelectRow(platform::PickerView& picker, int, int component) {
     if (pickerBranches_.empty() || component != 0) return;

@@ -162,6 +162,7 @@ public:
     int numberOfRowsInComponent(platform::PickerView& picker, int component) override;
     std::string titleForRow(platform::PickerView& picker, int row, int component) override;
     void didSelectRow(platform::PickerView& picker, int row, int component) override;
+    float widthForComponent(platform::PickerView& picker, int component) override;
 
 protected:
     FormScreen() = default;
