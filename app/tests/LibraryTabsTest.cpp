@@ -1,7 +1,9 @@
 // The Collections and My-literature tabs and the keyword and favourite screens with the whole
 // application behind them: what a logged-in user sees, what a log-in or log-out switches, and that the
 // server and the application agree after editing.
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ReadPlist.h"
@@ -17,7 +19,9 @@
 #include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/CollectionServlet.h"
