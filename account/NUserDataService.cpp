@@ -173,6 +173,7 @@ void NUserDataService::routeUserInfo(const Json& reply, const Json& params) {
 
 void NUserDataService::routeOther(const Json& reply) {
     auto self = shared_from_this();
+    otherReply_ = reply;
     const Json& obj = objOf(reply);
     auto screen = idelegate_.lock();
     if (accepted(reply)) {

@@ -55,6 +55,9 @@ public:
     std::shared_ptr<NSyncConnection> getUserConnection() const { return getUserConnection_; }
     std::shared_ptr<NSyncConnection> otherUserConnection() const { return otherUserConnection_; }
     std::shared_ptr<NSyncConnection> getMessageConnection() const { return getMessageConnection_; }
+    // The latest answer of the other-request channel as it came (null when the body was not JSON), so a
+    // screen can tell a server's refusal from a body that decided nothing.
+    const platform::Json& otherReply() const { return otherReply_; }
 
 private:
     enum class Channel { User, UserInfo, Other, Message };
@@ -72,6 +75,7 @@ private:
     std::shared_ptr<NSyncConnection> getUserConnection_;
     std::shared_ptr<NSyncConnection> otherUserConnection_;
     std::shared_ptr<NSyncConnection> getMessageConnection_;
+    platform::Json otherReply_;
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceDelegate> idelegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;

@@ -11,14 +11,16 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<KeywordRowCell> KeywordRowCell::make(float width) {
+std::shared_ptr<KeywordRowCell> KeywordRowCell::make(float width, Look look) {
     struct Made : KeywordRowCell {};
     auto cell = std::make_shared<Made>();
-    cell->build(width);
+    cell->build(width, look);
     return cell;
 }
 
-void KeywordRowCell::build(float w) {
+void KeywordRowCell::build(float w, Look look) {
+    const bool list = look == Look::List;
+    const char* words = list ? "#333333" : "#AAAAAA";
     width_ = w;
     auto content = contentView();
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));
@@ -41,12 +43,13 @@ void KeywordRowCell::build(float w) {
     };
     keyword_ = label({40, 6, w - 167, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
     keyword_->setAccessibilityLabel("关键词");
-    related_ = label({w - 135, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Center);
+    related_ = label({w - 135, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), words,
+                     list ? TextAlignment::Left : TextAlignment::Center);
     related_->setAccessibilityLabel("关联");
     related_->setText("关联");
     count_ = label({w - 130, 6, 100, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
     count_->setAccessibilityLabel("文章数");
-    articles_ = label({w - 70, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right);
+    articles_ = label({w - 70, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), words, TextAlignment::Right);
     articles_->setAccessibilityLabel("篇文章");
     articles_->setText("篇文献");
 
@@ -57,7 +60,7 @@ void KeywordRowCell::build(float w) {
     content->addSubview(arrow);
 
     auto line = View::create({0, 39.5f, w, 0.5f});
-    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    line->setBackgroundColor(colorWithHexString(list ? "#AAAAAA" : "#DDDDDD"));
     content->addSubview(line);
 
     auto selected = View::create({0, 0, w, 90});

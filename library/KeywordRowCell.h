@@ -12,7 +12,8 @@ namespace paperlark {
 
 // A followed keyword's row: key icon, the keyword, then "关联 <count> 篇文献" read as one phrase ending
 // at the "篇文献" label, and the arrow. Built for a screen width; fill() re-places the count for its
-// text.
+// text. The my-literature tab's rows are light (grey words, a light line); the followed-keyword
+// screen's own rows are darker (words in grey 0.2, "关联" left-aligned, a grey line).
 class KeywordRowCell : public platform::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CellIdentify";
@@ -24,7 +25,8 @@ public:
     static constexpr long kArrowTag = 10003;
     static constexpr float kHeight = 40;
 
-    static std::shared_ptr<KeywordRowCell> make(float width);
+    enum class Look { Tab, List };
+    static std::shared_ptr<KeywordRowCell> make(float width, Look look = Look::Tab);
     std::string className() const override { return "KeywordRowCell"; }
 
     void fill(const platform::Json& row);
@@ -36,7 +38,7 @@ protected:
     KeywordRowCell() : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {}
 
 private:
-    void build(float width);
+    void build(float width, Look look);
 
     float width_ = 320;
     std::shared_ptr<platform::Label> keyword_;

@@ -52,7 +52,7 @@ void KeywordViewController::setAction() {
 std::shared_ptr<TableViewCell> KeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                      const IndexPath&) {
     auto cell = std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
-    return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width);
+    return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width, KeywordRowCell::Look::List);
 }
 
 void KeywordViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,

@@ -150,6 +150,10 @@ Json SetKeywordViewController::acceptedList(const Json& reply) {
     return list.is_array() ? list : Json();
 }
 
+Json SetKeywordViewController::listOf(const Json& reply) {
+    return reply.is_object() && reply.contains("obj") && reply["obj"].is_array() ? reply["obj"] : Json();
+}
+
 bool SetKeywordViewController::passLoginGate() {
     if (session().isLoggedIn()) return true;
     AnalyticsClient::shared().event("collect", "用户登录");
@@ -172,7 +176,7 @@ void SetKeywordViewController::loadData() {
 
 void SetKeywordViewController::listCached(const Json& cached) {
     // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
-    const Json list = acceptedList(cached);
+    const Json list = listOf(cached);
     if (!list.is_array() || !resultData_.empty()) return;
     resultData_ = list;
     loadTableView();
@@ -181,9 +185,10 @@ void SetKeywordViewController::listCached(const Json& cached) {
 void SetKeywordViewController::listArrived(const Json& reply) {
     auto keep = self();
     sync_.reset();
-    const Json list = acceptedList(reply);
+    // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
+    // keywords shown.
+    const Json list = listOf(reply);
     if (!list.is_array()) {
-        // A refusal keeps the keywords shown.
         const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
         showShortText(reason.empty() ? NTDataService::kFailureMessage : reason);
         return;

@@ -91,6 +91,8 @@ private:
     bool passLoginGate();
     // The accepted reply's list, or null.
     static platform::Json acceptedList(const platform::Json& reply);
+    // The list a listing reply carries, whatever its resultObj says; null when it carries none.
+    static platform::Json listOf(const platform::Json& reply);
     void showShortText(const std::string& text);
     void changed();
 

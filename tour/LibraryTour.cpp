@@ -127,9 +127,8 @@ void addLibraryTour(ScreenTour& tour) {
         d.advance(1);
         auto fields = shownViews<platform::TextField>(d.window());
         if (fields.size() < 2) return;
-        fields[0]->setText(kLibraryAccount);
-        fields[1]->setText(TourDriver::kPassword);
-        fields[1]->resignFirstResponder();
+        d.retypeText(fields[0], kLibraryAccount);
+        d.retypeText(fields[1], TourDriver::kPassword);
         for (const auto& button : shownViews<platform::Button>(d.window())) {
             if (button->titleForState(platform::StateNormal) != "登录") continue;
             d.tap(button);
@@ -153,9 +152,11 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("keyword-list", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
-        push(d, KeywordViewController::init());
-        if (auto list = std::dynamic_pointer_cast<KeywordViewController>(d.tabTopScreen())) list->viewDidAppear(false);
+        // The hint shows for a moment after the screen comes into view: pictured with the list in.
+        Navigator::shared()->push(d.tabTopScreen(), KeywordViewController::init(), false);
         d.advance(0.3);
+        d.waitForReplies();
+        d.waitForPictures();
         d.snap("keyword-list", "关注主题：设定主题词的提示");
         d.advance(2);
         d.goBack();
@@ -169,7 +170,7 @@ void addLibraryTour(ScreenTour& tour) {
         d.settle();
         auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(d.tabTopScreen());
         if (!screen) return;
-        screen->textField()->setText("脓毒症");
+        d.retypeText(screen->textField(), "脓毒症");
         d.tap(labelledView<platform::Button>(screen, "添加"));
         d.settle();
         d.snap("keyword-edit", "整理主题词：添加了“脓毒症”");

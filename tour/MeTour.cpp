@@ -6,6 +6,7 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
+#include "core/views/Mybutton.h"
 #include "library/AllHelpView.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
@@ -76,12 +77,16 @@ void addMeTour(ScreenTour& tour) {
         d.settle();
         d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
         auto grid = std::dynamic_pointer_cast<TitlePicViewController>(d.tabTopScreen());
-        if (grid && !grid->picData().empty()) {
-            grid->selectArchiveAction(4, "壁纸");
+        std::shared_ptr<Mybutton> fifth;
+        if (grid)
+            for (const auto& slot : shownViews<Mybutton>(grid->view()))
+                if (slot->number() == 4) fifth = slot;
+        if (fifth) {
+            d.tap(fifth);
             d.settle();
             d.snap("wallpaper-pager", "主题壁纸：全屏浏览（第5张）");
-            if (auto pager = std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(d.tabTopScreen())) {
-                pager->shareAction();
+            if (std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(d.tabTopScreen())) {
+                d.tap(d.barButtonAtEnd(true));
                 d.advance(0.5);
                 d.snap("wallpaper-sheet", "主题壁纸：分享或保存");
                 d.tapText("取消");

@@ -22,7 +22,7 @@ using platform::ViewController;
 namespace {
 
 void back(TourDriver& d) {
-    if (auto screen = std::dynamic_pointer_cast<ScreenBase>(d.visibleScreen())) screen->backAction();
+    d.tapBack();
     d.advance(1.5);
 }
 
@@ -34,11 +34,17 @@ void addProfileTour(ScreenTour& tour) {
         auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
-        profile->fieldView("titles")->becomeFirstResponder();
+        d.tap(profile->fieldView("titles"));
         d.advance(0.5);
         d.snap("uc-profile-doctor-title", "医生用户信息：选择职称");
-        profile->fieldView("name")->becomeFirstResponder();
-        profile->fieldView("name")->resignFirstResponder();
+        d.tapText("取消");
+        d.advance(0.5);
+        // The department's wheel: the specialties, and the sub-specialties of the one it stands on.
+        d.tap(profile->fieldView("department"));
+        d.advance(0.5);
+        d.snap("uc-profile-doctor-department", "医生用户信息：科室（专科与其亚专科两列）");
+        d.tapText("取消");
+        d.advance(0.5);
         d.tap(labelledView<platform::Button>(profile, "绑定手机"));
         d.advance(1);
         auto bind = d.visibleAs<UBingTelViewController>();
@@ -49,8 +55,8 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
         d.tapDialog();
         d.advance(3);
-        bind->fieldView("password")->setText(TourDriver::kPassword);
-        bind->fieldView("code")->setText(TourDriver::smsCode("13800000006"));
+        d.retypeText(bind->fieldView("password"), TourDriver::kPassword);
+        d.retypeText(bind->fieldView("code"), TourDriver::smsCode("13800000006"));
         d.snap("uc-bind-phone", "绑定手机：验证码倒计时");
         d.tap(labelledView<platform::Button>(bind, "提交"));
         d.waitUntil([&] { return d.visibleScreen() == profile; }, 20);
@@ -61,12 +67,11 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
         auto email = d.visibleAs<UBingEmailViewController>();
         if (!email) return;
-        email->fieldView("email")->setText("wang@");
-        email->textField();
+        d.retypeText(email->fieldView("email"), "wang@");
         d.advance(0.5);
         d.snap("uc-bind-email-list", "绑定邮箱：邮箱后缀提示");
-        email->selectEmailAction("wang@163.com");
-        email->fieldView("password")->setText(TourDriver::kPassword);
+        d.tapText("wang@163.com");
+        d.retypeText(email->fieldView("password"), TourDriver::kPassword);
         d.tap(labelledView<platform::Button>(email, "提交"));
         d.waitUntil([&] { return d.window()->subviews().size() > 1; }, 20);
         d.advance(1);
@@ -82,7 +87,7 @@ void addProfileTour(ScreenTour& tour) {
         auto profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
-        profile->submitAction();
+        d.tap(labelledView<platform::Button>(profile, "提交"));
         d.advance(0.3);
         d.snap("uc-profile-student-saving", "学生用户信息：保存中");
         d.advance(2);
@@ -95,11 +100,10 @@ void addProfileTour(ScreenTour& tour) {
         auto become = d.visibleAs<UBecomeDoctorViewController>();
         if (!become) return;
         d.snap("uc-become-doctor", "成为医生");
-        become->openPlacePanel();
+        d.tap(become->fieldView("hospital"));
         d.advance(1);
         if (auto panel = findView<HospitalSelectView>(d.window())) {
-            labelledView<platform::TextField>(panel, "医院名称")->setText("协和");
-            panel->textChanged();
+            d.retypeText(labelledView<platform::TextField>(panel, "医院名称"), "协和");
             d.advance(0.5);
             d.tapText("北京协和医院");
             d.advance(1);
@@ -124,13 +128,13 @@ void addProfileTour(ScreenTour& tour) {
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
             d.tap(screen->cards()[2]->items()[0]->button());
-        screen->backAction();
+        d.tapBack();
         d.advance(0.5);
         d.snap("uc-interests-none", "自定义专科：至少选择一个");
         d.tapText("确认");
         d.advance(0.5);
         d.tap(screen->cards()[1]->selectAllButton());
-        screen->backAction();
+        d.tapBack();
         d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);
         d.advance(1);
     });
@@ -140,8 +144,8 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
-        login->fieldView("account")->setText("mail07@example.com");
-        login->fieldView("password")->setText(TourDriver::kPassword);
+        d.retypeText(login->fieldView("account"), "mail07@example.com");
+        d.retypeText(login->fieldView("password"), TourDriver::kPassword);
         d.tap(labelledView<platform::Button>(login, "提交"));
         d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
         d.advance(1.5);

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
 
 namespace paperlark {
 
@@ -108,6 +109,18 @@ bool TourDriver::typeText(const std::string& text) {
     const bool taken = platform::HostKeyboard(window()).typeText(text);
     advance(0.1);
     return taken;
+}
+
+bool TourDriver::retypeText(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+    if (!field) {
+        missing("a text field");
+        return false;
+    }
+    tap(field);
+    platform::HostKeyboard keyboard(window());
+    keyboard.shortcut('a');
+    keyboard.backspace();
+    return typeText(text);
 }
 
 bool TourDriver::tapBack() {

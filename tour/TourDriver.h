@@ -110,6 +110,8 @@ public:
     void longPressAt(platform::Point p);
     // Types text with the desktop keyboard into what has the focus; false when nothing takes it.
     bool typeText(const std::string& text);
+    // Taps field, selects what it holds and types text over it; false when the field takes no text.
+    bool retypeText(const std::shared_ptr<platform::TextField>& field, const std::string& text);
     // Taps the back button of the screen on top; false when it shows none.
     bool tapBack();
     // The button drawn at the left (or right) end of the navigation bar on top, or null.

@@ -12,6 +12,7 @@
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
@@ -98,7 +99,14 @@ void addUserCentreTour2(ScreenTour& tour) {
         if (!openRegister(d)) return;
         d.tapText("服务条款");
         settle(d, [&] { return d.visibleAs<URegisterViewController>() == nullptr; });
-        d.advance(3);
+        // The page drawn, its waiting overlay gone.
+        auto page = d.visibleScreen();
+        settle(d, [&] {
+            auto web = labelledView<platform::WebView>(page, "网页");
+            return web && !web->isLoading() && !web->request().url.empty();
+        });
+        d.advance(1);
+        d.settle();
         d.snap("uc2-terms", "服务条款");
         d.closeFlows();
     });

@@ -81,14 +81,14 @@ void addUserCentreTour3(ScreenTour& tour) {
             d.tap(submit);
             d.waitUntil([&] { return submit->isEnabled() && !submit->isSelected(); }, 20);
         };
-        login->fieldView("account")->setText("13800000001");
-        login->fieldView("password")->setText("wrong123");
+        d.retypeText(login->fieldView("account"), "13800000001");
+        d.retypeText(login->fieldView("password"), "wrong123");
         submitAndWait();
         d.advance(0.5);
         d.snap("uc3-login-refused", "登录：密码错误");
         d.tapDialog();
         answerWith("LoginV2", "drop");
-        login->fieldView("password")->setText(TourDriver::kPassword);
+        d.retypeText(login->fieldView("password"), TourDriver::kPassword);
         submitAndWait();
         d.advance(0.2);
         d.snap("uc3-login-failed", "登录：网络连接不畅");

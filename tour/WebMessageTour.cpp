@@ -24,7 +24,7 @@ void showPage(TourDriver& d, const std::string& path, const std::string& title, 
         10);
     d.advance(1);
     d.snap(name, title);
-    screen->backAction();
+    d.tapBack();
     d.advance(1);
 }
 

@@ -69,6 +69,15 @@ void HospitalSelectView::build() {
     tableview_->setDataSource(std::weak_ptr<TableViewDataSource>(weak.lock()));
     tableview_->setDelegate(std::weak_ptr<TableViewDelegate>(weak.lock()));
     addSubview(tableview_);
+    emptyLabel_ = Label::create({30, 152, W - 60, 60});
+    emptyLabel_->setAccessibilityLabel("没有条目");
+    emptyLabel_->setBackgroundColor(Color::clear());
+    emptyLabel_->setFont(Font::systemFontOfSize(15));
+    emptyLabel_->setTextColor(colorWithHexString("#888888"));
+    emptyLabel_->setTextAlignment(TextAlignment::Center);
+    emptyLabel_->setNumberOfLines(2);
+    emptyLabel_->setHidden(true);
+    addSubview(emptyLabel_);
     auto searchPicture = ImageView::create({10, 92, W - 20, 50});
     if (auto picture = ViewEnvironment::imageNamed("SeacherTextImage1.png"))
         searchPicture->setImage(picture->stretchableImage(50, 20));
@@ -122,6 +131,22 @@ void HospitalSelectView::refresh() {
     rightButton_->setSelected(picker_.rightButtonSelected());
     tableview_->reloadData();
     tableview_->setContentOffset({0, 0}, true);
+    showEmptyWord();
+}
+
+void HospitalSelectView::showEmptyWord() {
+    const bool hospitals = picker_.mode() == HospitalPicker::Mode::Hospital;
+    emptyLabel_->setHidden(!picker_.rows().empty());
+    if (!picker_.rows().empty()) return;
+    if (!textField_->text().empty())
+        emptyLabel_->setText(hospitals ? "没有找到这家医院\n点“确定”使用输入的名称"
+                                       : "没有找到这所医学院\n点“确定”使用输入的名称");
+    else if (!picker_.cityName().empty())
+        emptyLabel_->setText((hospitals ? "“" + picker_.cityName() + "”还没有收录医院"
+                                        : "“" + picker_.cityName() + "”还没有收录医学院") +
+                             "\n可在上方输入名称");
+    else
+        emptyLabel_->setText(hospitals ? "还没有收录医院" : "还没有收录医学院");
 }
 
 void HospitalSelectView::show() {
@@ -144,6 +169,8 @@ void HospitalSelectView::overAction() {
 }
 
 void HospitalSelectView::hospitalBack() {
+    // A new level: what was typed for the last one goes.
+    textField_->setText("");
     picker_.back();
     refresh();
 }
@@ -158,6 +185,7 @@ void HospitalSelectView::textChanged() {
     rightButton_->setSelected(picker_.rightButtonSelected());
     tableview_->reloadData();
     tableview_->setContentOffset({0, 0}, true);
+    showEmptyWord();
 }
 
 long HospitalSelectView::tableViewNumberOfRowsInSection(TableView&, long) {
@@ -184,6 +212,8 @@ void HospitalSelectView::tableViewDidSelectRowAtIndexPath(TableView&, const Inde
         overAction();
         return;
     }
+    // One level down: the search field starts empty for it.
+    textField_->setText("");
     refresh();
 }
 

@@ -31,6 +31,8 @@ public:
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }
     const std::shared_ptr<platform::TableView>& tableview() const { return tableview_; }
+    // The word over an empty list.
+    const std::shared_ptr<platform::Label>& emptyLabel() const { return emptyLabel_; }
     const HospitalPicker& picker() const { return picker_; }
 
     // Adds the panel to the key window.
@@ -53,12 +55,15 @@ private:
     HospitalSelectView(const platform::Rect& frame, HospitalPicker::Mode mode) : View(frame), picker_(mode) {}
     void build();
     void refresh();
+    // Says so when the list is empty: a place without entries, or a search that found nothing.
+    void showEmptyWord();
 
     HospitalPicker picker_;
     Choice onChoice_;
     std::shared_ptr<platform::Label> title_;
     std::shared_ptr<platform::TextField> textField_;
     std::shared_ptr<platform::TableView> tableview_;
+    std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<platform::Button> leftButton_;
     std::shared_ptr<platform::Button> rightButton_;
     bool closing_ = false;

@@ -15,4 +15,24 @@ std::vector<std::string> textsOf(const Entries& entries) {
     return out;
 }
 
+SpecialtyTree specialtyTree(const UBaseQueueDao::Nodes& specialties) {
+    SpecialtyTree tree;
+    for (const auto& top : specialties) {
+        if (!top) continue;
+        FormField::Branch branch{top->tagname(), {}};
+        tree.entries.emplace_back(top->tagname(), top->tagid());
+        if (top->childs()) {
+            for (const auto& child : *top->childs()) {
+                if (!child) continue;
+                branch.children.push_back(child->tagname());
+                const std::string text =
+                    child->tagname().empty() ? top->tagname() : top->tagname() + " " + child->tagname();
+                tree.entries.emplace_back(text, child->tagid());
+            }
+        }
+        tree.branches.push_back(std::move(branch));
+    }
+    return tree;
+}
+
 }  // namespace paperlark::pickerentries

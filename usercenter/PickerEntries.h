@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/UBaseQueueDao.h"
+#include "core/screens/FormScreen.h"
 
 namespace paperlark::pickerentries {
 
@@ -15,5 +16,14 @@ using Entries = std::vector<std::pair<std::string, long long>>;
 Entries entriesOf(const UBaseQueueDao::Nodes& nodes);
 // The shown texts, in order.
 std::vector<std::string> textsOf(const Entries& entries);
+
+// The specialty wheel: each specialty with the names of its sub-specialties, and the id behind each
+// text the field can show: "specialty sub-specialty" stands for the sub-specialty, a specialty named
+// alone for itself (listed before its sub-specialties).
+struct SpecialtyTree {
+    std::vector<FormField::Branch> branches;
+    Entries entries;
+};
+SpecialtyTree specialtyTree(const UBaseQueueDao::Nodes& specialties);
 
 }  // namespace paperlark::pickerentries

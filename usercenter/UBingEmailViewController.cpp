@@ -14,6 +14,7 @@ void UBingEmailViewController::viewDidLoad() {
                                                   FormField::accepted(InputRules::looksLikeEmail, "邮箱格式不正确")})),
                field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule())});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     auto box = footer(80);
     submitButton_ =
         addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);

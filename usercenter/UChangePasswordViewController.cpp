@@ -17,6 +17,7 @@ void UChangePasswordViewController::viewDidLoad() {
                field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
                    .checkedBy(FormField::firstOf({passwordRule(), unchanged}))});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     auto box = footer(80);
     submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
                                   &UChangePasswordViewController::submitAction);

@@ -45,7 +45,8 @@ void UIdentityFormViewController::viewDidLoad() {
     setFields(
         {field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
          field(kPlace, texts_.placeLabel, texts_.placePrompt).checkedBy(given(texts_.placePrompt, texts_.placeMissing)),
-         choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_))
+         (firstBranches().empty() ? choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_))
+                                  : branchField(kFirst, texts_.firstLabel, texts_.firstPrompt, firstBranches()))
              .checkedBy(given(texts_.firstPrompt, texts_.firstPrompt)),
          choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))
              .checkedBy(given(texts_.secondPrompt, texts_.secondPrompt))});
@@ -134,19 +135,9 @@ UDocRegisterViewController::UDocRegisterViewController()
 std::pair<UIdentityFormViewController::Entries, UIdentityFormViewController::Entries>
 UDocRegisterViewController::readLists() {
     auto dao = UBaseQueueDao::init();
-    // One wheel for both levels: a specialty with sub-specialties offers "parent child" per child and
-    // saves the child's id; one without offers itself.
-    Entries specials;
-    for (const auto& top : dao->getSpecials()) {
-        if (!top) continue;
-        if (top->childs() && !top->childs()->empty()) {
-            for (const auto& child : *top->childs())
-                if (child) specials.emplace_back(top->tagname() + " " + child->tagname(), child->tagid());
-        } else {
-            specials.emplace_back(top->tagname(), top->tagid());
-        }
-    }
-    return {specials, entriesOf(dao->getTitles())};
+    auto tree = pickerentries::specialtyTree(dao->getSpecials());
+    branches_ = std::move(tree.branches);
+    return {std::move(tree.entries), entriesOf(dao->getTitles())};
 }
 
 std::optional<std::string> UDocRegisterViewController::checkName(const std::string& trimmed) {

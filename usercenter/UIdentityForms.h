@@ -49,6 +49,8 @@ protected:
     explicit UIdentityFormViewController(Texts texts) : texts_(texts) {}
     // The lists, read once from the reference database.
     virtual std::pair<Entries, Entries> readLists() = 0;
+    // The first list's two-level wheel, when it has one (the specialties).
+    virtual std::vector<FormField::Branch> firstBranches() const { return {}; }
     // The name's checks after trimming; the message of the first failing one.
     virtual std::optional<std::string> checkName(const std::string& trimmed) = 0;
     virtual std::string emptyNameMessage() const = 0;
@@ -77,10 +79,14 @@ public:
 protected:
     UDocRegisterViewController();
     std::pair<Entries, Entries> readLists() override;
+    std::vector<FormField::Branch> firstBranches() const override { return branches_; }
     std::optional<std::string> checkName(const std::string& trimmed) override;
     std::string emptyNameMessage() const override { return "请输入姓名"; }
     platform::Json identityParams(long long specialId, long long titlesId) override;
     bool recordsLogin() const override { return false; }
+
+private:
+    std::vector<FormField::Branch> branches_;
 };
 
 // A medical student's identity: name, school, study subject and degree.

@@ -72,6 +72,13 @@ FormField UMyViewController::choiceField(std::string key, std::string label, std
     return made;
 }
 
+FormField UMyViewController::branchField(std::string key, std::string label, std::string placeholder,
+                                         std::vector<FormField::Branch> branches) {
+    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
+    made.branches = [branches = std::move(branches)] { return branches; };
+    return made;
+}
+
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;

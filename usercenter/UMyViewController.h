@@ -64,6 +64,9 @@ protected:
                            std::string text = {});
     static FormField choiceField(std::string key, std::string label, std::string placeholder,
                                  std::vector<std::string> choices);
+    // A field chosen on a two-component wheel (see FormField::branches).
+    static FormField branchField(std::string key, std::string label, std::string placeholder,
+                                 std::vector<FormField::Branch> branches);
     // A user-data request object of this screen (created on first use per slot, kept).
     std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
     // A main button with the user centre's pictures; selected while its request runs.

@@ -25,22 +25,6 @@ constexpr const char* kProfileName = "name";
 constexpr const char* kMobile = "mobile";
 constexpr const char* kEmail = "email";
 
-// One wheel for both levels: "department sub-department" with the sub-department's id for each child,
-// a department without children as itself. Departments with children are listed apart.
-void readDepartments(UProfileViewController::Entries& entries,
-                     std::vector<std::pair<std::string, long long>>* departments) {
-    for (const auto& top : UBaseQueueDao::init()->getSpecials()) {
-        if (!top) continue;
-        if (top->childs() && !top->childs()->empty()) {
-            if (departments) departments->emplace_back(top->tagname(), top->tagid());
-            for (const auto& child : *top->childs())
-                if (child) entries.emplace_back(top->tagname() + " " + child->tagname(), child->tagid());
-        } else {
-            entries.emplace_back(top->tagname(), top->tagid());
-        }
-    }
-}
-
 // The bound number and address share their row with the bind button: a long one takes a smaller font
 // rather than be cut short.
 void fitShownText(TextField& field) {
@@ -83,7 +67,9 @@ void UProfileViewController::viewDidLoad() {
     for (const auto& place : places())
         rows.push_back(field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
     for (const auto& choice : choices_)
-        rows.push_back(choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries))
+        rows.push_back((choice.branches.empty()
+                            ? choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries))
+                            : branchField(choice.key, choice.label, choice.prompt, choice.branches))
                            .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
@@ -136,7 +122,6 @@ const UProfileViewController::Choice* UProfileViewController::choice(const std::
 long long UProfileViewController::choiceId(const std::string& key) const {
     const std::string text = value(key);
     if (text.empty()) return 0;
-    if (loadedDepartment_ && text == loadedDepartment_->first) return loadedDepartment_->second;
     const Choice* entry = choice(key);
     return entry ? idOf(entry->entries, text) : 0;
 }
@@ -312,25 +297,12 @@ std::vector<UProfileViewController::Place> UChangeDoctorViewController::places()
 
 std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readChoices() {
     auto dao = UBaseQueueDao::init();
-    departmentEntries_.clear();
-    departments_.clear();
-    readDepartments(departmentEntries_, &departments_);
-    return {{"department", "科室", "请选择科室", departmentEntries_, nullptr, "请选择科室"},
+    auto departments = pickerentries::specialtyTree(dao->getSpecials());
+    return {{"department", "科室", "请选择科室", std::move(departments.entries), "mediacalspeciality", "请选择科室",
+             std::move(departments.branches)},
             {"titles", "职称", "请选择职称", entriesOf(dao->getTitles()), "position", "请选择职称"},
             {"subject", "专业", "请选择专业", entriesOf(dao->getSubjects()), "universityspeciality"},
             {"record", "学历", "请选择学历", entriesOf(dao->getRecords()), "degree"}};
-}
-
-void UChangeDoctorViewController::showChoices(const Json& obj) {
-    UProfileViewController::showChoices(obj);
-    const long long id = jsonInt(obj, "mediacalspeciality");
-    if (auto text = textOf(departmentEntries_, id)) {
-        fieldView("department")->setText(*text);
-    } else if (auto department = textOf(departments_, id)) {
-        // A department with sub-departments keeps its own id until one is chosen on the wheel.
-        loadedDepartment_ = std::pair{*department, id};
-        fieldView("department")->setText(*department);
-    }
 }
 
 Json UChangeDoctorViewController::saveParams() const {
@@ -382,13 +354,13 @@ void UChangeStudentViewController::gotoDoctor() {
 
 void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
-    readDepartments(departmentEntries_, nullptr);
+    departments_ = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
     titles_ = entriesOf(UBaseQueueDao::init()->getTitles());
     auto given = [](const char* prompt, const char* missing) {
         return FormField::accepted(FormField::notEmptyNor(prompt), missing);
     };
     setFields({field("hospital", "所在医院", "输入所在医院").checkedBy(given("输入所在医院", "请输入所在医院")),
-               choiceField("department", "科室", "请选择科室", textsOf(departmentEntries_))
+               branchField("department", "科室", "请选择科室", departments_.branches)
                    .checkedBy(given("请选择科室", "请选择科室")),
                choiceField("titles", "职称", "输入选择职称", textsOf(titles_))
                    .checkedBy(given("输入选择职称", "请选择职称"))});
@@ -427,12 +399,12 @@ void UBecomeDoctorViewController::submitAction() {
     submitButton_->setEnabled(false);
     auto request = service(UpUserService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(
-        {{"m", "UpdateUserInfo"},
-         {"Hospital", value("hospital")},
-         {"MediacalSpeciality", std::to_string(UProfileViewController::idOf(departmentEntries_, value("department")))},
-         {"Position", std::to_string(UProfileViewController::idOf(titles_, value("titles")))},
-         {"UserType", "200"}});
+    request->RequestWithData({{"m", "UpdateUserInfo"},
+                              {"Hospital", value("hospital")},
+                              {"MediacalSpeciality",
+                               std::to_string(UProfileViewController::idOf(departments_.entries, value("department")))},
+                              {"Position", std::to_string(UProfileViewController::idOf(titles_, value("titles")))},
+                              {"UserType", "200"}});
 }
 
 void UBecomeDoctorViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "usercenter/HospitalPicker.h"
+#include "usercenter/PickerEntries.h"
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
@@ -57,8 +58,9 @@ protected:
         std::string label;
         std::string prompt;
         Entries entries;
-        const char* replyField;         // the profile's field holding the id
-        const char* missing = nullptr;  // the dialog when nothing is chosen; none: the row may stay empty
+        const char* replyField;                     // the profile's field holding the id
+        const char* missing = nullptr;              // the dialog when nothing is chosen; none: the row may stay empty
+        std::vector<FormField::Branch> branches{};  // a two-level wheel's rows (the entries give the ids)
     };
     struct Place {
         std::string key;
@@ -75,8 +77,8 @@ protected:
     virtual platform::Json saveParams() const = 0;
     // Extra buttons under the save button; returns the height they take.
     virtual float addFooterButtons(platform::View& box, float top) { return 0; }
-    // Fills the wheel rows from the loaded profile; a doctor reads its discipline tree too.
-    virtual void showChoices(const platform::Json& obj);
+    // Fills the wheel rows from the loaded profile.
+    void showChoices(const platform::Json& obj);
 
     // The id behind a wheel row's text; 0 when the row is empty.
     long long choiceId(const std::string& key) const;
@@ -84,9 +86,6 @@ protected:
     const Choice* choice(const std::string& key) const;
     // Closes without saving: requests cancelled, the flow dismissed or one screen popped.
     void leave();
-
-    // A loaded id that no wheel entry shows on its own (a department with sub-departments).
-    std::optional<std::pair<std::string, long long>> loadedDepartment_;
 
 private:
     void saveEnded();
@@ -115,12 +114,6 @@ protected:
     std::vector<Place> places() const override;
     std::vector<Choice> readChoices() override;
     platform::Json saveParams() const override;
-    void showChoices(const platform::Json& obj) override;
-
-private:
-    // Sub-departments: "parent child" with the child's id; departments without any: their own.
-    Entries departmentEntries_;
-    std::vector<std::pair<std::string, long long>> departments_;  // departments that have sub-departments
 };
 
 // A medical student's profile: name, phone, e-mail, school, subject, degree; and the way to become a
@@ -170,7 +163,7 @@ protected:
     UBecomeDoctorViewController() = default;
 
 private:
-    UProfileViewController::Entries departmentEntries_;
+    pickerentries::SpecialtyTree departments_;
     UProfileViewController::Entries titles_;
     std::shared_ptr<HospitalSelectView> panel_;
     std::shared_ptr<NUserDataService> UpUserService_;

@@ -202,6 +202,7 @@ void USMSRegisterViewController::viewDidLoad() {
          field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
              .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
+    useQDVTextFields();
     auto box = footer(170);
     const float width = box->bounds().width();
     std::weak_ptr<USMSRegisterViewController> weak = self<USMSRegisterViewController>();

@@ -6,6 +6,7 @@
 #include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -265,6 +266,14 @@ void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalT
                                                                  const std::shared_ptr<NUserDataService>& service) {
     hideWaitView();
     if (service != setSpecialtiesService_) return;
+    // An HTTP error page or a body that is not the reply envelope decided nothing: like a save lost on
+    // the way, the choices stay and the next back tries again.
+    const Json& reply = service->otherReply();
+    if (!reply.is_object() || !jsonObject(reply, "resultObj").is_object() ||
+        !jsonObject(reply, "resultObj").contains("result")) {
+        showFailure(std::nullopt, kMessageSeconds);
+        return;
+    }
     // A refused save: say so, and let the next back leave without saving again.
     saveRefused_ = true;
     showDialog(message && !message->empty() ? *message : std::string("保存失败"));

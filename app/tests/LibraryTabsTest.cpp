@@ -1,6 +1,10 @@
 // The Collections and My-literature tabs and the keyword and favourite screens with the whole
 // application behind them: what a logged-in user sees, what a log-in or log-out switches, and that the
 // server and the application agree after editing.
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
@@ -15,7 +19,9 @@
 #include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/CollectionServlet.h"
@@ -111,7 +117,7 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
     EXPECT_TRUE(sent("GetLiteratureListByUserFav").empty());
     EXPECT_TRUE(sent("GetUserKeywordList").empty());
     EXPECT_TRUE(tab->isRightNeedReload() == false);
-    tab->setAction();
+    ASSERT_TRUE(tap(drawnBarButton(true)));
     advance(0.5);
     EXPECT_TRUE(isShowing("免费注册")) << "the log-in prompt instead of keyword management";
     EXPECT_EQ(tab->navigationController()->viewControllers().size(), 1u);
@@ -239,19 +245,39 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     logIn(standin::UserAccounts::kDoctorId);
     int changes = 0;
     NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
-    auto screen = SetKeywordViewController::init();
-    showInNavigation(screen);
+    // Keyword management is reached from the followed-keyword list's compose button; coming back to
+    // it from the list asks for the keywords again.
+    auto list = KeywordViewController::init();
+    auto flow = showInNavigation(list);
     ASSERT_TRUE(waitIdle());
+    // Back on the list (which lists the keywords without a failure), then keyword management, whose
+    // listing meets failure when one is given.
+    auto manage = [&](std::optional<standin::Failure> failure =
+                          std::nullopt) -> std::shared_ptr<SetKeywordViewController> {
+        services.server->clearFailures();
+        if (flow->topViewController() != list) {
+            tap(drawnBarButton());
+            EXPECT_TRUE(waitIdle());
+            advance(1);
+        }
+        if (failure) services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList", *failure);
+        tap(drawnBarButton(true));
+        EXPECT_TRUE(waitIdle());
+        advance(1);
+        return std::dynamic_pointer_cast<SetKeywordViewController>(flow->topViewController());
+    };
+    auto screen = manage();
+    ASSERT_TRUE(screen);
     EXPECT_EQ(keywordsOf(screen->keywords()), standin::KeywordServlet::sampleKeywords());
     EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), 120);
     EXPECT_TRUE(SetKeywordViewController::hasOpenedMark());
 
     // An empty field asks nothing; a keyword with signs reaches the server as one value.
-    screen->addAction();
+    ASSERT_TRUE(tapText("添加"));
     EXPECT_TRUE(isShowing("没有要添加的关键字"));
     ASSERT_TRUE(tapAlertButton("确定"));
     ASSERT_TRUE(typeText(screen->textField(), "a&b=c+d 脓毒症"));
-    screen->addAction();
+    ASSERT_TRUE(tapText("添加"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("AddKeyword").back().param("keyword"), "a&b=c+d 脓毒症");
     EXPECT_EQ(keywordsOf(screen->keywords()).back(), "a&b=c+d 脓毒症");
@@ -268,16 +294,28 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     const std::vector<std::string> after = {"高血压", "肺癌", "a&b=c+d 脓毒症"};
     EXPECT_EQ(keywordsOf(screen->keywords()), after);
 
-    // A refused list or removal keeps the keywords.
-    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList", standin::Failure::refuse("维护中"));
-    screen->loadData();
-    ASSERT_TRUE(waitIdle());
+    // A refused list or removal keeps the keywords shown.
+    screen = manage(standin::Failure::refuse("维护中"));
+    ASSERT_TRUE(screen);
     EXPECT_EQ(keywordsOf(screen->keywords()), after);
     services.server->setFailure(standin::paths::kLiterature, "RemoveKeyword", standin::Failure::refuse("维护中"));
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(keywordsOf(screen->keywords()), after);
     EXPECT_TRUE(isShowing("删除操作失败"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+
+    // A list reply that carries a list is shown whatever its resultObj says; one without a list keeps
+    // the keywords shown.
+    screen = manage(
+        standin::Failure::body(R"({"resultObj":{"result":false},"obj":[{"keyword":"心衰","numrelationfiles":7}]})"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(keywordsOf(screen->keywords()), std::vector<std::string>{"心衰"});
+    EXPECT_TRUE(isShowing("心衰"));
+    screen = manage(standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(keywordsOf(screen->keywords()), after);
+    services.server->clearFailures();
 
     // The tab's keyword page follows the change when it is shown again.
     services.server->clearFailures();
@@ -383,16 +421,77 @@ TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
 TEST_F(LibraryTabsTest, TheKeywordHintShowsUntilKeywordManagementWasOpened) {
     logIn(standin::UserAccounts::kDoctorId);
     auto list = KeywordViewController::init();
-    showInNavigation(list);
-    ASSERT_TRUE(waitIdle(5));
-    list->viewDidAppear(false);
+    auto flow = showInNavigation(list);
+    settle();
     EXPECT_TRUE(isShowing(KeywordViewController::kHint));
+    ASSERT_TRUE(waitIdle(5));
     advance(2);
     EXPECT_FALSE(isShowing(KeywordViewController::kHint));
     EXPECT_EQ(list->rows().size(), standin::KeywordServlet::sampleKeywords().size());
-    SetKeywordViewController::writeOpenedMark();
-    list->viewDidAppear(false);
+
+    // Keyword management opened once (its compose button) and left: no hint on coming back.
+    ASSERT_TRUE(tap(drawnBarButton(true)));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SetKeywordViewController>(flow->topViewController()));
+    ASSERT_TRUE(tap(drawnBarButton()));
+    settle();
+    ASSERT_EQ(flow->topViewController(), list);
     EXPECT_FALSE(isShowing(KeywordViewController::kHint));
+    advance(1);
+    EXPECT_FALSE(isShowing(KeywordViewController::kHint));
+}
+
+// The followed-keyword screen draws its own rows: words in grey 0.2 with "关联" left-aligned and a grey
+// line, where the my-literature tab's rows are lighter.
+TEST_F(LibraryTabsTest, TheFollowedKeywordListDrawsItsOwnRows) {
+    logIn(standin::UserAccounts::kDoctorId);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>()> open;
+        const char* words;
+        TextAlignment related;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"followed keywords", [] { return KeywordViewController::init(); }, "#333333", TextAlignment::Left, "#AAAAAA"},
+        {"my-literature tab",
+         [this]() -> std::shared_ptr<ViewController> {
+             auto tab = NTMyViewController::init();
+             showInNavigation(tab);
+             EXPECT_TRUE(waitIdle());
+             tap(findText("主题词"));
+             return tab;
+         },
+         "#AAAAAA", TextAlignment::Center, "#DDDDDD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.open();
+        if (!screen->navigationController()) showInNavigation(screen);
+        ASSERT_TRUE(waitIdle(5));
+        advance(3);
+        std::shared_ptr<KeywordRowCell> cell;
+        for (const auto& shown : findAll<KeywordRowCell>())
+            if (shown->keywordLabel()->text() == "糖尿病") cell = shown;
+        ASSERT_TRUE(cell);
+        auto related = findLabelIn<Label>(cell, "关联");
+        auto articles = findLabelIn<Label>(cell, "篇文章");
+        ASSERT_TRUE(related && articles);
+        const Color words = Color::fromHex(c.words);
+        for (const auto& label : {related, articles}) {
+            EXPECT_NEAR(label->textColor().r, words.r, 0.01) << label->text();
+            EXPECT_NEAR(label->textColor().g, words.g, 0.01) << label->text();
+        }
+        EXPECT_NEAR(cell->keywordLabel()->textColor().r, 0.2, 0.01);
+        EXPECT_EQ(related->textAlignment(), c.related);
+        // The line drawn along the row's foot.
+        const Surface drawn = renderView(*cell, cell->bounds().size, 2);
+        const Color foot = drawn.pixelAt(int(cell->bounds().width()), 79);
+        const Color line = Color::fromHex(c.line);
+        EXPECT_NEAR(foot.r, line.r, 0.02);
+        EXPECT_NEAR(foot.g, line.g, 0.02);
+    }
 }
 
 }  // namespace

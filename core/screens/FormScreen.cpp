@@ -144,7 +144,7 @@ bool FormScreen::checkField(const std::string& key, const FormField::Validator& 
 void FormScreen::showProblem(const FormProblem& problem, std::size_t index) {
     if (problem.kind == FormProblem::Kind::Dialog) return showDialog(problem.message);
     showMessage(problem.message);
-    if (!fields_[index].choices) focus(fields_[index].key);
+    if (!fields_[index].isWheel()) focus(fields_[index].key);
 }
 
 void FormScreen::showMessage(const std::string& text, double seconds) {
@@ -206,23 +206,40 @@ void FormScreen::closePicker() {
     if (wasOpen) makeRoom(-1);
 }
 
+const std::vector<std::string>* FormScreen::pickerChildren() const {
+    const int row = picker_ ? picker_->selectedRowInComponent(0) : -1;
+    if (row < 0 || std::size_t(row) >= pickerBranches_.size()) return nullptr;
+    return &pickerBranches_[std::size_t(row)].children;
+}
+
 void FormScreen::pickerDone() {
     long index = pickerField_;
     int row = picker_ ? picker_->selectedRowInComponent(0) : -1;
-    if (index >= 0 && std::size_t(index) < views_.size() && row >= 0 && std::size_t(row) < pickerChoices_.size())
+    const bool inRange = index >= 0 && std::size_t(index) < views_.size() && row >= 0;
+    if (inRange && !pickerBranches_.empty() && std::size_t(row) < pickerBranches_.size()) {
+        std::string text = pickerBranches_[std::size_t(row)].text;
+        const auto* children = pickerChildren();
+        const int child = picker_->selectedRowInComponent(1);
+        if (children && child >= 0 && std::size_t(child) < children->size() && !(*children)[std::size_t(child)].empty())
+            text += " " + (*children)[std::size_t(child)];
+        views_[std::size_t(index)]->setText(text);
+    } else if (inRange && pickerBranches_.empty() && std::size_t(row) < pickerChoices_.size()) {
         views_[std::size_t(index)]->setText(pickerChoices_[std::size_t(row)]);
+    }
     closePicker();
 }
 
 bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
     long index = indexOf(field);
-    if (index < 0 || !fields_[std::size_t(index)].choices) {
+    if (index < 0 || !fields_[std::size_t(index)].isWheel()) {
         closePicker();
         return true;
     }
     // A picker field: the wheel and its bar take the keyboard's place.
     endEditing();
-    pickerChoices_ = fields_[std::size_t(index)].choices();
+    const FormField& definition = fields_[std::size_t(index)];
+    pickerChoices_ = definition.choices ? definition.choices() : std::vector<std::string>();
+    pickerBranches_ = definition.branches ? definition.branches() : std::vector<FormField::Branch>();
     pickerField_ = index;
     auto me = self<FormScreen>();
     if (!picker_) {
@@ -252,6 +269,25 @@ bool FormScreen::textFieldShouldBeginEditing(TextField& field) {
     makeRoom(index);
     for (std::size_t row = 0; row < pickerChoices_.size(); ++row)
         if (pickerChoices_[row] == field.text()) picker_->selectRow(int(row), 0, false);
+    // A two-level wheel stands on the field's branch and child; on a branch named alone, on its first
+    // child.
+    bool placed = false;
+    for (std::size_t row = 0; !placed && row < pickerBranches_.size(); ++row) {
+        const auto& branch = pickerBranches_[row];
+        int child = -1;
+        if (field.text() == branch.text) child = 0;
+        for (std::size_t c = 0; child < 0 && c < branch.children.size(); ++c)
+            if (field.text() == branch.text + " " + branch.children[c]) child = int(c);
+        if (child < 0) continue;
+        picker_->selectRow(int(row), 0, false);
+        picker_->reloadComponent(1);
+        picker_->selectRow(child, 1, false);
+        placed = true;
+    }
+    if (!pickerBranches_.empty() && !placed) {
+        picker_->reloadComponent(1);
+        picker_->selectRow(0, 1, false);
+    }
     return false;
 }
 
@@ -268,7 +304,7 @@ void FormScreen::textFieldDidEndEditing(TextField&) {
 bool FormScreen::textFieldShouldReturn(TextField& field) {
     long index = indexOf(field);
     for (long next = index + 1; next >= 1 && next < long(views_.size()); ++next) {
-        if (fields_[std::size_t(next)].choices) continue;
+        if (fields_[std::size_t(next)].isWheel()) continue;
         views_[std::size_t(next)]->becomeFirstResponder();
         return false;
     }
@@ -277,16 +313,40 @@ bool FormScreen::textFieldShouldReturn(TextField& field) {
     return false;
 }
 
-int FormScreen::numberOfRowsInComponent(platform::PickerView&, int) {
-    return int(pickerChoices_.size());
+int FormScreen::numberOfComponentsInPickerView(platform::PickerView&) {
+    return pickerBranches_.empty() ? 1 : 2;
 }
 
-std::string FormScreen::titleForRow(platform::PickerView&, int row, int) {
-    return row >= 0 && std::size_t(row) < pickerChoices_.size() ? pickerChoices_[std::size_t(row)] : std::string();
+int FormScreen::numberOfRowsInComponent(platform::PickerView&, int component) {
+    if (pickerBranches_.empty()) return int(pickerChoices_.size());
+    if (component == 0) return int(pickerBranches_.size());
+    const auto* children = pickerChildren();
+    // A branch without children shows one empty row.
+    return children && !children->empty() ? int(children->size()) : 1;
 }
 
-// The wheel only turns; the field takes its row on 完成.
-void FormScreen::didSelectRow(platform::PickerView&, int, int) {}
+std::string FormScreen::titleForRow(platform::PickerView&, int row, int component) {
+    if (row < 0) return {};
+    if (pickerBranches_.empty())
+        return std::size_t(row) < pickerChoices_.size() ? pickerChoices_[std::size_t(row)] : std::string();
+    if (component == 0)
+        return std::size_t(row) < pickerBranches_.size() ? pickerBranches_[std::size_t(row)].text : std::string();
+    const auto* children = pickerChildren();
+    return children && std::size_t(row) < children->size() ? (*children)[std::size_t(row)] : std::string();
+}
+
+// A two-level wheel gives the children, the longer names, the wider part.
+float FormScreen::widthForComponent(platform::PickerView& picker, int component) {
+    if (pickerBranches_.empty()) return 0;
+    return picker.bounds().width() * (component == 0 ? 0.4f : 0.6f);
+}
+
+// The wheel only turns; the field takes its row on 完成. A new branch brings its children up.
+void FormScreen::didSelectRow(platform::PickerView& picker, int, int component) {
+    if (pickerBranches_.empty() || component != 0) return;
+    picker.reloadComponent(1);
+    picker.selectRow(0, 1, true);
+}
 
 long FormScreen::tableViewNumberOfRowsInSection(platform::TableView&, long) {
     return long(views_.size());

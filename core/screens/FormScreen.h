@@ -46,6 +46,18 @@ struct FormField {
     // database, see choicesOf).
     std::function<std::vector<std::string>()> choices{};
     std::string text{};  // the text the field starts with
+    // A wheel of two components instead (a specialty and its sub-specialties): the first lists the
+    // branches, the second the children of the branch chosen in the first (one empty row when it has
+    // none), and choosing in the first turns the second back to its first row. The field takes
+    // "branch child", or the branch alone when it has no children.
+    struct Branch {
+        std::string text;
+        std::vector<std::string> children;
+    };
+    std::function<std::vector<Branch>()> branches{};
+
+    // The field chooses on a wheel rather than by typing.
+    bool isWheel() const { return bool(choices) || bool(branches); }
 
     // This field, checked by check.
     FormField checkedBy(Validator check) && {
@@ -72,7 +84,8 @@ std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInit
 // A screen of fields in a table, one per row (label on the left, field on the right). The return key
 // moves to the next field and sends from the last one; while a field edits, the table leaves room for
 // the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen
-// under the picker bar: the field takes the wheel's row on 完成 only; 取消 or leaving keeps its text.
+// under the picker bar, standing on the field's text: the field takes the wheel's row on 完成 only;
+// 取消 or leaving keeps its text.
 // checkFields() runs the fields' validators in order and shows the first problem. send() checks;
 // when all pass, the waiting overlay shows and submit() gets the values. The screen calls
 // sendFinished() when the answer came. A screen with buttons of its own calls checkFields() from
@@ -145,10 +158,11 @@ public:
     void textFieldDidBeginEditing(platform::TextField& field) override;
     void textFieldDidEndEditing(platform::TextField& field) override;
     bool textFieldShouldReturn(platform::TextField& field) override;
-    int numberOfComponentsInPickerView(platform::PickerView& picker) override { return 1; }
+    int numberOfComponentsInPickerView(platform::PickerView& picker) override;
     int numberOfRowsInComponent(platform::PickerView& picker, int component) override;
     std::string titleForRow(platform::PickerView& picker, int row, int component) override;
     void didSelectRow(platform::PickerView& picker, int row, int component) override;
+    float widthForComponent(platform::PickerView& picker, int component) override;
 
 protected:
     FormScreen() = default;
@@ -161,6 +175,8 @@ private:
     void showProblem(const FormProblem& problem, std::size_t index);
     void makeRoom(long index);
     void pickerDone();
+    // The children the second component lists: those of the branch chosen in the first.
+    const std::vector<std::string>* pickerChildren() const;
 
     std::vector<FormField> fields_;
     std::vector<std::shared_ptr<platform::TextField>> views_;
@@ -168,6 +184,7 @@ private:
     std::shared_ptr<platform::PickerView> picker_;
     std::shared_ptr<platform::PickerBar> pickerBar_;
     std::vector<std::string> pickerChoices_;
+    std::vector<FormField::Branch> pickerBranches_;  // a two-component wheel's rows; empty: one component
     long pickerField_ = -1;
     std::string sendingText_;
     double messageSeconds_ = kShortMessageSeconds;

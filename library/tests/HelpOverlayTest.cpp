@@ -35,6 +35,11 @@ protected:
             if (auto help = std::dynamic_pointer_cast<AllHelpView>(view); help && help->type() == type) ++count;
         return count;
     }
+    // A finger drawn across the overlay's picture from x = begin to x = end, at the screen's middle.
+    void swipe(float begin, float end) {
+        dragAt({begin, window()->bounds().height() / 2}, 0, begin - end, 1200);
+        advance(0.1);
+    }
     std::shared_ptr<CountingDelegate> delegate = std::make_shared<CountingDelegate>();
 };
 
@@ -54,8 +59,7 @@ TEST_F(HelpOverlayTest, ASwipeTellsTheDelegateExceptOnTheArticleHelpAndSlidesThe
         EXPECT_EQ(help->frame(), (platform::Rect{0, 0, 320, 568}));
         help->show();
         ASSERT_TRUE(onWindow(help));
-        help->setTouchPoints(c.begin, c.end);
-        help->handleSwipeFrom();
+        swipe(c.begin, c.end);
         EXPECT_EQ(delegate->swipes, c.swipes);
         auto push = help->layer()->animationForKey("push");
         ASSERT_TRUE(push);
@@ -69,7 +73,11 @@ TEST_F(HelpOverlayTest, ASwipeTellsTheDelegateExceptOnTheArticleHelpAndSlidesThe
 TEST_F(HelpOverlayTest, TheListHelpsControlTellsTheDelegateAndFadesAway) {
     auto help = AllHelpView::initWithFrame({}, "list", delegate);
     help->show();
-    help->setAction();
+    std::shared_ptr<platform::Button> control;
+    for (const auto& button : findAll<platform::Button>())
+        if (button->isDescendantOfView(help)) control = button;
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(tap(control));
     EXPECT_EQ(delegate->swipes, 1);
     EXPECT_TRUE(onWindow(help));
     advance(0.5);
@@ -114,8 +122,7 @@ TEST_F(HelpOverlayTest, TheWallOpensItsHelpOncePerVersionAndLeavesWithItsHelp) {
     std::shared_ptr<AllHelpView> help;
     for (const auto& view : window()->subviews())
         if (auto found = std::dynamic_pointer_cast<AllHelpView>(view)) help = found;
-    help->setTouchPoints(200, 40);
-    help->handleSwipeFrom();
+    swipe(200, 40);
     advance(0.5);
     EXPECT_FALSE(onWindow(help));
     EXPECT_FALSE(onWindow(wall));
@@ -123,7 +130,7 @@ TEST_F(HelpOverlayTest, TheWallOpensItsHelpOncePerVersionAndLeavesWithItsHelp) {
     auto again = WallView::initWithFrame({0, 0, 320, 480});
     again->show();
     EXPECT_EQ(helpsOnWindow("wall"), 0);
-    again->handleSwipeFrom();
+    swipe(240, 60);
     advance(0.5);
     EXPECT_FALSE(onWindow(again));
 }

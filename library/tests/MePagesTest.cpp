@@ -139,10 +139,9 @@ TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
     openMe();
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
     share->connected = false;
-    for (auto action : {&NewInfoViewController::loginAction, &NewInfoViewController::registerAction,
-                        &NewInfoViewController::feedbackAction, &NewInfoViewController::updataAppAction,
-                        &NewInfoViewController::interestAction}) {
-        ((*me).*action)();
+    for (const char* shown : {"登录", "注册", "产品反馈", "检查更新", "我的兴趣专科"}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(tapText(shown));
         EXPECT_TRUE(isShowing(NTDataService::kOfflineMessage));
         advance(1);
         EXPECT_EQ(top(), me);

@@ -41,8 +41,13 @@ protected:
     std::vector<standin::Request> listRequests() {
         return services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperSetUpList");
     }
+    // Taps the grid's slot of the wallpaper with that number.
     std::shared_ptr<ScrollAllTitlePicViewController> openPager(long number) {
-        grid->selectArchiveAction(number, "壁纸");
+        std::shared_ptr<Mybutton> slot;
+        for (const auto& button : findAll<Mybutton>())
+            if (button->number() == number) slot = button;
+        EXPECT_TRUE(slot) << number;
+        if (!slot || !tap(slot)) return nullptr;
         advance(1);
         return std::dynamic_pointer_cast<ScrollAllTitlePicViewController>(nav->topViewController());
     }
@@ -149,17 +154,19 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     EXPECT_EQ(pager->title(), "5/21");
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("wallpaper-pager");
-    // A drag that ends without deceleration leaves the title, but the sheet acts on what is shown.
+    // The pager dragged on by one wallpaper: the sheet acts on what is shown.
     const float width = pager->scrollView()->bounds().size.width;
-    pager->scrollView()->setContentOffset({width * 5, 0});
+    drag(pager->scrollView(), 0, width);
+    advance(1);
+    ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, width * 5);
     ASSERT_TRUE(runUntil([&] { return pageView(pager, 5)->image() != nullptr; }));
-    pager->shareAction();
+    ASSERT_TRUE(tap(drawnBarButton(true)));
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([] { return !platform::PhotoAlbum::shared().saved().empty(); }));
     ASSERT_TRUE(runUntil([&] { return isShowing("图片保存成功"); }));
     advance(1);
     // Sharing carries the shown picture's address.
-    pager->shareAction();
+    ASSERT_TRUE(tap(drawnBarButton(true)));
     ASSERT_TRUE(tapText("分享给朋友"));
     ASSERT_EQ(platform::ShareMenu::shared().shown().size(), 1u);
     EXPECT_EQ(platform::ShareMenu::shared().shown()[0].url, pageView(pager, 5)->imageURL());
@@ -175,10 +182,11 @@ TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
     auto pager = openPager(6);
     ASSERT_TRUE(pager);
     ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
-    // Dragged on to the eighth wallpaper, which has not come yet; the title still says the seventh.
-    pager->scrollView()->setContentOffset({pager->scrollView()->bounds().size.width * 7, 0});
-    EXPECT_EQ(pager->title(), "7/21");
-    pager->shareAction();
+    // Dragged on to the eighth wallpaper, which has not come yet.
+    drag(pager->scrollView(), 0, pager->scrollView()->bounds().size.width);
+    advance(1);
+    ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, pager->scrollView()->bounds().size.width * 7);
+    ASSERT_TRUE(tap(drawnBarButton(true)));
     ASSERT_TRUE(tapText("保存到相册"));
     EXPECT_TRUE(isShowing("图片保存失败"));
     EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());

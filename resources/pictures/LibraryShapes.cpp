@@ -344,6 +344,299 @@ void newSign(cairo_t* cr, double w, double h, const LibColours& c) {
     text(cr, "新", r * 1.05, true, w / 2, h / 2 - r * 0.68, kWhite);
 }
 
+// ---- the discipline tiles' pictograms, the keyword rows' key and arrow, the rate prompt
+
+// A discipline's tile: a rounded square in the first colour with the discipline's pictogram drawn in the
+// second, in strokes of one width (the chosen tile swaps the colours).
+struct Pen {
+    cairo_t* cr;
+    double x0, y0, s;  // the pictogram's square
+    double px(double u) const { return x0 + u * s; }
+    double py(double v) const { return y0 + v * s; }
+    void move(double u, double v) const { cairo_move_to(cr, px(u), py(v)); }
+    void line(double u, double v) const { cairo_line_to(cr, px(u), py(v)); }
+    void curve(double u1, double v1, double u2, double v2, double u3, double v3) const {
+        cairo_curve_to(cr, px(u1), py(v1), px(u2), py(v2), px(u3), py(v3));
+    }
+    void circle(double u, double v, double r) const {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, px(u), py(v), r * s, 0, 2 * kLibPi);
+    }
+};
+
+void tileGround(cairo_t* cr, double w, double h, Rgb fill) {
+    const double side = std::min(w, h) * 0.92;
+    rounded(cr, (w - side) / 2, (h - side) / 2, side, side, side * 0.22);
+    paint(cr, fill);
+    cairo_fill(cr);
+}
+
+void pictogram(cairo_t* cr, double w, double h, const LibColours& c, const std::function<void(const Pen&)>& draw) {
+    const Rgb ground = colour(c, 0, {0.95, 0.95, 0.95}), ink = colour(c, 1, {0.68, 0.17, 0.15});
+    tileGround(cr, w, h, ground);
+    const double s = std::min(w, h) * 0.62;
+    Pen pen{cr, (w - s) / 2, (h - s) / 2, s};
+    paint(cr, ink);
+    cairo_set_line_width(cr, std::max(1.2, s * 0.085));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    draw(pen);
+}
+
+// Internal medicine: a stethoscope (ear tubes, the tube down and round to the chest piece).
+void stethoscope(const Pen& p) {
+    p.move(0.18, 0.05);
+    p.line(0.18, 0.35);
+    p.curve(0.18, 0.62, 0.52, 0.62, 0.52, 0.35);
+    p.line(0.52, 0.05);
+    cairo_stroke(p.cr);
+    p.move(0.35, 0.56);
+    p.curve(0.35, 0.95, 0.78, 0.98, 0.78, 0.66);
+    cairo_stroke(p.cr);
+    p.circle(0.78, 0.58, 0.1);
+    cairo_stroke(p.cr);
+}
+
+// Surgery: a scalpel, its blade up to the right.
+void scalpel(const Pen& p) {
+    p.move(0.08, 0.92);
+    p.line(0.5, 0.5);
+    cairo_stroke(p.cr);
+    p.move(0.46, 0.54);
+    p.line(0.7, 0.2);
+    p.curve(0.82, 0.06, 1.0, 0.1, 0.9, 0.28);
+    p.line(0.58, 0.62);
+    cairo_close_path(p.cr);
+    cairo_fill(p.cr);
+}
+
+// Obstetrics and gynaecology: the female sign.
+void femaleSign(const Pen& p) {
+    p.circle(0.5, 0.34, 0.27);
+    cairo_stroke(p.cr);
+    p.move(0.5, 0.62);
+    p.line(0.5, 0.98);
+    p.move(0.32, 0.8);
+    p.line(0.68, 0.8);
+    cairo_stroke(p.cr);
+}
+
+// Paediatrics: a baby's face with a curl on top.
+void babyFace(const Pen& p) {
+    p.circle(0.5, 0.56, 0.38);
+    cairo_stroke(p.cr);
+    p.move(0.5, 0.18);
+    p.curve(0.42, 0.04, 0.62, 0.0, 0.6, 0.12);
+    cairo_stroke(p.cr);
+    p.circle(0.36, 0.52, 0.05);
+    p.circle(0.64, 0.52, 0.05);
+    cairo_fill(p.cr);
+    p.move(0.36, 0.7);
+    p.curve(0.44, 0.8, 0.56, 0.8, 0.64, 0.7);
+    cairo_stroke(p.cr);
+}
+
+// Oncology: the awareness ribbon.
+void ribbon(const Pen& p) {
+    p.move(0.2, 0.98);
+    p.line(0.58, 0.42);
+    p.curve(0.74, 0.2, 0.64, 0.02, 0.5, 0.02);
+    p.curve(0.36, 0.02, 0.26, 0.2, 0.42, 0.42);
+    p.line(0.8, 0.98);
+    cairo_stroke(p.cr);
+}
+
+// Ophthalmology: an eye with its iris and pupil.
+void eye(const Pen& p) {
+    p.move(0.02, 0.5);
+    p.curve(0.28, 0.12, 0.72, 0.12, 0.98, 0.5);
+    p.curve(0.72, 0.88, 0.28, 0.88, 0.02, 0.5);
+    cairo_close_path(p.cr);
+    cairo_stroke(p.cr);
+    p.circle(0.5, 0.5, 0.19);
+    cairo_stroke(p.cr);
+    p.circle(0.5, 0.5, 0.07);
+    cairo_fill(p.cr);
+}
+
+// Emergency medicine: a cross with the two beams of a warning light.
+void emergencyCross(const Pen& p) {
+    const double t = 0.2;
+    cairo_rectangle(p.cr, p.px(0.5 - t / 2), p.py(0.28), t * p.s, 0.7 * p.s);
+    cairo_rectangle(p.cr, p.px(0.15), p.py(0.63 - t / 2), 0.7 * p.s, t * p.s);
+    cairo_fill(p.cr);
+    p.move(0.18, 0.18);
+    p.line(0.06, 0.06);
+    p.move(0.82, 0.18);
+    p.line(0.94, 0.06);
+    p.move(0.5, 0.12);
+    p.line(0.5, 0.0);
+    cairo_stroke(p.cr);
+}
+
+// Psychiatry and psychology: a head in profile with a spiral of thought.
+void thinkingHead(const Pen& p) {
+    p.move(0.3, 0.98);
+    p.line(0.3, 0.76);
+    p.curve(0.06, 0.62, 0.08, 0.08, 0.5, 0.06);
+    p.curve(0.86, 0.06, 0.96, 0.36, 0.86, 0.5);
+    p.line(0.94, 0.64);
+    p.line(0.84, 0.66);
+    p.curve(0.84, 0.84, 0.76, 0.86, 0.64, 0.84);
+    p.line(0.64, 0.98);
+    cairo_stroke(p.cr);
+    p.move(0.5, 0.4);
+    cairo_arc(p.cr, p.px(0.46), p.py(0.4), 0.04 * p.s, 0, kLibPi);
+    cairo_arc(p.cr, p.px(0.5), p.py(0.38), 0.1 * p.s, kLibPi, 2 * kLibPi);
+    cairo_arc(p.cr, p.px(0.46), p.py(0.38), 0.16 * p.s, 0, kLibPi * 0.9);
+    cairo_stroke(p.cr);
+}
+
+// Nursing: a nurse's cap with a cross.
+void nurseCap(const Pen& p) {
+    p.move(0.04, 0.78);
+    p.line(0.14, 0.3);
+    p.curve(0.3, 0.14, 0.7, 0.14, 0.86, 0.3);
+    p.line(0.96, 0.78);
+    p.curve(0.66, 0.64, 0.34, 0.64, 0.04, 0.78);
+    cairo_close_path(p.cr);
+    cairo_stroke(p.cr);
+    const double t = 0.1;
+    cairo_rectangle(p.cr, p.px(0.5 - t / 2), p.py(0.27), t * p.s, 0.3 * p.s);
+    cairo_rectangle(p.cr, p.px(0.35), p.py(0.42 - t / 2), 0.3 * p.s, t * p.s);
+    cairo_fill(p.cr);
+}
+
+// The keyword rows' key: a ring with its hole, the shaft and two teeth, in the second colour on a
+// clear ground.
+void keyIcon(cairo_t* cr, double w, double h, const LibColours& c) {
+    const Rgb ink = colour(c, 1, {0.68, 0.17, 0.15});
+    const double s = std::min(w, h) * 0.6;
+    Pen p{cr, (w - s) / 2, (h - s) / 2, s};
+    paint(cr, ink);
+    cairo_set_line_width(cr, std::max(1.5, s * 0.12));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    p.circle(0.28, 0.5, 0.2);
+    cairo_stroke(cr);
+    p.move(0.48, 0.5);
+    p.line(0.98, 0.5);
+    p.move(0.8, 0.5);
+    p.line(0.8, 0.72);
+    p.move(0.94, 0.5);
+    p.line(0.94, 0.68);
+    cairo_stroke(cr);
+}
+
+// The keyword rows' arrow: a chevron pointing right, in the second colour on a clear ground.
+void moreArrow(cairo_t* cr, double w, double h, const LibColours& c) {
+    const Rgb ink = colour(c, 1, {0.8, 0.8, 0.8});
+    paint(cr, ink);
+    cairo_set_line_width(cr, std::max(1.5, std::min(w, h) * 0.07));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, w * 0.42, h * 0.32);
+    cairo_line_to(cr, w * 0.58, h * 0.5);
+    cairo_line_to(cr, w * 0.42, h * 0.68);
+    cairo_stroke(cr);
+}
+
+// A five-pointed star centred on (cx, cy), filled or outlined.
+void star(cairo_t* cr, double cx, double cy, double r, bool filled) {
+    for (int i = 0; i < 10; ++i) {
+        const double a = -kLibPi / 2 + i * kLibPi / 5, rr = i % 2 ? r * 0.42 : r;
+        if (i == 0)
+            cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+    if (filled)
+        cairo_fill(cr);
+    else
+        cairo_stroke(cr);
+}
+
+// The rate prompt: on the first colour, a heading band with a heart and five stars in its top 100
+// points (the part kept when the picture is stretched), then below the paragraph a phone with a review
+// being written in a bubble and a pencil; the rest is plain for the words and the buttons.
+void ratePrompt(cairo_t* cr, double w, double, const LibColours& c) {
+    const Rgb ground = colour(c, 0, {0.99, 0.95, 0.82}), accent = colour(c, 1, {0.97, 0.59, 0.11});
+    const Rgb soft{(ground.r + accent.r) / 2, (ground.g + accent.g) / 2, (ground.b + accent.b) / 2};
+    paint(cr, ground);
+    cairo_paint(cr);
+    // Heading: a heart between two stars, a row of five stars under it.
+    const double cx = w / 2;
+    paint(cr, accent);
+    cairo_move_to(cr, cx, 52);
+    cairo_curve_to(cr, cx - 30, 34, cx - 22, 8, cx, 20);
+    cairo_curve_to(cr, cx + 22, 8, cx + 30, 34, cx, 52);
+    cairo_fill(cr);
+    paint(cr, soft);
+    star(cr, cx - 60, 28, 9, true);
+    star(cr, cx + 60, 28, 9, true);
+    cairo_set_line_width(cr, 2);
+    for (int i = 0; i < 5; ++i) {
+        paint(cr, accent);
+        star(cr, cx + (i - 2) * 26, 78, 10, i < 4);
+    }
+    // The phone, its screen holding a bubble with stars and lines of a review, and a pencil.
+    const double top = 206, pw = 96, ph = 142, px = cx - pw / 2 - 14;
+    rounded(cr, px, top, pw, ph, 12);
+    paint(cr, kWhite);
+    cairo_fill_preserve(cr);
+    paint(cr, accent);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    rounded(cr, px + 8, top + 16, pw - 16, ph - 36, 4);
+    paint(cr, soft);
+    cairo_stroke(cr);
+    cairo_arc(cr, px + pw / 2, top + ph - 10, 5, 0, 2 * kLibPi);
+    paint(cr, accent);
+    cairo_fill(cr);
+    rounded(cr, px + 16, top + 26, pw - 32, 56, 8);
+    paint(cr, accent);
+    cairo_fill(cr);
+    cairo_move_to(cr, px + 30, top + 82);
+    cairo_line_to(cr, px + 26, top + 94);
+    cairo_line_to(cr, px + 42, top + 82);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    paint(cr, kWhite);
+    for (int i = 0; i < 5; ++i) star(cr, px + 28 + i * 10, top + 40, 4.5, true);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 2; ++i) {
+        cairo_move_to(cr, px + 26, top + 56 + i * 12);
+        cairo_line_to(cr, px + pw - 26 - i * 14, top + 56 + i * 12);
+        cairo_stroke(cr);
+    }
+    paint(cr, soft);
+    for (int i = 0; i < 2; ++i) {
+        cairo_move_to(cr, px + 18, top + 108 + i * 10);
+        cairo_line_to(cr, px + pw - 18 - i * 20, top + 108 + i * 10);
+        cairo_stroke(cr);
+    }
+    // The pencil, slanting down to the bubble.
+    const double bx = px + pw + 34, by = top + 18;
+    cairo_save(cr);
+    cairo_translate(cr, bx, by);
+    cairo_rotate(cr, kLibPi / 5);
+    cairo_rectangle(cr, -7, 0, 14, 78);
+    paint(cr, accent);
+    cairo_fill(cr);
+    cairo_rectangle(cr, -7, 0, 14, 12);
+    paint(cr, soft);
+    cairo_fill(cr);
+    cairo_move_to(cr, -7, 78);
+    cairo_line_to(cr, 7, 78);
+    cairo_line_to(cr, 0, 96);
+    cairo_close_path(cr);
+    paint(cr, {0.35, 0.25, 0.2});
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 bool drawLibraryShape(cairo_t* cr, const std::string& shape, double w, double h, const LibColours& c) {
@@ -388,6 +681,26 @@ bool drawLibraryShape(cairo_t* cr, const std::string& shape, double w, double h,
         {"collection-cover", collectionCover},
         {"empty-collection", emptyCollection},
         {"new-sign", newSign},
+        {"specialty-internal",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, stethoscope); }},
+        {"specialty-surgery",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, scalpel); }},
+        {"specialty-women",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, femaleSign); }},
+        {"specialty-children",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, babyFace); }},
+        {"specialty-tumour",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, ribbon); }},
+        {"specialty-eye", [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, eye); }},
+        {"specialty-emergency",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, emergencyCross); }},
+        {"specialty-mind",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, thinkingHead); }},
+        {"specialty-nursing",
+         [](cairo_t* cr, double w, double h, const LibColours& c) { pictogram(cr, w, h, c, nurseCap); }},
+        {"keyword-key", keyIcon},
+        {"keyword-more", moreArrow},
+        {"rate-prompt", ratePrompt},
     };
     auto it = shapes.find(shape);
     if (it == shapes.end()) return false;

@@ -128,7 +128,8 @@ void searchField(cairo_t* cr, double w, double h, const Colours& c) {
     ucSource(cr, edge);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    const double mx = 22, my = h / 2 - 2, mr = h * 0.14;
+    // The magnifier keeps to the 25 points left of the field laid over the picture, clear of the text.
+    const double mr = h * 0.12, mx = 3 + mr + 2, my = h / 2 - 2;
     ucSource(cr, {0.55, 0.55, 0.55});
     cairo_set_line_width(cr, 2);
     cairo_arc(cr, mx, my, mr, 0, kCircle);

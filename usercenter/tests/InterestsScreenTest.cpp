@@ -137,9 +137,14 @@ TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTried
         bool triedAgain;
     };
     logInAs("13800000001");
-    for (const Case& c : {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试", false},
-                          Case{"server error", Failure::serverError(), "保存失败", false},
-                          Case{"dropped", Failure::drop(), "", true}}) {
+    // Only an answer in the reply envelope is the server's decision; an error page or another body is
+    // a save that did not get through.
+    for (const Case& c :
+         {Case{"refused", Failure::refuse("保存失败，请稍后再试"), "保存失败，请稍后再试", false},
+          Case{"refused without a reason", Failure::body(R"({"resultObj":{"result":false}})"), "保存失败", false},
+          Case{"server error", Failure::serverError(), "", true}, Case{"not JSON", Failure::nonJson(), "", true},
+          Case{"not the envelope", Failure::body(R"({"obj":{"status":0}})"), "", true},
+          Case{"dropped", Failure::drop(), "", true}}) {
         SCOPED_TRACE(c.name);
         services.server->clearLog();
         auto screen = open();

@@ -100,8 +100,8 @@ TEST_F(LeftCountdownTest, NumberPadsOfTheCodeScreensHaveTheBarThatPutsThemAway) 
             ASSERT_TRUE(bar);
             ASSERT_FALSE(bar->subviews().empty());
             auto button = std::dynamic_pointer_cast<platform::Button>(bar->subviews().front());
-            ASSERT_TRUE(button);
-            button->sendActionsForControlEvents(platform::TouchUpInside);
+            ASSERT_TRUE(button && button->window());
+            ASSERT_EQ(tap(button), button);
             EXPECT_FALSE(field->isFirstResponder());
         }
         EXPECT_GE(pads, 1);

@@ -15,6 +15,8 @@
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/UserCentrePages.h"
 #include "usercenter/QDVTextField.h"
+#include "usercenter/RegistrationScreens.h"
+#include "usercenter/UBingEmailViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/WebMessageViewController.h"
 
@@ -140,8 +142,10 @@ TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
     EXPECT_EQ(button->frame(), (Rect{window()->bounds().width() - 55, 0, 50, 40}));
     EXPECT_NE(button->imageForState(StateNormal), nullptr);
 
-    ASSERT_TRUE(field->becomeFirstResponder());
-    button->sendActionsForControlEvents(TouchUpInside);
+    ASSERT_TRUE(tap(field));
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(button->window());
+    ASSERT_EQ(tap(button), button);
     EXPECT_FALSE(field->isFirstResponder());
 
     // The log-in screen's fields are of the same kind.
@@ -166,6 +170,57 @@ TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
         for (const auto& sub : v->subviews()) check(sub);
     };
     check(window());
+}
+
+// The forms that take a password or a code give every field the margin and the bar: tapped, the field
+// edits with the bar over the keyboard, the text starts 5 points in, and a tap on the bar's button puts
+// the keyboard away.
+TEST_F(SharedParts, EveryFormFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<platform::ViewController>()> make;
+        std::vector<const char*> keys;
+    };
+    const std::vector<Case> cases = {
+        {"log-in",
+         [] {
+             return ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}});
+         },
+         {"account", "password"}},
+        {"registration by SMS",
+         [this] { return RegistrationScreens::smsRegister(page, "13900000001", "ZC", false); },
+         {"password", "invite"}},
+        {"password change", [] { return RegistrationScreens::changePassword(false); }, {"oldPassword", "NewPassword"}},
+        {"e-mail binding", [] { return UBingEmailViewController::init(); }, {"email", "password"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.make();
+        nav->pushViewController(screen, false);
+        advance(1);
+        auto form = std::dynamic_pointer_cast<FormScreen>(top());
+        ASSERT_TRUE(form);
+        for (const char* key : c.keys) {
+            SCOPED_TRACE(key);
+            auto field = form->fieldView(key);
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(tap(field));
+            ASSERT_TRUE(field->isFirstResponder());
+            ASSERT_TRUE(field->leftView());
+            EXPECT_FLOAT_EQ(field->leftView()->frame().width(), QDVTextField::kMargin);
+            EXPECT_EQ(field->leftViewMode(), ViewMode::Always);
+            EXPECT_GE(field->textRect().x(), QDVTextField::kMargin);
+            auto bar = field->inputAccessoryView();
+            ASSERT_TRUE(bar && bar->window());
+            ASSERT_EQ(bar->subviews().size(), 1u);
+            auto hide = std::dynamic_pointer_cast<Button>(bar->subviews().front());
+            ASSERT_TRUE(hide);
+            ASSERT_EQ(tap(hide), hide);
+            EXPECT_FALSE(field->isFirstResponder());
+        }
+        nav->popToRootViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(SharedParts, OnlyTheQuillboxHostGetsItsBarRestyled) {

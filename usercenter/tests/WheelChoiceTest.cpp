@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <functional>
 
 #include "UserCentreScreenTest.h"
 
 #include "account/NUserDataService.h"
+#include "account/QDVUserInitDataObject.h"
 #include "account/UBaseQueueDao.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/Navigator.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
@@ -282,6 +286,260 @@ TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
         EXPECT_TRUE(platform::Rect(0, 0, 70, 50).contains(label->frame()))
             << label->frame().x() << "," << label->frame().y();
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PlacePanelTest : public UserCentreScreenTest {
+protected:
+    std::shared_ptr<HospitalSelectView> openPanel() {
+        auto form = std::dynamic_pointer_cast<FormScreen>(top());
+        if (!form) return nullptr;
+        tap(form->fieldView("place"));
+        settle();
+        return findFirst<HospitalSelectView>();
+    }
+    std::shared_ptr<platform::TextField> search(const std::shared_ptr<HospitalSelectView>& panel) const {
+        return findLabelIn<platform::TextField>(panel, "医院名称");
+    }
+    bool back(const std::shared_ptr<HospitalSelectView>& panel) {
+        bool ok = tap(findLabelIn<platform::Button>(panel, "返回上一级")) != nullptr;
+        settle();
+        return ok;
+    }
+};
+
+// A level entered or left starts with an empty search field, also after the panel opened on the
+// label's hospital; a city without hospitals says so instead of showing an empty list, and a search
+// that finds nothing says how to use the name typed.
+TEST_F(PlacePanelTest, EachLevelStartsWithAnEmptySearchAndAnEmptyListSaysWhy) {
+    Navigator::shared()->push(page, UserCentreScreens::doctorForm(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    for (const char* row : {"北京市", "北京市", "北京协和医院"}) ASSERT_TRUE(tapText(row)) << row;
+    advance(1);
+    ASSERT_FALSE(findFirst<HospitalSelectView>());
+
+    panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(search(panel)->text(), "北京协和医院");
+    EXPECT_TRUE(panel->emptyLabel()->isHidden());
+    ASSERT_TRUE(back(panel));
+    EXPECT_EQ(search(panel)->text(), "");
+    EXPECT_TRUE(isShowing("北京市"));
+    ASSERT_TRUE(back(panel));
+    EXPECT_EQ(search(panel)->text(), "");
+    ASSERT_TRUE(tapText("内蒙古自治区"));
+    settle();
+    EXPECT_EQ(search(panel)->text(), "");
+    ASSERT_TRUE(tapText("呼伦贝尔市"));
+    settle();
+    EXPECT_EQ(search(panel)->text(), "");
+    EXPECT_EQ(panel->tableview()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(panel->emptyLabel()->isHidden());
+    EXPECT_TRUE(findTextContaining("呼伦贝尔市”还没有收录医院"));
+
+    ASSERT_TRUE(typeText(search(panel), "草原医院"));
+    settle();
+    EXPECT_TRUE(findTextContaining("没有找到这家医院"));
+    EXPECT_TRUE(isShowing("确定"));
+    ASSERT_TRUE(tapText("确定"));
+    advance(1);
+    EXPECT_EQ(std::dynamic_pointer_cast<FormScreen>(top())->value("place"), "草原医院");
+
+    // Opened on a name the database lacks, the panel lists the provinces with the name in the field;
+    // the province tapped starts with an empty search.
+    panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(search(panel)->text(), "草原医院");
+    ASSERT_TRUE(tapText("内蒙古自治区"));
+    settle();
+    EXPECT_EQ(search(panel)->text(), "");
+    EXPECT_TRUE(isShowing("呼伦贝尔市"));
+}
+
+// The magnifier drawn in the search field ends before the placeholder's first character begins.
+TEST_F(PlacePanelTest, TheMagnifierStandsClearOfThePlaceholder) {
+    Navigator::shared()->push(page, UserCentreScreens::doctorForm(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    auto field = search(panel);
+    ASSERT_TRUE(field);
+    ASSERT_EQ(field->text(), "");
+    ASSERT_EQ(field->placeholder(), "搜索医院");
+    const platform::Rect frame = field->convertRectToView(field->bounds(), nullptr);
+    const float textStart = frame.x() + field->textRect().x();
+    window()->layoutIfNeeded();
+    const platform::Surface drawn = platform::renderView(*window(), window()->bounds().size, 1);
+    auto inked = [&](int x) {
+        for (int y = int(frame.y()) + 8; y < int(frame.maxY()) - 8; ++y) {
+            const platform::Color c = drawn.pixelAt(x, y);
+            if (c.a > 0.5f && (c.r + c.g + c.b) / 3 < 0.75f) return true;
+        }
+        return false;
+    };
+    // The first inked columns from the picture's left edge are the magnifier's; a clear column must
+    // follow them before the text begins, and the placeholder is drawn after it.
+    int x = 13;
+    while (x < int(textStart) && !inked(x)) ++x;
+    ASSERT_LT(x, int(textStart)) << "no magnifier drawn";
+    while (x < int(frame.maxX()) && inked(x)) ++x;
+    EXPECT_LT(x, int(textStart)) << "the magnifier runs into the text at " << textStart;
+    bool placeholder = false;
+    for (int px = int(textStart); px < int(textStart) + 20; ++px) placeholder = placeholder || inked(px);
+    EXPECT_TRUE(placeholder);
+}
+
+}  // namespace
+
+namespace {
+
+class SpecialtyWheelTest : public UserCentreScreenTest {
+protected:
+    void logInAs(const std::string& account) {
+        auto request = NUserDataService::init();
+        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
+        ASSERT_TRUE(waitIdle());
+        NewShare::setLogin();
+    }
+    std::shared_ptr<platform::PickerView> wheel() const { return findFirst<platform::PickerView>(); }
+    std::shared_ptr<FormScreen> form() const { return std::dynamic_pointer_cast<FormScreen>(top()); }
+    std::string shown(int component) const {
+        auto picker = wheel();
+        return picker ? picker->titleForRow(picker->selectedRowInComponent(component), component) : std::string();
+    }
+    // Taps the row next to the band of component, above or below, as a finger does, until the band
+    // shows title.
+    bool turnTo(int component, const std::string& title) {
+        auto picker = wheel();
+        if (!picker) return false;
+        const auto all = titles(component);
+        const auto found = std::find(all.begin(), all.end(), title);
+        if (found == all.end()) return false;
+        const int target = int(found - all.begin());
+        const platform::Rect rect = picker->componentRect(component);
+        const float step = picker->rowHeightOfComponent(component);
+        for (int i = 0; i < 60 && picker->selectedRowInComponent(component) != target; ++i) {
+            const float dy = picker->selectedRowInComponent(component) < target ? step : -step;
+            tapAt(picker->convertPointToView({rect.center().x, rect.center().y + dy}, nullptr));
+        }
+        return shown(component) == title;
+    }
+    // Every title of a component as the wheel offers them.
+    std::vector<std::string> titles(int component) const {
+        std::vector<std::string> out;
+        auto picker = wheel();
+        for (int row = 0; picker && row < picker->numberOfRowsInComponent(component); ++row)
+            out.push_back(picker->titleForRow(row, component));
+        return out;
+    }
+    std::vector<standin::Request> requests(const std::string& m) {
+        return services.server->requestsFor(paths::kUserNew, m);
+    }
+};
+
+std::vector<std::string> namesOf(const UBaseQueueDao::Nodes& nodes) {
+    std::vector<std::string> out;
+    for (const auto& node : nodes)
+        if (node) out.push_back(node->tagname());
+    return out;
+}
+
+std::shared_ptr<QDVUserInitDataObject> named(const UBaseQueueDao::Nodes& nodes, const std::string& name) {
+    for (const auto& node : nodes)
+        if (node && node->tagname() == name) return node;
+    return nullptr;
+}
+
+// The specialty wheel has two components: the specialties, and the sub-specialties of the one chosen
+// (one empty row for a specialty without any). Turning the first brings the second back to its first
+// row; 完成 takes "specialty sub-specialty" with the sub-specialty's id, or the specialty alone.
+TEST_F(SpecialtyWheelTest, TheSpecialtyWheelOffersTheSubSpecialtiesOfTheChosenSpecialty) {
+    logInAs("13800000003");
+    const auto specials = UBaseQueueDao::init()->getSpecials();
+    auto surgery = named(specials, "外科");
+    auto emergency = named(specials, "急诊医学科");
+    ASSERT_TRUE(surgery && surgery->childs() && surgery->childs()->size() > 2);
+    ASSERT_TRUE(emergency && (!emergency->childs() || emergency->childs()->empty()));
+    Navigator::shared()->push(page, UserCentreScreens::doctorForm(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto screen = form();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(tap(screen->fieldView("first")));
+    auto picker = wheel();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->numberOfComponents(), 2);
+    EXPECT_EQ(titles(0), namesOf(specials));
+    EXPECT_EQ(titles(1), namesOf(*specials.front()->childs()));
+
+    ASSERT_TRUE(turnTo(0, "外科"));
+    EXPECT_EQ(titles(1), namesOf(*surgery->childs()));
+    const std::string third = (*surgery->childs())[2]->tagname();
+    ASSERT_TRUE(turnTo(1, third));
+    // Another specialty and back: the second wheel starts again at its first row.
+    ASSERT_TRUE(turnTo(0, "急诊医学科"));
+    EXPECT_EQ(titles(1), std::vector<std::string>{""});
+    ASSERT_TRUE(tapText("完成"));
+    EXPECT_EQ(screen->value("first"), "急诊医学科");
+
+    ASSERT_TRUE(tap(screen->fieldView("first")));
+    EXPECT_EQ(shown(0), "急诊医学科");
+    ASSERT_TRUE(turnTo(0, "外科")) << shown(0);
+    EXPECT_EQ(shown(1), surgery->childs()->front()->tagname());
+    ASSERT_TRUE(turnTo(1, third));
+    ASSERT_TRUE(tapText("完成"));
+    EXPECT_EQ(screen->value("first"), "外科 " + third);
+    EXPECT_FALSE(wheel());
+
+    // The identity goes with the sub-specialty's id.
+    ASSERT_TRUE(typeText(screen->fieldView("name"), "张三"));
+    ASSERT_TRUE(tap(screen->fieldView("place")));
+    settle();
+    for (const char* row : {"北京市", "北京市", "北京协和医院"}) ASSERT_TRUE(tapText(row)) << row;
+    advance(1);
+    ASSERT_TRUE(tap(screen->fieldView("second")));
+    ASSERT_TRUE(tapText("完成"));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(screen, "提交")));
+    ASSERT_TRUE(waitIdle());
+    const auto sent = requests("UpdateUserInfoOneV2");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().param("MediacalSpeciality"), std::to_string((*surgery->childs())[2]->tagid()));
+}
+
+// A doctor of a specialty with sub-specialties opens the wheel only to look: it stands on the specialty
+// and its first sub-specialty, and 完成 unchanged keeps the specialty, saving that sub-specialty.
+TEST_F(SpecialtyWheelTest, TheProfilesWheelStandsOnTheLoadedSpecialtySoAnUnchangedDoneKeepsIt) {
+    logInAs("13800000001");
+    const auto specials = UBaseQueueDao::init()->getSpecials();
+    auto surgery = named(specials, "外科");
+    ASSERT_TRUE(surgery && surgery->childs() && !surgery->childs()->empty());
+    std::string profile = kDoctorWithoutDegree;
+    const std::string from = "\"mediacalspeciality\":1601";
+    profile.replace(profile.find(from), from.size(), "\"mediacalspeciality\":" + std::to_string(surgery->tagid()));
+    services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(profile));
+    Navigator::shared()->push(page, ProfileScreens::doctorProfile(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    services.server->clearFailures();
+    auto screen = form();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->value("department"), "外科");
+
+    ASSERT_TRUE(tap(screen->fieldView("department")));
+    ASSERT_TRUE(wheel());
+    EXPECT_EQ(shown(0), "外科");
+    EXPECT_EQ(shown(1), surgery->childs()->front()->tagname());
+    ASSERT_TRUE(tapText("完成"));
+    EXPECT_EQ(screen->value("department"), "外科 " + surgery->childs()->front()->tagname());
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(top(), page);
+    const auto saved = requests("UpdateUserInfo");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].param("MediacalSpeciality"), std::to_string(surgery->childs()->front()->tagid()));
 }
 
 }  // namespace
