@@ -8,6 +8,7 @@
 
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/Surface.h"
 
 namespace platform {
 
@@ -25,17 +26,15 @@ void PdfPageDrawing::run() {
     if (!isCancelled() && file_) {
         const int w = std::max(1, int(std::ceil(part_.width() * scale_)));
         const int h = std::max(1, int(std::ceil(part_.height() * scale_)));
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        // A bitmap of a page's size is mapped on its own and returned to the system when dropped.
+        surface = Surface::create(w, h).release();
+        if (surface) {
             cairo_t* cr = cairo_create(surface);
             cairo_scale(cr, scale_, scale_);
             cairo_translate(cr, -part_.x(), -part_.y());
             file_->render(cr, page_, pageRect_, &stop_);
             cairo_destroy(cr);
             cairo_surface_flush(surface);
-        } else {
-            cairo_surface_destroy(surface);
-            surface = nullptr;
         }
     }
     // A drawing cut short by its time limit shows what it drew; one cancelled delivers nothing.

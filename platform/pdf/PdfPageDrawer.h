@@ -15,7 +15,7 @@ typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-iden
 namespace platform {
 
 // One bitmap of a page to be drawn in the background: part (in the coordinates pageRect is given in)
-// at scale pixels per point. When done, the bitmap (an RGB image surface, or null when none could be
+// at scale pixels per point. When done, the bitmap (an image surface, or null when none could be
 // made) goes to done on the main loop, which then owns it; a cancelled drawing delivers nothing and
 // stops where it is.
 class PdfPageDrawing : public std::enable_shared_from_this<PdfPageDrawing> {

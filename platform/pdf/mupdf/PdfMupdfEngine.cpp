@@ -10,12 +10,14 @@
 #include <cairo.h>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -49,12 +51,15 @@ void unlockLibrary(void*, int lock) {
 const fz_locks_context kLocks = {nullptr, lockLibrary, unlockLibrary};
 
 // A document's allocations, counted: one that would take them past the budget fails (the library
-// then empties its store of kept pictures and tries again, or gives up on that object).
+// then empties its store of kept pictures and tries again, or gives up on that object). Large blocks
+// (decoded pictures, a page's display list) are mapped on their own and returned to the system when
+// freed: in the heaps of the drawing threads they would stay with the process after each page.
 struct Budget {
     std::atomic<std::size_t> used{0};
     std::size_t limit = PdfFile::kMaxEngineBytes;
 };
-constexpr std::size_t kHeader = 16;  // keeps the library's alignment
+constexpr std::size_t kHeader = 16;  // the block's size and whether it is mapped; keeps the alignment
+constexpr std::size_t kMapFrom = std::size_t(256) << 10;
 
 bool take(Budget& budget, std::size_t bytes) {
     if (budget.used.fetch_add(bytes) + bytes <= budget.limit) return true;
@@ -62,39 +67,72 @@ bool take(Budget& budget, std::size_t bytes) {
     return false;
 }
 
+unsigned char* allocateBlock(std::size_t size) {
+    unsigned char* block = nullptr;
+    const bool mapped = size >= kMapFrom;
+    if (mapped) {
+        void* at = mmap(nullptr, size + kHeader, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        block = at == MAP_FAILED ? nullptr : static_cast<unsigned char*>(at);
+    } else {
+        block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    }
+    if (!block) return nullptr;
+    reinterpret_cast<std::size_t*>(block)[0] = size;
+    reinterpret_cast<std::size_t*>(block)[1] = mapped ? 1 : 0;
+    return block + kHeader;
+}
+
+void releaseBlock(unsigned char* at) {
+    unsigned char* block = at - kHeader;
+    const std::size_t size = reinterpret_cast<std::size_t*>(block)[0];
+    if (reinterpret_cast<std::size_t*>(block)[1])
+        munmap(block, size + kHeader);
+    else
+        std::free(block);
+}
+
+std::size_t blockSize(const void* at) {
+    return reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(at) - kHeader)[0];
+}
+
 void* budgetMalloc(void* user, std::size_t size) {
     auto& budget = *static_cast<Budget*>(user);
     if (!take(budget, size)) return nullptr;
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block) {
-        budget.used.fetch_sub(size);
-        return nullptr;
-    }
-    *reinterpret_cast<std::size_t*>(block) = size;
-    return block + kHeader;
+    unsigned char* at = allocateBlock(size);
+    if (!at) budget.used.fetch_sub(size);
+    return at;
 }
 
 void budgetFree(void* user, void* at) {
     if (!at) return;
-    auto* block = static_cast<unsigned char*>(at) - kHeader;
-    static_cast<Budget*>(user)->used.fetch_sub(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
+    static_cast<Budget*>(user)->used.fetch_sub(blockSize(at));
+    releaseBlock(static_cast<unsigned char*>(at));
 }
 
 void* budgetRealloc(void* user, void* at, std::size_t size) {
     if (!at) return budgetMalloc(user, size);
     auto& budget = *static_cast<Budget*>(user);
-    auto* block = static_cast<unsigned char*>(at) - kHeader;
-    const std::size_t old = *reinterpret_cast<std::size_t*>(block);
+    const std::size_t old = blockSize(at);
+    const bool wasMapped = old >= kMapFrom, mapped = size >= kMapFrom;
     if (size > old && !take(budget, size - old)) return nullptr;
-    auto* moved = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
+    unsigned char* moved = nullptr;
+    if (!wasMapped && !mapped) {
+        auto* block =
+            static_cast<unsigned char*>(std::realloc(static_cast<unsigned char*>(at) - kHeader, size + kHeader));
+        if (block) {
+            reinterpret_cast<std::size_t*>(block)[0] = size;
+            moved = block + kHeader;
+        }
+    } else if ((moved = allocateBlock(size))) {
+        std::memcpy(moved, at, std::min(old, size));
+        releaseBlock(static_cast<unsigned char*>(at));
+    }
     if (!moved) {
         if (size > old) budget.used.fetch_sub(size - old);
         return nullptr;
     }
     if (size < old) budget.used.fetch_sub(old - size);
-    *reinterpret_cast<std::size_t*>(moved) = size;
-    return moved + kHeader;
+    return moved;
 }
 
 // Our pixmaps are BGR, cairo's layout. A transparency group in plain device RGB (the page group most
