@@ -213,6 +213,21 @@ void BM_Page_InProcess(benchmark::State& state) {
     benchmupdf::Document* document = benchmupdf::open(sample(kind).c_str());
 #endif
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    if (kept) {
+        // Drawn before, untimed: the kit keeps a page's display list from its second drawing, the
+        // library from its first.
+        for (int time = 0; time < 2; ++time) {
+            for (auto& file : files) {
+                if (!file) continue;
+                cairo_t* cr = cairo_create(surface);
+                file->render(cr, 1, {0, 0, float(pw), float(ph)});
+                cairo_destroy(cr);
+            }
+        }
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+        if (document) benchmupdf::drawKept(document, 1, pw, ph);
+#endif
+    }
     double total[3] = {0, 0, 0};
     for (auto _ : state) {
         for (int engine = 0; engine < 2; ++engine) {
@@ -386,9 +401,9 @@ int readLongArticle() {
     const double slowest = turnsOnly.empty() ? 0 : turnsOnly.back();
     std::printf(
         "read300 turns=%d seconds=%.1f first_kib=%ld most_kib=%ld last_kib=%ld disk_kib=%ju pruned=%d "
-        "memory_previews_kib=%zu\n",
-        turns, seconds, first, most, last, stored / 1024, earlierPruned ? 1 : 0,
-        PdfThumbCache::shared().bytes() / 1024);
+        "memory_previews_kib=%zu turn_median_ms=%.3f turn_max_ms=%.3f not_drawn_ahead=%d\n",
+        turns, seconds, first, most, last, stored / 1024, earlierPruned ? 1 : 0, PdfThumbCache::shared().bytes() / 1024,
+        median, slowest, notDrawnAhead);
     return 0;
 }
 

@@ -44,7 +44,8 @@ public:
 private:
     void watch() {
         std::unique_lock lock(mutex_);
-        while (!due_.empty()) {
+        // It stays a moment after the last drawing, for the next one (a page's neighbours follow it).
+        while (!due_.empty() || (wake_.wait_for(lock, std::chrono::milliseconds(500)), !due_.empty())) {
             const auto first = due_.begin();
             if (Clock::now() >= first->first) {
                 first->second->stop();

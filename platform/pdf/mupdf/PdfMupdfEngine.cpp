@@ -52,14 +52,28 @@ const fz_locks_context kLocks = {nullptr, lockLibrary, unlockLibrary};
 
 // A document's allocations, counted: one that would take them past the budget fails (the library
 // then empties its store of kept pictures and tries again, or gives up on that object). Large blocks
-// (decoded pictures, a page's display list) are mapped on their own and returned to the system when
-// freed: in the heaps of the drawing threads they would stay with the process after each page.
+// (a transparency group's bitmap, decoded pictures, a page's display list) are mapped on their own, so
+// that they go back to the system rather than staying in the drawing threads' heaps after each page;
+// the last few freed are kept for the next ones (fresh memory costs a fault every page of it).
+constexpr std::size_t kHeader = 16;  // the size asked and the mapping's size (0: from the heap); keeps the alignment
+constexpr std::size_t kMapFrom = std::size_t(256) << 10;
+constexpr std::size_t kKeptBlockBytes = std::size_t(12) << 20;
+
 struct Budget {
     std::atomic<std::size_t> used{0};
     std::size_t limit = PdfFile::kMaxEngineBytes;
 };
-constexpr std::size_t kHeader = 16;  // the block's size and whether it is mapped; keeps the alignment
-constexpr std::size_t kMapFrom = std::size_t(256) << 10;
+
+// Mappings freed, kept for the next large blocks of any document (a file opened again reuses them).
+struct FreeBlocks {
+    std::mutex mutex;
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;  // with their sizes
+    std::size_t bytes = 0;
+};
+FreeBlocks& freeBlocks() {
+    static auto* kept = new FreeBlocks;  // outlives the documents closed at exit
+    return *kept;
+}
 
 bool take(Budget& budget, std::size_t bytes) {
     if (budget.used.fetch_add(bytes) + bytes <= budget.limit) return true;
@@ -69,30 +83,57 @@ bool take(Budget& budget, std::size_t bytes) {
 
 unsigned char* allocateBlock(std::size_t size) {
     unsigned char* block = nullptr;
-    const bool mapped = size >= kMapFrom;
-    if (mapped) {
-        void* at = mmap(nullptr, size + kHeader, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        block = at == MAP_FAILED ? nullptr : static_cast<unsigned char*>(at);
+    std::size_t mapped = 0;
+    if (size >= kMapFrom) {
+        // A kept mapping of about the size (a page's group bitmap comes back at the same size), else a new one.
+        {
+            auto& kept = freeBlocks();
+            std::lock_guard lock(kept.mutex);
+            for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
+                if (it->second < size + kHeader || it->second > (size + kHeader) * 5 / 4) continue;
+                block = it->first;
+                mapped = it->second;
+                kept.bytes -= mapped;
+                kept.blocks.erase(it);
+                break;
+            }
+        }
+        if (!block) {
+            mapped = size + kHeader;
+            void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            block = at == MAP_FAILED ? nullptr : static_cast<unsigned char*>(at);
+        }
     } else {
         block = static_cast<unsigned char*>(std::malloc(size + kHeader));
     }
     if (!block) return nullptr;
     reinterpret_cast<std::size_t*>(block)[0] = size;
-    reinterpret_cast<std::size_t*>(block)[1] = mapped ? 1 : 0;
+    reinterpret_cast<std::size_t*>(block)[1] = mapped;
     return block + kHeader;
 }
 
 void releaseBlock(unsigned char* at) {
     unsigned char* block = at - kHeader;
-    const std::size_t size = reinterpret_cast<std::size_t*>(block)[0];
-    if (reinterpret_cast<std::size_t*>(block)[1])
-        munmap(block, size + kHeader);
-    else
-        std::free(block);
+    const std::size_t mapped = reinterpret_cast<std::size_t*>(block)[1];
+    if (!mapped) return std::free(block);
+    {
+        auto& kept = freeBlocks();
+        std::lock_guard lock(kept.mutex);
+        if (kept.bytes + mapped <= kKeptBlockBytes) {
+            kept.blocks.emplace_back(block, mapped);
+            kept.bytes += mapped;
+            return;
+        }
+    }
+    munmap(block, mapped);
 }
 
 std::size_t blockSize(const void* at) {
     return reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(at) - kHeader)[0];
+}
+
+bool blockMapped(const void* at) {
+    return reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(at) - kHeader)[1] != 0;
 }
 
 void* budgetMalloc(void* user, std::size_t size) {
@@ -105,7 +146,8 @@ void* budgetMalloc(void* user, std::size_t size) {
 
 void budgetFree(void* user, void* at) {
     if (!at) return;
-    static_cast<Budget*>(user)->used.fetch_sub(blockSize(at));
+    auto& budget = *static_cast<Budget*>(user);
+    budget.used.fetch_sub(blockSize(at));
     releaseBlock(static_cast<unsigned char*>(at));
 }
 
@@ -113,10 +155,9 @@ void* budgetRealloc(void* user, void* at, std::size_t size) {
     if (!at) return budgetMalloc(user, size);
     auto& budget = *static_cast<Budget*>(user);
     const std::size_t old = blockSize(at);
-    const bool wasMapped = old >= kMapFrom, mapped = size >= kMapFrom;
     if (size > old && !take(budget, size - old)) return nullptr;
     unsigned char* moved = nullptr;
-    if (!wasMapped && !mapped) {
+    if (!blockMapped(at) && size < kMapFrom) {
         auto* block =
             static_cast<unsigned char*>(std::realloc(static_cast<unsigned char*>(at) - kHeader, size + kHeader));
         if (block) {
