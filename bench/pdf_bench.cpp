@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -337,8 +338,13 @@ int readLongArticle() {
     long first = 0, most = 0;
     int turns = 0;
     const auto begun = std::chrono::steady_clock::now();
-    std::vector<double> turnMs;
+    std::vector<double> turnMs, turnCpuMs;
     int notDrawnAhead = 0;
+    auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
     auto idle = [] {
         while (PdfPageDrawer::shared().pendingCount() || PdfThumbQueue::shared().pendingCount()) {
             RunLoop::main().runPending();
@@ -350,6 +356,7 @@ int readLongArticle() {
         // The turn's work on the main thread: the views the viewer keeps made for pages new to it (the
         // shown page's first), the page bar's thumbnail asked for, and the frame showing the page.
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         std::vector<int> made;
         for (int n = std::max(1, page - 1); n <= std::min(kLongPages, page + 1); ++n) {
             if (views.count(n)) continue;
@@ -368,6 +375,7 @@ int readLongArticle() {
         root->addSubview(views[page]);
         Renderer::renderView(*root, {320, 568}, 2);
         turnMs.push_back(msSince(start));
+        turnCpuMs.push_back(threadCpuMs() - cpuStart);
         // The reader reads the page meanwhile: its neighbours get drawn ahead, its thumbnail made.
         idle();
         Renderer::renderView(*root, {320, 568}, 2);
@@ -395,15 +403,23 @@ int readLongArticle() {
         if (it->is_regular_file(ec)) stored += it->file_size(ec);
     const bool earlierPruned = !fs::exists(earlier + "/0-64x84.png");
     // The first turn (the page's first drawing, the file opened) is the document's opening, not a turn.
-    std::vector<double> turnsOnly(turnMs.begin() + 1, turnMs.end());
-    std::sort(turnsOnly.begin(), turnsOnly.end());
-    const double median = turnsOnly.empty() ? 0 : turnsOnly[turnsOnly.size() / 2];
-    const double slowest = turnsOnly.empty() ? 0 : turnsOnly.back();
+    auto sorted = [](std::vector<double> all) {
+        if (!all.empty()) all.erase(all.begin());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto wall = sorted(turnMs), cpu = sorted(turnCpuMs);
+    auto at = [](const std::vector<double>& all, double share) {
+        return all.empty() ? 0 : all[std::min(all.size() - 1, std::size_t(double(all.size()) * share))];
+    };
+    const double median = at(wall, 0.5), p99 = at(wall, 0.99), slowest = wall.empty() ? 0 : wall.back();
+    const double cpuSlowest = cpu.empty() ? 0 : cpu.back();
     std::printf(
         "read300 turns=%d seconds=%.1f first_kib=%ld most_kib=%ld last_kib=%ld disk_kib=%ju pruned=%d "
-        "memory_previews_kib=%zu turn_median_ms=%.3f turn_max_ms=%.3f not_drawn_ahead=%d\n",
+        "memory_previews_kib=%zu turn_median_ms=%.3f turn_p99_ms=%.3f turn_max_ms=%.3f turn_cpu_max_ms=%.3f "
+        "not_drawn_ahead=%d\n",
         turns, seconds, first, most, last, stored / 1024, earlierPruned ? 1 : 0, PdfThumbCache::shared().bytes() / 1024,
-        median, slowest, notDrawnAhead);
+        median, p99, slowest, cpuSlowest, notDrawnAhead);
     return 0;
 }
 
@@ -433,7 +449,9 @@ void BM_Read300PagesBackAndForth(benchmark::State& state) {
     state.counters["previews_on_disk_MiB"] = figures["disk_kib"] / 1024;
     state.counters["disk_pruned"] = figures["pruned"];
     state.counters["turn_main_median_ms"] = figures["turn_median_ms"];
+    state.counters["turn_main_p99_ms"] = figures["turn_p99_ms"];
     state.counters["turn_main_max_ms"] = figures["turn_max_ms"];
+    state.counters["turn_main_cpu_max_ms"] = figures["turn_cpu_max_ms"];
     state.counters["turns_not_drawn_ahead"] = figures["not_drawn_ahead"];
 }
 BENCHMARK(BM_Read300PagesBackAndForth)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -519,6 +537,15 @@ void printRatios(const RatioReporter& reporter) {
             counter(read, "bound_MiB"), counter(read, "within_bound") > 0 ? "within" : "BEYOND",
             counter(read, "rss_last_MiB"), counter(read, "previews_on_disk_MiB"),
             double(PdfThumbCache::kDiskBytes) / (1 << 20), counter(read, "disk_pruned") > 0 ? "pruned" : "not pruned");
+    if (counter(read, "turns") > 0)
+        std::printf(
+            "  page turn on the main thread (views made, drawing ahead started, the frame): median %.2f ms, "
+            "99th percentile %.2f ms = %.2fx the 16.7 ms frame, slowest %.2f ms (the main thread's own CPU "
+            "time at most %.2f ms = %.2fx); turns to a page not drawn ahead: %d\n",
+            counter(read, "turn_main_median_ms"), counter(read, "turn_main_p99_ms"),
+            counter(read, "turn_main_p99_ms") / kFrameMs, counter(read, "turn_main_max_ms"),
+            counter(read, "turn_main_cpu_max_ms"), counter(read, "turn_main_cpu_max_ms") / kFrameMs,
+            int(counter(read, "turns_not_drawn_ahead")));
 }
 
 }  // namespace
