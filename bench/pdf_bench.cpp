@@ -47,7 +47,9 @@
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/pdf/PdfThumbView.h"
+#include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
 #include "stand-in/SampleFullTexts.h"
 
 extern char** environ;
@@ -352,6 +354,21 @@ int readLongArticle() {
         }
         RunLoop::main().runPending();
     };
+    // The window's frame, drawn into its kept surface as the host draws it.
+    Surface window = Surface::create(640, 1136);
+    auto drawFrame = [&] {
+        cairo_t* cr = cairo_create(window.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, 2, 2);
+        {
+            GraphicsContext context(cr);
+            Renderer::drawViewTree(context, *root);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(window.get());
+    };
     auto show = [&](int page) {
         // The turn's work on the main thread: the views the viewer keeps made for pages new to it (the
         // shown page's first), the page bar's thumbnail asked for, and the frame showing the page.
@@ -373,12 +390,12 @@ int readLongArticle() {
             barThumb->showImage(image);
         if (turns > 0 && !views[page]->contentPage()->hasBitmap()) ++notDrawnAhead;
         root->addSubview(views[page]);
-        Renderer::renderView(*root, {320, 568}, 2);
+        drawFrame();
         turnMs.push_back(msSince(start));
         turnCpuMs.push_back(threadCpuMs() - cpuStart);
         // The reader reads the page meanwhile: its neighbours get drawn ahead, its thumbnail made.
         idle();
-        Renderer::renderView(*root, {320, 568}, 2);
+        drawFrame();
         views[page]->removeFromSuperview();
         ++turns;
     };
