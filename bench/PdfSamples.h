@@ -146,18 +146,18 @@ inline bool writeTypesetPage(const std::filesystem::path& target) {
     return writePdf(target, objects);
 }
 
-// A JPEG photograph of w x h pixels: smooth shading with fine grain.
-inline std::string photograph(int w, int h) {
+// A JPEG photograph of w x h pixels: smooth shading with fine grain (its own for each seed).
+inline std::string photograph(int w, int h, unsigned seed = 5) {
     std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-    unsigned seed = 5;
+    const double phase = seed * 0.7;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             seed = seed * 1103515245u + 12345u;
             const int noise = int((seed >> 16) % 20);
             auto clamp = [](double v) { return (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v); };
             unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
-            p[0] = clamp(130 + 90 * std::sin(x * 0.004) + noise);
-            p[1] = clamp(110 + 70 * std::cos(y * 0.005) + noise);
+            p[0] = clamp(130 + 90 * std::sin(x * 0.004 + phase) + noise);
+            p[1] = clamp(110 + 70 * std::cos(y * 0.005 + phase) + noise);
             p[2] = clamp(140 + 50 * std::sin((x + y) * 0.003) + noise);
         }
     }
@@ -198,6 +198,35 @@ inline bool writePhotoPage(const std::filesystem::path& target) {
                                     jpeg),
                              stream("", content),
                              "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"});
+}
+
+// A long article: pages of text, each with a figure of its own (a distinct 600 x 400 JPEG), so that no
+// two pages share a decoded picture.
+inline bool writeLongArticle(const std::filesystem::path& target, int pages) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding "
+                                        "/WinAnsiEncoding >>"};
+    std::string kids;
+    for (int page = 1; page <= pages; ++page) {
+        const int first = int(objects.size()) + 1;  // the page, its figure, its content
+        kids += std::to_string(first) + " 0 R ";
+        std::string content = "BT /F1 9 Tf 11 TL 1 0 0 1 56 780 Tm";
+        for (int line = 0; line < 24; ++line)
+            content += " (Page " + std::to_string(page) + ", line " + std::to_string(line + 1) +
+                       ": outcomes of the cohort were compared at twelve months across the sites.) '";
+        content += " ET q 480 0 0 320 56 140 cm /Fig Do Q";
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 3 "
+            "0 R >> /XObject << /Fig " +
+            std::to_string(first + 1) + " 0 R >> >> /Contents " + std::to_string(first + 2) + " 0 R >>");
+        objects.push_back(
+            stream("/Type /XObject /Subtype /Image /Width 600 /Height 400 /ColorSpace /DeviceRGB "
+                   "/BitsPerComponent 8 /Filter /DCTDecode",
+                   photograph(600, 400, unsigned(page))));
+        objects.push_back(stream("", content));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return writePdf(target, objects);
 }
 
 }  // namespace benchpdf

@@ -3,27 +3,35 @@
 // fonts), figures, and one 2400 x 3200 JPEG photograph:
 // - whole processes: the kit's own small drawing program (pdf_draw_mupdf, pdf_draw_poppler), mutool
 //   and pdftocairo, each started directly (no shell) and waited for, each opening the file and writing
-//   a PNG;
-// - in process, the kit with each library: a page drawn from a freshly opened file, and drawn again
-//   from the file kept open; the same through MuPDF's library used directly, as mutool draw uses it;
+//   a PNG; the programs take turns in every iteration, so each ratio is measured under the same load;
+// - in process, the kit with each library and MuPDF's library used directly (as mutool draw uses it),
+//   taking turns likewise: a page drawn from a freshly opened file, and drawn again from the file kept
+//   open (the kit from its kept display list, the library from one kept too);
 // - in process: the viewer's work on a page already shown (its frame with the kept bitmap, while
 //   zooming settles and while it moves) against the 16.7 ms frame;
-// - reading 300 pages through page views and their previews: the resident memory after the first page
-//   and after the last.
-// The ratios are printed at the end.
+// - reading a 300-page article with a figure of its own on every page back and forth, as the viewer
+//   does, in a process of its own, the stored previews starting at their cap: the resident memory after
+//   the first page, at most and at the end, against 1.5x the first plus the caches' byte caps.
+// The ratios are printed at the end, with the load average.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/PdfSamples.h"
@@ -35,9 +43,13 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfContentView.h"
 #include "platform/pdf/PdfFile.h"
+#include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/pdf/PdfThumbView.h"
+#include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
 #include "stand-in/SampleFullTexts.h"
 
 extern char** environ;
@@ -114,108 +126,157 @@ bool runProcess(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void processRuns(benchmark::State& state, const std::vector<std::string>& args) {
-    if (args.front().empty()) return state.SkipWithError("not built");
-    if (!onPath(args.front()) && !fs::exists(args.front())) return state.SkipWithError("not installed");
+// Starts the program with arguments and returns what it wrote to its output.
+std::string runCapturing(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; started == 0 && (n = read(fds[0], buffer, sizeof buffer)) != 0;)
+        if (n > 0) out.append(buffer, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (started == 0)
+        while (waitpid(pid, &status, 0) < 0) {
+        }
+    return out;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whole processes, taking turns in every iteration so that each program meets the same load: the kit's
+// drawing program with each library, mutool draw and pdftocairo, each opening the file, drawing page 1
+// at the pixel size and writing a PNG. Counters: each program's milliseconds per run. Argument: the page.
+void processesInTurn(benchmark::State& state, int w, int h) {
+    const int kind = int(state.range(0));
+    const auto [pw, ph] = fitted(kind, w, h);
+    const std::string size[2] = {std::to_string(pw), std::to_string(ph)};
+    std::vector<std::pair<std::string, std::vector<std::string>>> programs;
+    for (int engine = 0; engine < 2; ++engine)
+        if (*kDrawPrograms[engine] && fs::exists(kDrawPrograms[engine]))
+            programs.push_back(
+                {std::string("kit_") + kEngines[engine],
+                 {kDrawPrograms[engine], sample(kind), "1", size[0], size[1], (folder() / "kit.png").string()}});
+    if (onPath("mutool"))
+        programs.push_back({"mutool",
+                            {"mutool", "draw", "-q", "-o", (folder() / "mupdf.png").string(), "-w", size[0], "-h",
+                             size[1], sample(kind), "1"}});
+    if (onPath("pdftocairo"))
+        programs.push_back({"pdftocairo",
+                            {"pdftocairo", "-png", "-singlefile", "-f", "1", "-l", "1", "-scale-to-x", size[0],
+                             "-scale-to-y", size[1], sample(kind), (folder() / "poppler").string()}});
+    if (programs.empty()) return state.SkipWithError("nothing to run");
+    std::vector<double> total(programs.size(), 0);
     for (auto _ : state) {
-        if (!runProcess(args)) return state.SkipWithError("the program failed");
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!runProcess(programs[i].second)) return state.SkipWithError((programs[i].first + " failed").c_str());
+            total[i] += msSince(start);
+        }
     }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        state.counters[programs[i].first + "_ms"] = total[i] / double(state.iterations());
 }
 
-// Whole processes: open the file, draw page 1 at the pixel size, write a PNG. Argument 1 of the kit's:
-// the library.
-void kitProcess(benchmark::State& state, int w, int h) {
-    const int kind = int(state.range(0));
-    const auto [pw, ph] = fitted(kind, w, h);
-    processRuns(state, {kDrawPrograms[state.range(1)], sample(kind), "1", std::to_string(pw), std::to_string(ph),
-                        (folder() / "kit.png").string()});
+void BM_Page_Processes(benchmark::State& s) {
+    processesInTurn(s, kViewerWidth, kViewerHeight);
 }
+void BM_Thumb_Processes(benchmark::State& s) {
+    processesInTurn(s, kThumbWidth, kThumbHeight);
+}
+BENCHMARK(BM_Page_Processes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumb_Processes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void mutoolProcess(benchmark::State& state, int w, int h) {
-    const int kind = int(state.range(0));
-    const auto [pw, ph] = fitted(kind, w, h);
-    processRuns(state, {"mutool", "draw", "-q", "-o", (folder() / "mupdf.png").string(), "-w", std::to_string(pw), "-h",
-                        std::to_string(ph), sample(kind), "1"});
-}
-
-void popplerProcess(benchmark::State& state, int w, int h) {
-    const int kind = int(state.range(0));
-    const auto [pw, ph] = fitted(kind, w, h);
-    processRuns(state, {"pdftocairo", "-png", "-singlefile", "-f", "1", "-l", "1", "-scale-to-x", std::to_string(pw),
-                        "-scale-to-y", std::to_string(ph), sample(kind), (folder() / "poppler").string()});
-}
-
-void BM_Page_KitProcess(benchmark::State& s) {
-    kitProcess(s, kViewerWidth, kViewerHeight);
-}
-void BM_Page_MutoolProcess(benchmark::State& s) {
-    mutoolProcess(s, kViewerWidth, kViewerHeight);
-}
-void BM_Page_PdftocairoProcess(benchmark::State& s) {
-    popplerProcess(s, kViewerWidth, kViewerHeight);
-}
-void BM_Thumb_KitProcess(benchmark::State& s) {
-    kitProcess(s, kThumbWidth, kThumbHeight);
-}
-void BM_Thumb_MutoolProcess(benchmark::State& s) {
-    mutoolProcess(s, kThumbWidth, kThumbHeight);
-}
-void BM_Thumb_PdftocairoProcess(benchmark::State& s) {
-    popplerProcess(s, kThumbWidth, kThumbHeight);
-}
-
-// Argument 0: the page (text, typeset, figures, photo); argument 1 of the kit's: 0 MuPDF, 1 poppler.
-BENCHMARK(BM_Page_KitProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_MutoolProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Page_PdftocairoProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_KitProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_MutoolProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Thumb_PdftocairoProcess)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-
-// In process, page 1 at the viewer's size: argument 2 is 0 for a file opened afresh each time (a
-// page's first drawing), 1 for the file kept open (drawn again: a zoom, a preview).
-void BM_Page_KitRender(benchmark::State& state) {
-    const int kind = int(state.range(0));
-    const char* engine = kEngines[state.range(1)];
-    const bool kept = state.range(2) == 1;
-    auto file = PdfFile::openWithEngine(engine, sample(kind));
-    if (!file) return state.SkipWithError("sample not readable");
-    const auto [pw, ph] = fitted(kind, kViewerWidth, kViewerHeight);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
-    for (auto _ : state) {
-        if (!kept) file = PdfFile::openWithEngine(engine, sample(kind));
-        cairo_t* cr = cairo_create(surface);
-        file->render(cr, 1, {0, 0, float(pw), float(ph)});
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
-    cairo_surface_destroy(surface);
-}
-BENCHMARK(BM_Page_KitRender)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-#ifdef PAPERLARK_BENCH_MUPDF_BARE
-// The same in process through MuPDF's library used directly, as mutool draw draws a page: argument 1
-// as the kit's argument 2.
-void BM_Page_MupdfLibrary(benchmark::State& state) {
+// In process, page 1 at the viewer's size, taking turns in every iteration: the kit with MuPDF, the kit
+// with poppler, and MuPDF's library used directly as mutool draw uses it. Argument 1: 0 for a file
+// opened afresh each time (a page's first drawing), 1 for the file kept open, drawn again (a zoom, a
+// preview): the kit then draws from the page's kept display list, and so does the library (kept too,
+// like with like). Counters: each one's milliseconds per drawing.
+void BM_Page_InProcess(benchmark::State& state) {
     const int kind = int(state.range(0));
     const bool kept = state.range(1) == 1;
     const auto [pw, ph] = fitted(kind, kViewerWidth, kViewerHeight);
+    std::shared_ptr<PdfFile> files[2];
+    for (int engine = 0; engine < 2; ++engine) files[engine] = PdfFile::openWithEngine(kEngines[engine], sample(kind));
+    if (!files[0] && !files[1]) return state.SkipWithError("sample not readable");
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
     benchmupdf::Document* document = benchmupdf::open(sample(kind).c_str());
-    if (!document) return state.SkipWithError("sample not readable");
+#endif
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    if (kept) {
+        // Drawn before, untimed: the kit keeps a page's display list from its second drawing, the
+        // library from its first.
+        for (int time = 0; time < 2; ++time) {
+            for (auto& file : files) {
+                if (!file) continue;
+                cairo_t* cr = cairo_create(surface);
+                file->render(cr, 1, {0, 0, float(pw), float(ph)});
+                cairo_destroy(cr);
+            }
+        }
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+        if (document) benchmupdf::drawKept(document, 1, pw, ph);
+#endif
+    }
+    double total[3] = {0, 0, 0};
     for (auto _ : state) {
+        for (int engine = 0; engine < 2; ++engine) {
+            if (!files[engine]) continue;
+            const auto start = std::chrono::steady_clock::now();
+            if (!kept) files[engine] = PdfFile::openWithEngine(kEngines[engine], sample(kind));
+            cairo_t* cr = cairo_create(surface);
+            files[engine]->render(cr, 1, {0, 0, float(pw), float(ph)});
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            total[engine] += msSince(start);
+        }
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+        const auto start = std::chrono::steady_clock::now();
         if (!kept) {
             benchmupdf::close(document);
             document = benchmupdf::open(sample(kind).c_str());
         }
-        if (!document || !benchmupdf::draw(document, 1, pw, ph)) {
+        if (!document || !(kept ? benchmupdf::drawKept(document, 1, pw, ph) : benchmupdf::draw(document, 1, pw, ph))) {
             state.SkipWithError("the library failed");
             break;
         }
-    }
-    benchmupdf::close(document);
-}
-BENCHMARK(BM_Page_MupdfLibrary)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+        total[2] += msSince(start);
 #endif
+    }
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+    benchmupdf::close(document);
+#endif
+    cairo_surface_destroy(surface);
+    const double n = double(state.iterations());
+    if (files[0]) state.counters["kit_mupdf_ms"] = total[0] / n;
+    if (files[1]) state.counters["kit_poppler_ms"] = total[1] / n;
+    if (total[2] > 0) state.counters["library_ms"] = total[2] / n;
+}
+BENCHMARK(BM_Page_InProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Runs the main loop until the page's drawing (in the background) has come.
+bool waitDrawn(const PdfContentPage& page, double seconds = 30) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!page.hasBitmap() || page.isDrawing()) {
+        RunLoop::main().runPending();
+        if (msSince(start) > seconds * 1000) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
 
 // The viewer's frame once its page has been drawn. Argument 1: 0 still, 1 while a zoom settles, 2
 // while the page moves.
@@ -226,7 +287,8 @@ void BM_ViewerFrame(benchmark::State& state) {
     auto view = PdfContentView::create(root->bounds(), sample(int(state.range(0))), 1, {});
     if (!view) return state.SkipWithError("sample not readable");
     root->addSubview(view);
-    Renderer::renderView(*root, {320, 568}, 2);  // the page's first frame
+    Renderer::renderView(*root, {320, 568}, 2);  // the page's first frame, its drawing started
+    if (!waitDrawn(*view->contentPage())) return state.SkipWithError("the page was not drawn");
     const int mode = int(state.range(1));
     if (mode == 1) view->zoomIncrement();  // settles only when the clock moves, which it does not here
     float x = 0;
@@ -247,75 +309,204 @@ long residentKiB() {
     return 0;
 }
 
-// Reading a 300-page document page by page: the shown page and its neighbours have page views with
-// previews asked for, as the viewer keeps them; each turn draws a frame.
-void BM_Read300Pages(benchmark::State& state) {
+constexpr int kLongPages = 300;
+constexpr int kLaps = 6;  // forward and back, three times
+
+// Reading a 300-page article back and forth (each page with a figure of its own), as the viewer reads
+// it: the shown page and its neighbours have page views, drawn ahead when made, the shown page first;
+// the page bar asks for the shown page's thumbnail (32 x 42 points); each turn draws a frame and waits
+// for the shown page's drawing. The previews on disk start full (earlier reading of other documents up
+// to the cap), so every new one prunes. Prints the resident memory after the first page, the most after
+// it and at the end. Runs in a process of its own (see main).
+int readLongArticle() {
     const fs::path sandbox = folder() / "sandbox";
     Sandbox::setRoot(sandbox.string());
     const std::string path = (folder() / "long.pdf").string();
-    if (!fs::exists(path)) standin::SampleFullTexts::writePictureHeavy(path, 300);
-    long first = 0, last = 0;
-    for (auto _ : state) {
-        RunLoop::reset(true);
-        auto root = View::create({0, 0, 320, 568});
-        std::map<int, std::shared_ptr<PdfContentView>> views;
-        for (int page = 1; page <= 300; ++page) {
-            for (int n = std::max(1, page - 1); n <= std::min(300, page + 1); ++n) {
-                if (views.count(n)) continue;
-                auto view = PdfContentView::create(root->bounds(), path, n, {});
-                view->showPageThumb(path, n, {}, "bench-300");
-                views[n] = view;
-            }
-            for (auto it = views.begin(); it != views.end();)
-                it = it->first < page - 1 || it->first > page + 1 ? views.erase(it) : std::next(it);
-            root->addSubview(views[page]);
-            Renderer::renderView(*root, {320, 568}, 2);
-            views[page]->removeFromSuperview();
-            RunLoop::main().runPending();
-            if (page == 1) first = residentKiB();
-        }
-        PdfThumbQueue::shared().cancelAllOperations();
-        BackgroundThreads::waitAll(30);
-        RunLoop::main().runPending();
-        last = residentKiB();
+    if (!fs::exists(path) && !benchpdf::writeLongArticle(path, kLongPages)) return 1;
+    // Earlier reading: stored previews of another document up to the cap, older than what comes.
+    const std::string earlier = PdfThumbCache::thumbCachePathForGUID("earlier");
+    Sandbox::ensureDirectory(earlier);
+    const std::string filler(256 * 1024, 'x');
+    for (std::uintmax_t bytes = 0; bytes < PdfThumbCache::kDiskBytes; bytes += filler.size()) {
+        const std::string name = earlier + "/" + std::to_string(bytes / filler.size()) + "-64x84.png";
+        std::ofstream(name, std::ios::binary) << filler;
+        fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
-    state.counters["rss_first_MiB"] = double(first) / 1024;
-    state.counters["rss_last_MiB"] = double(last) / 1024;
+    RunLoop::reset(false);
+    auto root = View::create({0, 0, 320, 568});
+    auto barThumb = PdfThumbView::create({0, 0, 32, 42});
+    const std::string guid = "bench-300";
+    std::map<int, std::shared_ptr<PdfContentView>> views;
+    long first = 0, most = 0;
+    int turns = 0;
+    const auto begun = std::chrono::steady_clock::now();
+    std::vector<double> turnMs, turnCpuMs;
+    int notDrawnAhead = 0;
+    auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    auto idle = [] {
+        while (PdfPageDrawer::shared().pendingCount() || PdfThumbQueue::shared().pendingCount()) {
+            RunLoop::main().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        RunLoop::main().runPending();
+    };
+    // The window's frame, drawn into its kept surface as the host draws it.
+    Surface window = Surface::create(640, 1136);
+    auto drawFrame = [&] {
+        cairo_t* cr = cairo_create(window.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, 2, 2);
+        {
+            GraphicsContext context(cr);
+            Renderer::drawViewTree(context, *root);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(window.get());
+    };
+    auto show = [&](int page) {
+        // The turn's work on the main thread: the views the viewer keeps made for pages new to it (the
+        // shown page's first), the page bar's thumbnail asked for, and the frame showing the page.
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        std::vector<int> made;
+        for (int n = std::max(1, page - 1); n <= std::min(kLongPages, page + 1); ++n) {
+            if (views.count(n)) continue;
+            views[n] = PdfContentView::create(root->bounds(), path, n, {});
+            made.push_back(n);
+        }
+        std::sort(made.begin(), made.end(), [page](int a, int b) { return (a == page) > (b == page); });
+        for (int n : made) views[n]->showPageThumb(path, n, {}, guid);
+        for (auto it = views.begin(); it != views.end();)
+            it = it->first < page - 1 || it->first > page + 1 ? views.erase(it) : std::next(it);
+        barThumb->reuse();
+        if (auto image = PdfThumbCache::shared().thumbRequest(
+                PdfThumbRequest::make(barThumb, path, {}, guid, page, {32, 42}), false))
+            barThumb->showImage(image);
+        if (turns > 0 && !views[page]->contentPage()->hasBitmap()) ++notDrawnAhead;
+        root->addSubview(views[page]);
+        drawFrame();
+        turnMs.push_back(msSince(start));
+        turnCpuMs.push_back(threadCpuMs() - cpuStart);
+        // The reader reads the page meanwhile: its neighbours get drawn ahead, its thumbnail made.
+        idle();
+        drawFrame();
+        views[page]->removeFromSuperview();
+        ++turns;
+    };
+    for (int lap = 0; lap < kLaps; ++lap) {
+        for (int i = 1; i <= kLongPages; ++i) {
+            show(lap % 2 == 0 ? i : kLongPages + 1 - i);
+            // After the first page, with its neighbours drawn and its thumbnail made.
+            if (lap == 0 && i == 1) first = residentKiB();
+            most = std::max(most, residentKiB());
+        }
+    }
+    const double seconds = msSince(begun) / 1000;
+    views.clear();
+    idle();
+    BackgroundThreads::waitAll(30);
+    RunLoop::main().runPending();
+    const long last = residentKiB();
     std::error_code ec;
     std::uintmax_t stored = 0;
-    for (fs::recursive_directory_iterator it(PdfThumbCache::thumbCachePathForGUID("bench-300"), ec), end;
-         !ec && it != end; it.increment(ec))
+    for (fs::recursive_directory_iterator it(Sandbox::caches() + "/PdfThumbs", ec), end; !ec && it != end;
+         it.increment(ec))
         if (it->is_regular_file(ec)) stored += it->file_size(ec);
-    state.counters["previews_on_disk_MiB"] = double(stored) / (1 << 20);
-    state.counters["previews_in_memory_MiB"] = double(PdfThumbCache::shared().bytes()) / (1 << 20);
+    const bool earlierPruned = !fs::exists(earlier + "/0-64x84.png");
+    // The first turn (the page's first drawing, the file opened) is the document's opening, not a turn.
+    auto sorted = [](std::vector<double> all) {
+        if (!all.empty()) all.erase(all.begin());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto wall = sorted(turnMs), cpu = sorted(turnCpuMs);
+    auto at = [](const std::vector<double>& all, double share) {
+        return all.empty() ? 0 : all[std::min(all.size() - 1, std::size_t(double(all.size()) * share))];
+    };
+    const double median = at(wall, 0.5), p99 = at(wall, 0.99), slowest = wall.empty() ? 0 : wall.back();
+    const double cpuSlowest = cpu.empty() ? 0 : cpu.back();
+    std::printf(
+        "read300 turns=%d seconds=%.1f first_kib=%ld most_kib=%ld last_kib=%ld disk_kib=%ju pruned=%d "
+        "memory_previews_kib=%zu turn_median_ms=%.3f turn_p99_ms=%.3f turn_max_ms=%.3f turn_cpu_max_ms=%.3f "
+        "not_drawn_ahead=%d\n",
+        turns, seconds, first, most, last, stored / 1024, earlierPruned ? 1 : 0, PdfThumbCache::shared().bytes() / 1024,
+        median, p99, slowest, cpuSlowest, notDrawnAhead);
+    return 0;
 }
-BENCHMARK(BM_Read300Pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reading above in a fresh process (nothing else has grown this one first), its figures as counters:
+// the most resident memory against 1.5x the first page's figure plus the caches' byte caps (previews in
+// memory, the library's store of decoded pictures).
+void BM_Read300PagesBackAndForth(benchmark::State& state) {
+    std::map<std::string, double> figures;
+    for (auto _ : state) {
+        const std::string out = runCapturing({"/proc/self/exe", "--read-long-article"});
+        std::size_t at = out.find("read300 ");
+        if (at == std::string::npos) return state.SkipWithError("the reading process failed");
+        std::istringstream words(out.substr(at + 8));
+        std::string word;
+        while (words >> word)
+            if (auto eq = word.find('='); eq != std::string::npos)
+                figures[word.substr(0, eq)] = std::atof(word.c_str() + eq + 1);
+    }
+    const double caps = double(PdfThumbCache::kMemoryBytes + PdfFile::kStoreBytes) / 1024;
+    const double bound = 1.5 * figures["first_kib"] + caps;
+    state.counters["turns"] = figures["turns"];
+    state.counters["rss_first_MiB"] = figures["first_kib"] / 1024;
+    state.counters["rss_most_MiB"] = figures["most_kib"] / 1024;
+    state.counters["rss_last_MiB"] = figures["last_kib"] / 1024;
+    state.counters["bound_MiB"] = bound / 1024;
+    state.counters["within_bound"] = figures["most_kib"] <= bound ? 1 : 0;
+    state.counters["previews_on_disk_MiB"] = figures["disk_kib"] / 1024;
+    state.counters["disk_pruned"] = figures["pruned"];
+    state.counters["turn_main_median_ms"] = figures["turn_median_ms"];
+    state.counters["turn_main_p99_ms"] = figures["turn_p99_ms"];
+    state.counters["turn_main_max_ms"] = figures["turn_max_ms"];
+    state.counters["turn_main_cpu_max_ms"] = figures["turn_cpu_max_ms"];
+    state.counters["turns_not_drawn_ahead"] = figures["not_drawn_ahead"];
+}
+BENCHMARK(BM_Read300PagesBackAndForth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
+    std::map<std::string, std::map<std::string, double>> counters;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.error_message.empty()) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (!run.error_message.empty()) continue;
+            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [key, value] : run.counters) counters[run.benchmark_name()][key] = value.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
 void printRatios(const RatioReporter& reporter) {
-    auto get = [&](const std::string& name) {
-        auto it = reporter.ms.find(name);
-        return it == reporter.ms.end() ? 0.0 : it->second;
+    auto counter = [&](const std::string& name, const std::string& key) {
+        auto run = reporter.counters.find(name);
+        if (run == reporter.counters.end()) return 0.0;
+        auto it = run->second.find(key);
+        return it == run->second.end() ? 0.0 : it->second;
     };
-    std::printf("\nRatios (same pages, same pixel sizes, same basis; the kit draws with %s by default):\n",
-                PdfFile::defaultEngine());
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = 0;
+    std::printf(
+        "\nRatios (same pages, same pixel sizes, programs taking turns in each iteration; the kit draws "
+        "with %s by default; load average now %.2f %.2f %.2f):\n",
+        PdfFile::defaultEngine(), load[0], load[1], load[2]);
     for (const char* what : {"Page", "Thumb"}) {
         for (int kind = 0; kind < kKindCount; ++kind) {
-            const std::string arg = "/" + std::to_string(kind);
-            const double mu = get(std::string("BM_") + what + "_MutoolProcess" + arg);
-            const double pc = get(std::string("BM_") + what + "_PdftocairoProcess" + arg);
+            const std::string name = std::string("BM_") + what + "_Processes/" + std::to_string(kind);
+            const double mu = counter(name, "mutool_ms"), pc = counter(name, "pdftocairo_ms");
             for (int engine = 0; engine < 2; ++engine) {
-                const double kit = get(std::string("BM_") + what + "_KitProcess" + arg + "/" + std::to_string(engine));
+                const double kit = counter(name, std::string("kit_") + kEngines[engine] + "_ms");
                 if (kit > 0 && mu > 0 && pc > 0)
                     std::printf("  %-5s %-8s whole process  kit (%-7s) / mutool draw = %.2fx   / pdftocairo = %.2fx\n",
                                 what, kKinds[kind], kEngines[engine], kit / mu, kit / pc);
@@ -324,40 +515,66 @@ void printRatios(const RatioReporter& reporter) {
     }
     for (int kind = 0; kind < kKindCount; ++kind) {
         for (int kept = 0; kept < 2; ++kept) {
-            const std::string arg = "/" + std::to_string(kind);
-            const double mu = get("BM_Page_KitRender" + arg + "/0/" + std::to_string(kept));
-            const double po = get("BM_Page_KitRender" + arg + "/1/" + std::to_string(kept));
+            const std::string name = "BM_Page_InProcess/" + std::to_string(kind) + "/" + std::to_string(kept);
+            const double mu = counter(name, "kit_mupdf_ms"), po = counter(name, "kit_poppler_ms");
+            const double library = counter(name, "library_ms");
+            const char* basis = kept ? "drawn again" : "file opened";
             if (mu > 0 && po > 0)
-                std::printf("  Page  %-8s in process, %-12s mupdf %.2f ms  poppler %.2f ms  mupdf / poppler = %.2fx\n",
-                            kKinds[kind], kept ? "file kept" : "file opened", mu, po, mu / po);
-        }
-    }
-    for (int kind = 0; kind < kKindCount; ++kind) {
-        for (int kept = 0; kept < 2; ++kept) {
-            const std::string arg = "/" + std::to_string(kind) + "/" + std::to_string(kept);
-            const double kit = get("BM_Page_KitRender/" + std::to_string(kind) + "/0/" + std::to_string(kept));
-            const double library = get("BM_Page_MupdfLibrary" + arg);
-            if (kit > 0 && library > 0)
                 std::printf(
-                    "  Page  %-8s in process, %-12s kit (mupdf) %.2f ms  MuPDF's library as mutool draw "
-                    "%.2f ms  kit / library = %.2fx\n",
-                    kKinds[kind], kept ? "file kept" : "file opened", kit, library, kit / library);
+                    "  Page  %-8s in process, %-12s kit: mupdf %.2f ms  poppler %.2f ms  mupdf / poppler = "
+                    "%.2fx\n",
+                    kKinds[kind], basis, mu, po, mu / po);
+            if (mu > 0 && library > 0)
+                std::printf(
+                    "  Page  %-8s in process, %-12s kit (mupdf) %.2f ms  MuPDF's library %s %.2f ms  kit / "
+                    "library = %.2fx\n",
+                    kKinds[kind], basis, mu, kept ? "from its kept display list" : "as mutool draw", library,
+                    mu / library);
         }
     }
     for (int kind = 0; kind < kKindCount; ++kind) {
         for (int mode = 0; mode < 3; ++mode) {
-            const double frame = get("BM_ViewerFrame/" + std::to_string(kind) + "/" + std::to_string(mode));
+            const double frame =
+                reporter.ms.count("BM_ViewerFrame/" + std::to_string(kind) + "/" + std::to_string(mode))
+                    ? reporter.ms.at("BM_ViewerFrame/" + std::to_string(kind) + "/" + std::to_string(mode))
+                    : 0;
             const char* modes[] = {"still", "zoom settling", "moving"};
             if (frame > 0)
                 std::printf("  viewer frame %-8s %-13s = %.3f ms = %.3fx the 16.7 ms frame\n", kKinds[kind],
                             modes[mode], frame, frame / kFrameMs);
         }
     }
+    const std::string read = "BM_Read300PagesBackAndForth/iterations:1";
+    if (counter(read, "turns") > 0)
+        std::printf(
+            "  300 pages back and forth, %d turns in a fresh process: resident %.1f MiB after the first page, "
+            "at most %.1f MiB (bound 1.5x + caches' caps = %.1f MiB: %s), %.1f MiB at the end; previews on "
+            "disk %.1f MiB (cap %.0f MiB, %s)\n",
+            int(counter(read, "turns")), counter(read, "rss_first_MiB"), counter(read, "rss_most_MiB"),
+            counter(read, "bound_MiB"), counter(read, "within_bound") > 0 ? "within" : "BEYOND",
+            counter(read, "rss_last_MiB"), counter(read, "previews_on_disk_MiB"),
+            double(PdfThumbCache::kDiskBytes) / (1 << 20), counter(read, "disk_pruned") > 0 ? "pruned" : "not pruned");
+    if (counter(read, "turns") > 0)
+        std::printf(
+            "  page turn on the main thread (views made, drawing ahead started, the frame): median %.2f ms, "
+            "99th percentile %.2f ms = %.2fx the 16.7 ms frame, slowest %.2f ms (the main thread's own CPU "
+            "time at most %.2f ms = %.2fx); turns to a page not drawn ahead: %d\n",
+            counter(read, "turn_main_median_ms"), counter(read, "turn_main_p99_ms"),
+            counter(read, "turn_main_p99_ms") / kFrameMs, counter(read, "turn_main_max_ms"),
+            counter(read, "turn_main_cpu_max_ms"), counter(read, "turn_main_cpu_max_ms") / kFrameMs,
+            int(counter(read, "turns_not_drawn_ahead")));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--read-long-article") {
+        const int result = readLongArticle();
+        std::fflush(stdout);
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+        return result;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

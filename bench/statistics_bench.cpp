@@ -1,14 +1,18 @@
 // Usage statistics writes and the SQL layer, each next to what bare SQLite gives in the same run:
 // - the recorder: 1,000 event reports (each on a background thread of its own, idle ones reused, each a
-//   select-then-update-or-insert on the statistics queue), against one committed transaction a row through SQLite's own
-//   prepared statement in WAL mode with a full sync (the store's settings);
+//   select-then-update-or-insert on the statistics queue, which commits the writes that arrive together
+//   in one transaction), against SQLite's own prepared statement in WAL mode with a full sync (the
+//   store's settings) committing as many rows a transaction as the recorder did (its commits counted
+//   on its connection), and, for reference, a transaction a row;
 // - 1,000 rows in one transaction through platform/sql, against the same loop on SQLite directly with
 //   the same (default) sync settings.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,9 +63,22 @@ std::string freshDatabase(const char* name) {
     return path;
 }
 
-// Rows a second of the bare loop: rows inserted with one prepared statement, pragmas as given, either a
-// transaction a row or all rows in one.
-double bareRowsPerSecond(const char* pragmas, bool transactionPerRow, int rows) {
+// Transactions committed on every connection opened in this process (each gets a commit hook as it opens).
+std::atomic<long> commits{0};
+
+int countCommit(void*) {
+    ++commits;
+    return 0;
+}
+
+int watchCommits(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, countCommit, nullptr);
+    return SQLITE_OK;
+}
+
+// Rows a second of the bare loop: rows inserted with one prepared statement, pragmas as given, perCommit
+// rows a transaction.
+double bareRowsPerSecond(const char* pragmas, int perCommit, int rows) {
     const std::string path = freshDatabase("bare.db");
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -69,16 +86,17 @@ double bareRowsPerSecond(const char* pragmas, bool transactionPerRow, int rows) 
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr);
     const auto start = std::chrono::steady_clock::now();
-    if (!transactionPerRow) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    perCommit = std::max(1, perCommit);
     for (int i = 0; i < rows; ++i) {
+        if (i % perCommit == 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         const std::string values[] = {"0", "首页", label(i), "NotNetWork", "WIFI", "1"};
         for (int v = 0; v < 6; ++v) {
             sqlite3_bind_text(stmt, v + 1, values[v].data(), static_cast<int>(values[v].size()), SQLITE_TRANSIENT);
         }
         sqlite3_step(stmt);
         sqlite3_reset(stmt);
+        if (i % perCommit == perCommit - 1 || i == rows - 1) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    if (!transactionPerRow) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -94,22 +112,34 @@ double bestOf(int runs, const std::function<double()>& run) {
 
 void RecorderEvents(benchmark::State& state) {
     benchFolder();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchCommits));
+    long recorderCommits = 0;
     for (auto _ : state) {
         state.PauseTiming();
         paperlark::UBaseDao::resetForTesting();
         fs::remove(paperlark::UBaseDao::staticsPath());
         paperlark::UBaseDao::sharedInstanceForStatics();
+        const long before = commits.load();
         state.ResumeTiming();
         for (int i = 0; i < kEvents; ++i) paperlark::Statistics::insertEventWithEventController("首页", label(i));
         platform::BackgroundThreads::waitAll(120);
+        recorderCommits += commits.load() - before;
     }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchCommits));
     state.SetItemsProcessed(state.iterations() * kEvents);
-    const double reference =
-        bestOf(3, [] { return bareRowsPerSecond("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", true, 300); });
-    state.counters["bare_wal_commit/s"] = reference;
-    // Divided by the run's time: the recorder's records a second as a share of the bare loop's.
-    state.counters["share_of_bare"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference, benchmark::Counter::kIsRate);
+    // The same batching: as many rows a commit as the recorder's writes came together.
+    const double perCommit = double(state.iterations() * kEvents) / double(std::max(1L, recorderCommits));
+    const int batch = std::max(1, int(std::lround(perCommit)));
+    const char* store = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;";
+    const double sameBatching = bestOf(3, [&] { return bareRowsPerSecond(store, batch, kEvents); });
+    const double rowEach = bestOf(3, [&] { return bareRowsPerSecond(store, 1, 300); });
+    state.counters["rows_per_commit"] = perCommit;
+    state.counters["bare_same_batching/s"] = sameBatching;
+    state.counters["bare_row_a_commit/s"] = rowEach;
+    // Divided by the run's time: the recorder's records a second as a share of the bare loop's with the
+    // same batching.
+    state.counters["share_of_bare"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kEvents) / sameBatching, benchmark::Counter::kIsRate);
 }
 BENCHMARK(RecorderEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -127,7 +157,7 @@ void OneTransactionInserts(benchmark::State& state) {
         });
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
-    const double reference = bestOf(5, [] { return bareRowsPerSecond("", false, kEvents); });
+    const double reference = bestOf(5, [] { return bareRowsPerSecond("", kEvents, kEvents); });
     state.counters["bare_rows/s"] = reference;
     state.counters["share_of_bare"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kEvents) / reference, benchmark::Counter::kIsRate);

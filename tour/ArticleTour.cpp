@@ -15,6 +15,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
+#include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -225,7 +226,12 @@ void addArticleTour(ScreenTour& tour) {
         d.snap("article-fulltext", "全文下载完成：打开PDF");
         d.tap(labelledView<platform::Button>(page, "全文"));
         d.advance(1);
-        d.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        d.waitUntil(
+            [] {
+                return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+                       platform::PdfPageDrawer::shared().pendingCount() == 0;
+            },
+            10);
         d.advance(1);
         d.snap("article-fulltext-viewer", "打开全文：PDF阅读");
         // The viewer covers the whole window: it is presented from the root screen.

@@ -9,6 +9,7 @@
 #include "platform/net/DownloadRequest.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfContentView.h"
+#include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/services/MailComposeViewController.h"
 #include "tour/TourSteps.h"
@@ -69,7 +70,12 @@ void addFullTextTour(ScreenTour& tour) {
         viewer->setDelegate(tourHost());
         driver.presentedTop()->presentViewController(viewer, false);
         driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        driver.waitUntil(
+            [] {
+                return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+                       platform::PdfPageDrawer::shared().pendingCount() == 0;
+            },
+            10);
         driver.advance(0.1);
         driver.snap("pdf-viewer", "PDF 全文阅读");
         viewer->showDocumentPage(5);
@@ -77,7 +83,12 @@ void addFullTextTour(ScreenTour& tour) {
         if (!pageFive) return driver.missing("page 5 of the PDF");
         pageFive->zoomIncrement();
         driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        driver.waitUntil(
+            [] {
+                return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+                       platform::PdfPageDrawer::shared().pendingCount() == 0;
+            },
+            10);
         driver.advance(0.1);
         driver.snap("pdf-viewer-zoomed", "PDF 全文：第 5 页放大");
         pageFive->zoomReset();
@@ -90,7 +101,12 @@ void addFullTextTour(ScreenTour& tour) {
         thumbs->setDelegate(tourHost());
         viewer->presentViewController(thumbs, false);
         driver.advance(0.5);
-        driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
+        driver.waitUntil(
+            [] {
+                return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+                       platform::PdfPageDrawer::shared().pendingCount() == 0;
+            },
+            10);
         driver.advance(0.1);
         driver.snap("pdf-thumbs", "PDF 页面缩略图");
         thumbs->dismissViewController(false);

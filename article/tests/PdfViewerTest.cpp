@@ -5,16 +5,22 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/pdf/PdfFile.h"
+#include "platform/pdf/PdfPageDrawer.h"
+#include "platform/pdf/PdfThumbCache.h"
+#include "platform/pdf/PdfThumbQueue.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 
@@ -582,10 +588,54 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
 
 // What a reader sees: the page, the top bar, the page bar with its thumbnails and the page number;
 // then the thumbnails screen over it with a bookmarked page.
+// A turn shows a page drawn ahead, off the main thread, while the one before it showed: turning draws
+// nothing. All of it reads the one file opened for the document, and the only previews made are the
+// page bar's, at the size it shows them.
+TEST_F(PdfViewerTest, TurnsShowPagesDrawnAheadFromTheOneOpenFileWithPreviewsAtTheBarsSize) {
+    const std::string path = file(10);
+    const int opened = platform::PdfFile::openCount();
+    auto viewer = open(path);
+    const float h = window()->bounds().height();
+    const auto idle = [] {
+        return platform::PdfPageDrawer::shared().pendingCount() == 0 &&
+               platform::PdfThumbQueue::shared().pendingCount() == 0;
+    };
+    for (int turn = 0; turn < 4; ++turn) {
+        ASSERT_TRUE(waitFor(idle));
+        const int next = viewer->currentPage() + 1;
+        auto ahead = pageView(viewer, next);
+        ASSERT_TRUE(ahead) << next;
+        EXPECT_TRUE(ahead->contentPage()->hasBitmap()) << "page " << next << " was not drawn ahead";
+        singleTap({width() - 10, h / 2});
+        advance(0.5);
+        ASSERT_EQ(viewer->currentPage(), next);
+        EXPECT_EQ(ahead->contentPage()->renderCount(), 1) << "page " << next;
+    }
+    ASSERT_TRUE(waitFor(idle));
+    EXPECT_EQ(platform::PdfFile::openCount() - opened, 1);
+    // Stored previews: the page bar's (its current page's at 32 x 42 points, the others smaller).
+    const float scale = platform::Screen::main().scale();
+    int stored = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             platform::PdfThumbCache::thumbCachePathForGUID(viewer->document()->guid()), ec)) {
+        int page = 0, w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(entry.path().filename().c_str(), "%d-%dx%d.png", &page, &w, &h), 3);
+        EXPECT_LE(w, int(32 * scale)) << entry.path().filename();
+        EXPECT_LE(h, int(42 * scale)) << entry.path().filename();
+        ++stored;
+    }
+    EXPECT_GT(stored, 0);
+}
+
 TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
     auto viewer = open(file(10));
     viewer->document()->bookmarks().insert(2);
-    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    // The pages drawn (the paper under the shown one hidden) and the page bar's thumbnails made.
+    ASSERT_TRUE(waitFor([] {
+        return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+               platform::PdfPageDrawer::shared().pendingCount() == 0;
+    }));
     advance(0.5);
     EXPECT_SCREEN_GOLDEN("pdf-viewer");
 

@@ -8,6 +8,8 @@ struct Document {
     fz_context* ctx = nullptr;
     fz_document* doc = nullptr;
     fz_pixmap* pixmap = nullptr;
+    fz_display_list* list = nullptr;
+    int listPage = 0;
 };
 
 Document* open(const char* path) {
@@ -29,12 +31,15 @@ Document* open(const char* path) {
 void close(Document* document) {
     if (!document) return;
     fz_drop_pixmap(document->ctx, document->pixmap);
+    fz_drop_display_list(document->ctx, document->list);
     fz_drop_document(document->ctx, document->doc);
     fz_drop_context(document->ctx);
     delete document;
 }
 
-bool draw(Document* d, int number, int w, int h) {
+namespace {
+
+bool drawPage(Document* d, int number, int w, int h, bool keep) {
     fz_context* ctx = d->ctx;
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -43,8 +48,16 @@ bool draw(Document* d, int number, int w, int h) {
     fz_var(device);
     fz_var(drawn);
     fz_try(ctx) {
-        page = fz_load_page(ctx, d->doc, number - 1);
-        const fz_rect box = fz_bound_page(ctx, page);
+        if (keep && d->list && d->listPage != number) {
+            fz_drop_display_list(ctx, d->list);
+            d->list = nullptr;
+        }
+        if (!d->list || !keep) page = fz_load_page(ctx, d->doc, number - 1);
+        if (keep && !d->list) {
+            d->list = fz_new_display_list_from_page(ctx, page);
+            d->listPage = number;
+        }
+        const fz_rect box = keep ? fz_bound_display_list(ctx, d->list) : fz_bound_page(ctx, page);
         const fz_matrix ctm =
             fz_pre_translate(fz_scale(float(w) / (box.x1 - box.x0), float(h) / (box.y1 - box.y0)), -box.x0, -box.y0);
         if (!d->pixmap || fz_pixmap_width(ctx, d->pixmap) != w || fz_pixmap_height(ctx, d->pixmap) != h) {
@@ -54,7 +67,10 @@ bool draw(Document* d, int number, int w, int h) {
         }
         fz_clear_pixmap_with_value(ctx, d->pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, d->pixmap);
-        fz_run_page(ctx, page, device, ctm, nullptr);
+        if (keep)
+            fz_run_display_list(ctx, d->list, device, ctm, fz_infinite_rect, nullptr);
+        else
+            fz_run_page(ctx, page, device, ctm, nullptr);
         fz_close_device(ctx, device);
         drawn = true;
     }
@@ -64,6 +80,16 @@ bool draw(Document* d, int number, int w, int h) {
     }
     fz_catch(ctx) drawn = false;
     return drawn;
+}
+
+}  // namespace
+
+bool draw(Document* d, int number, int w, int h) {
+    return drawPage(d, number, w, h, false);
+}
+
+bool drawKept(Document* d, int number, int w, int h) {
+    return drawPage(d, number, w, h, true);
 }
 
 }  // namespace benchmupdf

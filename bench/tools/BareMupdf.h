@@ -13,5 +13,8 @@ void close(Document* document);
 // Draws the page (1-based) scaled to w x h pixels into an RGB bitmap on a white ground, as mutool draw
 // does (which then writes it out). The bitmap is kept between calls when its size does not change.
 bool draw(Document* document, int page, int w, int h);
+// The same, the page's content kept as a display list after its first drawing and drawn from it again,
+// as a viewer keeping the page's parsed content does.
+bool drawKept(Document* document, int page, int w, int h);
 
 }  // namespace benchmupdf

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
 
@@ -39,7 +40,10 @@ PdfContentPage::PdfContentPage(const Rect& frame, std::shared_ptr<PdfFile> file,
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
 }
 
-PdfContentPage::~PdfContentPage() = default;
+PdfContentPage::~PdfContentPage() {
+    if (baseDrawing_) baseDrawing_->cancel();
+    if (detailDrawing_) detailDrawing_->cancel();
+}
 
 std::string PdfContentPage::dumpText() const {
     return "[PDF page " + std::to_string(page_) + "]";
@@ -57,41 +61,62 @@ void PdfContentPage::showSettled(float zoom, const Rect& visible) {
     zoom_ = zoom;
     visible_ = visible;
     detail_.reset();
+    if (detailDrawing_) detailDrawing_->cancel();
+    detailDrawing_.reset();
     detailWanted_ = zoom > 1.01f;
     setNeedsDisplay();
 }
 
-std::unique_ptr<PdfContentPage::Bitmap> PdfContentPage::render(const Rect& wanted, float scale) {
-    const Rect part = wanted.intersection(pageRect());
+void PdfContentPage::drawAhead() {
+    if (base_ || baseDrawing_) return;
+    const float scale = Screen::main().scale();
+    baseDrawing_ = startDrawing(pageRect(), scale, true, false);
+    if (baseDrawing_) baseAsked_ = scale;
+}
+
+std::shared_ptr<PdfPageDrawing> PdfContentPage::startDrawing(const Rect& wanted, float scale, bool base, bool first) {
+    const Rect page = pageRect();
+    const Rect part = wanted.intersection(page);
     if (part.isEmpty() || !(scale > 0)) return nullptr;
     const float asked = scale;
     // However far the zoom goes, the bitmap stays within the cap; beyond it the page shows softer.
     const double pixels = double(part.width()) * part.height() * scale * scale;
     if (pixels > kMaxBitmapPixels) scale = float(scale * std::sqrt(kMaxBitmapPixels / pixels));
-    const int w = std::max(1, int(std::ceil(part.width() * scale)));
-    const int h = std::max(1, int(std::ceil(part.height() * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -part.x(), -part.y());
-    file_->render(cr, page_, pageRect());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    ++renderCount_;
-    return std::make_unique<Bitmap>(surface, part, scale, asked);
+    std::weak_ptr<PdfContentPage> weak = std::static_pointer_cast<PdfContentPage>(sharedView());
+    auto drawing = std::make_shared<PdfPageDrawing>(
+        file_, page_, page, part, scale, [weak, base, part, scale, asked](cairo_surface_t* surface) {
+            auto self = weak.lock();
+            if (!self) {
+                if (surface) cairo_surface_destroy(surface);
+                return;
+            }
+            (base ? self->baseDrawing_ : self->detailDrawing_).reset();
+            if (!surface) return;
+            ++self->renderCount_;
+            auto bitmap = std::make_unique<Bitmap>(surface, part, scale, asked);
+            if (!base) {
+                self->detail_ = std::move(bitmap);
+            } else {
+                const bool firstBitmap = !self->base_;
+                self->base_ = std::move(bitmap);
+                if (firstBitmap && self->onFirstBitmap_) RunLoop::main().post(self->onFirstBitmap_);
+            }
+            self->setNeedsDisplay();
+        });
+    PdfPageDrawer::shared().add(drawing, first);
+    return drawing;
 }
 
-void PdfContentPage::drawBitmap(GraphicsContext& context, const Bitmap& bitmap) const {
+void PdfContentPage::drawBitmap(GraphicsContext& context, const Bitmap& bitmap, const Rect& page) const {
     cairo_t* cr = context.cairo();
     cairo_save(cr);
-    cairo_rectangle(cr, bitmap.part.x(), bitmap.part.y(), bitmap.part.width(), bitmap.part.height());
+    cairo_rectangle(cr, page.x(), page.y(), page.width(), page.height());
     cairo_clip(cr);
-    cairo_translate(cr, bitmap.part.x(), bitmap.part.y());
-    cairo_scale(cr, 1 / bitmap.scale, 1 / bitmap.scale);
+    cairo_translate(cr, page.x(), page.y());
+    // A bitmap of another size (the view resized meanwhile) is stretched over the page until its
+    // drawing at the new size comes.
+    cairo_scale(cr, page.width() / bitmap.part.width() / bitmap.scale,
+                page.height() / bitmap.part.height() / bitmap.scale);
     cairo_set_source_surface(cr, bitmap.surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
@@ -111,19 +136,26 @@ void PdfContentPage::drawRect(GraphicsContext& context, const Rect&) {
     const float screenScale = deviceScale / liveZoom;
     const bool resized = base_ && (std::fabs(base_->part.width() - page.width()) > 0.5f ||
                                    std::fabs(base_->part.height() - page.height()) > 0.5f);
-    if (!base_ || resized || std::fabs(base_->asked - screenScale) > 0.01f * screenScale) {
-        const bool first = !base_;
-        base_ = render(page, screenScale);
-        if (first && base_ && onFirstBitmap_) RunLoop::main().post(onFirstBitmap_);
+    const bool baseWanted = !base_ || resized || std::fabs(base_->asked - screenScale) > 0.01f * screenScale;
+    if (baseWanted) {
+        // The page in view is drawn before everything drawn ahead.
+        if (baseDrawing_ && !resized && std::fabs(baseAsked_ - screenScale) <= 0.01f * screenScale) {
+            PdfPageDrawer::shared().hurry(baseDrawing_);
+        } else {
+            if (baseDrawing_) baseDrawing_->cancel();
+            baseDrawing_ = startDrawing(page, screenScale, true, true);
+            baseAsked_ = screenScale;
+        }
     }
     if (detailWanted_) {
         detailWanted_ = false;
         // The part in view and a margin around it, so a small move shows no soft edge.
         const Rect around = visible_.inset(-visible_.width() / 4, -visible_.height() / 4);
-        detail_ = render(around, screenScale * zoom_);
+        if (detailDrawing_) detailDrawing_->cancel();
+        detailDrawing_ = startDrawing(around, screenScale * zoom_, false, true);
     }
-    if (base_) drawBitmap(context, *base_);
-    if (detail_) drawBitmap(context, *detail_);
+    if (base_) drawBitmap(context, *base_, resized ? page : base_->part);
+    if (detail_) drawBitmap(context, *detail_, detail_->part);
 }
 
 // --- PdfContentView
@@ -142,6 +174,11 @@ std::shared_ptr<PdfContentView> PdfContentView::create(const Rect& frame, const 
     view->addSubview(view->container_);
     view->page_ = PdfContentPage::create(view->container_->bounds(), file, page);
     view->container_->addSubview(view->page_);
+    // White paper (or a preview) under the page until its drawing comes.
+    view->thumb_ = PdfThumbView::create(view->page_->pageRect());
+    view->thumb_->setBackgroundColor(Color::white());
+    view->thumb_->imageView()->setContentMode(ContentMode::ScaleToFill);
+    view->container_->insertSubviewBelowSubview(view->thumb_, view->page_);
     std::weak_ptr<PdfContentView> weak = std::static_pointer_cast<PdfContentView>(view->sharedView());
     view->page_->setOnFirstBitmap([weak] {
         // The drawn page covers its preview: neither the picture nor its making is needed any more.
@@ -193,16 +230,10 @@ void PdfContentView::scrollViewDidZoom(ScrollView&) {
 
 void PdfContentView::showPageThumb(const std::string& fileURL, int page, const std::string& password,
                                    const std::string& guid) {
-    if (!thumb_) {
-        thumb_ = PdfThumbView::create(page_->pageRect());
-        thumb_->imageView()->setContentMode(ContentMode::ScaleToFill);
-        container_->insertSubviewBelowSubview(thumb_, page_);
-    }
-    thumb_->reuse();
+    page_->drawAhead();
     if (page_->hasBitmap()) return thumb_->setHidden(true);
-    thumb_->setHidden(false);
-    auto request = PdfThumbRequest::make(thumb_, fileURL, password, guid, page, thumb_->bounds().size);
-    if (auto image = PdfThumbCache::shared().thumbRequest(request, false)) thumb_->showImage(image);
+    // A preview already made for the page bar or the grid stands in; none is made for this.
+    if (auto image = PdfThumbCache::shared().anyObjectForPage(guid, page)) thumb_->showImage(image);
 }
 
 void PdfContentView::scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>&, float) {

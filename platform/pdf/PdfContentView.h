@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pdf/PdfFile.h"
+#include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
@@ -29,8 +30,10 @@ struct PdfLinkTarget {
 };
 
 // The page itself, fitted into its bounds. It is drawn from the file once into a bitmap at the
-// pixel size it is shown at, and every frame after that shows the bitmap, also while a zoom settles
-// or the page moves. Zoomed in, the part in view gets a second, sharper bitmap once the zoom or the
+// pixel size it is shown at, in the background (PdfPageDrawer), and every frame shows that bitmap, also
+// while a zoom settles or the page moves; until it comes the page shows as white paper. A page can be
+// drawn ahead, before it shows (a viewer's neighbouring pages), so that turning to it draws nothing on
+// the main thread. Zoomed in, the part in view gets a second, sharper bitmap once the zoom or the
 // scrolling ends. Both bitmaps are capped in pixels, so no zoom makes them larger than a few screens.
 // Only the page views that exist draw, so a viewer keeping the shown page and its neighbours draws no
 // more than those.
@@ -48,10 +51,14 @@ public:
     const std::shared_ptr<PdfFile>& file() const { return file_; }
     // The page's own area within the bounds.
     Rect pageRect() const;
-    // How often the page was drawn on screen, and how often from the file.
+    // How often the page was drawn on screen, and how often from the file (drawings finished).
     int drawCount() const { return drawCount_; }
     int renderCount() const { return renderCount_; }
     bool hasBitmap() const { return base_ != nullptr; }
+    // Whether a bitmap is being drawn for it.
+    bool isDrawing() const { return baseDrawing_ != nullptr || detailDrawing_ != nullptr; }
+    // Draws the page's bitmap in the background now, at the screen's scale, after what waits already.
+    void drawAhead();
     // The pixels the bitmaps hold now.
     double bitmapPixels() const;
 
@@ -64,9 +71,10 @@ public:
 private:
     PdfContentPage(const Rect& frame, std::shared_ptr<PdfFile> file, int page);
     struct Bitmap;
-    // The part (in bounds coordinates) drawn at scale pixels per point, within the pixel cap.
-    std::unique_ptr<Bitmap> render(const Rect& part, float scale);
-    void drawBitmap(GraphicsContext& context, const Bitmap& bitmap) const;
+    // Starts drawing the part (in bounds coordinates) at scale pixels per point, within the pixel cap:
+    // the whole page (base) or the zoomed part in view. first: ahead of all that waits.
+    std::shared_ptr<PdfPageDrawing> startDrawing(const Rect& part, float scale, bool base, bool first);
+    void drawBitmap(GraphicsContext& context, const Bitmap& bitmap, const Rect& page) const;
 
     std::shared_ptr<PdfFile> file_;
     int page_;
@@ -74,15 +82,18 @@ private:
     int renderCount_ = 0;
     std::unique_ptr<Bitmap> base_;    // the whole page at zoom 1
     std::unique_ptr<Bitmap> detail_;  // the part in view at the settled zoom
+    std::shared_ptr<PdfPageDrawing> baseDrawing_;
+    std::shared_ptr<PdfPageDrawing> detailDrawing_;
+    float baseAsked_ = 0;  // the scale the base drawing under way was asked at
     float zoom_ = 1;
     Rect visible_;
     bool detailWanted_ = false;
     std::function<void()> onFirstBitmap_;
 };
 
-// One page in a zoomable scroller; its tag is its page number. A preview from the thumbnail cache lies
-// under the page until the page is drawn over it; a page already drawn asks for none, and the
-// preview's request ends once the page is drawn or the view goes.
+// One page in a zoomable scroller; its tag is its page number. showPageThumb draws the page ahead;
+// meanwhile a preview of the page the thumbnail cache holds in memory (one made for the page bar or
+// the thumbnail grid) lies under it, stretched. No preview is made for a page about to be drawn.
 class PdfContentView : public ScrollView, public ScrollViewDelegate {
 public:
     static constexpr float kZoomFactor = 2.0f;

@@ -53,9 +53,10 @@ std::string PdfDocument::archiveFilePath(const std::string& fileName) {
 }
 
 std::shared_ptr<PdfDocument> PdfDocument::withDocumentFilePath(const std::string& path, const std::string& password) {
-    auto file = PdfFile::open(path, password);
+    auto file = PdfFile::shared(path, password);
     if (!file) return nullptr;
     auto document = std::shared_ptr<PdfDocument>(new PdfDocument());
+    document->file_ = file;
     document->fileURL_ = path;
     document->fileName_ = fs::path(path).filename().string();
     document->password_ = password;
@@ -114,12 +115,19 @@ void PdfDocument::setPageNumber(int page) {
 }
 
 void PdfDocument::updateProperties() {
-    if (auto file = PdfFile::open(fileURL_, password_)) {
-        pageCount_ = file->pageCount();
+    // The open file serves while the file on disk is the one it read; a changed file is read again.
+    const auto size = Sandbox::fileSize(fileURL_).value_or(fileSize_);
+    const double date = fileTime(fileURL_);
+    if (!file_ || size != fileSize_ || date != fileDate_) {
+        file_.reset();
+        file_ = PdfFile::shared(fileURL_, password_);
+    }
+    if (file_) {
+        pageCount_ = file_->pageCount();
         if (pageNumber_ > pageCount_) pageNumber_ = pageCount_;
     }
-    fileSize_ = Sandbox::fileSize(fileURL_).value_or(fileSize_);
-    fileDate_ = fileTime(fileURL_);
+    fileSize_ = size;
+    fileDate_ = date;
 }
 
 bool PdfDocument::saveReaderDocument() const {

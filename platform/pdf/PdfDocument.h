@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class PdfFile;
+
 // An opened PDF with its reading state: current page, bookmarks and last-open date. The state lives
 // in a property list of the application-support folder named after the file ("name.pdf" ->
 // "name.plist") and is restored when the same file (by its path relative to the sandbox root) is
@@ -33,8 +35,10 @@ public:
     double lastOpen() const { return lastOpen_; }  // seconds since 1970, 0 before the first show
     void setLastOpen(double seconds) { lastOpen_ = seconds; }
 
-    // Page count, file date and size read from the file again.
+    // Page count, file date and size read from the file again (the open file kept while it is unchanged).
     void updateProperties();
+    // The open file, shared with the views and threads that draw it while the document lives.
+    const std::shared_ptr<PdfFile>& file() const { return file_; }
     // Writes the state file; false when it cannot be written.
     bool saveReaderDocument() const;
 
@@ -42,6 +46,7 @@ private:
     PdfDocument() = default;
     void restore();
 
+    std::shared_ptr<PdfFile> file_;
     std::string guid_;
     std::string fileName_;
     std::string fileURL_;

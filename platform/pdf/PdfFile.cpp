@@ -3,13 +3,87 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/pdf/PdfEngine.h"
 
 namespace platform {
+
+namespace {
+
+std::atomic<int> openings{0};
+
+// Stops the drawings that run past their time, from a thread of its own that lives while any runs.
+class Deadlines {
+public:
+    using Clock = std::chrono::steady_clock;
+    void add(PdfDrawStop* stop, Clock::time_point due) {
+        std::lock_guard lock(mutex_);
+        due_.emplace(due, stop);
+        if (!running_) {
+            running_ = true;
+            // A plain thread: the file is also built into small drawing programs without the
+            // application's thread kit.
+            std::thread([this] { watch(); }).detach();
+        }
+        wake_.notify_one();
+    }
+    void remove(PdfDrawStop* stop) {
+        std::lock_guard lock(mutex_);
+        for (auto it = due_.begin(); it != due_.end();) it = it->second == stop ? due_.erase(it) : std::next(it);
+        wake_.notify_one();
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        // It stays a moment after the last drawing, for the next one (a page's neighbours follow it).
+        while (!due_.empty() || (wake_.wait_for(lock, std::chrono::milliseconds(500)), !due_.empty())) {
+            const auto first = due_.begin();
+            if (Clock::now() >= first->first) {
+                first->second->stop();
+                due_.erase(first);
+                continue;
+            }
+            wake_.wait_until(lock, first->first);
+        }
+        running_ = false;
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::multimap<Clock::time_point, PdfDrawStop*> due_;
+    bool running_ = false;
+};
+
+Deadlines& deadlines() {
+    static auto* watch = new Deadlines;  // outlives the threads that may still use it at exit
+    return *watch;
+}
+
+}  // namespace
+
+void PdfDrawStop::stop() {
+    std::lock_guard lock(mutex_);
+    stopped_.store(true);
+    if (flag_) std::atomic_ref<int>(*flag_).store(1);
+}
+
+void PdfDrawStop::attach(int* flag) {
+    std::lock_guard lock(mutex_);
+    flag_ = flag;
+    if (flag_ && stopped_.load()) std::atomic_ref<int>(*flag_).store(1);
+}
+
+int PdfFile::openCount() {
+    return openings.load();
+}
 
 const char* PdfFile::defaultEngine() {
 #ifdef PAPERLARK_PDF_MUPDF
@@ -36,12 +110,15 @@ std::shared_ptr<PdfFile> PdfFile::openWithEngine(const std::string& engine, cons
     else if (engine == "mupdf")
         opened = openMupdfEngine(path, password);
 #endif
+    ++openings;
     if (!opened || opened->pageCount() < 1) return nullptr;
     return std::shared_ptr<PdfFile>(new PdfFile(std::move(opened), path));
 }
 
 std::shared_ptr<PdfFile> PdfFile::shared(const std::string& path, const std::string& password) {
+    static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<PdfFile>> open;
+    std::lock_guard lock(mutex);
     const std::string key = path + '\n' + password;
     if (auto file = open[key].lock()) return file;
     for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
@@ -73,7 +150,7 @@ bool PdfFile::picturesTooLarge(int page) const {
     return page >= 1 && page <= pageCount_ && engine_->pageHasPictureLargerThan(page, kMaxPicturePixels);
 }
 
-bool PdfFile::render(cairo_t* cr, int page, const Rect& target) const {
+bool PdfFile::render(cairo_t* cr, int page, const Rect& target, PdfDrawStop* stop) const {
     if (page < 1 || page > pageCount_ || !cr) return false;
     // A picture beyond the bound would take gigabytes and many seconds to decode, so a page holding
     // one shows as bare paper instead.
@@ -85,7 +162,14 @@ bool PdfFile::render(cairo_t* cr, int page, const Rect& target) const {
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    if (!bare) engine_->draw(cr, page, fit);
+    if (!bare) {
+        PdfDrawStop own;
+        PdfDrawStop* used = stop ? stop : &own;
+        deadlines().add(used, Deadlines::Clock::now() + std::chrono::duration_cast<Deadlines::Clock::duration>(
+                                                            std::chrono::duration<double>(kMaxDrawSeconds)));
+        if (!used->stopped()) engine_->draw(cr, page, fit, *used);
+        deadlines().remove(used);
+    }
     cairo_restore(cr);
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,27 @@ struct PdfLink {
     int page = 0;
 };
 
-// One opened PDF file. Not thread-safe: each thread opens its own (the library itself may be used
-// from several threads at once on separate documents). The file stays open, and the pages drawn
-// last keep their parsed content for drawing again.
+// Lets another thread (or the drawing's own time limit) stop a drawing under way; what is drawn by
+// then stays. One per drawing.
+class PdfDrawStop {
+public:
+    void stop();
+    bool stopped() const { return stopped_.load(); }
+    // The engine's side: the flag its library polls while this drawing runs (null when it ends).
+    void attach(int* flag);
+
+private:
+    mutable std::mutex mutex_;
+    std::atomic<bool> stopped_{false};
+    int* flag_ = nullptr;
+};
+
+// One opened PDF file, shared by the threads that draw it: the page views, their drawing ahead and the
+// thumbnails all draw from one open document. Reading the file (a page's content, its size, its links)
+// is one thread at a time, kept short; the drawing itself runs on the caller's thread alongside
+// others. The file stays open, and the pages drawn last keep their parsed content for drawing again.
+// The library's memory is bounded in bytes (kMaxEngineBytes): a page whose pictures would take more
+// is drawn without what does not fit, and a drawing stops after kMaxDrawSeconds, showing what it drew.
 class PdfFile {
 public:
     // Null when the file is missing, damaged, encrypted with another password or has no pages.
@@ -32,7 +53,7 @@ public:
     // The same with the named library; null for a library this build lacks.
     static std::shared_ptr<PdfFile> openWithEngine(const std::string& engine, const std::string& path,
                                                    const std::string& password = {});
-    // The same file opened on the main thread, shared by the views that draw it.
+    // The same file opened once while anything holds it, shared by the views and threads that draw it.
     static std::shared_ptr<PdfFile> shared(const std::string& path, const std::string& password = {});
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
@@ -44,10 +65,20 @@ public:
     Size pageSize(int page) const;
     // Pictures beyond this many pixels are not drawn (see render).
     static constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
+    // What the library keeps of decoded pictures, fonts and the like, per document.
+    static constexpr std::size_t kStoreBytes = std::size_t(24) << 20;
+    // What the library may hold for one document, its kept pictures included.
+    static constexpr std::size_t kMaxEngineBytes = std::size_t(320) << 20;
+    // A drawing still running after this long stops where it is.
+    static constexpr double kMaxDrawSeconds = 8;
+    // How many times a file was opened in this process (each document read from its file).
+    static int openCount();
 
     // Draws the page on a white ground, scaled to fit target and centred in it. False for a page out of range.
-    // A page holding a picture of more than kMaxPicturePixels is drawn as bare paper.
-    bool render(cairo_t* cr, int page, const Rect& target) const;
+    // A page whose resources name a picture of more than kMaxPicturePixels is drawn as bare paper;
+    // such a picture met anywhere else (inline in the content, in an annotation, a pattern, a form) is
+    // left out. stop, when given, ends the drawing early from another thread. Any thread.
+    bool render(cairo_t* cr, int page, const Rect& target, PdfDrawStop* stop = nullptr) const;
     // Whether the page is drawn as bare paper for a picture too large.
     bool picturesTooLarge(int page) const;
     std::vector<PdfLink> links(int page) const;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,7 @@ public:
     int pageCount() const override { return poppler_document_get_n_pages(document_); }
 
     Size pageSize(int page) override {
+        std::lock_guard lock(mutex_);
         PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
         if (!ref.page) return {};
         double w = 0, h = 0;
@@ -96,7 +98,10 @@ public:
         return {static_cast<float>(w), static_cast<float>(h)};
     }
 
-    void draw(cairo_t* cr, int page, const Rect& fit) override {
+    // The library keeps a document to one thread at a time, and its drawing cannot be stopped midway.
+    void draw(cairo_t* cr, int page, const Rect& fit, PdfDrawStop& stop) override {
+        std::lock_guard lock(mutex_);
+        if (stop.stopped()) return;
         PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
         if (!ref.page) return;
         double w = 0, h = 0;
@@ -112,6 +117,7 @@ public:
     // The library decodes every picture whole, whatever size it is drawn at. Its pictures' sizes are
     // read from the file once; a page with pictures in a file holding a large one counts as holding it.
     bool pageHasPictureLargerThan(int page, double pixels) override {
+        std::lock_guard lock(mutex_);
         if (oversized_ < 0) oversized_ = holdsPictureLargerThan(path_, pixels) ? 1 : 0;
         return oversized_ == 1 && pageHasPictures(page);
     }
@@ -127,6 +133,7 @@ public:
     }
 
     std::vector<PdfLink> links(int page) override {
+        std::lock_guard lock(mutex_);
         std::vector<PdfLink> out;
         PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
         if (!ref.page) return out;
@@ -165,6 +172,7 @@ public:
     }
 
 private:
+    std::mutex mutex_;
     PopplerDocument* document_;
     std::string path_;
     int oversized_ = -1;  // unknown until a page is drawn

@@ -95,6 +95,22 @@ std::shared_ptr<const Image> PdfThumbCache::objectForKey(const std::string& key)
     return it->second.first;
 }
 
+std::shared_ptr<const Image> PdfThumbCache::anyObjectForPage(const std::string& guid, int page) {
+    const std::string prefix = guid + "/" + std::to_string(page) + "-";
+    std::shared_ptr<const Image> best;
+    std::string bestKey;
+    for (auto it = images_.lower_bound(prefix); it != images_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const auto& image = it->second.first;
+        if (!best ||
+            double(image->pixelWidth()) * image->pixelHeight() > double(best->pixelWidth()) * best->pixelHeight()) {
+            best = image;
+            bestKey = it->first;
+        }
+    }
+    return best ? objectForKey(bestKey) : nullptr;
+}
+
 void PdfThumbCache::setObject(const std::shared_ptr<const Image>& image, const std::string& key) {
     if (!image) return;
     removeObjectForKey(key);

@@ -26,6 +26,8 @@ public:
 
     std::shared_ptr<const Image> thumbRequest(const PdfThumbRequest& request, bool lowPriority);
     std::shared_ptr<const Image> objectForKey(const std::string& key);
+    // The largest picture of a document's page held in memory, whatever size it was made at; null when none.
+    std::shared_ptr<const Image> anyObjectForPage(const std::string& guid, int page);
     void setObject(const std::shared_ptr<const Image>& image, const std::string& key);
     void removeObjectForKey(const std::string& key);
     // Empties the memory (the disk copies stay).

@@ -18,10 +18,13 @@ namespace {
 
 constexpr unsigned kPruneEvery = 16;
 
-// Opening a file costs more than drawing a small page; the worker keeps the last one.
+// The file the viewer has open is drawn from, not opened again; the worker keeps the last one while it runs.
 std::shared_ptr<PdfFile> workerFile(const std::string& path, const std::string& password) {
     thread_local std::shared_ptr<PdfFile> last;
-    if (!last || last->path() != path) last = PdfFile::open(path, password);
+    if (!last || last->path() != path) {
+        last.reset();
+        last = PdfFile::shared(path, password);
+    }
     return last;
 }
 

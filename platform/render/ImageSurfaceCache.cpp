@@ -82,6 +82,10 @@ cairo_surface_t* ImageSurfaceCache::surfaceFor(const std::shared_ptr<const Image
     return s;
 }
 
+void ImageSurfaceCache::dropExpired() {
+    cache().dropExpired();
+}
+
 void ImageSurfaceCache::clear() {
     cache().clear();
 }

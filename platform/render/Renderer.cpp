@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/ImageSurfaceCache.h"
 #include "platform/render/ViewPainter.h"
 #include "platform/ui/Layer.h"
 
@@ -184,6 +185,8 @@ void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
 }
 
 void Renderer::drawViewTree(GraphicsContext& ctx, const View& root) {
+    // The surfaces of pictures gone since the last frame go before this one is drawn.
+    ImageSurfaceCache::dropExpired();
     drawView(ctx, root, true);
 }
 

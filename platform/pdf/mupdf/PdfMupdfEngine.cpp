@@ -1,19 +1,29 @@
-// The MuPDF library behind PdfFile. Each document has its own library context, so documents on
-// different threads share nothing. A page drawn a second time has its content parsed into a display
-// list, and the last few pages' lists are kept: drawing such a page again (a zoom, a preview) reads and
-// inflates nothing, while a page drawn once (a thumbnail) costs no list. The library decodes a picture
-// at about the size it is shown at, and keeps decoded pictures in a store of fixed size.
+// The MuPDF library behind PdfFile. Each document has its own library context, whose allocations are
+// counted against a byte budget: a picture (inline, in an annotation, a pattern, anywhere) that would
+// take the document past it is not decoded, and the page shows without it. Reading the document is one
+// thread at a time and short: a page's content is parsed into a display list under the document's lock,
+// and the list is drawn outside it, in a context of the drawing thread's own, so the views' drawing,
+// their drawing ahead and the thumbnails run side by side. The last few pages' lists are kept once a
+// page is drawn a second time: drawing it again (a zoom, a preview) reads and inflates nothing. The
+// library decodes a picture at about the size it is shown at, and keeps decoded pictures in a store of
+// fixed size.
 #include <cairo.h>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/pdf/PdfEngine.h"
 
@@ -21,12 +31,150 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kStoreBytes = 24u << 20;  // decoded pictures, fonts and the like
-constexpr std::size_t kKeptPages = 8;           // display lists kept
+constexpr std::size_t kStoreBytes = PdfFile::kStoreBytes;  // decoded pictures, fonts and the like
+constexpr std::size_t kKeptPages = 8;                      // display lists kept
 constexpr double kMaxFallbackPixels = 16.0 * 1024 * 1024;
 constexpr int kMaxFormDepth = 8;
 
+constexpr int kSizesAtOpen = 4096;  // pages whose sizes are read when the file opens
+
 void quietly(void*, const char*) {}
+
+// The library's locks, shared by every document's contexts.
+std::mutex libraryLocks[FZ_LOCK_MAX];
+void lockLibrary(void*, int lock) {
+    libraryLocks[lock].lock();
+}
+void unlockLibrary(void*, int lock) {
+    libraryLocks[lock].unlock();
+}
+const fz_locks_context kLocks = {nullptr, lockLibrary, unlockLibrary};
+
+// A document's allocations, counted: one that would take them past the budget fails (the library
+// then empties its store of kept pictures and tries again, or gives up on that object). Large blocks
+// (a transparency group's bitmap, decoded pictures, a page's display list) are mapped on their own, so
+// that they go back to the system rather than staying in the drawing threads' heaps after each page;
+// the last few freed are kept for the next ones (fresh memory costs a fault every page of it).
+constexpr std::size_t kHeader = 16;  // the size asked and the mapping's size (0: from the heap); keeps the alignment
+constexpr std::size_t kMapFrom = std::size_t(256) << 10;
+constexpr std::size_t kKeptBlockBytes = std::size_t(12) << 20;
+
+struct Budget {
+    std::atomic<std::size_t> used{0};
+    std::size_t limit = PdfFile::kMaxEngineBytes;
+};
+
+// Mappings freed, kept for the next large blocks of any document (a file opened again reuses them).
+struct FreeBlocks {
+    std::mutex mutex;
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;  // with their sizes
+    std::size_t bytes = 0;
+};
+FreeBlocks& freeBlocks() {
+    static auto* kept = new FreeBlocks;  // outlives the documents closed at exit
+    return *kept;
+}
+
+bool take(Budget& budget, std::size_t bytes) {
+    if (budget.used.fetch_add(bytes) + bytes <= budget.limit) return true;
+    budget.used.fetch_sub(bytes);
+    return false;
+}
+
+unsigned char* allocateBlock(std::size_t size) {
+    unsigned char* block = nullptr;
+    std::size_t mapped = 0;
+    if (size >= kMapFrom) {
+        // A kept mapping of about the size (a page's group bitmap comes back at the same size), else a new one.
+        {
+            auto& kept = freeBlocks();
+            std::lock_guard lock(kept.mutex);
+            for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
+                if (it->second < size + kHeader || it->second > (size + kHeader) * 5 / 4) continue;
+                block = it->first;
+                mapped = it->second;
+                kept.bytes -= mapped;
+                kept.blocks.erase(it);
+                break;
+            }
+        }
+        if (!block) {
+            mapped = size + kHeader;
+            void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            block = at == MAP_FAILED ? nullptr : static_cast<unsigned char*>(at);
+        }
+    } else {
+        block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    }
+    if (!block) return nullptr;
+    reinterpret_cast<std::size_t*>(block)[0] = size;
+    reinterpret_cast<std::size_t*>(block)[1] = mapped;
+    return block + kHeader;
+}
+
+void releaseBlock(unsigned char* at) {
+    unsigned char* block = at - kHeader;
+    const std::size_t mapped = reinterpret_cast<std::size_t*>(block)[1];
+    if (!mapped) return std::free(block);
+    {
+        auto& kept = freeBlocks();
+        std::lock_guard lock(kept.mutex);
+        if (kept.bytes + mapped <= kKeptBlockBytes) {
+            kept.blocks.emplace_back(block, mapped);
+            kept.bytes += mapped;
+            return;
+        }
+    }
+    munmap(block, mapped);
+}
+
+std::size_t blockSize(const void* at) {
+    return reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(at) - kHeader)[0];
+}
+
+bool blockMapped(const void* at) {
+    return reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(at) - kHeader)[1] != 0;
+}
+
+void* budgetMalloc(void* user, std::size_t size) {
+    auto& budget = *static_cast<Budget*>(user);
+    if (!take(budget, size)) return nullptr;
+    unsigned char* at = allocateBlock(size);
+    if (!at) budget.used.fetch_sub(size);
+    return at;
+}
+
+void budgetFree(void* user, void* at) {
+    if (!at) return;
+    auto& budget = *static_cast<Budget*>(user);
+    budget.used.fetch_sub(blockSize(at));
+    releaseBlock(static_cast<unsigned char*>(at));
+}
+
+void* budgetRealloc(void* user, void* at, std::size_t size) {
+    if (!at) return budgetMalloc(user, size);
+    auto& budget = *static_cast<Budget*>(user);
+    const std::size_t old = blockSize(at);
+    if (size > old && !take(budget, size - old)) return nullptr;
+    unsigned char* moved = nullptr;
+    if (!blockMapped(at) && size < kMapFrom) {
+        auto* block =
+            static_cast<unsigned char*>(std::realloc(static_cast<unsigned char*>(at) - kHeader, size + kHeader));
+        if (block) {
+            reinterpret_cast<std::size_t*>(block)[0] = size;
+            moved = block + kHeader;
+        }
+    } else if ((moved = allocateBlock(size))) {
+        std::memcpy(moved, at, std::min(old, size));
+        releaseBlock(static_cast<unsigned char*>(at));
+    }
+    if (!moved) {
+        if (size > old) budget.used.fetch_sub(size - old);
+        return nullptr;
+    }
+    if (size < old) budget.used.fetch_sub(old - size);
+    return moved;
+}
 
 // Our pixmaps are BGR, cairo's layout. A transparency group in plain device RGB (the page group most
 // producers write) would have the draw device blend it in an RGB bitmap of its own and convert the
@@ -35,9 +183,30 @@ void quietly(void*, const char*) {}
 // library's way. The draw device's own entry points are the same for every draw device.
 using BeginGroup = void (*)(fz_context*, fz_device*, fz_rect, fz_colorspace*, int, int, int, float);
 using SetDefaults = void (*)(fz_context*, fz_device*, fz_default_colorspaces*);
+using FillImage = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params);
+using FillImageMask = void (*)(fz_context*, fz_device*, fz_image*, fz_matrix, fz_colorspace*, const float*, float,
+                               fz_color_params);
 BeginGroup drawBeginGroup = nullptr;
 SetDefaults drawSetDefaults = nullptr;
+FillImage drawFillImage = nullptr;
+FillImageMask drawFillImageMask = nullptr;
 thread_local bool pageNamesItsRgb = false;
+
+// A picture beyond the pixel bound is left out wherever it is met (inline in the content, in an
+// annotation, a pattern's cell, a form): decoding it would cost gigabytes and seconds.
+bool tooLarge(const fz_image* image) {
+    return image && double(image->w) * double(image->h) > PdfFile::kMaxPicturePixels;
+}
+
+void fillImageBounded(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha,
+                      fz_color_params params) {
+    if (!tooLarge(image)) drawFillImage(ctx, device, image, ctm, alpha, params);
+}
+
+void fillImageMaskBounded(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+                          const float* color, float alpha, fz_color_params params) {
+    if (!tooLarge(image)) drawFillImageMask(ctx, device, image, ctm, space, color, alpha, params);
+}
 
 void setDefaultsNoting(fz_context* ctx, fz_device* device, fz_default_colorspaces* defaults) {
     pageNamesItsRgb = defaults && fz_default_rgb(ctx, defaults) != fz_device_rgb(ctx);
@@ -50,18 +219,25 @@ void beginGroupInBgr(fz_context* ctx, fz_device* device, fz_rect area, fz_colors
     drawBeginGroup(ctx, device, area, space, isolated, knockout, blendmode, alpha);
 }
 
-// A draw device onto a BGR pixmap that opens device-RGB groups in BGR.
+// A draw device onto a BGR pixmap that opens device-RGB groups in BGR and leaves out pictures beyond
+// the bound.
 fz_device* newBgrDrawDevice(fz_context* ctx, fz_pixmap* pixmap) {
     fz_device* device = fz_new_draw_device(ctx, fz_identity, pixmap);
     static const bool hooked = [device] {
         drawBeginGroup = device->begin_group;
         drawSetDefaults = device->set_default_colorspaces;
-        return drawBeginGroup && drawSetDefaults;
+        drawFillImage = device->fill_image;
+        drawFillImageMask = device->fill_image_mask;
+        return drawBeginGroup && drawSetDefaults && drawFillImage && drawFillImageMask;
     }();
     if (hooked && device->begin_group == drawBeginGroup && device->set_default_colorspaces == drawSetDefaults) {
         pageNamesItsRgb = false;
         device->begin_group = beginGroupInBgr;
         device->set_default_colorspaces = setDefaultsNoting;
+    }
+    if (hooked && device->fill_image == drawFillImage && device->fill_image_mask == drawFillImageMask) {
+        device->fill_image = fillImageBounded;
+        device->fill_image_mask = fillImageMaskBounded;
     }
     return device;
 }
@@ -75,7 +251,8 @@ std::string withScheme(std::string uri) {
 
 class MupdfEngine final : public PdfEngine {
 public:
-    MupdfEngine(fz_context* ctx, pdf_document* document) : ctx_(ctx), document_(document) {
+    MupdfEngine(fz_context* ctx, pdf_document* document, std::unique_ptr<Budget> budget)
+        : ctx_(ctx), document_(document), budget_(std::move(budget)) {
         int count = 0;
         fz_var(count);
         fz_try(ctx_) count = fz_count_pages(ctx_, doc());
@@ -83,6 +260,10 @@ public:
         pageCount_ = std::max(0, count);
         sizes_.resize(std::size_t(pageCount_));
         largePicture_.resize(std::size_t(pageCount_));
+        // The sizes of the first pages are read now, from the page tree alone (no page is loaded), so
+        // that asking for them never waits on a drawing that reads the document.
+        sizesAtOpen_.assign(std::size_t(std::min(pageCount_, kSizesAtOpen)), fz_empty_rect);
+        for (std::size_t i = 0; i < sizesAtOpen_.size(); ++i) sizesAtOpen_[i] = boxFromTree(int(i));
     }
     ~MupdfEngine() override {
         for (auto& kept : lists_) fz_drop_display_list(ctx_, kept.list);
@@ -99,15 +280,74 @@ public:
         return {box.x1 - box.x0, box.y1 - box.y0};
     }
 
-    void draw(cairo_t* cr, int page, const Rect& fit) override {
+    void draw(cairo_t* cr, int page, const Rect& fit, PdfDrawStop& stop) override {
         const fz_rect box = bounds(page);
         if (fz_is_empty_rect(box)) return;
-        const Content list{page, displayList(page)};
+        fz_display_list* list = nullptr;
+        fz_context* ctx = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            list = displayList(page, stop);
+            if (list) ctx = fz_clone_context(ctx_);
+            if (list && !ctx) fz_drop_display_list(ctx_, list);
+        }
+        if (!ctx) return;
+        drawList(ctx, cr, list, box, fit, stop);
+        fz_drop_display_list(ctx, list);
+        fz_drop_context(ctx);
+    }
+
+    bool pageHasPictureLargerThan(int page, double pixels) override {
+        std::lock_guard lock(mutex_);
+        auto& known = largePicture_[std::size_t(page - 1)];
+        if (!known || known->first != pixels) known = std::make_pair(pixels, holdsLargePicture(page, pixels));
+        return known->second;
+    }
+
+    std::vector<PdfLink> links(int page) override {
+        std::lock_guard lock(mutex_);
+        std::vector<PdfLink> out;
+        pdf_page* loaded = nullptr;
+        fz_var(loaded);
+        fz_try(ctx_) {
+            loaded = pdf_load_page(ctx_, document_, page - 1);
+            readLinks(loaded, out);
+        }
+        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
+        fz_catch(ctx_) {}
+        return out;
+    }
+
+private:
+    struct Kept {
+        int page;
+        fz_display_list* list;
+    };
+
+    fz_document* doc() const { return reinterpret_cast<fz_document*>(document_); }
+
+    // The page's box as its page object gives it; empty when it cannot be read.
+    fz_rect boxFromTree(int index) {
+        fz_rect box = fz_empty_rect;
+        fz_var(box);
+        fz_try(ctx_) {
+            fz_rect media = fz_empty_rect;
+            fz_matrix ctm = fz_identity;
+            pdf_page_obj_transform(ctx_, pdf_lookup_page_obj(ctx_, document_, index), &media, &ctm);
+            box = fz_transform_rect(media, ctm);
+        }
+        fz_catch(ctx_) box = fz_empty_rect;
+        return box;
+    }
+
+    // Draws a page's content list; runs outside the document's lock, in ctx of this thread's own.
+    void drawList(fz_context* ctx, cairo_t* cr, fz_display_list* list, const fz_rect& box, const Rect& fit,
+                  PdfDrawStop& stop) {
         const float kx = fit.size.width / (box.x1 - box.x0), ky = fit.size.height / (box.y1 - box.y0);
         const fz_matrix pageToUser = {kx, 0, 0, ky, fit.origin.x - box.x0 * kx, fit.origin.y - box.y0 * ky};
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
-        if (m.xy != 0 || m.yx != 0) return drawTurned(cr, list, box, fit);
+        if (m.xy != 0 || m.yx != 0) return drawTurned(ctx, cr, list, box, fit, stop);
         double dsx = 1, dsy = 1, offx = 0, offy = 0;
         cairo_surface_t* target = cairo_get_target(cr);
         cairo_surface_get_device_scale(target, &dsx, &dsy);
@@ -133,37 +373,10 @@ public:
                             area.x1 <= cairo_image_surface_get_width(target) &&
                             area.y1 <= cairo_image_surface_get_height(target);
         if (direct)
-            drawIntoSurface(target, list, ctm, area);
+            drawIntoSurface(ctx, target, list, ctm, area, stop);
         else
-            drawThroughBitmap(cr, list, ctm, area, dsx, dsy, offx, offy);
+            drawThroughBitmap(ctx, cr, list, ctm, area, dsx, dsy, offx, offy, stop);
     }
-
-    bool pageHasPictureLargerThan(int page, double pixels) override {
-        auto& known = largePicture_[std::size_t(page - 1)];
-        if (!known || known->first != pixels) known = std::make_pair(pixels, holdsLargePicture(page, pixels));
-        return known->second;
-    }
-
-    std::vector<PdfLink> links(int page) override {
-        std::vector<PdfLink> out;
-        pdf_page* loaded = nullptr;
-        fz_var(loaded);
-        fz_try(ctx_) {
-            loaded = pdf_load_page(ctx_, document_, page - 1);
-            readLinks(loaded, out);
-        }
-        fz_always(ctx_) fz_drop_page(ctx_, reinterpret_cast<fz_page*>(loaded));
-        fz_catch(ctx_) {}
-        return out;
-    }
-
-private:
-    struct Kept {
-        int page;
-        fz_display_list* list;
-    };
-
-    fz_document* doc() const { return reinterpret_cast<fz_document*>(document_); }
 
     // Whether the page's resources name a picture of more than pixels; read from the file.
     bool holdsLargePicture(int page, double pixels) {
@@ -182,6 +395,9 @@ private:
     }
 
     fz_rect bounds(int page) {
+        if (std::size_t(page - 1) < sizesAtOpen_.size() && !fz_is_empty_rect(sizesAtOpen_[std::size_t(page - 1)]))
+            return sizesAtOpen_[std::size_t(page - 1)];
+        std::lock_guard lock(mutex_);
         auto& known = sizes_[std::size_t(page - 1)];
         if (!known) {
             fz_rect box = fz_empty_rect;
@@ -199,36 +415,45 @@ private:
         return *known;
     }
 
-    // What a page's drawing runs: its display list, or (null) the page itself.
-    struct Content {
-        int page;
-        fz_display_list* list;
-    };
-
-    // The page's display list, made at its second drawing; null at its first or when it cannot be made.
-    fz_display_list* displayList(int page) {
+    // The page's content as a display list, a reference of the caller's; null when it cannot be made.
+    // A page drawn before keeps its list for the next drawing. A list cut short by stop is not kept.
+    fz_display_list* displayList(int page, PdfDrawStop& stop) {
         for (auto it = lists_.begin(); it != lists_.end(); ++it) {
             if (it->page != page) continue;
             lists_.splice(lists_.begin(), lists_, it);
-            return it->list;
+            return fz_keep_display_list(ctx_, it->list);
         }
+        bool keep = true;
         if (std::find(drawnOnce_.begin(), drawnOnce_.end(), page) == drawnOnce_.end()) {
             drawnOnce_.push_front(page);
             if (drawnOnce_.size() > 4 * kKeptPages) drawnOnce_.pop_back();
-            return nullptr;
+            keep = false;
         }
         fz_display_list* list = nullptr;
         fz_page* loaded = nullptr;
+        fz_device* device = nullptr;
+        fz_cookie cookie{};
         fz_var(list);
         fz_var(loaded);
+        fz_var(device);
+        stop.attach(&cookie.abort);
         fz_try(ctx_) {
             loaded = fz_load_page(ctx_, doc(), page - 1);
-            list = fz_new_display_list_from_page(ctx_, loaded);
+            list = fz_new_display_list(ctx_, fz_bound_page(ctx_, loaded));
+            device = fz_new_list_device(ctx_, list);
+            fz_run_page(ctx_, loaded, device, fz_identity, &cookie);
+            fz_close_device(ctx_, device);
         }
-        fz_always(ctx_) fz_drop_page(ctx_, loaded);
-        fz_catch(ctx_) list = nullptr;
-        if (!list) return nullptr;
-        lists_.push_front({page, list});
+        fz_always(ctx_) {
+            fz_drop_device(ctx_, device);
+            fz_drop_page(ctx_, loaded);
+        }
+        fz_catch(ctx_) {
+            // What was read before the failure still shows.
+        }
+        stop.attach(nullptr);
+        if (!list || !keep || stop.stopped()) return list;
+        lists_.push_front({page, fz_keep_display_list(ctx_, list)});
         if (lists_.size() > kKeptPages) {
             fz_drop_display_list(ctx_, lists_.back().list);
             lists_.pop_back();
@@ -238,39 +463,41 @@ private:
 
     // Draws area (device pixels) of the page over what the image surface holds there. Its layout,
     // premultiplied BGRA, is the library's.
-    void drawIntoSurface(cairo_surface_t* target, const Content& content, fz_matrix ctm, fz_irect area) {
+    void drawIntoSurface(fz_context* ctx, cairo_surface_t* target, fz_display_list* list, fz_matrix ctm, fz_irect area,
+                         PdfDrawStop& stop) {
         cairo_surface_flush(target);
         const int stride = cairo_image_surface_get_stride(target);
         unsigned char* at = cairo_image_surface_get_data(target) + std::ptrdiff_t(area.y0) * stride + area.x0 * 4;
         const int w = area.x1 - area.x0, h = area.y1 - area.y0;
         fz_pixmap* pixmap = nullptr;
         fz_var(pixmap);
-        fz_try(ctx_) {
-            pixmap = fz_new_pixmap_with_data(ctx_, fz_device_bgr(ctx_), w, h, nullptr, 1, stride, at);
+        fz_try(ctx) {
+            pixmap = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), w, h, nullptr, 1, stride, at);
             pixmap->x = area.x0;
             pixmap->y = area.y0;
-            run(content, pixmap, ctm, area);
+            run(ctx, list, pixmap, ctm, area, stop);
         }
-        fz_always(ctx_) fz_drop_pixmap(ctx_, pixmap);
-        fz_catch(ctx_) {}
+        fz_always(ctx) fz_drop_pixmap(ctx, pixmap);
+        fz_catch(ctx) {}
         cairo_surface_mark_dirty_rectangle(target, area.x0, area.y0, w, h);
     }
 
     // Draws area (device pixels) of the page into a bitmap of its own and lays that over the target.
-    void drawThroughBitmap(cairo_t* cr, const Content& list, fz_matrix ctm, fz_irect area, double dsx, double dsy,
-                           double offx, double offy) {
-        fz_pixmap* pixmap = render(list, ctm, area);
+    void drawThroughBitmap(fz_context* ctx, cairo_t* cr, fz_display_list* list, fz_matrix ctm, fz_irect area,
+                           double dsx, double dsy, double offx, double offy, PdfDrawStop& stop) {
+        fz_pixmap* pixmap = render(ctx, list, ctm, area, stop);
         if (!pixmap) return;
-        paintPixmap(cr, pixmap, [&] {
+        paintPixmap(ctx, cr, pixmap, [&] {
             cairo_identity_matrix(cr);
             cairo_scale(cr, 1 / dsx, 1 / dsy);
             cairo_translate(cr, -offx, -offy);
         });
-        fz_drop_pixmap(ctx_, pixmap);
+        fz_drop_pixmap(ctx, pixmap);
     }
 
     // A turned or slanted target: the whole page at the target's scale, then laid over it.
-    void drawTurned(cairo_t* cr, const Content& list, const fz_rect& box, const Rect& fit) {
+    void drawTurned(fz_context* ctx, cairo_t* cr, fz_display_list* list, const fz_rect& box, const Rect& fit,
+                    PdfDrawStop& stop) {
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
@@ -281,64 +508,60 @@ private:
         const fz_matrix ctm = {kx, 0, 0, ky, -box.x0 * kx, -box.y0 * ky};
         const fz_irect area = fz_round_rect(fz_transform_rect(box, ctm));
         if (fz_is_empty_irect(area)) return;
-        fz_pixmap* pixmap = render(list, ctm, area);
+        fz_pixmap* pixmap = render(ctx, list, ctm, area, stop);
         if (!pixmap) return;
-        paintPixmap(cr, pixmap, [&] {
+        paintPixmap(ctx, cr, pixmap, [&] {
             cairo_translate(cr, fit.origin.x, fit.origin.y);
             cairo_scale(cr, 1 / scale, 1 / scale);
         });
-        fz_drop_pixmap(ctx_, pixmap);
+        fz_drop_pixmap(ctx, pixmap);
     }
 
     // Premultiplied BGRA on a clear ground: the same layout as a cairo ARGB32 image on this machine.
-    fz_pixmap* render(const Content& content, fz_matrix ctm, fz_irect area) {
+    fz_pixmap* render(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_irect area, PdfDrawStop& stop) {
         fz_pixmap* pixmap = nullptr;
         fz_var(pixmap);
-        fz_try(ctx_) {
-            pixmap = fz_new_pixmap_with_bbox(ctx_, fz_device_bgr(ctx_), area, nullptr, 1);
-            fz_clear_pixmap(ctx_, pixmap);
-            run(content, pixmap, ctm, area);
+        fz_try(ctx) {
+            pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_bgr(ctx), area, nullptr, 1);
+            fz_clear_pixmap(ctx, pixmap);
+            run(ctx, list, pixmap, ctm, area, stop);
         }
-        fz_catch(ctx_) {
-            fz_drop_pixmap(ctx_, pixmap);
+        fz_catch(ctx) {
+            fz_drop_pixmap(ctx, pixmap);
             pixmap = nullptr;
         }
         return pixmap;
     }
 
-    // Runs the page's content onto pixmap; throws as the library does.
-    void run(const Content& content, fz_pixmap* pixmap, fz_matrix ctm, fz_irect area) {
+    // Runs the page's content list onto pixmap until stop says so; throws as the library does.
+    void run(fz_context* ctx, fz_display_list* list, fz_pixmap* pixmap, fz_matrix ctm, fz_irect area,
+             PdfDrawStop& stop) {
         fz_device* device = nullptr;
-        fz_page* page = nullptr;
+        fz_cookie cookie{};
         fz_var(device);
-        fz_var(page);
-        fz_try(ctx_) {
-            device = newBgrDrawDevice(ctx_, pixmap);
-            if (content.list) {
-                fz_run_display_list(ctx_, content.list, device, ctm, fz_rect_from_irect(area), nullptr);
-            } else {
-                page = fz_load_page(ctx_, doc(), content.page - 1);
-                fz_run_page(ctx_, page, device, ctm, nullptr);
-            }
-            fz_close_device(ctx_, device);
+        stop.attach(&cookie.abort);
+        fz_try(ctx) {
+            device = newBgrDrawDevice(ctx, pixmap);
+            fz_run_display_list(ctx, list, device, ctm, fz_rect_from_irect(area), &cookie);
+            fz_close_device(ctx, device);
         }
-        fz_always(ctx_) {
-            fz_drop_device(ctx_, device);
-            fz_drop_page(ctx_, page);
+        fz_always(ctx) {
+            stop.attach(nullptr);
+            fz_drop_device(ctx, device);
         }
-        fz_catch(ctx_) fz_rethrow(ctx_);
+        fz_catch(ctx) fz_rethrow(ctx);
     }
 
     template <typename Place>
-    void paintPixmap(cairo_t* cr, fz_pixmap* pixmap, Place place) {
-        const int w = fz_pixmap_width(ctx_, pixmap), h = fz_pixmap_height(ctx_, pixmap);
-        const int stride = int(fz_pixmap_stride(ctx_, pixmap));
+    void paintPixmap(fz_context* ctx, cairo_t* cr, fz_pixmap* pixmap, Place place) {
+        const int w = fz_pixmap_width(ctx, pixmap), h = fz_pixmap_height(ctx, pixmap);
+        const int stride = int(fz_pixmap_stride(ctx, pixmap));
         if (stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) return;
         cairo_surface_t* surface =
-            cairo_image_surface_create_for_data(fz_pixmap_samples(ctx_, pixmap), CAIRO_FORMAT_ARGB32, w, h, stride);
+            cairo_image_surface_create_for_data(fz_pixmap_samples(ctx, pixmap), CAIRO_FORMAT_ARGB32, w, h, stride);
         cairo_save(cr);
         place();
-        cairo_set_source_surface(cr, surface, fz_pixmap_x(ctx_, pixmap), fz_pixmap_y(ctx_, pixmap));
+        cairo_set_source_surface(cr, surface, fz_pixmap_x(ctx, pixmap), fz_pixmap_y(ctx, pixmap));
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_finish(surface);
@@ -409,9 +632,13 @@ private:
         return page >= 1 && page <= pageCount_ ? page : 0;
     }
 
+    // The document and what is kept of it: one thread at a time (the drawing itself runs outside).
+    std::mutex mutex_;
     fz_context* ctx_;
     pdf_document* document_;
+    std::unique_ptr<Budget> budget_;  // outlives the context
     int pageCount_ = 0;
+    std::vector<fz_rect> sizesAtOpen_;  // read when opened, never changed
     std::vector<std::optional<fz_rect>> sizes_;
     std::vector<std::optional<std::pair<double, bool>>> largePicture_;  // the bound asked and the answer
     std::list<Kept> lists_;                                             // most recently drawn first
@@ -421,7 +648,9 @@ private:
 }  // namespace
 
 std::unique_ptr<PdfEngine> openMupdfEngine(const std::string& path, const std::string& password) {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreBytes);
+    auto budget = std::make_unique<Budget>();
+    const fz_alloc_context alloc = {budget.get(), budgetMalloc, budgetRealloc, budgetFree};
+    fz_context* ctx = fz_new_context(&alloc, &kLocks, kStoreBytes);
     if (!ctx) return nullptr;
     // A damaged file is reported by the result, not on the terminal.
     fz_set_warning_callback(ctx, quietly, nullptr);
@@ -441,7 +670,7 @@ std::unique_ptr<PdfEngine> openMupdfEngine(const std::string& path, const std::s
         fz_drop_context(ctx);
         return nullptr;
     }
-    return std::make_unique<MupdfEngine>(ctx, document);
+    return std::make_unique<MupdfEngine>(ctx, document, std::move(budget));
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
+#include <cairo.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -223,8 +225,10 @@ TEST_F(PdfKitTest, PagesAreDrawnStraightOntoTheScreen) {
     auto root = View::create({0, 0, 320, 480});
     root->setBackgroundColor(Color::black());
     root->addSubview(view);
+    Renderer::renderView(*root, {320, 480}, 1);
+    ASSERT_TRUE(drawn(*view->contentPage()));
     auto surface = Renderer::renderView(*root, {320, 480}, 1);
-    EXPECT_EQ(view->contentPage()->drawCount(), 1);
+    EXPECT_EQ(view->contentPage()->drawCount(), 2);
     const Rect page = view->contentPage()->pageRect();
     // White paper inside the page's area, the background outside it.
     EXPECT_EQ(surface.pixelAt(static_cast<int>(page.maxX()) - 3, static_cast<int>(page.maxY()) - 3), Color::white());
@@ -250,18 +254,19 @@ TEST_F(PdfKitTest, APageIsDrawnFromTheFileOnceAndAgainOnlyWhenAZoomSettles) {
     view->showPageThumb(path, 1, {}, doc->guid());
     auto page = view->contentPage();
     frameOf(*window());
+    ASSERT_TRUE(drawn(*page));
     frameOf(*window());
-    EXPECT_EQ(page->drawCount(), 2);
+    frameOf(*window());
+    EXPECT_EQ(page->drawCount(), 3);
     EXPECT_EQ(page->renderCount(), 1);
-    // The drawn page covers its preview, which is neither shown nor made any more.
+    // The drawn page covers the paper under it; no preview of a page about to be drawn was asked for.
     settle();
     BackgroundThreads::waitAll(20);
     settle();
     EXPECT_TRUE(view->thumbView()->isHidden());
     EXPECT_EQ(view->thumbView()->imageView()->image(), nullptr);
-    EXPECT_FALSE(PdfThumbCache::shared().isPending(
-        PdfThumbRequest::make(view->thumbView(), path, {}, doc->guid(), 1, view->thumbView()->bounds().size)
-            .cacheKey()));
+    EXPECT_EQ(PdfThumbQueue::shared().pendingCount(), 0u);
+    EXPECT_FALSE(Sandbox::fileExists(PdfThumbCache::thumbCachePathForGUID(doc->guid())));
 
     // While a zoom settles the kept bitmap is shown scaled; then the part in view is drawn sharp.
     view->zoomIncrement();
@@ -269,11 +274,13 @@ TEST_F(PdfKitTest, APageIsDrawnFromTheFileOnceAndAgainOnlyWhenAZoomSettles) {
     EXPECT_EQ(page->renderCount(), 1);
     advance(0.5);
     frameOf(*window());
+    ASSERT_TRUE(drawn(*page));
     frameOf(*window());
     EXPECT_EQ(page->renderCount(), 2);
     // Back at zoom 1 the page's own bitmap serves again.
     view->zoomReset();
     frameOf(*window());
+    EXPECT_FALSE(page->isDrawing());
     EXPECT_EQ(page->renderCount(), 2);
 }
 
@@ -295,6 +302,8 @@ TEST_F(PdfKitTest, ColoursKeepTheirOrderInsideTransparencyGroups) {
     const Rect page = view->contentPage()->pageRect();
     // Drawn a first time straight from the file, then again from the page's kept content.
     for (int zoom = 1; zoom <= 2; ++zoom) {
+        Renderer::renderView(*window(), window()->bounds().size, float(zoom));
+        ASSERT_TRUE(drawn(*view->contentPage()));
         const auto surface = Renderer::renderView(*window(), window()->bounds().size, float(zoom));
         auto at = [&](float x, float y) {
             return surface.pixelAt(int((page.x() + x / 595 * page.width()) * float(zoom)),
@@ -319,6 +328,8 @@ TEST_F(PdfKitTest, PicturesWithinTheBoundAreDrawn) {
     auto view = PdfContentView::create(window()->bounds(), path, 1, {});
     ASSERT_TRUE(view);
     window()->addSubview(view);
+    frameOf(*window());
+    ASSERT_TRUE(drawn(*view->contentPage(), 60));
     const auto surface = frameOf(*window());
     EXPECT_FALSE(view->contentPage()->file()->picturesTooLarge(1));
     const Size size = window()->bounds().size;
@@ -332,13 +343,15 @@ TEST_F(PdfKitTest, AHugePictureStaysWithinBoundedPixelsAndMemoryAtEveryZoom) {
     window()->addSubview(view);
     auto doc = PdfDocument::withDocumentFilePath(path);
     ASSERT_TRUE(doc);
-    // A page-sized preview and a page-bar thumbnail of it are made too.
+    // A page-bar thumbnail of it is made too, and the page is drawn ahead.
     auto thumb = PdfThumbView::create({0, 0, 32, 42});
     PdfThumbCache::shared().thumbRequest(PdfThumbRequest::make(thumb, path, {}, doc->guid(), 1, {32, 42}), false);
     view->showPageThumb(path, 1, {}, doc->guid());
     auto page = view->contentPage();
     for (int step = 0; step < 4; ++step) {
         advance(0.5);
+        frameOf(*window());
+        ASSERT_TRUE(drawn(*page, 60)) << step;
         const auto surface = frameOf(*window());
         EXPECT_LE(page->bitmapPixels(), 2 * PdfContentPage::kMaxBitmapPixels) << step;
         // The page shows as paper.
@@ -383,7 +396,7 @@ TEST_F(PdfKitTest, StoredThumbnailsArePrunedOldestFirst) {
         EXPECT_EQ(Sandbox::fileExists(folder + "/" + std::to_string(i) + "-64x84.png"), i >= 6) << i;
 }
 
-TEST_F(PdfKitTest, DiscardedPageViewsLeaveNoPreviewRequestsQueued) {
+TEST_F(PdfKitTest, DiscardedPageViewsLeaveNoDrawingsQueuedAndAskForNoPreviews) {
     auto doc = PdfDocument::withDocumentFilePath(document(10));
     ASSERT_TRUE(doc);
     for (int page = 1; page <= 10; ++page) {
@@ -392,9 +405,12 @@ TEST_F(PdfKitTest, DiscardedPageViewsLeaveNoPreviewRequestsQueued) {
     }
     auto shown = PdfContentView::create(window()->bounds(), doc->fileURL(), 4, {});
     shown->showPageThumb(doc->fileURL(), 4, {}, doc->guid());
-    // At most the one being made when the others went, and the one in view.
-    EXPECT_LE(PdfThumbQueue::shared().pendingCount(), 2u);
-    ASSERT_TRUE(runUntil([&] { return shown->thumbView()->imageView()->image() != nullptr; }));
+    // At most the one being drawn when the others went, and the one in view; no preview is made for a
+    // page that is being drawn.
+    EXPECT_LE(PdfPageDrawer::shared().pendingCount(), 2u);
+    EXPECT_EQ(PdfThumbQueue::shared().pendingCount(), 0u);
+    ASSERT_TRUE(drawn(*shown->contentPage()));
+    EXPECT_EQ(PdfThumbQueue::shared().pendingCount(), 0u);
 }
 
 namespace {
@@ -437,4 +453,135 @@ TEST_F(PdfKitTest, GridMakesCellsOnlyForRowsInViewAndReportsTapsAndPresses) {
     tapAt(grid->convertPointToView(grid->frameForIndex(3).center(), nullptr));
     advance(0.5);
     EXPECT_EQ(owner->selected, (std::vector<int>{3}));
+}
+
+namespace {
+
+// A black picture of side x side pixels, one bit each, run-length coded (small however large it is).
+std::string hugeBlackPicture(int side) {
+    const std::size_t bytes = std::size_t((side + 7) / 8) * std::size_t(side);
+    std::string data;
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t run = std::min<std::size_t>(left, 128);
+        data += char(257 - run);
+        data += '\0';
+        left -= run;
+    }
+    data += char(128);
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+           " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// bytes zero bytes, deflated (a bomb: a few megabytes that inflate to gigabytes).
+std::string deflatedZeros(std::size_t bytes) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<unsigned char> zeros(1 << 20, 0), out(1 << 16);
+    std::string packed;
+    for (std::size_t left = bytes;;) {
+        const std::size_t now = std::min(left, zeros.size());
+        z.next_in = zeros.data();
+        z.avail_in = uInt(now);
+        left -= now;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            result = deflate(&z, flush);
+            packed.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (flush == Z_FINISH && result == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    return packed;
+}
+
+}  // namespace
+
+// Pages that would take gigabytes or many seconds: a picture beyond the bound inline in the content, in
+// an annotation, in a pattern, and after 300 pictures. Each is drawn off the main thread, its memory
+// stays bounded, and the picture beyond the bound is left out wherever it is (the page shows paper
+// where it would be black).
+TEST_F(PdfKitTest, HostilePagesAreDrawnInTheBackgroundWithinBoundedMemory) {
+    const std::string huge = hugeBlackPicture(30000);
+    std::string manyPictures, names;
+    for (int i = 0; i < 300; ++i) {
+        manyPictures += "q 1 0 0 1 " + std::to_string(i % 20) + " " + std::to_string(i / 20) + " cm /S" +
+                        std::to_string(1000 + i) + " Do Q ";
+        names += "/S" + std::to_string(1000 + i) + " 5 0 R ";
+    }
+    const std::string smallPicture =
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 "
+        ">>\nstream\n\x80\nendstream";
+    const std::string bomb = deflatedZeros(std::size_t(20000) * 20000 * 3);
+    const struct {
+        const char* name;
+        std::vector<std::string> objects;
+    } cases[] = {
+        {"inline",
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+          stream("q 595 0 0 842 0 0 cm BI /W 20000 /H 20000 /CS /RGB /BPC 8 /F /Fl /L " + std::to_string(bomb.size()) +
+                 " ID " + bomb + "\nEI Q")}},
+        {"annotation",
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [5 0 R] >>", stream(""),
+          "<< /Type /Annot /Subtype /Stamp /Rect [0 0 595 842] /F 4 /AP << /N 6 0 R >> >>",
+          "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /Im 7 0 R >> >> /Length 29 "
+          ">>\nstream\nq 595 0 0 842 0 0 cm /Im Do Q\nendstream",
+          huge}},
+        {"pattern",
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Pattern << /P 5 0 R >> >> "
+          "/Contents 4 0 R >>",
+          stream("/Pattern cs /P scn 0 0 595 842 re f"),
+          "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 595 842] /XStep 595 /YStep 842 "
+          "/Resources << /XObject << /Im 6 0 R >> >> /Length 29 >>\nstream\nq 595 0 0 842 0 0 cm /Im Do Q\nendstream",
+          huge}},
+        {"after300",
+         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << " + names +
+              "/Zz 6 0 R >> >> /Contents 4 0 R >>",
+          stream(manyPictures + "q 595 0 0 842 0 0 cm /Zz Do Q"), smallPicture, huge}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = pdfFile(std::string("hostile-") + c.name + ".pdf", c.objects);
+        auto view = PdfContentView::create(window()->bounds(), path, 1, {});
+        ASSERT_TRUE(view);
+        window()->addSubview(view);
+        auto page = view->contentPage();
+        // The frame that first shows the page does not wait for its drawing.
+        frameOf(*window());
+        EXPECT_FALSE(page->hasBitmap());
+        ASSERT_TRUE(drawn(*page, 120));
+        const auto surface = frameOf(*window());
+        const Rect area = page->pageRect();
+        EXPECT_EQ(surface.pixelAt(int(area.midX() * 2), int(area.midY() * 2)), Color::white());
+        view->removeFromSuperview();
+    }
+    // A picture of 20000 x 20000 colour pixels would take 1.1 GiB, one of 30000 x 30000 grey ones 0.8 GiB.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 768L * 1024) << "peak kB";
+}
+
+// A drawing stopped from another thread (or by its time limit) leaves what it drew by then: stopped
+// before it starts, the page is bare paper.
+TEST_F(PdfKitTest, AStoppedDrawingLeavesWhatItDrewSoFar) {
+    auto file = PdfFile::open(document(1));
+    ASSERT_TRUE(file);
+    auto inkOn = [&](PdfDrawStop* stop) {
+        Surface surface = Surface::create(300, 424);
+        cairo_t* cr = cairo_create(surface.get());
+        file->render(cr, 1, {0, 0, 300, 424}, stop);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        int ink = 0;
+        for (int y = 8; y < 416; y += 2)
+            for (int x = 8; x < 292; x += 2) ink += surface.pixelAt(x, y) != Color::white();
+        return ink;
+    };
+    PdfDrawStop stopped;
+    stopped.stop();
+    EXPECT_EQ(inkOn(&stopped), 0);
+    EXPECT_GT(inkOn(nullptr), 0);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/pdf/PdfContentView.h"
+#include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/testing/DriverTest.h"
@@ -17,10 +19,15 @@ class PdfTest : public platform::DriverTest {
 protected:
     void TearDown() override {
         platform::PdfThumbQueue::shared().cancelAllOperations();
+        runUntil([] { return platform::PdfPageDrawer::shared().pendingCount() == 0; }, 30);
         platform::BackgroundThreads::waitAll(20);
         settle();
         platform::PdfThumbCache::shared().removeAllObjects();
         platform::DriverTest::TearDown();
+    }
+    // Runs the loop until the page's bitmap has come and nothing more is being drawn for it.
+    bool drawn(const platform::PdfContentPage& page, double timeoutSeconds = 20) {
+        return runUntil([&] { return page.hasBitmap() && !page.isDrawing(); }, timeoutSeconds);
     }
     // A document of `pages` pages at Documents/<folder>/<name>.
     std::string document(int pages, const std::string& folder = "MyDownload/7", const std::string& name = "") {

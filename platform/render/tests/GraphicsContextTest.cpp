@@ -2,7 +2,10 @@
 
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/ImageSurfaceCache.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/tests/RenderTestSupport.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
 
 using namespace platform;
 using rendertest::near;
@@ -246,4 +249,26 @@ TEST_F(GraphicsContextTest, SmallShapesDrawnAgainGiveThePixelsOfShapesDrawnStrai
         EXPECT_GT(inked, 10) << c.scale;
         EXPECT_EQ(differing, 0) << c.scale;
     }
+}
+
+// A picture no longer shown and gone leaves no surface behind: the next frame drops it, however few
+// pictures the cache holds.
+TEST_F(GraphicsContextTest, TheSurfaceOfAPictureGoneIsDroppedByTheNextFrame) {
+    ImageSurfaceCache::clear();
+    auto root = View::create({0, 0, 100, 100});
+    auto shown = ImageView::create({0, 0, 50, 50});
+    root->addSubview(shown);
+    auto kept = solid(8, 8, 1, 2, 3);
+    auto preview = solid(64, 64, 10, 20, 30);
+    auto other = ImageView::create({50, 0, 50, 50});
+    other->setImage(kept);
+    root->addSubview(other);
+    shown->setImage(preview);
+    Renderer::renderView(*root, {100, 100}, 2);
+    EXPECT_EQ(ImageSurfaceCache::size(), 2u);
+    shown->setImage(nullptr);
+    preview.reset();
+    Renderer::renderView(*root, {100, 100}, 2);
+    EXPECT_EQ(ImageSurfaceCache::size(), 1u);
+    ImageSurfaceCache::clear();
 }
