@@ -465,10 +465,17 @@ TEST_F(PdfViewerTest, TheViewersPageBarThumbnailsShowTheirPages) {
 TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
     const std::string path = file(10);
     auto viewer = open(path);
-    ASSERT_TRUE(waitFor([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }));
+    // The page is drawn off the main thread: wait for its drawing as for the thumbnails.
+    const auto idle = [] {
+        return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
+               platform::PdfPageDrawer::shared().pendingCount() == 0;
+    };
+    ASSERT_TRUE(waitFor(idle));
     advance(0.5);
     singleTap({width() / 2, 150});  // the bars go, so the whole page shows
     advance(1);
+    ASSERT_TRUE(waitFor(idle));
+    advance(0.1);
     ASSERT_TRUE(pageBar(viewer)->isHidden());
     auto content = pageView(viewer, 1);
     ASSERT_NE(content, nullptr);
