@@ -1,8 +1,8 @@
 // The home page's rows, their heights, the banner header and what taps on them do.
 #include <algorithm>
-#include <filesystem>
 
 #include "browse/NTHomeViewController.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
@@ -319,11 +319,7 @@ void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, co
     if (!itemID.empty()) writeReadHistoryWithID(itemID, left ? kLeftReadList : kRightReadList);
 
     // Only an article whose file the lists wrote can open; looking must not create the file.
-    const std::string file = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID);
-    std::error_code error;
-    const bool present = !itemID.empty() && std::filesystem::is_regular_file(file, error) &&
-                         std::filesystem::file_size(file, error) > 0 && !error;
-    if (present) {
+    if (ReadPlist().hasItem(itemID)) {
         StatisticsEventWithType("目录内容");
         StatisticsPageWithView("详情页");
         openArticle(itemID, path.row, left);
