@@ -9,6 +9,7 @@
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
@@ -342,10 +343,11 @@ void NTHomeViewController::resetBannerView() {
     auto left = leftTable();
     if (!left) return;
     const float W = ViewEnvironment::screenSize().width;
-    const float bannerHeight = W * 11 / 32;
     std::vector<std::string> addresses;
     if (imageData_.is_array())
         for (const auto& banner : imageData_) addresses.push_back(text(banner, "picUrl"));
+    // Without banners (none came, or the load failed) no empty band stands above the heading.
+    const float bannerHeight = addresses.empty() ? 0 : W * 11 / 32;
 
     auto container = View::create({0, 0, W, bannerHeight + 30});
     container->setBackgroundColor(Color::clear());
@@ -367,6 +369,8 @@ void NTHomeViewController::resetBannerView() {
     }
     container->addSubview(heading);
     left->setTableHeaderView(container);
+    // Failure words shown meanwhile move under the new heading.
+    ListFailureNotice::place(*left);
 }
 
 bool NTHomeViewController::pageViewIsTappable(long index) {

@@ -50,7 +50,7 @@ void addListFailureTour(ScreenTour& tour) {
         literatureFails(true);
         snapFailing(d, JournalAllViewController::init(), "failure-catalogue", "期刊目录：加载失败时写明原因");
         snapFailing(d, NTJournalViewController::init(), "failure-journals", "期刊标签：加载失败时写在订阅块下");
-        snapFailing(d, JournalListViewController::initWithJournal({{"itemID", "1005"}, {"itemName", "中华儿科杂志"}}),
+        snapFailing(d, JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "中华罕见病杂志"}}),
                     "failure-journal-list", "期刊文献列表：失败不显示“暂无文献”");
         snapFailing(d, ArchiveListViewController::initWithCollection({{"itemID", "9001"}, {"itemName", "文献集"}}),
                     "failure-collection", "文献集：失败不显示“这个文献集还没有文献”");

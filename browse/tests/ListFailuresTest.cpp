@@ -53,6 +53,7 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
     ASSERT_TRUE(notice);
     const auto& heading = page->leftTable()->tableHeaderView();
     ASSERT_TRUE(heading);
+    EXPECT_FLOAT_EQ(heading->frame().height(), 30) << "the heading alone: no empty banner band";
     EXPECT_GE(notice->frame().minY(), heading->frame().maxY()) << "under the heading, where the rows go";
 
     Reachability::shared().setStatus(NetworkStatus::ViaWiFi);

@@ -41,11 +41,18 @@ void ListFailureNotice::show(ScrollView& list, const std::string& message, float
         notice->setUserInteractionEnabled(false);  // a pull on it still reaches the list
         list.addSubview(notice);
     }
-    const float y = (top >= 0 ? top : rowsTop(list)) + kBelowTop;
-    notice->setFrame({kMargin, y, list.bounds().width() - 2 * kMargin, kHeight});
+    notice->top_ = top;
+    place(list);
     notice->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
     notice->setHidden(false);
     list.bringSubviewToFront(notice);
+}
+
+void ListFailureNotice::place(ScrollView& list) {
+    auto notice = of(list);
+    if (!notice) return;
+    const float y = (notice->top_ >= 0 ? notice->top_ : rowsTop(list)) + kBelowTop;
+    notice->setFrame({kMargin, y, list.bounds().width() - 2 * kMargin, kHeight});
 }
 
 void ListFailureNotice::hide(ScrollView& list) {

@@ -21,11 +21,17 @@ public:
     // table's header view, else at the list's top).
     static void show(platform::ScrollView& list, const std::string& message, float top = -1);
     static void hide(platform::ScrollView& list);
+    // Places a shown notice again under what now stands above the rows (a page that changed its table's
+    // header view calls it).
+    static void place(platform::ScrollView& list);
     // The list's notice; null until one was shown.
     static std::shared_ptr<ListFailureNotice> of(const platform::ScrollView& list);
 
 protected:
     explicit ListFailureNotice(const platform::Rect& frame) : platform::Label(frame) {}
+
+private:
+    float top_ = -1;  // as given to show
 };
 
 }  // namespace paperlark
