@@ -10,6 +10,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/ListFailure.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -176,6 +177,7 @@ void JournalAllViewController::placeFooter() {
 void JournalAllViewController::journalsChanged(ListSource::Change change) {
     auto keep = self();
     const bool firstPage = journals_->requestedPage() == 0;
+    followLoadFailure(*table_, *journals_, change);
     switch (change) {
         case ListSource::Change::Rows:
             table_->reloadData();
@@ -195,8 +197,9 @@ void JournalAllViewController::journalsChanged(ListSource::Change change) {
             if (firstPage) {
                 finishHeader();
             } else {
+                // The footer stays: pulling up again asks for the failed page again.
                 footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-                footer_->setHidden(true);
+                if (!journals_->canFetchMore()) footer_->setHidden(true);
             }
             showEndText(journals_->failure());
             return;

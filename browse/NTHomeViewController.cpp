@@ -8,8 +8,10 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -293,6 +295,7 @@ void NTHomeViewController::picksChanged(ListSource::Change change) {
     auto keep = page();
     auto left = leftTable();
     if (!left) return;
+    if (!picks_->rows().empty()) ListFailureNotice::hide(*left);
     switch (change) {
         case ListSource::Change::Rows:
             left->setFirTableData(picks_->rows());
@@ -315,6 +318,11 @@ void NTHomeViewController::feedChanged(ListSource::Change change) {
     auto left = leftTable();
     if (!left) return;
     auto footer = leftTableFooter_;
+    // The picks and the feed share the left list: it says why the feed failed while neither has rows.
+    if (picks_->rows().empty())
+        followLoadFailure(*left, *feed_, change);
+    else
+        ListFailureNotice::hide(*left);
     switch (change) {
         case ListSource::Change::Rows:
             left->setSecTableData(feed_->rows());
@@ -340,7 +348,8 @@ void NTHomeViewController::feedChanged(ListSource::Change change) {
             finishLeftIfDone();
             // The failure may come during set-up (offline), before the footer exists.
             if (footer) {
-                footer->setHidden(true);
+                // A failed next page keeps the footer: pulling up again asks for that page again.
+                footer->setHidden(feed_->rows().empty() || !feed_->canFetchMore());
                 footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
             }
             showMessage(feed_->failure());
@@ -352,6 +361,7 @@ void NTHomeViewController::hotChanged(ListSource::Change change) {
     auto keep = page();
     auto right = rightTable();
     if (!right) return;
+    followLoadFailure(*right, *hot_, change);
     if (change == ListSource::Change::Rows) {
         right->setTableData(hot_->rows());
         right->reloadData();

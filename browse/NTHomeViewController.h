@@ -118,10 +118,10 @@ public:
     // The left page waits for its picks and the first page of its feed.
     bool LeftReloading() const { return picks_->isLoading() || (feed_->isLoading() && feed_->requestedPage() == 0); }
     bool RightReloading() const { return hot_->isLoading(); }
-    // The footer does not follow the scrolling while a next page loads, after a failure, and once the
-    // feed has ended.
+    // The footer does not follow the scrolling while a next page loads, after a failed first page, and
+    // once the feed has ended; after a failed next page it does, and pulling up asks for that page again.
     bool LeftReloadingMore() const {
-        return !feed_->canFetchMore() || !feed_->failure().empty() ||
+        return !feed_->canFetchMore() || (!feed_->failure().empty() && feed_->requestedPage() == 0) ||
                (feed_->isLoading() && feed_->requestedPage() > 0);
     }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }

@@ -1,14 +1,15 @@
 // The home page's rows, their heights, the banner header and what taps on them do.
 #include <algorithm>
-#include <filesystem>
 
 #include "browse/NTHomeViewController.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
@@ -319,11 +320,7 @@ void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, co
     if (!itemID.empty()) writeReadHistoryWithID(itemID, left ? kLeftReadList : kRightReadList);
 
     // Only an article whose file the lists wrote can open; looking must not create the file.
-    const std::string file = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID);
-    std::error_code error;
-    const bool present = !itemID.empty() && std::filesystem::is_regular_file(file, error) &&
-                         std::filesystem::file_size(file, error) > 0 && !error;
-    if (present) {
+    if (ReadPlist().hasItem(itemID)) {
         StatisticsEventWithType("目录内容");
         StatisticsPageWithView("详情页");
         openArticle(itemID, path.row, left);
@@ -346,10 +343,11 @@ void NTHomeViewController::resetBannerView() {
     auto left = leftTable();
     if (!left) return;
     const float W = ViewEnvironment::screenSize().width;
-    const float bannerHeight = W * 11 / 32;
     std::vector<std::string> addresses;
     if (imageData_.is_array())
         for (const auto& banner : imageData_) addresses.push_back(text(banner, "picUrl"));
+    // Without banners (none came, or the load failed) no empty band stands above the heading.
+    const float bannerHeight = addresses.empty() ? 0 : W * 11 / 32;
 
     auto container = View::create({0, 0, W, bannerHeight + 30});
     container->setBackgroundColor(Color::clear());
@@ -371,6 +369,8 @@ void NTHomeViewController::resetBannerView() {
     }
     container->addSubview(heading);
     left->setTableHeaderView(container);
+    // Failure words shown meanwhile move under the new heading.
+    ListFailureNotice::place(*left);
 }
 
 bool NTHomeViewController::pageViewIsTappable(long index) {

@@ -9,6 +9,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -198,6 +199,8 @@ void NTJournalViewController::loadMyJournalDataAgain() {
 
 void NTJournalViewController::journalsChanged(ListSource::Change change) {
     auto keep = self();
+    // A failed load without journals says so under the 订阅 tile, where the journals would be.
+    followLoadFailure(*journalView_, *journals_, change, journalView_->itemSize().height + 10);
     switch (change) {
         case ListSource::Change::Rows:
             // The grid holds its own copy: an unsubscription takes a journal out of it.

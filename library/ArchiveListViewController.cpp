@@ -60,7 +60,7 @@ Json ArchiveListViewController::rowsOfReply(const Json& reply) const {
 }
 
 void ArchiveListViewController::rowsDidChange() {
-    if (myBgImageView_) myBgImageView_->setHidden(!rows().empty());
+    if (myBgImageView_) myBgImageView_->setHidden(!answeredEmpty());
 }
 
 void ArchiveListViewController::backAction() {

@@ -12,7 +12,6 @@
 #include "library/KeywordRowCell.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
@@ -224,10 +223,7 @@ void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, cons
         event("收藏目录内容");
         const std::string itemID = jsonText(row, "itemID").value_or("");
         // Without the stored item the page would be empty: it gets the row instead.
-        const bool stored =
-            !itemID.empty() && PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID))
-                                   .value_or(Json())
-                                   .is_object();
+        const bool stored = ReadPlist().hasItem(itemID);
         navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
         Statistics::pageWithCurrentView(kTitle, "详情页");
         return;

@@ -106,31 +106,48 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
         return;
     }
     if (setSer_) setSer_->cancel();
+    const std::string uid = jsonText(resultData_[std::size_t(row)], "itemUID").value_or("");
     setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
                                           {"m", "SubmitUserFavData"},
                                           {"groupName", "literature"},
-                                          {"uid", jsonText(resultData_[std::size_t(row)], "itemUID").value_or("")},
+                                          {"uid", uid},
                                           {"type", "cancel"}},
                                          self<SetFavoriteViewController>(),
-                                         {.succeeded = [this](const Json& reply) { deleted(reply); },
+                                         {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
                                           .failed = [this](const NetError&) { deleteFailed(); }});
 }
 
-void SetFavoriteViewController::deleted(const Json& reply) {
+void SetFavoriteViewController::deleted(const Json& reply, const std::string& uid) {
     auto keep = self();
     setSer_.reset();
     if (!accepted(reply)) {
         showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
-    const Json& list = jsonArray(reply, "obj");
     if (auto share = services::favorites()) {
-        Json ids = Json::array();
-        if (list.is_array())
-            for (const auto& item : list)
+        const auto data = reply.find("obj");
+        if (data != reply.end() && data->is_array()) {
+            // The reply's list is the favourites as they now are.
+            Json ids = Json::array();
+            for (const auto& item : *data)
                 if (item.is_object() && item.contains("itemUID")) ids.push_back(item["itemUID"]);
-        share->favoriteArray(ids);
-        if (list.is_array()) share->favoriteListArray(list);
+            share->favoriteArray(ids);
+            share->favoriteListArray(*data);
+        } else {
+            // Without a list only the deleted one's mark goes; the others stay as they were.
+            Json ids = Json::array();
+            const Json marks = share->favoriteArray();
+            if (marks.is_array())
+                for (const auto& id : marks)
+                    if (jsonTextValue(id).value_or("") != uid) ids.push_back(id);
+            share->favoriteArray(ids);
+            Json items = Json::array();
+            const Json list = share->favoriteListArray();
+            if (list.is_array())
+                for (const auto& item : list)
+                    if (jsonText(item, "itemUID").value_or("") != uid) items.push_back(item);
+            share->favoriteListArray(items);
+        }
     }
     loadData();
     showAlert("删除成功", "");

@@ -68,7 +68,7 @@ private:
     // The answers of the list request and of a deletion.
     void listArrived(const platform::Json& reply);
     void listFailed(const platform::NetError& error);
-    void deleted(const platform::Json& reply);
+    void deleted(const platform::Json& reply, const std::string& uid);
     void deleteFailed();
 
     std::shared_ptr<platform::TableView> tableView_;

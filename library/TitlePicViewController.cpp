@@ -98,7 +98,9 @@ void TitlePicViewController::viewDidLoad() {
                 {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                 {"pageIndex", std::to_string(page)}};
     });
-    source_->setRowsOfReply([](const Json& reply) {
+    source_->setRowsOfReply([](const Json& reply) -> Json {
+        // A reply without a list has no rows to show or keep.
+        if (!reply.is_object() || !reply.contains("obj") || !reply["obj"].is_array()) return nullptr;
         Json items = Json::array();
         for (const auto& item : platform::jsonArray(reply, "obj"))
             if (item.is_object()) items.push_back(item);
@@ -139,7 +141,8 @@ void TitlePicViewController::listChanged(ListSource::Change change) {
         tableView_->reloadData();
         return;
     }
-    const bool more = change == ListSource::Change::Loaded && source_->canFetchMore();
+    // A failed next page keeps the footer: pulling up again asks for that page again.
+    const bool more = source_->canFetchMore();
     if (more)
         loadMoreFooterView_->setFrame(
             {0, tableView_->contentSize().height, view()->frame().size.width, tableView_->bounds().size.height});

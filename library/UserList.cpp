@@ -85,8 +85,11 @@ void UserList::makeSource() {
         }));
     const std::string name = owner_.empty() ? std::string() : offlineCopyName();
     if (!name.empty())
-        source_->setKeptList([name] { return ReadPlist().getPlistList(name); },
-                             [name](const Json& rows) { PropertyList::write(ReadPlist().getListPath(name), rows); });
+        // On the kept-list shelf: the name holds the user's id, which the server gave.
+        source_->setKeptList([name] { return ReadPlist().getShelfList(ReadPlist::kKeptListShelf, name, name); },
+                             [name](const Json& rows) {
+                                 PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kKeptListShelf, name), rows);
+                             });
     source_->setListener([this](ListSource::Change change) { changed(change); });
     changed(ListSource::Change::Rows);
 }
@@ -113,8 +116,10 @@ void UserList::stop() {
 }
 
 void UserList::changed(ListSource::Change change) {
+    if (change == ListSource::Change::Rows || change == ListSource::Change::Loaded)
+        // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
+        empty_->setHidden(!source_->answeredEmpty());
     if (change == ListSource::Change::Rows) {
-        empty_->setHidden(!rows().empty());
         table_->reloadData();
         return;
     }

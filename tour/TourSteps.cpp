@@ -40,6 +40,7 @@ void addTourSteps(ScreenTour& tour) {
     addProfileTour(tour);
     addUserCentreTour3(tour);
     addLibraryTour(tour);
+    addListFailureTour(tour);
     addMeTour(tour);
 }
 

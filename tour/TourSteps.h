@@ -47,6 +47,9 @@ void addProfileTour(ScreenTour& tour);
 void addUserCentreTour3(ScreenTour& tour);
 // The Collections and My-literature tabs.
 void addLibraryTour(ScreenTour& tour);
+// Lists whose load fails: the offline home, the catalogue, the Journals tab, a journal's list and a
+// collection, each saying why where its rows would be. Leaves the application on the tab frame.
+void addListFailureTour(ScreenTour& tour);
 // The me page logged out and in, settings, the more page, help pictures, wallpapers, the version
 // check, log-out, and the help overlays, picture wall and rate card.
 void addMeTour(ScreenTour& tour);

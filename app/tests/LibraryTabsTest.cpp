@@ -204,7 +204,7 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     favourites->loadData();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(favourites->rows().size(), shown);
-    EXPECT_EQ(ReadPlist().getPlistList(favourites->offlineCopyName()).size(), shown);
+    EXPECT_EQ(ReadPlist().getShelfList(ReadPlist::kKeptListShelf, favourites->offlineCopyName(), "").size(), shown);
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::drop());
     favourites->loadData();
     ASSERT_TRUE(waitIdle());
@@ -363,6 +363,103 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_EQ(serverFavourites(key), after);
     EXPECT_EQ(app->favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {
+    logIn(standin::UserAccounts::kDoctorId);
+    struct Case {
+        const char* m;
+        const char* empty;
+        std::function<std::shared_ptr<ViewController>()> make;
+    } cases[] = {
+        {"GetLiteratureListByUserFav", "还没有收藏的文献", [] { return FavoritesViewController::init(); }},
+        {"GetUserKeywordList", "还没有关注的主题词", [] { return KeywordViewController::init(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m);
+        // While the first reply is awaited, nothing says the list is empty.
+        holdReplies(standin::paths::kLiterature);
+        showInNavigation(c.make());
+        ASSERT_TRUE(waitHeld());
+        settle();
+        EXPECT_FALSE(isShowing(c.empty));
+        releaseReplies();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(isShowing(c.empty)) << "the reader has items";
+        // A failure is not an empty list either.
+        services.server->setFailure(standin::paths::kLiterature, c.m, standin::Failure::serverError());
+        showInNavigation(c.make());
+        ASSERT_TRUE(waitIdle());
+        advance(3);
+        EXPECT_FALSE(isShowing(c.empty));
+        // An answer without rows is.
+        services.server->setFailure(standin::paths::kLiterature, c.m,
+                                    standin::Failure::body(R"({"resultObj":{"result":true},"obj":[],"numRows":0})"));
+        showInNavigation(c.make());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(isShowing(c.empty));
+        services.server->clearFailures();
+    }
+}
+
+TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string key = *userCentre->storedKey;
+    auto screen = SetFavoriteViewController::init();
+    screen->setTitle("整理收藏夹");
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    const Json before = serverFavourites(key);
+    ASSERT_GE(before.size(), 2u);
+    app->loadFavoriteData();
+    ASSERT_TRUE(waitIdle());
+    const Json marks = app->favoriteArray();
+    ASSERT_EQ(marks.size(), before.size());
+
+    const std::string removed = jsonText(before[0], "itemUID").value_or("");
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    ASSERT_TRUE(deleteRow(screen->tableView(), 0));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("删除成功"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    Json expected = Json::array();
+    for (const auto& id : marks)
+        if (jsonTextValue(id).value_or("") != removed) expected.push_back(id);
+    EXPECT_EQ(app->favoriteArray(), expected) << "the other favourites keep their marks";
+    EXPECT_FALSE(app->hasFavoriteID(removed));
+    EXPECT_TRUE(app->hasFavoriteID(jsonText(before[1], "itemUID").value_or("")));
+}
+
+TEST_F(LibraryTabsTest, OnlyAnAcceptedListReplacesTheStoredFavouritesTheEditingScreenShowsFirst) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string key = *userCentre->storedKey;
+    const Json before = serverFavourites(key);
+    ASSERT_FALSE(before.empty());
+    auto open = [&] {
+        auto screen = SetFavoriteViewController::init();
+        screen->setTitle("整理收藏夹");
+        showInNavigation(screen);
+        return screen;
+    };
+    ASSERT_TRUE(waitIdle());
+    open();
+    ASSERT_TRUE(waitIdle());
+    for (const char* body : {R"({"resultObj":{"result":false,"reason":"维护中"}})", R"({"resultObj":{"result":true}})",
+                             R"({"resultObj":{"result":true},"obj":"[]"})"}) {
+        SCOPED_TRACE(body);
+        services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                                    standin::Failure::body(body));
+        open();
+        ASSERT_TRUE(waitIdle());
+        // Then the service cannot be reached: the screen shows what the last list left.
+        services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                                    standin::Failure::serverError());
+        auto screen = open();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(screen->favourites(), before);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), long(before.size()));
+    }
 }
 
 TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStopsAt416) {

@@ -211,7 +211,7 @@ TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPag
     EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), CycleContentViewController::kNoAbstract);
     EXPECT_EQ(page->item().itemName, "");
     EXPECT_EQ(articleBar()->commentView()->titleForState(StateNormal), "");
-    EXPECT_TRUE(Sandbox::fileExists(ReadPlist::init()->getListPath("999999")));
+    EXPECT_TRUE(Sandbox::fileExists(ReadPlist::itemPath("999999")));
 }
 
 TEST_F(ArticlePage, AHandedRowWinsOverTheItemFile) {

@@ -124,6 +124,33 @@ TEST_F(CommentPageTest, MoreCommentsComeBelowWithoutMovingTheList) {
     EXPECT_FALSE(isShowing("45楼"));
 }
 
+TEST_F(CommentPageTest, AFailedNextPageKeepsTheLoadMoreRowAndATapAsksForThatPageAgain) {
+    openComments(busiest());
+    auto table = comments->commentTableView();
+    drag(table, table->contentSize().height);
+    advance(2);
+    const float offset = table->contentOffset().y;
+    ASSERT_TRUE(isShowing("26楼"));
+    services.server->setFailure(standin::paths::kReview, "GetReviewList", standin::Failure::serverError());
+    ASSERT_TRUE(tapText("查看更多评论"));
+    ASSERT_TRUE(waitIdle());
+    advance(3);
+    EXPECT_EQ(comments->resultData().size(), 20u);
+    EXPECT_TRUE(isShowing("查看更多评论")) << "the row stays to try again";
+    EXPECT_TRUE(isShowing("26楼")) << "the reader keeps the place";
+    EXPECT_FLOAT_EQ(table->contentOffset().y, offset);
+
+    services.server->clearFailures();
+    ASSERT_TRUE(tapText("查看更多评论"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    const auto lists = requests("GetReviewList");
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[2].param("pageIndex"), "1") << "the failed page, not the first one again";
+    EXPECT_EQ(comments->resultData().size(), 40u);
+    EXPECT_TRUE(isShowing("26楼"));
+}
+
 TEST_F(CommentPageTest, BackOnThePageTheLoadMoreRowStillOffersTheNextPage) {
     openComments(busiest());
     Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
@@ -328,6 +355,7 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     // The list has a folder of its own: no item file of the article's uid appears.
     EXPECT_TRUE(platform::Sandbox::fileExists(CommentViewController::cachePath(busiest())));
     EXPECT_FALSE(platform::Sandbox::fileExists(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(busiest())));
+    EXPECT_FALSE(platform::Sandbox::fileExists(ReadPlist::itemPath(busiest())));
 
     platform::OnlineStatus::setOnlineProvider([] { return false; });
     openComments(busiest());

@@ -180,7 +180,7 @@ TEST_F(BrowsingPathsTest, AJournalWithoutArticlesShowsTheEmptyListPicture) {
     EXPECT_TRUE(list->table()->loadMoreView()->isHidden());
 }
 
-TEST_F(BrowsingPathsTest, AFailedJournalPageHidesTheLoadMoreFooter) {
+TEST_F(BrowsingPathsTest, AFailedJournalPageKeepsTheLoadMoreFooterToTryAgain) {
     auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(idle());
@@ -190,7 +190,7 @@ TEST_F(BrowsingPathsTest, AFailedJournalPageHidesTheLoadMoreFooter) {
     drag(list->table(), list->table()->contentSize().height);
     advance(1);
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(list->table()->loadMoreView()->isHidden());
+    EXPECT_FALSE(list->table()->loadMoreView()->isHidden());
 }
 
 TEST_F(BrowsingPathsTest, ASearchThatTimesOutSaysSo) {

@@ -213,15 +213,22 @@ TEST_F(NTHomeViewControllerTest, LoadingMoreGrowsTheFeedUntilTheCount) {
     EXPECT_EQ(requests("GetLiteratureByUserOrDeviceID"), 3u);
 }
 
-TEST_F(NTHomeViewControllerTest, AFailedPageKeepsTheFeedAndHidesTheFooter) {
+TEST_F(NTHomeViewControllerTest, AFailedPageKeepsTheFeedAndTheFooterAndPullingUpAsksForItAgain) {
     open();
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID", Failure::nonJson());
     dragLeftToBottom();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(left()->SecTableData().size(), 20u);
-    EXPECT_TRUE(page->leftTableFooter()->isHidden());
-    EXPECT_TRUE(page->LeftReloadingMore());
+    EXPECT_FALSE(page->leftTableFooter()->isHidden());
     EXPECT_EQ(shownMessage(), NTDataService::kFailureMessage);
+    services.server->clearFailures();
+    advance(3);
+    dragLeftToBottom();
+    ASSERT_TRUE(waitIdle());
+    const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].param("pageIndex"), "1");
+    EXPECT_EQ(left()->SecTableData().size(), 40u);
 }
 
 TEST_F(NTHomeViewControllerTest, NoCountMeansNoFooter) {
@@ -336,7 +343,7 @@ TEST_F(NTHomeViewControllerTest, ARowOpensItsArticleAndIsMarkedRead) {
 TEST_F(NTHomeViewControllerTest, ARowWithoutItsArticleFileReloadsAndCreatesNothing) {
     open();
     const std::string itemID = left()->SecTableData()[1]["itemID"];
-    const std::string file = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID);
+    const std::string file = ReadPlist::itemPath(itemID);
     ASSERT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
     const auto before = requests("GetLiteratureListByElite");

@@ -1,6 +1,7 @@
 #include "core/data/ReadPlist.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -72,15 +73,57 @@ std::string ReadPlist::getPath(const std::string& name) const {
 }
 
 Json ReadPlist::getPlistData(const std::string& name) const {
-    return getPlistPic(name);
-}
-
-Json ReadPlist::getPlistPic(const std::string& name) const {
     const std::string folder = listFolder();
     if (!isDirectory(folder)) return nullptr;
     const std::string path = joinPath(folder, fileNameFor(name));
     touchFile(path);
     return readKind(path, false);
+}
+
+Json ReadPlist::getPlistPic(const std::string& name) const {
+    // As the other readers of the list folder: an empty file stands for a missing one afterwards.
+    if (!isDirectory(listFolder())) return nullptr;
+    touchFile(getShelfPath(kItemShelf, name));
+    return getShelfDictionary(kItemShelf, name, name);
+}
+
+std::string ReadPlist::shelfFolder(const std::string& shelf) {
+    return joinPath(listFolder(), shelf);
+}
+
+std::string ReadPlist::shelfPath(const std::string& shelf, const std::string& name) {
+    return joinPath(shelfFolder(shelf), fileNameFor(name));
+}
+
+std::string ReadPlist::getShelfPath(const std::string& shelf, const std::string& name) const {
+    Sandbox::ensureDirectory(shelfFolder(shelf));
+    return shelfPath(shelf, name);
+}
+
+namespace {
+
+// The shelf's file, else the file stored before under the bare name in the list folder.
+Json readShelf(const std::string& shelf, const std::string& name, const std::string& legacyName, bool wantArray,
+               const std::function<Json(const std::string&, bool)>& read) {
+    Json value = read(ReadPlist::shelfPath(shelf, name), wantArray);
+    if (!value.is_null() || legacyName.empty()) return value;
+    return read(joinPath(ReadPlist::listFolder(), ReadPlist::fileNameFor(legacyName)), wantArray);
+}
+
+}  // namespace
+
+Json ReadPlist::getShelfList(const std::string& shelf, const std::string& name, const std::string& legacyName) const {
+    return readShelf(shelf, name, legacyName, true, readKind);
+}
+
+Json ReadPlist::getShelfDictionary(const std::string& shelf, const std::string& name,
+                                   const std::string& legacyName) const {
+    return readShelf(shelf, name, legacyName, false, readKind);
+}
+
+bool ReadPlist::hasItem(const std::string& itemId) const {
+    // Looking makes no file.
+    return !itemId.empty() && getShelfDictionary(kItemShelf, itemId, itemId).is_object();
 }
 
 Json ReadPlist::getPlistList(const std::string& name) const {

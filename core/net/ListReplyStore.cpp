@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/data/ApplicationLists.h"
 #include "core/data/ReadPlist.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
@@ -32,8 +31,7 @@ void addItemFiles(platform::CacheFiles::Files& files, const std::string& folder,
         if (!item.is_object()) continue;
         const auto itemId = platform::jsonText(item, "itemID");
         if (!itemId || itemId->empty()) continue;  // no id, no file of its own
-        // An id that names one of the application's lists would replace that list.
-        if (ApplicationLists::contains(*itemId)) continue;
+        // On the item shelf: no id can name one of the application's own lists.
         addFile(files, fileIn(folder, *itemId), item);
     }
 }
@@ -72,7 +70,7 @@ Json ListReplyStore::store(const Json& reply, const std::string& method, const s
         return reply;
     }
     const Json& list = reply.at("obj");
-    addItemFiles(files, ReadPlist::listFolder(), list);
+    addItemFiles(files, ReadPlist::shelfFolder(ReadPlist::kItemShelf), list);
     // The reply without its list, then the slimmed list: no copy of the long texts.
     Json copy = Json::object();
     for (auto it = reply.begin(); it != reply.end(); ++it) {

@@ -7,8 +7,8 @@
 namespace paperlark {
 
 // The data service's files: the last successful reply of each query in Caches/myCatch (lists slimmed
-// to what the list screens show) and every list item whole in Caches/myDirectory/<itemID>.plist for
-// the article page. A file that cannot be written is skipped.
+// to what the list screens show) and every list item whole on the list store's item shelf
+// (Caches/myDirectory/items/<itemID>.plist) for the article page. A file that cannot be written is skipped.
 class ListReplyStore {
 public:
     // The collection lists, which are stored and handed over whole.

@@ -9,4 +9,9 @@ namespace paperlark {
 // proxy page, a cut-off body or any other shape says nothing about the query.
 bool isReplyEnvelope(const platform::Json& reply);
 
+// Whether a parsed reply is an acceptance that carries its data: the envelope with "result" true and an
+// "obj" that is a list or a dictionary. Only such a reply may replace a stored copy of the query's data;
+// a refusal, an acceptance without data or with "obj" given as a bare text or number leaves it as it was.
+bool isAcceptedWithData(const platform::Json& reply);
+
 }  // namespace paperlark

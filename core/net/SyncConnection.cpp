@@ -114,9 +114,10 @@ void SyncConnection::finished(const std::string& body) {
         auto succeeded = answers_.succeeded;
         succeeded(reply);
     }
-    // Stored whatever the envelope says (a refusal too); a body that is not an envelope at all (a proxy
-    // page, a cut-off body) says nothing about the query and leaves the stored reply as it was.
-    if (stored && isReplyEnvelope(reply)) {
+    // Only an acceptance with its data replaces the stored reply: a refusal, an acceptance without data
+    // and a body that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the
+    // query's data and leave the stored reply as it was.
+    if (stored && isAcceptedWithData(reply)) {
         if (auto share = services::replyCache()) share->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.

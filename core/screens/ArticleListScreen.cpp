@@ -86,17 +86,18 @@ Color ArticleListScreen::readTitleColor() const {
 void ArticleListScreen::writeReadHistoryWithID(const std::string& itemID, const std::string& listName) {
     if (std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) == isReadArray_.end())
         isReadArray_.push_back(itemID);
-    ReadPlist store;
-    PropertyList::write(store.getListPath(formatPlaceholders("%@已读", {listName})), isReadArray_);
+    // On the read-list shelf: the name is a journal's title or a collection's id.
+    PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kReadListShelf, listName), isReadArray_);
 }
 
 void ArticleListScreen::getReadHistoryWithListName(const std::string& listName) {
-    Json list = ReadPlist().getPlistList(formatPlaceholders("%@已读", {listName}));
+    Json list = ReadPlist().getShelfList(ReadPlist::kReadListShelf, listName, formatPlaceholders("%@已读", {listName}));
     isReadArray_ = list.is_array() ? list : Json::array();
 }
 
 void ArticleListScreen::rowsDidChange() {
-    const bool empty = rows().empty();
+    // The empty picture is for an answer without rows: a failure says why instead.
+    const bool empty = answeredEmpty();
     if (!myBgImageView_) {
         if (!empty || !isViewLoaded()) return;
         auto picture = ViewEnvironment::imageNamed(kEmptyListPicture);
@@ -237,9 +238,7 @@ void ArticleListScreen::didSelectRow(const Json& row, long index) {
     if (auto cell = table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(index, 0)))
         if (auto label = tagged<Label>(cell, kTitleTag)) label->setTextColor(readTitleColor());
     // Without the stored item the page would be empty: it gets the row instead.
-    const bool stored =
-        !itemID.empty() &&
-        PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(itemID)).value_or(Json()).is_object();
+    const bool stored = ReadPlist().hasItem(itemID);
     navigator()->openArticle(self<ViewController>(), itemID, stored ? Json() : row);
 }
 

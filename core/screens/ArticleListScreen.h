@@ -30,7 +30,8 @@ public:
     // The part of a loaded thumbnail that is shown.
     static platform::Rect thumbnailCrop(platform::Size size);
 
-    // The read list "<listName>已读": ids of the articles opened from this list.
+    // The read list of listName (on the list store's read-list shelf; one stored before as
+    // "<listName>已读" is still read): ids of the articles opened from this list.
     void writeReadHistoryWithID(const std::string& itemID, const std::string& listName);
     void getReadHistoryWithListName(const std::string& listName);
     const platform::Json& readIds() const { return isReadArray_; }

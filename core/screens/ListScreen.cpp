@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/net/ServletAddress.h"
+#include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/Label.h"
 
@@ -16,15 +17,6 @@ using platform::TableView;
 namespace {
 
 constexpr float kFooterHeight = 65;
-
-void hideFailureNotice(const std::shared_ptr<UNewTableView>& table) {
-    if (table) table->hideFailureNotice();
-}
-
-// Only a list left empty says why; shown rows stay instead.
-void showFailureNotice(const std::shared_ptr<UNewTableView>& table, const Json& rows, const std::string& message) {
-    if (table && rows.empty()) table->showFailureNotice(message);
-}
 
 }  // namespace
 
@@ -98,28 +90,27 @@ void ListScreen::sourceChanged(ListSource::Change change) {
             showRows();
             break;
         case ListSource::Change::Loaded:
-            hideFailureNotice(table_);
             loadEnded();
+            rowsDidChange();
             break;
         case ListSource::Change::Failed:
             showEndText(source_->failure());
-            showFailureNotice(table_, rows(), source_->failure());
+            // A failed next page keeps the footer: pulling up again asks for that page again.
             loadEnded();
-            // Nothing more comes from a failed list: no footer offers it.
-            table_->loadMoreView()->setHidden(true);
+            rowsDidChange();
             break;
         case ListSource::Change::Offline:
             showEndText(source_->failure());
-            showFailureNotice(table_, rows(), source_->failure());
+            rowsDidChange();
             break;
     }
+    followLoadFailure(*table_, *source_, change);
 }
 
 void ListScreen::showRows() {
     table_->setRowNum(long(source_->total()));
     table_->setIndex(source_->nextPage());
     table_->reloadData();
-    if (!rows().empty()) hideFailureNotice(table_);
     if (emptyPanel_ != EmptyPanel::None) {
         if (!rows().empty())
             table_->haveconnect();

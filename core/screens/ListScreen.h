@@ -15,7 +15,8 @@ namespace paperlark {
 
 // A screen of one paged list (a ListSource) in a table: the pull-to-refresh header reloads page 0, the
 // load-more footer asks for the next page, failures show the service's short message (and an empty list
-// says why). Leaving the screen cancels the running request; coming back repeats it.
+// says why where its rows would be; a failed next page keeps the footer, and pulling up asks again). Leaving the screen
+// cancels the running request; coming back repeats it.
 //
 // A list screen gives only its request parameters, its cell binding and its row action:
 //   class NTFooViewController : public ListScreen {
@@ -50,7 +51,8 @@ public:
     virtual float heightForRow(const platform::Json& row, long index) { return rowHeight_; }
     // The rows of a reply (its "obj" list by default); null when the reply has none.
     virtual platform::Json rowsOfReply(const platform::Json& reply) const;
-    // Hooks: after rows changed (any source), before a pull-to-refresh or a load-more request.
+    // Hooks: after rows changed (any source) and after each load ended (answered, failed or found the
+    // device offline), before a pull-to-refresh or a load-more request.
     virtual void rowsDidChange() {}
     virtual void willRefresh() {}
     virtual void willLoadMore() {}
@@ -67,6 +69,9 @@ public:
     long nextPage() const { return source_->nextPage(); }
     bool isLoading() const { return source_->isLoading(); }
     bool hasMore() const { return source_->canFetchMore(); }
+    // Whether an answer left the list without rows (the empty state; not before the first answer, nor
+    // after a failure).
+    bool answeredEmpty() const { return source_->answeredEmpty(); }
     const std::shared_ptr<UNewTableView>& table() const { return table_; }
     const std::shared_ptr<PullRefreshTableHeaderView>& header() const { return header_; }
 

@@ -1,6 +1,7 @@
 #include "core/screens/ListSource.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
@@ -46,7 +47,8 @@ void ListSource::start() {
         total_ = OfflineCopy::total(copy);
         keptRows_ = 0;
         if (total_ > pageSize_ && long(all.size()) > pageSize_) all.erase(all.begin() + pageSize_, all.end());
-        setRows(all);
+        setRows(std::move(all));
+        answeredEmpty_ = rows_.empty();
         hasMore_ = total_ > pageSize_;
         nextPage_ = hasMore_ ? 1 : 0;
         tell(Change::Loaded);
@@ -56,6 +58,7 @@ void ListSource::start() {
         keptRows_ = 0;
         setRows(OfflineCopy::rows(copy));
         failure_ = NTDataService::kOfflineMessage;
+        answeredEmpty_ = false;
         tell(Change::Offline);
         return;
     }
@@ -144,7 +147,7 @@ void ListSource::cached(const Json& reply) {
         const Json copy = OfflineCopy::read(offlineCopyName_);
         if (!copy.is_null()) pageRows = pageRowsOf(Json{{"obj", OfflineCopy::rows(copy)}});
     }
-    if (storedReplyAlwaysShows_ || (pageRows.is_array() && !pageRows.empty())) setRows(pageRows);
+    if (storedReplyAlwaysShows_ || (pageRows.is_array() && !pageRows.empty())) setRows(std::move(pageRows));
 }
 
 void ListSource::answered(const NTDataService::Outcome& outcome) {
@@ -155,44 +158,83 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     cancel_ = nullptr;
     if (!outcome.succeeded()) {
         failure_ = *outcome.failure;
-        // The rows may no longer end where the next page starts.
-        if (requestedPage_ > 0) hasMore_ = false;
-        if (!offlineCopyName_.empty()) {
-            // The last rows written for this list, whatever their day.
-            keptRows_ = 0;
-            Json copy = OfflineCopy::read(offlineCopyName_);
-            total_ = OfflineCopy::total(copy);
-            setRows(OfflineCopy::rows(copy));
-        } else if (keptRead_) {
-            keptRows_ = 0;
-            setRows(keptRead_());
+        answeredEmpty_ = false;
+        // A failed next page keeps the rows shown and the page to ask for: asking again retries it.
+        if (requestedPage_ > 0) {
+            if (rows_.size() > keptRows_) setRows(Json::array());  // a stored copy of that page goes too
+            tell(Change::Failed);
+            return;
         }
+        showKeptRows();
         tell(Change::Failed);
         return;
     }
     failure_.clear();
     const Json& reply = outcome.reply;
     lastReply_ = reply;
+    lastUpdated_ = platform::RunLoop::main().clock().wallTime();
     Json pageRows = pageRowsOf(reply);
+    if (!pageRows.is_array()) {
+        // An acceptance without a list says nothing about the rows: those shown, the offline copy and the
+        // kept list stay as they are (a list showing nothing yet shows what was kept), and a next page may
+        // be asked for again.
+        if (requestedPage_ == 0 && rows_.empty()) showKeptRows();
+        tell(Change::Loaded);
+        return;
+    }
     const bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
     nextPage_ = requestedPage_ + 1;
-    setRows(pageRows);
+    const bool pageHasRows = !pageRows.empty();
+    setRows(std::move(pageRows));
+    answeredEmpty_ = rows_.empty();
     // A reply without rows or without a total ends paging.
-    hasMore_ = pageRows.is_array() && !pageRows.empty() && (long long)rows_.size() < total_;
-    lastUpdated_ = platform::RunLoop::main().clock().wallTime();
+    hasMore_ = pageHasRows && (long long)rows_.size() < total_;
     if (!offlineCopyName_.empty())
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
     if (keptWrite_) keptWrite_(rows_);
     tell(Change::Loaded);
 }
 
-void ListSource::setRows(const Json& pageRows) {
-    Json out = Json::array();
-    for (std::size_t i = 0; i < keptRows_ && i < rows_.size(); ++i) out.push_back(rows_[i]);
-    if (pageRows.is_array())
-        for (const auto& row : pageRows) out.push_back(row);
-    rows_ = std::move(out);
+void ListSource::showKeptRows() {
+    if (!offlineCopyName_.empty()) {
+        // The last rows written for this list, whatever their day.
+        keptRows_ = 0;
+        Json copy = OfflineCopy::read(offlineCopyName_);
+        total_ = OfflineCopy::total(copy);
+        setRows(OfflineCopy::rows(copy));
+    } else if (keptRead_) {
+        keptRows_ = 0;
+        setRows(keptRead_());
+    }
+}
+
+std::optional<std::string> ListSource::rowKey(const Json& row) {
+    // A row is known by its item's id; rows without one are never taken for each other.
+    for (const char* key : {"itemID", "id"})
+        if (auto id = platform::jsonText(row, key); id && !id->empty()) return std::string(key) + ":" + *id;
+    return std::nullopt;
+}
+
+void ListSource::setRows(Json pageRows) {
+    // The kept rows stay where they are and the page is appended in place: a next page costs what the page
+    // holds, not what the list holds.
+    if (!rows_.is_array()) rows_ = Json::array();
+    if (keptRows_ < rows_.size()) {
+        rows_.erase(rows_.begin() + std::ptrdiff_t(keptRows_), rows_.end());
+        rowKeys_.clear();
+        for (const auto& row : rows_)
+            if (auto key = rowKey(row)) rowKeys_.insert(std::move(*key));
+    }
+    if (pageRows.is_array()) {
+        rows_.get_ref<Json::array_t&>().reserve(rows_.size() + pageRows.size());
+        for (auto& row : pageRows) {
+            // A page that repeats rows already shown (the list moved on the server meanwhile) adds only
+            // the rows that are new.
+            if (auto key = rowKey(row); key && !rowKeys_.insert(std::move(*key)).second) continue;
+            rows_.push_back(std::move(row));
+        }
+    }
     tell(Change::Rows);
 }
 

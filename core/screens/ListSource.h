@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "core/net/NTDataService.h"
 #include "platform/foundation/Json.h"
@@ -18,8 +19,9 @@ namespace paperlark {
 // same query shows first, then the service's reply replaces it. refresh() asks for page 0 again;
 // fetchMore() asks for the next page while the rows are fewer than the reply's "numRows". A failure keeps
 // the service's short message in failure(), and with an offline copy name the rows fall back to the last
-// copy written, whatever its day; a failed next page ends paging until a page comes. A successful reply is
-// written as today's copy.
+// copy written, whatever its day; a failed next page keeps the rows, and asking for the next page again
+// retries it. A successful reply with its list is written as today's copy; one without a list changes
+// nothing shown or kept. A page repeating rows already held adds only its new rows.
 //
 // Main thread only. The source may answer before a call that sends a request returns.
 class ListSource : public std::enable_shared_from_this<ListSource> {
@@ -81,6 +83,9 @@ public:
     bool isInterrupted() const { return interrupted_; }
     // The page of the running (or last) request.
     long requestedPage() const { return requestedPage_; }
+    // Whether the last answer (the service's page or today's copy) left the list without rows: only then
+    // is the list empty rather than not (yet) loaded. False before the first answer and after a failure.
+    bool answeredEmpty() const { return answeredEmpty_ && rows_.empty(); }
     // The short message of the last failure; empty after a success.
     const std::string& failure() const { return failure_; }
     // The last successful reply (as the service delivered it); null before one.
@@ -116,7 +121,11 @@ private:
     void cached(const platform::Json& reply);
     void answered(const NTDataService::Outcome& outcome);
     // The kept rows, then pageRows.
-    void setRows(const platform::Json& pageRows);
+    void setRows(platform::Json pageRows);
+    // The offline copy of any day, or the kept list, in place of the rows.
+    void showKeptRows();
+    // What tells two rows of one item apart from two items; none for a row without an id.
+    static std::optional<std::string> rowKey(const platform::Json& row);
     void tell(Change change);
     platform::Json pageRowsOf(const platform::Json& reply) const;
 
@@ -134,6 +143,9 @@ private:
     bool storedReplyAlwaysShows_ = false;
 
     platform::Json rows_ = platform::Json::array();
+    // The keys of rows_ (rowKey).
+    std::unordered_set<std::string> rowKeys_;
+    bool answeredEmpty_ = false;
     platform::Json lastReply_;
     std::string failure_;
     long long total_ = 0;

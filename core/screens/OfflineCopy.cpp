@@ -23,7 +23,7 @@ std::string OfflineCopy::today() {
 
 Json OfflineCopy::read(const std::string& name) {
     if (name.empty()) return nullptr;
-    Json list = ReadPlist().getPlistList(name);
+    Json list = ReadPlist().getShelfList(ReadPlist::kOfflineCopyShelf, name, name);
     if (!list.is_array() || list.empty() || !list[0].is_object()) return nullptr;
     return list[0];
 }
@@ -45,7 +45,8 @@ bool OfflineCopy::write(const std::string& name, const Json& rows, std::optional
     if (name.empty()) return false;
     Json copy = {{"date", today()}, {"data", rows.is_array() ? rows : Json::array()}};
     if (num) copy["num"] = *num;
-    return platform::PropertyList::write(ReadPlist().getListPath(name), Json::array({copy}));
+    return platform::PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, name),
+                                         Json::array({copy}));
 }
 
 }  // namespace paperlark

@@ -7,7 +7,8 @@
 
 namespace paperlark {
 
-// A list screen's offline copy: the list store's list of that name holding one dictionary
+// A list screen's offline copy: the list of that name on the list store's offline-copy shelf (so a name
+// made of a journal's title never names another list) holding one dictionary
 // {"date": day text, "data": the rows shown, "num": the reply's row total}. The day text is today's
 // year, month and day as "%04d%02d%02d" ("20261204").
 class OfflineCopy {

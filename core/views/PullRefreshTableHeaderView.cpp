@@ -59,7 +59,8 @@ void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
         lastUpdatedLabel_->setText({});
         return;
     }
-    static const DateFormat format("hh:mm:ss");
+    // The 24-hour clock: a 12-hour time without a marker reads 22:48 as 10:48.
+    static const DateFormat format("HH:mm:ss");
     std::string text = "上次更新时间：" + format.stringFromDate(*date);
     lastUpdatedLabel_->setText(text);
     auto& defaults = UserDefaults::standard();

@@ -92,26 +92,6 @@ void UNewTableView::showPanel(const char* loggedInText) {
     Favlabel_->setText(loggedIn ? loggedInText : kLoginHint);
 }
 
-void UNewTableView::showFailureNotice(const std::string& message) {
-    if (!failureNotice_) {
-        failureNotice_ = Label::create({20, 40, bounds().width() - 40, 60});
-        failureNotice_->setAutoresizingMask(FlexibleWidth);
-        failureNotice_->setFont(Font::systemFontOfSize(14));
-        failureNotice_->setTextColor(Color::gray());
-        failureNotice_->setTextAlignment(TextAlignment::Center);
-        failureNotice_->setNumberOfLines(0);
-        failureNotice_->setBackgroundColor(Color::clear());
-        addSubview(failureNotice_);
-    }
-    failureNotice_->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
-    failureNotice_->setHidden(false);
-    bringSubviewToFront(failureNotice_);
-}
-
-void UNewTableView::hideFailureNotice() {
-    if (failureNotice_) failureNotice_->setHidden(true);
-}
-
 void UNewTableView::haveconnect() {
     if (ViewEnvironment::isSystemVersion7OrLater()) setAllSubviewsHidden(false);
     if (auto panel = backgroundView()) panel->setHidden(true);

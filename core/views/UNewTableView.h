@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/views/ListFailureNotice.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -54,13 +55,11 @@ public:
     void haveNothingSetting();
     void haveconnect();
 
-    // A list left empty by a failure says why, and that a pull tries again, where its rows would be;
-    // the page hides the words once rows show.
-    static constexpr const char* kPullToRetry = "下拉可以刷新";
-    void showFailureNotice(const std::string& message);
-    void hideFailureNotice();
-    // Null until a notice was first shown.
-    const std::shared_ptr<platform::Label>& failureNotice() const { return failureNotice_; }
+    // A list left empty by a failure says why, and that a pull tries again, where its rows would be
+    // (ListFailureNotice); the page hides the words once rows show.
+    static constexpr const char* kPullToRetry = ListFailureNotice::kPullToRetry;
+    void showFailureNotice(const std::string& message) { ListFailureNotice::show(*this, message); }
+    void hideFailureNotice() { ListFailureNotice::hide(*this); }
 
 protected:
     UNewTableView(const platform::Rect& frame, platform::TableViewStyle style);
@@ -80,7 +79,6 @@ private:
     std::string keyWord_;
     long index_ = 0;
     std::shared_ptr<LoadMoreTableFooterView> loadMoreView_;
-    std::shared_ptr<platform::Label> failureNotice_;
 };
 
 }  // namespace paperlark

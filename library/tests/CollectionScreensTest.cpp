@@ -258,7 +258,9 @@ TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsN
     // A refused reply on another day: the stored rows and the reason, and the copy is not replaced.
     Json copy = OfflineCopy::read(ArchiveListViewController::dayListName(id));
     copy["date"] = "20000101";
-    PropertyList::write(ReadPlist().getListPath(ArchiveListViewController::dayListName(id)), Json::array({copy}));
+    PropertyList::write(
+        ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, ArchiveListViewController::dayListName(id)),
+        Json::array({copy}));
     services.server->setFailure(literature, "GetLiteratureListByGroupID", standin::Failure::refuse("维护中"));
     auto refused = open("同名文献集", id);
     EXPECT_EQ(refused->rows().size(), 40u);
@@ -408,7 +410,7 @@ TEST_F(OneCollectionTest, StoredRowsKeepNoLinksAndAnEarlierDaysCopyShowsWhileThe
 
     // The copy is from another day: page 0 is asked again, and while it is on its way the copy shows.
     copy["date"] = "20000101";
-    PropertyList::write(ReadPlist().getListPath(name), Json::array({copy}));
+    PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, name), Json::array({copy}));
     holdReplies(literature);
     auto again = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
     nav->pushViewController(again, false);
@@ -464,7 +466,7 @@ TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
     ASSERT_GE(screen->rows().size(), 2u);
     const std::string stored = jsonText(screen->rows()[0], "itemID").value_or("");
     const std::string missing = jsonText(screen->rows()[1], "itemID").value_or("");
-    std::filesystem::remove(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(missing));
+    std::filesystem::remove(ReadPlist::itemPath(missing));
     for (long row : {0, 1}) {
         auto cell = screen->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0));
         ASSERT_TRUE(cell) << row;

@@ -34,7 +34,9 @@ protected:
     static Json page(int index) {
         return {{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", index}, {"pageSize", 20}};
     }
-    static std::string itemFile(const std::string& itemId) { return ReadPlist::listFolder() + "/" + itemId + ".plist"; }
+    static std::string itemFile(const std::string& itemId) {
+        return ReadPlist::shelfFolder(ReadPlist::kItemShelf) + "/" + itemId + ".plist";
+    }
     // The folder as a reader finds it once the cache writer is done.
     static std::vector<std::string> replyFiles() {
         platform::CacheFiles::settle();
@@ -228,7 +230,7 @@ TEST_F(DataServiceTest, ItemFilesNeedAnIdAndStayInsideTheirFolder) {
     std::vector<std::string> files;
     platform::CacheFiles::settle();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ReadPlist::listFolder()))
-        files.push_back(entry.path().filename().string());
+        if (!entry.is_directory()) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     std::vector<std::string> expected = {ReadPlist::fileNameFor("42"), ReadPlist::fileNameFor("../../escape"),
                                          ReadPlist::fileNameFor("a/b")};

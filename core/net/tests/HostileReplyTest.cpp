@@ -81,11 +81,26 @@ TEST_F(HostileReplyTest, OnlyAnEnvelopeReplacesTheStoredReplyOfAQuery) {
         EXPECT_EQ(platform::UserDefaults::standard().get(key), stored);
     }
 
-    // A refusal is an answer of the service: it is stored like any other.
-    server->setFailure(literature, "getLiteraturegroupBySpecialty", standin::Failure::refuse("维护中"));
-    auto refused = std::make_shared<SyncRecorder>();
-    ASSERT_TRUE(finish(SyncConnection::initWithParams(params, ServletAddress::literature(), refused)));
-    EXPECT_EQ(RequestForm::reason(platform::UserDefaults::standard().get(key)), "维护中");
+    // Envelopes without the query's data are handed over but leave the stored copy too: a refusal, an
+    // acceptance without "obj", and "obj" given as a text or a number.
+    for (const char* body :
+         {R"({"resultObj":{"result":false,"reason":"维护中"}})", R"({"resultObj":{"result":false},"obj":[]})",
+          R"({"resultObj":{"result":true}})", R"({"resultObj":{"result":true},"obj":null})",
+          R"({"resultObj":{"result":true},"obj":"[]"})", R"({"resultObj":{"result":true},"obj":0})"}) {
+        SCOPED_TRACE(body);
+        server->setFailure(literature, "getLiteraturegroupBySpecialty", standin::Failure::body(body));
+        auto recorder = std::make_shared<SyncRecorder>();
+        ASSERT_TRUE(finish(SyncConnection::initWithParams(params, ServletAddress::literature(), recorder)));
+        ASSERT_EQ(recorder->names(), (std::vector<std::string>{"cache", "success"}));
+        EXPECT_EQ(recorder->events[1].value, Json::parse(body));
+        EXPECT_EQ(platform::UserDefaults::standard().get(key), stored);
+    }
+    // An accepted empty list is the query's data: it replaces the copy.
+    server->setFailure(literature, "getLiteraturegroupBySpecialty",
+                       standin::Failure::body(R"({"resultObj":{"result":true},"obj":[]})"));
+    auto empty = std::make_shared<SyncRecorder>();
+    ASSERT_TRUE(finish(SyncConnection::initWithParams(params, ServletAddress::literature(), empty)));
+    EXPECT_EQ(platform::UserDefaults::standard().get(key), Json::parse(R"({"resultObj":{"result":true},"obj":[]})"));
 }
 
 TEST_F(HostileReplyTest, HostileBodiesFailTheDataServiceAndKeepItsFiles) {

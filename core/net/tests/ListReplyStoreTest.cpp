@@ -31,12 +31,14 @@ TEST(ListReplyStoreFiles, EveryItemFileIsWholeWhenStoreReturns) {
         ASSERT_EQ(delivered["obj"].size(), list.size());
         for (int i = 0; i < 40; ++i) {
             const std::string id = std::to_string(i);
-            const auto file = platform::PropertyList::read(ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor(id));
+            const auto file = platform::PropertyList::read(ReadPlist::itemPath(id));
             ASSERT_TRUE(file) << id;
             EXPECT_EQ(*file, i == 7 ? list[40] : list[i]);
         }
         std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(ReadPlist::listFolder())) ++files;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(ReadPlist::shelfFolder(ReadPlist::kItemShelf)))
+            ++files;
         EXPECT_EQ(files, 40u);  // no temporaries left, nothing for the items without an id
         EXPECT_EQ(ListReplyStore::cached("page"), delivered);
     }

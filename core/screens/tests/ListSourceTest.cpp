@@ -3,6 +3,7 @@
 #include "core/net/NTDataService.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/screens/tests/SampleListScreen.h"
+#include "stand-in/Reply.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -52,10 +53,15 @@ TEST_F(ListSourceTest, TheStoredReplyOfTheSameQueryShowsWhileThePageLoads) {
 
 TEST_F(ListSourceTest, LoadMoreStopsAtTheRepliesTotal) {
     // Five rows a page out of seven: the second page is the last one.
-    Json rows = Json::array();
-    for (std::size_t i = 0; i < 5; ++i) rows.push_back(services.catalog->articles()[i]);
-    const Json body{{"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", rows}, {"numRows", 7}};
-    failWith(standin::Failure::body(body.dump()));
+    const Json articles = services.catalog->articles();
+    services.server->handle(standin::paths::kLiterature, SampleListScreen::kMethod,
+                            [articles](const standin::Request& request) {
+                                const long long page = request.intParam("pageIndex", 0);
+                                Json rows = Json::array();
+                                for (long long i = 5 * page; i < 5 * page + 5; ++i)
+                                    rows.push_back(articles[std::size_t(i)]);
+                                return standin::Reply::success(rows, 7);
+                            });
     showScreen(false);
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(screen->rows().size(), 5u);
@@ -114,12 +120,17 @@ TEST_F(ListSourceTest, ADroppedConnectionWhileLoadingMoreKeepsTheRowsShown) {
     settle();
     EXPECT_TRUE(isShowing(NTDataService::kFailureMessage));
     EXPECT_EQ(screen->rows().size(), 20u);
-    EXPECT_TRUE(screen->table()->loadMoreView()->isHidden());
-    // Paging has ended: the hidden footer asks for nothing more.
+    EXPECT_FALSE(screen->table()->loadMoreView()->isHidden());
+    // The footer stays: pulling up again asks for the same page again.
     advance(1);
-    drag(screen->table(), 400);
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(requestCount(), 2u);
+    for (int i = 0; i < 4 && requestCount() == 2; ++i) {
+        drag(screen->table(), 400);
+        ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }, 20));
+    }
+    ASSERT_EQ(requestCount(), 3u);
+    const auto sent = services.server->requestsFor(standin::paths::kLiterature, SampleListScreen::kMethod);
+    EXPECT_EQ(sent[2].param("pageIndex"), "1");
+    EXPECT_EQ(screen->rows().size(), 20u);
 
     // Once the message has gone, a pull starts the list again from its first page.
     advance(1);
@@ -129,7 +140,7 @@ TEST_F(ListSourceTest, ADroppedConnectionWhileLoadingMoreKeepsTheRowsShown) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_FALSE(screen->table()->loadMoreView()->isHidden());
-    EXPECT_EQ(requestCount(), 3u);
+    EXPECT_EQ(requestCount(), 4u);
 }
 
 }  // namespace

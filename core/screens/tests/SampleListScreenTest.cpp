@@ -1,6 +1,7 @@
 // The sample list screen on the kit: loading, paging, refreshing, the offline copy, leaving and coming
 // back, against the stand-in, with the screen's text dump compared to golden files.
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "core/screens/Navigator.h"
@@ -71,7 +72,7 @@ TEST_F(SampleListScreenTest, LoadsRefreshesAndPages) {
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
     // The time of day of the refresh, not the time since the start.
-    static const DateFormat clockFormat("hh:mm:ss");
+    static const DateFormat clockFormat("HH:mm:ss");
     double wall = RunLoop::main().clock().wallTime();
     std::string shown = findLabelIn<Label>(screen->header(), "上次更新")->text();
     EXPECT_TRUE(shown == "上次更新时间：" + clockFormat.stringFromDate(wall) ||
@@ -152,6 +153,100 @@ TEST_F(SampleListScreenTest, AFailedFirstLoadKeepsItsWordsUntilAPullBringsRows) 
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_FALSE(isShowing(std::string(NTDataService::kFailureMessage) + "\n下拉可以刷新"));
+}
+
+// The reply of one page of the latest articles as the service gives it: rows [first, first + count).
+std::string pageReply(const Json& articles, std::size_t first, std::size_t count) {
+    Json rows = Json::array();
+    for (std::size_t i = first; i < first + count && i < articles.size(); ++i) rows.push_back(articles[i]);
+    return Json{{"resultObj", {{"result", true}}}, {"obj", rows}, {"numRows", articles.size()}}.dump();
+}
+
+TEST_F(SampleListScreenTest, ANextPageRepeatingShownRowsAddsOnlyTheNewOnes) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(screen->rows().size(), 20u);
+    // New articles came in on the server meanwhile: the second page starts ten rows back.
+    const Json& articles = services.catalog->articles();
+    services.server->setFailure(standin::paths::kLiterature, SampleListScreen::kMethod,
+                                standin::Failure::body(pageReply(articles, 10, 20)));
+    auto table = screen->table();
+    for (int i = 0; i < 4 && pageIndexes().size() == 1; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1"}));
+    ASSERT_EQ(screen->rows().size(), 30u);
+    for (std::size_t row = 0; row < 30; ++row)
+        EXPECT_EQ(rowTitle(row), jsonText(articles[row], "itemName").value_or("!")) << row;
+    EXPECT_EQ(table->numberOfRowsInSection(0), 30);
+}
+
+TEST_F(SampleListScreenTest, AFailedNextPageKeepsTheFooterAndPullingUpAsksForItAgain) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    auto table = screen->table();
+    services.server->setFailure(standin::paths::kLiterature, SampleListScreen::kMethod,
+                                standin::Failure::serverError());
+    for (int i = 0; i < 4 && pageIndexes().size() == 1; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(screen->rows().size(), 20u);
+    EXPECT_FALSE(table->loadMoreView()->isHidden()) << "the footer still offers the page";
+    EXPECT_FALSE(isShowing(std::string(NTDataService::kFailureMessage) + "\n下拉可以刷新"))
+        << "rows show: no words where they are";
+
+    services.server->clearFailures();
+    for (int i = 0; i < 4 && screen->rows().size() == 20; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(pageIndexes(), (std::vector<std::string>{"0", "1", "1"}));
+    ASSERT_EQ(screen->rows().size(), 40u);
+    EXPECT_EQ(rowTitle(20), jsonText(services.catalog->articles()[20], "itemName").value_or("!"));
+}
+
+TEST_F(SampleListScreenTest, AnAcceptedReplyWithoutAListKeepsTheRowsAndTheOfflineCopy) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(screen->rows().size(), 20u);
+    for (const char* body : {R"({"resultObj":{"result":true}})", R"({"resultObj":{"result":true},"obj":"none"})",
+                             R"({"resultObj":{"result":true},"obj":null,"numRows":0})"}) {
+        SCOPED_TRACE(body);
+        services.server->setFailure(standin::paths::kLiterature, SampleListScreen::kMethod,
+                                    standin::Failure::body(body));
+        screen->table()->setContentOffset({0, 0});
+        drag(screen->table(), -200);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(screen->rows().size(), 20u);
+        EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read("最新文献")).size(), 20u);
+    }
+    // The next screen, offline, still has the rows to show.
+    services.server->setFailure(standin::paths::kLiterature, SampleListScreen::kMethod,
+                                standin::Failure::serverError());
+    advance(2 * 24 * 3600);  // the copy is no longer today's: the service is asked, and fails
+    showScreen();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }, 20));
+    EXPECT_EQ(screen->rows().size(), 20u);
+}
+
+TEST_F(SampleListScreenTest, TheLastUpdateShowsTheTwentyFourHourTime) {
+    // On to a quarter to eleven in the evening.
+    const double wall = RunLoop::main().clock().wallTime();
+    std::time_t now = std::time_t(wall);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int secondsToday = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const int evening = 22 * 3600 + 45 * 60;
+    advance(double((evening - secondsToday + 24 * 3600) % (24 * 3600)));
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    drag(screen->table(), -200);
+    ASSERT_TRUE(waitIdle());
+    const std::string shown = findLabelIn<Label>(screen->header(), "上次更新")->text();
+    EXPECT_EQ(shown.rfind("上次更新时间：22:4", 0), 0u) << shown;
 }
 
 TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {

@@ -167,7 +167,7 @@ TEST_F(PullRefreshHeaderTest, StartedByThePageOnAScrolledListDoesNotScroll) {
     EXPECT_EQ(table->contentOffset(), (Point{0, 0})) << "a finished load always returns to the top";
 }
 
-TEST_F(PullRefreshHeaderTest, LastUpdateShowsTwelveHourTimeAndIsRemembered) {
+TEST_F(PullRefreshHeaderTest, LastUpdateShowsTheTwentyFourHourTimeAndIsRemembered) {
     std::tm t{};
     t.tm_year = 2015 - 1900;
     t.tm_mon = 4;
@@ -178,8 +178,8 @@ TEST_F(PullRefreshHeaderTest, LastUpdateShowsTwelveHourTimeAndIsRemembered) {
     t.tm_isdst = -1;
     page->lastUpdated = double(std::mktime(&t));
     page->header->refreshLastUpdatedDate();
-    EXPECT_EQ(findLabelIn<Label>(page->header, "上次更新")->text(), "上次更新时间：02:05:09");
-    EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), "上次更新时间：02:05:09");
+    EXPECT_EQ(findLabelIn<Label>(page->header, "上次更新")->text(), "上次更新时间：14:05:09");
+    EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), "上次更新时间：14:05:09");
 }
 
 TEST_F(PullRefreshHeaderTest, WithoutALastUpdateTheLineStaysEmptyAndNothingIsWritten) {

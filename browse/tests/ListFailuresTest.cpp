@@ -1,0 +1,221 @@
+// The browse lists when their load fails: each says why where its rows would be, and that a pull tries
+// again, instead of looking empty; the empty state follows only an answer without rows. Also what a
+// journal's title may name on the device, and a journal list's failed next page.
+#include <string>
+
+#include "browse/JournalAllViewController.h"
+#include "browse/JournalListViewController.h"
+#include "browse/NTHomeViewController.h"
+#include "browse/NTJournalViewController.h"
+#include "browse/allOfJournal.h"
+#include "core/data/ReadPlist.h"
+#include "core/net/NTDataService.h"
+#include "core/screens/OfflineCopy.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/views/ListFailureNotice.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "stand-in/Reply.h"
+#include "stand-in/servlets/Paths.h"
+
+using namespace platform;
+using namespace paperlark;
+
+namespace {
+
+const std::string literature = standin::paths::kLiterature;
+
+std::string failed(const std::string& message) {
+    return message + "\n" + ListFailureNotice::kPullToRetry;
+}
+
+class ListFailuresTest : public paperlark::testing::ScreenTest {
+protected:
+    std::size_t sent(const std::string& m) const { return services.server->requestsFor(literature, m).size(); }
+    // The failure words shown over the list, after the short message has gone.
+    bool saysWhy(const std::string& message) {
+        advance(3);
+        return isShowing(failed(message));
+    }
+    static std::string emptyAnswer() { return R"({"resultObj":{"result":true},"obj":[],"numRows":0})"; }
+};
+
+TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem) {
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    auto page = NTHomeViewController::init();
+    showInNavigation(page);
+    settle();
+    ASSERT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
+    EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage)) << "where the feed would be";
+    auto notice = ListFailureNotice::of(*page->leftTable());
+    ASSERT_TRUE(notice);
+    const auto& heading = page->leftTable()->tableHeaderView();
+    ASSERT_TRUE(heading);
+    EXPECT_FLOAT_EQ(heading->frame().height(), 30) << "the heading alone: no empty banner band";
+    EXPECT_GE(notice->frame().minY(), heading->frame().maxY()) << "under the heading, where the rows go";
+
+    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    drag(page->leftTable(), -200);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_GT(page->leftTable()->numberOfRowsInSection(1), 0);
+    EXPECT_FALSE(isShowing(failed(NTDataService::kOfflineMessage)));
+
+    // What everyone is reading, first shown offline, says so too.
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+    settle();
+    advance(3);
+    auto right = ListFailureNotice::of(*page->rightTable());
+    ASSERT_TRUE(right);
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->text(), failed(NTDataService::kOfflineMessage));
+}
+
+TEST_F(ListFailuresTest, TheCatalogueSaysWhyInsteadOfAWhitePage) {
+    services.server->setFailure(literature, "", standin::Failure::serverError());
+    auto catalogue = JournalAllViewController::init();
+    showInNavigation(catalogue);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage));
+
+    services.server->clearFailures();
+    drag(catalogue->table(), -200);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_GT(catalogue->table()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(isShowing(failed(NTDataService::kFailureMessage)));
+}
+
+TEST_F(ListFailuresTest, TheJournalsTabSaysWhyUnderItsSubscribeTile) {
+    services.server->setFailure(literature, "", standin::Failure::serverError());
+    auto tab = NTJournalViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage)) << "not only the 订阅 tile, which reads as no subscriptions";
+    auto grid = tab->JournalView();
+    auto notice = ListFailureNotice::of(*grid);
+    ASSERT_TRUE(notice);
+    ASSERT_FALSE(grid->itemViews().empty());
+    EXPECT_GE(notice->frame().minY(), grid->itemViews().back()->frame().maxY()) << "the tile stays in view";
+}
+
+TEST_F(ListFailuresTest, AJournalListSaysWhyAndShowsTheEmptyPictureOnlyForAnAnswerWithoutRows) {
+    const Json journal = {{"itemID", "1001"}, {"itemName", "中华医学杂志"}};
+    for (bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "failed");
+        if (offline)
+            Reachability::shared().setStatus(NetworkStatus::NotReachable);
+        else
+            services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::serverError());
+        auto list = JournalListViewController::initWithJournal(journal);
+        showInNavigation(list);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(saysWhy(offline ? NTDataService::kOfflineMessage : NTDataService::kFailureMessage));
+        EXPECT_TRUE(list->myBgImageView() == nullptr || list->myBgImageView()->isHidden())
+            << "a failure does not claim the journal has no articles";
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+        services.server->clearFailures();
+    }
+
+    services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::body(emptyAnswer()));
+    auto empty = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    showInNavigation(empty);
+    ASSERT_TRUE(waitIdle());
+    advance(3);
+    ASSERT_TRUE(empty->myBgImageView());
+    EXPECT_FALSE(empty->myBgImageView()->isHidden());
+    EXPECT_FALSE(isShowing(failed(NTDataService::kFailureMessage)));
+}
+
+TEST_F(ListFailuresTest, AJournalListsFailedNextPageKeepsItsFooterAndPullingUpAsksForItAgain) {
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(waitIdle());
+    const std::size_t shown = list->rows().size();
+    ASSERT_FALSE(list->table()->loadMoreView()->isHidden()) << "more pages remain";
+    services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::serverError());
+    drag(list->table(), list->table()->contentSize().height);
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(sent("GetLiteratureListByMagazineName"), 2u);
+    EXPECT_EQ(list->rows().size(), shown);
+    EXPECT_FALSE(list->table()->loadMoreView()->isHidden());
+
+    services.server->clearFailures();
+    drag(list->table(), list->table()->contentSize().height);
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    const auto requests = services.server->requestsFor(literature, "GetLiteratureListByMagazineName");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].param("pageIndex"), "1") << "the failed page again";
+    EXPECT_GT(list->rows().size(), shown);
+}
+
+TEST_F(ListFailuresTest, AJournalListAnsweredWithoutAListKeepsItsOfflineCopy) {
+    const Json journal = {{"itemID", "1001"}, {"itemName", "中华医学杂志"}};
+    auto list = JournalListViewController::initWithJournal(journal);
+    showInNavigation(list);
+    ASSERT_TRUE(waitIdle());
+    const std::size_t shown = list->rows().size();
+    ASSERT_GT(shown, 0u);
+    services.server->setFailure(literature, "GetLiteratureListByMagazineName",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    list->table()->setContentOffset({0, 0});
+    drag(list->table(), -200);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(list->rows().size(), shown);
+    EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read("中华医学杂志")).size(), shown);
+
+    // Opened again offline: the copy shows.
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    auto again = JournalListViewController::initWithJournal(journal);
+    showInNavigation(again);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(again->rows().size(), shown);
+}
+
+TEST_F(ListFailuresTest, NoJournalTitleOrItemIdNamesOneOfTheApplicationsLists) {
+    // The application's own lists, as they stand before the journals are opened.
+    const char* const lists[] = {"广告",       "badge",        "更新提示",      "已点击更新",
+                                 "消息推送",   "壁纸列表",     "文献已阅读",    "首页已读",
+                                 "期刊已阅读", "期刊订阅已读", "new期刊已阅读", "大家都在看已读"};
+    ReadPlist store;
+    for (const char* name : lists) ASSERT_TRUE(PropertyList::write(store.getListPath(name), Json::array({"mine"})));
+    // Journals titled like them, or like their read lists, whose articles carry ids like them.
+    std::vector<std::string> titles;
+    for (const char* name : lists) {
+        titles.push_back(name);
+        const std::string text = name;
+        if (text.size() > 6 && text.substr(text.size() - 6) == "已读")
+            titles.push_back(text.substr(0, text.size() - 6));
+    }
+    Json articles = Json::array();
+    for (const char* name : lists)
+        articles.push_back({{"itemID", name}, {"itemName", std::string("文章") + name}, {"showDate", "2026-12-01"}});
+    services.server->handle(literature, "GetLiteratureListByMagazineName", [articles](const standin::Request&) {
+        return standin::Reply::success(articles, static_cast<long long>(articles.size()));
+    });
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        auto list =
+            JournalListViewController::initWithJournal({{"itemID", std::to_string(2000 + i)}, {"itemName", titles[i]}});
+        showInNavigation(list);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(list->rows().size(), articles.size());
+        // Opening an article writes the journal's read list.
+        ASSERT_TRUE(tapText(std::string("文章") + lists[0]));
+        advance(1);
+    }
+    for (const char* name : lists) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store.getPlistList(name), Json::array({"mine"}));
+    }
+    // Each journal keeps its own copy, and the articles their files.
+    EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read("广告")).size(), articles.size());
+    EXPECT_TRUE(store.hasItem("壁纸列表"));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "core/screens/ListFailure.h"
+
+#include "core/views/ListFailureNotice.h"
+
+namespace paperlark {
+
+void followLoadFailure(platform::ScrollView& list, const ListSource& source, ListSource::Change change, float top) {
+    switch (change) {
+        case ListSource::Change::Rows:
+            if (!source.rows().empty()) ListFailureNotice::hide(list);
+            return;
+        case ListSource::Change::Loaded:
+            ListFailureNotice::hide(list);
+            return;
+        case ListSource::Change::Failed:
+        case ListSource::Change::Offline:
+            if (source.rows().empty())
+                ListFailureNotice::show(list, source.failure(), top);
+            else
+                ListFailureNotice::hide(list);
+            return;
+    }
+}
+
+}  // namespace paperlark
