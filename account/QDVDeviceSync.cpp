@@ -1,5 +1,9 @@
 #include "account/QDVDeviceSync.h"
 
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
 #include "account/NewShare.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
@@ -7,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLConnection.h"
@@ -22,6 +27,31 @@ platform::URLRequest registrationRequest(const std::string& url) {
     request.method = "POST";
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     return request;
+}
+
+// A registration that got no answer (timed out, cut off, no way to the service) is not sent again in
+// the same turn of the main loop: the steps after it in that turn (the start's requests, the favourites
+// after a log-out) go on without a key rather than wait as long again. The next turn may try again.
+std::mutex unansweredMutex;
+std::optional<std::uint64_t> unansweredInLoop;
+
+bool unansweredInThisTurn() {
+    std::lock_guard guard(unansweredMutex);
+    return unansweredInLoop == platform::RunLoop::main().serial();
+}
+
+void noteUnanswered() {
+    auto& loop = platform::RunLoop::main();
+    const std::uint64_t serial = loop.serial();
+    {
+        std::lock_guard guard(unansweredMutex);
+        unansweredInLoop = serial;
+    }
+    // Runs once the work queued before it (the current turn) is done.
+    loop.post([serial] {
+        std::lock_guard guard(unansweredMutex);
+        if (unansweredInLoop == serial) unansweredInLoop.reset();
+    });
 }
 
 }  // namespace
@@ -81,10 +111,11 @@ void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
 }
 
 void QDVDeviceSync::connect() {
-    if (!isConnect()) return;
+    if (!isConnect() || unansweredInThisTurn()) return;
     const auto result = platform::URLConnection::sendSynchronous(registrationRequest(getURL()));
     if (result.error) {
         platform::log("NTUser=====%@", result.error->description);
+        noteUnanswered();
         return;
     }
     storeKeyFromReply(result.body);

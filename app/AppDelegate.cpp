@@ -8,6 +8,8 @@
 #include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/NetError.h"
 
 namespace paperlark {
@@ -31,6 +33,11 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
     std::weak_ptr<AppDelegate> weak = delegate;
     Session::onLoginRecorded(weak, [weak] {
         if (auto self = weak.lock()) self->didLogIn();
+    });
+    // A save of the chosen fields of medicine that failed goes again when the network comes back.
+    platform::Reachability::shared().addObserver(weak, [](platform::NetworkStatus status) {
+        if (status == platform::NetworkStatus::NotReachable) return;
+        platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
     });
     installServices(delegate);
     AppNavigator::install();

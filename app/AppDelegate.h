@@ -104,6 +104,9 @@ private:
     // The short message of a failed request of the delegate's own (start-up requests, favourites).
     static void showRequestFailure(const platform::NetError& error);
 
+    // The launch's steps that may wait on the service, run after the first frame: the login key, the
+    // favourites and user data, the single sign-on probe, the root screen, the start-up requests.
+    void launchAfterFirstFrame();
     void startStartupRequests();
     void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params,
                              void (*handle)(AppDelegate&, const platform::Json&));

@@ -24,6 +24,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/views/ColorUtils.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
@@ -35,6 +36,7 @@
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -98,31 +100,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     NewShare::setBeginTime();
-    auto& current = session();
-    current.takeOverOlderLogin();
-    if (!current.isLoggedIn() && isConnect()) {
-        current.renewDeviceKey();
-    } else if (current.isLoggedIn() && isConnect()) {
-        NewShare::getLoginSessionKey();
-    }
-    if (isConnect() && current.isLoggedIn()) {
-        loadFavoriteData();
-        NewShare::getUserTheData();
-    }
+    session().takeOverOlderLogin();
     const Json launchPush = platform::jsonObject(options, "remoteNotification");
     platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
     platform::ShareMenu::shared().registerWeChatAppId(platform::Settings::shared().weChatAppId());
-    SSORequest::initSSORequestwithDelegate({});
 
     if (!window_) window_ = platform::Window::create();
-    if (isSpecialtySuccess() || current.isLoggedIn()) {
-        setTheRootViewController();
-    } else if (platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist")) {
-        setTheUserSpecialty();
-        setTheRootViewController();
-    } else {
-        setSpeialtyView();
-    }
     window_->makeKeyAndVisible();
     CrashHandler::install();
     CrashHandler::sendPendingReport();
@@ -166,7 +149,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     versionBookkeeping();
     const auto picture = launchPicture.take();
     showLaunchPicture(picture.image, picture.nameID);
-    if (isConnect()) startStartupRequests();
+    // What may wait on the service (the login key, the root screen's choice and its requests, the
+    // start-up requests) comes after the first frame, which shows the launch picture meanwhile.
+    std::weak_ptr<AppDelegate> weakSelf = shared_from_this();
+    platform::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock()) self->launchAfterFirstFrame();
+    });
 
     if (!launchPush.empty()) {
         platform::PropertyList::write(platform::Sandbox::caches() + "/pushData.plist", launchPush);
@@ -179,6 +167,30 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     isUpdata_ = false;
     imageView_.reset();
     return true;
+}
+
+void AppDelegate::launchAfterFirstFrame() {
+    auto& current = session();
+    if (!current.isLoggedIn() && isConnect()) {
+        current.renewDeviceKey();
+    } else if (current.isLoggedIn() && isConnect()) {
+        NewShare::getLoginSessionKey();
+    }
+    if (isConnect() && current.isLoggedIn()) {
+        loadFavoriteData();
+        NewShare::getUserTheData();
+    }
+    SSORequest::initSSORequestwithDelegate({});
+    if (isSpecialtySuccess() || current.isLoggedIn()) {
+        setTheRootViewController();
+    } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
+        // Sent without waiting: the frame is built at once.
+        setTheUserSpecialty();
+        setTheRootViewController();
+    } else {
+        setSpeialtyView();
+    }
+    if (isConnect()) startStartupRequests();
 }
 
 void AppDelegate::versionBookkeeping() {
@@ -230,9 +242,11 @@ void AppDelegate::setSpeialtyView() {
 }
 
 void AppDelegate::setTheRootViewController() {
-    // A save of the chosen fields of medicine that failed goes again before the frame's first requests.
-    services::resendWaitingSpecialties();
     if (!window_) window_ = platform::Window::create();
+    // What the chooser presented (the log-in flow that ends here) goes with it: left in the window, it
+    // would cover the frame.
+    if (auto old = window_->rootViewController(); old && old->presentedViewController())
+        old->dismissViewController(false);
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     auto tabs = Bexo_UITabBar::init([weak] {
         auto self = weak.lock();

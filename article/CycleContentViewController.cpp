@@ -208,8 +208,11 @@ void CycleContentViewController::resetScrollView() {
 
     auto titleView = headerText(item_.itemName, font("TimesNewRomanPS-BoldMT", 18), {10, 0, W - 20, 0});
     auto authorsView = headerText(item_.author, font("TimesNewRomanPSMT", 14), {10, 0, W - 20, 0});
-    const float journalHeight =
-        TextMetrics::sizeWithFont(item_.itemGroupName, font("TimesNewRomanPSMT", 14), {W - 30, 0}).height;
+    // The journal's name takes at most a few lines: only what those lines can show is measured and drawn,
+    // however long the name the reply gave.
+    const float journalHeight = TextMetrics::sizeWithFont(item_.itemGroupName, font("TimesNewRomanPSMT", 14),
+                                                          {W - 30, 0}, LineBreakMode::TruncateTail, kJournalNameLines)
+                                    .height;
     const auto header =
         ArticleLayout::header(W, fittedHeight(titleView, W - 20), fittedHeight(authorsView, W - 20), journalHeight);
     titleView->setFrame(header.title);
@@ -217,8 +220,8 @@ void CycleContentViewController::resetScrollView() {
     scrollView_->addSubview(titleView);
     scrollView_->addSubview(authorsView);
     auto journal = Label::create(header.journal);
-    journal->setNumberOfLines(0);
-    journal->setLineBreakMode(LineBreakMode::WordWrap);
+    journal->setNumberOfLines(kJournalNameLines);
+    journal->setLineBreakMode(LineBreakMode::TruncateTail);
     journal->setTextColor(Color::gray());
     journal->setFont(font("TimesNewRomanPSMT", 13));
     journal->setText(item_.itemGroupName);

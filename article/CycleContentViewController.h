@@ -119,6 +119,8 @@ public:
     static constexpr const char* kNoAbstract = "本文无摘要，您可以通过PDF阅读全文";
     // The tallest picture, as a multiple of the page's width, that the page decodes at the full width.
     static constexpr float kTallestPictureRatio = 100;
+    // The most lines the journal's name takes under the title.
+    static constexpr int kJournalNameLines = 4;
 
 protected:
     void viewDidLoad() override;

@@ -91,7 +91,10 @@ void NTSpecialtiesViewController::submitsAction() {
     }
     Json ids = Json::array();
     for (long long id : board_.selectArray()) ids.push_back(id);
-    NTDataService::initTheService()->setPostSpecialtyWithData(ids, weakSelf<NTSpecialtiesViewController>());
+    // The save runs while the screen goes on drawing with its indicator; its answer goes on from here.
+    if (!NTDataService::postSpecialtyInBackground(ids, weakSelf<NTSpecialtiesViewController>())) return;
+    saveButton_->setEnabled(false);
+    showWaitViewWith(kSaving);
 }
 
 void NTSpecialtiesViewController::loginUserAction() {
@@ -105,10 +108,12 @@ void NTSpecialtiesViewController::finish() {
 }
 
 void NTSpecialtiesViewController::setsuccess() {
+    hideWaitView();
     finish();
 }
 
 void NTSpecialtiesViewController::setfailwithMessage(const std::string& message) {
+    hideWaitView();
     lastMessage_ = message;
     AlertView::initTheAlert()->showEndViewWithText(message);
     finish();

@@ -26,6 +26,8 @@ public:
     static constexpr const char* kSaveTitle = "开始使用";
     static constexpr const char* kLoginTitle = "登录账户";
     static constexpr const char* kEmptyChoice = "请至少选择一个兴趣专科";
+    // Shown while the choice is being saved.
+    static constexpr const char* kSaving = "正在请求...";
 
     static std::shared_ptr<NTSpecialtiesViewController> init(std::function<void()> onFinished = {});
 

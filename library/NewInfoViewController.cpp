@@ -318,6 +318,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
     if (alert.tag() == kUpdateTag) {
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
+        showWaitViewWith(LoginFlows::kLoggingOut);
         Session::signOut();
         showEndText(LoginFlows::kLoggedOut);
         reloadTheView();

@@ -130,6 +130,7 @@ void NewSettingViewController::quiteAction() {
 
 void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (alert.tag() != LoginFlows::kLogoutTag || index != 1) return;
+    showWaitViewWith(LoginFlows::kLoggingOut);
     Session::signOut();
     showEndText(LoginFlows::kLoggedOut);
     reloadTheView();

@@ -21,6 +21,8 @@ void chooseOnFirstStart(TourDriver& d) {
     d.advance(0.3);
     d.snap("chooser-chosen", "首次启动：已选的专科");
     d.tapText(NTSpecialtiesViewController::kSaveTitle);
+    // The save is answered while the chooser goes on drawing (its indicator shows meanwhile).
+    d.waitForReplies();
     d.advance(1);
 }
 

@@ -171,6 +171,12 @@ int main(int argc, char** argv) {
         drawFrame(o, window, "chooser");
         tapText(*window, "妇产科");
         tapText(*window, "开始使用");
+        // The save is answered while the chooser goes on drawing.
+        loop.runUntil(
+            [&] {
+                return !std::dynamic_pointer_cast<paperlark::NTSpecialtiesViewController>(window->rootViewController());
+            },
+            30);
         loop.advance(1.0);
     }
     std::cout << platform::ScreenDump::dump() << std::endl;

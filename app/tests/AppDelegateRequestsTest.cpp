@@ -12,6 +12,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -177,6 +178,9 @@ TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
     server->handle(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID",
                    [](const standin::Request&) { return standin::Reply::success(nullptr); });
     app->setTheUserSpecialty();
+    // Sent without waiting; a second call while it is under way sends nothing more.
+    app->setTheUserSpecialty();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return app->isSpecialtySuccess(); }, 20));
     const auto saves = server->requestsFor(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "11,12,");

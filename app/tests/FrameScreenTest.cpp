@@ -17,6 +17,8 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     EXPECT_SCREEN_GOLDEN("chooser");
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));
+    // The save is answered while the chooser goes on drawing.
+    ASSERT_TRUE(runUntil([&] { return app->TabBar() != nullptr; }));
     advance(1);
     EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
     ASSERT_TRUE(app->TabBar());
@@ -31,6 +33,7 @@ TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     launchPastPicture();
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(runUntil([&] { return app->TabBar() != nullptr; }));
     advance(1);
     auto home = app->TabBar()->selectedViewController();
     ASSERT_TRUE(home);

@@ -9,6 +9,7 @@
 #include "article/SysWebViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,10 +17,12 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {
@@ -63,6 +66,44 @@ TEST_F(LaunchBehaviourTest, TheLaunchTakesOverAnOlderInstallsLoginBeforeAnything
     EXPECT_EQ(userCentre->storedKey, key);
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("sessionKey"));
     EXPECT_TRUE(session().isLoggedIn());
+}
+
+TEST_F(LaunchBehaviourTest, TheStartsRequestsComeAfterTheFirstFrameInTheirOrderWithTheWaitingChoiceOnce) {
+    // Logged out (the real user centre registers the device), with a choice whose save failed earlier.
+    Session::install(nullptr);
+    ASSERT_TRUE(platform::PropertyList::write(platform::Sandbox::documents() + "/Sprcialty.plist", Json::array({309})));
+    auto& application = platform::Application::shared();
+    application.launch(Json::object());
+    // The launch itself returned without asking the service anything: the window is there to be drawn.
+    ASSERT_TRUE(app->window());
+    EXPECT_FALSE(app->window()->isHidden());
+    EXPECT_TRUE(server->requestsFor(standin::paths::kUser, "DeviceRegister").empty());
+    EXPECT_TRUE(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
+
+    platform::RunLoop::main().runPending();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitFor([&] {
+        return !server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty() &&
+               app->isSpecialtySuccess();
+    }));
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    const auto log = server->requests();
+    auto first = [&](const std::string& m) {
+        std::size_t i = 0;
+        while (i < log.size() && log[i].param("m") != m) ++i;
+        return i;
+    };
+    const std::size_t registration = first("DeviceRegister");
+    const std::size_t choice = first("SaveSpecialtyByDeviceID");
+    ASSERT_LT(registration, log.size());
+    ASSERT_LT(choice, log.size());
+    // The device is registered first, so that the save and the lists carry its key.
+    EXPECT_LT(registration, choice);
+    EXPECT_NE(log[choice].param("sessionKey"), "null");
+    EXPECT_EQ(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u)
+        << "the waiting choice is sent once";
+    EXPECT_EQ(server->requestsFor(standin::paths::kUser, "DeviceRegister").size(), 1u);
 }
 
 TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {

@@ -174,6 +174,39 @@ TEST_F(LogInFromPagesAppTest, TheChooserGoesOnOnceALogInFinishesAndNotForANewAcc
     EXPECT_EQ(recorded, 1);
 }
 
+TEST_F(LogInFromPagesAppTest, TheChoosersLogInEndsOnTheTabFrameWithNothingLeftOverIt) {
+    launchAlone();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
+    advance(1);
+    auto login = flowTopAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(isShowing("可使用Morvenleaf账号登录")) << "the log-in form is drawn";
+    ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
+    ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
+    // The form's button, as drawn (the bar's title reads the same).
+    std::shared_ptr<Button> submit;
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectButtons(login->view(), buttons);
+    for (const auto& button : buttons)
+        if (button->titleForState(StateNormal) == "登录") submit = button;
+    ASSERT_TRUE(submit);
+    ASSERT_TRUE(tap(submit));
+    ASSERT_TRUE(waitIdle());
+    advance(3);
+
+    ASSERT_TRUE(app->TabBar()) << "the log-in goes on to the tabs";
+    EXPECT_EQ(recorded, 1);
+    EXPECT_FALSE(isShowing("正在请求...")) << "the wait ended";
+    EXPECT_FALSE(isShowing("可使用Morvenleaf账号登录")) << "the log-in form is gone";
+    EXPECT_FALSE(isShowing(NTSpecialtiesViewController::kSaveTitle)) << "the chooser is gone";
+    // The tab frame is what a finger reaches now.
+    // The tab's button (its title carries the count of new issues).
+    ASSERT_TRUE(tap(findTextContaining("期刊")));
+    advance(1);
+    EXPECT_EQ(app->TabBar()->selectedIndex(), 1);
+}
+
 TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAnnouncesItOnce) {
     launchOnTheTabs();
     auto nav = selectedTab();

@@ -1,6 +1,8 @@
 // Every request the application makes synchronously on the main thread, with the service hanging on it:
-// the window keeps drawing all along and a tap made meanwhile reaches no screen afterwards. The frame
-// gaps (real time between drawn frames, from the call to its return) are printed for each request.
+// the window keeps drawing all along, the main loop's timers keep firing, and a tap made meanwhile reaches
+// no screen afterwards. The user's paths that wait (the launch, the log-out) show the window at once, show
+// their indicator and ask the service once. The times themselves (frame gaps, timer delays, the window's
+// first frame) are measured by bench/freeze_bench.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +15,18 @@
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
 #include "app/tests/AppScreenTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/testing/SyncWaitDriver.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -38,6 +46,7 @@ struct SlowRequest {
 // The frame at which the hung reply is let go (about 100 ms of waiting), and the one a tap is made at.
 constexpr int kReleaseFrame = 6;
 constexpr int kTapFrame = 2;
+constexpr double kFrameSeconds = 0.016;
 
 const std::vector<SlowRequest>& slowRequests() {
     static const std::vector<SlowRequest> requests = {
@@ -86,10 +95,18 @@ TEST_F(SlowServiceWaitTest, EverySynchronousRequestKeepsTheWindowDrawingAndDrops
         std::vector<Clock::time_point> frames;
         int tapsMade = 0;
         bool released = false;
+        // A timer of the screen (a banner turning, a sound's clock) at the frame rate.
+        int fired = 0;
+        auto timer = platform::Timer::scheduledTimer(kFrameSeconds, true, [&] { ++fired; });
+        int firedDuringWait = 0;
         // The driver counts frames over the whole test.
         const int framesBefore = platform::SyncWaitDriver::frames();
         platform::SyncWaitDriver::during([&] {
             frames.push_back(Clock::now());
+            firedDuringWait = fired;
+            // The loop's clock goes on as a real one would between two frames.
+            auto& loop = platform::RunLoop::main();
+            loop.clock().setNow(loop.now() + kFrameSeconds);
             const int frame = platform::SyncWaitDriver::frames() - framesBefore;
             if (frame == kTapFrame) {
                 tap(button);
@@ -105,6 +122,7 @@ TEST_F(SlowServiceWaitTest, EverySynchronousRequestKeepsTheWindowDrawingAndDrops
         request.make(*app);
         const auto ended = Clock::now();
         platform::SyncWaitDriver::during(nullptr);
+        timer->invalidate();
         services.server->clearFailures();
 
         // Gaps from the call to the first frame, between frames, and from the last frame to the return.
@@ -125,10 +143,135 @@ TEST_F(SlowServiceWaitTest, EverySynchronousRequestKeepsTheWindowDrawingAndDrops
         EXPECT_GE(static_cast<int>(frames.size()), kReleaseFrame) << "the window kept drawing while it waited";
         EXPECT_EQ(tapsMade, 1);
         EXPECT_EQ(delivered, 0) << "a tap made during the wait reached the screen afterwards";
+        EXPECT_GE(firedDuringWait, kReleaseFrame - 2) << "the timer kept firing while the request waited";
         EXPECT_FALSE(services.server->requestsFor(request.path, request.m).empty());
     }
     tap(button);
     EXPECT_EQ(delivered, 1) << "taps after the waits reach the screen again";
+}
+
+}  // namespace
+}  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+class SlowServicePathsTest : public AppScreenTest {
+protected:
+    std::size_t registrations() const {
+        return services.server->requestsFor(standin::paths::kUser, "DeviceRegister").size();
+    }
+    // The wallpaper over the window while the launch picture shows.
+    std::shared_ptr<platform::View> launchPicture() const {
+        for (const auto& view : app->window()->subviews())
+            if (view->className() == "wallpaperView") return view;
+        return nullptr;
+    }
+};
+
+TEST_F(SlowServicePathsTest, ALaunchShowsItsWindowBeforeItWaitsAndKeepsDrawingAndTimingMeanwhile) {
+    // Logged out (the real user centre registers the device); the registration hangs.
+    Session::install(nullptr);
+    ApplicationConfig::set("isSprcialty", true, true);
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
+    window()->setHidden(true);
+    platform::Application::shared().launch(Json::object());
+    // The launch returned without waiting on the service: the window and its launch picture are there.
+    ASSERT_TRUE(app->window());
+    EXPECT_FALSE(app->window()->isHidden());
+    ASSERT_TRUE(launchPicture());
+    EXPECT_EQ(registrations(), 0u);
+
+    int fired = 0;
+    auto timer = platform::Timer::scheduledTimer(kFrameSeconds, true, [&] { ++fired; });
+    int frames = 0, firedDuringWait = 0;
+    bool tapped = false;
+    platform::SyncWaitDriver::during([&] {
+        ++frames;
+        firedDuringWait = fired;
+        auto& loop = platform::RunLoop::main();
+        loop.clock().setNow(loop.now() + kFrameSeconds);
+        // A tap on the launch picture would close it and follow its kind.
+        if (frames == kTapFrame) tapped = tap(launchPicture()) != nullptr;
+        if (frames >= kReleaseFrame && services.server->hungCount() > 0) {
+            services.server->clearFailures();
+            services.server->releaseHung();
+        }
+    });
+    platform::RunLoop::main().runPending();
+    platform::SyncWaitDriver::during(nullptr);
+    timer->invalidate();
+    EXPECT_GE(frames, kReleaseFrame) << "the window kept drawing while the registration waited";
+    EXPECT_GE(firedDuringWait, kReleaseFrame - 2) << "the timer kept firing meanwhile";
+    EXPECT_TRUE(tapped);
+    EXPECT_TRUE(launchPicture()) << "the tap made during the wait was not delivered afterwards";
+    EXPECT_TRUE(app->TabBar()) << "the frame came after the wait";
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(registrations(), 1u);
+}
+
+TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAgain) {
+    Session::install(nullptr);
+    ApplicationConfig::set("isSprcialty", true, true);
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    // The start's requests that want a key went on without one instead of registering again.
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_FALSE(services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty());
+}
+
+TEST_F(SlowServicePathsTest, ALogOutShowsItsIndicatorWhileItWaits) {
+    Session::install(nullptr);
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(isShowing("退出登录"));
+    ASSERT_TRUE(tapText("退出登录"));
+    const std::size_t before = registrations();
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
+
+    bool indicatorShown = false;
+    int frames = 0;
+    platform::SyncWaitDriver::during([&] {
+        ++frames;
+        if (isShowing(LoginFlows::kLoggingOut)) indicatorShown = true;
+        if (frames >= kReleaseFrame && services.server->hungCount() > 0) {
+            services.server->clearFailures();
+            services.server->releaseHung();
+        }
+    });
+    ASSERT_TRUE(tapAlertButton("退出"));
+    platform::SyncWaitDriver::during(nullptr);
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_GE(frames, kReleaseFrame);
+    EXPECT_TRUE(indicatorShown) << "the log-out's wait shows its indicator";
+    EXPECT_EQ(registrations(), before + 1);
+}
+
+TEST_F(SlowServicePathsTest, ALogOutWhoseRegistrationGetsNoAnswerAsksItOnce) {
+    Session::install(nullptr);
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(tapText("退出登录"));
+    const std::size_t before = registrations();
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+    ASSERT_TRUE(tapAlertButton("退出"));
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
+    ASSERT_TRUE(waitIdle());
+    // The favourites reloaded after it went on without a key instead of registering again.
+    EXPECT_EQ(registrations(), before + 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "library/VersionCompare.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -61,7 +62,9 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
     EXPECT_EQ(app->TabBar()->viewControllers()[3]->tabBarItem()->title(), "我的文献");
 }
 
-TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
+TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceWithItsIndicatorAndBuildsTheFrame) {
+    // The service holds the save: the chooser shows that it waits, and does not freeze.
+    server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
     launch();
     platform::RunLoop::main().advance(4);
     auto name = platform::ViewQuery::findText("妇产科");
@@ -74,14 +77,21 @@ TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceAndBuildsTheFrame) {
     auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
     ASSERT_TRUE(save);
     save->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() > 0; }));
+    EXPECT_TRUE(platform::ViewQuery::findText(NTSpecialtiesViewController::kSaving)) << "the wait shows";
+    EXPECT_FALSE(app->TabBar()) << "the frame waits for the save's answer";
+    server->clearFailures();
+    server->releaseHung();
+
+    ASSERT_TRUE(waitFor([&] { return app->TabBar() != nullptr; }));
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     const auto saves = server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "309,");
-    ASSERT_TRUE(app->TabBar());
-    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
-    // The next start goes straight to the frame.
-    EXPECT_TRUE(app->isSpecialtySuccess() ||
-                platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
+    // The next start goes straight to the frame: the choice is saved, nothing waits on the device.
+    EXPECT_TRUE(app->isSpecialtySuccess());
+    EXPECT_FALSE(platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
+    EXPECT_FALSE(platform::ViewQuery::findText(NTSpecialtiesViewController::kSaving));
 }
 
 TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {

@@ -1,10 +1,12 @@
-// A choice of fields of medicine whose save failed waits on the device and is sent again: when the tab
-// frame is built, before its first requests, and after a log-in.
+// A choice of fields of medicine whose save failed waits on the device and is sent again, once and
+// without holding anything up: at the launch, when a later list request starts, when the network returns
+// and after a log-in.
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/net/NTDataService.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -36,21 +38,62 @@ protected:
     }
 };
 
-TEST_F(WaitingChoiceTest, ALoggedInLaunchSendsItBeforeTheFramesFirstLists) {
+TEST_F(WaitingChoiceTest, ALaunchSendsItOnceAndALaterRequestDoesNotSendItAgain) {
     userCentre->loggedIn = true;
     launchPastPicture();
     ASSERT_TRUE(app->TabBar());
     ASSERT_TRUE(waitIdle());
-    ASSERT_EQ(saves().size(), 1u);
+    ASSERT_EQ(saves().size(), 1u) << "the launch's save, not again when the frame is built";
     EXPECT_EQ(saves()[0].param("idArr"), "309,");
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
-    const std::size_t save =
-        firstIndex([](const standin::Request& r) { return r.param("m") == "SaveSpecialtyByDeviceID"; });
-    // The favourites load at launch, before the frame, on a request of their own.
-    const std::size_t list = firstIndex([](const standin::Request& r) {
-        return r.path == standin::paths::kLiterature && r.param("m") != "GetLiteratureListByUserFav";
-    });
-    EXPECT_LT(save, list);
+    // The next list the user opens asks for its rows only.
+    // The tab's button (its title carries the count of new issues).
+    ASSERT_TRUE(tap(findTextContaining("期刊")));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(saves().size(), 1u);
+}
+
+TEST_F(WaitingChoiceTest, AFailedSaveGoesAgainOnceWhenALaterListStarts) {
+    userCentre->loggedIn = true;
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(saves().size(), 1u) << "the launch's save, not a second one back to back";
+    EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
+    services.server->clearFailures();
+
+    // The next list the user opens takes the waiting choice along, without waiting for it.
+    // The tab's button (its title carries the count of new issues).
+    ASSERT_TRUE(tap(findTextContaining("期刊")));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    ASSERT_EQ(saves().size(), 2u);
+    EXPECT_EQ(saves().back().param("idArr"), "309,");
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+    ASSERT_TRUE(tap(findTextContaining("首页")));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(saves().size(), 2u) << "once saved, no list sends it again";
+}
+
+TEST_F(WaitingChoiceTest, AFailedSaveGoesAgainWhenTheNetworkReturns) {
+    userCentre->loggedIn = true;
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(saves().size(), 1u);
+    services.server->clearFailures();
+
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    settle();
+    EXPECT_EQ(saves().size(), 1u);
+    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    settle();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(saves().size(), 2u);
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
 }
 
 TEST_F(WaitingChoiceTest, ALogInSendsItWhenTheLaunchCouldNot) {
@@ -62,7 +105,7 @@ TEST_F(WaitingChoiceTest, ALogInSendsItWhenTheLaunchCouldNot) {
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
     const std::size_t refused = saves().size();
-    ASSERT_GE(refused, 1u);
+    ASSERT_EQ(refused, 1u) << "the launch's save, not a second one back to back";
     services.server->clearFailures();
 
     auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());

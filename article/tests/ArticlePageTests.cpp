@@ -65,6 +65,31 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
                 share->reads.end());
 }
 
+TEST_F(ArticlePage, AMegabyteJournalNameIsMeasuredAndDrawnOnlyAsFarAsItsLinesShow) {
+    Json item = typed(1);
+    std::string name;
+    while (name.size() < (1u << 20)) name += "Journal of Cardiology 心血管病杂志 ";
+    item["itemGroupName"] = name;
+    item["showDate"] = "2014-05-06";
+    writeItemFile(item);
+    TextMetrics::resetLongestLaidOut();
+    open(item["itemID"]);
+    // The page shows the name's first lines, cut with an ellipsis, and the date right under them.
+    std::shared_ptr<Label> journal;
+    for (const auto& view : page->scrollView()->subviews())
+        if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->text() == name) journal = label;
+    ASSERT_TRUE(journal);
+    const auto lines = journal->displayedLines();
+    ASSERT_EQ(lines.size(), std::size_t(CycleContentViewController::kJournalNameLines));
+    EXPECT_TRUE(lines.back().text.ends_with("\xE2\x80\xA6"));
+    auto date = findText("2014-05-06");
+    ASSERT_TRUE(date);
+    EXPECT_LE(date->frame().origin.y, journal->frame().origin.y + journal->frame().size.height + 1);
+    (void)Renderer::renderView(*page->view(), page->view()->bounds().size, 1);
+    // What the page measured and drew was a start of the name the size of its lines, not the megabyte.
+    EXPECT_LT(TextMetrics::longestLaidOut(), std::size_t(16) << 10);
+}
+
 TEST_F(ArticlePage, TheAbstractKeepsItsOwnLessAndGreaterSigns) {
     Json item = typed(1);
     item["descriptionchn"] =

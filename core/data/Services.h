@@ -112,8 +112,9 @@ bool isConnect();
 bool hasRead(const std::string& itemUID);
 bool hasFavoriteID(const std::string& itemUID);
 // The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
-// online and not saved yet, the settings' blocking save sends it again (nothing when no list waits).
-// Taken when the tab frame is built and after each recorded log-in.
+// online and not saved yet, the settings' save sends it again without waiting (nothing when no list
+// waits or a save is under way). Taken after the launch's first frame, when a list request starts, when
+// the network returns and after each recorded log-in.
 void resendWaitingSpecialties();
 }  // namespace services
 

@@ -17,7 +17,8 @@ AppServices::~AppServices() = default;
 void AppServices::setTheUserSpecialty() {
     const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
     if (!ids || !ids->is_array()) return;
-    NTDataService::initTheService()->setPostSpecialtyWithData(*ids);
+    // Sent without waiting, and not again while it is under way.
+    NTDataService::postSpecialtyInBackground(*ids);
 }
 
 bool AppServices::isConnect() {

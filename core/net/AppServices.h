@@ -45,7 +45,8 @@ public:
     void setBrightness(const std::string& key) override { settings_.setBrightness(key); }
     double getBrightness(const std::string& key) { return settings_.getBrightness(key); }
     bool isSpecialtySuccess() override { return settings_.isSpecialtySuccess(); }
-    // Hands the specialties still waiting to be saved to the (blocking) specialty save.
+    // Hands the specialties still waiting to be saved to the specialty save, without waiting for it
+    // (none is sent while one is under way).
     void setTheUserSpecialty() override;
     void setgetMessage() override { settings_.setgetMessage(); }
     bool getMessage() override { return settings_.getMessage(); }

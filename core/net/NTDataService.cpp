@@ -115,6 +115,8 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
         fail(kOfflineMessage);
         return;
     }
+    // A choice of fields of medicine whose save failed goes again first, without holding this request.
+    services::resendWaitingSpecialties();
     request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
     handOverCache();
 }
@@ -197,25 +199,43 @@ void NTDataService::specialtySaveFailed(const Json& ids, const std::weak_ptr<Spe
     if (auto target = delegate.lock()) target->setfailwithMessage(message);
 }
 
-void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
-    if (!ids.is_array()) return;
+namespace {
+
+std::optional<platform::URLRequest> specialtyRequest(const Json& ids) {
+    if (!ids.is_array()) return std::nullopt;
     std::string idArr;
     for (const auto& id : ids) idArr += RequestForm::valueText(id) + ",";
     const std::string body = platform::formEncode({{"idArr", idArr},
                                                    {"m", "SaveSpecialtyByDeviceID"},
                                                    {"groupName", "literature"},
                                                    {RequestForm::kSessionKey, RequestForm::storedSessionKey()}});
-    auto request = platform::URLRequest::formPost(ServletAddress::userNew(), body, kSpecialtyTimeoutSeconds);
+    auto request =
+        platform::URLRequest::formPost(ServletAddress::userNew(), body, NTDataService::kSpecialtyTimeoutSeconds);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
-    const auto result = platform::URLConnection::sendSynchronous(request);
+    return request;
+}
 
-    if (result.error) {
+// The save sent without waiting, while it is under way (main thread).
+struct BackgroundSave {
+    bool underWay = false;
+    std::shared_ptr<platform::URLConnection> connection;
+};
+BackgroundSave& backgroundSave() {
+    static BackgroundSave save;
+    return save;
+}
+
+}  // namespace
+
+void NTDataService::specialtySaveEnded(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                       const std::optional<platform::NetError>& error, const std::string& body) {
+    if (error) {
         ApplicationConfig::set("isSprcialty", false, true);
-        platform::log("Something wrong: %@", result.error->description);
-        specialtySaveFailed(ids, delegate, result.error->description);
+        platform::log("Something wrong: %@", error->description);
+        specialtySaveFailed(ids, delegate, error->description);
         return;
     }
-    const Json reply = RequestForm::parseReply(result.body);
+    const Json reply = RequestForm::parseReply(body);
     const bool saved = RequestForm::succeeded(reply);
     // Recorded even on a first start with no settings file yet, or the chooser would come back.
     ApplicationConfig::set("isSprcialty", saved, true);
@@ -224,6 +244,34 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<Spec
     } else {
         specialtySaveFailed(ids, delegate, RequestForm::reason(reply).value_or(""));
     }
+}
+
+void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
+    const auto request = specialtyRequest(ids);
+    if (!request) return;
+    const auto result = platform::URLConnection::sendSynchronous(*request);
+    specialtySaveEnded(ids, delegate, result.error, result.body);
+}
+
+bool NTDataService::postSpecialtyInBackground(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
+    auto& slot = backgroundSave();
+    if (slot.underWay) return false;
+    const auto request = specialtyRequest(ids);
+    if (!request) return false;
+    // Marked first: an answer that came at once lets the slot go again.
+    slot.underWay = true;
+    auto save = platform::URLConnection::sendAsynchronous(
+        *request, [ids, delegate](const platform::URLResponse&, const std::string& body,
+                                  const std::optional<platform::NetError>& error) {
+            backgroundSave() = {};
+            specialtySaveEnded(ids, delegate, error, body);
+        });
+    if (slot.underWay) slot.connection = std::move(save);
+    return true;
+}
+
+bool NTDataService::isSpecialtySaveUnderWay() {
+    return backgroundSave().underWay;
 }
 
 }  // namespace paperlark

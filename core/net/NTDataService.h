@@ -8,6 +8,8 @@
 
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/net/NTSyncConnection.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/NetError.h"
 
 namespace paperlark {
 
@@ -50,6 +52,13 @@ public:
     // Saves the chosen specialty ids on the server, synchronously; a failed save keeps them in
     // Documents/Sprcialty.plist for a later re-send. Nothing happens when ids is not a list.
     void setPostSpecialtyWithData(const platform::Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate = {});
+    // The same save without waiting: the reply is read on the main loop with the same effects in the same
+    // order (the flag, the waiting list, then the delegate). While one such save is under way another is
+    // not sent; false then (and when ids is not a list). Main thread.
+    static bool postSpecialtyInBackground(const platform::Json& ids,
+                                          std::weak_ptr<SpecialtySaveDelegate> delegate = {});
+    // Whether a save sent by postSpecialtyInBackground is still under way.
+    static bool isSpecialtySaveUnderWay();
     static std::string specialtyFilePath();
 
     // Stops the running request and forgets who hears it.
@@ -83,8 +92,11 @@ private:
     void succeed(const platform::Json& reply);
     // Tells the completion, or else the delegate.
     void finish(const Outcome& outcome);
-    void specialtySaveFailed(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                             const std::string& message);
+    static void specialtySaveFailed(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                    const std::string& message);
+    // What a save's answer leaves: the flag, the waiting list, the delegate told.
+    static void specialtySaveEnded(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                   const std::optional<platform::NetError>& error, const std::string& body);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;

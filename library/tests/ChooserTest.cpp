@@ -145,6 +145,7 @@ TEST_F(ChooserTest, SavingSendsTheIdsInOrderAndRecordsItWithoutASettingsFile) {
     ASSERT_TRUE(tapText("心血管内科"));
     tapTile("妇产科");
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+    ASSERT_TRUE(waitIdle());
     const auto saves = services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "301,309,");
@@ -171,6 +172,7 @@ TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
         services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", c.failure);
         tapTile("儿科");
         ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+        ASSERT_TRUE(waitIdle());
         EXPECT_EQ(finished, 1);
         if (c.reason) {
             EXPECT_EQ(chooser->lastMessage(), "保存失败");
@@ -184,30 +186,25 @@ TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
     }
 }
 
-TEST_F(ChooserTest, ASlowSaveKeepsTheWindowDrawingAndDropsTapsMadeMeanwhile) {
+TEST_F(ChooserTest, ASlowSaveShowsItsIndicatorWithoutHoldingTheScreenAndIsSentOnce) {
     services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
     tapTile("儿科");
-    int tapsMade = 0;
-    platform::SyncWaitDriver::during([&] {
-        const int frame = platform::SyncWaitDriver::frames();
-        if (frame == 2) {
-            // The user taps another tile while the save hangs.
-            tapTile("内科");
-            ++tapsMade;
-        }
-        if (frame == 5) services.server->releaseHung();
-    });
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
-    platform::SyncWaitDriver::during(nullptr);
-    EXPECT_GE(platform::SyncWaitDriver::frames(), 5) << "the window kept drawing while the save waited";
-    EXPECT_EQ(tapsMade, 1);
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() > 0; }));
+    // The main thread is not held (no wait of it drew a frame) and the indicator shows.
+    EXPECT_EQ(platform::SyncWaitDriver::frames(), 0);
+    EXPECT_TRUE(isShowing(NTSpecialtiesViewController::kSaving));
+    EXPECT_EQ(finished, 0);
+    // A second tap on the button while the save is under way sends nothing more.
+    (void)tapText(NTSpecialtiesViewController::kSaveTitle);
+    advance(0.1);
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
-    settle();
-    advance(1);
-    EXPECT_TRUE(chooser->board().sonView()->isHidden()) << "no tap made during the wait reached a screen";
-    EXPECT_NE(tile("内科")->look(), "open");
-    services.server->clearFailures();
+    EXPECT_FALSE(isShowing(NTSpecialtiesViewController::kSaving));
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
 }
 
 // The self-contained panel: the tapped tile shows the plain look when another tile's panel was open.

@@ -1,5 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace platform {
@@ -21,7 +22,10 @@ void RunLoop::reset(bool virtualClock) {
     mainSlot() = std::make_unique<RunLoop>(virtualClock);
 }
 
-RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {}
+RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {
+    static std::atomic<std::uint64_t> made{0};
+    serial_ = ++made;
+}
 
 void RunLoop::post(Task task) {
     {
@@ -100,6 +104,30 @@ bool RunLoop::runOneDue(double upTo) {
     }
     task();
     return true;
+}
+
+int RunLoop::runDueScheduled() {
+    const double upTo = clock_.now();
+    TaskId before;
+    {
+        std::lock_guard lock(mutex_);
+        before = nextId_;
+    }
+    int ran = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = scheduled_.begin();
+            while (it != scheduled_.end() && it->first.when <= upTo && it->first.id >= before) ++it;
+            if (it == scheduled_.end() || it->first.when > upTo) return ran;
+            task = std::move(it->second);
+            whenById_.erase(it->first.id);
+            scheduled_.erase(it);
+        }
+        task();
+        ++ran;
+    }
 }
 
 int RunLoop::runPending() {

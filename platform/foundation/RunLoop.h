@@ -49,6 +49,12 @@ public:
 
     // Runs everything posted and everything due now; returns how many tasks ran.
     int runPending();
+    // Runs only the scheduled work due now (timers, animation steps, delayed work) that was scheduled
+    // before the call, none of the posted work (answers of requests, work handed over by other threads);
+    // returns how many tasks ran. For a wait on the main thread that keeps the clock-driven work going.
+    int runDueScheduled();
+    // Tells this loop from the ones made before and after it by reset().
+    std::uint64_t serial() const { return serial_; }
     // Virtual clock: moves time forward by seconds, running due tasks in time order (posted work in
     // between). Real clock: runs the loop for that long.
     void advance(double seconds);
@@ -80,6 +86,7 @@ private:
     std::map<TaskId, double> whenById_;
     TaskId nextId_ = 1;
     bool stopped_ = false;
+    std::uint64_t serial_;
 };
 
 // A timer on the main loop: one-shot or repeating. The loop keeps a scheduled timer alive until it

@@ -55,6 +55,11 @@ void SyncWait::run(const std::function<void()>& work) {
             if (ended.wait_for(lock, std::chrono::milliseconds(kFrameMilliseconds), [&] { return done; })) break;
         }
         try {
+            RunLoop::main().runDueScheduled();
+        } catch (...) {
+            // A timer that fails must not leave the wait either.
+        }
+        try {
             hook();
         } catch (...) {
             // A frame that fails must not leave the wait.

@@ -7,7 +7,9 @@ namespace platform {
 // A synchronous request on the main thread stays synchronous for its caller, but the window must not
 // freeze meanwhile. The host installs a hook that draws a frame and drops the input that arrived (it
 // was aimed at a screen that may be gone when the wait ends); run() calls it every frame while the
-// work goes on on a helper thread. Nothing else of the main loop runs in between, so the effects keep
+// work goes on on a helper thread, and before it runs the main loop's clock-driven work that is due
+// (timers, animation steps: a banner turns, a playing sound's clock goes on). Posted work (answers of
+// asynchronous requests, work handed over by other threads) waits for the end, so those effects keep
 // their order.
 class SyncWait {
 public:

@@ -32,6 +32,35 @@ TEST_F(RunLoopTest, VirtualClockRunsDueWorkInTimeOrderWithPostedWorkBetween) {
     EXPECT_EQ(loop().scheduledCount(), 1u);
 }
 
+TEST_F(RunLoopTest, DueScheduledWorkRunsAloneAndOnlyWhatWasDueBeforeTheCall) {
+    std::vector<std::string> order;
+    int ticks = 0;
+    auto timer = Timer::scheduledTimer(1.0, true, [&] { ++ticks; });
+    loop().schedule(1.0, [&] {
+        order.push_back("due");
+        loop().schedule(0, [&] { order.push_back("scheduled-by-due"); });
+    });
+    loop().schedule(3.0, [&] { order.push_back("later"); });
+    loop().post([&] { order.push_back("posted"); });
+    loop().clock().setNow(1.5);
+    EXPECT_EQ(loop().runDueScheduled(), 2);
+    // The posted work waits, and so does what the due work scheduled, even for now.
+    EXPECT_EQ(order, (std::vector<std::string>{"due"}));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(loop().runDueScheduled(), 1);
+    EXPECT_EQ(ticks, 1) << "the timer's next time is a second on";
+    EXPECT_EQ(order, (std::vector<std::string>{"due", "scheduled-by-due"}));
+    timer->invalidate();
+    loop().runPending();
+    EXPECT_EQ(order, (std::vector<std::string>{"due", "scheduled-by-due", "posted"}));
+}
+
+TEST_F(RunLoopTest, EveryLoopHasItsOwnSerial) {
+    const auto first = loop().serial();
+    RunLoop::reset(true);
+    EXPECT_NE(loop().serial(), first);
+}
+
 TEST_F(RunLoopTest, CancelledDelayedCallNeverRuns) {
     bool ran = false;
     auto id = loop().schedule(1.0, [&] { ran = true; });
