@@ -66,7 +66,9 @@ platform::Color barColour(const std::shared_ptr<platform::Window>& window) {
 }
 
 TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPage) {
+    ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
     std::shared_ptr<platform::Button> meButton;
