@@ -65,7 +65,7 @@ platform::Color barColour(const std::shared_ptr<platform::Window>& window) {
     return ::testing::AssertionFailure() << "the bar is drawn " << c.hex();
 }
 
-TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPage) {
+TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPageLeftByArrowOrEscape) {
     ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();
     ASSERT_TRUE(app->TabBar());
@@ -82,15 +82,23 @@ TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPage) {
     auto window = platform::Application::shared().keyWindow();
     const auto more = nav->topViewController();
     EXPECT_TRUE(isDarkBar(barColour(window)));
-    // A web page of the more page draws its own light bar; back on the more page the dark one is back.
-    ASSERT_TRUE(tapText("关于Morvenleaf"));
-    advance(1);
-    ASSERT_NE(nav->topViewController(), more);
-    EXPECT_FALSE(isDarkBar(barColour(window)));
-    ASSERT_TRUE(tap(drawnBarButton()));
-    advance(1);
-    ASSERT_EQ(nav->topViewController(), more);
-    EXPECT_TRUE(isDarkBar(barColour(window)));
+    // A web page of the more page draws its own light bar; back on the more page the dark one is
+    // back, whether the page is left by its back arrow or by the window's Escape (which goes the
+    // arrow's way, behind the bar's leading space).
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the back arrow");
+        ASSERT_TRUE(tapText("关于Morvenleaf"));
+        advance(1);
+        ASSERT_NE(nav->topViewController(), more);
+        EXPECT_FALSE(isDarkBar(barColour(window)));
+        if (escape)
+            ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+        else
+            ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), more);
+        EXPECT_TRUE(isDarkBar(barColour(window)));
+    }
     // And so on the screens opened from it.
     ASSERT_TRUE(tapText("新功能介绍"));
     advance(1);
