@@ -9,6 +9,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
 namespace paperlark::testing {
@@ -102,6 +104,37 @@ TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPageLef
     // And so on the screens opened from it.
     ASSERT_TRUE(tapText("新功能介绍"));
     advance(1);
+    EXPECT_TRUE(isDarkBar(barColour(window)));
+}
+
+TEST_F(MePagesAppTest, ACollectionsListKeepsItsDarkBarAfterAnArticleLeftByEscape) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto bar = app->TabBar()->tabBar();
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < int(bar->items().size()); ++i)
+        if (auto button = bar->buttonAtIndex(i); button && button->currentTitle() == "文献集") tap(button);
+    ASSERT_TRUE(waitIdle());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto window = platform::Application::shared().keyWindow();
+    // The first collection, then its first article.
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("人阅读") != nullptr; }));
+    ASSERT_TRUE(tap(findTextContaining("人阅读")));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    const auto list = nav->topViewController();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(isDarkBar(barColour(window)));
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("中华") != nullptr; }));
+    ASSERT_TRUE(tap(findTextContaining("中华")));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), list);
+    EXPECT_FALSE(isDarkBar(barColour(window)));
+    ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), list);
     EXPECT_TRUE(isDarkBar(barColour(window)));
 }
 
