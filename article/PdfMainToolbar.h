@@ -35,6 +35,7 @@ public:
     void showToolbar();
 
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }  // tablets only
+    const std::shared_ptr<platform::Button>& doneButton() const { return doneButton_; }
 
 private:
     using PdfToolbarView::PdfToolbarView;

@@ -331,7 +331,11 @@ void PdfViewController::handleDoubleTap(Point point, int fingers) {
         if (it == contentViews_.end()) return;
         // The page point under the finger stays under it.
         const Point inPage = it->second->convertPointFromView(point, view());
-        if (fingers == 1)
+        // One finger zooms in; at the largest zoom (where no second finger is at hand, as with a
+        // mouse) it zooms back out.
+        if (fingers == 1 && it->second->zoomScale() >= it->second->maximumZoomScale())
+            it->second->zoomReset();
+        else if (fingers == 1)
             it->second->zoomIncrementAtPoint(inPage);
         else
             it->second->zoomDecrementAtPoint(inPage);
@@ -365,6 +369,13 @@ void PdfViewController::showBars() {
 
 void PdfViewController::pagebarGotoPage(PdfMainPagebar&, int page) {
     showDocumentPage(page);
+}
+
+bool PdfViewController::accessibilityPerformEscape() {
+    auto back = mainToolbar_ ? mainToolbar_->doneButton() : nullptr;
+    if (!back) return false;
+    back->sendActionsForControlEvents(TouchUpInside);
+    return true;
 }
 
 void PdfViewController::tappedInToolbarDoneButton(PdfMainToolbar&, Button&) {

@@ -79,6 +79,8 @@ public:
     void viewDidLoad() override;
     // Full screen: no status bar while it is on top, dark text when it shows.
     bool prefersStatusBarHidden() const override { return true; }
+    // The window's Escape leaves through the top bar's back button (the reading state is saved).
+    bool accessibilityPerformEscape() override;
     std::optional<platform::StatusBarStyle> preferredStatusBarStyle() const override {
         return platform::StatusBarStyle::Default;
     }

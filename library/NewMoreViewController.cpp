@@ -13,11 +13,18 @@
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
 namespace paperlark {
 
 using platform::Color;
+
+namespace {
+// The paper the help pictures are drawn on.
+constexpr const char* kPicturePaper = "#F3F3F3";
+}  // namespace
 
 // --- The more page.
 
@@ -120,6 +127,8 @@ void UserHelpViewController::viewDidLoad() {
     const auto bounds = root->bounds();
     scrollView_ = platform::ScrollView::create({0, 0, bounds.size.width, bounds.size.height});
     scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
+    // The pictures' own paper around them where they are shorter than the page: no empty band.
+    scrollView_->setBackgroundColor(Color::fromHex(kPicturePaper));
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setDelegate(weakSelf<UserHelpViewController>());
@@ -127,14 +136,15 @@ void UserHelpViewController::viewDidLoad() {
     pageControl_ = platform::PageControl::create();
     pageControl_->setAccessibilityLabel("帮助页码");
     root->addSubview(pageControl_);
+    // The help picture button is the bar's right item, a small copy of a help picture beside the
+    // title rather than a stray picture over the page.
     helpImage_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     helpImage_->setAccessibilityLabel("帮助图片");
-    helpImage_->setFrame({bounds.size.width - 58, bounds.size.height - 72, 48, 62});
-    helpImage_->setAutoresizingMask(platform::FlexibleTopMargin | platform::FlexibleLeftMargin);
+    helpImage_->setFrame({0, 0, 24, 31});
     helpImage_->setBackgroundImage(ViewEnvironment::imageNamed(pictureName(0)), platform::StateNormal);
     auto weak = weakSelf<UserHelpViewController>();
     helpImage_->addAction(weak, &UserHelpViewController::toucheImageAction);
-    root->addSubview(helpImage_);
+    navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withCustomView(helpImage_));
 }
 
 void UserHelpViewController::viewWillAppear(bool animated) {

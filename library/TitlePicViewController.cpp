@@ -471,7 +471,11 @@ void ShowTitlePicViewController::saveAction() {
     showWaitViewWith("正在保存图片");
     auto weak = weakSelf<ShowTitlePicViewController>();
     platform::PhotoAlbum::shared().saveImage(image_, [weak](const std::string& error) {
-        if (auto self = weak.lock()) self->showEndText(error.empty() ? "图片保存成功" : "图片保存失败");
+        if (!error.empty()) {
+            if (auto self = weak.lock()) self->showEndText("图片保存失败");
+        } else if (auto self = weak.lock()) {
+            self->showEndText(pictureSavedText(), kPictureSavedSeconds);
+        }
     });
 }
 

@@ -5,9 +5,13 @@
 #include "library/NewInfoViewController.h"
 #include "library/NewSettingViewController.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 namespace paperlark::testing {
 namespace {
@@ -44,6 +48,94 @@ TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect
     tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
     EXPECT_FALSE(platform::Application::shared().isRegisteredForRemoteNotifications());
     EXPECT_TRUE(app->isGetMessage());
+}
+
+}  // namespace
+}  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// The colour the bar is drawn in, a little right of its middle (clear of the title).
+platform::Color barColour(const std::shared_ptr<platform::Window>& window) {
+    window->layoutIfNeeded();
+    return platform::Renderer::renderView(*window, window->bounds().size, 1).pixelAt(250, 40);
+}
+
+::testing::AssertionResult isDarkBar(const platform::Color& c) {
+    if (c.r > c.g + 0.3f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the bar is drawn " << c.hex();
+}
+
+TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPageLeftByArrowOrEscape) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    std::shared_ptr<platform::Button> meButton;
+    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+        if (!meButton) meButton = firstButton(item->customView());
+    ASSERT_TRUE(meButton);
+    tap(meButton);
+    advance(1);
+    ASSERT_TRUE(tapText("更多"));
+    advance(1);
+    auto window = platform::Application::shared().keyWindow();
+    const auto more = nav->topViewController();
+    EXPECT_TRUE(isDarkBar(barColour(window)));
+    // A web page of the more page draws its own light bar; back on the more page the dark one is
+    // back, whether the page is left by its back arrow or by the window's Escape (which goes the
+    // arrow's way, behind the bar's leading space).
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the back arrow");
+        ASSERT_TRUE(tapText("关于Morvenleaf"));
+        advance(1);
+        ASSERT_NE(nav->topViewController(), more);
+        EXPECT_FALSE(isDarkBar(barColour(window)));
+        if (escape)
+            ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+        else
+            ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), more);
+        EXPECT_TRUE(isDarkBar(barColour(window)));
+    }
+    // And so on the screens opened from it.
+    ASSERT_TRUE(tapText("新功能介绍"));
+    advance(1);
+    EXPECT_TRUE(isDarkBar(barColour(window)));
+}
+
+TEST_F(MePagesAppTest, ACollectionsListKeepsItsDarkBarAfterAnArticleLeftByEscape) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto bar = app->TabBar()->tabBar();
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < int(bar->items().size()); ++i)
+        if (auto button = bar->buttonAtIndex(i); button && button->currentTitle() == "文献集") tap(button);
+    ASSERT_TRUE(waitIdle());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto window = platform::Application::shared().keyWindow();
+    // The first collection, then its first article.
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("人阅读") != nullptr; }));
+    ASSERT_TRUE(tap(findTextContaining("人阅读")));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    const auto list = nav->topViewController();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(isDarkBar(barColour(window)));
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("中华") != nullptr; }));
+    ASSERT_TRUE(tap(findTextContaining("中华")));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), list);
+    EXPECT_FALSE(isDarkBar(barColour(window)));
+    ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), list);
+    EXPECT_TRUE(isDarkBar(barColour(window)));
 }
 
 }  // namespace

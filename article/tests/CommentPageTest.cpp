@@ -12,6 +12,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextMetrics.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
@@ -232,6 +233,20 @@ TEST_F(CommentPageTest, ACommentReachesTheServerUnchangedAndTheListStartsAgain) 
     EXPECT_EQ(platform::AnalyticsClient::shared().events(),
               (std::vector<std::string>{"application 已有3条评论", "BeginComment 评论列表", "FinishComment 评论列表"}));
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+}
+
+TEST_F(CommentPageTest, ACommentPastedWithTheKeyboardIsSent) {
+    openComments(busiest());
+    ASSERT_TRUE(tapText("写评论..."));
+    ASSERT_TRUE(comments->comTextView()->isFirstResponder());
+    platform::Pasteboard::generalPasteboard().setString("心衰指南很有用\n第二行");
+    EXPECT_TRUE(pressShortcut('v'));
+    EXPECT_EQ(comments->comTextView()->text(), "心衰指南很有用\n第二行");
+    ASSERT_TRUE(tapText("发表"));
+    ASSERT_TRUE(waitIdle());
+    const auto created = requests("CreateReview");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].param("content"), "心衰指南很有用\n第二行");
 }
 
 TEST_F(CommentPageTest, ARefusedCommentShowsTheReasonAndKeepsTheText) {

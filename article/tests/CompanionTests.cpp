@@ -5,6 +5,7 @@
 
 #include "article/ImageScrollViewController.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/screens/PictureSaving.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/services/AnalyticsClient.h"
@@ -166,7 +167,12 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([&] { return !PhotoAlbum::shared().saved().empty(); }));
     settle();
-    EXPECT_EQ(viewer->waitingView()->label()->text(), "图片保存成功");
+    // It says where the picture went: the album's folder.
+    const std::string said = viewer->waitingView()->label()->text();
+    EXPECT_EQ(said, pictureSavedText());
+    EXPECT_EQ(said.rfind("图片保存成功\n已存入", 0), 0u) << said;
+    const std::string folder = PhotoAlbum::shared().folder();
+    EXPECT_NE(said.find(folder.substr(folder.rfind('/'))), std::string::npos) << said;
 
     tapShareButton(viewer);
     ASSERT_TRUE(tapText("分享给朋友"));
@@ -177,6 +183,8 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
 }
 
 TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
+    // Sound that should be heard: under the test's clock there is no device for it.
+    AudioStreamer::setOutput(AudioStreamer::Output::Automatic);
     Json item = withAttachments({"sound"});
     writeItemFile(item);
     open(item["itemID"]);
@@ -188,12 +196,16 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
     EXPECT_EQ(player->playPicture(), "player_pause.png");
+    // No sound device here (the test's clock): the reader is told the sound plays silently.
+    EXPECT_TRUE(isShowing(AudioStreamer::kNoSoundDevice));
     advance(1.5);
     EXPECT_EQ(player->beginTime()->text(), "00:01");
     EXPECT_EQ(player->durationTime()->text(), "00:06");
 
-    tap(findLabelIn<platform::Button>(player, "播放"));  // pause
+    tap(findLabelIn<platform::Button>(player, "播放"));  // pause, the notice still showing
     EXPECT_TRUE(player->streamer()->isPaused());
+    advance(AudioStreamer::kNoSoundDeviceSeconds);
+    EXPECT_FALSE(isShowing(AudioStreamer::kNoSoundDevice));
     EXPECT_EQ(player->playPicture(), "player_play.png");
     tap(findLabelIn<platform::Button>(player, "播放"));  // resume
     EXPECT_TRUE(player->streamer()->isPlaying());
@@ -215,6 +227,7 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     EXPECT_EQ(player->streamer(), nullptr);  // the end drops the stream and resets the controls
     EXPECT_EQ(player->playPicture(), "player_play.png");
     EXPECT_TRUE(player->isFirst());
+    AudioStreamer::setOutput(AudioStreamer::Output::Silent);
 }
 
 TEST_F(Companions, ADroppedAudioConnectionShowsTheStreamersDialogAndResets) {

@@ -273,17 +273,77 @@ TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
     auto viewer = open(file(2));
     auto page = pageView(viewer, 1);
     std::vector<float> scales;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         doubleTap({width() / 2, 300});
         scales.push_back(page->zoomScale());
     }
     doubleTap({width() / 2, 300}, 2);
     scales.push_back(page->zoomScale());
-    EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 8, 4}));
+    doubleTap({width() / 2, 300});
+    scales.push_back(page->zoomScale());
+    // At the largest zoom one finger zooms back out (a mouse has no second finger).
+    doubleTap({width() / 2, 300});
+    scales.push_back(page->zoomScale());
+    EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 4, 8, 1}));
     // Turning away and back resets the zoom.
     viewer->showDocumentPage(2);
     viewer->showDocumentPage(1);
     EXPECT_EQ(page->zoomScale(), 1);
+}
+
+TEST_F(PdfViewerTest, TheMouseWheelTurnsPagesScrollsAZoomedPageAndZoomsWithControl) {
+    auto viewer = open(file(4));
+    singleTap({width() / 2, 300});  // the bars hide
+    auto page = pageView(viewer, 1);
+    // On an unzoomed page the wheel turns the page, one page a burst of steps.
+    wheel(page, -1);
+    wheel(page, -1);
+    advance(1);
+    EXPECT_EQ(viewer->currentPage(), 2);
+    wheel(pageView(viewer, 2), 1);
+    advance(1);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    // Control and the wheel zoom in about the mouse, and out again.
+    page = pageView(viewer, 1);
+    wheel(page, 3, 0, platform::ModControl);
+    EXPECT_NEAR(page->zoomScale(), std::pow(1.25f, 3.f), 0.01);
+    wheel(page, 10, 0, platform::ModControl);
+    EXPECT_EQ(page->zoomScale(), page->maximumZoomScale());
+    // Zoomed, the wheel scrolls the page; a burst at its bottom goes on to the next page.
+    const float top = page->contentOffset().y;
+    wheel(page, -2);
+    advance(1);
+    EXPECT_GT(page->contentOffset().y, top);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    for (int burst = 0; burst < 200 && page->contentOffset().y < page->maxContentOffset().y - 0.5f; ++burst) {
+        wheel(page, -10);
+        advance(1);
+    }
+    ASSERT_EQ(viewer->currentPage(), 1);
+    wheel(page, -1);
+    advance(1);
+    EXPECT_EQ(viewer->currentPage(), 2);
+    // Back on the first page (its zoom reset): Control and the wheel down zoom out to the whole page.
+    wheel(pageView(viewer, 2), 1);
+    advance(1);
+    ASSERT_EQ(viewer->currentPage(), 1);
+    page = pageView(viewer, 1);
+    wheel(page, 2, 0, platform::ModControl);
+    ASSERT_GT(page->zoomScale(), 1);
+    wheel(page, -20, 0, platform::ModControl);
+    EXPECT_EQ(page->zoomScale(), 1);
+    // A double-click at the largest zoom zooms out too.
+    for (int i = 0; i < 3; ++i) {
+        platform::DriverTest::doubleTap(page);
+        advance(0.5);
+    }
+    ASSERT_EQ(page->zoomScale(), page->maximumZoomScale());
+    platform::DriverTest::doubleTap(page);
+    advance(0.5);
+    EXPECT_EQ(page->zoomScale(), 1);
+    // Escape leaves through the top bar's back: the page is saved.
+    EXPECT_TRUE(pressKey(platform::HostKey::Escape));
+    EXPECT_EQ(closer->closed, 1);
 }
 
 TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAtTheTop) {

@@ -1,10 +1,24 @@
 #include "core/screens/PictureSaving.h"
 
+#include <cstdlib>
+
 #include "core/screens/ScreenBase.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/AlertView.h"
 
 namespace paperlark {
+
+std::string pictureSavedText() {
+    std::string folder = platform::PhotoAlbum::shared().folder();
+    const char* home = std::getenv("HOME");
+    const std::string homeFolder = home ? home : "";
+    if (homeFolder.size() > 1 && folder.compare(0, homeFolder.size(), homeFolder) == 0 &&
+        (folder.size() == homeFolder.size() || folder[homeFolder.size()] == '/'))
+        folder = "~" + folder.substr(homeFolder.size());
+    std::string text = "图片保存成功";
+    if (!folder.empty()) text += "\n已存入" + folder;
+    return text;
+}
 
 void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
                         const std::shared_ptr<const platform::Image>& image) {
@@ -15,7 +29,7 @@ void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
         auto self = weak.lock();
         if (!self) return;
         if (error.empty()) {
-            self->showEndText("图片保存成功");
+            self->showEndText(pictureSavedText(), kPictureSavedSeconds);
             return;
         }
         self->hideWaitView();

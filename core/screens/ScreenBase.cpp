@@ -28,9 +28,9 @@ void ScreenBase::hideWaitView() {
     if (waitingView_) waitingView_->hide();
 }
 
-void ScreenBase::showEndText(const std::string& text) {
+void ScreenBase::showEndText(const std::string& text, double seconds) {
     if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
-    if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(kShortMessageSeconds);
+    if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(seconds);
 }
 
 void ScreenBase::showAlert(const std::string& title, const std::string& message) {

@@ -55,7 +55,7 @@ public:
     // The overlay over this screen's view: spinning with a label until hideWaitView(), or a short text.
     void showWaitViewWith(const std::string& text);
     void hideWaitView();
-    void showEndText(const std::string& text);
+    void showEndText(const std::string& text, double seconds = kShortMessageSeconds);
     // A dialog over the window with title, message and one "确定" button.
     static void showAlert(const std::string& title, const std::string& message = {});
     const std::shared_ptr<platform::ProgressOverlay>& waitingView() const { return waitingView_; }

@@ -22,6 +22,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -482,6 +483,24 @@ TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
     EXPECT_EQ(top()->title(), "主题壁纸");
 }
 
+TEST_F(MePagesTest, AStoreAddressTheDesktopCannotOpenIsRecordedAndTheUserTold) {
+    auto& app = platform::Application::shared();
+    app.setUsesDesktopOpener(true);
+    auto more = NewMoreViewController::init();
+    nav = showInNavigation(more);
+    settle();
+    const auto before = app.openedURLs().size();
+    ASSERT_TRUE(tapText("给我们评分"));
+    EXPECT_TRUE(isShowing(platform::Application::kCannotOpenText));
+    ASSERT_EQ(app.openedURLs().size(), before + 1);
+    EXPECT_EQ(app.openedURLs().back().rfind("itms-apps://", 0), 0u);
+    // The notice goes by itself and leaves the page usable.
+    advance(platform::Application::kCannotOpenSeconds + 0.5);
+    EXPECT_FALSE(isShowing(platform::Application::kCannotOpenText));
+    EXPECT_EQ(top(), more);
+    app.setUsesDesktopOpener(false);
+}
+
 TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsAround) {
     auto more = NewMoreViewController::init();
     nav = showInNavigation(more);
@@ -499,12 +518,22 @@ TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsArou
         EXPECT_EQ(help->scrollView()->contentSize().width, 3 * help->scrollView()->bounds().size.width);
         if (visit == 0) {
             EXPECT_SCREEN_GOLDEN("help-pictures");
+            // Around the pictures lies their own paper, not an empty band; the picture button is in
+            // the bar, not over the page.
+            window()->layoutIfNeeded();
+            const platform::Surface drawn = platform::Renderer::renderView(*window(), window()->bounds().size, 1);
+            const platform::Rect page = help->scrollView()->convertRectToView(help->scrollView()->bounds(), nullptr);
+            EXPECT_EQ(drawn.pixelAt(5, int(page.maxY()) - 3).hex(), "#F3F3F3");
+            EXPECT_EQ(drawn.pixelAt(5, int(page.minY()) + 3).hex(), "#F3F3F3");
+            auto button = findLabel<platform::Button>("帮助图片");
+            ASSERT_TRUE(button);
+            const platform::Rect at = button->convertRectToView(button->bounds(), nullptr);
+            EXPECT_LE(at.maxY(), page.minY());
             // help-a-2, help-a-3, then help-a-1 again.
             for (int expected : {1, 2, 0}) {
-                tap(findLabelIn<platform::Button>(help, "帮助图片"));
+                tap(findLabel<platform::Button>("帮助图片"));
                 EXPECT_EQ(help->index(), expected);
-                EXPECT_TRUE(
-                    findLabelIn<platform::Button>(help, "帮助图片")->backgroundImageForState(platform::StateNormal));
+                EXPECT_TRUE(findLabel<platform::Button>("帮助图片")->backgroundImageForState(platform::StateNormal));
             }
             help->scrollView()->setContentOffset({help->scrollView()->bounds().size.width * 2, 0});
             EXPECT_EQ(findLabelIn<platform::PageControl>(help, "帮助页码")->currentPage(), 2);

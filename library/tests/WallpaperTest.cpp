@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/ReadPlist.h"
+#include "core/screens/PictureSaving.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
@@ -163,7 +164,7 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(tap(drawnBarButton(true)));
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([] { return !platform::PhotoAlbum::shared().saved().empty(); }));
-    ASSERT_TRUE(runUntil([&] { return isShowing("图片保存成功"); }));
+    ASSERT_TRUE(runUntil([&] { return isShowing(pictureSavedText()); }));
     advance(1);
     // Sharing carries the shown picture's address.
     ASSERT_TRUE(tap(drawnBarButton(true)));
@@ -202,7 +203,7 @@ TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {
     advance(1);
     page->setImage(platform::Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 255)));
     page->saveAction();
-    ASSERT_TRUE(runUntil([&] { return isShowing("图片保存成功"); }));
+    ASSERT_TRUE(runUntil([&] { return isShowing(pictureSavedText()); }));
     EXPECT_EQ(platform::PhotoAlbum::shared().saved().size(), 1u);
 }
 

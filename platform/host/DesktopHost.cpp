@@ -185,7 +185,8 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             float direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-            pointer.wheel(at(x, y), float(e.wheel.x) * direction, float(e.wheel.y) * direction);
+            const unsigned mods = (SDL_GetModState() & KMOD_CTRL) ? unsigned(ModControl) : 0u;
+            pointer.wheel(at(x, y), float(e.wheel.x) * direction, float(e.wheel.y) * direction, mods);
             return true;
         }
         case SDL_TEXTINPUT:

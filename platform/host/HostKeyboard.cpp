@@ -95,10 +95,12 @@ bool press(const std::shared_ptr<View>& view) {
     return false;
 }
 
+// The screen's left bar button (a leading fixed space is no button).
 bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
-    auto item = screen ? screen->navigationItem()->leftBarButtonItem() : nullptr;
-    if (!item || !item->isEnabled()) return false;
-    return press(item->itemView());
+    if (!screen) return false;
+    for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+        if (item && item->isEnabled() && press(item->itemView())) return true;
+    return false;
 }
 
 }  // namespace
@@ -126,19 +128,21 @@ bool HostKeyboard::escape() {
     }
     auto front = frontController(window);
     if (!front) return false;
-    if (auto nav = navigationOf(front); nav && nav->viewControllers().size() > 1) {
-        // The way the screen itself goes back, so its own back handling runs.
-        if (auto top = nav->topViewController(); top && top->accessibilityPerformEscape()) return true;
-        if (pressLeftItem(nav->topViewController())) return true;
-        if (press(nav->navigationBar()->backButton())) return true;
-        return nav->popViewController(true) != nullptr;
+    auto nav = navigationOf(front);
+    auto top = nav ? nav->topViewController() : front;
+    // The way the screen itself goes back, so its own back handling runs.
+    if (top && top->accessibilityPerformEscape()) return true;
+    if (nav && nav->viewControllers().size() > 1) {
+        // Its back bar button; a screen that shows no way back (a step the user must finish by a
+        // choice) is not left.
+        if (pressLeftItem(top)) return true;
+        return press(nav->navigationBar()->backButton());
     }
     auto presenter = front->presentingViewController();
     if (!presenter) return false;
-    auto nav = navigationOf(front);
-    auto top = nav ? nav->topViewController() : front;
-    if (top && top->accessibilityPerformEscape()) return true;
     if (pressLeftItem(top)) return true;
+    // A presented screen that hides its way back is left only by its own choices.
+    if (top && top->navigationItem()->hidesBackButton()) return false;
     return presenter->dismissViewController(true);
 }
 
@@ -224,7 +228,41 @@ bool HostKeyboard::key(HostKey key, unsigned modifiers) {
     return view->insertText("");
 }
 
+namespace {
+
+// Ctrl-A/C/X/V in a text view: select all, copy and cut the selection, paste at the caret.
+bool textViewShortcut(TextView& view, char letter) {
+    switch (letter) {
+        case 'a':
+        case 'A':
+            if (view.text().empty()) return false;
+            view.setSelectedRange({0, utf16Length(view.text())});
+            view.setNeedsDisplay();
+            return true;
+        case 'c':
+        case 'C':
+        case 'x':
+        case 'X':
+            if (view.selectedRange().length == 0) return false;
+            if ((letter == 'x' || letter == 'X') && !view.isEditable()) return false;
+            Pasteboard::generalPasteboard().setString(view.selectedText());
+            if (letter == 'x' || letter == 'X') view.insertText("");
+            return true;
+        case 'v':
+        case 'V': {
+            if (!view.isEditable()) return false;
+            const std::string text = Pasteboard::generalPasteboard().string();
+            return !text.empty() && view.insertText(text);
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool HostKeyboard::shortcut(char letter) {
+    if (auto view = firstResponderAs<TextView>(window_)) return textViewShortcut(*view, letter);
     auto field = firstResponderAs<TextField>(window_);
     if (!field) return false;
     switch (letter) {

@@ -13,12 +13,14 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 
 // Keyboard to the window. Typed text goes in at the first responder's caret. Return moves on from a
 // text field as its return key does (the screen chains to the next field or sends), adds a line in
-// a text view, presses an alert's default button and takes a picker's row. Escape goes back: it
-// cancels an alert, an action sheet or a picker, else leaves the top screen its own way (its
-// accessibilityPerformEscape) or the way its back (or left) bar button does, else dismisses a
-// presented screen. Tab and Shift-Tab move between the text
+// a text view, presses an alert's default button and takes a picker's row. Escape does what the
+// screen's own controls offer: it cancels an alert, an action sheet or a picker, else leaves the
+// top screen its own way (its accessibilityPerformEscape) or the way its back (or left) bar button
+// does, else dismisses a presented screen that does not hide its way back; a pushed screen that
+// shows no way back is not left. Tab and Shift-Tab move between the text
 // fields of the top screen. Left/Right/Home/End move the caret, Backspace and Delete delete,
-// Ctrl-A selects all and Ctrl-C/X/V copy, cut and paste through the pasteboard.
+// Ctrl-A selects all and Ctrl-C/X/V copy, cut and paste through the pasteboard, in a text field
+// and in a text view (which keeps pasted line breaks; a read-only one only copies).
 class HostKeyboard {
 public:
     explicit HostKeyboard(std::weak_ptr<View> window) : window_(std::move(window)) {}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/SyncWait.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -23,6 +24,36 @@ std::shared_ptr<PickerView> pickerAt(const std::shared_ptr<View>& window, Point 
     for (auto view = window->hitTest(p); view; view = view->superview())
         if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return picker;
     return nullptr;
+}
+
+// The nearest row of pages around the view under p: a paged scroll view that moves only sideways.
+std::shared_ptr<ScrollView> pagerAt(const std::shared_ptr<View>& window, Point p) {
+    for (auto view = window->hitTest(p); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (scroll && scroll->isScrollEnabled() && scroll->isPagingEnabled() && scroll->canScrollHorizontally() &&
+            !scroll->canScrollVertically())
+            return scroll;
+    }
+    return nullptr;
+}
+
+bool isZoomable(const ScrollView& scroll) {
+    return scroll.maximumZoomScale() > scroll.minimumZoomScale();
+}
+
+// The zoomable scroll view under p, nearest first.
+std::shared_ptr<ScrollView> zoomableAt(const std::shared_ptr<View>& window, Point p) {
+    for (auto view = window->hitTest(p); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (scroll && scroll->isScrollEnabled() && isZoomable(*scroll)) return scroll;
+    }
+    return nullptr;
+}
+
+bool isInside(const std::shared_ptr<View>& view, const std::shared_ptr<View>& ancestor) {
+    for (auto v = view; v; v = v->superview())
+        if (v == ancestor) return true;
+    return false;
 }
 
 }  // namespace
@@ -153,9 +184,65 @@ void HostPointer::release(Point p, double time) {
     ownsMoves_ = false;
 }
 
-void HostPointer::wheel(Point p, float dx, float dy) {
+void HostPointer::restartQuietTime() {
+    if (wheelTask_) RunLoop::main().cancel(wheelTask_);
+    std::weak_ptr<bool> alive = alive_;
+    wheelTask_ = RunLoop::main().schedule(kWheelQuietTime, [this, alive] {
+        if (alive.expired()) return;
+        wheelTask_ = 0;
+        endWheel();
+    });
+}
+
+bool HostPointer::wheelTurnsPage(const std::shared_ptr<View>& window, Point p, float dy,
+                                 const std::shared_ptr<ScrollView>& scroll) {
+    auto pager = pagerAt(window, p);
+    if (!pager) return false;
+    if (pager == pagedByWheel_.lock()) {
+        // One page a burst: the rest of the burst is spent.
+        restartQuietTime();
+        return true;
+    }
+    // Only pages of their own (or nothing that scrolls) lie under the mouse: a list inside the row
+    // scrolls, as does a list around it.
+    if (scroll && scroll != pager) {
+        if (!isInside(scroll, pager) || !isZoomable(*scroll)) return false;
+        if (scroll->canScrollVertically()) {
+            // A zoomed page scrolls; a new burst at its end goes on to the next page.
+            const bool newBurst = scroll != wheeled_.lock() || !scroll->isDragging();
+            const float at = scroll->contentOffset().y;
+            const bool atEnd =
+                dy < 0 ? at >= scroll->maxContentOffset().y - 0.5f : at <= scroll->minContentOffset().y + 0.5f;
+            if (!newBurst || !atEnd) return false;
+        }
+    }
+    endWheel();
+    // The turn a short swipe makes: the page's own end-of-swipe handling runs.
+    const float direction = dy < 0 ? 1.f : -1.f;
+    pager->beginDrag();
+    if (!pager->isDragging()) return false;
+    pager->dragBy(direction, 0);
+    pager->endDrag({direction * pager->bounds().width(), 0});
+    pagedByWheel_ = pager;
+    restartQuietTime();
+    return true;
+}
+
+void HostPointer::wheel(Point p, float dx, float dy, unsigned modifiers) {
     auto window = window_.lock();
     if (!window || (dx == 0 && dy == 0) || SyncWait::isWaiting()) return;
+    if (modifiers & ModControl) {
+        endWheel();
+        auto scroll = zoomableAt(window, p);
+        const float steps = dy != 0 ? dy : dx;
+        if (!scroll || steps == 0) return;
+        const float from = scroll->zoomScale() > 0 ? scroll->zoomScale() : 1;
+        const float lo = std::min(scroll->minimumZoomScale(), scroll->maximumZoomScale());
+        const float hi = std::max(scroll->minimumZoomScale(), scroll->maximumZoomScale());
+        const float to = std::clamp(from * std::pow(kWheelZoomStep, steps), lo, hi);
+        if (to != from) scroll->pinchTo(to, scroll->convertPointFromView(p, nullptr));
+        return;
+    }
     if (auto picker = pickerAt(window, p)) {
         endWheel();
         // One step turns the wheel by one row; up shows the rows above.
@@ -164,6 +251,7 @@ void HostPointer::wheel(Point p, float dx, float dy) {
         return;
     }
     auto scroll = scrollViewFor(window, p, -dx, -dy);
+    if (dx == 0 && wheelTurnsPage(window, p, dy, scroll)) return;
     if (!scroll) return endWheel();
     if (scroll != wheeled_.lock() || !scroll->isDragging()) {
         endWheel();
@@ -178,18 +266,13 @@ void HostPointer::wheel(Point p, float dx, float dy) {
     const Point held{std::clamp(off.x, lo.x - kWheelOverscroll, std::max(lo.x, hi.x) + kWheelOverscroll),
                      std::clamp(off.y, lo.y - kWheelOverscroll, std::max(lo.y, hi.y) + kWheelOverscroll)};
     if (held != off) scroll->setContentOffset(held, false);
-    if (wheelTask_) RunLoop::main().cancel(wheelTask_);
-    std::weak_ptr<bool> alive = alive_;
-    wheelTask_ = RunLoop::main().schedule(kWheelQuietTime, [this, alive] {
-        if (alive.expired()) return;
-        wheelTask_ = 0;
-        endWheel();
-    });
+    restartQuietTime();
 }
 
 void HostPointer::endWheel() {
     if (wheelTask_) RunLoop::main().cancel(wheelTask_);
     wheelTask_ = 0;
+    pagedByWheel_.reset();
     auto scroll = wheeled_.lock();
     wheeled_.reset();
     // Let go where the wheel left it: the content bounces back into range.

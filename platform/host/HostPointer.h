@@ -20,7 +20,11 @@ class View;
 // a list row, a picker wheel) the moves go on to the touched view. A press held still for the long
 // press time keeps all its moves on the touched view. The wheel scrolls the scroll view (or turns the
 // picker wheel) under the mouse; a burst of wheel steps is one drag that ends after a short quiet
-// time, so pull-to-refresh and load-more react to it as to a finger.
+// time, so pull-to-refresh and load-more react to it as to a finger. Over a row of pages (a paged
+// scroll view that moves only sideways, holding zoomable pages: a document, pictures) an up-and-down
+// wheel scrolls a zoomed page and turns the page (one per burst) where the page cannot go further
+// that way. With Control held the wheel zooms the zoomable view under the mouse about the mouse,
+// as a pinch there would (up: in, down: out).
 class HostPointer {
 public:
     explicit HostPointer(std::weak_ptr<View> window) : window_(std::move(window)) {}
@@ -32,8 +36,8 @@ public:
     void press(Point p, double time);
     void move(Point p, double time);
     void release(Point p, double time);
-    // Wheel steps (positive y: towards the top of the content).
-    void wheel(Point p, float dx, float dy);
+    // Wheel steps (positive y: towards the top of the content); modifiers as HostKeyModifier.
+    void wheel(Point p, float dx, float dy, unsigned modifiers = 0);
     // Ends a running wheel burst at once (its quiet time otherwise ends it).
     void endWheel();
     bool isPressed() const { return touch_ != nullptr; }
@@ -50,6 +54,8 @@ public:
     static constexpr double kDoubleClickTime = 0.35;
     static constexpr float kDoubleClickDistance = 8;
     static constexpr double kLongPressTime = 0.5;
+    // The zoom one wheel step with Control held multiplies (or divides) the scale by.
+    static constexpr float kWheelZoomStep = 1.25f;
 
     // The scroll view that takes a drag by (dx, dy) (content terms) starting at p, or null when the
     // moves belong to the touched view.
@@ -57,12 +63,18 @@ public:
 
 private:
     void dispatch(TouchPhase phase, double time);
+    // Turns the page of a row of pages under p for an up-and-down wheel, when that is what it does
+    // there; false to let the wheel scroll.
+    bool wheelTurnsPage(const std::shared_ptr<View>& window, Point p, float dy,
+                        const std::shared_ptr<ScrollView>& scroll);
+    void restartQuietTime();
     void cancelLongPress();
 
     std::weak_ptr<View> window_;
     std::shared_ptr<Touch> touch_;
     std::weak_ptr<ScrollView> dragged_;
     std::weak_ptr<ScrollView> wheeled_;
+    std::weak_ptr<ScrollView> pagedByWheel_;  // the row of pages the running wheel burst turned
     RunLoop::TaskId wheelTask_ = 0;
     RunLoop::TaskId longPressTask_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

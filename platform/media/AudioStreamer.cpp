@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaInput.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressOverlay.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -339,7 +340,16 @@ int AudioStreamer::bitRate() const {
 void AudioStreamer::setState(State state) {
     if (state_ == state) return;
     state_ = state;
-    NotificationCenter::defaultCenter()->post(kStateChangedNotification, std::any(shared_from_this()));
+    auto keep = shared_from_this();
+    NotificationCenter::defaultCenter()->post(kStateChangedNotification, std::any(keep));
+    // Sound that should be heard but has no device to go to: the user is told, not left guessing.
+    if (state_ == State::Playing && tellsWhenSilent_ && !toldSilent_ && !usesDevice() &&
+        output() == Output::Automatic) {
+        toldSilent_ = true;
+        auto notice = ProgressOverlay::create();
+        notice->setUserInteractionEnabled(false);  // a notice, not a wait: the screen stays usable
+        if (notice->showText(kNoSoundDevice)) notice->hideAfterDelay(kNoSoundDeviceSeconds);
+    }
 }
 
 void AudioStreamer::start() {

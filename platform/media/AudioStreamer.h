@@ -26,6 +26,10 @@ public:
     static constexpr const char* kStateChangedNotification = "ASStatusChangedNotification";
     static constexpr const char* kErrorTitle = "File Error";
     static constexpr const char* kErrorMessage = "Unable to configure network read stream.";
+    // Said for kNoSoundDeviceSeconds when sound that should be heard starts playing with no device
+    // to go to (the automatic output found none), once a streamer.
+    static constexpr const char* kNoSoundDevice = "没有可用的声音设备，音频无声播放";
+    static constexpr double kNoSoundDeviceSeconds = 3;
 
     static void setOutput(Output output);
     static Output output();
@@ -59,6 +63,9 @@ public:
     bool isIdle() const { return state_ == State::Initialized || state_ == State::Stopped; }
     // True while the sound goes to a real audio device.
     bool usesDevice() const;
+    // Whether this streamer says kNoSoundDevice itself (on at first; off for an owner that says so
+    // in its own way, as the movie player does).
+    void setTellsWhenSilent(bool on) { tellsWhenSilent_ = on; }
 
     // The seconds of decoded sound that are held before playing starts, and at most.
     static constexpr double kStartBuffer = 0.5;
@@ -80,6 +87,8 @@ private:
     std::shared_ptr<AudioStreamCore> core_;
     std::shared_ptr<Timer> timer_;
     double lastTick_ = 0;
+    bool tellsWhenSilent_ = true;
+    bool toldSilent_ = false;
 };
 
 }  // namespace platform

@@ -345,6 +345,7 @@ void MoviePlayerViewController::showDueFrames() {
 
 void MoviePlayerViewController::startSoundtrack() {
     audio_ = AudioStreamer::initWithURL(url_);
+    audio_->setTellsWhenSilent(false);  // the player's own line says so
     if (position_ > 0) audio_->seekToTime(position_);
     if (playing_) audio_->start();
 }

@@ -48,6 +48,11 @@ public:
     bool failed() const;
     // The done button: stops decoding and dismisses the player.
     void done();
+    // The window's Escape is the 完成 button.
+    bool accessibilityPerformEscape() override {
+        done();
+        return true;
+    }
 
     static constexpr double kTick = 0.04;
 

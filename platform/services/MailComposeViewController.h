@@ -69,6 +69,11 @@ public:
     // The bar buttons' actions. send() does nothing without a recipient.
     bool send();
     void cancel();
+    // The window's Escape is the 取消 button.
+    bool accessibilityPerformEscape() override {
+        cancel();
+        return true;
+    }
 
     const std::shared_ptr<TextField>& toField() const { return toField_; }
     const std::shared_ptr<TextField>& subjectField() const { return subjectField_; }

@@ -60,6 +60,11 @@ public:
     // The bar buttons' actions. send() refuses (false, no result) what canCompose refuses and a second send.
     bool send();
     void cancel();
+    // The window's Escape is the 取消 button.
+    bool accessibilityPerformEscape() override {
+        cancel();
+        return true;
+    }
 
     const std::shared_ptr<Button>& sendButton() const { return sendButton_; }
     const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }

@@ -276,10 +276,10 @@ void DriverTest::drag(const std::shared_ptr<ScrollView>& scrollView, float dy, f
     if (p) dragAt(*p, dy, dx, velocity);
 }
 
-void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx) {
+void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, unsigned modifiers) {
     auto p = centreOf(view, "wheel");
     if (!p) return;
-    pointer().wheel(*p, dx, dy);
+    pointer().wheel(*p, dx, dy, modifiers);
     settle();
 }
 

@@ -76,7 +76,7 @@ protected:
     // Wheel steps with the mouse over the centre of view (positive dy: towards the top of the
     // content). Steps close together are one drag that ends HostPointer::kWheelQuietTime after the
     // last; advance() past it.
-    void wheel(const std::shared_ptr<View>& view, float dy, float dx = 0);
+    void wheel(const std::shared_ptr<View>& view, float dy, float dx = 0, unsigned modifiers = 0);
 
     void advance(double seconds);
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);

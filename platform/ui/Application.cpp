@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/PresentationHost.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -105,9 +106,14 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     openedURLs_.push_back(url);
-    // Whether the desktop could start its opener for the address.
-    if (desktopOpener_ && DesktopOpener::accepts(url)) return DesktopOpener::open(url);
-    return true;
+    if (!desktopOpener_) return true;
+    // Whether the desktop could start its opener for the address; if not, the user hears why nothing
+    // opens.
+    if (DesktopOpener::accepts(url) && DesktopOpener::open(url)) return true;
+    auto notice = ProgressOverlay::create();
+    notice->setUserInteractionEnabled(false);  // a notice, not a wait: the screen stays usable
+    if (notice->showText(kCannotOpenText)) notice->hideAfterDelay(kCannotOpenSeconds);
+    return false;
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {

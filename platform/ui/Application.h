@@ -61,7 +61,11 @@ public:
     void setApplicationIconBadgeNumber(long number);
 
     // Opening URLs in other applications: recorded (what tests read); with the desktop opener on,
-    // a web or mail address also opens in the desktop's browser or mail program.
+    // a web or mail address also opens in the desktop's browser or mail program, and an address no
+    // program here takes (an app store's, a phone number, or any while the desktop has no opener)
+    // is answered with kCannotOpenText for a few seconds and false.
+    static constexpr const char* kCannotOpenText = "本机没有能打开此地址的程序";
+    static constexpr double kCannotOpenSeconds = 2;
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     // Off at first and after reset: only a program on a desktop turns it on, never a test run.

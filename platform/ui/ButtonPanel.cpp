@@ -7,7 +7,7 @@ namespace platform {
 ButtonPanel::ButtonPanel(const std::string& title) : View({}), box_(View::create()), titleLabel_(Label::create()) {
     setBackgroundColor(Color::black().withAlpha(0.4f));
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    box_->setBackgroundColor(Color::white().withAlpha(0.95f));
+    box_->setBackgroundColor(Color::white());  // opaque: what lies beneath never shows through its text
     box_->layer()->setCornerRadius(8);
     titleLabel_->setFont(Font::boldSystemFontOfSize(17));
     titleLabel_->setTextAlignment(TextAlignment::Center);

@@ -1,6 +1,9 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/ui/TextMetrics.h"
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace platform {
@@ -151,6 +154,10 @@ void NavigationBar::layoutSubviews() {
     // The title is centred on the bar when it fits between the side items, else in the room left.
     std::shared_ptr<View> title = top->titleView() ? top->titleView() : std::static_pointer_cast<View>(titleLabel_);
     Size s = top->titleView() ? title->frame().size : titleLabel_->sizeThatFits({});
+    // A label given as the title view grows to its text where the bar has room: a title is not
+    // shortened beside free space.
+    if (auto label = std::dynamic_pointer_cast<Label>(top->titleView()); label && label->numberOfLines() == 1)
+        s.width = std::max(s.width, std::ceil(TextMetrics::widthOfLine(label->text(), label->font())));
     s.width = std::min(s.width, std::max(0.f, right - left));
     float x = (bounds().width() - s.width) / 2;
     x = std::clamp(x, left, std::max(left, right - s.width));

@@ -360,4 +360,20 @@ void ScrollView::pinchTo(float scale) {
     endZooming(view, false);
 }
 
+void ScrollView::pinchTo(float scale, Point centre) {
+    auto keep = sharedView();
+    auto view = zoomingView();
+    if (!view || !scrollEnabled_) return;
+    const float from = zoomScale_ > 0 ? zoomScale_ : 1;
+    const Point offset = contentOffset();
+    const Point onView{centre.x - offset.x, centre.y - offset.y};
+    zooming_ = true;
+    if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view);
+    applyZoomScale(scale);
+    const float by = zoomScale_ / from;
+    setContentOffset(clampedContentOffset({centre.x * by - onView.x, centre.y * by - onView.y}), false);
+    zooming_ = false;
+    endZooming(view, false);
+}
+
 }  // namespace platform

@@ -95,6 +95,9 @@ public:
     void endDrag(Point velocity = {});
     // A user's pinch to scale, with the zoom callbacks.
     void pinchTo(float scale);
+    // The same pinch made about a point of the content (in this view's coordinates): what lies under
+    // the point stays under it.
+    void pinchTo(float scale, Point centre);
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;

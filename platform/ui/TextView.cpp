@@ -6,6 +6,7 @@
 
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Touch.h"
 
 namespace platform {
 
@@ -85,6 +86,16 @@ bool TextView::becomeFirstResponder() {
         if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     }
     return true;
+}
+
+void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    auto self = sharedView();
+    View::touchesEnded(touches, event);
+    if (!editable_ || touches.empty() || touches.front()->tapCount != 1) return;
+    const Point p = touches.front()->locationInView(self);
+    if (!pointInside(p)) return;
+    const std::size_t at = characterIndexAtPoint(p);
+    if (becomeFirstResponder()) setSelectedRange({at, 0});
 }
 
 void TextView::didResignFirstResponder() {

@@ -90,6 +90,9 @@ public:
     bool canPerformAction(const std::string& action, const std::shared_ptr<Responder>& sender) const override;
     void performAction(const std::string& action, const std::shared_ptr<Responder>& sender) override;
 
+    // A tap in an editable view starts editing with the caret at the character under it.
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+
 protected:
     explicit TextView(const Rect& frame) : View(frame) {}
     void didResignFirstResponder() override;

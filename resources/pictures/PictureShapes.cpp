@@ -255,6 +255,15 @@ void plus(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     cairo_fill(cr);
 }
 
+// A bar button's plus: the first colour's cross, centred, on the bar itself (nothing else drawn).
+void barPlus(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    const double s = std::min(w, h) * 0.45, cx = w / 2, cy = h / 2, bar = std::max(2.0, s / 7);
+    cairo_rectangle(cr, cx - s / 2, cy - bar / 2, s, bar);
+    cairo_rectangle(cr, cx - bar / 2, cy - s / 2, bar, s);
+    cairo_fill(cr);
+}
+
 // A corner ribbon: a triangle in the upper right corner (recommended and new marks).
 void corner(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     setColour(cr, colourAt(c, 0));
@@ -294,6 +303,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"icon", icon},
         {"dot", dot},
         {"plus", plus},
+        {"barplus", barPlus},
         {"corner", corner},
         {"search", search},
         {"choice", choice},

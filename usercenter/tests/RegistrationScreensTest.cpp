@@ -149,6 +149,10 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
     EXPECT_FALSE(identity->isNeedBack());
+    // With no way back shown, the window's Escape does not leave it for the filled form either.
+    EXPECT_FALSE(pressKey(platform::HostKey::Escape));
+    advance(1);
+    EXPECT_EQ(topAs<USelectIdentityViewController>(), identity);
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kUserDataType});
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(NewShare::getUserStatus(), -1);

@@ -9,16 +9,22 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 
 using namespace platform;
 
@@ -380,6 +386,16 @@ TEST_F(InputPathTest, EscapeCancelsAlertsThenGoesBackAndReturnPressesTheDefaultB
     EXPECT_TRUE(pressKey(HostKey::Escape));
     EXPECT_EQ(heard, (std::vector<std::string>{"取消"}));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // A screen that shows no way back (a step to finish by a choice) is not left.
+    auto step = PlainScreen::make("完善信息", {});
+    step->navigationItem()->setHidesBackButton(true);
+    nav->pushViewController(step, false);
+    settle();
+    EXPECT_FALSE(pressKey(HostKey::Escape));
+    advance(0.5);
+    EXPECT_EQ(nav->topViewController(), step);
+    nav->popViewController(false);
+    settle();
     // With nothing over it, Escape goes back; on the root screen there is nowhere to go.
     EXPECT_TRUE(pressKey(HostKey::Escape));
     advance(0.5);
@@ -413,4 +429,149 @@ TEST_F(InputPathTest, APickerBarCancelsOnEscapeAndTakesTheRowOnReturn) {
     tapText(PickerBar::kDoneTitle);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(dones, 2);
+}
+
+TEST_F(InputPathTest, ClipboardKeysEditAnEditableTextView) {
+    std::shared_ptr<TextView> box, shown;
+    showScreen([&](PlainScreen& s) {
+        box = TextView::create({20, 100, 280, 120});
+        shown = TextView::create({20, 240, 280, 60});
+        shown->setEditable(false);
+        shown->setText("只读的摘要");
+        s.view()->addSubview(box);
+        s.view()->addSubview(shown);
+    });
+    Pasteboard::generalPasteboard().setString("心衰\n指南");
+    ASSERT_TRUE(tap(box));
+    ASSERT_TRUE(box->isFirstResponder());
+    // Pasted at the caret, line breaks kept (a text view holds lines).
+    EXPECT_TRUE(pressShortcut('v'));
+    EXPECT_EQ(box->text(), "心衰\n指南");
+    EXPECT_TRUE(pressShortcut('a'));
+    EXPECT_TRUE(pressShortcut('x'));
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "心衰\n指南");
+    EXPECT_TRUE(pressShortcut('v'));
+    EXPECT_TRUE(pressShortcut('v'));
+    EXPECT_EQ(box->text(), "心衰\n指南心衰\n指南");
+    // A read-only text view copies but takes nothing.
+    shown->becomeFirstResponder();
+    EXPECT_TRUE(pressShortcut('a'));
+    EXPECT_TRUE(pressShortcut('c'));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "只读的摘要");
+    EXPECT_FALSE(pressShortcut('v'));
+    EXPECT_FALSE(pressShortcut('x'));
+    EXPECT_EQ(shown->text(), "只读的摘要");
+}
+
+namespace {
+
+// A zoomable page of a row of pages, as a document's or a picture viewer's.
+class ZoomPage : public ScrollView, public ScrollViewDelegate {
+public:
+    static std::shared_ptr<ZoomPage> make(const Rect& frame) {
+        auto page = std::shared_ptr<ZoomPage>(new ZoomPage(frame));
+        page->content = View::create({0, 0, frame.width(), frame.height()});
+        page->addSubview(page->content);
+        page->setContentSize(frame.size);
+        page->setMinimumZoomScale(1);
+        page->setMaximumZoomScale(4);
+        page->setDelegate(std::weak_ptr<ScrollViewDelegate>(page));
+        return page;
+    }
+    std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return content; }
+    // A view is scaled about its centre: the scaled content's top left stays at the content's.
+    void scrollViewDidZoom(ScrollView&) override {
+        content->setCenter({contentSize().width / 2, contentSize().height / 2});
+    }
+    std::shared_ptr<View> content;
+
+private:
+    explicit ZoomPage(const Rect& frame) : ScrollView(frame) {}
+};
+
+}  // namespace
+
+TEST_F(InputPathTest, TheWheelTurnsARowOfPagesScrollsAZoomedPageAndZoomsWithControl) {
+    std::shared_ptr<ScrollView> pager, list;
+    std::vector<std::shared_ptr<ZoomPage>> pages;
+    showScreen([&](PlainScreen& s) {
+        const float h = 400;
+        pager = ScrollView::create({0, 0, 320, h});
+        pager->setPagingEnabled(true);
+        pager->setContentSize({320 * 3, h});
+        for (int i = 0; i < 3; ++i) {
+            pages.push_back(ZoomPage::make({320.f * float(i), 0, 320, h}));
+            pager->addSubview(pages.back());
+        }
+        s.view()->addSubview(pager);
+        // A list under the row: its wheel scrolls it, whatever lies around.
+        list = ScrollView::create({0, h, 320, 60});
+        list->setContentSize({320, 600});
+        s.view()->addSubview(list);
+    });
+    // Unzoomed, a burst of wheel steps down turns one page; up turns back.
+    wheel(pages[0], -1);
+    wheel(pages[0], -1);
+    advance(1);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    wheel(pages[1], 1);
+    advance(1);
+    EXPECT_EQ(pager->contentOffset().x, 0);
+    // Control zooms about the mouse: the page point under it stays under it.
+    const Point mouse = pages[0]->convertPointToView({160, 200}, nullptr);
+    const Point before = pages[0]->content->convertPointFromView(mouse, nullptr);
+    wheel(pages[0], 2, 0, ModControl);
+    EXPECT_NEAR(pages[0]->zoomScale(), 1.5625f, 0.001f);
+    const Point after = pages[0]->content->convertPointFromView(mouse, nullptr);
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+    // Zoomed, the wheel scrolls the page; only a new burst at its end turns the page.
+    const float top = pages[0]->contentOffset().y;
+    wheel(pages[0], -1);
+    advance(1);
+    EXPECT_GT(pages[0]->contentOffset().y, top);
+    EXPECT_EQ(pager->contentOffset().x, 0);
+    wheel(pages[0], -20);
+    advance(1);
+    EXPECT_EQ(pages[0]->contentOffset().y, pages[0]->maxContentOffset().y);
+    EXPECT_EQ(pager->contentOffset().x, 0);
+    wheel(pages[0], -1);
+    advance(1);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    // Control and the wheel down zoom out, no further than the whole page.
+    wheel(pages[1], 3, 0, ModControl);
+    ASSERT_GT(pages[1]->zoomScale(), 1);
+    wheel(pages[1], -10, 0, ModControl);
+    EXPECT_EQ(pages[1]->zoomScale(), 1);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    // The list below scrolls as before.
+    wheel(list, -1);
+    advance(1);
+    EXPECT_EQ(list->contentOffset().y, HostPointer::kWheelStep);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+}
+
+TEST_F(InputPathTest, ALabelTitleViewIsNotShortenedWhileTheBarHasRoom) {
+    auto root = PlainScreen::make("列表", {});
+    auto nav = NavigationController::initWithRootViewController(root);
+    show(nav);
+    auto page = PlainScreen::make("服务和隐私条款", [](PlainScreen& s) {
+        // As the web pages make their title: a label narrower than its text.
+        auto title = Label::create({0, 0, 100, 44});
+        title->setText(s.title());
+        title->setFont(Font::boldSystemFontOfSize(18));
+        title->setTextAlignment(TextAlignment::Center);
+        s.navigationItem()->setTitleView(title);
+    });
+    nav->pushViewController(page, false);
+    settle();
+    window()->layoutIfNeeded();
+    auto title = std::dynamic_pointer_cast<Label>(page->navigationItem()->titleView());
+    ASSERT_TRUE(title);
+    const float needed = TextMetrics::widthOfLine(title->text(), title->font());
+    EXPECT_GE(title->frame().width(), needed);
+    EXPECT_LE(title->frame().maxX(), nav->navigationBar()->bounds().width());
+    // Centred on the bar.
+    EXPECT_NEAR(title->frame().midX(), nav->navigationBar()->bounds().width() / 2, 1);
 }

@@ -75,8 +75,9 @@ TEST_F(DesktopOpenerTest, WebAndMailAddressesOpenWithTheDesktopOpenerAsOneArgume
 TEST_F(DesktopOpenerTest, OtherSchemesAndOddAddressesAreOnlyRecorded) {
     auto& app = Application::shared();
     app.setUsesDesktopOpener(true);
-    EXPECT_TRUE(app.openURL("itms-apps://apps/id1"));
-    EXPECT_TRUE(app.openURL("tel:123"));
+    // No program here takes them: recorded, but not opened.
+    EXPECT_FALSE(app.openURL("itms-apps://apps/id1"));
+    EXPECT_FALSE(app.openURL("tel:123"));
     EXPECT_FALSE(app.openURL("file:///etc/passwd"));
     EXPECT_FALSE(app.openURL("-http://x"));
     for (const std::string url : {"http:evil", "https://a\nb", "javascript:alert(1)"})
