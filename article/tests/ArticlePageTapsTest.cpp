@@ -131,6 +131,7 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
              tapScrolledTo(bannerPicture());
          },
          [this, ad] {
+             ASSERT_NE(bannerPicture(), nullptr);
              EXPECT_EQ(bannerPicture()->imageURL(), jsonText(ad, "picUrl").value());
              ASSERT_FALSE(openedURLs().empty());
              EXPECT_EQ(openedURLs().back(), jsonText(ad, "fullLink").value());
@@ -191,7 +192,7 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
         ASSERT_TRUE(runUntil([&] { return !page->pictureView() || page->pictureView()->image(); }));
         share->picturesAllowed = c.wifi;
         c.act();
-        c.check();
+        if (!HasFatalFailure()) c.check();
         while (nav->topViewController() != root) {
             nav->popToViewController(root, false);
             advance(1);
