@@ -156,6 +156,9 @@ void addFullTextTour(ScreenTour& tour) {
         if (!shown) return driver.missing("page " + std::to_string(last) + " of the PDF");
         driver.doubleTapView(shown);
         driver.advance(0.5);
+        // Up to the page's text: the zoom keeps the page's middle, and the text lies above it.
+        driver.dragView(shown, -shown->contentOffset().y + 40);
+        driver.advance(1);
         driver.waitUntil([] { return platform::PdfThumbQueue::shared().pendingCount() == 0; }, 10);
         driver.advance(0.1);
         driver.snap("pdf-viewer-zoomed", "PDF 全文：翻页后双击放大");
