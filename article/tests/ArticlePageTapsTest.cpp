@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
@@ -17,8 +20,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextMetrics.h"
+#include "stand-in/Failure.h"
 #include "stand-in/SampleAV.h"
-#include "stand-in/SampleMedia.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
