@@ -1,5 +1,12 @@
 #include "article/AbstractCleaner.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -7,38 +14,133 @@ namespace paperlark {
 
 namespace {
 
-std::string cleanPiece(const std::string& piece) {
-    static const platform::Regex picture("<strong[^>]+src='([^>]+)'[^>]*>");
-    // Only a "<" that opens a tag starts one: the text's own "<" and ">" ("P<0.05", "P>0.05") are
-    // findings and stay.
-    static const platform::Regex tag("<[A-Za-z/!][^>]*>");
-    std::string out = platform::replaceAll(piece, "<br>", "\n");
-    out = picture.replaceAll(out, "");
-    out = tag.replaceAll(out, "");
-    return platform::replaceAll(out, "&nbsp;", "");
+// The element names an abstract's markup uses; a "<" followed by anything else is text.
+constexpr const char* kElements =
+    "a|abbr|b|big|blockquote|body|br|caption|center|cite|code|col|colgroup|dd|del|dfn|div|dl|dt|em|font|h[1-6]|"
+    "head|hr|html|i|img|ins|kbd|label|li|mark|meta|ol|p|pre|q|s|samp|small|span|strike|strong|style|sub|sup|table|"
+    "tbody|td|tfoot|th|thead|title|tr|tt|u|ul|var";
+
+std::string elementPattern(const char* names, const char* opening) {
+    // A name, then attributes (name, name=value with or without quotes), then an optional "/" and ">".
+    const std::string attribute = R"((?:\s+[A-Za-z_:][-A-Za-z0-9_:.]*(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'<>=`]+))?))";
+    return std::string(opening) + "(?:" + names + ")(?![-A-Za-z0-9_:])(?:" + attribute + ")*\\s*/?>";
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The named entities medical abstracts carry.
+const std::pair<std::string_view, std::uint32_t> kNamedEntities[] = {
+    {"lt", '<'},       {"gt", '>'},        {"amp", '&'},       {"quot", '"'},      {"apos", '\''},
+    {"times", 0xD7},   {"divide", 0xF7},   {"plusmn", 0xB1},   {"le", 0x2264},     {"ge", 0x2265},
+    {"ne", 0x2260},    {"asymp", 0x2248},  {"deg", 0xB0},      {"micro", 0xB5},    {"middot", 0xB7},
+    {"ndash", 0x2013}, {"mdash", 0x2014},  {"hellip", 0x2026}, {"lsquo", 0x2018},  {"rsquo", 0x2019},
+    {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"copy", 0xA9},     {"reg", 0xAE},      {"trade", 0x2122},
+    {"sup2", 0xB2},    {"sup3", 0xB3},     {"frac12", 0xBD},   {"permil", 0x2030}, {"alpha", 0x3B1},
+    {"beta", 0x3B2},   {"gamma", 0x3B3},   {"delta", 0x3B4},   {"epsilon", 0x3B5}, {"kappa", 0x3BA},
+    {"lambda", 0x3BB}, {"mu", 0x3BC},      {"pi", 0x3C0},      {"sigma", 0x3C3},   {"tau", 0x3C4},
+    {"chi", 0x3C7},    {"omega", 0x3C9},   {"Delta", 0x394},   {"Sigma", 0x3A3},   {"Omega", 0x3A9},
+    {"larr", 0x2190},  {"rarr", 0x2192},   {"uarr", 0x2191},   {"darr", 0x2193},   {"bull", 0x2022},
+    {"prime", 0x2032}, {"infin", 0x221E},  {"minus", 0x2212},  {"sim", 0x223C},    {"ensp", 0x2002},
+    {"emsp", 0x2003},  {"thinsp", 0x2009},
+};
+
+// "&name;", "&#NNN;" and "&#xHH;" become their characters; "&nbsp;" goes without a space; anything
+// else that only looks like an entity stays as written.
+std::string decodeEntities(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t semicolon = text[i] == '&' ? text.find(';', i + 1) : std::string::npos;
+        if (semicolon == std::string::npos || semicolon - i > 10 || semicolon == i + 1) {
+            out += text[i++];
+            continue;
+        }
+        const std::string_view name(text.data() + i + 1, semicolon - i - 1);
+        bool decoded = false;
+        if (name == "nbsp") {
+            decoded = true;
+        } else if (name[0] == '#') {
+            const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+            const std::string digits(name.substr(hex ? 2 : 1));
+            const bool valid = !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+                return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                           : std::isdigit(static_cast<unsigned char>(c)) != 0;
+            });
+            const unsigned long code = valid ? std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
+            // No control characters, halves of pairs or values beyond Unicode.
+            if (valid && code >= 0x20 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0x7F) {
+                appendUtf8(out, static_cast<std::uint32_t>(code));
+                decoded = true;
+            }
+        } else {
+            for (const auto& [entity, code] : kNamedEntities) {
+                if (entity == name) {
+                    appendUtf8(out, code);
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (decoded) {
+            i = semicolon + 1;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 }  // namespace
+
+std::string cleanMarkup(const std::string& piece) {
+    static const platform::Regex comment("<!--[\\s\\S]*?-->");
+    static const platform::Regex lineBreak(elementPattern("br", "<"), true);
+    static const platform::Regex paragraphEnd(elementPattern("p", "</"), true);
+    static const platform::Regex opening(elementPattern(kElements, "<"), true);
+    static const platform::Regex closing("</(?:" + std::string(kElements) + ")\\s*>", true);
+    static const platform::Regex declaration("<![A-Za-z][^<>]*>");
+    std::string out = comment.replaceAll(piece, "");
+    out = lineBreak.replaceAll(out, "\n");
+    out = paragraphEnd.replaceAll(out, "\n");
+    out = opening.replaceAll(out, "");
+    out = closing.replaceAll(out, "");
+    out = declaration.replaceAll(out, "");
+    return decodeEntities(out);
+}
 
 std::string getStrFrom(const std::string& text, std::size_t start) {
     const std::size_t length = platform::utf16Length(text);
     std::string out;
     // A loop rather than recursion: a long abstract must not grow the stack.
-    while (true) {
-        if (start >= length) return out;
+    while (start < length) {
         const std::size_t take = std::min(kCleaningPiece, length - start);
         std::string piece = platform::utf16Substring(text, start, take);
         // utf16Substring leaves out a surrogate pair cut by the end: the next piece starts after
         // what this one really holds.
         const std::size_t held = platform::utf16Length(piece);
-        out += cleanPiece(piece);
-        if (held == 0) {
-            start += 1;  // a lone half pair: skip it
-            continue;
-        }
-        start += held;
-        if (start >= length) return out;
+        out += cleanMarkup(piece);
+        start += held == 0 ? 1 : held;  // a lone half pair is skipped
     }
+    // A closing paragraph at the very end leaves no empty last line.
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
 }
 
 }  // namespace paperlark

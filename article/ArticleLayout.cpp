@@ -34,7 +34,7 @@ Below belowAbstract(const BelowInput& in) {
     b.indexText = {55, M + 10, in.W - 100, 20};
     if (in.sourceShows) {
         b.sourceLabel = {15, M + 40, 90, 20};
-        b.sourceText = {110, M + 42, in.W - 100, in.fromHeight};
+        b.sourceText = {110, M + 42, sourceTextWidth(in.W), in.fromHeight};
         b.linkBlock = {0, M + 60 + in.fromHeight, in.scrollWidth, in.theouterHeight};
         b.banner = {15, M + 60 + in.fromHeight + in.theouterHeight, in.W - 30, in.outerHeight};
         b.contentSize = {in.scrollWidth, M + 70 + in.fromHeight + in.outerHeight + in.theouterHeight};
@@ -60,6 +60,11 @@ Notice noAbstract(float W, float scrollWidth, float y, float outer, float theout
     // The links and the banner lie inside the content, so they can be scrolled to.
     n.below.contentSize = {scrollWidth, below + 50 + theouter + outer};
     return n;
+}
+
+float sourceTextWidth(float W) {
+    // From x 110 to 15 points before the screen's right edge, like the blocks above it.
+    return W - 125;
 }
 
 float outerHeight(float W) {

@@ -44,6 +44,15 @@ struct Notice {
 };
 Notice noAbstract(float W, float scrollWidth, float y, float outerHeight, float theouterHeight);
 
+// The source text's width (it starts at x 110 and ends 15 points inside the screen); the source is
+// measured at this width.
+float sourceTextWidth(float W);
+
+// Room below the last row, so that scrolled to the end nothing stays under the floating language and
+// back-to-top buttons: the scroll view (H − 108 high) reaches 152 points below the language button's
+// top (H − 260), and 8 more keep the last line clear of it.
+constexpr float kFloatingButtonsRoom = 160;
+
 // Banner height: (W − 40) / 7 + 10, rounded down.
 float outerHeight(float W);
 

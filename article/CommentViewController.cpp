@@ -332,6 +332,7 @@ void CommentViewController::listChanged(ListSource::Change change) {
         emptyText_->setText(kNoComments);
         setTitle("已有" + std::to_string(rowNumber()) + "条评论");
         commentTableView_->reloadData();
+        if (showFromTop_) scrollListToTop();
         return;
     }
     // With nothing to show, the empty page tells why instead of claiming there are no comments.
@@ -606,6 +607,10 @@ void CommentViewController::writeFinished(Write kind, const std::string& comment
         comTextView_->setText("");
         layoutInputBar();
         NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
+        // The new first page replaces whatever was scrolled to: it shows from its top, where the new
+        // comment is.
+        showFromTop_ = true;
+        scrollListToTop();
         reloadFromStart();
         showDialog("评论成功");
         return;
@@ -626,6 +631,11 @@ void CommentViewController::writeFinished(Write kind, const std::string& comment
 
 void CommentViewController::writeFailed(const NetError& error) {
     showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "亲，网络连接不畅");
+}
+
+void CommentViewController::scrollListToTop() {
+    commentTableView_->setContentOffset({0, -commentTableView_->contentInset().top});
+    if (!source_->isLoading()) showFromTop_ = false;
 }
 
 void CommentViewController::showDialog(const std::string& title) {

@@ -107,6 +107,7 @@ private:
     void startWrite(Write kind, const std::string& url, const std::string& commentId);
     void writeFinished(Write kind, const std::string& commentId, const std::string& body);
     void writeFailed(const platform::NetError& error);
+    void scrollListToTop();
     void showDialog(const std::string& title);
     void closeEditor();
     void layoutInputBar();
@@ -131,6 +132,8 @@ private:
     std::shared_ptr<platform::TextView> comTextView_;
     std::shared_ptr<platform::View> commentView_;
     bool leaving_ = false;
+    // After the reader's own comment went out: the fresh first page shows from the top.
+    bool showFromTop_ = false;
 };
 
 }  // namespace paperlark

@@ -30,6 +30,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMetrics.h"
@@ -66,6 +67,17 @@ std::shared_ptr<TextView> headerText(const std::string& text, const Font& f, con
     view->setText(text);
     return view;
 }
+
+}  // namespace
+
+// A drag on a slider (an audio player's position bar) moves the slider; it is no swipe back.
+bool CycleContentViewController::SliderTouchGuard::shouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+    for (auto v = touch.view.lock(); v; v = v->superview())
+        if (std::dynamic_pointer_cast<Slider>(v)) return false;
+    return true;
+}
+
+namespace {
 
 float fittedHeight(const std::shared_ptr<TextView>& view, float width) {
     return view->sizeThatFits({width, 100000}).height;
@@ -122,6 +134,8 @@ void CycleContentViewController::viewDidLoad() {
         if (auto p = weak.lock()) p->backAction();
     });
     swipe->setDirection(SwipeRight);
+    swipeGuard_ = std::make_shared<SliderTouchGuard>();
+    swipe->setDelegate(swipeGuard_);
     root->addGestureRecognizer(swipe);
 
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(page));
@@ -173,6 +187,7 @@ void CycleContentViewController::viewDidLoad() {
     changeLanguage_->addAction(weak, &CycleContentViewController::changeLanguageAction);
     changeLanguage_->setHidden(!item_.hasLanguageSwitch());
     root->addSubview(changeLanguage_);
+    placeFloatingButtons();
 
     setToolBarData();
 }
@@ -240,7 +255,7 @@ void CycleContentViewController::resetScrollView() {
     if (!item_.imageAttachPathArray.empty()) buildPictureStrip(infoYValue_ + 14);
     if (!item_.soundAttachPathArray.empty() || !item_.videoAttachPathArray.empty()) buildMediaBlock();
     outerHeight_ = 0;
-    if ((outerAttachData_.is_array() && !outerAttachData_.empty()) || item_.outerData.is_object()) buildBanner();
+    if (firstAd().is_object() || item_.outerData.is_object()) buildBanner();
     theouterHeight_ = static_cast<int>(60 * item_.outerAttachNameArray.size());
     if (!item_.outerAttachNameArray.empty()) buildLinks();
 
@@ -377,8 +392,8 @@ void CycleContentViewController::buildBanner() {
     std::string address;
     if (item_.outerData.is_object()) {
         address = jsonText(item_.outerData, "attachpath").value_or("");
-    } else if (!outerAttachData_.empty()) {
-        address = jsonText(outerAttachData_[0], "picUrl").value_or("");
+    } else {
+        address = jsonText(firstAd(), "picUrl").value_or("");
     }
     picture->setImageURL(address);
     std::weak_ptr<CycleContentViewController> weak = me();
@@ -388,6 +403,61 @@ void CycleContentViewController::buildBanner() {
     banner->addSubview(picture);
     outerView_ = banner;
     scrollView_->addSubview(banner);
+}
+
+const Json& CycleContentViewController::firstAd() const {
+    static const Json none;
+    if (!outerAttachData_.is_array() || outerAttachData_.empty()) return none;
+    const Json& first = outerAttachData_[0];
+    if (first.is_object()) return first;
+    // The service answers with its list of advertisements, which the start-up keeps whole as the
+    // list's one entry: the first advertisement of that list is the one shown.
+    if (first.is_array()) {
+        for (const auto& ad : first)
+            if (ad.is_object()) return ad;
+    }
+    return none;
+}
+
+void CycleContentViewController::placeFloatingButtons() {
+    if (!changeLanguage_ || !topButton_ || !scrollView_) return;
+    auto root = view();
+    const Size S = screenSize();
+    // What the buttons must leave in sight: the picture's count badge and each player's total time.
+    std::vector<Rect> keepClear;
+    if (auto picture = pictureView())
+        if (auto badge = picture->viewWithTag(7001))
+            keepClear.push_back(badge->convertRectToView(badge->bounds(), root));
+    for (const auto& player : soundViews())
+        if (const auto& total = player->durationTime())
+            keepClear.push_back(total->convertRectToView(total->bounds(), root));
+    const float x = S.width - 60;
+    const float languageTop = S.height - 260;
+    const float column = (S.height - 210 + 44) - languageTop;  // the language button over the back-to-top one
+    const auto clear = [&](float y) {
+        const Rect buttons{x, y, 44, column};
+        for (const auto& r : keepClear)
+            if (buttons.intersects(r)) return false;
+        return true;
+    };
+    float best = languageTop;
+    if (!clear(languageTop)) {
+        // The nearest place above or below what they would cover, inside the scrolling area.
+        std::vector<float> candidates;
+        for (const auto& r : keepClear) {
+            candidates.push_back(r.minY() - column - 6);
+            candidates.push_back(r.maxY() + 6);
+        }
+        const float lowest = scrollView_->frame().maxY() - column - 4;
+        bool found = false;
+        for (float y : candidates) {
+            if (y < 4 || y > lowest || !clear(y)) continue;
+            if (!found || std::fabs(y - languageTop) < std::fabs(best - languageTop)) best = y;
+            found = true;
+        }
+    }
+    changeLanguage_->setFrame({x, best, 44, 44});
+    topButton_->setFrame({x, best + (S.height - 210) - languageTop, 44, 44});
 }
 
 void CycleContentViewController::buildLinks() {
@@ -428,7 +498,9 @@ void CycleContentViewController::buildRows() {
     sourceValue_->setNumberOfLines(0);
     sourceValue_->setLineBreakMode(LineBreakMode::WordWrap);
     fromHeight_ =
-        item_.abschnSource.empty() ? 0 : TextMetrics::sizeWithFont(item_.abschnSource, rowFont, {W - 100, 0}).height;
+        item_.abschnSource.empty()
+            ? 0
+            : TextMetrics::sizeWithFont(item_.abschnSource, rowFont, {ArticleLayout::sourceTextWidth(W), 0}).height;
 }
 
 void CycleContentViewController::selectLanguage(const std::string& field) {
@@ -486,7 +558,9 @@ void CycleContentViewController::placeBelow() {
     sourceValue_->setHidden(b.sourceText.size.width == 0);
     if (TheouterView_) TheouterView_->setFrame(b.linkBlock);
     if (outerView_) outerView_->setFrame(b.banner);
+    b.contentSize.height += ArticleLayout::kFloatingButtonsRoom;
     scrollView_->setContentSize(b.contentSize);
+    placeFloatingButtons();
 }
 
 void CycleContentViewController::changeLanguageAction() {
@@ -643,9 +717,9 @@ void CycleContentViewController::handleSingleTap() {
         analytics("NCycleContent", "文献底部广告Banner_Article");
         openInBrowser(jsonText(item_.outerData, "attachlink").value_or(""));
         reported = jsonText(item_.outerData, "oid").value_or("");
-    } else if (!outerAttachData_.empty()) {
-        openInBrowser(jsonText(outerAttachData_[0], "fullLink").value_or(""));
-        reported = jsonText(outerAttachData_[0], "itemID").value_or("");
+    } else if (const Json& ad = firstAd(); ad.is_object()) {
+        openInBrowser(jsonText(ad, "fullLink").value_or(""));
+        reported = jsonText(ad, "itemID").value_or("");
     }
     Json params = {{"sessionKey", session().ensureSessionKey()}, {"m", "readOneBanner"}, {"idArr", reported}};
     // The report's answers change nothing.
@@ -678,6 +752,7 @@ void CycleContentViewController::scrollViewDidScroll(ScrollView& s) {
     if (&s != scrollView_.get() || !topButton_) return;
     MyAnimation::animationImageView(topButton_);
     topButton_->setHidden(!(s.contentOffset().y > 400));
+    placeFloatingButtons();
 }
 
 void CycleContentViewController::clickToTop() {

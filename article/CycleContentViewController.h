@@ -19,6 +19,7 @@
 #include "core/net/SyncConnection.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/RemoteImageView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 
@@ -141,6 +142,11 @@ private:
     void buildRows();
     void placeBelow();
     void relayoutPictures();
+    // The first advertisement of the ads list, or null.
+    const platform::Json& firstAd() const;
+    // The floating language and back-to-top buttons, moved up or down where they would cover the
+    // picture's count badge or a player's total time.
+    void placeFloatingButtons();
     void favouriteFinished(bool success, const platform::Json& reply);
     std::string pictureName(const std::string& name) const;
     // Opens another screen through the navigator, pushed on this page's navigation controller.
@@ -171,6 +177,10 @@ private:
     bool favouriteRunning_ = false;
     platform::Json outerAttachData_ = platform::Json::array();
 
+    struct SliderTouchGuard : platform::GestureRecognizerDelegate {
+        bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
+    };
+    std::shared_ptr<SliderTouchGuard> swipeGuard_;
     std::shared_ptr<ToolBarView> toolBar_;
     std::shared_ptr<MyScrollView> scrollView_;
     std::shared_ptr<platform::TextView> textView_;

@@ -86,7 +86,10 @@ void FullTextController::PDFAction() {
         }
         host->recordPageEvent("PDF下载");
         host->recordArticleEvent("PDF下载");
+        // The address request keeps the window drawing while it waits: the button says at once that
+        // the download is on its way, and counts when the file comes.
         button_->setEnabled(false);
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Preparing);
         checkPDFWith(id, weak_from_this());
         return;
     }
@@ -168,7 +171,11 @@ void FullTextController::DataFailWithMessage(const std::string& message, const s
 }
 
 void FullTextController::enableButton() {
-    if (button_) button_->setEnabled(true);
+    if (!button_) return;
+    button_->setEnabled(true);
+    // No download came of the tap: the button offers it again.
+    if (single() && button_->titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle)
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
 }
 
 void FullTextController::LookPDFWithPath(const std::string& path, const std::string& attachId) {
@@ -193,7 +200,10 @@ void FullTextController::downLoadSetNull() {
 }
 
 void FullTextController::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {
-    if (single()) FullTextFiles::applyLook(*button_, FullTextFiles::Look::Progress, fraction);
+    if (!single()) return;
+    if (button_->titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle)
+        FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);  // the download's colours again
+    FullTextFiles::applyLook(*button_, FullTextFiles::Look::Progress, fraction);
 }
 
 void FullTextController::requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) {

@@ -115,6 +115,15 @@ void applyLook(platform::Button& button, Look look, double fraction, int count) 
         case Look::Progress:
             button.setTitle(progressTitle(fraction), platform::StateNormal);
             break;
+        case Look::Preparing: {
+            const auto grey = colorWithHexString(kPreparingColor);
+            button.setTitle(kPreparingTitle, platform::StateNormal);
+            button.setTitleColor(grey, platform::StateNormal);
+            button.setBackgroundColor(white);
+            button.layer()->setBorderWidth(1);
+            button.layer()->setBorderColor(grey);
+            break;
+        }
     }
 }
 

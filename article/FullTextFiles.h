@@ -29,8 +29,11 @@ bool sameId(const std::string& a, const std::string& b);
 // and the reason of a JSON error reply in it comes back in `reason`.
 bool checkFinishedFile(const std::string& path, std::string& reason);
 
-// The full-text button looks.
-enum class Look { Download, Open, Several, Progress };
+// The full-text button looks. Preparing: from the tap until the first progress report (the address
+// request and the download's start), greyed: "准备中…" in grey on white with a grey border.
+enum class Look { Download, Open, Several, Progress, Preparing };
+constexpr const char* kPreparingTitle = "准备中…";
+constexpr const char* kPreparingColor = "#AAAAAA";
 void applyLook(platform::Button& button, Look look, double fraction = 0, int count = 0);
 // The title of a progress fraction: 0.372 -> "37%".
 std::string progressTitle(double fraction);

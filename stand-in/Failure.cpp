@@ -10,6 +10,7 @@ std::optional<Failure::Kind> Failure::kindNamed(const std::string& name) {
     if (name == "500") return Kind::ServerError;
     if (name == "refuse") return Kind::Refuse;
     if (name == "body") return Kind::Body;
+    if (name == "trickle") return Kind::Trickle;
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ struct Failure {
         ServerError,  // answer HTTP 500
         Refuse,       // answer the envelope with result false and `reason`
         Body,         // answer 200 with `reason` as the whole body (a broken or hostile reply)
+        Trickle,      // answer normally, the body in eight pieces `seconds` of real time apart (a slow line)
     };
     Kind kind = Kind::Refuse;
     double seconds = 0;
@@ -27,9 +28,11 @@ struct Failure {
     static Failure serverError() { return {Kind::ServerError, 0, {}}; }
     static Failure refuse(const std::string& reason) { return {Kind::Refuse, 0, reason}; }
     static Failure body(const std::string& text) { return {Kind::Body, 0, text}; }
+    static Failure trickle(double seconds) { return {Kind::Trickle, seconds, {}}; }
+    static constexpr int kTricklePieces = 8;
 
     // Names used on the command line and by the control servlet: "delay", "hang", "drop", "nonjson",
-    // "500", "refuse", "body".
+    // "500", "refuse", "body", "trickle".
     static std::optional<Kind> kindNamed(const std::string& name);
 };
 

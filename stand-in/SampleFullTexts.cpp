@@ -106,6 +106,11 @@ bool writeDocument(const fs::path& target, int pages, const std::string& linkBas
         cairo_tag_begin(cr, CAIRO_TAG_LINK, ("page=" + std::to_string(next) + " pos=[0 0]").c_str());
         text(cr, "转到第 " + std::to_string(next) + " 页", 60, 500, 200, 16);
         cairo_tag_end(cr, CAIRO_TAG_LINK);
+        // A thumb index at the right edge, high on odd pages and low on even ones, as printed journals
+        // mark their sections: neighbouring pages differ at a glance, even as small thumbnails.
+        cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+        cairo_rectangle(cr, kWidth - 65, page % 2 == 1 ? 420 : 640, 60, 180);
+        cairo_fill(cr);
         cairo_show_page(cr);
     }
     return finish(cr, surface, temp, target);

@@ -4,8 +4,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +105,19 @@ int Server::start(int port) {
         Reply reply = respond(request);
         out.status = reply.status;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
+        if (failure && failure->kind == Failure::Kind::Trickle && !reply.body.empty()) {
+            // The body in pieces with pauses between them, as a slow line delivers it.
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            const std::size_t piece = std::max<std::size_t>(
+                1, (body->size() + Failure::kTricklePieces - 1) / std::size_t(Failure::kTricklePieces));
+            out.set_content_provider(body->size(), reply.contentType,
+                                     [this, body, piece, pause = failure->seconds](
+                                         std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if (offset > 0 && !failures_.waitFor(pause)) return false;
+                                         return sink.write(body->data() + offset, std::min(length, piece));
+                                     });
+            return;
+        }
         out.set_content(reply.body, reply.contentType.c_str());
     };
     http->Get(".*", serve);
@@ -235,6 +252,8 @@ Reply Server::respond(const Request& request) {
                 return Reply::failure(failure->reason.empty() ? "服务暂时不可用" : failure->reason);
             case Failure::Kind::Body:
                 return Reply::text(failure->reason, 200, "application/json;charset=UTF-8");
+            case Failure::Kind::Trickle:  // the listener plays it while writing the body
+                break;
         }
     }
     return route(request);

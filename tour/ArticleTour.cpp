@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
@@ -12,15 +14,18 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/views/RemoteImageView.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 
 namespace paperlark {
 
@@ -59,9 +64,66 @@ Json homeArticle() {
     return best;
 }
 
+// The first article of the home list that passes test.
+Json homeArticleWhere(const std::function<bool(const Json&)>& test) {
+    const std::string key = session().ensureSessionKey();
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
+        15);
+    request.method = "POST";
+    auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
+    if (!reply) return nullptr;
+    for (const auto& item : platform::jsonArray(*reply, "obj"))
+        if (test(item)) return item;
+    return nullptr;
+}
+
+// Tells the stand-in how to answer a method ("delay" with seconds, "drop"); an empty mode clears
+// every failure.
+void standinAnswers(const std::string& path, const std::string& m, const std::string& mode,
+                    const std::string& extra = {}) {
+    const std::string base = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+    if (mode.empty()) {
+        SyncJsonRequest::send(base + "clearFailures", "POST", 10);
+        return;
+    }
+    SyncJsonRequest::send(base + "setFailure&mode=" + mode + "&targetPath=" + path + "&targetM=" + m + extra, "POST",
+                          10);
+}
+
+// Brings every list of the screen on show back to its top, as a reader drags it down again.
+void listsBackToTop(TourDriver& d, const std::shared_ptr<platform::View>& view) {
+    if (!view || view->isHidden()) return;
+    if (auto table = std::dynamic_pointer_cast<platform::TableView>(view); table && table->contentOffset().y > 0) {
+        d.dragView(table, -table->contentOffset().y - 10);
+        d.advance(1);
+    }
+    for (const auto& sub : view->subviews()) listsBackToTop(d, sub);
+}
+
+// The home tab's row of item tapped; the article page it opens, or null.
+std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Json& item);
+
 std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
     auto nav = d.tabNavigation();
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
+}
+
+std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Json& item) {
+    if (item.is_null()) {
+        d.missing("an article of that kind in the home list");
+        return nullptr;
+    }
+    if (auto screen = d.visibleScreen()) listsBackToTop(d, screen->view());
+    if (!d.tapRowTitled(platform::jsonText(item, "itemName").value_or(""))) {
+        d.missing("the article's row in the home list");
+        return nullptr;
+    }
+    d.advance(1);
+    auto page = topArticle(d);
+    if (page) d.waitUntil([&] { return !page->pictureView() || page->pictureView()->image(); }, 10);
+    d.advance(1);
+    return page;
 }
 
 // Drags the page until the abstract's first lines sit near the top.
@@ -240,8 +302,99 @@ void addArticleTour(ScreenTour& tour) {
             d.tap(labelledView(viewer->view(), "返回"));
         d.advance(1);
     });
+    tour.add("article-favourite", [](TourDriver& d) {
+        auto page = topArticle(d);
+        if (!page) return;
+        auto bar = labelledView<ToolBarView>(d.window(), "文章工具栏");
+        if (!bar || !session().isLoggedIn()) return d.missing("the logged-in article page");
+        // The service takes a moment: the page says that it is at work, then that it is done.
+        standinAnswers(ServletAddress::kLiterature, "SubmitUserFavData", "delay", "&seconds=1.5");
+        d.tap(bar->favoritesView());
+        d.advance(0.1);
+        d.snap("article-favourite-busy", "收藏：收藏中...");
+        d.waitUntil([&] { return page->isFav(); }, 10);
+        d.advance(0.1);
+        d.snap("article-favourite-done", "收藏：收藏成功");
+        standinAnswers("", "", "");
+        // Taken back, so that the lists of later steps are as before.
+        d.advance(1);
+        d.tap(bar->favoritesView());
+        d.waitUntil([&] { return !page->isFav(); }, 10);
+        d.advance(1);
+    });
     tour.move("article-back", [](TourDriver& d) {
         if (topArticle(d)) d.tapBack();
+        d.advance(1);
+    });
+    tour.add("article-video", [](TourDriver& d) {
+        auto page = openFromHome(d, homeArticleWhere([](const Json& a) { return hasAttachment(a, "video"); }));
+        auto video = page ? labelledView<platform::Button>(page, "播放视频") : nullptr;
+        if (!video) return d.missing("a video button");
+        d.dragView(page->scrollView(), video->convertPointToView({0, 0}, page->scrollView()).y - 120 -
+                                           page->scrollView()->contentOffset().y);
+        d.advance(1);
+        d.tap(video);
+        d.advance(1);
+        auto player = std::dynamic_pointer_cast<platform::MoviePlayerViewController>(d.presentedTop());
+        if (!player) return d.missing("the movie player");
+        d.waitUntil([&] { return player->framesShown() > 0 || player->failed(); }, 10);
+        d.advance(1);
+        d.snap("article-video", "视频播放");
+        d.tap(player->doneButton());
+        d.advance(1);
+        d.tapBack();
+        d.advance(1);
+    });
+    tour.add("article-links", [](TourDriver& d) {
+        // An article with link buttons; its end shows them above the advertisement's picture.
+        auto page = openFromHome(d, homeArticleWhere([](const Json& a) { return hasAttachment(a, "url"); }));
+        if (!page) return;
+        auto banner = page->outerView();
+        if (banner) {
+            for (const auto& sub : banner->subviews())
+                if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(sub))
+                    d.waitUntil([&] { return picture->image() != nullptr; }, 10);
+        }
+        d.dragView(page->scrollView(), page->scrollView()->contentSize().height);
+        d.advance(2);
+        d.snap("article-links", "文末：相关链接与广告");
+        // A link button and the banner open their pages in the browser.
+        const auto opened = platform::Application::shared().openedURLs().size();
+        if (!page->linkButtons().empty()) d.tap(page->linkButtons().front());
+        d.advance(1);
+        if (banner && !banner->subviews().empty()) d.tap(banner->subviews().front());
+        d.advance(1);
+        if (platform::Application::shared().openedURLs().size() < opened + 2)
+            d.missing("the link and the banner opening their pages");
+        d.snap("article-links-opened", "相关链接与广告已在浏览器中打开");
+        d.tapBack();
+        d.advance(1);
+    });
+    tour.add("article-no-abstract", [](TourDriver& d) {
+        auto page = openFromHome(
+            d, homeArticleWhere([](const Json& a) { return platform::jsonInt(a, "descriptionType") == 0; }));
+        if (!page) return;
+        d.snap("article-no-abstract", "文献详情：本文无摘要");
+        d.tapBack();
+        d.advance(1);
+    });
+    tour.add("comments-failure", [](TourDriver& d) {
+        auto page = openFromHome(
+            d, homeArticleWhere([](const Json& a) { return platform::jsonInt(a, "descriptionType") == 3; }));
+        if (!page) return;
+        // The comment service cannot be reached: the empty list says why.
+        standinAnswers(ServletAddress::kReview, "GetReviewList", "drop");
+        d.tap(labelledView<ToolBarView>(d.window(), "文章工具栏")->commentView());
+        d.advance(1);
+        auto comments = d.visibleAs<CommentViewController>();
+        if (comments) d.waitUntil([&] { return !comments->isRequest(); }, 20);
+        d.advance(0.3);
+        d.snap("comments-failure", "评论列表：网络连接不畅");
+        standinAnswers("", "", "");
+        d.advance(1);
+        if (comments) d.tapBack();
+        d.advance(1);
+        d.tapBack();
         d.advance(1);
     });
 }

@@ -1,17 +1,25 @@
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "account/SyncJsonRequest.h"
+#include "article/CycleContentViewController.h"
+#include "article/FullTextController.h"
 #include "article/NTDownLoadService.h"
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
 #include "platform/net/DownloadRequest.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfContentView.h"
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/services/MailComposeViewController.h"
+#include "platform/ui/TableView.h"
 #include "tour/TourSteps.h"
 
 namespace paperlark {
@@ -43,6 +51,38 @@ std::shared_ptr<platform::PdfContentView> pdfPageView(const std::shared_ptr<PdfV
     return nullptr;
 }
 
+// The stand-in sends the file at path in pieces `seconds` apart (a slow line); an empty path clears it.
+void slowLine(const std::string& path, double seconds) {
+    const std::string base = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+    if (path.empty()) {
+        SyncJsonRequest::send(base + "clearFailures", "POST", 10);
+        return;
+    }
+    SyncJsonRequest::send(
+        base + "setFailure&mode=trickle&seconds=" + std::to_string(seconds) + "&targetPath=" + path + "&targetM=",
+        "POST", 10);
+}
+
+// Brings every list of the screen on show back to its top, as a reader drags it down again.
+void homeListsToTop(TourDriver& d, const std::shared_ptr<platform::View>& view) {
+    if (!view || view->isHidden()) return;
+    if (auto table = std::dynamic_pointer_cast<platform::TableView>(view); table && table->contentOffset().y > 0) {
+        d.dragView(table, -table->contentOffset().y - 10);
+        d.advance(1);
+    }
+    for (const auto& sub : view->subviews()) homeListsToTop(d, sub);
+}
+
+// The first list shown under view.
+void firstShownTable(const std::shared_ptr<platform::View>& view, std::shared_ptr<platform::TableView>& found) {
+    if (found || !view || view->isHidden()) return;
+    if (auto table = std::dynamic_pointer_cast<platform::TableView>(view)) {
+        found = table;
+        return;
+    }
+    for (const auto& sub : view->subviews()) firstShownTable(sub, found);
+}
+
 std::shared_ptr<TourViewerHost>& tourHost() {
     static auto host = std::make_shared<TourViewerHost>();
     return host;
@@ -52,23 +92,53 @@ std::shared_ptr<TourViewerHost>& tourHost() {
 
 void addFullTextTour(ScreenTour& tour) {
     tour.add("pdf-viewer", [](TourDriver& driver) {
-        // A served full text: its address from the service, the file through the download queue.
-        const std::string folder = platform::Sandbox::documents() + "/MyDownload/tour";
-        platform::Sandbox::ensureDirectory(folder);
-        const std::string path = folder + "/590010.pdf";
-        auto reply = platform::URLConnection::sendSynchronous(
-            platform::URLRequest::requestWithURL(ServletAddress::literature() + "?m=DownloadPDF&attachId=590010", 15));
-        const auto address = platform::jsonText(platform::parseJson(reply.body).value_or(Json()), "obj");
-        if (!address) return;
-        auto queue = NTDownLoadService::netWorkQueue(true);
-        auto request = queue->add("590010", *address, path, path + ".temp");
-        driver.waitUntil([&] { return request->state() == platform::DownloadRequest::State::Finished; });
-        auto viewer = std::dynamic_pointer_cast<PdfViewController>(
-            ScreenRegistry::make("pdf", Json{{"path", path}, {"title", "心力衰竭患者的长期随访研究"}}));
-        if (!viewer) return;
+        // The first article of the home list, from the top, whose one full text this user has not
+        // downloaded yet: its 下载PDF counts the download up on a slow line, then 打开PDF opens the viewer.
+        auto home = driver.visibleScreen();
+        if (!home) return driver.missing("the home list");
+        homeListsToTop(driver, home->view());
+        std::shared_ptr<CycleContentViewController> page;
+        std::shared_ptr<platform::Button> button;
+        for (std::size_t row = 0; row < 8 && !button; ++row) {
+            std::shared_ptr<platform::TableView> table;
+            firstShownTable(home->view(), table);
+            if (!table || row >= table->visibleCells().size()) break;
+            driver.tap(table->visibleCells()[row]);
+            driver.advance(1);
+            auto nav = driver.tabNavigation();
+            page = nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
+            if (!page) break;
+            auto offered = labelledView<platform::Button>(page, "全文");
+            if (offered && offered->tag() == FullTextController::kSingleTag &&
+                offered->titleForState(platform::StateNormal) == "下载PDF") {
+                button = offered;
+                break;
+            }
+            driver.tapBack();
+            driver.advance(1);
+        }
+        if (!button) return driver.missing("a home-list article with a full text to download");
+        std::string filePath;
+        for (const auto& a : page->item().PDFAttachNameArray) {
+            const std::string address = platform::jsonText(a, "attachpath").value_or("");
+            // The path on the stand-in, after its scheme and host.
+            const auto scheme = address.find("://");
+            const auto slash = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
+            if (slash != std::string::npos) filePath = address.substr(slash);
+        }
+        const auto title = [&] { return button->titleForState(platform::StateNormal); };
+        if (!filePath.empty()) slowLine(filePath, 0.4);
+        driver.tap(button);
+        driver.waitUntil([&] { return title().size() > 1 && title().back() == '%' && title() != "0%"; }, 20);
+        driver.snap("pdf-download-progress", "全文下载中：进度");
+        driver.waitUntil([&] { return title() == "打开PDF"; }, 30);
+        slowLine("", 0);
+        driver.advance(1);
+        driver.tap(button);
+        driver.advance(1);
+        auto viewer = std::dynamic_pointer_cast<PdfViewController>(driver.presentedTop());
+        if (!viewer) return driver.missing("the PDF viewer");
         tourHost()->viewer = viewer;
-        viewer->setDelegate(tourHost());
-        driver.presentedTop()->presentViewController(viewer, false);
         driver.advance(0.5);
         driver.waitUntil(
             [] {
@@ -78,11 +148,23 @@ void addFullTextTour(ScreenTour& tour) {
             10);
         driver.advance(0.1);
         driver.snap("pdf-viewer", "PDF 全文阅读");
-        viewer->showDocumentPage(5);
-        auto pageFive = pdfPageView(viewer, 5);
-        if (!pageFive) return driver.missing("page 5 of the PDF");
-        pageFive->zoomIncrement();
+        // Taps at the right edge turn the pages on (to page 5 at most); a double tap on the page zooms it.
+        const int last = std::min(5, viewer->document()->pageCount());
+        const platform::Rect bounds = viewer->view()->bounds();
+        const platform::Point rightEdge =
+            viewer->view()->convertPointToView({bounds.width() - 20, bounds.height() / 2}, nullptr);
+        for (int turn = 1; turn < last; ++turn) {
+            driver.pressAt(rightEdge);
+            driver.releaseAt(rightEdge);
+            driver.advance(0.8);
+        }
+        auto shown = pdfPageView(viewer, last);
+        if (!shown) return driver.missing("page " + std::to_string(last) + " of the PDF");
+        driver.doubleTapView(shown);
         driver.advance(0.5);
+        // Up to the page's text: the zoom keeps the page's middle, and the text lies above it.
+        driver.dragView(shown, -shown->contentOffset().y + 40);
+        driver.advance(1);
         driver.waitUntil(
             [] {
                 return platform::PdfThumbQueue::shared().pendingCount() == 0 &&
@@ -90,8 +172,13 @@ void addFullTextTour(ScreenTour& tour) {
             },
             10);
         driver.advance(0.1);
-        driver.snap("pdf-viewer-zoomed", "PDF 全文：第 5 页放大");
-        pageFive->zoomReset();
+        driver.snap("pdf-viewer-zoomed", "PDF 全文：翻页后双击放大");
+        // The taps on the page put the bars away; one more tap in the middle brings them back.
+        driver.advance(1);
+        const platform::Point middle = viewer->view()->convertPointToView(bounds.center(), nullptr);
+        driver.pressAt(middle);
+        driver.releaseAt(middle);
+        driver.advance(1);
     });
     tour.add("pdf-thumbs", [](TourDriver& driver) {
         auto viewer = tourHost()->viewer.lock();
@@ -134,6 +221,11 @@ void addFullTextTour(ScreenTour& tour) {
         driver.snap("pdf-send", "PDF全文：发送至邮箱");
         Navigator::shared()->dismiss(screen, false);
         driver.advance(0.5);
+    });
+    tour.move("pdf-back", [](TourDriver& driver) {
+        auto nav = driver.tabNavigation();
+        if (nav && std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController())) driver.tapBack();
+        driver.advance(1);
     });
 }
 

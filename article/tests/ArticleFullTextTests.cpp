@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
 #include "article/NTPDFDowwnloadView.h"
 #include "article/PdfViewController.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/views/ColorUtils.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/testing/SyncWaitDriver.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -82,12 +86,16 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
                     findLabelIn<platform::Button>(page, "全文")->frame().origin.y, 80, 35}));
 
     // The file's reply is held back, so what the button shows before the first byte is seen whatever
-    // the machine's speed.
+    // the machine's speed: the download has started, at nought per cent, and takes no second tap.
     services.server->setFailure(fullTextPath(item), "", standin::Failure::hang());
     tap(findLabelIn<platform::Button>(page, "全文"));
     ASSERT_EQ(addressRequests(), 1u);
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF")[0].param("attachId"), id);
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
     EXPECT_FALSE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
+    EXPECT_EQ(title(), "0%");
+    tap(findLabelIn<platform::Button>(page, "全文"));
+    EXPECT_EQ(addressRequests(), 1u);
     services.server->clearFailure(fullTextPath(item), "");
     services.server->releaseHung();
     ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30));
@@ -104,10 +112,60 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     EXPECT_EQ(viewer->modalPresentationStyle(), ModalPresentationStyle::FullScreen);
 
     // The viewer's back asks the page, which closes it.
-    page->dismissPdfViewController(*viewer);
+    ASSERT_TRUE(tapLabel("返回"));
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+// While the address request waits (the window keeps drawing), the button already says that the
+// download is being prepared, greyed and disabled; then the title counts the real download up from
+// the stand-in, piece by piece, and ends in 打开PDF.
+TEST_F(ArticleFullText, TheButtonShowsThePreparationAtOnceThenCountsTheDownloadUp) {
+    Json item = withOneFullText();
+    open(item["itemID"]);
+    auto button = findLabelIn<platform::Button>(page, "全文");
+    services.server->setFailure(standin::paths::kLiterature, "DownloadPDF", standin::Failure::hang());
+    services.server->setFailure(fullTextPath(item), "", standin::Failure::trickle(0.05));
+    std::vector<std::string> whileWaiting;
+    bool enabledWhileWaiting = true;
+    Color titleColour;
+    const int before = SyncWaitDriver::frames();
+    SyncWaitDriver::during([&] {
+        const int frame = SyncWaitDriver::frames() - before;
+        if (frame == 2) {
+            whileWaiting.push_back(title());
+            enabledWhileWaiting = button->isEnabled();
+            titleColour = button->titleColorForState(StateNormal);
+        }
+        if (frame >= 4 && services.server->hungCount() > 0) {
+            services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
+            services.server->releaseHung();
+        }
+    });
+    tap(button);
+    SyncWaitDriver::during(nullptr);
+    ASSERT_EQ(whileWaiting, std::vector<std::string>{FullTextFiles::kPreparingTitle});
+    EXPECT_FALSE(enabledWhileWaiting);
+    EXPECT_EQ(titleColour, colorWithHexString(FullTextFiles::kPreparingColor));
+
+    std::vector<int> percentages;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const std::string shown = title();
+            if (!shown.empty() && shown.back() == '%') {
+                const int value = std::stoi(shown);
+                if (percentages.empty() || percentages.back() != value) percentages.push_back(value);
+            }
+            return shown == "打开PDF";
+        },
+        30));
+    ASSERT_GE(percentages.size(), 4u) << "the title counts the pieces as they come";
+    EXPECT_LE(percentages.front(), 25);
+    EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
+    EXPECT_GT(percentages.back(), 50);
+    EXPECT_EQ(button->titleColorForState(StateNormal), colorWithHexString("#FFFFFF"));
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {

@@ -65,7 +65,7 @@ TEST(ArticleLayoutTest, BlocksBelowTheAbstractWithAndWithoutTheSourceRow) {
         EXPECT_FLOAT_EQ(b.banner.origin.y, c.bannerY);
         EXPECT_FLOAT_EQ(b.contentSize.height, c.contentHeight);
         EXPECT_EQ(b.sourceLabel, c.source ? (Rect{15, 340, 90, 20}) : Rect{});
-        EXPECT_EQ(b.sourceText, c.source ? (Rect{110, 342, 220, c.from}) : Rect{});
+        EXPECT_EQ(b.sourceText, c.source ? (Rect{110, 342, 195, c.from}) : Rect{});  // ends 15 inside the screen
     }
 }
 
@@ -90,6 +90,22 @@ TEST(AbstractCleanerTest, TagsEntitiesAndLineBreaks) {
         {"the <i>word</i> stays", "the word stays"},
         {"x<strong class='p' src='a.png'>y", "xy"},
         {"", ""},
+        // Only real markup goes: the text's own signs stay, whatever letters follow them.
+        {"x<y and y>z", "x<y and y>z"},
+        {"P<0.05, P>0.05", "P<0.05, P>0.05"},
+        {"1<2>0", "1<2>0"},
+        {"<SPAN style=\"color:red\" class=a>red</SPAN>", "red"},
+        {"a<!-- note <b> -->b", "ab"},
+        {"H<sub>2</sub>O", "H2O"},
+        // Line-break tags in every spelling and the ends of paragraphs become line feeds.
+        {"一<br/>二<BR />三<br>四", "一\n二\n三\n四"},
+        {"<p>目的</p><p>方法</p>", "目的\n方法"},
+        // Character entities become their characters, after the markup went.
+        {"P&lt;0.05", "P<0.05"},
+        {"A&amp;B", "A&B"},
+        {"&lt;b&gt;bold&lt;/b&gt;", "<b>bold</b>"},
+        {"&quot;q&quot; &#8804; &#x2265; 5&times;2 &plusmn;1 &mu;g", "\"q\" \u2264 \u2265 5\u00d72 \u00b11 \u03bcg"},
+        {"R&D &unknown; &#0; & ;", "R&D &unknown; &#0; & ;"},
     };
     for (const auto& c : cases) EXPECT_EQ(getStrFrom(c.in), c.out) << c.in;
     EXPECT_EQ(getStrFrom("ab<i>cd", 3), "i>cd");

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "article/ArticleAddresses.h"
+#include "article/UserContentViewController.h"
+#include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/testing/FakeDesktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -90,16 +93,34 @@ TEST_F(ArticlePage, AMegabyteJournalNameIsMeasuredAndDrawnOnlyAsFarAsItsLinesSho
     EXPECT_LT(TextMetrics::longestLaidOut(), std::size_t(16) << 10);
 }
 
-TEST_F(ArticlePage, TheAbstractKeepsItsOwnLessAndGreaterSigns) {
+TEST_F(ArticlePage, TheAbstractLosesOnlyItsMarkup) {
+    struct Case {
+        std::string abstract;
+        std::vector<std::string> lines;  // as the abstract's text view holds them
+    };
+    const Case cases[] = {
+        {"<p>结果：<b>有效率</b>更高（P<0.05）。<!-- x -->两组比较（P>0.05）</p>",
+         {"结果：有效率更高（P<0.05）。两组比较（P>0.05）"}},
+        {"若x<y and y>z，则x<z", {"若x<y and y>z，则x<z"}},
+        {"P&lt;0.05，A&amp;B组", {"P<0.05，A&B组"}},
+        {"目的<br/>方法<br />结果</p><p>结论", {"目的", "方法", "结果", "结论"}},
+    };
     Json item = typed(1);
-    item["descriptionchn"] =
-        "<p>结果：<b>有效率</b>更高（P<0.05）。<!-- x -->两组不良反应发生率比较，差异无统计学意义（P>0.05）</p>";
-    writeItemFile(item);
-    open(item["itemID"]);
-    const std::string drawn = dumpScreen();
-    EXPECT_NE(drawn.find("结果：有效率更高（P<0.05）。两组不良反应发生率比较，差异无统计学意义（P>0.05）"),
-              std::string::npos)
-        << drawn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abstract);
+        item["descriptionchn"] = c.abstract;
+        writeItemFile(item);
+        open(item["itemID"]);
+        auto abstract = findLabelIn<platform::TextView>(page, "摘要");
+        ASSERT_NE(abstract, nullptr);
+        std::string joined;
+        for (const auto& line : c.lines) joined += (joined.empty() ? "" : "\n") + line;
+        EXPECT_EQ(abstract->text(), joined);
+        const std::string drawn = dumpScreen();
+        for (const auto& line : c.lines) EXPECT_NE(drawn.find(line), std::string::npos) << drawn;
+        nav->popViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(ArticlePage, TheTitleFitsAndTheStatusBarTextTurnsDarkUntilBack) {
@@ -337,6 +358,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     writeItemFile(item);
     open(item["itemID"]);
     share->loggedIn = true;
+    // A social service cannot be reached from here: the reader hears so and nothing is claimed.
     tap(findLabelIn<platform::Button>(articleBar(), "更多"));
     ASSERT_TRUE(tapText("分享"));
     const auto shown = ShareMenu::shared().shown();
@@ -346,32 +368,61 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
               jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
     EXPECT_EQ(shown[0].url.find("user-key"), std::string::npos);
     EXPECT_EQ(ShareMenu::shared().weChatAppId(), ArticleAddresses::weChatAppId());
-    EXPECT_TRUE(ShareMenu::shared().answer(ShareMenu::Outcome::Failure, 3, "网络"));
+    ASSERT_TRUE(tapText("新浪微博"));
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->title(), "无法分享");
+    ASSERT_TRUE(tapAlertButton("好"));
     settle();
-    EXPECT_EQ(page->waitingView()->label()->text(), "分享失败网络");
+    EXPECT_FALSE(isShowing("分享成功"));
+
+    // Mail goes to the desktop's mail program: a new message with the share's title and address.
+    platform::FakeDesktop desktop;
+    tap(findLabelIn<platform::Button>(articleBar(), "更多"));
+    ASSERT_TRUE(tapText("分享"));
+    ASSERT_TRUE(tapText("邮件"));
+    ASSERT_TRUE(runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "分享成功"; }));
+    const auto opened = desktop.calls("xdg-open");
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string mail = opened[0].at(0);
+    EXPECT_EQ(mail.rfind("mailto:?subject=MorvenleafPaperlark-", 0), 0u) << mail;
+    EXPECT_NE(mail.find("&body="), std::string::npos) << mail;
+    EXPECT_NE(mail.find("id%3D" + jsonText(item, "itemID").value()), std::string::npos) << mail;
 }
 
 TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
+    registerWebScreens();  // the translation page
     Json item = typed(1);
-    item["descriptionchn"] = "A&B=C 治疗";
+    item["descriptionchn"] = "A&B=C<br>治疗";
     writeItemFile(item);
     open(item["itemID"]);
     auto text = findLabelIn<platform::TextView>(page, "摘要");
-    text->becomeFirstResponder();
-    EditMenu::sharedMenu().setTargetRect({}, text);
-    EXPECT_TRUE(EditMenu::sharedMenu().visibleItems().empty());
-    text->setSelectedRange({0, 5});
-    std::vector<std::string> titles;
-    for (const auto& i : EditMenu::sharedMenu().visibleItems()) titles.push_back(i.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"拷贝", "翻译"}));
-    EXPECT_TRUE(EditMenu::sharedMenu().performItem("copy:"));
-    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "A&B=C");
-    EXPECT_EQ(ArticleAddresses::translationURL(page->selectedText()).find("key=A%26B%3DC&vPage="),
-              ArticleAddresses::translationURL("").find("key="));
-    text->setSelectedRange({0, 5});
-    EXPECT_TRUE(EditMenu::sharedMenu().performItem("translation:"));
+    const Rect area = text->convertRectToView(text->bounds(), nullptr);
+    // Nothing selected: no menu.
+    EXPECT_FALSE(isShowing("翻译"));
+    EXPECT_FALSE(isShowing("拷贝"));
+    // A long press on the first line's first word, moved on to the line's end, selects "A&B=C".
+    const auto selectFirstLine = [&] {
+        pointerDown({area.minX() + 3, area.minY() + 16});
+        advance(0.7);
+        pointerMove({area.maxX() - 4, area.minY() + 16});
+        pointerUp({area.maxX() - 4, area.minY() + 16});
+        advance(0.3);
+    };
+    selectFirstLine();
+    ASSERT_EQ(page->selectedText().substr(0, 5), "A&B=C");
+    ASSERT_TRUE(isShowing("拷贝"));
+    ASSERT_TRUE(isShowing("翻译"));
+    ASSERT_TRUE(tapText("拷贝"));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string().substr(0, 5), "A&B=C");
+
+    selectFirstLine();
+    ASSERT_TRUE(tapText("翻译"));
     advance(1);
-    EXPECT_NE(nav->topViewController(), page);
+    auto translation = std::dynamic_pointer_cast<UserContentViewController>(nav->topViewController());
+    ASSERT_NE(translation, nullptr) << nav->topViewController()->className();
+    // The ampersand and the equals sign stay inside the one value.
+    EXPECT_NE(translation->url().find("key=A%26B%3DC"), std::string::npos) << translation->url();
+    EXPECT_EQ(translation->url().substr(translation->url().size() - 7), "&vPage=");
     EXPECT_TRUE(recorded("CycleContent 翻译"));
 }
 

@@ -66,9 +66,20 @@ protected:
     }
     void writeComment(const std::string& text) {
         ASSERT_TRUE(tapText("写评论..."));
-        comments->comTextView()->setText(text);
+        if (!text.empty()) {
+            ASSERT_TRUE(typeText(comments->comTextView(), text));
+        }
         ASSERT_TRUE(tapText("发表"));
         ASSERT_TRUE(waitIdle());
+    }
+    // The list scrolled down to its load-more row and the row tapped.
+    void tapLoadMore() {
+        auto table = comments->commentTableView();
+        drag(table, table->contentSize().height);
+        advance(2);
+        ASSERT_TRUE(tapText("查看更多评论"));
+        ASSERT_TRUE(waitIdle());
+        advance(1);
     }
 
     std::shared_ptr<CommentViewController> comments;
@@ -88,10 +99,8 @@ TEST_F(CommentPageTest, ThreePagesOfCommentsWithTheLoadMoreRowUntilTheLast) {
     EXPECT_EQ(rowText(3, 1026), "-2");  // support 3 as a number, oppose "5" as text
     EXPECT_SCREEN_GOLDEN("comments-first-page");
 
-    comments->nextPage();
-    ASSERT_TRUE(waitIdle());
-    comments->nextPage();
-    ASSERT_TRUE(waitIdle());
+    tapLoadMore();
+    tapLoadMore();
     EXPECT_EQ(comments->resultData().size(), 45u);
     EXPECT_TRUE(comments->noNext());
     EXPECT_EQ(comments->commentTableView()->numberOfRowsInSection(0), 45);
@@ -247,6 +256,42 @@ TEST_F(CommentPageTest, ACommentPastedWithTheKeyboardIsSent) {
     const auto created = requests("CreateReview");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].param("content"), "心衰指南很有用\n第二行");
+}
+
+// Typing grows the input bar with the text, up to its tallest; after "评论成功" and 确定 the list shows
+// its new first page from the top, wherever the reader had scrolled to.
+TEST_F(CommentPageTest, TheInputBarGrowsWithTheTextAndTheNewListShowsFromTheTop) {
+    openComments(busiest());
+    tapLoadMore();
+    auto table = comments->commentTableView();
+    ASSERT_EQ(comments->resultData().size(), 40u);
+    drag(table, table->contentSize().height);
+    advance(2);
+    ASSERT_GT(table->contentOffset().y, 1000);
+
+    ASSERT_TRUE(tapText("写评论..."));
+    auto bar = comments->textBgView();
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_FLOAT_EQ(bar->frame().height(), 49);
+    ASSERT_TRUE(typeText(comments->comTextView(), "早期康复训练"));
+    EXPECT_NEAR(bar->frame().height(), 49, 1);  // one line
+    ASSERT_TRUE(typeText(comments->comTextView(), "对慢性心力衰竭患者的影响"));
+    const float twoLines = bar->frame().height();
+    EXPECT_GT(twoLines, 55);
+    EXPECT_LT(twoLines, 110) << comments->comTextView()->text();
+    std::string longer;
+    for (int i = 0; i < 8; ++i) longer += "对慢性心力衰竭患者运动耐量的影响值得进一步研究。";
+    ASSERT_TRUE(typeText(comments->comTextView(), longer));
+    EXPECT_FLOAT_EQ(bar->frame().height(), 110);  // the tallest: the text scrolls inside
+    ASSERT_TRUE(tapText("发表"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(alertTitle(), "评论成功");
+    dismissAlert();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_LE(table->contentOffset().y, 0);
+    EXPECT_TRUE(isShowing("46楼")) << dumpScreen();
+    EXPECT_TRUE(findTextContaining("早期康复训练"));
 }
 
 TEST_F(CommentPageTest, ARefusedCommentShowsTheReasonAndKeepsTheText) {
@@ -422,7 +467,9 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoad) {
     releaseReplies();
     Navigator::shared()->pop(nav->topViewController(), false);
     advance(1);
-    comments->nextPage();
+    // The list left unloaded: the reader pulls it down to load it.
+    drag(comments->commentTableView(), -120);
+    advance(2);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(comments->resultData().size(), 20u);
 }

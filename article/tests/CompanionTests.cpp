@@ -190,8 +190,9 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     open(item["itemID"]);
     auto player = page->soundViews().front();
     EXPECT_EQ(player->playPicture(), "player_play.png");
-    player->updateProgressTick();
+    advance(0.5);
     EXPECT_EQ(player->beginTime()->text(), "");
+    EXPECT_EQ(player->durationTime()->text(), "");
 
     tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
@@ -210,8 +211,16 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     tap(findLabelIn<platform::Button>(player, "播放"));  // resume
     EXPECT_TRUE(player->streamer()->isPlaying());
 
-    player->progress()->setValue(4.0f);
-    player->updateProgress();
+    // The position bar dragged from its knob to four seconds of six.
+    auto bar = player->progress();
+    ASSERT_TRUE(bar->isEnabled());
+    const float duration = bar->maximumValue();
+    ASSERT_NEAR(duration, 6, 0.1);
+    const Rect track = bar->convertRectToView(bar->bounds(), nullptr);
+    const auto at = [&](float value) { return track.minX() + 15 + (track.width() - 30) * value / duration; };
+    // (A drag's dx counts as content moves: positive when the finger goes left.)
+    dragAt({at(bar->value()), track.midY()}, 0, at(bar->value()) - at(4.0f));
+    EXPECT_NEAR(bar->value(), 4.0f, 0.1f);
     advance(0.5);
     EXPECT_EQ(player->beginTime()->text(), "00:04");
 

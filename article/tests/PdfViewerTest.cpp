@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/FakeDesktop.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/ui/Application.h"
@@ -39,11 +41,15 @@ public:
     std::vector<int> pages;
 };
 
-// Page `page` of the file as poppler's own tool draws it at width x height pixels; null when the tool
-// is not installed.
+// Page `page` of the file as poppler's own tool draws it at width x height pixels; null (and a
+// failure) when the tool cannot draw it. scripts/setup installs the tool: a machine without it cannot
+// check these pictures, and says so.
 std::shared_ptr<platform::Image> referencePage(const std::string& pdf, int page, int width, int height) {
     const char* tool = "/usr/bin/pdftoppm";
-    if (access(tool, X_OK) != 0) return nullptr;
+    if (access(tool, X_OK) != 0) {
+        ADD_FAILURE() << "poppler's pdftoppm is not installed (scripts/setup installs it)";
+        return nullptr;
+    }
     const std::string prefix = Sandbox::tmp() + "/reference-page";
     const std::vector<std::string> args = {
         "pdftoppm",    "-f",          std::to_string(page),  "-l",          std::to_string(page),   "-png",
@@ -192,9 +198,14 @@ protected:
         for (const auto& [page, image] : shown) {
             ASSERT_NE(image, nullptr) << "page " << page;
             const auto reference = referencePage(path, page, image->pixelWidth(), image->pixelHeight());
-            if (!reference) GTEST_SKIP() << "poppler's pdftoppm is not installed";
+            ASSERT_NE(reference, nullptr);
             const auto thumbnail = [&](int x, int y) { return pixelOf(*image, x, y); };
             EXPECT_LT(distanceFromReference(*reference, thumbnail), kSamePage) << "page " << page;
+            // And not near its neighbour's drawing: the measure tells the pages apart.
+            const int other = page == 1 ? 2 : page - 1;
+            const auto neighbour = referencePage(path, other, image->pixelWidth(), image->pixelHeight());
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_GE(distanceFromReference(*neighbour, thumbnail), kSamePage) << "page " << page << " like " << other;
         }
     }
     std::shared_ptr<Closer> closer = std::make_shared<Closer>();
@@ -457,11 +468,36 @@ TEST_F(PdfViewerTest, MailsTheFileAsAnAttachment) {
     const std::string body = mail->messageBody();
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 8);
     EXPECT_EQ(body.rfind("您好，\nPDF 全文已经添加至邮件附件中，发送该邮件至您的邮箱即可查阅。\n\n", 0), 0u);
-    mail->setToRecipients({"doctor@example.com"});
-    ASSERT_TRUE(mail->send());
+    ASSERT_TRUE(typeText(mail->toField(), "doctor@example.com"));
+    tap(mail->sendButton());
     advance(1);
     EXPECT_FALSE(viewer->presentedViewController());
     EXPECT_TRUE(Sandbox::fileExists(mail->sentPath()));
+    // Headless, the message waits in the outbox, and the reader is told where.
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->title(), "邮件已保存");
+    EXPECT_NE(topAlert()->message().find(mail->sentPath()), std::string::npos);
+    ASSERT_TRUE(tapAlertButton("好"));
+
+    // With a desktop, the same tap hands it to the mail program with the PDF attached.
+    platform::FakeDesktop desktop;
+    ASSERT_TRUE(tapLabel("发送邮件"));
+    mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController());
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(typeText(mail->toField(), "doctor@example.com"));
+    tap(mail->sendButton());
+    advance(1);
+    EXPECT_EQ(mail->delivery(), platform::MailDelivery::MailProgram);
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->title(), "邮件已交给邮件程序");
+    const auto handed = desktop.calls("xdg-email");
+    ASSERT_EQ(handed.size(), 1u);
+    const auto attach = std::find(handed[0].begin(), handed[0].end(), "--attach");
+    ASSERT_NE(attach, handed[0].end());
+    ASSERT_NE(attach + 1, handed[0].end());
+    EXPECT_EQ(Sandbox::readFile(*(attach + 1)), Sandbox::readFile(path));
+    EXPECT_EQ(handed[0].back(), "mailto:doctor@example.com");
+    ASSERT_TRUE(tapAlertButton("好"));
 }
 
 TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
@@ -491,7 +527,7 @@ TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
         ASSERT_TRUE(track);
         EXPECT_EQ(track->frame().width(), c.controlWidth);
         EXPECT_EQ(track->frame().x(), std::floor((c.barWidth - c.controlWidth) / 2));
-        EXPECT_EQ(pageNumberText(bar), "1 of " + std::to_string(c.pages));
+        EXPECT_EQ(pageNumberText(bar), "1 / " + std::to_string(c.pages) + " 页");
     }
 }
 
@@ -546,11 +582,15 @@ TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
     const auto surface = platform::Renderer::renderView(*window(), window()->bounds().size, kScale);
     const int width = int(std::lround(area.width() * kScale)), height = int(std::lround(area.height() * kScale));
     const auto reference = referencePage(path, 1, width, height);
-    if (!reference) GTEST_SKIP() << "poppler's pdftoppm is not installed";
+    ASSERT_NE(reference, nullptr);
     ASSERT_EQ(reference->pixelWidth(), width);
     const int left = int(std::lround(origin.x * kScale)), top = int(std::lround(origin.y * kScale));
     const auto onScreen = [&](int x, int y) { return surface.pixelAt(left + x, top + y); };
     EXPECT_LT(distanceFromReference(*reference, onScreen), kSamePage);
+    // Page 2 of the same file is not taken for page 1.
+    const auto second = referencePage(path, 2, width, height);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GE(distanceFromReference(*second, onScreen), kSamePage);
     // The measure tells a blank or a grey page from this one.
     EXPECT_GE(distanceFromReference(*reference, [](int, int) { return platform::Color::white(); }), kSamePage);
     EXPECT_GE(distanceFromReference(*reference, [](int, int) { return platform::Color::white(0.6f, 1); }), kSamePage);
@@ -590,7 +630,7 @@ TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     // Down on page 4, held still: after 0.25 s the viewer shows it; lifting there sends nothing more.
     auto touch = platform::TouchDispatcher::makeTouch(at(perPage * 3.5f));
     w->sendTouches({touch}, platform::TouchPhase::Began);
-    EXPECT_EQ(pageNumberText(bar), "4 of 10");
+    EXPECT_EQ(pageNumberText(bar), "4 / 10 页");  // the localised text of "%i of %i"
     EXPECT_EQ(viewer->currentPage(), 1);
     advance(0.3);
     EXPECT_EQ(viewer->currentPage(), 4);
@@ -603,7 +643,7 @@ TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
     w->sendTouches({touch}, platform::TouchPhase::Began);
     platform::TouchDispatcher::moveTouch(touch, at(perPage * 7.5f));
     w->sendTouches({touch}, platform::TouchPhase::Moved);
-    EXPECT_EQ(pageNumberText(bar), "8 of 10");
+    EXPECT_EQ(pageNumberText(bar), "8 / 10 页");
     w->sendTouches({touch}, platform::TouchPhase::Ended);
     EXPECT_EQ(viewer->currentPage(), 8);
     EXPECT_FALSE(track->isUserInteractionEnabled());

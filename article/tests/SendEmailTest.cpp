@@ -69,7 +69,7 @@ TEST_F(SendEmailTest, CompletesTheTypedNameWithMatchingDomains) {
     input->setText("");
     ASSERT_TRUE(typeText(input, "wang"));
     picker()->tableView()->layoutIfNeeded();
-    picker()->tableViewDidSelectRowAtIndexPath(*picker()->tableView(), {0, 2});
+    ASSERT_TRUE(tapText("wang@126.com"));  // the third row, tapped
     EXPECT_EQ(input->text(), "wang@126.com");
     EXPECT_TRUE(picker()->isHidden());
 }
@@ -85,10 +85,14 @@ TEST_F(SendEmailTest, TheFieldHasItsMarginAndAKeyboardBarThatPutsTheKeyboardAway
     auto button = std::dynamic_pointer_cast<platform::Button>(bar->subviews().front());
     ASSERT_TRUE(button);
     EXPECT_FLOAT_EQ(button->frame().origin.x, bar->frame().size.width - 55);
-    ASSERT_TRUE(input->becomeFirstResponder());
+    // Tapped, the field edits and the bar shows at the window's foot; its button puts the keyboard away.
+    tap(input);
     EXPECT_TRUE(input->isFirstResponder());
-    button->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_EQ(bar->superview(), window());
+    EXPECT_FLOAT_EQ(bar->frame().maxY(), window()->bounds().height());
+    tap(button);
     EXPECT_FALSE(input->isFirstResponder());
+    EXPECT_EQ(bar->superview(), nullptr);
 }
 
 TEST_F(SendEmailTest, AnAddressTooShortIsNotSent) {

@@ -1,6 +1,7 @@
 #include "core/views/ViewEnvironment.h"
 
 #include <mutex>
+#include <utility>
 
 #include "core/data/Services.h"
 #include "platform/foundation/Bundle.h"
@@ -96,6 +97,12 @@ std::shared_ptr<const platform::Image> ViewEnvironment::imageAtResourcePath(cons
 }
 
 std::string ViewEnvironment::localizedString(const std::string& key) {
+    // The application's Chinese texts for keys written in English; every other key is its own text.
+    static const std::pair<const char*, const char*> kTable[] = {
+        {"%i of %i", "%i / %i 页"},  // the PDF viewer's page number: page, then the page count
+    };
+    for (const auto& [english, chinese] : kTable)
+        if (key == english) return chinese;
     return key;
 }
 

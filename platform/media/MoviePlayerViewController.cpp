@@ -243,6 +243,15 @@ void MoviePlayerViewController::viewDidLoad() {
     soundNotice_->setHidden(true);
     root->addSubview(soundNotice_);
 
+    failureNotice_ = Label::create({10, H / 2 - 20, W - 20, 40});
+    failureNotice_->setText(kCannotPlay);
+    failureNotice_->setTextAlignment(TextAlignment::Center);
+    failureNotice_->setTextColor(Color::white());
+    failureNotice_->setFont(Font::systemFontOfSize(16));
+    failureNotice_->setBackgroundColor(Color::white(0.2f, 0.6f));
+    failureNotice_->setHidden(true);
+    root->addSubview(failureNotice_);
+
     // The control bar: play/pause, the position bar and the time.
     auto bar = View::create({0, H - 50, W, 50});
     bar->setBackgroundColor(Color::white(0.2f, 0.6f));
@@ -351,6 +360,13 @@ void MoviePlayerViewController::startSoundtrack() {
 }
 
 void MoviePlayerViewController::updateControls() {
+    // A video that cannot be opened or read says so, instead of a black picture waiting for ever.
+    if (failureNotice_ && failureNotice_->isHidden() && !haveFrames_ && failed()) {
+        failureNotice_->setHidden(false);
+        playing_ = false;
+        if (playButton_) playButton_->setEnabled(false);
+        if (positionBar_) positionBar_->setEnabled(false);
+    }
     const double total = duration();
     if (playButton_) playButton_->setTitle(playing_ ? kPauseTitle : kPlayTitle, StateNormal);
     if (positionBar_ && !positionBar_->isTracking())

@@ -44,6 +44,9 @@ public:
     static constexpr const char* kPlayTitle = "播放";
     static constexpr const char* kPauseTitle = "暂停";
     static constexpr const char* kNoSoundDevice = "没有可用的声音设备，视频无声播放";
+    // Shown over the black picture when the address gives no video (unreachable, not a movie).
+    static constexpr const char* kCannotPlay = "无法播放该视频";
+    const std::shared_ptr<Label>& failureNotice() const { return failureNotice_; }
     // The address could not be opened or decoded.
     bool failed() const;
     // The done button: stops decoding and dismisses the player.
@@ -77,6 +80,7 @@ private:
     std::shared_ptr<Slider> positionBar_;
     std::shared_ptr<Label> timeLabel_;
     std::shared_ptr<Label> soundNotice_;
+    std::shared_ptr<Label> failureNotice_;
     std::shared_ptr<AudioStreamer> audio_;
     bool soundChecked_ = false;
     std::shared_ptr<Timer> timer_;

@@ -12,7 +12,7 @@ namespace platform {
 
 void dimToBrightness(Surface& surface, float brightness) {
     if (!surface || std::isnan(brightness)) return;
-    const double dark = 1.0 - std::clamp(double(brightness), 0.0, 1.0);
+    const double dark = 1.0 - std::clamp(double(brightness), double(kLowestBacklight), 1.0);
     if (dark <= 0) return;
     cairo_t* cr = cairo_create(surface.get());
     // Only where something was drawn: a transparent part stays transparent.

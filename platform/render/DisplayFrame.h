@@ -7,10 +7,15 @@ namespace platform {
 
 class View;
 
+// A phone's backlight at its lowest still lights the screen: the picture is never darker than this
+// share of its drawn light, at which text still reads.
+constexpr float kLowestBacklight = 0.2f;
+
 // What a display shows of a window: the window drawn at the display's pixel scale, darkened to the
-// screen's brightness (1 shows it as drawn, 0 black).
+// screen's brightness (1 shows it as drawn; 0 and anything below kLowestBacklight shows it at
+// kLowestBacklight).
 Surface renderDisplayFrame(const View& window, Size pointSize, float scale);
-// Darkens a drawn picture to brightness (0..1).
+// Darkens a drawn picture to brightness (0..1), not below kLowestBacklight.
 void dimToBrightness(Surface& surface, float brightness);
 
 }  // namespace platform

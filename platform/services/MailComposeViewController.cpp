@@ -15,6 +15,9 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/ComposeSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace platform {
@@ -299,8 +302,60 @@ bool MailComposeViewController::send() {
         return false;
     }
     sentPath_ = path;
+    const std::string attachmentFolder = outboxPath() + "/" + id;
+    delivery_ = handToDesktop(to, body, attachmentFolder);
     finish(MailComposeResult::Sent);
+    // Nothing else shows where the message went: the user is told.
+    if (auto alert =
+            AlertView::create(deliveryTitle(delivery_), deliveryMessage(delivery_, path, attachmentFolder), {}, "好"))
+        alert->show();
     return true;
+}
+
+MailDelivery MailComposeViewController::handToDesktop(const std::vector<std::string>& to, const std::string& body,
+                                                      const std::string& attachmentFolder) {
+    if (!Application::shared().usesDesktopOpener()) return MailDelivery::Outbox;
+    const bool program = DesktopOpener::emailAvailable();
+    if (!program && !DesktopOpener::available()) return MailDelivery::Outbox;
+    // The attachments as files the mail program (or the user) can take.
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < attachments_.size(); ++i) {
+        const auto& a = attachments_[i];
+        std::string name = a.fileName.empty() ? "attachment-" + std::to_string(i + 1) : a.fileName;
+        Sandbox::ensureDirectory(attachmentFolder);
+        const std::string file = attachmentFolder + "/" + Sandbox::safeFileName(name);
+        if (Sandbox::writeFileAtomic(file, a.data)) files.push_back(file);
+    }
+    if (program) {
+        std::vector<std::string> arguments{"--utf8", "--subject", subject(), "--body", body};
+        for (const auto& file : files) {
+            arguments.push_back("--attach");
+            arguments.push_back(file);
+        }
+        // The recipients as one mailto: address: nothing they hold is taken for an option.
+        arguments.push_back(DesktopOpener::mailtoAddress(to, "", ""));
+        if (DesktopOpener::email(arguments)) return MailDelivery::MailProgram;
+    }
+    if (Application::shared().openURL(DesktopOpener::mailtoAddress(to, subject(), body)))
+        return attachments_.empty() ? MailDelivery::MailProgram : MailDelivery::MailtoOpener;
+    return MailDelivery::Outbox;
+}
+
+std::string MailComposeViewController::deliveryTitle(MailDelivery delivery) {
+    return delivery == MailDelivery::MailProgram || delivery == MailDelivery::MailtoOpener ? "邮件已交给邮件程序"
+                                                                                           : "邮件已保存";
+}
+
+std::string MailComposeViewController::deliveryMessage(MailDelivery delivery, const std::string& sentPath,
+                                                       const std::string& attachmentFolder) {
+    switch (delivery) {
+        case MailDelivery::MailProgram:
+            return "请在邮件程序中确认后发送。";
+        case MailDelivery::MailtoOpener:
+            return "邮件程序无法自动添加附件，请从 " + attachmentFolder + " 添加附件后发送。";
+        default:
+            return "这台电脑没有可用的邮件程序，邮件已保存为 " + sentPath + "，可用邮件程序打开后发送。";
+    }
 }
 
 void MailComposeViewController::cancel() {

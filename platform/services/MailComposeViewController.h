@@ -16,6 +16,11 @@ namespace platform {
 
 enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 
+// Where a sent message went: only into the outbox record (no desktop mail program here), to the
+// desktop's mail program through xdg-email with its attachments, or to the desktop's mailto: opener
+// (which takes no attachments: they wait beside the record for the user to add).
+enum class MailDelivery { None, Outbox, MailProgram, MailtoOpener };
+
 struct MailAttachment {
     std::string data;
     std::string mimeType;
@@ -32,8 +37,12 @@ public:
 
 // The platform's mail composer: recipients, subject, a plain-text body and attachments, with Send
 // and Cancel. Sending writes a standard MIME message (.eml) into the sandbox's outbox folder, where
-// any mail program opens it, and finishes with Sent; Cancel finishes with Cancelled. Whether this
-// device can send mail is a setting tests change.
+// any mail program opens it (the record every run keeps), and, when the application hands addresses
+// to the desktop (Application::usesDesktopOpener) and a desktop session runs, gives the message to the
+// user's mail program: through xdg-email with the attachments (written beside the record), or as a
+// mailto: address where xdg-email is missing. A dialog then tells the user where the message went,
+// and the composer finishes with Sent; Cancel finishes with Cancelled. Whether this device can send
+// mail is a setting tests change.
 class MailComposeViewController : public ViewController {
 public:
     static std::shared_ptr<MailComposeViewController> create();
@@ -65,6 +74,12 @@ public:
     const std::vector<MailAttachment>& attachments() const { return attachments_; }
     // The file the last send wrote.
     const std::string& sentPath() const { return sentPath_; }
+    // Where the last send handed the message.
+    MailDelivery delivery() const { return delivery_; }
+    // The dialog's texts for a delivery (the record at sentPath, the attachments' folder).
+    static std::string deliveryTitle(MailDelivery delivery);
+    static std::string deliveryMessage(MailDelivery delivery, const std::string& sentPath,
+                                       const std::string& attachmentFolder);
 
     // The bar buttons' actions. send() does nothing without a recipient.
     bool send();
@@ -85,6 +100,10 @@ protected:
 private:
     MailComposeViewController() = default;
     void finish(MailComposeResult result);
+    // Hands the message to the desktop's mail program when there is one; the attachments go into
+    // attachmentFolder first.
+    MailDelivery handToDesktop(const std::vector<std::string>& to, const std::string& body,
+                               const std::string& attachmentFolder);
     void updateSendButton();
 
     std::weak_ptr<MailComposeDelegate> delegate_;
@@ -94,6 +113,7 @@ private:
     bool isHTML_ = false;
     std::vector<MailAttachment> attachments_;
     std::string sentPath_;
+    MailDelivery delivery_ = MailDelivery::None;
     bool finished_ = false;
 
     std::shared_ptr<TextField> toField_;

@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DesktopOpener.h"
 
 namespace platform {
 
@@ -75,6 +77,25 @@ void ShareMenu::chosen(int index) {
     auto sheet = std::dynamic_pointer_cast<ActionSheet>(sheet_);
     sheet_.reset();
     const auto& titles = targetTitles();
+    if (sheet && index != sheet->cancelButtonIndex() && index >= 0 && index < int(titles.size()) &&
+        targets()[std::size_t(index)] == "email" && Application::shared().usesDesktopOpener() &&
+        DesktopOpener::available()) {
+        // Mail goes through the desktop's mail program: the content as a new message's subject and
+        // text, and the screen hears the result.
+        ShareContent content;
+        {
+            std::lock_guard guard(mutex_);
+            if (!shown_.empty()) content = shown_.back();
+        }
+        std::string text = content.description;
+        if (!content.url.empty()) text += (text.empty() ? "" : "\n") + content.url;
+        if (Application::shared().openURL(DesktopOpener::mailtoAddress({}, content.title, text))) {
+            answer(Outcome::Result, 0, "email");
+            return;
+        }
+        answer(Outcome::Failure, -1, "邮件程序无法打开");
+        return;
+    }
     if (sheet && index != sheet->cancelButtonIndex() && index >= 0 && index < int(titles.size())) {
         // No social service is reachable from here: the user hears so, the screen hears a cancel.
         auto alert = AlertView::create(

@@ -32,9 +32,13 @@ struct ShareListeners {
 // The social-share menu. Shown, it draws a sheet over the key window with its targets in a fixed
 // order and 取消. None of the social services can be reached from this machine: a tap on a target
 // tells the user so and reports a cancelled share, never a success; 取消 (or Escape) reports a
-// cancel too. Every menu shown is recorded for tests, which can also answer it themselves. The WeChat
-// application id is registered before the menu is shown; URLs coming back from the social
-// applications are handed to it, and it claims those whose scheme belongs to one of its targets.
+// cancel too. Mail is the exception where the application hands addresses to the desktop
+// (Application::usesDesktopOpener) and a desktop session runs: "邮件" opens a new message in the
+// user's mail program (a mailto: address with the title as subject, the description and address as
+// text) and reports a result ("email"), or a failure when the opener could not start. Every menu shown is recorded for
+// tests, which can also answer it themselves. The WeChat application id is registered before the menu is shown; URLs
+// coming back from the social applications are handed to it, and it claims those whose scheme belongs to one of its
+// targets.
 class ShareMenu {
 public:
     static const std::vector<std::string>& targets();  // "sinaweibo", "qqweibo", "email", "sms", ...

@@ -235,6 +235,22 @@ bool DriverTest::typeText(const std::shared_ptr<TextField>& field, const std::st
     return all;
 }
 
+bool DriverTest::typeText(const std::shared_ptr<TextView>& view, const std::string& text) {
+    if (!view) {
+        ADD_FAILURE() << "typeText: no text view";
+        return false;
+    }
+    if (!view->isFirstResponder() && !view->becomeFirstResponder()) {
+        ADD_FAILURE() << "typeText: the text view does not start editing";
+        return false;
+    }
+    HostKeyboard keyboard(view->window());
+    bool all = true;
+    for (auto& c : characters(text)) all = keyboard.typeText(c) && all;
+    settle();
+    return all;
+}
+
 bool DriverTest::pressKey(HostKey key, unsigned modifiers) {
     bool taken = HostKeyboard(keyWindow()).key(key, modifiers);
     settle();

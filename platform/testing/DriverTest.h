@@ -16,6 +16,7 @@
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -63,6 +64,8 @@ protected:
     // Starts editing field, then types text one character at a time. Returns false if the delegate
     // refused any of it.
     bool typeText(const std::shared_ptr<TextField>& field, const std::string& text);
+    // The same into an editable text view.
+    bool typeText(const std::shared_ptr<TextView>& view, const std::string& text);
     // Keys to the key window (see HostKeyboard); returns whether anything took them.
     bool pressKey(HostKey key, unsigned modifiers = 0);
     bool pressShortcut(char letter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,16 @@ public:
     // Starts xdg-open with url as its one argument (no shell between); false when not available, not
     // accepted or the program could not be started. Does not wait for it.
     static bool open(const std::string& url);
+    // Whether a desktop session runs and xdg-email (the desktop's hand-over to the user's mail
+    // program, which can attach files) is on the PATH.
+    static bool emailAvailable();
+    // Starts xdg-email with these arguments (options, then the recipients; no shell between); false
+    // when not available or the program could not be started. Does not wait for it.
+    static bool email(const std::vector<std::string>& arguments);
+    // A mailto: address (RFC 6068) for the recipients, subject and body, every byte other than the
+    // unreserved ones percent-escaped in the subject and body.
+    static std::string mailtoAddress(const std::vector<std::string>& to, const std::string& subject,
+                                     const std::string& body);
     // Until every opener started so far has ended.
     static void waitForOpeners();
 };

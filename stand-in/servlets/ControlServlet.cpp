@@ -15,7 +15,7 @@ std::optional<Failure> failureFrom(const std::string& mode, const std::string& a
     const auto kind = Failure::kindNamed(mode);
     if (!kind) return std::nullopt;
     Failure failure{*kind, 0, {}};
-    if (*kind == Failure::Kind::Delay) {
+    if (*kind == Failure::Kind::Delay || *kind == Failure::Kind::Trickle) {
         char* end = nullptr;
         failure.seconds = std::strtod(argument.c_str(), &end);
         // Bounded, so that no wait outlives a test run or overflows the clock.
@@ -39,9 +39,9 @@ void ControlServlet::install(Server& server) {
     Server* self = &server;
     server.handle(path, "setFailure", [self](const Request& request) {
         const std::string mode = request.param("mode");
-        const auto failure = failureFrom(mode, request.param(mode == "delay"  ? "seconds"
-                                                             : mode == "body" ? "body"
-                                                                              : "reason"));
+        const auto failure = failureFrom(mode, request.param(mode == "delay" || mode == "trickle" ? "seconds"
+                                                             : mode == "body"                     ? "body"
+                                                                                                  : "reason"));
         const std::string target = request.param("targetPath");
         if (!failure || !isTarget(target)) return Reply::failure("参数错误");
         self->setFailure(target, request.param("targetM"), *failure);

@@ -109,6 +109,10 @@ TEST_F(MoviePlayerTest, AnAddressThatIsNoVideoFailsAndStillCloses) {
         auto player = present(url);
         ASSERT_TRUE(runUntil([&] { return player->failed(); }));
         EXPECT_EQ(player->framesShown(), 0);
+        // The black picture says why it stays black.
+        ASSERT_TRUE(runUntil([&] { return !player->failureNotice()->isHidden(); }));
+        EXPECT_EQ(player->failureNotice()->text(), MoviePlayerViewController::kCannotPlay);
+        EXPECT_FALSE(player->isPlaying());
         player->done();
         advance(1.0);
         EXPECT_EQ(host_->presentedViewController(), nullptr);

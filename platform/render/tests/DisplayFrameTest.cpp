@@ -26,7 +26,10 @@ TEST_F(DisplayFrameTest, TheWindowDimsToTheScreensBrightness) {
     };
     for (const Case& c :
          {Case{1, Color::white(), Color::red()}, Case{0.5f, Color::white(0.5f, 1), Color::rgba(0.5f, 0, 0)},
-          Case{0.2f, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)}, Case{1, Color::white(), Color::red()}}) {
+          Case{0.2f, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)},
+          // The lowest backlight still lights the screen: never darker than at 0.2.
+          Case{0.1f, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)},
+          Case{0, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)}, Case{1, Color::white(), Color::red()}}) {
         Screen::main().setBrightness(c.brightness);
         Surface s = renderDisplayFrame(*window, {40, 40}, 2);
         ASSERT_TRUE(s);

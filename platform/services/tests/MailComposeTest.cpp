@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/testing/DriverTest.h"
+#include "platform/testing/FakeDesktop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace platform {
@@ -141,6 +146,72 @@ TEST_F(MailComposeTest, EachFieldStartsJustAfterItsCaption) {
         EXPECT_GT(field->frame().minX(), captionEnd) << caption;
         EXPECT_LT(field->frame().minX() - captionEnd, 10.f) << caption;
     }
+}
+
+// Send hands the message to the desktop's mail program where there is one and says where it went;
+// the record in the outbox is written in every case.
+TEST_F(MailComposeTest, SendHandsTheMessageToTheDesktopsMailProgramAndSaysSo) {
+    struct Case {
+        std::string name;
+        bool desktop, xdgEmail;
+        MailDelivery delivery;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"xdg-email with the attachment", true, true, MailDelivery::MailProgram, "邮件已交给邮件程序"},
+        {"the mailto: opener", true, false, MailDelivery::MailtoOpener, "邮件已交给邮件程序"},
+        {"no desktop: the record only", false, false, MailDelivery::Outbox, "邮件已保存"},
+    };
+    const std::string pdf = "%PDF-1.4\nbody";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FakeDesktop> desktop;
+        if (c.desktop) desktop.emplace(c.xdgEmail);
+        auto mail = composer(pdf);
+        ASSERT_TRUE(typeText(mail->toField(), "doctor@example.com"));
+        tap(mail->sendButton());
+        EXPECT_EQ(mail->delivery(), c.delivery);
+        EXPECT_TRUE(Sandbox::fileExists(mail->sentPath()));
+        auto alert = topAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), c.title);
+        if (c.delivery == MailDelivery::Outbox) {
+            EXPECT_NE(alert->message().find(mail->sentPath()), std::string::npos);
+        }
+        if (c.delivery == MailDelivery::MailtoOpener) {
+            EXPECT_NE(alert->message().find("添加附件"), std::string::npos) << alert->message();
+        }
+        if (desktop) {
+            const auto emails = desktop->calls("xdg-email");
+            const auto opened = desktop->calls("xdg-open");
+            if (c.xdgEmail) {
+                ASSERT_EQ(emails.size(), 1u);
+                const auto& args = emails[0];
+                const auto option = [&](const std::string& name) {
+                    auto at = std::find(args.begin(), args.end(), name);
+                    return at == args.end() || at + 1 == args.end() ? std::string("<none>") : *(at + 1);
+                };
+                EXPECT_EQ(option("--subject"), "『全文』 心衰研究");
+                EXPECT_EQ(option("--body"), "您好，\n全文见附件。");
+                EXPECT_EQ(Sandbox::readFile(option("--attach")).value_or(""), pdf);
+                EXPECT_EQ(args.back(), "mailto:doctor@example.com");
+                EXPECT_TRUE(opened.empty());
+            } else {
+                ASSERT_EQ(opened.size(), 1u);
+                EXPECT_EQ(opened[0].at(0).rfind("mailto:doctor@example.com?subject=", 0), 0u) << opened[0].at(0);
+                EXPECT_NE(opened[0].at(0).find("&body="), std::string::npos);
+            }
+        }
+        ASSERT_TRUE(tapAlertButton("好"));
+        advance(1);
+        desktop.reset();
+    }
+}
+
+TEST_F(MailComposeTest, MailtoAddressesEscapeTheirTexts) {
+    EXPECT_EQ(DesktopOpener::mailtoAddress({"a@example.com", "b+c@example.com"}, "A&B=C", "一\n二"),
+              "mailto:a@example.com,b+c@example.com?subject=A%26B%3DC&body=%E4%B8%80%0A%E4%BA%8C");
+    EXPECT_EQ(DesktopOpener::mailtoAddress({}, "", ""), "mailto:");
 }
 
 TEST_F(MailComposeTest, CannotSendIsSettable) {
