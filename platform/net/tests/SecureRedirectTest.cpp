@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "NetTestSupport.h"
 #include "platform/net/CurlTransfer.h"
