@@ -7,6 +7,7 @@
 #include "account/UserRecord.h"
 #include "account/UserReplyRules.h"
 #include "account/iQDVAESCrypt.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
@@ -155,9 +156,11 @@ void NUserDataService::routeUser(const Json& reply, const Json& params) {
         return;
     }
     const auto tv = UserReplyRules::accepted(obj);
-    // A log-in whose record cannot be stored (full or read-only storage) did not happen on this device.
+    // A log-in whose record cannot be stored (full or read-only storage) did not happen on this device;
+    // the screen says why (what was stored stays as it was).
     if (!writeUserToFileWith(obj, params)) {
-        if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(std::nullopt, self);
+        const std::string why = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError());
+        if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(why, self);
         return;
     }
     if (auto screen = idelegate_.lock()) screen->UserRequestSucceedWithType(tv.type, tv.value, self);
@@ -186,14 +189,17 @@ void NUserDataService::routeOther(const Json& reply) {
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
     const int type = isLoginMethod(platform::jsonText(params, "m").value_or("")) ? kLoginType : kUserDataType;
-    if (!UserRecord::writeUser(user)) return false;
+    const bool written = UserRecord::writeUser(user);
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {
-        // A key that cannot be read must not leave the former one in use.
+        // A key that cannot be read must not leave the former one in use. The server has replaced the
+        // device's key with this one even when the record could not be stored: it is kept (in memory
+        // when the storage refuses it), or the next request would go out with a key that is no more.
         std::optional<std::string> key;
         if (user["sessionKey"].is_string())
             key = iQDVAESCrypt::iqdvdecrypt(user["sessionKey"].get<std::string>(), UserCenterConfig::cipherPassword());
         NewShare::saveSessionKey(UserRecord::usableKey(key));
     }
+    if (!written) return false;
     iiOutDelegate_ = iOutDelegate_;
     if (auto listener = iiOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
     return true;

@@ -63,7 +63,11 @@ void StatisticsQueue::closeConnection() {
 }
 
 bool StatisticsQueue::openConnection() {
-    if (!db_.open(path_)) return false;
+    // With an installer, only the installed file: an empty one made here (the copy failed for want of
+    // room) would lose records into tables it lacks.
+    const auto mode =
+        install_ ? platform::Database::OpenMode::ReadWrite : platform::Database::OpenMode::ReadWriteCreate;
+    if (!db_.open(path_, mode)) return false;
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) {
         closeConnection();
@@ -99,7 +103,7 @@ bool StatisticsQueue::write(const std::function<bool(platform::Database&)>& op) 
     PendingWrite mine{&op};
     if (heldHere()) {
         // Started inside another operation: committed on its own, at once.
-        commitTogether({&mine});
+        commitTogether({&mine}, true);
         return mine.result;
     }
     {
@@ -114,11 +118,11 @@ bool StatisticsQueue::write(const std::function<bool(platform::Database&)>& op) 
         if (mine.done) return mine.result;
         writes.swap(pending_);
     }
-    commitTogether(writes);
+    commitTogether(writes, false);
     return mine.result;
 }
 
-void StatisticsQueue::commitTogether(const std::vector<PendingWrite*>& writes) {
+void StatisticsQueue::commitTogether(const std::vector<PendingWrite*>& writes, bool nested) {
     bool committed = false;
     try {
         committed = ready() && db_.transaction([&](platform::Database& db) {
@@ -128,6 +132,9 @@ void StatisticsQueue::commitTogether(const std::vector<PendingWrite*>& writes) {
     } catch (...) {
         committed = false;
     }
+    // A connection whose commit was refused (full or read-only storage) is let go: the next write opens
+    // the file afresh, as it can be written then.
+    if (!committed && !nested) closeConnection();
     std::lock_guard lock(pendingMutex_);
     for (PendingWrite* pending : writes) {
         if (!committed) pending->result = false;

@@ -55,7 +55,8 @@ private:
     // Installs the file when missing and opens the connection to the file now at the path; false when
     // it cannot be opened. Called holding the turn.
     bool ready();
-    void commitTogether(const std::vector<PendingWrite*>& writes);
+    // nested: run inside another operation, which still uses the connection.
+    void commitTogether(const std::vector<PendingWrite*>& writes, bool nested);
     // Whether the open connection's file is still the one at the path.
     bool holdsCurrentFile() const;
     void closeConnection();

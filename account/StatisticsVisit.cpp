@@ -5,6 +5,7 @@
 #include "account/RecordBridge.h"
 #include "account/Statistics.h"
 #include "account/UBaseDao.h"
+#include "account/UBaseQueueDao.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -32,6 +33,8 @@ void StatisticsVisit::setEndTimeAndData() {
     if (!platform::Sandbox::fileExists(statistics) && platform::Sandbox::ensureDirectory(statistics)) {
         RecordBridge::excludeFromBackup(statistics);
     }
+    // Records that waited for room go into the database first, so the visit carries them.
+    UBaseQueueDao::writeWaitingStatistics();
     const auto holder = UBaseDao::sharedInstanceForStatics();
     // Read-out and removal are one step on the statistics queue, so no record lands between them.
     holder->staticsQueue()->perform([&] {

@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "account/RecordBridge.h"
+#include "account/UBaseQueueDao.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StorageFailure.h"
 
 namespace paperlark {
 namespace {
@@ -54,6 +56,7 @@ void UBaseDao::resetForTesting() {
     std::lock_guard guard(slots().lock);
     slots().reference.reset();
     slots().statics.reset();
+    UBaseQueueDao::dropWaitingStatistics();
 }
 
 std::shared_ptr<UBaseDao> UBaseDao::init() {
@@ -95,6 +98,8 @@ void UBaseDao::installStaticsDB(const std::string& path) {
     const std::string temporary = path + ".tmp";
     fs::remove(temporary, error);
     if (!fs::copy_file(fs::path(*bundle) / "iStatics.db", temporary, error) || error) {
+        // Full or read-only storage is said; the records wait in memory meanwhile.
+        platform::StorageFailure::report(error.value());
         fs::remove(temporary, error);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +52,17 @@ public:
     static std::string searchPattern(const std::string& text);       // blanks become "%%", then wrapped
 
     // Statistics store, each one operation on the statistics queue; the result is the success of the
-    // last statement run.
+    // last statement run. A record the storage refuses (full, read-only) waits in memory and goes in
+    // with the next write (false is returned meanwhile).
     static bool handleWriteOperationalForStatistics(const StaticEventKey& key);
     static bool handleWriteOperationalForStatisticsPageView(const StaticPageViewKey& key, const std::string& time);
     static bool handleWriteOperationalForStatisticsJumpPageView(const StaticJumpKey& key);
     static bool handleWriteOperationalForStatisticsError(const StaticErrorRow& row);
+    // Writes the records waiting in memory; true when none is left waiting.
+    static bool writeWaitingStatistics();
+    static std::size_t waitingStatistics();
+    // Tests: a new process's state (no record waiting).
+    static void dropWaitingStatistics();
     static std::optional<Rows> getStatisticsEvent();
     static std::optional<Rows> getStatisticsError();
     static std::optional<Rows> getStatisticsPageView();

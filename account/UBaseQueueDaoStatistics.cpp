@@ -1,6 +1,11 @@
 // The statistics store half of UBaseQueueDao.
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 #include "account/TextRows.h"
 #include "account/UBaseDao.h"
@@ -13,10 +18,49 @@ using platform::Database;
 using platform::SqlValues;
 using Rows = UBaseQueueDao::Rows;
 
+using Write = std::function<bool(Database&)>;
+
+// Records that could not be stored (full or read-only storage, the file not installable) wait here,
+// oldest first, and go in with the next write; beyond the bound the oldest are let go.
+constexpr std::size_t kMaxWaitingRecords = 2000;
+std::mutex waitingMutex;
+std::deque<Write> waitingRecords;
+
+void keepWaiting(std::vector<Write> records) {
+    std::lock_guard lock(waitingMutex);
+    waitingRecords.insert(waitingRecords.begin(), std::make_move_iterator(records.begin()),
+                          std::make_move_iterator(records.end()));
+    while (waitingRecords.size() > kMaxWaitingRecords) waitingRecords.pop_front();
+}
+
 // Runs op as one write on the statistics queue: committed with the writes of other threads that arrive
-// meanwhile, its changes kept only when it returns true.
-bool writeStatistics(const std::function<bool(Database&)>& op) {
-    return UBaseDao::sharedInstanceForStatics()->staticsQueue()->write(op);
+// meanwhile, its changes kept only when it returns true. The records waiting from earlier failed
+// writes go first, each under its own savepoint. When the storage refuses the lot, op waits with them.
+bool writeStatistics(const Write& op) {
+    std::vector<Write> records;
+    {
+        std::lock_guard lock(waitingMutex);
+        records.assign(std::make_move_iterator(waitingRecords.begin()), std::make_move_iterator(waitingRecords.end()));
+        waitingRecords.clear();
+    }
+    if (op) records.push_back(op);
+    if (records.empty()) return true;
+    bool mine = false;
+    const bool stored = UBaseDao::sharedInstanceForStatics()->staticsQueue()->write([&](Database& db) {
+        const unsigned before = db.storageFailures();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            // A record that fails for its own reasons is dropped; one refused for want of room is not.
+            const bool kept = db.transaction(records[i]);
+            if (db.storageFailures() != before) return false;
+            if (op && i + 1 == records.size()) mine = kept;
+        }
+        return true;
+    });
+    if (!stored) {
+        keepWaiting(std::move(records));
+        return false;
+    }
+    return op ? mine : true;
 }
 
 std::optional<Rows> readStatistics(const std::string& sql, const std::vector<std::string>& keys) {
@@ -62,8 +106,23 @@ constexpr const char* kScreenWhere = " WHERE currentView = ?";
 
 }  // namespace
 
+bool UBaseQueueDao::writeWaitingStatistics() {
+    return writeStatistics(nullptr);
+}
+
+std::size_t UBaseQueueDao::waitingStatistics() {
+    std::lock_guard lock(waitingMutex);
+    return waitingRecords.size();
+}
+
+void UBaseQueueDao::dropWaitingStatistics() {
+    std::lock_guard lock(waitingMutex);
+    waitingRecords.clear();
+}
+
+// Each record's write holds its own copy of the values: it may wait for a later write.
 bool UBaseQueueDao::handleWriteOperationalForStatistics(const StaticEventKey& key) {
-    return writeStatistics([&](Database& db) {
+    return writeStatistics([key](Database& db) {
         const SqlValues where = eventValues(key);
         if (const auto row = firstRow(db, std::string("SELECT count FROM staticEvent") + kEventWhere, where)) {
             SqlValues values{std::to_string(countOf(row->at(0)) + 1)};
@@ -80,7 +139,7 @@ bool UBaseQueueDao::handleWriteOperationalForStatistics(const StaticEventKey& ke
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsPageView(const StaticPageViewKey& key, const std::string& time) {
-    return writeStatistics([&](Database& db) {
+    return writeStatistics([key, time](Database& db) {
         const SqlValues where{key.userId, key.currentViewCode};
         const auto row = firstRow(db, std::string("SELECT count, averageTime FROM staticPageView") + kPageWhere, where);
         if (row) {
@@ -98,10 +157,10 @@ bool UBaseQueueDao::handleWriteOperationalForStatisticsPageView(const StaticPage
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView(const StaticJumpKey& key) {
-    return writeStatistics([&](Database& db) {
+    return writeStatistics([key, setAllCount = std::string("UPDATE staticJumpPageView SET AllCount = ?") +
+                                               kScreenWhere](Database& db) {
         const SqlValues pair{key.currentView, key.nextView};
         const SqlValues screen{key.currentView};
-        const std::string setAllCount = std::string("UPDATE staticJumpPageView SET AllCount = ?") + kScreenWhere;
         if (const auto row =
                 firstRow(db, std::string("SELECT count, AllCount FROM staticJumpPageView") + kPairWhere, pair)) {
             const long long c = countOf(row->at(0));
@@ -124,7 +183,7 @@ bool UBaseQueueDao::handleWriteOperationalForStatisticsJumpPageView(const Static
 }
 
 bool UBaseQueueDao::handleWriteOperationalForStatisticsError(const StaticErrorRow& row) {
-    return writeStatistics([&](Database& db) {
+    return writeStatistics([row](Database& db) {
         return db.execute(
             "INSERT INTO staticErrorRequest (errorReponseCode, requestUrl, netWorking, netType, occurTime, "
             "requestType) VALUES (?, ?, ?, ?, ?, ?)",

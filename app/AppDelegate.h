@@ -112,6 +112,9 @@ private:
                              void (*handle)(AppDelegate&, const platform::Json&));
     // The launch-picture list: the pictures are fetched on a detached thread.
     static void downPic(const platform::Json& reply);
+    // Says that storage refused a write; over the launch picture it would not be seen, so it waits for
+    // the picture to go.
+    void sayWriteRefused(const std::string& text);
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
     void setSpeialtyView();
@@ -121,6 +124,7 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;
+    bool launching_ = false;  // within the launch (the launch picture is still to come)
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
     platform::Json updataArray_ = platform::Json::array();

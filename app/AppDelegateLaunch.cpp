@@ -14,6 +14,7 @@
 #include "app/BufferedNavigationController.h"
 #include "app/CrashHandler.h"
 #include "app/LaunchPictureStore.h"
+#include "app/MessageBridge.h"
 #include "app/StartupCleanup.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
@@ -39,6 +40,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StorageFailure.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
@@ -92,6 +94,20 @@ void AppDelegate::staticService() {
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
+    // A write refused by full or read-only storage is said, once until a write succeeds again (the
+    // message waits for the main loop, so one at the launch shows over its first frame).
+    launching_ = true;
+    struct LaunchEnds {
+        bool& launching;
+        ~LaunchEnds() { launching = false; }
+    } launchEnds{launching_};
+    std::weak_ptr<AppDelegate> weakSelf = shared_from_this();
+    platform::StorageFailure::setListener([weakSelf](int error) {
+        const std::string text = platform::Sandbox::writeFailureText(error);
+        platform::RunLoop::main().post([weakSelf, text] {
+            if (auto self = weakSelf.lock()) self->sayWriteRefused(text);
+        });
+    });
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
     auto launchPicture = LaunchPictureStore::chooseInBackground();
@@ -219,6 +235,21 @@ void AppDelegate::versionBookkeeping() {
             d["channelName"] = channelName_;
         },
         false);
+}
+
+void AppDelegate::sayWriteRefused(const std::string& text) {
+    bool pictureShown = false;
+    if (window_)
+        for (const auto& view : window_->subviews())
+            pictureShown = pictureShown || std::dynamic_pointer_cast<wallpaperView>(view);
+    if (launching_ || pictureShown) {
+        std::weak_ptr<AppDelegate> weak = shared_from_this();
+        platform::RunLoop::main().schedule(0.5, [weak, text] {
+            if (auto self = weak.lock()) self->sayWriteRefused(text);
+        });
+        return;
+    }
+    MessageBridge::show(text);
 }
 
 void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/URLRequest.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/Application.h"
@@ -305,7 +306,9 @@ void PdfViewController::handleSingleTap(Point point) {
                 std::string address = target.address;
                 if (address.find("://") == std::string::npos && address.rfind("www", 0) == 0)
                     address = "http://" + address;
-                Application::shared().openURL(address);
+                // A link of the file is outside text: only web addresses leave the application, as
+                // everywhere else (no mail, telephone or file address opens unasked).
+                if (isFetchableURL(address)) Application::shared().openURL(address);
                 return;
             }
             if (target.kind == PdfLinkTarget::Kind::Page) {

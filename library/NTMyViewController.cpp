@@ -43,6 +43,7 @@ void NTMyViewController::viewDidLoad() {
             if (auto screen = weak.lock()) screen->setAction();
         },
         TouchUpInside);
+    rightBtnVie_->BarBtn()->setAccessibilityLabel("整理关键词");
 
     setUpTables(kLeftTitle, kRightTitle, kRowHeight, false);
     newSource(true);

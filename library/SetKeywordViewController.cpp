@@ -10,6 +10,7 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -41,6 +42,12 @@ constexpr float kInputHeight = 60;
 // ---- the opened-once mark
 
 std::string SetKeywordViewController::markPath() {
+    return Sandbox::caches() + "/applicationConfigPop.plist";
+}
+
+std::string SetKeywordViewController::strayMarkPath() {
+    // Earlier versions joined the name to the caches folder's path without a separator, which put the
+    // file beside the folder ("Library/CachesapplicationConfigPop.plist").
     return Sandbox::caches() + "applicationConfigPop.plist";
 }
 
@@ -48,14 +55,40 @@ std::string SetKeywordViewController::markKey() {
     return "keyset" + Bundle::main().shortVersion();
 }
 
+namespace {
+
+bool isDictionaryFileOrMissing(const std::string& path) {
+    return !std::filesystem::exists(path) || PropertyList::read(path).value_or(Json()).is_object();
+}
+
+}  // namespace
+
+void SetKeywordViewController::adoptStrayMark() {
+    const std::string stray = strayMarkPath();
+    if (!std::filesystem::exists(stray)) return;
+    // Its marks join the file inside the caches folder (those already there stay); the stray file goes
+    // once they are kept, or at once when it holds nothing that reads as marks.
+    const Json old = PropertyList::read(stray).value_or(Json());
+    if (old.is_object() && !old.empty()) {
+        if (!isDictionaryFileOrMissing(markPath())) return;
+        Json marks = PropertyList::readObject(markPath());
+        for (const auto& [key, value] : old.items())
+            if (!marks.contains(key)) marks[key] = value;
+        if (!PropertyList::write(markPath(), marks)) return;
+    }
+    Sandbox::removePath(stray);
+}
+
 bool SetKeywordViewController::hasOpenedMark() {
+    adoptStrayMark();
     const Json marks = PropertyList::readObject(markPath());
     return marks.is_object() && marks.contains(markKey());
 }
 
 void SetKeywordViewController::writeOpenedMark() {
+    adoptStrayMark();
     // A file that is there but holds no dictionary is left alone.
-    if (std::filesystem::exists(markPath()) && !PropertyList::read(markPath()).value_or(Json()).is_object()) return;
+    if (!isDictionaryFileOrMissing(markPath())) return;
     Json marks = PropertyList::readObject(markPath());
     if (marks.contains(markKey())) return;
     marks[markKey()] = "1";

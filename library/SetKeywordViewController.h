@@ -38,8 +38,12 @@ public:
     }
     ~SetKeywordViewController() override;
 
-    // The opened-once mark: a dictionary file beside the caches folder, "keyset" + short version -> "1".
+    // The opened-once mark: a dictionary file in the caches folder, "keyset" + short version -> "1". The
+    // marks of the file earlier versions left beside the caches folder (strayMarkPath) are taken over at
+    // the first read or write, and that file removed.
     static std::string markPath();
+    static std::string strayMarkPath();
+    static void adoptStrayMark();
     static std::string markKey();
     static bool hasOpenedMark();
     static void writeOpenedMark();

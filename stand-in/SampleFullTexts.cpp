@@ -116,6 +116,28 @@ bool writeDocument(const fs::path& target, int pages, const std::string& linkBas
     return finish(cr, surface, temp, target);
 }
 
+bool writeLinkPage(const fs::path& target, const std::vector<std::string>& addresses) {
+    const fs::path temp = target.string() + ".part";
+    cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
+    double y = 60;
+    for (const auto& address : addresses) {
+        // Single quotes and backslashes are escaped inside the tag's quoted value.
+        std::string quoted;
+        for (char c : address) {
+            if (c == '\'' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, ("uri='" + quoted + "'").c_str());
+        text(cr, address, 60, y, kWidth - 120, 16);
+        cairo_tag_end(cr, CAIRO_TAG_LINK);
+        y += 50;
+    }
+    cairo_show_page(cr);
+    return finish(cr, surface, temp, target);
+}
+
 bool writeTextHeavy(const fs::path& target, int pages) {
     const fs::path temp = target.string() + ".part";
     cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), kWidth, kHeight);

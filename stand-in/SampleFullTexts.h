@@ -37,6 +37,8 @@ bool ensure(const std::filesystem::path& dataFolder, const Entry& entry, const s
 // A document of `pages` pages: title, page number, paragraphs, a web link (linkBase + "/files/pages/
 // article.html"), a "www.example.org" link and a link to the next page (the last page links to page 1).
 bool writeDocument(const std::filesystem::path& target, int pages, const std::string& linkBase);
+// One page with one link a line, to each of `addresses` as given (whatever their scheme).
+bool writeLinkPage(const std::filesystem::path& target, const std::vector<std::string>& addresses);
 // Dense small text on every page (a journal article's body).
 bool writeTextHeavy(const std::filesystem::path& target, int pages);
 // Large photographs and figures on every page.

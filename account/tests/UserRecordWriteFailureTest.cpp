@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "Recorders.h"
 #include "UserCenterFixture.h"
 #include "account/NUserDataService.h"
@@ -23,6 +25,7 @@ protected:
     }
     void TearDown() override {
         platform::Sandbox::setFailBeforeRenameForTesting(false);
+        platform::Sandbox::setFailingWritesForTesting(0);
         UserCenterTest::TearDown();
     }
     static Json ok(const Json& obj) { return {{"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", obj}}; }
@@ -39,17 +42,17 @@ TEST_F(UserRecordWriteFailureTest, ALogInWhoseRecordCannotBeWrittenIsAFailure) {
         bool storageFails;
         std::vector<std::string> calls;
     } cases[] = {
-        {true, {"user fail nil"}},
+        {true, {std::string("user fail ") + platform::Sandbox::kNoSpaceText}},
         {false, {"host 1024", "user ok"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.storageFails);
         log->calls.clear();
-        platform::Sandbox::setFailBeforeRenameForTesting(c.storageFails);
+        platform::Sandbox::setFailingWritesForTesting(c.storageFails ? ENOSPC : 0);
         service->RequestWithData({{"m", "LoginV2"}});
         ASSERT_TRUE(waitFor([&] { return log->calls.size() >= c.calls.size(); }));
         platform::RunLoop::main().runPending();
-        platform::Sandbox::setFailBeforeRenameForTesting(false);
+        platform::Sandbox::setFailingWritesForTesting(0);
         ASSERT_FALSE(log->calls.empty());
         EXPECT_EQ(log->calls.front().substr(0, c.calls.front().size()), c.calls.front());
         EXPECT_EQ(log->calls.size(), c.calls.size());

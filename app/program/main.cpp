@@ -1,6 +1,8 @@
 // The paperlark program: the application against a service address, in the desktop window when a
 // display is there, otherwise headless for a given time (or until the tab frame shows), printing the
 // screen as text and writing screenshots of the launch picture and the tab frame.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
                      "[--headless] [--seconds N] [--frame-times FILE]\n";
         return 2;
     }
+    // Whatever a library creates on its own (SQLite's logs, cairo's pictures) is owner-only too, as the
+    // application's own writes are.
+    ::umask(077);
     platform::RunLoop::reset(false);
     // The start's background work: the fonts and the date formats set up. The threads for it and for
     // the launch's first background tasks (the launch picture, the statistics upload) are made here at

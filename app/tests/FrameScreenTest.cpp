@@ -1,15 +1,98 @@
 // The first start as a person sees it: the chooser, its way on, and the tab frame.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "account/StatisticsVisit.h"
+#include "account/UBaseQueueDao.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/BufferedNavigationController.h"
+#include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
+#include "core/data/ApplicationConfig.h"
 #include "core/screens/Navigator.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {
 
+using platform::Json;
 using FrameScreenTest = AppScreenTest;
+
+// A start on storage that refuses every write (the files and the statistics database alike).
+class RefusingStorageTest : public AppScreenTest {
+protected:
+    void TearDown() override {
+        platform::Sandbox::setFailingWritesForTesting(0);
+        platform::Database::setFailingWritesForTesting(0);
+        AppScreenTest::TearDown();
+    }
+    // The start says why nothing is saved, once; what the visit records waits in memory and reaches
+    // the visit file once the storage takes writes again.
+    void startSaysSoAndKeepsTheStatistics(int error, int sqliteCode, const std::string& said) {
+        ASSERT_TRUE(ApplicationConfig::set("isSprcialty", "1", true));
+        MessageBridge::reset();
+        platform::Sandbox::setFailingWritesForTesting(error);
+        platform::Database::setFailingWritesForTesting(sqliteCode);
+        launch();
+        settle();
+        // The delegate's message overlay says it once the launch picture has gone (over it, it would not
+        // be seen). The overlay goes onto the process's first window, which here is the driver's own
+        // hidden one, so what the delegate said is read from its record.
+        EXPECT_TRUE(MessageBridge::shown().empty());
+        advance(4);
+        EXPECT_EQ(MessageBridge::shown(), std::vector<std::string>{said});
+        advance(2);
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+        ASSERT_TRUE(nav);
+        std::shared_ptr<platform::Button> me;
+        for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+            if (!me && item->customView()) me = firstButton(item->customView());
+        ASSERT_TRUE(me && tap(me));
+        advance(1);
+        ASSERT_TRUE(platform::BackgroundThreads::waitAll());
+        EXPECT_GT(UBaseQueueDao::waitingStatistics(), 0u);
+        EXPECT_EQ(MessageBridge::shown(), std::vector<std::string>{said}) << "said once, not at every write";
+
+        // Room again: the visit's end carries what waited.
+        platform::Sandbox::setFailingWritesForTesting(0);
+        platform::Database::setFailingWritesForTesting(0);
+        platform::Application::shared().enterBackground();
+        ASSERT_TRUE(platform::BackgroundThreads::waitAll());
+        EXPECT_EQ(UBaseQueueDao::waitingStatistics(), 0u);
+        std::vector<std::string> events;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(StatisticsVisit::folder(), ignored)) {
+            const Json visit = platform::PropertyList::readObject(entry.path().string());
+            const Json list = visit.value("staticEventList", Json());
+            if (!list.is_array()) continue;
+            for (const auto& row : list) events.push_back(platform::jsonText(row, "eventRelatedId").value_or(""));
+        }
+        EXPECT_NE(std::find(events.begin(), events.end(), "我"), events.end()) << "the tap on the me button";
+    }
+};
+
+TEST_F(RefusingStorageTest, AStartOnAFullDiskSaysSoAndKeepsItsStatistics) {
+    startSaysSoAndKeepsTheStatistics(ENOSPC, SQLITE_FULL, platform::Sandbox::kNoSpaceText);
+}
+
+TEST_F(RefusingStorageTest, AStartOnAReadOnlyDiskSaysSoAndKeepsItsStatistics) {
+    startSaysSoAndKeepsTheStatistics(EROFS, SQLITE_READONLY, platform::Sandbox::kReadOnlyText);
+}
 
 TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     launchPastPicture();

@@ -3,6 +3,7 @@
 // server and the application agree after editing.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/tests/AppScreenTest.h"
@@ -18,7 +19,10 @@
 #include "library/NTMyViewController.h"
 #include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
@@ -513,6 +517,57 @@ TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(tab->leftTable()->TableData()[0]["itemID"], outFirst["itemID"]);
     EXPECT_EQ(jsonInt(tab->leftTable()->TableData()[0], "isSubscibe"), 1);
+}
+
+TEST_F(LibraryTabsTest, TheOpenedMarkIsKeptInsideTheCachesFolderAndTheStrayFileIsTakenOver) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string inside = Sandbox::caches() + "/applicationConfigPop.plist";
+    const std::string stray = Sandbox::library() + "/CachesapplicationConfigPop.plist";
+    const std::string key = "keyset" + Bundle::main().shortVersion();
+    struct Case {
+        const char* why;
+        std::optional<Json> strayMarks;  // the file an earlier version left beside the caches folder
+    } cases[] = {
+        {"no earlier file", std::nullopt},
+        {"an earlier version's mark", Json{{"keyset0.9", "1"}}},
+        {"this version's mark", Json{{key, "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Sandbox::removePath(inside);
+        if (c.strayMarks) {
+            ASSERT_TRUE(PropertyList::write(stray, *c.strayMarks));
+        }
+
+        // The keyword page shows its hint only while keyword management was never opened.
+        auto list = KeywordViewController::init();
+        showInNavigation(list);
+        settle();
+        EXPECT_EQ(isShowing(KeywordViewController::kHint), !(c.strayMarks && c.strayMarks->contains(key)));
+        ASSERT_TRUE(waitIdle(5));
+        advance(2);
+        EXPECT_FALSE(Sandbox::fileExists(stray)) << "the stray file is taken over and removed";
+
+        // Keyword management opened from the bar button of the My-literature tab's keyword page.
+        auto tab = NTMyViewController::init();
+        showInNavigation(tab);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(tapText("主题词"));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(tapLabel("整理关键词"));
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(
+            std::dynamic_pointer_cast<SetKeywordViewController>(tab->navigationController()->topViewController()));
+        const Json marks = PropertyList::readObject(inside);
+        EXPECT_EQ(jsonText(marks, key), "1");
+        const Json earlier = c.strayMarks.value_or(Json::object());
+        for (const auto& [k, v] : earlier.items()) {
+            EXPECT_EQ(marks.value(k, Json()), v) << k;
+        }
+        EXPECT_FALSE(Sandbox::fileExists(stray));
+        EXPECT_FALSE(Sandbox::fileExists(Sandbox::caches() + "applicationConfigPop.plist"));
+    }
 }
 
 TEST_F(LibraryTabsTest, TheKeywordHintShowsUntilKeywordManagementWasOpened) {

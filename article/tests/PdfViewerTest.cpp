@@ -414,6 +414,50 @@ TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
               (std::vector<std::string>{server->baseUrl() + "/files/pages/article.html", "http://www.example.org"}));
 }
 
+TEST_F(PdfViewerTest, OnlyWebLinksOfAFileLeaveTheApplication) {
+    struct Case {
+        std::string link;
+        std::string opened;  // empty: nothing leaves the application
+    } cases[] = {
+        {"https://www.example.org/trial", "https://www.example.org/trial"},
+        {"www.example.org/methods", "http://www.example.org/methods"},
+        {"mailto:author@example.org?subject=hello", ""},
+        {"tel:+861012345678", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.org/data", ""},
+    };
+    std::vector<std::string> links;
+    for (const auto& c : cases) links.push_back(c.link);
+    Sandbox::ensureDirectory(Sandbox::documents() + "/MyDownload/7");
+    const std::string path = userFile("7", "links");
+    ASSERT_TRUE(standin::SampleFullTexts::writeLinkPage(path, links));
+    auto viewer = open(path);
+    auto content = pageView(viewer, 1);
+    auto pdf = platform::PdfFile::open(path);
+    const auto pageRect = content->contentPage()->pageRect();
+    const float scale = pageRect.width() / pdf->pageSize(1).width;
+    const auto found = pdf->links(1);
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (const auto& link : found) {
+        // The engine may read a "www" address as a web address already.
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const Case& k) { return k.link == link.uri || k.opened == link.uri; });
+        ASSERT_NE(c, std::end(cases)) << link.uri;
+        SCOPED_TRACE(c->link);
+        const auto before = openedURLs().size();
+        const Point p{pageRect.x() + link.area.midX() * scale, pageRect.y() + link.area.midY() * scale};
+        singleTap(content->convertPointToView(p, nullptr));
+        if (c->opened.empty()) {
+            EXPECT_EQ(openedURLs().size(), before);
+        } else {
+            ASSERT_EQ(openedURLs().size(), before + 1);
+            EXPECT_EQ(openedURLs().back(), c->opened);
+        }
+        EXPECT_EQ(viewer->currentPage(), 1);
+    }
+}
+
 TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {
     const std::string path = file(10);
     auto viewer = open(path);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/StorageFailure.h"
 
 namespace platform {
 
@@ -21,6 +22,15 @@ namespace {
 std::mutex sandboxRootMutex;
 std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
+std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
+thread_local int lastFailure = 0;
+
+// Notes why a write failed (errno as it was) and answers false.
+bool failedWith(int error) {
+    lastFailure = error != 0 ? error : EIO;
+    StorageFailure::report(lastFailure);
+    return false;
+}
 
 std::string defaultRoot() {
     if (const char* env = std::getenv("PAPERLARK_SANDBOX"); env && *env) return env;
@@ -220,20 +230,32 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
 
 bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
     CacheFiles::settle();
+    if (const int failing = failingWrites.load()) return failedWith(failing);
     fs::path target(path);
     fs::path parent = target.parent_path();
-    if (!parent.empty() && !ensureDirectory(parent.string())) return false;
+    if (!parent.empty() && !ensureDirectory(parent.string())) return failedWith(errno);
 
     std::string temp = path + ".tmp.XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0) return failedWith(errno);
+    int error = 0;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && failBeforeRename.load()) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && failBeforeRename.load()) {
+        ok = false;
+        error = EIO;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return failedWith(error);
     }
     // Make the rename itself durable.
     int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -241,7 +263,29 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
         ::fsync(dir);
         ::close(dir);
     }
+    StorageFailure::written();
     return true;
+}
+
+int Sandbox::lastWriteError() {
+    return lastFailure;
+}
+
+bool Sandbox::isStorageFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+bool Sandbox::isStorageReadOnly(int error) {
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
+std::string Sandbox::writeFailureText(int error) {
+    if (isStorageReadOnly(error)) return kReadOnlyText;
+    return kNoSpaceText;
+}
+
+void Sandbox::setFailingWritesForTesting(int error) {
+    failingWrites.store(error);
 }
 
 void Sandbox::setFailBeforeRenameForTesting(bool fail) {

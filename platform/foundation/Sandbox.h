@@ -44,8 +44,21 @@ public:
     // path holds either the old or the new content. The parent folder is made if needed.
     static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600);
 
+    // Why this thread's latest failed writeFileAtomic failed (an errno value; 0 when none failed).
+    static int lastWriteError();
+    // Full storage (no space, over quota) and storage that cannot be written (read-only, refused).
+    static bool isStorageFull(int error);
+    static bool isStorageReadOnly(int error);
+    // The short message telling the user why something could not be saved.
+    static constexpr const char* kNoSpaceText = "存储空间不足，无法保存";
+    static constexpr const char* kReadOnlyText = "存储无法写入，无法保存";
+    static std::string writeFailureText(int error);
+
     // Tests: makes writeFileAtomic fail just before its rename, as a crash there would.
     static void setFailBeforeRenameForTesting(bool fail);
+    // Tests: every writeFileAtomic fails with this errno (ENOSPC for a full disk, EROFS for a read-only
+    // one), 0 to write again. Stands in for a full or read-only file system.
+    static void setFailingWritesForTesting(int error);
 };
 
 }  // namespace platform

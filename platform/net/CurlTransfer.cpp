@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +70,7 @@ struct Context {
     URLResponse head;  // headers of the latest response block
     bool delivered = false;
     bool stoppedByHandler = false;
+    bool loweredScheme = false;  // a redirect from https to plain http was refused
 
     void deliverResponse() {
         if (delivered) return;
@@ -86,9 +88,34 @@ struct Context {
     }
 };
 
+bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i] != '\0'; ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// At the end of a redirect's headers: whether following it would leave https for plain http. A relative
+// or scheme-relative location keeps the scheme.
+bool lowersScheme(const Context& ctx) {
+    long status = 0;
+    curl_easy_getinfo(ctx.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status >= 400) return false;
+    char* current = nullptr;
+    curl_easy_getinfo(ctx.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (!current || !startsWithIgnoringCase(current, "https:")) return false;
+    for (const auto& [name, value] : ctx.head.headers)
+        if (startsWithIgnoringCase(name, "location") && name.size() == 8) return startsWithIgnoringCase(value, "http:");
+    return false;
+}
+
 size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<Context*>(user);
     std::string line(buffer, size * count);
+    if (trim(line).empty() && lowersScheme(*ctx)) {
+        ctx->loweredScheme = true;
+        return 0;  // stops the transfer before the plain request goes out
+    }
     if (line.rfind("HTTP/", 0) == 0) {
         ctx->head.headers.clear();  // a new response block (after a redirect or 100 Continue)
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
@@ -130,7 +157,22 @@ long millis(double seconds) {
     return static_cast<long>(seconds * 1000.0);
 }
 
+std::mutex& trustedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& trustedForTesting() {
+    static std::string pem;
+    return pem;
+}
+
 }  // namespace
+
+void CurlTransfer::setTrustedCertificatesForTesting(std::string pem) {
+    std::lock_guard lock(trustedMutex());
+    trustedForTesting() = std::move(pem);
+}
 
 std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const Handlers& handlers,
                                               const Limits& limits) {
@@ -148,7 +190,10 @@ std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const H
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never lowers the scheme: from https only to https (checked again at every step of a
+    // chain that began on http, see lowersScheme).
+    const bool secure = startsWithIgnoringCase(request.url, "https:");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -159,6 +204,15 @@ std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const H
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &ctx);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    std::string trusted;
+    {
+        std::lock_guard lock(trustedMutex());
+        trusted = trustedForTesting();
+    }
+    if (!trusted.empty()) {
+        curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
     if (limits.connectSeconds > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(limits.connectSeconds));
     if (limits.totalSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(limits.totalSeconds));
     if (limits.stallSeconds > 0) {
@@ -215,6 +269,7 @@ std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const H
     }
     curl_multi_remove_handle(multi.get(), e);
 
+    if (ctx.loweredScheme) return NetError::make(NetError::UnsupportedURL);
     if (aborted || ctx.stoppedByHandler) return NetError::make(NetError::Cancelled);
     if (result != CURLE_OK) return errorFor(result);
     ctx.deliverResponse();  // an answer without a body

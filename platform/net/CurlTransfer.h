@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/net/NetError.h"
 #include "platform/net/URLRequest.h"
@@ -25,10 +26,15 @@ public:
         double connectSeconds = 60;
     };
 
-    // Follows up to 10 redirects, http/https only; decodes gzip and deflate bodies.
+    // Follows up to 10 redirects, http/https only and never from https down to http (that fails as an
+    // unsupported address before the plain request is made); decodes gzip and deflate bodies.
     // Returns nothing for a complete answer (whatever its status), else the error. A transfer stopped by
     // a handler returns Cancelled.
     static std::optional<NetError> perform(const URLRequest& request, const Handlers& handlers, const Limits& limits);
+
+    // Tests: PEM certificates trusted instead of the system's (a loopback TLS server's own); empty for
+    // the system's again.
+    static void setTrustedCertificatesForTesting(std::string pem);
 };
 
 }  // namespace platform

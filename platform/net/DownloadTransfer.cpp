@@ -1,9 +1,14 @@
 #include "platform/net/DownloadTransfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "platform/foundation/Sandbox.h"
 #include "platform/net/CurlTransfer.h"
 
 namespace platform {
@@ -24,9 +29,21 @@ std::int64_t existingSize(const std::string& path) {
 }
 
 void makeParent(const std::string& path) {
-    std::error_code ec;
     auto parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (!parent.empty()) Sandbox::ensureDirectory(parent.string());  // new folders owner-only
+}
+
+// The temporary file, owner-only whoever made it (a file an earlier version left is narrowed too).
+std::FILE* openTemporary(const std::string& path, bool append) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+    if (fd < 0) return nullptr;
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 // "bytes 100-199/200" -> start 100 and total 200 (total -1 for "*").
@@ -79,7 +96,7 @@ std::optional<NetError> DownloadTransfer::run(const Job& job, const Hooks& hooks
             }
             if (!append) total = response.expectedContentLength;
             received = append ? offset : 0;
-            file.reset(std::fopen(job.temporaryPath.c_str(), append ? "ab" : "wb"));
+            file.reset(openTemporary(job.temporaryPath, append));
             if (!file) writeFailed = true;
             if (hooks.progress) hooks.progress(received, total);
         };

@@ -1,5 +1,7 @@
 #include "platform/net/ImageLoader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,14 @@ namespace {
 
 bool sameObserver(const std::weak_ptr<ImageLoaderObserver>& held, const std::shared_ptr<ImageLoaderObserver>& o) {
     return !held.owner_before(o) && !o.owner_before(held);
+}
+
+// The picture cache folder, made owner-only; one an earlier version made open to others is narrowed.
+void makeOwnerOnlyFolder(const std::string& path) {
+    Sandbox::ensureDirectory(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 077) != 0)
+        ::chmod(path.c_str(), info.st_mode & 0700);
 }
 
 }  // namespace
@@ -42,8 +52,7 @@ public:
             return;
         }
         std::string path = loader.cachePathFor(url_);
-        std::error_code ec;
-        fs::create_directories(loader.cacheDirectory(), ec);
+        makeOwnerOnlyFolder(loader.cacheDirectory());
         if (path.empty() || !Sandbox::writeFileAtomic(path, body_)) {
             loader.fetchEnded(url_, std::nullopt, NetError::make(NetError::CannotWriteToFile));
             return;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <cctype>
 
+#include "platform/sql/StorageErrors.h"
+
 namespace platform {
 
 using nlohmann::json;
@@ -30,6 +32,8 @@ bool Database::fail(const std::string& message) {
 }
 
 bool Database::failFromDb() {
+    if (isStorageError(db_)) ++storageFailures_;
+    reportStorageErrorOf(db_);
     return fail(db_ ? sqlite3_errmsg(db_) : "database not open");
 }
 
@@ -109,6 +113,8 @@ bool Database::executeScript(const std::string& sql) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
+        if (isStorageError(db_)) ++storageFailures_;
+        reportStorageErrorOf(db_);
         return fail(text);
     }
     return true;

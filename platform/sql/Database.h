@@ -61,8 +61,16 @@ public:
     bool tableExists(const std::string& table);
     std::vector<std::string> columns(const std::string& table);
 
+    // Tests: connections opened from now on write through a file system whose every write fails with
+    // this SQLite code (SQLITE_FULL for a full disk) while it is set; 0 writes again.
+    static void setFailingWritesForTesting(int sqliteCode);
+
     const std::string& lastError() const { return lastError_; }
     bool failed() const { return !lastError_.empty(); }
+    // How many of this connection's failures were full or unwritable storage (SQLITE_FULL,
+    // SQLITE_READONLY) since it opened: compared before and after a step, it tells a write that failed
+    // for want of room from one that failed for its own reasons.
+    unsigned storageFailures() const { return storageFailures_; }
 
 private:
     bool fail(const std::string& message);
@@ -72,6 +80,7 @@ private:
     std::shared_ptr<StatementCache> cache_;  // one per open connection
     std::string path_;
     std::string lastError_;
+    unsigned storageFailures_ = 0;
 };
 
 }  // namespace platform

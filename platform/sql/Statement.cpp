@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/sql/StorageErrors.h"
+
 namespace platform {
 
 using nlohmann::json;
@@ -133,6 +135,7 @@ Statement::StepResult Statement::step() {
         case SQLITE_DONE:
             return StepResult::Done;
         default:
+            reportStorageErrorOf(db_);
             return StepResult::Error;
     }
 }

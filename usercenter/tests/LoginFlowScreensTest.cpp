@@ -1,11 +1,15 @@
 #include "UserCentreScreenTest.h"
 
+#include <cerrno>
+
 #include "account/SSORequest.h"
 #include "account/UserRecord.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
@@ -54,6 +58,57 @@ TEST_F(LoginScreensTest, CompleteAccountLogsInAndTheModalFlowCloses) {
     advance(2);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find(UserAccounts::kPassword), std::string::npos);
+}
+
+TEST_F(LoginScreensTest, ALogInOnFullOrReadOnlyStorageSaysSoAndLosesNothingStored) {
+    struct Case {
+        const char* why;
+        int error;
+        const char* said;
+        bool deviceKeyStored;  // else the device registers first, on the same storage
+    } cases[] = {
+        {"full", ENOSPC, platform::Sandbox::kNoSpaceText, true},
+        {"read-only", EROFS, platform::Sandbox::kReadOnlyText, true},
+        {"full, a device without a stored key", ENOSPC, platform::Sandbox::kNoSpaceText, false},
+    };
+    auto login = presentLogin();
+    ASSERT_TRUE(login);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (!c.deviceKeyStored) platform::Sandbox::removePath(platform::CredentialStore::shared().path());
+        const auto recordBefore = platform::Sandbox::readFile(UserRecord::path());
+        const auto keysBefore = platform::Sandbox::readFile(platform::CredentialStore::shared().path());
+        const auto requestsBefore = services.server->requestsFor(standin::paths::kUserNew, "LoginV2").size();
+        platform::Sandbox::setFailingWritesForTesting(c.error);
+        logIn(login, "13800000001");
+        EXPECT_TRUE(isShowing(c.said));
+        EXPECT_FALSE(isShowing("登录已失效，请重新登录"));
+        EXPECT_FALSE(isShowing("网络连接不畅！"));
+        EXPECT_TRUE(tapText("确定"));
+        // The request went out with a key (a fresh device's waits in memory when it could not be
+        // stored), and the key the server gave with the log-in, in place of the device's, waits in memory
+        // too: the next request carries it and is not refused as logged out.
+        const auto sent = services.server->requestsFor(standin::paths::kUserNew, "LoginV2");
+        ASSERT_EQ(sent.size(), requestsBefore + 1);
+        EXPECT_FALSE(sent.back().param("sessionKey").empty());
+        EXPECT_TRUE(platform::CredentialStore::shared().hasUnwrittenItems());
+        EXPECT_TRUE(page->types.empty()) << "no log-in is announced";
+        EXPECT_FALSE(NewShare::isLogin());
+        platform::Sandbox::setFailingWritesForTesting(0);
+        EXPECT_EQ(platform::Sandbox::readFile(UserRecord::path()), recordBefore);
+        if (c.deviceKeyStored) {
+            EXPECT_EQ(platform::Sandbox::readFile(platform::CredentialStore::shared().path()), keysBefore);
+        }
+        advance(2);
+    }
+
+    // With room again the same form logs in, and what waited in memory is written with the new key.
+    ASSERT_TRUE(platform::CredentialStore::shared().hasUnwrittenItems());
+    logIn(login, "13800000001");
+    EXPECT_EQ(page->types, std::vector<int>{1024});
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_FALSE(platform::CredentialStore::shared().hasUnwrittenItems());
+    EXPECT_TRUE(platform::Sandbox::fileExists(platform::CredentialStore::shared().path()));
 }
 
 TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {

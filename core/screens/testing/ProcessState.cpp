@@ -10,10 +10,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/StorageFailure.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -40,6 +43,9 @@ void resetProcessState() {
     LoginFlows::reset();
     // The database holders keep the paths of the sandbox they were opened in.
     UBaseDao::resetForTesting();
+    platform::Sandbox::setFailingWritesForTesting(0);
+    platform::Database::setFailingWritesForTesting(0);
+    platform::StorageFailure::setListener(nullptr);
 }
 
 }  // namespace paperlark::testing

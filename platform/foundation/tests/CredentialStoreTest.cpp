@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
@@ -44,4 +46,27 @@ TEST_F(CredentialStoreTest, DamagedFileReadsAsEmptyAndCanBeWrittenAgain) {
     EXPECT_FALSE(store().get("s", "a").has_value());
     EXPECT_TRUE(store().set("s", "a", "1"));
     EXPECT_EQ(store().get("s", "a"), "1");
+}
+
+TEST_F(CredentialStoreTest, AnItemTheStorageRefusesWaitsInMemoryForTheNextWrite) {
+    ASSERT_TRUE(store().set("s", "kept", "1"));
+    const auto before = Sandbox::readFile(store().path());
+    for (int error : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(error);
+        Sandbox::setFailingWritesForTesting(error);
+        EXPECT_FALSE(store().set("s", "key", "fresh"));
+        EXPECT_EQ(Sandbox::lastWriteError(), error);
+        EXPECT_EQ(Sandbox::writeFailureText(error), error == ENOSPC ? Sandbox::kNoSpaceText : Sandbox::kReadOnlyText);
+        Sandbox::setFailingWritesForTesting(0);
+        EXPECT_EQ(Sandbox::readFile(store().path()), before) << "the file holds what it held";
+        EXPECT_EQ(store().get("s", "key"), "fresh");
+        EXPECT_EQ(store().get("s", "kept"), "1");
+        EXPECT_TRUE(store().hasUnwrittenItems());
+    }
+    // The next write takes the waiting item along.
+    ASSERT_TRUE(store().set("s", "other", "2"));
+    EXPECT_FALSE(store().hasUnwrittenItems());
+    store().forgetUnwrittenForTesting();
+    EXPECT_EQ(store().get("s", "key"), "fresh");
+    EXPECT_EQ(store().get("s", "other"), "2");
 }

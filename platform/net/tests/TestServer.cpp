@@ -80,6 +80,10 @@ TestServer::TestServer() {
         record(req);
         res.set_redirect("ftp://127.0.0.1:" + std::to_string(port_) + "/x");
     });
+    server_.Get("/redirect-to", [this](const Request& req, Response& res) {
+        record(req);
+        res.set_redirect(req.get_param_value("target"));
+    });
     server_.Get("/redirect-file", [this](const Request& req, Response& res) {
         record(req);
         res.set_redirect("file:///etc/hostname");
