@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <atomic>
+#include <string>
 
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfFile.h"
@@ -76,16 +78,17 @@ void PdfThumbFetch::run() {
         cairo_destroy(cr);
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !isCancelled()) {
             image = imageFromSurface(surface, request_.scale);
-            Sandbox::ensureDirectory(folder);
-            const std::string temp = file + ".part";
-            if (cairo_surface_write_to_png(surface, temp.c_str()) == CAIRO_STATUS_SUCCESS) {
-                std::error_code ec;
-                std::filesystem::rename(temp, file, ec);
+            // Encoded in memory and written owner-only, whatever the process's file mask.
+            std::string png;
+            const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            };
+            if (cairo_surface_write_to_png_stream(surface, append, &png) == CAIRO_STATUS_SUCCESS &&
+                CacheFiles::write(file, png, 0600)) {
                 // The stored thumbnails are trimmed now and then, not after every one.
                 static std::atomic<unsigned> written{0};
                 if (++written % kPruneEvery == 0) PdfThumbCache::pruneDisk();
-            } else {
-                Sandbox::removePath(temp);
             }
         }
         cairo_surface_destroy(surface);

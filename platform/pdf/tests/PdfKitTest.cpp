@@ -1,5 +1,6 @@
 #include <cairo.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -126,6 +127,11 @@ TEST_F(PdfKitTest, ReadingStateComesBackForTheSameFileOnly) {
 }
 
 TEST_F(PdfKitTest, ThumbnailsAreMadeInTheBackgroundAndKeptOnDisk) {
+    // A file mask that lets group and others read, put back when the test ends.
+    struct Mask {
+        mode_t kept = ::umask(022);
+        ~Mask() { ::umask(kept); }
+    } mask;
     auto doc = PdfDocument::withDocumentFilePath(document(3));
     ASSERT_TRUE(doc);
     auto& cache = PdfThumbCache::shared();
@@ -142,7 +148,11 @@ TEST_F(PdfKitTest, ThumbnailsAreMadeInTheBackgroundAndKeptOnDisk) {
     // Fitted into 44 x 56 pixels with the page's proportions (A4).
     EXPECT_EQ(image->pixelWidth(), 39);
     EXPECT_EQ(image->pixelHeight(), 56);
-    EXPECT_TRUE(Sandbox::fileExists(PdfThumbCache::thumbCachePathForGUID(doc->guid()) + "/2-44x56.png"));
+    const std::string stored = PdfThumbCache::thumbCachePathForGUID(doc->guid()) + "/2-44x56.png";
+    EXPECT_TRUE(Sandbox::fileExists(stored));
+    // Owner-only, whatever the process's file mask lets through.
+    EXPECT_EQ(std::filesystem::status(stored).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // From memory at once; after emptying the memory, from the disk copy.
     EXPECT_EQ(cache.thumbRequest(request, false), image);
