@@ -167,7 +167,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     showLaunchPicture(picture.image, picture.nameID);
     // What may wait on the service (the login key, the root screen's choice and its requests, the
     // start-up requests) comes after the first frame, which shows the launch picture meanwhile.
-    std::weak_ptr<AppDelegate> weakSelf = shared_from_this();
     platform::RunLoop::main().post([weakSelf] {
         if (auto self = weakSelf.lock()) self->launchAfterFirstFrame();
     });
