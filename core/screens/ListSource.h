@@ -91,7 +91,8 @@ public:
     bool answeredEmpty() const { return answeredEmpty_ && rows_.empty(); }
     // The short message of the last failure; empty after a success.
     const std::string& failure() const { return failure_; }
-    // The last successful reply (as the service delivered it); null before one.
+    // The last successful reply (as the service delivered it, less the page's rows "obj", which rows()
+    // holds); null before one.
     const platform::Json& lastReply() const { return lastReply_; }
     // The wall time of the last successful reply.
     std::optional<double> lastUpdated() const { return lastUpdated_; }
