@@ -1,7 +1,8 @@
 // A paged list source reaching 20, 200 and 2000 rows of the stand-in's articles, a page of 20 at a time,
 // each page answered at once with its parsed reply (no network, no files): what the list itself costs.
 // last_page_ms is the time of the last page alone (the goal: about the same at every length, a page
-// appended in place), rows_kib the rows held against reply_kib, the reply text of those rows.
+// appended in place), rows_kib the rows held against reply_kib, the reply text of those rows, and
+// table_kib what a table showing them adds (it shares the source's rows).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -9,10 +10,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/net/RequestForm.h"
 #include "core/screens/ListSource.h"
+#include "core/views/UNewTableView.h"
 #include "stand-in/Catalog.h"
 #include "stand-in/Reply.h"
 
@@ -50,6 +53,7 @@ void BM_ListPaging(benchmark::State& state) {
     for (const auto& body : bodies) replyBytes += body.size();
     double lastPage = 0;
     double rowsBytes = 0;
+    double tableBytes = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
         auto source = paperlark::ListSource::create([](long page) { return platform::Json{{"pageIndex", page}}; });
@@ -69,12 +73,20 @@ void BM_ListPaging(benchmark::State& state) {
         lastPage = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (long(source->rows().size()) != total) state.SkipWithError("the list did not reach its total");
         rowsBytes = double(heapInUse() - before);
+        // A table showing the rows shares the source's store: it adds nothing per row.
+        const std::size_t beforeTable = heapInUse();
+        auto table = paperlark::UNewTableView::initWithFrame({{0, 0}, {320, 480}});
+        table->shareTableData(source->sharedRows());
+        tableBytes = double(heapInUse() - beforeTable);
+        if (std::as_const(*table).TableData().size() != source->rows().size())
+            state.SkipWithError("the table lost rows");
         benchmark::DoNotOptimize(source->rows());
     }
     state.counters["last_page_ms"] = lastPage;
     state.counters["rows_kib"] = rowsBytes / 1024;
     state.counters["reply_kib"] = double(replyBytes) / 1024;
     state.counters["rows_per_reply_byte"] = rowsBytes / double(replyBytes);
+    state.counters["table_kib"] = tableBytes / 1024;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -65,8 +66,9 @@ BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The whole process, from exec to the first drawn frame of the launch picture (the benchmark's time)
 // and to the first drawn tab frame, headless against the same stand-in. A later start: the sandbox of
 // a first run (which leaves the specialty chooser) is used again. The tab frame waits for the launch
-// picture's own 3.5 s (shown 3 s, faded in 0.5 s); frame_after_picture_ms is what comes on top. Next
-// to it, the program's exec to exit when it only prints its usage (loading alone).
+// picture's own 3.5 s (shown 3 s, faded in 0.5 s); frame_after_picture_ms is what comes on top. Each
+// start is followed by one of the floor (bench/tools/start_floor.cpp: the same libraries loaded, the
+// same first frame drawn, nothing else), so both meet the same load; the figures are medians.
 static bool runProgram(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -95,6 +97,39 @@ static std::map<std::string, long long> frameTimes(const std::string& path) {
     return times;
 }
 
+static long long steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A program run from exec to its "launch" mark, in milliseconds; negative when it did not report it.
+static double execToFirstFrame(const std::vector<std::string>& command, const std::string& times,
+                               std::map<std::string, long long>* marks = nullptr) {
+    std::filesystem::remove(times);
+    const long long start = steadyNow();
+    const bool ran = runProgram(command);
+    auto written = frameTimes(times);
+    if (!ran || !written.count("launch")) return -1;
+    if (marks) {
+        for (auto& [name, value] : written) (*marks)[name] = name.ends_with("-cpu") ? value : value - start;
+    }
+    return static_cast<double>(written["launch"] - start) / 1e6;
+}
+
+static double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+static double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
 static void BM_ProcessToFirstFrame(benchmark::State& state) {
     char pattern[] = "/tmp/paperlark-bench-process-XXXXXX";
     if (!::mkdtemp(pattern)) return;
@@ -105,45 +140,41 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
     const std::vector<std::string> command = {
         PAPERLARK_PROGRAM, "--headless",      "--service",     services.server->baseUrl(),
         "--sandbox",       root + "/sandbox", "--frame-times", times};
+    const std::vector<std::string> floorCommand = {START_FLOOR_PROGRAM, "--frame-times", times};
     if (!runProgram(command)) state.SkipWithError("the first start failed");
-    double frameSum = 0;
-    double launchCpuSum = 0;
+    std::vector<double> starts, floors, tabFrames, launchCpu;
+    const double loadBefore = loadAverage();
     for (auto _ : state) {
-        std::filesystem::remove(times);
-        const long long start =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        const bool ran = runProgram(command);
-        auto marks = frameTimes(times);
-        if (!ran || !marks.count("launch") || !marks.count("frame")) {
-            state.SkipWithError("the program did not report its frames");
+        std::map<std::string, long long> marks;
+        const double app = execToFirstFrame(command, times, &marks);
+        const double floor = execToFirstFrame(floorCommand, times);
+        if (app < 0 || floor < 0 || !marks.count("frame")) {
+            state.SkipWithError("a program did not report its frames");
             break;
         }
-        state.SetIterationTime(static_cast<double>(marks["launch"] - start) / 1e9);
-        frameSum += static_cast<double>(marks["frame"] - start) / 1e6;
-        launchCpuSum += static_cast<double>(marks["launch-cpu"]) / 1e6;
+        state.SetIterationTime(app / 1e3);
+        starts.push_back(app);
+        floors.push_back(floor);
+        tabFrames.push_back(static_cast<double>(marks["frame"]) / 1e6);
+        launchCpu.push_back(static_cast<double>(marks["launch-cpu"]) / 1e6);
     }
-    if (state.iterations() > 0) {
-        const double frame = frameSum / static_cast<double>(state.iterations());
-        state.counters["tab_frame_ms"] = frame;
-        state.counters["frame_after_picture_ms"] = frame - 3500.0;
+    if (!starts.empty()) {
+        const double start = median(starts), floor = median(floors);
+        state.counters["start_ms"] = start;
+        state.counters["floor_ms"] = floor;
+        state.counters["start_over_floor"] = floor > 0 ? start / floor : 0;
+        state.counters["start_min_ms"] = *std::min_element(starts.begin(), starts.end());
+        state.counters["floor_min_ms"] = *std::min_element(floors.begin(), floors.end());
+        state.counters["tab_frame_ms"] = median(tabFrames);
+        state.counters["frame_after_picture_ms"] = median(tabFrames) - 3500.0;
         // The processor time of the process up to the first frame, its loading included: less
         // disturbed by a busy machine than the wall times.
-        state.counters["launch_cpu_ms"] = launchCpuSum / static_cast<double>(state.iterations());
+        state.counters["launch_cpu_ms"] = median(launchCpu);
+        state.counters["load_average"] = (loadBefore + loadAverage()) / 2;
     }
-    // The reference: the same program from exec to its exit when it only prints its usage, i.e. the
-    // loading of the program and its libraries, which every start pays before it does anything.
-    double floor = 0;
-    constexpr int kFloorRuns = 5;
-    for (int i = 0; i < kFloorRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        runProgram({PAPERLARK_PROGRAM, "--usage"});
-        floor += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["exec_to_exit_usage_ms"] = floor / kFloorRuns;
     services.server->stop();
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 BENCHMARK_MAIN();

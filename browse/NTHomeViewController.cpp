@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
@@ -197,14 +198,15 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     if (!left || !right) return;
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
-    if (!leftShown && isEmptyList(right->TableData())) {
+    if (!leftShown && isEmptyList(std::as_const(*right).TableData())) {
         auto header = rightTableHeader_;
         queue([header, right](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*right);
         });
         loadHotData();
     }
-    if (leftShown && (isEmptyList(left->FirTableData()) || isEmptyList(left->SecTableData()) || isNeedReloadLeft_)) {
+    if (leftShown && (isEmptyList(std::as_const(*left).FirTableData()) ||
+                      isEmptyList(std::as_const(*left).SecTableData()) || isNeedReloadLeft_)) {
         auto header = leftTableHeader_;
         queue([header, left](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*left);
@@ -298,7 +300,7 @@ void NTHomeViewController::picksChanged(ListSource::Change change) {
     if (!picks_->rows().empty()) ListFailureNotice::hide(*left);
     switch (change) {
         case ListSource::Change::Rows:
-            left->setFirTableData(picks_->rows());
+            left->shareFirTableData(picks_->sharedRows());
             left->reloadData();
             return;
         case ListSource::Change::Loaded:
@@ -325,7 +327,7 @@ void NTHomeViewController::feedChanged(ListSource::Change change) {
         ListFailureNotice::hide(*left);
     switch (change) {
         case ListSource::Change::Rows:
-            left->setSecTableData(feed_->rows());
+            left->shareSecTableData(feed_->sharedRows());
             left->reloadData();
             if (feed_->isLoading()) resetTableFooterFrame();
             return;
@@ -363,7 +365,7 @@ void NTHomeViewController::hotChanged(ListSource::Change change) {
     if (!right) return;
     followLoadFailure(*right, *hot_, change);
     if (change == ListSource::Change::Rows) {
-        right->setTableData(hot_->rows());
+        right->shareTableData(hot_->sharedRows());
         right->reloadData();
         return;
     }

@@ -104,7 +104,7 @@ long NTHomeViewController::numberOfSectionsInTableView(TableView& table) {
 }
 
 long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long section) {
-    auto& list = static_cast<UNewTableView&>(table);
+    const auto& list = static_cast<const UNewTableView&>(table);
     if (!isLeft(table)) return countOf(list.TableData());
     if (section == 0) {
         const long picks = countOf(list.FirTableData());
@@ -116,7 +116,7 @@ long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long
 }
 
 float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto& list = static_cast<UNewTableView&>(table);
+    const auto& list = static_cast<const UNewTableView&>(table);
     const float width = ViewEnvironment::screenSize().width;
     if (!isLeft(table)) return rightArticleRowHeight(itemAt(list.TableData(), path.row), width);
     if (path.section == 0) {
@@ -138,7 +138,7 @@ std::shared_ptr<CleaningTableView0Cell> NTHomeViewController::dequeueCell(TableV
 
 std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                     const IndexPath& path) {
-    auto& list = static_cast<UNewTableView&>(table);
+    const auto& list = static_cast<const UNewTableView&>(table);
     auto cell = dequeueCell(table);
     if (!isLeft(table)) {
         fillRightArticle(*cell, itemAt(list.TableData(), path.row));
@@ -297,7 +297,7 @@ void NTHomeViewController::showMore() {
 
 void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     auto keep = page();
-    auto& list = static_cast<UNewTableView&>(table);
+    const auto& list = static_cast<const UNewTableView&>(table);
     const bool left = isLeft(table);
     const Json* item = nullptr;
     if (!left) {

@@ -173,7 +173,14 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     const Json& reply = outcome.reply;
     lastReply_ = reply;
     lastUpdated_ = platform::RunLoop::main().clock().wallTime();
-    Json pageRows = pageRowsOf(reply);
+    // The page's rows are moved out of the kept reply rather than held twice.
+    Json pageRows = nullptr;
+    if (!rowsOfReply_ && lastReply_.is_object() && lastReply_.contains("obj") && lastReply_["obj"].is_array()) {
+        pageRows = std::move(lastReply_["obj"]);
+        lastReply_.erase("obj");
+    } else {
+        pageRows = pageRowsOf(reply);
+    }
     if (!pageRows.is_array()) {
         // An acceptance without a list says nothing about the rows: those shown, the offline copy and the
         // kept list stay as they are (a list showing nothing yet shows what was kept), and a next page may

@@ -73,6 +73,9 @@ public:
 
     // State.
     const platform::Json& rows() const { return rows_; }
+    // The same rows for a table to show without copying them: they change in place, and a table
+    // sharing them reloads at each Change::Rows.
+    std::shared_ptr<const platform::Json> sharedRows() const { return store_; }
     // The reply's "numRows" (or the copy's total); 0 when none came.
     long long total() const { return total_; }
     // The page that fetchMore() asks for.
@@ -88,7 +91,8 @@ public:
     bool answeredEmpty() const { return answeredEmpty_ && rows_.empty(); }
     // The short message of the last failure; empty after a success.
     const std::string& failure() const { return failure_; }
-    // The last successful reply (as the service delivered it); null before one.
+    // The last successful reply (as the service delivered it, less the page's rows "obj", which rows()
+    // holds); null before one.
     const platform::Json& lastReply() const { return lastReply_; }
     // The wall time of the last successful reply.
     std::optional<double> lastUpdated() const { return lastUpdated_; }
@@ -142,7 +146,9 @@ private:
     bool storedReplyOnlyWhileEmpty_ = false;
     bool storedReplyAlwaysShows_ = false;
 
-    platform::Json rows_ = platform::Json::array();
+    // The rows, in a store a table may share (sharedRows) instead of holding a copy.
+    std::shared_ptr<platform::Json> store_ = std::make_shared<platform::Json>(platform::Json::array());
+    platform::Json& rows_ = *store_;
     // The keys of rows_ (rowKey).
     std::unordered_set<std::string> rowKeys_;
     bool answeredEmpty_ = false;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -35,13 +36,21 @@ public:
         const platform::Rect& frame, platform::TableViewStyle style = platform::TableViewStyle::Plain);
     std::string className() const override { return "UNewTableView"; }
 
-    // Rows as they come from the server (null until the page sets them).
-    nlohmann::json& TableData() { return TableData_; }
-    void setTableData(nlohmann::json rows) { TableData_ = std::move(rows); }
-    nlohmann::json& FirTableData() { return FirTableData_; }
-    void setFirTableData(nlohmann::json rows) { FirTableData_ = std::move(rows); }
-    nlohmann::json& SecTableData() { return SecTableData_; }
-    void setSecTableData(nlohmann::json rows) { SecTableData_ = std::move(rows); }
+    // Rows as they come from the server (null until the page sets them). A page may share the rows its
+    // list source holds instead of copying them (the source tells the page whenever they change); an
+    // edit through a non-const accessor then works on a copy of its own.
+    const nlohmann::json& TableData() const { return TableData_.rows(); }
+    nlohmann::json& TableData() { return TableData_.edit(); }
+    void setTableData(nlohmann::json rows) { TableData_.set(std::move(rows)); }
+    void shareTableData(std::shared_ptr<const nlohmann::json> rows) { TableData_.share(std::move(rows)); }
+    const nlohmann::json& FirTableData() const { return FirTableData_.rows(); }
+    nlohmann::json& FirTableData() { return FirTableData_.edit(); }
+    void setFirTableData(nlohmann::json rows) { FirTableData_.set(std::move(rows)); }
+    void shareFirTableData(std::shared_ptr<const nlohmann::json> rows) { FirTableData_.share(std::move(rows)); }
+    const nlohmann::json& SecTableData() const { return SecTableData_.rows(); }
+    nlohmann::json& SecTableData() { return SecTableData_.edit(); }
+    void setSecTableData(nlohmann::json rows) { SecTableData_.set(std::move(rows)); }
+    void shareSecTableData(std::shared_ptr<const nlohmann::json> rows) { SecTableData_.share(std::move(rows)); }
     long RowNum() const { return RowNum_; }
     void setRowNum(long count) { RowNum_ = count; }
     const std::string& keyWord() const { return keyWord_; }
@@ -69,9 +78,30 @@ private:
     void buildPanel();
     void setAllSubviewsHidden(bool hidden);
 
-    nlohmann::json TableData_;
-    nlohmann::json FirTableData_;
-    nlohmann::json SecTableData_;
+    // Rows of the table's own, or shared with their source (copied at the first edit).
+    class Rows {
+    public:
+        const nlohmann::json& rows() const { return shared_ ? *shared_ : own_; }
+        nlohmann::json& edit() {
+            if (shared_) own_ = *std::exchange(shared_, nullptr);
+            return own_;
+        }
+        void set(nlohmann::json rows) {
+            shared_.reset();
+            own_ = std::move(rows);
+        }
+        void share(std::shared_ptr<const nlohmann::json> rows) {
+            own_ = nullptr;
+            shared_ = std::move(rows);
+        }
+
+    private:
+        nlohmann::json own_;
+        std::shared_ptr<const nlohmann::json> shared_;
+    };
+    Rows TableData_;
+    Rows FirTableData_;
+    Rows SecTableData_;
     std::shared_ptr<platform::Button> loginButton_;
     std::shared_ptr<platform::Label> Favlabel_;
     std::shared_ptr<platform::ImageView> bgImageView_;
