@@ -14,6 +14,7 @@
 
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
+#include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
