@@ -19,6 +19,7 @@
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/services/MailComposeViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tour/TourSteps.h"
 
