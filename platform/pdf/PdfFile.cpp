@@ -52,7 +52,9 @@ private:
                 due_.erase(first);
                 continue;
             }
-            wake_.wait_until(lock, first->first);
+            // A copy: the entry may go while the lock is given up.
+            const Clock::time_point when = first->first;
+            wake_.wait_until(lock, when);
         }
         running_ = false;
     }
