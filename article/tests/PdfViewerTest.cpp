@@ -744,8 +744,10 @@ TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
 // page bar's, at the size it shows them.
 TEST_F(PdfViewerTest, TurnsShowPagesDrawnAheadFromTheOneOpenFileWithPreviewsAtTheBarsSize) {
     const std::string path = file(10);
-    const int opened = platform::PdfFile::openCount();
     auto viewer = open(path);
+    // The document has the file open (opened again when the file on disk changed since it was
+    // opened: tests write the same path again); nothing after it opens the file again.
+    const int opened = platform::PdfFile::openCount();
     const float h = window()->bounds().height();
     const auto idle = [] {
         return platform::PdfPageDrawer::shared().pendingCount() == 0 &&
@@ -763,7 +765,7 @@ TEST_F(PdfViewerTest, TurnsShowPagesDrawnAheadFromTheOneOpenFileWithPreviewsAtTh
         EXPECT_EQ(ahead->contentPage()->renderCount(), 1) << "page " << next;
     }
     ASSERT_TRUE(waitFor(idle));
-    EXPECT_EQ(platform::PdfFile::openCount() - opened, 1);
+    EXPECT_EQ(platform::PdfFile::openCount() - opened, 0);
     // Stored previews: the page bar's (its current page's at 32 x 42 points, the others smaller).
     const float scale = platform::Screen::main().scale();
     int stored = 0;
