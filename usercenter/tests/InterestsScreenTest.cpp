@@ -17,12 +17,6 @@ namespace {
 
 class InterestsScreenTest : public UserCentreScreenTest {
 protected:
-    void logInAs(const std::string& account) {
-        auto request = NUserDataService::init();
-        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
-        ASSERT_TRUE(waitIdle());
-        NewShare::setLogin();
-    }
     std::shared_ptr<USpecialtiesViewController> open() {
         Navigator::shared()->push(page, ProfileScreens::interests(false), false);
         EXPECT_TRUE(waitIdle());

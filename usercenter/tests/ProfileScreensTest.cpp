@@ -26,13 +26,6 @@ namespace {
 
 class ProfileScreensTest : public UserCentreScreenTest {
 protected:
-    void logInAs(const std::string& account) {
-        auto request = NUserDataService::init();
-        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
-        ASSERT_TRUE(waitIdle());
-        NewShare::setLogin();
-        ASSERT_TRUE(NewShare::isLogin());
-    }
     template <typename T>
     std::shared_ptr<T> open(std::shared_ptr<platform::ViewController> screen) {
         Navigator::shared()->push(page, screen, false);

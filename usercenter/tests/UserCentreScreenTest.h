@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "usercenter/UserCentreScreens.h"
 
@@ -56,6 +58,15 @@ protected:
     void TearDown() override {
         LoginFlows::reset();
         ScreenTest::TearDown();
+    }
+    // A sample account logged in as a finished log-in leaves it (the screens under test come after).
+    void logInAs(const std::string& account) {
+        auto request = NUserDataService::init();
+        request->RequestWithData(
+            {{"m", "LoginV2"}, {"Account", account}, {"UserPassword", standin::UserAccounts::kPassword}});
+        ASSERT_TRUE(waitIdle());
+        NewShare::setLogin();
+        ASSERT_TRUE(NewShare::isLogin());
     }
     platform::Json inbox(const std::string& m, std::map<std::string, std::string> params = {}) {
         standin::Request request;

@@ -62,12 +62,6 @@ struct WheelCase {
 
 class WheelChoiceTest : public UserCentreScreenTest, public ::testing::WithParamInterface<std::tuple<int, Ending>> {
 public:
-    void logInAs(const std::string& account) {
-        auto request = NUserDataService::init();
-        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
-        ASSERT_TRUE(waitIdle());
-        NewShare::setLogin();
-    }
     std::vector<standin::Request> requests(const std::string& m) {
         return services.server->requestsFor(paths::kUserNew, m);
     }
@@ -400,12 +394,6 @@ namespace {
 
 class SpecialtyWheelTest : public UserCentreScreenTest {
 protected:
-    void logInAs(const std::string& account) {
-        auto request = NUserDataService::init();
-        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
-        ASSERT_TRUE(waitIdle());
-        NewShare::setLogin();
-    }
     std::shared_ptr<platform::PickerView> wheel() const { return findFirst<platform::PickerView>(); }
     std::shared_ptr<FormScreen> form() const { return std::dynamic_pointer_cast<FormScreen>(top()); }
     std::string shown(int component) const {

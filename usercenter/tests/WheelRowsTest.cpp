@@ -24,12 +24,6 @@ namespace {
 
 class WheelRowsTest : public UserCentreScreenTest {
 protected:
-    void logInAs(const std::string& account) {
-        auto request = NUserDataService::init();
-        request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", UserAccounts::kPassword}});
-        ASSERT_TRUE(waitIdle());
-        NewShare::setLogin();
-    }
     std::vector<standin::Request> requests(const std::string& m) {
         return services.server->requestsFor(paths::kUserNew, m);
     }

@@ -467,22 +467,6 @@ TEST_F(PdfKitTest, GridMakesCellsOnlyForRowsInViewAndReportsTapsAndPresses) {
 
 namespace {
 
-// A black picture of side x side pixels, one bit each, run-length coded (small however large it is).
-std::string hugeBlackPicture(int side) {
-    const std::size_t bytes = std::size_t((side + 7) / 8) * std::size_t(side);
-    std::string data;
-    for (std::size_t left = bytes; left > 0;) {
-        const std::size_t run = std::min<std::size_t>(left, 128);
-        data += char(257 - run);
-        data += '\0';
-        left -= run;
-    }
-    data += char(128);
-    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
-           " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
-           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 // bytes zero bytes, deflated (a bomb: a few megabytes that inflate to gigabytes).
 std::string deflatedZeros(std::size_t bytes) {
     z_stream z{};

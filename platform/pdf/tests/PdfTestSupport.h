@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,9 +40,9 @@ protected:
         }
         return path;
     }
-    // A one-page document whose page is covered by a black picture of side x side pixels (one bit
-    // each, run-length coded, so the file stays small however large the picture).
-    std::string hugePictureDocument(int side) {
+    // A black picture of side x side pixels, one bit each, run-length coded (the object stays small
+    // however large the picture).
+    static std::string hugeBlackPicture(int side) {
         const std::size_t bytes = std::size_t((side + 7) / 8) * std::size_t(side);
         std::string data;
         for (std::size_t left = bytes; left > 0;) {
@@ -51,15 +52,17 @@ protected:
             left -= run;
         }
         data += char(128);  // end of data
+        return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+               " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
+               std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    }
+    // A one-page document whose page is covered by hugeBlackPicture(side).
+    std::string hugePictureDocument(int side) {
         const std::string content = "q 595 0 0 842 0 0 cm /Im Do Q";
-        return pdfFile(
-            "huge-" + std::to_string(side) + ".pdf",
-            {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 4 0 R >> "
-             ">> /Contents 5 0 R >>",
-             "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
-                 " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode /Length " +
-                 std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
-             stream(content)});
+        return pdfFile("huge-" + std::to_string(side) + ".pdf",
+                       {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 4 0 R >> "
+                        ">> /Contents 5 0 R >>",
+                        hugeBlackPicture(side), stream(content)});
     }
     // A stream object holding data.
     static std::string stream(const std::string& data) {
