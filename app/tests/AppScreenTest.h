@@ -64,15 +64,20 @@ protected:
             if (auto found = firstButton(sub)) return found;
         return nullptr;
     }
-    // From the screen on top of nav (a tab's first screen): the me button, 登录 on the me page, then
-    // the account with the stand-in's password on the log-in screen, until its replies are in.
-    ::testing::AssertionResult logInFromMe(const std::shared_ptr<platform::NavigationController>& nav,
-                                           const std::string& account) {
+    // Taps the me button in the bar of the screen on top of nav (a tab's first screen).
+    ::testing::AssertionResult tapMeButton(const std::shared_ptr<platform::NavigationController>& nav) {
         std::shared_ptr<platform::Button> meButton;
         for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
             if (!meButton && item->customView()) meButton = firstButton(item->customView());
         if (!meButton || !tap(meButton)) return ::testing::AssertionFailure() << "no me button";
         advance(1);
+        return ::testing::AssertionSuccess();
+    }
+    // From the screen on top of nav (a tab's first screen): the me button, 登录 on the me page, then
+    // the account with the stand-in's password on the log-in screen, until its replies are in.
+    ::testing::AssertionResult logInFromMe(const std::shared_ptr<platform::NavigationController>& nav,
+                                           const std::string& account) {
+        if (auto opened = tapMeButton(nav); !opened) return opened;
         if (!tapText("登录")) return ::testing::AssertionFailure() << "no 登录 on the me page";
         advance(1);
         auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());

@@ -24,12 +24,7 @@ TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect
     ASSERT_TRUE(app->TabBar());
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
-    std::shared_ptr<platform::Button> meButton;
-    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
-        if (!meButton) meButton = firstButton(item->customView());
-    ASSERT_TRUE(meButton);
-    tap(meButton);
-    advance(1);
+    ASSERT_TRUE(tapMeButton(nav));
     ASSERT_TRUE(std::dynamic_pointer_cast<NewInfoViewController>(nav->topViewController()));
     ASSERT_TRUE(tapText("设置"));
     advance(1);
@@ -73,12 +68,7 @@ TEST_F(MePagesAppTest, TheMorePageAndWhatItOpensKeepTheirDarkBarAfterAWebPageLef
     ASSERT_TRUE(app->TabBar());
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
-    std::shared_ptr<platform::Button> meButton;
-    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
-        if (!meButton) meButton = firstButton(item->customView());
-    ASSERT_TRUE(meButton);
-    tap(meButton);
-    advance(1);
+    ASSERT_TRUE(tapMeButton(nav));
     ASSERT_TRUE(tapText("更多"));
     advance(1);
     auto window = platform::Application::shared().keyWindow();
