@@ -137,7 +137,7 @@ void ListBinding::stop() {
 }
 
 void ListBinding::showRefreshing() {
-    if (header_) header_->startAnimatingWithScrollView(*table_);
+    if (header_ && isLoading()) header_->startAnimatingWithScrollView(*table_);
 }
 
 void ListBinding::stopSpinner() {
@@ -148,9 +148,8 @@ void ListBinding::stopSpinner() {
 
 void ListBinding::changed(ListSource::Change change) {
     auto keep = shared_from_this();
-    if (empty_ && (change == ListSource::Change::Rows || change == ListSource::Change::Loaded))
-        // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
-        empty_->setHidden(!source_->answeredEmpty());
+    // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
+    if (empty_) empty_->setHidden(!source_->answeredEmpty());
     if (change == ListSource::Change::Rows) {
         if (reloadsOnRows_) table_->reloadData();
     } else {

@@ -146,7 +146,7 @@ public:
     void more();
     // Stops a running request; the header, the footer and the spinner stop waiting.
     void stop();
-    // The header spins as if the user had pulled.
+    // While a load runs, the header spins as if the user had pulled.
     void showRefreshing();
 
     // State.
