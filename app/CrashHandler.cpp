@@ -63,8 +63,7 @@ std::shared_ptr<void> programOwner() {
 }
 
 bool isOnline() {
-    const auto share = services::device();
-    return share ? share->isConnect() : platform::Reachability::shared().isReachable();
+    return services::device()->isConnect();
 }
 
 }  // namespace

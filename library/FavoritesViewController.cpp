@@ -2,6 +2,7 @@
 
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -34,9 +35,7 @@ void FavoritesViewController::viewDidLoad() {
     addBackButton();
     list_ = std::make_unique<UserList>(self<FavoritesViewController>(), "GetLiteratureListByUserFav", kTitle,
                                        "还没有收藏的文献");
-    list_->setArrived([](const Json& list) {
-        if (auto share = services::favorites()) share->favoriteListArray(list);
-    });
+    list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);
