@@ -390,8 +390,8 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    auto device = services::device();
-    const bool big = device && device->deviceBounds();
+    // A screen shown without the application (a test's) takes the small picture.
+    const bool big = servicesInstalled() && services::device()->deviceBounds();
     auto floor = ImageView::create();
     floor->setTag(3000);
     floor->setImage(ViewEnvironment::imageNamed(big ? "floorBg@2x.png" : "floorBg.png"));

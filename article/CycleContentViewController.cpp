@@ -10,6 +10,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/HeaderBar.h"
 #include "core/views/ColorUtils.h"
@@ -197,10 +198,8 @@ void CycleContentViewController::setToolBarData() {
     shareTitle_ = item_.itemName;
     index_ = item_.itemUID;
     shareGroupTitle_ = item_.itemGroupName;
-    auto reads = services::replyCache();
-    if (reads && !index_.empty()) reads->readDic(index_);
-    auto favourites = services::favorites();
-    isFav_ = favourites && !index_.empty() && favourites->hasFavoriteID(index_);
+    if (!index_.empty()) services::replyCache()->readDic(index_);
+    isFav_ = services::hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -672,8 +671,7 @@ void CycleContentViewController::imageAction() {
     StatisticsEventWithType("查看图片");
     analytics("NCycleContent", "查看图片Pictures_Article");
     analytics("CycleContent", "图片放大");
-    auto share = services::device();
-    if (share && !share->isWiFiConnect()) {
+    if (!services::device()->isWiFiConnect()) {
         showEndText("关闭流量节省可查看原图");
         return;
     }
@@ -739,8 +737,7 @@ void CycleContentViewController::linkAction() {
 
 void CycleContentViewController::feedbackActionAction() {
     StatisticsEventWithType("用户反馈");
-    auto share = services::device();
-    if (share && !share->isConnect()) {
+    if (!services::device()->isConnect()) {
         showEndText("亲，好像未连接网络哦");
         return;
     }
@@ -810,7 +807,7 @@ void CycleContentViewController::favouriteFinished(bool success, const Json& rep
         for (const auto& entry : jsonArray(reply, "obj")) {
             if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
         }
-        if (auto share = services::favorites()) share->favoriteArray(ids);
+        services::favorites()->favoriteArray(ids);
     }
     if (!success) {
         showEndText(isFav_ ? "取消收藏失败" : "收藏失败");
@@ -965,10 +962,12 @@ void CycleContentViewController::translation() {
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    auto share = services::favorites();
-    if (share) share->NeedReloadFav();
+    // Without the application (a screen on its own in a test) there are no favourites to reload and no
+    // log-in to record.
+    const bool attached = servicesInstalled();
+    if (attached) services::favorites()->NeedReloadFav();
     if (fullText_) fullText_->refreshAfterLogin();
-    if (share) session().setLogin();
+    if (attached) session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

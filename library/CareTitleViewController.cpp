@@ -2,6 +2,7 @@
 
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"

@@ -2,6 +2,7 @@
 
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -75,9 +76,7 @@ void FavoritesViewController::viewDidLoad() {
     list_->binding().setTap([this](const Json& row, long) {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
-    list_->setArrived([](const Json& list) {
-        if (auto share = services::favorites()) share->favoriteListArray(list);
-    });
+    list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);

@@ -5,6 +5,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
@@ -122,7 +123,7 @@ void SetFavoriteViewController::deleted(const Json& reply, const std::string& ui
         showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
-    if (auto share = services::favorites()) {
+    if (auto share = services::favorites(); share) {
         const auto data = reply.find("obj");
         if (data != reply.end() && data->is_array()) {
             // The reply's list is the favourites as they now are.

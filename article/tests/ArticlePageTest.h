@@ -4,8 +4,9 @@
 
 #include "article/ArticleScreens.h"
 #include "article/CycleContentViewController.h"
-#include "article/tests/FakeShare.h"
+#include "article/tests/ArticleReader.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/PropertyList.h"
@@ -17,14 +18,14 @@
 
 namespace paperlark::testing {
 
-// The article page on the screen fixture: a fake application delegate, the article kind registered,
-// a plain root screen to push from, the silent audio sink.
+// The article page on the screen fixture: the application's stores, a hand-set reader, the article kind
+// registered, a plain root screen to push from, the silent audio sink.
 class ArticlePageTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        share = std::make_shared<FakeShare>();
-        installFakeShare(share);
+        installServices(share);
+        Session::install(user);
         platform::ShareMenu::shared().reset();
         platform::PhotoAlbum::shared().reset();
         platform::EditMenu::sharedMenu().setMenuItems({});
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
+        share->replies().closeDatabase();
         platform::TextView::setOnlyCopyInEditMenu(false);
         ScreenTest::TearDown();
     }
@@ -82,7 +84,8 @@ protected:
         tap(panel->box()->viewWithTag(larger ? 2046 : 1024));
     }
 
-    std::shared_ptr<FakeShare> share;
+    std::shared_ptr<AppServices> share = std::make_shared<AppServices>();
+    std::shared_ptr<ArticleReader> user = std::make_shared<ArticleReader>();
     std::shared_ptr<PlaceholderScreen> root;
     std::shared_ptr<platform::NavigationController> nav;
     std::shared_ptr<CycleContentViewController> page;

@@ -15,8 +15,7 @@ using platform::Json;
 namespace {
 
 bool listSourceIsOnline() {
-    auto device = services::device();
-    return device ? device->isConnect() : true;
+    return services::device()->isConnect();
 }
 
 }  // namespace
