@@ -25,6 +25,7 @@ UMyViewController::~UMyViewController() {
 }
 
 void UMyViewController::viewDidLoad() {
+    setSendingText(kWaiting);
     FormScreen::viewDidLoad();
     restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
@@ -86,10 +87,7 @@ bool UMyViewController::textFieldShouldReturn(TextField& field) {
 
 void UMyViewController::cancelRequests() {
     for (auto& weak : services_) {
-        if (auto service = weak.lock()) {
-            service->requestCancel();
-            service->setDelegate({});
-        }
+        if (auto service = weak.lock()) service->requestCancel();
     }
 }
 
@@ -116,12 +114,44 @@ bool UMyViewController::isOnline(double seconds) {
 }
 
 void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobileKey, Json params) {
+                                   const std::string& mobileKey, Json params, NUserDataService::Completion done) {
     countdown.setLastTime(seconds);
     if (!checkField(mobileKey, phoneNumberRule())) return;
     countdown.hold();
     params["Mobile"] = value(mobileKey);
-    service(slot)->otherRequestWithData(params);
+    service(slot)->otherRequestWithData(params, std::move(done));
+}
+
+NUserDataService::Completion UMyViewController::codeAnswer(CodeCountdown& countdown, double seconds,
+                                                           std::function<void(const UserDataAnswer&)> onSent) {
+    return [this, &countdown, seconds, onSent = std::move(onSent)](const UserDataAnswer& answer) {
+        if (answer.refused()) return codeRefused(countdown, answer.message);
+        if (answer.failed()) return codeFailed(countdown, answer.message, seconds);
+        if (onSent) return onSent(answer);
+        countdown.start(self());
+    };
+}
+
+NUserDataService::Completion UMyViewController::formAnswer(double seconds,
+                                                           std::function<void(const UserDataAnswer&)> onAccepted) {
+    return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
+        if (answer.accepted()) return onAccepted(answer);
+        sendFinished();
+        if (answer.refused()) return showReason(answer.message);
+        showFailure(answer.message, seconds);
+    };
+}
+
+std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& frame, const std::string& title,
+                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing) {
+    auto button = addMainButton(box, frame, title, &FormScreen::sendAction);
+    button->setAccessibilityLabel("提交");
+    setSending({.button = button,
+                .hold = hold,
+                .offlineText = kOffline,
+                .offlineSeconds = offlineSeconds,
+                .editing = editing});
+    return button;
 }
 
 namespace {
@@ -160,10 +190,9 @@ void UMyViewController::requestEnded(Button& button) {
 
 std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
     if (!slot) {
-        slot = NUserDataService::init();
+        slot = NUserDataService::init(weak_from_this());
         services_.push_back(slot);
     }
-    slot->setDelegate(std::static_pointer_cast<UMyViewController>(shared_from_this()));
     return slot;
 }
 
