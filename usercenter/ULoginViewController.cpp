@@ -3,6 +3,7 @@
 #include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/Label.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
@@ -100,7 +101,7 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
 }
 
 void ULoginViewController::GotoRegister() {
-    if (!NewShare::isConnect()) return showMessage(kNoNetwork);
+    if (!platform::Reachability::shared().isReachable()) return showMessage(kNoNetwork);
     push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 

@@ -5,6 +5,7 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -108,7 +109,7 @@ void UMyViewController::showReason(const OptionalText& message) {
 }
 
 bool UMyViewController::isOnline(double seconds) {
-    if (NewShare::isConnect()) return true;
+    if (platform::Reachability::shared().isReachable()) return true;
     showMessage(kOffline, seconds);
     return false;
 }
