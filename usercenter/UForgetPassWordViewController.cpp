@@ -1,6 +1,7 @@
 #include "usercenter/UForgetPassWordViewController.h"
 
 #include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/InputRules.h"
@@ -63,7 +64,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     emailPanel_->addSubview(emailPicker_);
 
     // The last account name goes where it fits.
-    if (auto name = NewShare::getUserName(); name && !name->empty()) {
+    if (auto name = session().getUserName(); name && !name->empty()) {
         if (InputRules::isPhoneNumber(*name))
             texts_["telTextField"] = *name;
         else if (InputRules::looksLikeEmail(*name))

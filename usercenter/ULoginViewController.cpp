@@ -1,6 +1,7 @@
 #include "usercenter/ULoginViewController.h"
 
 #include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/Reachability.h"
@@ -47,7 +48,7 @@ void ULoginViewController::viewDidLoad() {
 
 void ULoginViewController::viewWillAppear(bool animated) {
     UMyViewController::viewWillAppear(animated);
-    if (auto name = NewShare::getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
+    if (auto name = session().getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
 }
 
 void ULoginViewController::viewDidAppear(bool animated) {

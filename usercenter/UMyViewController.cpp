@@ -1,6 +1,6 @@
 #include "usercenter/UMyViewController.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -269,7 +269,7 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     showMessage(kWelcome, messageSeconds);
-    const long long status = NewShare::getUserStatus();
+    const long long status = session().getUserStatus();
     if (status == -1) {
         push(UserCentreScreens::selectIdentity(delegate_, true, isPresent_));
     } else if (status == 1) {
