@@ -9,12 +9,17 @@
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
+
+namespace {
+constexpr std::string_view kNTDataServiceThread = "a data service";
+}  // namespace
 
 using platform::Json;
 
@@ -31,6 +36,7 @@ const char* NTDataService::failureMessage(int errorCode) {
 }
 
 std::shared_ptr<NTDataService> NTDataService::initTheService() {
+    platform::assertMainThread(kNTDataServiceThread);
     return std::shared_ptr<NTDataService>(new NTDataService());
 }
 
@@ -88,6 +94,7 @@ void NTDataService::fail(const std::string& message) {
 }
 
 void NTDataService::setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate) {
+    platform::assertMainThread(kNTDataServiceThread);
     delegate_ = std::move(delegate);
     done_ = nullptr;
     cached_ = nullptr;
@@ -95,6 +102,7 @@ void NTDataService::setDelegate(std::weak_ptr<NTDataServiceDelegate> delegate) {
 
 void NTDataService::DataServiceWithParams(const Json& params, const std::string& appURL,
                                           std::weak_ptr<NTDataServiceDelegate> delegate) {
+    platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
     setDelegate(std::move(delegate));
     DataServiceWithParams(params, appURL, Completion(), CachedReply());
@@ -102,6 +110,7 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
 
 void NTDataService::DataServiceWithParams(const Json& params, const std::string& appURL, Completion done,
                                           CachedReply cached) {
+    platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
     // Given handlers replace the delegate; none given leaves the delegate form's delegate.
     if (done) delegate_.reset();
@@ -151,6 +160,7 @@ void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTS
 
 void NTDataService::DataSyncServiceWithParams(const Json& params, const std::string& appURL,
                                               std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
+    platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
     setDelegate(std::move(delegate));
     otherDel_ = std::move(otherDel);
@@ -186,6 +196,7 @@ void NTDataService::urlSyncConnectionDidFinishLoadingError() {
 }
 
 void NTDataService::requestCancel() {
+    platform::assertMainThread(kNTDataServiceThread);
     dropRequest();
     delegate_.reset();
     done_ = nullptr;
@@ -249,14 +260,16 @@ void NTDataService::specialtySaveEnded(const Json& ids, const std::weak_ptr<Spec
     }
 }
 
-void NTDataService::setPostSpecialtyWithData(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
+void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate) {
+    platform::assertMainThread(kNTDataServiceThread);
     const auto request = specialtyRequest(ids);
     if (!request) return;
     const auto result = platform::URLConnection::sendSynchronous(*request);
     specialtySaveEnded(ids, delegate, result.error, result.body);
 }
 
-bool NTDataService::postSpecialtyInBackground(const Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate) {
+bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate) {
+    platform::assertMainThread(kNTDataServiceThread);
     auto& slot = backgroundSave();
     if (slot.underWay) return false;
     const auto request = specialtyRequest(ids);

@@ -51,12 +51,12 @@ public:
                                    std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
     // Saves the chosen specialty ids on the server, synchronously; a failed save keeps them in
     // Documents/Sprcialty.plist for a later re-send. Nothing happens when ids is not a list.
-    void setPostSpecialtyWithData(const platform::Json& ids, std::weak_ptr<SpecialtySaveDelegate> delegate = {});
+    void setPostSpecialtyWithData(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
     // The same save without waiting: the reply is read on the main loop with the same effects in the same
     // order (the flag, the waiting list, then the delegate). While one such save is under way another is
     // not sent; false then (and when ids is not a list). Main thread.
     static bool postSpecialtyInBackground(const platform::Json& ids,
-                                          std::weak_ptr<SpecialtySaveDelegate> delegate = {});
+                                          const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
     // Whether a save sent by postSpecialtyInBackground is still under way.
     static bool isSpecialtySaveUnderWay();
     static std::string specialtyFilePath();

@@ -1,14 +1,20 @@
 #include "core/net/NTSyncConnection.h"
 
 #include "core/net/RequestForm.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
+
+namespace {
+constexpr std::string_view kNTSyncConnectionThread = "a data service request";
+}  // namespace
 
 using platform::Json;
 
 std::shared_ptr<NTSyncConnection> NTSyncConnection::make(const Json& params,
                                                          std::weak_ptr<NTSyncConnectionDelegate> delegate) {
+    platform::assertMainThread(kNTSyncConnectionThread);
     std::shared_ptr<NTSyncConnection> request(new NTSyncConnection());
     request->params_ = params;
     request->delegate_ = std::move(delegate);
@@ -44,6 +50,7 @@ std::string NTSyncConnection::getURLWithData(const Json& params) {
 }
 
 void NTSyncConnection::requestCancel() {
+    platform::assertMainThread(kNTSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
     delegate_.reset();

@@ -4,8 +4,13 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 namespace paperlark {
+
+namespace {
+constexpr std::string_view kSyncConnectionThread = "a host screen request";
+}  // namespace
 
 using platform::Json;
 
@@ -52,6 +57,7 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
 
 void SyncConnection::start(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
                            SyncAnswers answers) {
+    platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
 
@@ -83,6 +89,7 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
 }
 
 void SyncConnection::requestCancel() {
+    platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
     delegate_.reset();

@@ -1,8 +1,11 @@
 #include "core/screens/ListBinding.h"
 
+#include <string_view>
+
 #include "core/screens/ListFailure.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
@@ -10,8 +13,13 @@ namespace paperlark {
 
 using namespace platform;
 
+namespace {
+constexpr std::string_view kListBindingThread = "a list binding";
+}  // namespace
+
 std::shared_ptr<ListBinding> ListBinding::create(const std::shared_ptr<ScreenBase>& screen,
                                                  std::shared_ptr<TableView> table) {
+    assertMainThread(kListBindingThread);
     auto binding = std::shared_ptr<ListBinding>(new ListBinding(screen, std::move(table)));
     std::shared_ptr<TableViewDataSource> rows(binding, binding.get());
     std::shared_ptr<TableViewDelegate> delegate(binding, binding.get());
@@ -39,6 +47,7 @@ ListBinding::~ListBinding() {
 }
 
 void ListBinding::setSource(std::shared_ptr<ListSource> source) {
+    assertMainThread(kListBindingThread);
     if (source_ == source) return;
     if (source_) {
         source_->stop();

@@ -6,9 +6,14 @@
 #include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/OfflineCopy.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace paperlark {
+
+namespace {
+constexpr std::string_view kListSourceThread = "a list source";
+}  // namespace
 
 using platform::Json;
 
@@ -21,6 +26,7 @@ bool listSourceIsOnline() {
 }  // namespace
 
 std::shared_ptr<ListSource> ListSource::create(Parameters parameters) {
+    platform::assertMainThread(kListSourceThread);
     return std::shared_ptr<ListSource>(new ListSource(std::move(parameters)));
 }
 
@@ -39,6 +45,7 @@ void ListSource::tell(Change change) {
 }
 
 void ListSource::start() {
+    platform::assertMainThread(kListSourceThread);
     Json copy = OfflineCopy::read(offlineCopyName_);
     if (OfflineCopy::isFromToday(copy)) {
         // Today's copy stands in for the first pages; fetchMore goes on from where it ends.
@@ -65,15 +72,18 @@ void ListSource::start() {
 }
 
 void ListSource::refresh() {
+    platform::assertMainThread(kListSourceThread);
     if (loading_) return;
     request(0);
 }
 
 void ListSource::reload() {
+    platform::assertMainThread(kListSourceThread);
     request(0);
 }
 
 void ListSource::setRow(std::size_t index, Json row) {
+    platform::assertMainThread(kListSourceThread);
     if (index < rows_.size()) rows_[index] = std::move(row);
 }
 
@@ -83,15 +93,18 @@ void ListSource::replaceRows(Json rows) {
 }
 
 void ListSource::fetchMore() {
+    platform::assertMainThread(kListSourceThread);
     if (!hasMore_ || loading_) return;
     request(nextPage_);
 }
 
 void ListSource::fetchNext() {
+    platform::assertMainThread(kListSourceThread);
     request(nextPage_);
 }
 
 void ListSource::stop() {
+    platform::assertMainThread(kListSourceThread);
     interrupted_ = false;
     if (!loading_) return;
     loading_ = false;
@@ -102,6 +115,7 @@ void ListSource::stop() {
 }
 
 bool ListSource::interrupt() {
+    platform::assertMainThread(kListSourceThread);
     if (!loading_) return false;
     stop();
     interrupted_ = true;
@@ -109,6 +123,7 @@ bool ListSource::interrupt() {
 }
 
 void ListSource::resume() {
+    platform::assertMainThread(kListSourceThread);
     if (!interrupted_) return;
     interrupted_ = false;
     request(requestedPage_, keptRows_);

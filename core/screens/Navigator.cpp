@@ -5,12 +5,17 @@
 
 #include <map>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
+
+namespace {
+constexpr std::string_view kScreenRegistryThread = "the screen registry";
+}  // namespace
 
 using platform::Json;
 using platform::ViewController;
@@ -30,6 +35,7 @@ std::shared_ptr<Navigator>& installed() {
 }  // namespace
 
 void ScreenRegistry::add(const std::string& kind, Factory factory) {
+    platform::assertMainThread(kScreenRegistryThread);
     factories()[kind] = std::move(factory);
 }
 
@@ -38,6 +44,7 @@ bool ScreenRegistry::has(const std::string& kind) {
 }
 
 std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
+    platform::assertMainThread(kScreenRegistryThread);
     auto found = factories().find(kind);
     if (found != factories().end() && found->second)
         if (auto screen = found->second(args)) return screen;
@@ -45,6 +52,7 @@ std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, co
 }
 
 void ScreenRegistry::reset() {
+    platform::assertMainThread(kScreenRegistryThread);
     factories().clear();
 }
 

@@ -37,7 +37,7 @@ std::optional<std::string> runCipher(bool encrypt, std::string_view key, std::st
                          static_cast<int>(bytes.size())) != 1)
         return std::nullopt;
     if (EVP_CipherFinal_ex(ctx.get(), dst + written, &finalWritten) != 1) return std::nullopt;
-    out.resize(static_cast<std::size_t>(written + finalWritten));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
     return out;
 }
 

@@ -7,10 +7,15 @@
 #include <fstream>
 
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace platform {
+
+namespace {
+constexpr std::string_view kImageLoaderThread = "the image loader";
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -75,6 +80,7 @@ ImageLoader& ImageLoader::shared() {
 }
 
 void ImageLoader::setCacheDirectory(const std::string& path) {
+    assertMainThread(kImageLoaderThread);
     cacheDirectory_ = path;
 }
 
@@ -94,6 +100,7 @@ std::optional<std::string> ImageLoader::cachedPath(const std::string& url) const
 }
 
 std::optional<std::string> ImageLoader::load(const std::string& url, std::weak_ptr<ImageLoaderObserver> observer) {
+    assertMainThread(kImageLoaderThread);
     if (auto path = cachedPath(url)) return path;
     auto it = fetches_.find(url);
     if (it != fetches_.end()) {
@@ -114,17 +121,20 @@ std::optional<std::string> ImageLoader::load(const std::string& url, std::weak_p
 }
 
 void ImageLoader::removeObserver(const std::shared_ptr<ImageLoaderObserver>& observer) {
+    assertMainThread(kImageLoaderThread);
     for (auto& [url, fetch] : fetches_)
         std::erase_if(fetch.observers, [&](const auto& held) { return sameObserver(held, observer); });
 }
 
 void ImageLoader::removeObserver(const std::shared_ptr<ImageLoaderObserver>& observer, const std::string& url) {
+    assertMainThread(kImageLoaderThread);
     auto it = fetches_.find(url);
     if (it == fetches_.end()) return;
     std::erase_if(it->second.observers, [&](const auto& held) { return sameObserver(held, observer); });
 }
 
 void ImageLoader::cancel(const std::string& url) {
+    assertMainThread(kImageLoaderThread);
     auto it = fetches_.find(url);
     if (it == fetches_.end()) return;
     auto connection = it->second.connection;
@@ -133,6 +143,7 @@ void ImageLoader::cancel(const std::string& url) {
 }
 
 void ImageLoader::cancelAll() {
+    assertMainThread(kImageLoaderThread);
     auto fetches = std::move(fetches_);
     fetches_.clear();
     for (auto& [url, fetch] : fetches)

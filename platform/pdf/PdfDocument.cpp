@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfFile.h"
 
 namespace platform {
+
+namespace {
+constexpr std::string_view kPdfDocumentThread = "a PDF document";
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -53,6 +58,7 @@ std::string PdfDocument::archiveFilePath(const std::string& fileName) {
 }
 
 std::shared_ptr<PdfDocument> PdfDocument::withDocumentFilePath(const std::string& path, const std::string& password) {
+    assertMainThread(kPdfDocumentThread);
     auto file = PdfFile::shared(path, password);
     if (!file) return nullptr;
     auto document = std::shared_ptr<PdfDocument>(new PdfDocument());
@@ -111,10 +117,12 @@ void PdfDocument::restore() {
 }
 
 void PdfDocument::setPageNumber(int page) {
+    assertMainThread(kPdfDocumentThread);
     if (page >= 1 && page <= pageCount_) pageNumber_ = page;
 }
 
 void PdfDocument::updateProperties() {
+    assertMainThread(kPdfDocumentThread);
     // The open file serves while the file on disk is the one it read; a changed file is read again.
     const auto size = Sandbox::fileSize(fileURL_).value_or(fileSize_);
     const double date = fileTime(fileURL_);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/pdf/PdfThumbView.h"
@@ -12,7 +13,7 @@
 namespace platform {
 
 namespace {
-
+constexpr std::string_view kPdfThumbCacheThread = "the PDF thumbnail cache";
 std::size_t imageBytes(const Image& image) {
     return std::size_t(std::max(1, image.pixelWidth())) * std::size_t(std::max(1, image.pixelHeight())) * 4;
 }
@@ -68,6 +69,7 @@ void PdfThumbCache::removeThumbCacheWithGUID(const std::string& guid) {
 }
 
 std::shared_ptr<const Image> PdfThumbCache::thumbRequest(const PdfThumbRequest& request, bool lowPriority) {
+    assertMainThread(kPdfThumbCacheThread);
     const std::string key = request.cacheKey();
     auto view = request.view.lock();
     if (view) view->setTargetKey(key);
@@ -89,6 +91,7 @@ std::shared_ptr<const Image> PdfThumbCache::thumbRequest(const PdfThumbRequest& 
 }
 
 std::shared_ptr<const Image> PdfThumbCache::objectForKey(const std::string& key) {
+    assertMainThread(kPdfThumbCacheThread);
     auto it = images_.find(key);
     if (it == images_.end()) return nullptr;
     order_.splice(order_.begin(), order_, it->second.second);
@@ -96,6 +99,7 @@ std::shared_ptr<const Image> PdfThumbCache::objectForKey(const std::string& key)
 }
 
 std::shared_ptr<const Image> PdfThumbCache::anyObjectForPage(const std::string& guid, int page) {
+    assertMainThread(kPdfThumbCacheThread);
     const std::string prefix = guid + "/" + std::to_string(page) + "-";
     std::shared_ptr<const Image> best;
     std::string bestKey;
@@ -112,6 +116,7 @@ std::shared_ptr<const Image> PdfThumbCache::anyObjectForPage(const std::string& 
 }
 
 void PdfThumbCache::setObject(const std::shared_ptr<const Image>& image, const std::string& key) {
+    assertMainThread(kPdfThumbCacheThread);
     if (!image) return;
     removeObjectForKey(key);
     const std::size_t cost = imageBytes(*image);
@@ -123,6 +128,7 @@ void PdfThumbCache::setObject(const std::shared_ptr<const Image>& image, const s
 }
 
 void PdfThumbCache::removeObjectForKey(const std::string& key) {
+    assertMainThread(kPdfThumbCacheThread);
     auto it = images_.find(key);
     if (it == images_.end()) return;
     bytes_ -= imageBytes(*it->second.first);
@@ -131,6 +137,7 @@ void PdfThumbCache::removeObjectForKey(const std::string& key) {
 }
 
 void PdfThumbCache::removeAllObjects() {
+    assertMainThread(kPdfThumbCacheThread);
     images_.clear();
     order_.clear();
     bytes_ = 0;
@@ -163,11 +170,13 @@ void PdfThumbCache::pruneDisk(std::uintmax_t limit) {
 }
 
 void PdfThumbCache::fetchEnded(const std::shared_ptr<PdfThumbFetch>& fetch, const std::shared_ptr<const Image>& image) {
+    assertMainThread(kPdfThumbCacheThread);
     forgetPending(fetch);
     if (image) setObject(image, fetch->request().cacheKey());
 }
 
 void PdfThumbCache::forgetPending(const std::shared_ptr<PdfThumbFetch>& fetch) {
+    assertMainThread(kPdfThumbCacheThread);
     auto it = pending_.find(fetch->request().cacheKey());
     if (it == pending_.end()) return;
     auto current = it->second.lock();

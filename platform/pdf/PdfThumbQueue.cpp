@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfFile.h"
@@ -17,7 +19,7 @@
 namespace platform {
 
 namespace {
-
+constexpr std::string_view kPdfThumbQueueThread = "a thumbnail fetch's views";
 constexpr unsigned kPruneEvery = 16;
 
 // The file the viewer has open is drawn from, not opened again; the worker keeps the last one while it runs.
@@ -37,7 +39,7 @@ std::shared_ptr<const Image> imageFromSurface(cairo_surface_t* surface, float sc
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
             const std::uint8_t a = p >> 24;
@@ -97,6 +99,7 @@ void PdfThumbFetch::run() {
 }
 
 void PdfThumbFetch::dropView(const PdfThumbView* view) {
+    assertMainThread(kPdfThumbQueueThread);
     auto waits = [view](const std::weak_ptr<PdfThumbView>& weak) {
         auto other = weak.lock();
         return other && other.get() != view;

@@ -6,12 +6,13 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/render/Surface.h"
 
 namespace platform {
 
 namespace {
-
+constexpr std::string_view kImageSurfaceCacheThread = "the picture surface cache";
 struct Entry {
     std::weak_ptr<const Image> image;
     cairo_surface_t* surface = nullptr;
@@ -66,6 +67,7 @@ cairo_surface_t* convert(const Image& image) {
 }  // namespace
 
 cairo_surface_t* ImageSurfaceCache::surfaceFor(const std::shared_ptr<const Image>& image) {
+    assertMainThread(kImageSurfaceCacheThread);
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return nullptr;
     auto& c = cache();
     auto it = c.entries.find(image.get());
@@ -83,10 +85,12 @@ cairo_surface_t* ImageSurfaceCache::surfaceFor(const std::shared_ptr<const Image
 }
 
 void ImageSurfaceCache::dropExpired() {
+    assertMainThread(kImageSurfaceCacheThread);
     cache().dropExpired();
 }
 
 void ImageSurfaceCache::clear() {
+    assertMainThread(kImageSurfaceCacheThread);
     cache().clear();
 }
 

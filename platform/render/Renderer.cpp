@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/render/ImageSurfaceCache.h"
 #include "platform/render/ViewPainter.h"
 #include "platform/ui/Layer.h"
@@ -12,7 +13,7 @@
 namespace platform {
 
 namespace {
-
+constexpr std::string_view kRendererThread = "the renderer";
 bool shadowed(const Layer& layer) {
     return layer.shadowOpacity() > 0 && !layer.shadowColor().isClear();
 }
@@ -185,12 +186,14 @@ void Renderer::drawView(GraphicsContext& ctx, const View& view, bool isRoot) {
 }
 
 void Renderer::drawViewTree(GraphicsContext& ctx, const View& root) {
+    assertMainThread(kRendererThread);
     // The surfaces of pictures gone since the last frame go before this one is drawn.
     ImageSurfaceCache::dropExpired();
     drawView(ctx, root, true);
 }
 
 Surface Renderer::renderView(const View& root, Size pointSize, float scale) {
+    assertMainThread(kRendererThread);
     if (!(scale > 0) || !(pointSize.width > 0) || !(pointSize.height > 0) || !std::isfinite(pointSize.width) ||
         !std::isfinite(pointSize.height) || !std::isfinite(scale))
         return {};
@@ -209,6 +212,7 @@ Surface Renderer::renderView(const View& root, Size pointSize, float scale) {
 }
 
 bool Renderer::screenshot(const std::shared_ptr<View>& window, const std::string& pngPath, float scale) {
+    assertMainThread(kRendererThread);
     if (!window) return false;
     window->layoutIfNeeded();
     Surface surface = renderView(*window, window->bounds().size, scale);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/WebContainer.h"
 #include "platform/web/WebImages.h"
@@ -15,7 +16,7 @@
 namespace platform {
 
 namespace {
-
+constexpr std::string_view kWebDocumentThread = "a web document";
 litehtml::context& sharedContext() {
     static litehtml::context context = [] {
         litehtml::context c;
@@ -50,6 +51,7 @@ std::string textOf(const litehtml::element::ptr& el) {
 
 std::unique_ptr<WebDocument> WebDocument::create(const std::string& html, const std::string& baseURL,
                                                  std::function<void()> onImagesChanged) {
+    assertMainThread(kWebDocumentThread);
     std::unique_ptr<WebDocument> doc(new WebDocument());
     // Picture arrivals are handed to the next loop turn: they may come while the page is drawing.
     doc->images_ = WebImages::create([onImagesChanged = std::move(onImagesChanged)] {
@@ -67,6 +69,7 @@ WebDocument::~WebDocument() {
 }
 
 Size WebDocument::layout(Size viewport) {
+    assertMainThread(kWebDocumentThread);
     container_->setViewportSize(viewport);
     if (!document_) return contentSize_ = viewport;
     int width = std::max(1, int(viewport.width));
@@ -77,6 +80,7 @@ Size WebDocument::layout(Size viewport) {
 }
 
 void WebDocument::draw(cairo_t* cr, Point origin, const Rect& clip) const {
+    assertMainThread(kWebDocumentThread);
     if (!document_ || !cr) return;
     litehtml::position pos(int(clip.x()), int(clip.y()), int(std::ceil(clip.width())) + 1,
                            int(std::ceil(clip.height())) + 1);
