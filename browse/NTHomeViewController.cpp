@@ -1,14 +1,13 @@
 #include "browse/NTHomeViewController.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
@@ -16,7 +15,6 @@
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
@@ -30,15 +28,8 @@ using namespace platform;
 
 namespace {
 
-bool isEmptyList(const Json& list) {
-    return !list.is_array() || list.empty();
-}
-
-// The reply's "obj" when it is a list; null otherwise.
-Json listOf(const Json& reply) {
-    if (!reply.is_object()) return nullptr;
-    auto it = reply.find("obj");
-    return it != reply.end() && it->is_array() ? *it : Json();
+long countOf(const Json& list) {
+    return list.is_array() ? long(list.size()) : 0;
 }
 
 }  // namespace
@@ -60,9 +51,7 @@ NTHomeViewController::NTHomeViewController()
     hot_->setStoredReplyAlwaysShows(true);
 }
 
-NTHomeViewController::~NTHomeViewController() {
-    if (banner_) banner_->requestCancel();
-}
+NTHomeViewController::~NTHomeViewController() = default;
 
 void NTHomeViewController::queue(std::function<void(NTHomeViewController&)> work) {
     std::weak_ptr<NTHomeViewController> weak = weakPage();
@@ -98,7 +87,6 @@ void NTHomeViewController::viewDidLoad() {
     auto me = page();
     showNum_ = 2;
     isNeedReloadLeft_ = false;
-    writePlist_ = ReadPlist::init();
     std::weak_ptr<NTHomeViewController> weakMe = me;
     picks_->setListener([weakMe](ListSource::Change change) {
         if (auto page = weakMe.lock()) page->picksChanged(change);
@@ -151,6 +139,7 @@ void NTHomeViewController::viewDidLoad() {
         }
     }
 
+    banner_ = HomeBanner::create(me, leftTable(), kPageName);
     loadBannerData();
 
     auto center = NotificationCenter::defaultCenter();
@@ -198,15 +187,14 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     if (!left || !right) return;
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
-    if (!leftShown && isEmptyList(std::as_const(*right).TableData())) {
+    if (!leftShown && hot_->rows().empty()) {
         auto header = rightTableHeader_;
         queue([header, right](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*right);
         });
         loadHotData();
     }
-    if (leftShown && (isEmptyList(std::as_const(*left).FirTableData()) ||
-                      isEmptyList(std::as_const(*left).SecTableData()) || isNeedReloadLeft_)) {
+    if (leftShown && (picks_->rows().empty() || feed_->rows().empty() || isNeedReloadLeft_)) {
         auto header = leftTableHeader_;
         queue([header, left](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*left);
@@ -225,28 +213,17 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
 // ---- requests
 
 void NTHomeViewController::loadBannerData() {
-    if (banner_) banner_->requestCancel();
-    banner_ = NTDataService::initTheService();
-    std::weak_ptr<NTHomeViewController> weak = weakPage();
-    banner_->DataServiceWithParams(
-        {{"m", "GetAdpicBannerList"}}, ServletAddress::literature(),
-        [weak](const NTDataService::Outcome& outcome) {
-            auto page = weak.lock();
-            if (!page) return;
-            page->banner_.reset();
-            // A failed request keeps the pictures shown.
-            page->bannerAnswered(outcome.succeeded() ? listOf(outcome.reply) : page->imageData_);
-        },
-        [weak](const Json& cached) {
-            if (auto page = weak.lock()) page->bannerAnswered(listOf(cached));
-        });
+    if (banner_) banner_->load();
 }
 
-void NTHomeViewController::bannerAnswered(const Json& list) {
-    auto keep = page();
-    if (!leftTable() || !rightTable()) return;
-    imageData_ = list;
-    resetBannerView();
+const std::shared_ptr<CycleScrollView>& NTHomeViewController::cycleScrollView() const {
+    static const std::shared_ptr<CycleScrollView> none;
+    return banner_ ? banner_->cycleScrollView() : none;
+}
+
+const Json& NTHomeViewController::imageData() const {
+    static const Json none;
+    return banner_ ? banner_->imageData() : none;
 }
 
 void NTHomeViewController::loadRecommendData() {
@@ -265,7 +242,7 @@ void NTHomeViewController::loadHotData() {
 void NTHomeViewController::resetLeftTable() {
     isNeedReloadLeft_ = false;
     setNetworkIndicator(true);
-    if (isEmptyList(imageData_)) loadBannerData();
+    if (!imageData().is_array() || imageData().empty()) loadBannerData();
     loadRecommendData();
     feed_->reload();
 }
@@ -424,17 +401,111 @@ void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool
 // ---- read lists
 
 void NTHomeViewController::getReadHistoryWithListName(const std::string& name) {
-    isReadArray_.clear();
-    const Json list = writePlist_->getPlistList(name);
-    if (!list.is_array()) return;
-    for (const auto& id : list)
-        if (auto text = jsonTextValue(id)) isReadArray_.push_back(*text);
+    rows_.readHistory(name);
 }
 
 void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, const std::string& name) {
-    if (std::find(isReadArray_.begin(), isReadArray_.end(), itemID) == isReadArray_.end())
-        isReadArray_.push_back(itemID);
-    PropertyList::write(writePlist_->getListPath(name), Json(isReadArray_));
+    rows_.recordRead(itemID, name);
+}
+
+// ---- rows
+
+long NTHomeViewController::numberOfSectionsInTableView(TableView& table) {
+    return isLeft(table) ? 2 : 1;
+}
+
+long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long section) {
+    if (!isLeft(table)) return countOf(hot_->rows());
+    if (section == 0) {
+        const long picks = countOf(picks_->rows());
+        if (picks == 0) return 0;
+        return HomeRows::pickRowCount(showNum_, picks) + (HomeRows::showsMoreRow(showNum_, picks) ? 1 : 0);
+    }
+    const long feed = countOf(feed_->rows());
+    return feed == 0 ? 0 : feed + 1;
+}
+
+const Json* NTHomeViewController::itemOfRow(const TableView& table, const IndexPath& path) const {
+    if (!isLeft(table)) return &HomeRows::itemAt(hot_->rows(), path.row);
+    if (path.section == 0)
+        return path.row < HomeRows::pickRowCount(showNum_, countOf(picks_->rows()))
+                   ? &HomeRows::itemAt(picks_->rows(), path.row)
+                   : nullptr;
+    return path.row > 0 ? &HomeRows::itemAt(feed_->rows(), path.row - 1) : nullptr;
+}
+
+float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) {
+    const float width = ViewEnvironment::screenSize().width;
+    const Json* item = itemOfRow(table, path);
+    if (!item) return HomeRows::kHeadingRowHeight;
+    return isLeft(table) ? HomeRows::leftArticleRowHeight(*item, width) : HomeRows::rightArticleRowHeight(*item, width);
+}
+
+std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                    const IndexPath& path) {
+    auto cell = HomeRows::dequeueCell(table);
+    const Json* item = itemOfRow(table, path);
+    if (!isLeft(table)) {
+        rows_.fillRightArticle(*cell, *item);
+    } else if (item) {
+        rows_.fillLeftArticle(*cell, *item);
+    } else if (path.section == 0) {
+        std::weak_ptr<NTHomeViewController> weak = weakPage();
+        HomeRows::fillMore(*cell, weak, [weak] {
+            if (auto page = weak.lock()) page->showMore();
+        });
+    } else {
+        HomeRows::fillHeading(*cell);
+    }
+    return cell;
+}
+
+void NTHomeViewController::showMore() {
+    if (showNum_ == 2)
+        showNum_ = 10;
+    else if (showNum_ == 10)
+        showNum_ = 20;
+    if (auto left = leftTable()) left->reloadData();
+    resetTableFooterFrame();
+    StatisticsEventWithType("编辑推荐更多");
+}
+
+void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    auto keep = page();
+    const bool left = isLeft(table);
+    const Json* item = itemOfRow(table, path);
+    // The heading row and the more row open nothing.
+    if (!item) {
+        table.deselectRowAtIndexPath(path, false);
+        return;
+    }
+    HomeRows::showOpened(table, path);
+
+    const std::string itemID = jsonText(*item, "itemID").value_or("");
+    if (!itemID.empty()) writeReadHistoryWithID(itemID, left ? kLeftReadList : kRightReadList);
+
+    // Only an article whose file the lists wrote can open; looking must not create the file.
+    if (ReadPlist().hasItem(itemID)) {
+        StatisticsEventWithType("目录内容");
+        StatisticsPageWithView("详情页");
+        // The article page reads the item from its file.
+        navigator()->openArticle(page(), itemID);
+    } else if (left) {
+        resetLeftTable();
+    } else {
+        resetRightTable();
+    }
+    table.deselectRowAtIndexPath(path, false);
+}
+
+// ---- banner
+
+void NTHomeViewController::resetBannerView() {
+    if (banner_) banner_->resetView();
+}
+
+void NTHomeViewController::pageViewClicked(long index) {
+    if (banner_) banner_->pageViewClicked(index);
 }
 
 // ---- notifications and buttons
