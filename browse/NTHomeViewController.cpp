@@ -68,10 +68,6 @@ std::shared_ptr<UNewTableView> NTHomeViewController::rightTable() const {
     return scrollTable_ ? scrollTable_->rightTable() : nullptr;
 }
 
-bool NTHomeViewController::isLeft(const TableView& table) const {
-    return table.tag() == scrollTableView::kFirstTableTag;
-}
-
 void NTHomeViewController::setNetworkIndicator(bool on) {
     Application::shared().setNetworkActivityIndicatorVisible(on);
 }
@@ -93,9 +89,6 @@ void NTHomeViewController::viewDidLoad() {
     });
     feed_->setListener([weakMe](ListSource::Change change) {
         if (auto page = weakMe.lock()) page->feedChanged(change);
-    });
-    hot_->setListener([weakMe](ListSource::Change change) {
-        if (auto page = weakMe.lock()) page->hotChanged(change);
     });
 
     navigationItem()->setTitle("Paperlark");
@@ -124,20 +117,17 @@ void NTHomeViewController::viewDidLoad() {
     view()->addSubview(scrollTable_);
     scrollTable_->selectTheOne(0);
 
-    for (const auto& table : {leftTable(), rightTable()}) {
-        if (!table) continue;
+    if (auto table = leftTable()) {
         const float height = table->frame().height();
-        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        header->setDelegate(me);
-        table->addSubview(header);
-        (isLeft(*table) ? leftTableHeader_ : rightTableHeader_) = header;
-        if (isLeft(*table)) {
-            leftTableFooter_ = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
-            leftTableFooter_->setDelegate(me);
-            leftTableFooter_->setHidden(true);
-            table->addSubview(leftTableFooter_);
-        }
+        leftTableHeader_ = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
+        leftTableHeader_->setDelegate(me);
+        table->addSubview(leftTableHeader_);
+        leftTableFooter_ = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
+        leftTableFooter_->setDelegate(me);
+        leftTableFooter_->setHidden(true);
+        table->addSubview(leftTableFooter_);
     }
+    if (auto table = rightTable()) makeEveryoneList(table);
 
     banner_ = HomeBanner::create(me, leftTable(), kPageName);
     loadBannerData();
@@ -188,7 +178,7 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
     if (!leftShown && hot_->rows().empty()) {
-        auto header = rightTableHeader_;
+        auto header = rightTableHeader();
         queue([header, right](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*right);
         });
@@ -336,39 +326,56 @@ void NTHomeViewController::feedChanged(ListSource::Change change) {
     }
 }
 
-void NTHomeViewController::hotChanged(ListSource::Change change) {
-    auto keep = page();
-    auto right = rightTable();
-    if (!right) return;
-    followLoadFailure(*right, *hot_, change);
-    if (change == ListSource::Change::Rows) {
-        right->shareTableData(hot_->sharedRows());
-        right->reloadData();
-        return;
-    }
-    auto header = rightTableHeader_;
-    queue([header, right](NTHomeViewController&) {
-        if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*right);
+// The right page: everyone's reading, on the kit's list binding.
+void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>& table) {
+    everyone_ = ListBinding::create(page(), table);
+    everyone_->setSource(hot_);
+    everyone_->setCell([this](TableView& table, const Json& row, long) {
+        auto cell = HomeRows::dequeueCell(table);
+        rows_.fillRightArticle(*cell, row);
+        return cell;
     });
-    setNetworkIndicator(false);
-    if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
+    everyone_->setRowHeight([](const Json& row, long) {
+        return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
+    });
+    everyone_->setDeselectAnimated(false);
+    everyone_->setTap([this](const Json& row, long index) {
+        auto keep = page();
+        if (auto right = rightTable()) openRow(*right, row, IndexPath::indexPathForRow(index, 0), false);
+    });
+    everyone_->pullDown();
+    everyone_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    everyone_->setPulled([this] {
+        queue([](NTHomeViewController& page) { page.resetRightTable(); });
+        StatisticsEventWithType("下拉刷新");
+    });
+    everyone_->failureNotice();
+    // The page's own message box says why a load failed.
+    everyone_->failureText([](const std::string&) { return std::string(); });
+    everyone_->setChanged([this](ListSource::Change change) {
+        if (change == ListSource::Change::Rows) {
+            if (auto right = rightTable()) right->shareTableData(hot_->sharedRows());
+            return;
+        }
+        setNetworkIndicator(false);
+        if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
+    });
+}
+
+const std::shared_ptr<PullRefreshTableHeaderView>& NTHomeViewController::rightTableHeader() const {
+    static const std::shared_ptr<PullRefreshTableHeaderView> none;
+    return everyone_ ? everyone_->header() : none;
 }
 
 // ---- pulling and paging
 
-void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = &view == leftTableHeader_.get();
-    queue([left](NTHomeViewController& page) {
-        if (left)
-            page.resetLeftTable();
-        else
-            page.resetRightTable();
-    });
+void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
+    queue([](NTHomeViewController& page) { page.resetLeftTable(); });
     StatisticsEventWithType("下拉刷新");
 }
 
-bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return &view == leftTableHeader_.get() ? LeftReloading() : RightReloading();
+bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
+    return LeftReloading();
 }
 
 std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
@@ -381,21 +388,13 @@ void NTHomeViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFo
 }
 
 void NTHomeViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = isLeft(*table);
-    if (auto& header = left ? leftTableHeader_ : rightTableHeader_) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (left && !LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
+    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = isLeft(*table);
-    if (auto& header = left ? leftTableHeader_ : rightTableHeader_)
-        header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (left && !LeftReloadingMore() && leftTableFooter_)
-        leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 // ---- read lists
@@ -410,12 +409,12 @@ void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, con
 
 // ---- rows
 
-long NTHomeViewController::numberOfSectionsInTableView(TableView& table) {
-    return isLeft(table) ? 2 : 1;
+// The left page: the picks (section 0, with the more row) and the feed (section 1, after its heading row).
+long NTHomeViewController::numberOfSectionsInTableView(TableView&) {
+    return 2;
 }
 
-long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long section) {
-    if (!isLeft(table)) return countOf(hot_->rows());
+long NTHomeViewController::tableViewNumberOfRowsInSection(TableView&, long section) {
     if (section == 0) {
         const long picks = countOf(picks_->rows());
         if (picks == 0) return 0;
@@ -425,8 +424,7 @@ long NTHomeViewController::tableViewNumberOfRowsInSection(TableView& table, long
     return feed == 0 ? 0 : feed + 1;
 }
 
-const Json* NTHomeViewController::itemOfRow(const TableView& table, const IndexPath& path) const {
-    if (!isLeft(table)) return &HomeRows::itemAt(hot_->rows(), path.row);
+const Json* NTHomeViewController::itemOfRow(const IndexPath& path) const {
     if (path.section == 0)
         return path.row < HomeRows::pickRowCount(showNum_, countOf(picks_->rows()))
                    ? &HomeRows::itemAt(picks_->rows(), path.row)
@@ -434,20 +432,16 @@ const Json* NTHomeViewController::itemOfRow(const TableView& table, const IndexP
     return path.row > 0 ? &HomeRows::itemAt(feed_->rows(), path.row - 1) : nullptr;
 }
 
-float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) {
-    const float width = ViewEnvironment::screenSize().width;
-    const Json* item = itemOfRow(table, path);
-    if (!item) return HomeRows::kHeadingRowHeight;
-    return isLeft(table) ? HomeRows::leftArticleRowHeight(*item, width) : HomeRows::rightArticleRowHeight(*item, width);
+float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
+    const Json* item = itemOfRow(path);
+    return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
+                : HomeRows::kHeadingRowHeight;
 }
 
 std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                     const IndexPath& path) {
     auto cell = HomeRows::dequeueCell(table);
-    const Json* item = itemOfRow(table, path);
-    if (!isLeft(table)) {
-        rows_.fillRightArticle(*cell, *item);
-    } else if (item) {
+    if (const Json* item = itemOfRow(path)) {
         rows_.fillLeftArticle(*cell, *item);
     } else if (path.section == 0) {
         std::weak_ptr<NTHomeViewController> weak = weakPage();
@@ -472,18 +466,15 @@ void NTHomeViewController::showMore() {
 
 void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     auto keep = page();
-    const bool left = isLeft(table);
-    const Json* item = itemOfRow(table, path);
     // The heading row and the more row open nothing.
-    if (!item) {
-        table.deselectRowAtIndexPath(path, false);
-        return;
-    }
+    if (const Json* item = itemOfRow(path)) openRow(table, *item, path, true);
+    table.deselectRowAtIndexPath(path, false);
+}
+
+void NTHomeViewController::openRow(TableView& table, const Json& item, const IndexPath& path, bool left) {
     HomeRows::showOpened(table, path);
-
-    const std::string itemID = jsonText(*item, "itemID").value_or("");
+    const std::string itemID = jsonText(item, "itemID").value_or("");
     if (!itemID.empty()) writeReadHistoryWithID(itemID, left ? kLeftReadList : kRightReadList);
-
     // Only an article whose file the lists wrote can open; looking must not create the file.
     if (ReadPlist().hasItem(itemID)) {
         StatisticsEventWithType("目录内容");
@@ -495,7 +486,6 @@ void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, co
     } else {
         resetRightTable();
     }
-    table.deselectRowAtIndexPath(path, false);
 }
 
 // ---- banner

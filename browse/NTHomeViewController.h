@@ -7,6 +7,7 @@
 #include "browse/CycleScrollView.h"
 #include "browse/HomeBanner.h"
 #include "browse/HomeRows.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -92,7 +93,7 @@ public:
     std::shared_ptr<UNewTableView> leftTable() const;
     std::shared_ptr<UNewTableView> rightTable() const;
     const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const { return leftTableHeader_; }
-    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const { return rightTableHeader_; }
+    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const;
     const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
     const std::shared_ptr<CycleScrollView>& cycleScrollView() const;
     const platform::Json& imageData() const;
@@ -116,22 +117,21 @@ protected:
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
-    bool isLeft(const platform::TableView& table) const;
     void picksChanged(ListSource::Change change);
     void feedChanged(ListSource::Change change);
-    void hotChanged(ListSource::Change change);
+    void makeEveryoneList(const std::shared_ptr<UNewTableView>& table);
+    void openRow(platform::TableView& table, const platform::Json& item, const platform::IndexPath& path, bool left);
     // Once neither the picks nor the feed's first page is out, the left header stops.
     void finishLeftIfDone();
     void showMessage(const std::string& text);
     void setNetworkIndicator(bool on);
     // Runs at the next turn of the main loop, while the page lives.
     void queue(std::function<void(NTHomeViewController&)> work);
-    // The item a row of a list shows; null for the heading and the more row.
-    const platform::Json* itemOfRow(const platform::TableView& table, const platform::IndexPath& path) const;
+    // The item a row of the left page shows; null for the heading and the more row.
+    const platform::Json* itemOfRow(const platform::IndexPath& path) const;
 
     std::shared_ptr<scrollTableView> scrollTable_;
     std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
-    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
     std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
     std::shared_ptr<HomeBanner> banner_;
     HomeRows rows_;
@@ -141,6 +141,7 @@ private:
     std::shared_ptr<ListSource> picks_;
     std::shared_ptr<ListSource> feed_;
     std::shared_ptr<ListSource> hot_;
+    std::shared_ptr<ListBinding> everyone_;
 };
 
 }  // namespace paperlark
