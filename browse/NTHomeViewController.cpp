@@ -1,5 +1,7 @@
 #include "browse/NTHomeViewController.h"
 
+#include "browse/HomeBar.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -12,14 +14,12 @@
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
 #include "core/views/ListFailureNotice.h"
-#include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -91,25 +91,15 @@ void NTHomeViewController::viewDidLoad() {
         if (auto page = weakMe.lock()) page->feedChanged(change);
     });
 
-    navigationItem()->setTitle("Paperlark");
-    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     std::weak_ptr<NTHomeViewController> weak = me;
-    meButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
+    installHomeBar(
+        *this,
+        [weak] {
             if (auto page = weak.lock()) page->moreAction();
         },
-        TouchUpInside);
-    navigationItem()->setLeftBarButtonItems(meButton->items());
-    auto searchButton =
-        NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
-    searchButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
+        [weak] {
             if (auto page = weak.lock()) page->search();
-        },
-        TouchUpInside);
-    navigationItem()->setRightBarButtonItems(searchButton->items());
+        });
 
     const Size screen = ViewEnvironment::screenSize();
     scrollTable_ =
