@@ -160,7 +160,7 @@ void JournalAllViewController::animateHeader() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (self) self->list_->showRefreshing();
+        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->list_->table());
     });
 }
 
