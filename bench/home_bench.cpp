@@ -134,7 +134,7 @@ void BM_HomeFeedReplyToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // A refresh: the feed empties and page 0 is asked for again; the other requests are dropped.
-        left->setSecTableData(nullptr);
+        left->shareSecTableData(nullptr);
         scene.page->resetLeftTable();
         state.ResumeTiming();
 
@@ -159,7 +159,7 @@ void BM_HomeFeedHandedToFirstFrame(benchmark::State& state) {
                                                             "GetLiteratureByUserOrDeviceID", "bench");
     for (auto _ : state) {
         state.PauseTiming();
-        left->setSecTableData(nullptr);
+        left->shareSecTableData(nullptr);
         scene.page->resetLeftTable();
         state.ResumeTiming();
 

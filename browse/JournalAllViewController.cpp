@@ -80,13 +80,15 @@ void JournalAllViewController::viewDidLoad() {
     });
     view()->addGestureRecognizer(swipe);
 
-    table_ = TableView::initWithFrame({0, 44, W, H - 64 - 44}, TableViewStyle::Plain);
-    table_->setRowHeight(JournalSubscriptionCell::kRowHeight);
-    table_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    table_->setAlwaysBounceVertical(true);
-    table_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
-    table_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
-    view()->addSubview(table_);
+    auto table = TableView::initWithFrame({0, 44, W, H - 64 - 44}, TableViewStyle::Plain);
+    table->setRowHeight(JournalSubscriptionCell::kRowHeight);
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    table->setAlwaysBounceVertical(true);
+    list_ = ListBinding::create(me, table);
+    list_->setSource(journals_);
+    list_->setCell([this](TableView& table, const Json&, long row) { return cellForRow(table, row); });
+    list_->setTap([this](const Json& item, long row) { didSelectRow(item, row); });
+    list_->setDeselectAnimated(false);
 
     dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
     dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
@@ -95,16 +97,29 @@ void JournalAllViewController::viewDidLoad() {
     const Json read = ReadPlist().getPlistList(kReadListName);
     isReadArray_ = read.is_array() ? read : Json::array();
 
-    const float tableHeight = table_->frame().height();
-    header_ = PullRefreshTableHeaderView::initWithFrame({0, -tableHeight, W, tableHeight});
-    header_->setDelegate(std::weak_ptr<PullRefreshTableHeaderDelegate>(me));
-    table_->addSubview(header_);
+    // The header stops with the first page; a pull asks for it again even while a next page loads.
+    list_->pullDown(true);
+    list_->setHeaderLoading([this] { return isReloading(); });
+    list_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    list_->setPulled([this] {
+        AnalyticsClient::shared().event("Reload", kAnalyticsPage);
+        pageEvent("下拉刷新");
+        setNetworkActivity(true);
+        journals_->reload();
+    });
+    const float tableHeight = table->frame().height();
     const auto mode = ViewEnvironment::screenModePixels();
     const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
-    footer_ = LoadMoreTableFooterView::initWithFrame({0, footerY, W, tableHeight});
-    footer_->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
-    footer_->setHidden(true);
-    table_->addSubview(footer_);
+    list_->loadMore({0, footerY, W, tableHeight});
+    list_->setWillLoadMore([this] {
+        setNetworkActivity(true);
+        pageEvent("上拉加载更多");
+        AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
+    });
+    list_->failureNotice();
+    list_->setChanged([this](ListSource::Change change) {
+        if (change != ListSource::Change::Rows) setNetworkActivity(false);
+    });
 
     addBackButton();
     auto search = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
@@ -116,9 +131,6 @@ void JournalAllViewController::viewDidLoad() {
         TouchUpInside);
     navigationItem()->setRightBarButtonItems(search->items());
 
-    journals_->setListener([weak](ListSource::Change change) {
-        if (auto self = weak.lock()) self->journalsChanged(change);
-    });
     requestWithRecommend();
 }
 
@@ -148,7 +160,7 @@ void JournalAllViewController::animateHeader() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (self && self->header_) self->header_->startAnimatingWithScrollView(*self->table_);
+        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->list_->table());
     });
 }
 
@@ -159,64 +171,15 @@ void JournalAllViewController::requestFirstPage() {
 }
 
 void JournalAllViewController::finishHeader() {
-    if (header_ && table_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    if (auto header = list_->header()) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
 }
 
-void JournalAllViewController::placeFooter() {
-    auto weak = weakSelf<JournalAllViewController>();
-    RunLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (!self || self->noNext()) return;
-        const auto& table = self->table_;
-        self->footer_->setFrame(
-            {0, table->contentSize().height, self->view()->frame().width(), table->frame().height()});
-        self->footer_->setHidden(false);
-    });
-}
-
-void JournalAllViewController::journalsChanged(ListSource::Change change) {
-    auto keep = self();
-    const bool firstPage = journals_->requestedPage() == 0;
-    followLoadFailure(*table_, *journals_, change);
-    switch (change) {
-        case ListSource::Change::Rows:
-            table_->reloadData();
-            return;
-        case ListSource::Change::Loaded:
-            setNetworkActivity(false);
-            if (!firstPage) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-            if (journals_->canFetchMore())
-                placeFooter();
-            else
-                footer_->setHidden(true);
-            if (firstPage) finishHeader();
-            return;
-        case ListSource::Change::Failed:
-        case ListSource::Change::Offline:
-            setNetworkActivity(false);
-            if (firstPage) {
-                finishHeader();
-            } else {
-                // The footer stays: pulling up again asks for the failed page again.
-                footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-                if (!journals_->canFetchMore()) footer_->setHidden(true);
-            }
-            showEndText(journals_->failure());
-            return;
-    }
-}
-
-long JournalAllViewController::tableViewNumberOfRowsInSection(TableView&, long) {
-    return static_cast<long>(journals_->rows().size());
-}
-
-std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                        const IndexPath& path) {
+std::shared_ptr<TableViewCell> JournalAllViewController::cellForRow(TableView& table, long row) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kAllCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify);
     const Json& rows = journals_->rows();
-    if (path.row < 0 || static_cast<std::size_t>(path.row) >= rows.size()) return cell;
-    const Json& item = rows[static_cast<std::size_t>(path.row)];
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return cell;
+    const Json& item = rows[static_cast<std::size_t>(row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
 
     cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
@@ -245,7 +208,7 @@ std::shared_ptr<TableViewCell> JournalAllViewController::tableViewCellForRowAtIn
     const bool subscribed = jsonInt(item, "isSubscibe") != 0;
     if (!subscribed) cell->subscriptionButton()->setHidden(false);
     auto weak = weakSelf<JournalAllViewController>();
-    cell->showSubscription(path.row, subscribed, "#EEEEEE", weak, [weak](Control& sender) {
+    cell->showSubscription(row, subscribed, "#EEEEEE", weak, [weak](Control& sender) {
         if (auto self = weak.lock()) self->subscribeRow(sender.tag());
     });
     return cell;
@@ -279,7 +242,7 @@ void JournalAllViewController::subscribeRow(long row) {
     subscribingId_ = id;
     setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>());
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            table_->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
@@ -300,8 +263,8 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         item["isSubscibe"] = "1";
         item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
         journals_->setRow(*row, std::move(item));
-        table_->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
-                                       TableViewRowAnimation::None);
+        list_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
+                                               TableViewRowAnimation::None);
     }
     NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
@@ -316,20 +279,17 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
                                                                : NTDataService::kFailureMessage);
 }
 
-void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+void JournalAllViewController::didSelectRow(const Json& item, long row) {
     auto keep = self();
-    const Json& rows = journals_->rows();
-    if (path.row < 0 || static_cast<std::size_t>(path.row) >= rows.size()) return;
-    const Json item = rows[static_cast<std::size_t>(path.row)];
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
     ReadPlist store;
     if (std::find(isReadArray_.begin(), isReadArray_.end(), id) == isReadArray_.end()) {
         isReadArray_.push_back(id);
         PropertyList::write(store.getListPath(kReadListName), isReadArray_);
     }
-    if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.cellForRowAtIndexPath(path)))
+    if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->titleLabel()->setTextColor(colorWithHexString("#AAAAAA"));
-    table.deselectRowAtIndexPath(path, false);
 
     Json opened = store.getPlistList(kNewReadListName);
     const bool had = opened.is_array();
@@ -371,36 +331,6 @@ void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
     requestFirstPage();
 }
 
-void JournalAllViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (header_) header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (!noNext() && footer_) footer_->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void JournalAllViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (!noNext() && footer_) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void JournalAllViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
-    AnalyticsClient::shared().event("Reload", kAnalyticsPage);
-    pageEvent("下拉刷新");
-    setNetworkActivity(true);
-    journals_->reload();
-}
-
-std::optional<double> JournalAllViewController::pullRefreshTableHeaderDataSourceLastUpdated(
-    PullRefreshTableHeaderView&) {
-    return RunLoop::main().clock().wallTime();
-}
-
-void JournalAllViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (noNext()) return;
-    if (!journals_->isLoading()) setNetworkActivity(true);
-    journals_->fetchMore();
-    pageEvent("上拉加载更多");
-    AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
-}
-
 void JournalAllViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     if (journals_->isInterrupted()) {
@@ -421,7 +351,7 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
         else
             journals_->interrupt();
         if (firstPage) finishHeader();
-        if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        list_->footer()->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
     }
     // A subscription under way runs on: the service may already have subscribed, and its answer
     // reaches the Journals tab.

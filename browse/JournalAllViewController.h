@@ -7,11 +7,11 @@
 #include "browse/JournalSubscription.h"
 #include "browse/NTDropSelectView.h"
 #include "core/net/SetService.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
-#include "core/views/PullRefreshTableHeaderView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
 
@@ -21,10 +21,6 @@ namespace paperlark {
 // specialty filter; a row's button subscribes (logged in, identity chosen, account activated), a tap
 // opens the journal's articles.
 class JournalAllViewController : public ScreenBase,
-                                 public platform::TableViewDataSource,
-                                 public platform::TableViewDelegate,
-                                 public PullRefreshTableHeaderDelegate,
-                                 public LoadMoreTableFooterDelegate,
                                  public SetDelegate,
                                  public NTDropSelectViewDelegate,
                                  public NUserDataServiceOutDelegate {
@@ -69,26 +65,14 @@ public:
     // Whether the first page or a next page is loading.
     bool isReloading() const { return journals_->isLoading() && journals_->requestedPage() == 0; }
     bool isFootLoading() const { return journals_->isLoading() && journals_->requestedPage() > 0; }
-    const std::shared_ptr<platform::TableView>& table() const { return table_; }
+    const std::shared_ptr<platform::TableView>& table() const { return list_->table(); }
     const std::shared_ptr<NTDropSelectView>& dropView() const { return dropView_; }
-    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return footer_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return list_->footer(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void backAction() override;
-
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
     void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override;
@@ -102,17 +86,15 @@ private:
     platform::Json pageParameters(long page) const;
     void requestFirstPage();
     void animateHeader();
-    void journalsChanged(ListSource::Change change);
-    void placeFooter();
     void finishHeader();
     void setNetworkActivity(bool on);
     std::optional<std::size_t> rowOfJournal(const platform::Json& id) const;
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, long row);
+    void didSelectRow(const platform::Json& item, long row);
 
-    std::shared_ptr<platform::TableView> table_;
     std::shared_ptr<NTDropSelectView> dropView_;
-    std::shared_ptr<PullRefreshTableHeaderView> header_;
-    std::shared_ptr<LoadMoreTableFooterView> footer_;
     std::shared_ptr<ListSource> journals_;
+    std::shared_ptr<ListBinding> list_;
     std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();
     // The journal whose subscription is under way, by id (rows may move before the reply).

@@ -1,27 +1,25 @@
 #include "browse/NTHomeViewController.h"
 
-#include <algorithm>
+#include "browse/HomeBar.h"
+
 #include <cstdio>
 #include <utility>
 
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
 #include "core/views/ListFailureNotice.h"
-#include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -30,15 +28,8 @@ using namespace platform;
 
 namespace {
 
-bool isEmptyList(const Json& list) {
-    return !list.is_array() || list.empty();
-}
-
-// The reply's "obj" when it is a list; null otherwise.
-Json listOf(const Json& reply) {
-    if (!reply.is_object()) return nullptr;
-    auto it = reply.find("obj");
-    return it != reply.end() && it->is_array() ? *it : Json();
+long countOf(const Json& list) {
+    return list.is_array() ? long(list.size()) : 0;
 }
 
 }  // namespace
@@ -60,9 +51,7 @@ NTHomeViewController::NTHomeViewController()
     hot_->setStoredReplyAlwaysShows(true);
 }
 
-NTHomeViewController::~NTHomeViewController() {
-    if (banner_) banner_->requestCancel();
-}
+NTHomeViewController::~NTHomeViewController() = default;
 
 void NTHomeViewController::queue(std::function<void(NTHomeViewController&)> work) {
     std::weak_ptr<NTHomeViewController> weak = weakPage();
@@ -77,10 +66,6 @@ std::shared_ptr<UNewTableView> NTHomeViewController::leftTable() const {
 
 std::shared_ptr<UNewTableView> NTHomeViewController::rightTable() const {
     return scrollTable_ ? scrollTable_->rightTable() : nullptr;
-}
-
-bool NTHomeViewController::isLeft(const TableView& table) const {
-    return table.tag() == scrollTableView::kFirstTableTag;
 }
 
 void NTHomeViewController::setNetworkIndicator(bool on) {
@@ -98,7 +83,6 @@ void NTHomeViewController::viewDidLoad() {
     auto me = page();
     showNum_ = 2;
     isNeedReloadLeft_ = false;
-    writePlist_ = ReadPlist::init();
     std::weak_ptr<NTHomeViewController> weakMe = me;
     picks_->setListener([weakMe](ListSource::Change change) {
         if (auto page = weakMe.lock()) page->picksChanged(change);
@@ -106,29 +90,16 @@ void NTHomeViewController::viewDidLoad() {
     feed_->setListener([weakMe](ListSource::Change change) {
         if (auto page = weakMe.lock()) page->feedChanged(change);
     });
-    hot_->setListener([weakMe](ListSource::Change change) {
-        if (auto page = weakMe.lock()) page->hotChanged(change);
-    });
 
-    navigationItem()->setTitle("Paperlark");
-    auto meButton = NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_me_n.png", "icon_header_me_p.png");
     std::weak_ptr<NTHomeViewController> weak = me;
-    meButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
+    installHomeBar(
+        *this,
+        [weak] {
             if (auto page = weak.lock()) page->moreAction();
         },
-        TouchUpInside);
-    navigationItem()->setLeftBarButtonItems(meButton->items());
-    auto searchButton =
-        NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_search_n.png", "icon_header_search_p.png");
-    searchButton->BarBtn()->addHandler(
-        weak,
-        [weak](Control&) {
+        [weak] {
             if (auto page = weak.lock()) page->search();
-        },
-        TouchUpInside);
-    navigationItem()->setRightBarButtonItems(searchButton->items());
+        });
 
     const Size screen = ViewEnvironment::screenSize();
     scrollTable_ =
@@ -136,21 +107,19 @@ void NTHomeViewController::viewDidLoad() {
     view()->addSubview(scrollTable_);
     scrollTable_->selectTheOne(0);
 
-    for (const auto& table : {leftTable(), rightTable()}) {
-        if (!table) continue;
+    if (auto table = leftTable()) {
         const float height = table->frame().height();
-        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        header->setDelegate(me);
-        table->addSubview(header);
-        (isLeft(*table) ? leftTableHeader_ : rightTableHeader_) = header;
-        if (isLeft(*table)) {
-            leftTableFooter_ = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
-            leftTableFooter_->setDelegate(me);
-            leftTableFooter_->setHidden(true);
-            table->addSubview(leftTableFooter_);
-        }
+        leftTableHeader_ = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
+        leftTableHeader_->setDelegate(me);
+        table->addSubview(leftTableHeader_);
+        leftTableFooter_ = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
+        leftTableFooter_->setDelegate(me);
+        leftTableFooter_->setHidden(true);
+        table->addSubview(leftTableFooter_);
     }
+    if (auto table = rightTable()) makeEveryoneList(table);
 
+    banner_ = HomeBanner::create(me, leftTable(), kPageName);
     loadBannerData();
 
     auto center = NotificationCenter::defaultCenter();
@@ -198,15 +167,14 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     if (!left || !right) return;
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
-    if (!leftShown && isEmptyList(std::as_const(*right).TableData())) {
-        auto header = rightTableHeader_;
+    if (!leftShown && hot_->rows().empty()) {
+        auto header = rightTableHeader();
         queue([header, right](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*right);
         });
         loadHotData();
     }
-    if (leftShown && (isEmptyList(std::as_const(*left).FirTableData()) ||
-                      isEmptyList(std::as_const(*left).SecTableData()) || isNeedReloadLeft_)) {
+    if (leftShown && (picks_->rows().empty() || feed_->rows().empty() || isNeedReloadLeft_)) {
         auto header = leftTableHeader_;
         queue([header, left](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*left);
@@ -225,28 +193,17 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
 // ---- requests
 
 void NTHomeViewController::loadBannerData() {
-    if (banner_) banner_->requestCancel();
-    banner_ = NTDataService::initTheService();
-    std::weak_ptr<NTHomeViewController> weak = weakPage();
-    banner_->DataServiceWithParams(
-        {{"m", "GetAdpicBannerList"}}, ServletAddress::literature(),
-        [weak](const NTDataService::Outcome& outcome) {
-            auto page = weak.lock();
-            if (!page) return;
-            page->banner_.reset();
-            // A failed request keeps the pictures shown.
-            page->bannerAnswered(outcome.succeeded() ? listOf(outcome.reply) : page->imageData_);
-        },
-        [weak](const Json& cached) {
-            if (auto page = weak.lock()) page->bannerAnswered(listOf(cached));
-        });
+    if (banner_) banner_->load();
 }
 
-void NTHomeViewController::bannerAnswered(const Json& list) {
-    auto keep = page();
-    if (!leftTable() || !rightTable()) return;
-    imageData_ = list;
-    resetBannerView();
+const std::shared_ptr<CycleScrollView>& NTHomeViewController::cycleScrollView() const {
+    static const std::shared_ptr<CycleScrollView> none;
+    return banner_ ? banner_->cycleScrollView() : none;
+}
+
+const Json& NTHomeViewController::imageData() const {
+    static const Json none;
+    return banner_ ? banner_->imageData() : none;
 }
 
 void NTHomeViewController::loadRecommendData() {
@@ -265,7 +222,7 @@ void NTHomeViewController::loadHotData() {
 void NTHomeViewController::resetLeftTable() {
     isNeedReloadLeft_ = false;
     setNetworkIndicator(true);
-    if (isEmptyList(imageData_)) loadBannerData();
+    if (!imageData().is_array() || imageData().empty()) loadBannerData();
     loadRecommendData();
     feed_->reload();
 }
@@ -359,39 +316,56 @@ void NTHomeViewController::feedChanged(ListSource::Change change) {
     }
 }
 
-void NTHomeViewController::hotChanged(ListSource::Change change) {
-    auto keep = page();
-    auto right = rightTable();
-    if (!right) return;
-    followLoadFailure(*right, *hot_, change);
-    if (change == ListSource::Change::Rows) {
-        right->shareTableData(hot_->sharedRows());
-        right->reloadData();
-        return;
-    }
-    auto header = rightTableHeader_;
-    queue([header, right](NTHomeViewController&) {
-        if (header) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*right);
+// The right page: everyone's reading, on the kit's list binding.
+void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>& table) {
+    everyone_ = ListBinding::create(page(), table);
+    everyone_->setSource(hot_);
+    everyone_->setCell([this](TableView& table, const Json& row, long) {
+        auto cell = HomeRows::dequeueCell(table);
+        rows_.fillRightArticle(*cell, row);
+        return cell;
     });
-    setNetworkIndicator(false);
-    if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
+    everyone_->setRowHeight([](const Json& row, long) {
+        return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
+    });
+    everyone_->setDeselectAnimated(false);
+    everyone_->setTap([this](const Json& row, long index) {
+        auto keep = page();
+        if (auto right = rightTable()) openRow(*right, row, IndexPath::indexPathForRow(index, 0), false);
+    });
+    everyone_->pullDown();
+    everyone_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    everyone_->setPulled([this] {
+        queue([](NTHomeViewController& page) { page.resetRightTable(); });
+        StatisticsEventWithType("下拉刷新");
+    });
+    everyone_->failureNotice();
+    // The page's own message box says why a load failed.
+    everyone_->failureText([](const std::string&) { return std::string(); });
+    everyone_->setChanged([this](ListSource::Change change) {
+        if (change == ListSource::Change::Rows) {
+            if (auto right = rightTable()) right->shareTableData(hot_->sharedRows());
+            return;
+        }
+        setNetworkIndicator(false);
+        if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
+    });
+}
+
+const std::shared_ptr<PullRefreshTableHeaderView>& NTHomeViewController::rightTableHeader() const {
+    static const std::shared_ptr<PullRefreshTableHeaderView> none;
+    return everyone_ ? everyone_->header() : none;
 }
 
 // ---- pulling and paging
 
-void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = &view == leftTableHeader_.get();
-    queue([left](NTHomeViewController& page) {
-        if (left)
-            page.resetLeftTable();
-        else
-            page.resetRightTable();
-    });
+void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
+    queue([](NTHomeViewController& page) { page.resetLeftTable(); });
     StatisticsEventWithType("下拉刷新");
 }
 
-bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return &view == leftTableHeader_.get() ? LeftReloading() : RightReloading();
+bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
+    return LeftReloading();
 }
 
 std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
@@ -404,37 +378,114 @@ void NTHomeViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFo
 }
 
 void NTHomeViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = isLeft(*table);
-    if (auto& header = left ? leftTableHeader_ : rightTableHeader_) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (left && !LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
+    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidScroll(scrollView);
+    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
 }
 
 void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = isLeft(*table);
-    if (auto& header = left ? leftTableHeader_ : rightTableHeader_)
-        header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (left && !LeftReloadingMore() && leftTableFooter_)
-        leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 // ---- read lists
 
 void NTHomeViewController::getReadHistoryWithListName(const std::string& name) {
-    isReadArray_.clear();
-    const Json list = writePlist_->getPlistList(name);
-    if (!list.is_array()) return;
-    for (const auto& id : list)
-        if (auto text = jsonTextValue(id)) isReadArray_.push_back(*text);
+    rows_.readHistory(name);
 }
 
 void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, const std::string& name) {
-    if (std::find(isReadArray_.begin(), isReadArray_.end(), itemID) == isReadArray_.end())
-        isReadArray_.push_back(itemID);
-    PropertyList::write(writePlist_->getListPath(name), Json(isReadArray_));
+    rows_.recordRead(itemID, name);
+}
+
+// ---- rows
+
+// The left page: the picks (section 0, with the more row) and the feed (section 1, after its heading row).
+long NTHomeViewController::numberOfSectionsInTableView(TableView&) {
+    return 2;
+}
+
+long NTHomeViewController::tableViewNumberOfRowsInSection(TableView&, long section) {
+    if (section == 0) {
+        const long picks = countOf(picks_->rows());
+        if (picks == 0) return 0;
+        return HomeRows::pickRowCount(showNum_, picks) + (HomeRows::showsMoreRow(showNum_, picks) ? 1 : 0);
+    }
+    const long feed = countOf(feed_->rows());
+    return feed == 0 ? 0 : feed + 1;
+}
+
+const Json* NTHomeViewController::itemOfRow(const IndexPath& path) const {
+    if (path.section == 0)
+        return path.row < HomeRows::pickRowCount(showNum_, countOf(picks_->rows()))
+                   ? &HomeRows::itemAt(picks_->rows(), path.row)
+                   : nullptr;
+    return path.row > 0 ? &HomeRows::itemAt(feed_->rows(), path.row - 1) : nullptr;
+}
+
+float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
+    const Json* item = itemOfRow(path);
+    return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
+                : HomeRows::kHeadingRowHeight;
+}
+
+std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexPath(TableView& table,
+                                                                                    const IndexPath& path) {
+    auto cell = HomeRows::dequeueCell(table);
+    if (const Json* item = itemOfRow(path)) {
+        rows_.fillLeftArticle(*cell, *item);
+    } else if (path.section == 0) {
+        std::weak_ptr<NTHomeViewController> weak = weakPage();
+        HomeRows::fillMore(*cell, weak, [weak] {
+            if (auto page = weak.lock()) page->showMore();
+        });
+    } else {
+        HomeRows::fillHeading(*cell);
+    }
+    return cell;
+}
+
+void NTHomeViewController::showMore() {
+    if (showNum_ == 2)
+        showNum_ = 10;
+    else if (showNum_ == 10)
+        showNum_ = 20;
+    if (auto left = leftTable()) left->reloadData();
+    resetTableFooterFrame();
+    StatisticsEventWithType("编辑推荐更多");
+}
+
+void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    auto keep = page();
+    // The heading row and the more row open nothing.
+    if (const Json* item = itemOfRow(path)) openRow(table, *item, path, true);
+    table.deselectRowAtIndexPath(path, false);
+}
+
+void NTHomeViewController::openRow(TableView& table, const Json& item, const IndexPath& path, bool left) {
+    HomeRows::showOpened(table, path);
+    const std::string itemID = jsonText(item, "itemID").value_or("");
+    if (!itemID.empty()) writeReadHistoryWithID(itemID, left ? kLeftReadList : kRightReadList);
+    // Only an article whose file the lists wrote can open; looking must not create the file.
+    if (ReadPlist().hasItem(itemID)) {
+        StatisticsEventWithType("目录内容");
+        StatisticsPageWithView("详情页");
+        // The article page reads the item from its file.
+        navigator()->openArticle(page(), itemID);
+    } else if (left) {
+        resetLeftTable();
+    } else {
+        resetRightTable();
+    }
+}
+
+// ---- banner
+
+void NTHomeViewController::resetBannerView() {
+    if (banner_) banner_->resetView();
+}
+
+void NTHomeViewController::pageViewClicked(long index) {
+    if (banner_) banner_->pageViewClicked(index);
 }
 
 // ---- notifications and buttons

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "browse/CleaningTableView0Cell.h"
 #include "browse/CycleScrollView.h"
-#include "core/data/ReadPlist.h"
-#include "core/net/NTDataService.h"
+#include "browse/HomeBanner.h"
+#include "browse/HomeRows.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -24,15 +24,13 @@ namespace paperlark {
 class NTHomeViewController : public ScreenBase,
                              public scrollTableViewDelegate,
                              public PullRefreshTableHeaderDelegate,
-                             public LoadMoreTableFooterDelegate,
-                             public CycleScrollViewDelegate {
+                             public LoadMoreTableFooterDelegate {
 public:
     static constexpr const char* kLeftTitle = "Morvenleaf精选";
     static constexpr const char* kRightTitle = "大家都在看";
     static constexpr const char* kLeftReadList = "首页已读";
     static constexpr const char* kRightReadList = "大家都在看已读";
     static constexpr const char* kPageName = "首页";
-    static constexpr int kMaxPicks = 20;
 
     PAPERLARK_SCREEN(NTHomeViewController)
     static std::shared_ptr<NTHomeViewController> init() { return make<NTHomeViewController>(); }
@@ -74,7 +72,7 @@ public:
     void moreAction();
     void search();
 
-    // Rows (sections, heights, cells, taps), the more row and the banner header.
+    // Rows (sections, heights, cells, taps) drawn by HomeRows, the more row and the banner header.
     long numberOfSectionsInTableView(platform::TableView& table) override;
     long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
     float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
@@ -83,36 +81,22 @@ public:
     void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void showMore();
     void resetBannerView();
-    void pageViewClicked(long index) override;
-    // Only the banner kinds with an action are buttons.
-    bool pageViewIsTappable(long index) override;
+    void pageViewClicked(long index);
 
     // Statistics of the page.
     void StatisticsEventWithType(const std::string& type);
     void StatisticsPageWithView(const std::string& next);
     void StatisticsPageWithTime(const std::string& seconds);
 
-    // Row heights: a title's height in the 16-point system font at a width, and the article rows.
-    static float titleHeight(const std::string& title, float width);
-    static float leftArticleRowHeight(const platform::Json& item, float screenWidth);
-    static float rightArticleRowHeight(const platform::Json& item, float screenWidth);
-    // The addresses of an item's pictures ("image" attachments), in list order.
-    static std::vector<std::string> pictureAddresses(const platform::Json& item);
-    // The small copy of a picture: "%@.m.%@" of the address and its file extension.
-    static std::string thumbnailAddress(const std::string& picture);
-    // How many pick rows show for a list of `count` picks, and whether the more row follows.
-    static long pickRowCount(long showNum, long count);
-    static bool showsMoreRow(long showNum, long count);
-
     const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
     long showNum() const { return showNum_; }
     std::shared_ptr<UNewTableView> leftTable() const;
     std::shared_ptr<UNewTableView> rightTable() const;
     const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const { return leftTableHeader_; }
-    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const { return rightTableHeader_; }
+    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const;
     const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
-    const std::shared_ptr<CycleScrollView>& cycleScrollView() const { return cycleScrollView_; }
-    const platform::Json& imageData() const { return imageData_; }
+    const std::shared_ptr<CycleScrollView>& cycleScrollView() const;
+    const platform::Json& imageData() const;
     // The feed's next page.
     long index() const { return feed_->nextPage(); }
     // The left page waits for its picks and the first page of its feed.
@@ -125,7 +109,7 @@ public:
                (feed_->isLoading() && feed_->requestedPage() > 0);
     }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
-    const std::vector<std::string>& isReadArray() const { return isReadArray_; }
+    const std::vector<std::string>& isReadArray() const { return rows_.readIDs(); }
 
 protected:
     NTHomeViewController();
@@ -133,40 +117,31 @@ protected:
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
-    bool isLeft(const platform::TableView& table) const;
     void picksChanged(ListSource::Change change);
     void feedChanged(ListSource::Change change);
-    void hotChanged(ListSource::Change change);
-    void bannerAnswered(const platform::Json& list);
+    void makeEveryoneList(const std::shared_ptr<UNewTableView>& table);
+    void openRow(platform::TableView& table, const platform::Json& item, const platform::IndexPath& path, bool left);
     // Once neither the picks nor the feed's first page is out, the left header stops.
     void finishLeftIfDone();
     void showMessage(const std::string& text);
     void setNetworkIndicator(bool on);
     // Runs at the next turn of the main loop, while the page lives.
     void queue(std::function<void(NTHomeViewController&)> work);
-    std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table);
-    void fillLeftArticle(CleaningTableView0Cell& cell, const platform::Json& item);
-    void fillRightArticle(CleaningTableView0Cell& cell, const platform::Json& item);
-    void fillHeading(CleaningTableView0Cell& cell);
-    void fillMore(CleaningTableView0Cell& cell);
-    void openArticle(const std::string& itemID, long row, bool left);
-    bool hasFavorite(const platform::Json& item) const;
+    // The item a row of the left page shows; null for the heading and the more row.
+    const platform::Json* itemOfRow(const platform::IndexPath& path) const;
 
     std::shared_ptr<scrollTableView> scrollTable_;
     std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
-    std::shared_ptr<PullRefreshTableHeaderView> rightTableHeader_;
     std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
-    platform::Json imageData_;
-    std::shared_ptr<CycleScrollView> cycleScrollView_;
+    std::shared_ptr<HomeBanner> banner_;
+    HomeRows rows_;
     long showNum_ = 2;
     bool isNeedReloadLeft_ = false;
-    std::vector<std::string> isReadArray_;
-    std::shared_ptr<ReadPlist> writePlist_;
     double begTime_ = 0;
-    std::shared_ptr<NTDataService> banner_;
     std::shared_ptr<ListSource> picks_;
     std::shared_ptr<ListSource> feed_;
     std::shared_ptr<ListSource> hot_;
+    std::shared_ptr<ListBinding> everyone_;
 };
 
 }  // namespace paperlark

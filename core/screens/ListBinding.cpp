@@ -62,7 +62,8 @@ void ListBinding::setSource(std::shared_ptr<ListSource> source) {
     changed(ListSource::Change::Rows);
 }
 
-void ListBinding::pullDown() {
+void ListBinding::pullDown(bool firstPageOnly) {
+    headerFirstPageOnly_ = firstPageOnly;
     const Rect bounds = table_->bounds();
     header_ = PullRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
     header_->setDelegate(std::shared_ptr<PullRefreshTableHeaderDelegate>(shared_from_this(), this));
@@ -177,7 +178,8 @@ void ListBinding::changed(ListSource::Change change) {
 }
 
 void ListBinding::loadEnded(bool failed) {
-    if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0))
+        header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     if (!footer_) return;
     const bool shown = source_->canFetchMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
@@ -275,14 +277,18 @@ void ListBinding::scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {
 }
 
 void ListBinding::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
-    refresh();
+    if (pulled_)
+        pulled_();
+    else
+        refresh();
 }
 
 bool ListBinding::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
-    return isLoading();
+    return headerLoading_ ? headerLoading_() : isLoading();
 }
 
 std::optional<double> ListBinding::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
+    if (lastUpdated_) return lastUpdated_();
     return source_ ? source_->lastUpdated() : std::nullopt;
 }
 

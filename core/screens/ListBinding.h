@@ -96,8 +96,9 @@ public:
     void setAnimationEndsDrag(bool ends) { animationEndsDrag_ = ends; }
 
     // The parts a list has.
-    // A pull-down header above the table's rows: a pull asks for page 0 again (refresh()).
-    void pullDown();
+    // A pull-down header above the table's rows: a pull asks for page 0 again (refresh()). With
+    // firstPageOnly the header stops only when page 0's load ends (a next page leaves the rows where they are).
+    void pullDown(bool firstPageOnly = false);
     // A load-more footer, at frame until the first page came, then under the rows (frame's height):
     // pulling it up asks for the next page (more()) while the source offers one. keepOnFailure keeps it
     // after a failed page, so that pulling up again asks for that page again.
@@ -124,6 +125,12 @@ public:
     // Before a pull-down's or the footer's request.
     void setWillRefresh(std::function<void()> hook) { willRefresh_ = std::move(hook); }
     void setWillLoadMore(std::function<void()> hook) { willLoadMore_ = std::move(hook); }
+    // What a pull does instead of refresh().
+    void setPulled(std::function<void()> pulled) { pulled_ = std::move(pulled); }
+    // Whether the header counts as loading (without it, whether the source loads).
+    void setHeaderLoading(std::function<bool()> loading) { headerLoading_ = std::move(loading); }
+    // The time the header shows as last updated (without it, the source's last reply).
+    void setLastUpdated(std::function<std::optional<double>()> updated) { lastUpdated_ = std::move(updated); }
     // After the binding's own handling of the table's scrolling.
     void setScrolled(ScrollHook hook) { scrolled_ = std::move(hook); }
     void setEndedDragging(ScrollHook hook) { endedDragging_ = std::move(hook); }
@@ -201,6 +208,7 @@ private:
     std::shared_ptr<LoadMoreTableFooterView> footer_;
     float footerHeight_ = 0;
     bool keepFooterOnFailure_ = true;
+    bool headerFirstPageOnly_ = false;
     std::shared_ptr<platform::Label> empty_;
     std::shared_ptr<platform::ActivityIndicator> spinner_;
     bool failureNotice_ = false;
@@ -223,6 +231,9 @@ private:
     std::function<void(ListSource::Change)> changed_;
     std::function<void()> willRefresh_;
     std::function<void()> willLoadMore_;
+    std::function<void()> pulled_;
+    std::function<bool()> headerLoading_;
+    std::function<std::optional<double>()> lastUpdated_;
     ScrollHook scrolled_;
     ScrollHook endedDragging_;
     std::function<void(platform::ScrollView&, bool)> endedDraggingDecelerating_;

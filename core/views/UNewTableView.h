@@ -36,20 +36,17 @@ public:
         const platform::Rect& frame, platform::TableViewStyle style = platform::TableViewStyle::Plain);
     std::string className() const override { return "UNewTableView"; }
 
-    // Rows as they come from the server (null until the page sets them). A page may share the rows its
-    // list source holds instead of copying them (the source tells the page whenever they change); an
-    // edit through a non-const accessor then works on a copy of its own.
+    // Rows as they come from the server (null until the page sets them). A page shares the rows its list
+    // source holds instead of copying them (the source tells the page whenever they change). TableData
+    // may also hold rows of the table's own, which a non-const accessor edits (shared rows are copied at
+    // the first edit); the home page's two sections are only ever shared.
     const nlohmann::json& TableData() const { return TableData_.rows(); }
     nlohmann::json& TableData() { return TableData_.edit(); }
     void setTableData(nlohmann::json rows) { TableData_.set(std::move(rows)); }
     void shareTableData(std::shared_ptr<const nlohmann::json> rows) { TableData_.share(std::move(rows)); }
     const nlohmann::json& FirTableData() const { return FirTableData_.rows(); }
-    nlohmann::json& FirTableData() { return FirTableData_.edit(); }
-    void setFirTableData(nlohmann::json rows) { FirTableData_.set(std::move(rows)); }
     void shareFirTableData(std::shared_ptr<const nlohmann::json> rows) { FirTableData_.share(std::move(rows)); }
     const nlohmann::json& SecTableData() const { return SecTableData_.rows(); }
-    nlohmann::json& SecTableData() { return SecTableData_.edit(); }
-    void setSecTableData(nlohmann::json rows) { SecTableData_.set(std::move(rows)); }
     void shareSecTableData(std::shared_ptr<const nlohmann::json> rows) { SecTableData_.share(std::move(rows)); }
     long RowNum() const { return RowNum_; }
     void setRowNum(long count) { RowNum_ = count; }

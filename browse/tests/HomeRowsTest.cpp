@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "browse/NTHomeViewController.h"
+#include "browse/HomeRows.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace paperlark {
@@ -26,7 +26,7 @@ Json article(const std::string& title, bool picture) {
     return {{"itemID", "1"}, {"itemName", title}, {"attachList", attachList}};
 }
 
-TEST(NTHomeViewControllerRows, HeightsFollowTheTitleUpToThreeLines) {
+TEST(HomeRows, HeightsFollowTheTitleUpToThreeLines) {
     struct Case {
         const char* name;
         float width;   // the title's width in the row
@@ -42,8 +42,8 @@ TEST(NTHomeViewControllerRows, HeightsFollowTheTitleUpToThreeLines) {
         SCOPED_TRACE(c.name);
         auto height = [&](const std::string& title) {
             const Json item = article(title, c.picture);
-            return c.left ? NTHomeViewController::leftArticleRowHeight(item, kScreen)
-                          : NTHomeViewController::rightArticleRowHeight(item, kScreen);
+            return c.left ? HomeRows::leftArticleRowHeight(item, kScreen)
+                          : HomeRows::rightArticleRowHeight(item, kScreen);
         };
         const auto [oneLine, twoLines] = aroundLines(1, c.width);
         EXPECT_NEAR(height(oneLine), 50 + kLine, 0.01);
@@ -56,7 +56,7 @@ TEST(NTHomeViewControllerRows, HeightsFollowTheTitleUpToThreeLines) {
     }
 }
 
-TEST(NTHomeViewControllerRows, PickRowsNeverReadPastTheList) {
+TEST(HomeRows, PickRowsNeverReadPastTheList) {
     struct Case {
         long showNum, count, rows;
         bool more;
@@ -68,22 +68,21 @@ TEST(NTHomeViewControllerRows, PickRowsNeverReadPastTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.showNum) + " of " + std::to_string(c.count));
-        EXPECT_EQ(NTHomeViewController::pickRowCount(c.showNum, c.count), c.rows);
-        EXPECT_EQ(NTHomeViewController::showsMoreRow(c.showNum, c.count), c.more);
+        EXPECT_EQ(HomeRows::pickRowCount(c.showNum, c.count), c.rows);
+        EXPECT_EQ(HomeRows::showsMoreRow(c.showNum, c.count), c.more);
     }
 }
 
-TEST(NTHomeViewControllerRows, PicturesAndTheirSmallCopies) {
+TEST(HomeRows, PicturesAndTheirSmallCopies) {
     Json item = {{"attachList",
                   {{{"attachtype", "pdf"}, {"attachpath", "http://h/f.pdf"}},
                    {{"attachtype", "image"}, {"attachpath", "http://h/p/b.jpg"}},
                    {{"attachtype", "sound"}, {"attachpath", "http://h/s.mp3"}},
                    {{"attachtype", "image"}, {"attachpath", "http://h/c.png"}}}}};
-    EXPECT_EQ(NTHomeViewController::pictureAddresses(item),
-              (std::vector<std::string>{"http://h/p/b.jpg", "http://h/c.png"}));
-    EXPECT_EQ(NTHomeViewController::thumbnailAddress("http://h/p/b.jpg"), "http://h/p/b.jpg.m.jpg");
-    EXPECT_TRUE(NTHomeViewController::pictureAddresses(Json{{"attachList", "broken"}}).empty());
-    EXPECT_TRUE(NTHomeViewController::pictureAddresses(Json()).empty());
+    EXPECT_EQ(HomeRows::pictureAddresses(item), (std::vector<std::string>{"http://h/p/b.jpg", "http://h/c.png"}));
+    EXPECT_EQ(HomeRows::thumbnailAddress("http://h/p/b.jpg"), "http://h/p/b.jpg.m.jpg");
+    EXPECT_TRUE(HomeRows::pictureAddresses(Json{{"attachList", "broken"}}).empty());
+    EXPECT_TRUE(HomeRows::pictureAddresses(Json()).empty());
 }
 
 }  // namespace
