@@ -8,6 +8,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
+#include "browse/SearchRows.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -198,7 +199,7 @@ TEST_F(SearchScreenTest, TheFullTextMarkIsDrawnOnSiteRowsWithAFullText) {
         if (!cell) continue;
         const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
         if (frame.minY() < shown.minY() || frame.maxY() > shown.maxY()) continue;  // only whole rows on show
-        if (NTSearchViewController::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
+        if (SearchRows::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
             EXPECT_GT(redInk(cell), 20) << "row " << row << " has a full text";
             ++withMark;
         } else {
