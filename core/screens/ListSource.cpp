@@ -78,6 +78,11 @@ void ListSource::setRow(std::size_t index, Json row) {
     if (index < rows_.size()) rows_[index] = std::move(row);
 }
 
+void ListSource::replaceRows(Json rows) {
+    keptRows_ = 0;
+    setRows(std::move(rows));
+}
+
 void ListSource::fetchMore() {
     if (!hasMore_ || loading_) return;
     request(nextPage_);
