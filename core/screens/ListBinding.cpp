@@ -171,13 +171,21 @@ void ListBinding::changed(ListSource::Change change) {
 void ListBinding::loadEnded(bool failed) {
     if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     if (!footer_) return;
-    const bool shown = source_->canFetchMore() && (!failed || keepFooterOnFailure_);
+    const bool shown = offersMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
     // Extra rows may follow the footer (a blank row under it).
     if (!failed && extraRows_) table_->reloadData();
     footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     // Under the rows.
     if (shown) footer_->setFrame({0, table_->contentSize().height, table_->bounds().width(), footerHeight_});
+}
+
+bool ListBinding::offersMore() const {
+    return offers_ ? offers_() : source_->canFetchMore();
+}
+
+bool ListBinding::footerFollows() const {
+    return footerShown() || (footer_ && offers_ && offers_());
 }
 
 long ListBinding::tableViewNumberOfRowsInSection(TableView&, long) {
@@ -246,14 +254,14 @@ bool ListBinding::tableViewShouldIndentWhileEditingRowAtIndexPath(TableView&, co
 void ListBinding::scrollViewDidScroll(ScrollView& scrollView) {
     auto keep = shared_from_this();
     if (header_) header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (footerShown()) footer_->pullRefreshScrollViewDidScroll(scrollView);
+    if (footerFollows()) footer_->pullRefreshScrollViewDidScroll(scrollView);
     if (scrolled_) scrolled_(scrollView);
 }
 
 void ListBinding::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
     auto keep = shared_from_this();
     if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (footerShown()) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (footerFollows()) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
     if (endedDragging_) endedDragging_(scrollView);
 }
 
@@ -274,7 +282,12 @@ std::optional<double> ListBinding::pullRefreshTableHeaderDataSourceLastUpdated(P
 }
 
 void ListBinding::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (!footerShown()) return;
+    if (!footerFollows()) return;
+    if (ask_) {
+        auto keep = shared_from_this();
+        ask_();
+        return;
+    }
     more();
 }
 
