@@ -18,12 +18,6 @@ namespace paperlark {
 
 using namespace platform;
 
-namespace {
-
-constexpr const char* kDefaultEndText = "网络连接不畅哦！";
-
-}  // namespace
-
 void NTSearchViewController::registerScreen() {
     ScreenRegistry::add(ScreenKind::kSearch, [](const Json& args) {
         auto screen = init();
@@ -128,14 +122,12 @@ void NTSearchViewController::makeResults() {
             me->hideWaitView();
             if (nothingFound) me->lastAlert_ = me->nothingFound_->show(scope, me->bar_->text());
         };
-        page.failed = [weak](const std::string& failure) {
-            if (auto me = weak.lock()) me->showEndTextOr(failure);
-        };
         page.footerHeight = [weak] {
             auto me = weak.lock();
             return me ? me->view()->frame().height() : 0.f;
         };
-        results_[std::size_t(scope)] = SearchResults::create(scope, selectview_->table(scope), std::move(page));
+        results_[std::size_t(scope)] =
+            SearchResults::create(scope, self<ScreenBase>(), selectview_->table(scope), std::move(page));
     }
 }
 
@@ -238,10 +230,6 @@ void NTSearchViewController::showWaitViewWithText(const std::string& text) {
     showWaitViewWith(text.empty() ? kSearchingText : text);
     if (auto overlay = waitingView(); overlay && overlay->superview())
         overlay->superview()->bringSubviewToFront(overlay);
-}
-
-void NTSearchViewController::showEndTextOr(const std::string& text) {
-    showEndText(text.empty() ? kDefaultEndText : text);
 }
 
 void NTSearchViewController::GOTOSearch(const std::string& keyWord) {

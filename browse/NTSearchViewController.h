@@ -89,7 +89,6 @@ private:
     void makeResults();
     void makeSubscription();
     void showWaitViewWithText(const std::string& text);
-    void showEndTextOr(const std::string& text);
     void changeSecectView();
     // A search from the start when asked to (or the table searched another text), else the next page.
     void search(bool fromStart);

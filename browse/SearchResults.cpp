@@ -56,186 +56,123 @@ bool SearchResults::searchesOnScopeChange(const std::string& tableKeyword, const
 
 // ---- the list
 
-std::shared_ptr<SearchResults> SearchResults::create(long scope, std::shared_ptr<UNewTableView> table, Page page) {
+namespace {
+
+constexpr const char* kDefaultEndText = "网络连接不畅哦！";
+
+}  // namespace
+
+std::shared_ptr<SearchResults> SearchResults::create(long scope, const std::shared_ptr<ScreenBase>& screen,
+                                                     std::shared_ptr<UNewTableView> table, Page page) {
     auto results = std::shared_ptr<SearchResults>(new SearchResults(scope, std::move(table), std::move(page)));
-    results->table_->setDataSource(std::shared_ptr<TableViewDataSource>(results, results.get()));
-    results->table_->setDelegate(std::shared_ptr<TableViewDelegate>(results, results.get()));
-    if (auto footer = results->table_->loadMoreView())
-        footer->setDelegate(std::shared_ptr<LoadMoreTableFooterDelegate>(results, results.get()));
-    results->makeSource();
+    results->bind(screen);
     return results;
 }
 
 SearchResults::SearchResults(long scope, std::shared_ptr<UNewTableView> table, Page page)
     : scope_(scope), table_(std::move(table)), page_(std::move(page)) {}
 
-void SearchResults::makeSource() {
+void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
     std::weak_ptr<SearchResults> weak = weak_from_this();
     // The table's keyword is the text its pages are searched for.
-    source_ = ListSource::create([weak](long pageIndex) {
+    auto source = ListSource::create([weak](long pageIndex) {
         auto me = weak.lock();
         return searchParameters(me ? me->scope_ : 0, me ? me->keyword() : std::string(), pageIndex,
                                 session().ensureSessionKey());
     });
-    source_->setFetch(SearchService::listFetch(ServletAddress::literature()));
-    source_->setListener([weak](ListSource::Change change) {
-        if (auto me = weak.lock()) me->changed(change);
-    });
+    source->setFetch(SearchService::listFetch(ServletAddress::literature()));
+    list_ = ListBinding::create(screen, table_);
+    list_->setSource(std::move(source));
+
+    // The binding is held here: its lambdas may use this.
+    list_->setCell([this](TableView& table, const Json& row, long index) { return page_.cell(table, row, index); });
+    if (page_.shows) list_->setCellShows(page_.shows);
+    list_->setRowHeight([this](const Json&, long) { return SearchRows::heightOf(scope_); });
+    list_->setDeselectAnimated(false);
+    list_->setTap([this](const Json& row, long index) { page_.tap(row, index); });
+    list_->setScrolled([this](ScrollView&) { page_.scrolled(); });
+    list_->setAnimationEndsDrag(true);
+    // The footer starts under the table, and shows under the rows while they are fewer than the total;
+    // its pull searches the field's text again (the next page, or afresh for another text).
+    const float tableHeight = table_->frame().height();
+    list_->loadMore({0, tableHeight, ViewEnvironment::screenSize().width, tableHeight}, false);
+    list_->setPaging([this] { return rowsRemain(); }, [this] { page_.more(); });
+    table_->setLoadMoreView(list_->footer());
+    list_->failureText([](const std::string& failure) { return failure.empty() ? kDefaultEndText : failure; });
+    list_->setPageArrived([this] { loaded(); });
+    list_->setChanged([this](ListSource::Change change) { changed(change); });
 }
 
 void SearchResults::search(const std::string& text, bool fromStart) {
     auto keep = shared_from_this();
+    const auto& source = list_->source();
     // A fresh start still running stays one.
-    const bool startRuns = source_->isLoading() && source_->requestedPage() == 0;
+    const bool startRuns = source->isLoading() && source->requestedPage() == 0;
     const bool afresh = startsAfresh(fromStart || startRuns, keyword(), text);
     if (afresh && table_->numberOfRowsInSection(0) > 0)
         table_->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
     table_->setKeyWord(text);
     if (afresh)
-        source_->reload();
+        source->reload();
     else
-        source_->fetchNext();
+        source->fetchNext();
 }
 
 void SearchResults::searchAgain() {
-    source_->reload();
+    list_->source()->reload();
 }
 
 void SearchResults::stop() {
-    source_->stop();
+    list_->source()->stop();
 }
 
 bool SearchResults::isLoading() const {
-    return source_->isLoading();
+    return list_->isLoading();
 }
 
 const Json* SearchResults::row(long index) const {
-    const Json& data = table_->TableData();
-    if (index < 0 || !data.is_array() || static_cast<std::size_t>(index) >= data.size()) return nullptr;
-    return &data[static_cast<std::size_t>(index)];
+    return list_->row(index);
 }
 
 void SearchResults::changeRow(const std::function<bool(const Json&)>& matches,
                               const std::function<Json(Json)>& change) {
-    // The row in the list the next page follows, and the one shown.
-    const Json& held = source_->rows();
+    const auto& source = list_->source();
+    const Json& held = source->rows();
     for (std::size_t i = 0; i < held.size(); ++i)
         if (matches(held[i])) {
-            source_->setRow(i, change(held[i]));
+            source->setRow(i, change(held[i]));
             break;
         }
-    if (!table_->TableData().is_array()) return;
-    for (auto& item : table_->TableData()) {
-        if (!matches(item)) continue;
-        item = change(item);
-        break;
-    }
+    table_->shareTableData(source->sharedRows());
     table_->reloadData();
 }
 
 void SearchResults::changed(ListSource::Change change) {
-    auto keep = shared_from_this();
-    switch (change) {
-        case ListSource::Change::Rows:
-            // The next page follows the rows shown; a page from the start replaces them.
-            table_->setTableData(source_->rows());
-            break;
-        case ListSource::Change::Loaded:
-            loaded();
-            break;
-        case ListSource::Change::Failed:
-        case ListSource::Change::Offline:
-            failed();
-            break;
-    }
-}
-
-void SearchResults::failed() {
-    if (auto footer = table_->loadMoreView()) {
-        footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-        footer->setHidden(true);
-    }
+    const auto& source = list_->source();
+    // The table's rows are the source's, shown as they change.
+    if (change == ListSource::Change::Rows) table_->shareTableData(source->sharedRows());
     // A fresh start that failed leaves the rows of the earlier text: the next trigger starts afresh.
-    if (source_->requestedPage() == 0) table_->setKeyWord("");
-    page_.failed(source_->failure());
-}
-
-void SearchResults::loaded() {
-    table_->setRowNum(static_cast<long>(source_->total()));
-    const auto word = SearchSuggestions::text(source_->lastReply());
-    table_->setTableHeaderView(word ? page_.suggestions(*word) : nullptr);
-    table_->setIndex(source_->nextPage());
-    table_->reloadData();
-    placeFooter();
-    page_.loaded(table_->TableData().empty() && !word);
+    if ((change == ListSource::Change::Failed || change == ListSource::Change::Offline) && source->requestedPage() == 0)
+        table_->setKeyWord("");
 }
 
 bool SearchResults::rowsRemain() const {
-    return static_cast<long>(table_->TableData().size()) < table_->RowNum();
+    const auto& source = list_->source();
+    return static_cast<long long>(source->rows().size()) < source->total();
 }
 
-void SearchResults::placeFooter() {
-    auto footer = table_->loadMoreView();
-    if (!footer) return;
-    if (rowsRemain()) {
-        footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-        footer->setFrame({0, table_->contentSize().height, ViewEnvironment::screenSize().width, page_.footerHeight()});
-        footer->setHidden(false);
-    } else {
-        footer->setHidden(true);
-    }
-}
-
-// ---- the table
-
-long SearchResults::tableViewNumberOfRowsInSection(TableView&, long) {
-    return table_->TableData().is_array() ? static_cast<long>(table_->TableData().size()) : 0;
-}
-
-float SearchResults::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return SearchRows::heightOf(scope_);
-}
-
-std::shared_ptr<TableViewCell> SearchResults::tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) {
-    static const Json none;
-    const Json* found = row(path.row);
-    return page_.cell(table, found ? *found : none, path.row);
-}
-
-void SearchResults::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
-                                             const IndexPath& path) {
-    if (!cell || !page_.shows) return;
-    if (const Json* found = row(path.row)) page_.shows(*cell, *found, path.row);
-}
-
-void SearchResults::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto keep = shared_from_this();
-    table.deselectRowAtIndexPath(path, false);
-    const Json* found = row(path.row);
-    if (!found) return;
-    const Json item = *found;
-    page_.tap(item, path.row);
-}
-
-void SearchResults::scrollViewDidScroll(ScrollView& scrollView) {
-    auto keep = shared_from_this();
-    page_.scrolled();
-    if (rowsRemain())
-        if (auto footer = table_->loadMoreView()) footer->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void SearchResults::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    if (rowsRemain())
-        if (auto footer = table_->loadMoreView()) footer->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void SearchResults::scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {
-    scrollViewDidEndDragging(scrollView, false);
-}
-
-void SearchResults::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    auto keep = shared_from_this();
-    page_.more();
+void SearchResults::loaded() {
+    const auto& source = list_->source();
+    table_->setRowNum(static_cast<long>(source->total()));
+    const auto word = SearchSuggestions::text(source->lastReply());
+    table_->setTableHeaderView(word ? page_.suggestions(*word) : nullptr);
+    table_->setIndex(source->nextPage());
+    table_->reloadData();
+    // The suggestion panel moved the rows: the footer goes under them again, as high as the page.
+    if (list_->footerShown())
+        list_->footer()->setFrame(
+            {0, table_->contentSize().height, ViewEnvironment::screenSize().width, page_.footerHeight()});
+    page_.loaded(source->rows().empty() && !word);
 }
 
 }  // namespace paperlark

@@ -4,24 +4,21 @@
 #include <memory>
 #include <string>
 
-#include "core/screens/ListSource.h"
-#include "core/views/LoadMoreTableFooterDelegate.h"
+#include "core/screens/ListBinding.h"
 #include "core/views/UNewTableView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
 namespace paperlark {
 
-// One scope's results on the search page: its rows and pages (a list source asking through a search),
-// its table with the total and the keyword last searched, the suggestion panel above the rows and the
-// load-more footer that shows while rows remain. Main thread only.
-class SearchResults : public std::enable_shared_from_this<SearchResults>,
-                      private platform::TableViewDataSource,
-                      private platform::TableViewDelegate,
-                      private LoadMoreTableFooterDelegate {
+class ScreenBase;
+
+// One scope's results on the search page: its rows and pages (a list source asking through a search,
+// bound to the scope's table), the table's total, next page and keyword last searched, the suggestion
+// panel above the rows and the load-more footer that shows while rows remain. A failure shows its
+// short message. Main thread only.
+class SearchResults : public std::enable_shared_from_this<SearchResults> {
 public:
     static constexpr long kPageSize = 20;
 
@@ -42,8 +39,6 @@ public:
         std::function<std::shared_ptr<platform::View>(const std::string& word)> suggestions;
         // A page came; nothingFound: no rows and no suggestions.
         std::function<void(bool nothingFound)> loaded;
-        // A search failed with the service's short message (possibly empty).
-        std::function<void(const std::string& failure)> failed;
         // The footer's height under the rows.
         std::function<float()> footerHeight;
     };
@@ -61,8 +56,9 @@ public:
     // Whether showing a scope sends a search: a text is there and the scope's table last searched another.
     static bool searchesOnScopeChange(const std::string& tableKeyword, const std::string& text);
 
-    // Scope 0 site, 1 PubMed, 2 journals, in table (which the results serve from now on).
-    static std::shared_ptr<SearchResults> create(long scope, std::shared_ptr<UNewTableView> table, Page page);
+    // Scope 0 site, 1 PubMed, 2 journals, in table on screen (the failures' messages show there).
+    static std::shared_ptr<SearchResults> create(long scope, const std::shared_ptr<ScreenBase>& screen,
+                                                 std::shared_ptr<UNewTableView> table, Page page);
 
     // Searches text: the next page when the table last searched the same text and a start is not asked
     // for, else from the start.
@@ -84,29 +80,15 @@ public:
 
 private:
     SearchResults(long scope, std::shared_ptr<UNewTableView> table, Page page);
-    void makeSource();
+    void bind(const std::shared_ptr<ScreenBase>& screen);
     void changed(ListSource::Change change);
     void loaded();
-    void failed();
-    void placeFooter();
     bool rowsRemain() const;
-
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
 
     long scope_;
     std::shared_ptr<UNewTableView> table_;
     Page page_;
-    std::shared_ptr<ListSource> source_;
+    std::shared_ptr<ListBinding> list_;
 };
 
 }  // namespace paperlark

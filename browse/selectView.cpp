@@ -112,11 +112,6 @@ void selectView::createView() {
         table->setBackgroundColor(colorWithHexString("#DDDDDD"));
         table->setTag(kFirstTag + static_cast<long>(i));
         tableScrollView_->addSubview(table);
-        const float tableHeight = table->frame().height();
-        auto footer = LoadMoreTableFooterView::initWithFrame({0, tableHeight, screenWidth, tableHeight});
-        footer->setHidden(true);
-        table->addSubview(footer);
-        table->setLoadMoreView(footer);
     }
     titleScrollView_->setContentSize({currentX_, 0});
     tableScrollView_->setContentSize({screenWidth * static_cast<float>(viewArray_.size()), 0});

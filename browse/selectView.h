@@ -13,10 +13,10 @@
 namespace paperlark {
 
 // Two strips: a title strip with one button per title over a red highlight block, and below it a
-// horizontally paged area holding one paged table per title (its owner gives each table its rows). A
-// tap on a title or a settled swipe selects a page and tells the owner (changeSecectView, with the
-// page's title); while the tables are dragged the highlight follows and the two titles being swiped
-// between cross-fade their colours in five steps.
+// horizontally paged area holding one paged table per title (its owner gives each table its rows and
+// its load-more footer). A tap on a title or a settled swipe selects a page and tells the owner
+// (changeSecectView, with the page's title); while the tables are dragged the highlight follows and
+// the two titles being swiped between cross-fade their colours in five steps.
 class selectView : public platform::View, public platform::ScrollViewDelegate {
 public:
     static constexpr long kFirstTag = 1024;
