@@ -1,6 +1,7 @@
 #include "browse/SearchNothingFound.h"
 
 #include "core/data/Session.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/screens/ListBinding.h"
+#include "core/screens/ListSource.h"
 #include "core/views/UNewTableView.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
