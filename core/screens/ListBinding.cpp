@@ -137,7 +137,7 @@ void ListBinding::stop() {
 }
 
 void ListBinding::showRefreshing() {
-    if (header_) header_->startAnimatingWithScrollView(*table_);
+    if (header_ && isLoading()) header_->startAnimatingWithScrollView(*table_);
 }
 
 void ListBinding::stopSpinner() {
@@ -148,11 +148,10 @@ void ListBinding::stopSpinner() {
 
 void ListBinding::changed(ListSource::Change change) {
     auto keep = shared_from_this();
-    if (empty_ && (change == ListSource::Change::Rows || change == ListSource::Change::Loaded))
-        // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
-        empty_->setHidden(!source_->answeredEmpty());
+    // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
+    if (empty_) empty_->setHidden(!source_->answeredEmpty());
     if (change == ListSource::Change::Rows) {
-        table_->reloadData();
+        if (reloadsOnRows_) table_->reloadData();
     } else {
         stopSpinner();
         if (change == ListSource::Change::Loaded) {
@@ -258,11 +257,16 @@ void ListBinding::scrollViewDidScroll(ScrollView& scrollView) {
     if (scrolled_) scrolled_(scrollView);
 }
 
-void ListBinding::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
+void ListBinding::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
     auto keep = shared_from_this();
     if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
     if (footerFollows()) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
     if (endedDragging_) endedDragging_(scrollView);
+    if (endedDraggingDecelerating_) endedDraggingDecelerating_(scrollView, willDecelerate);
+}
+
+void ListBinding::scrollViewWillBeginDragging(ScrollView& scrollView) {
+    if (willBeginDragging_) willBeginDragging_(scrollView);
 }
 
 void ListBinding::scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {

@@ -135,6 +135,13 @@ public:
     // After the binding's own handling of the table's scrolling.
     void setScrolled(ScrollHook hook) { scrolled_ = std::move(hook); }
     void setEndedDragging(ScrollHook hook) { endedDragging_ = std::move(hook); }
+    void setEndedDragging(std::function<void(platform::ScrollView&, bool willDecelerate)> hook) {
+        endedDraggingDecelerating_ = std::move(hook);
+    }
+    void setWillBeginDragging(ScrollHook hook) { willBeginDragging_ = std::move(hook); }
+    // Whether a change of the rows reloads the table (the default); without, the screen reloads it
+    // itself once a load ended.
+    void setReloadsOnRows(bool reloads) { reloadsOnRows_ = reloads; }
 
     // Actions.
     // The source's first load (ListSource::start).
@@ -147,7 +154,7 @@ public:
     void more();
     // Stops a running request; the header, the footer and the spinner stop waiting.
     void stop();
-    // The header spins as if the user had pulled.
+    // While a load runs, the header spins as if the user had pulled.
     void showRefreshing();
 
     // State.
@@ -190,6 +197,7 @@ private:
                                                          const platform::IndexPath& path) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
     // PullRefreshTableHeaderDelegate, LoadMoreTableFooterDelegate.
     void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
@@ -210,6 +218,7 @@ private:
     float noticeTop_ = -1;
     bool deselectAnimated_ = true;
     bool animationEndsDrag_ = false;
+    bool reloadsOnRows_ = true;
 
     Cell cell_;
     CellShows cellShows_;
@@ -229,6 +238,8 @@ private:
     std::function<void()> willLoadMore_;
     ScrollHook scrolled_;
     ScrollHook endedDragging_;
+    std::function<void(platform::ScrollView&, bool)> endedDraggingDecelerating_;
+    ScrollHook willBeginDragging_;
 };
 
 }  // namespace paperlark
