@@ -13,14 +13,15 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<selectView> selectView::initWithTheFrame(const Rect& frame, std::vector<std::string> viewArray,
-                                                         long selectIndex, std::weak_ptr<selectViewDelegate> delegate) {
+                                                         long selectIndex,
+                                                         std::function<void(const std::string&)> changeSecectView) {
     struct Made : selectView {
         explicit Made(const Rect& f) : selectView(f) {}
     };
     auto view = std::make_shared<Made>(frame);
     view->setBackgroundColor(Color::clear());
     view->viewArray_ = std::move(viewArray);
-    view->delegate_ = std::move(delegate);
+    view->changeSecectView_ = std::move(changeSecectView);
     view->selectIndex_ = selectIndex;
     view->createView();
     if (view->viewArray_.size() >= 2) {
@@ -104,24 +105,13 @@ void selectView::createView() {
     addSubview(tableScrollView_);
 
     const Rect area = tableScrollView_->frame();
-    auto owner = delegate_.lock();
     for (std::size_t i = 0; i < viewArray_.size(); ++i) {
         auto table = UNewTableView::initWithFrame(
             {static_cast<float>(i) * area.width(), 0, area.width(), area.height()}, TableViewStyle::Plain);
         table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
         table->setBackgroundColor(colorWithHexString("#DDDDDD"));
         table->setTag(kFirstTag + static_cast<long>(i));
-        if (owner) {
-            table->setDelegate(std::weak_ptr<TableViewDelegate>(owner));
-            table->setDataSource(std::weak_ptr<TableViewDataSource>(owner));
-        }
         tableScrollView_->addSubview(table);
-        const float tableHeight = table->frame().height();
-        auto footer = LoadMoreTableFooterView::initWithFrame({0, tableHeight, screenWidth, tableHeight});
-        if (owner) footer->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(owner));
-        footer->setHidden(true);
-        table->addSubview(footer);
-        table->setLoadMoreView(footer);
     }
     titleScrollView_->setContentSize({currentX_, 0});
     tableScrollView_->setContentSize({screenWidth * static_cast<float>(viewArray_.size()), 0});
@@ -168,7 +158,7 @@ void selectView::selectPage(Button& button) {
     tableScrollView_->setContentOffset({static_cast<float>(index) * ViewEnvironment::screenSize().width, 0}, false);
     selectType_ = button.titleForState(StateNormal);
     selectIndex_ = index;
-    if (auto owner = delegate_.lock()) owner->changeSecectView(selectType_);
+    if (changeSecectView_) changeSecectView_(selectType_);
 }
 
 void selectView::scrollViewDidScroll(ScrollView& scrollView) {
@@ -216,7 +206,7 @@ void selectView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
         button->setSelected(true);
         selectType_ = button->titleForState(StateNormal);
         selectIndex_ = page;
-        if (auto owner = delegate_.lock()) owner->changeSecectView(selectType_);
+        if (changeSecectView_) changeSecectView_(selectType_);
     }
     selectXValue_ = selectBtton_->frame().x();
 }

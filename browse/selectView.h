@@ -1,31 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/views/LoadMoreTableFooterDelegate.h"
 #include "core/views/UNewTableView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 namespace paperlark {
 
-// Who owns a selectView: told which page shows, and the data source and delegate of every table and
-// footer the selector makes.
-class selectViewDelegate : public platform::TableViewDataSource,
-                           public platform::TableViewDelegate,
-                           public LoadMoreTableFooterDelegate {
-public:
-    virtual void changeSecectView(const std::string& title) = 0;
-};
-
 // Two strips: a title strip with one button per title over a red highlight block, and below it a
-// horizontally paged area holding one paged table per title. A tap on a title or a settled swipe
-// selects a page and tells the delegate; while the tables are dragged the highlight follows and the
-// two titles being swiped between cross-fade their colours in five steps.
+// horizontally paged area holding one paged table per title (its owner gives each table its rows and
+// its load-more footer). A tap on a title or a settled swipe selects a page and tells the owner
+// (changeSecectView, with the page's title); while the tables are dragged the highlight follows and
+// the two titles being swiped between cross-fade their colours in five steps.
 class selectView : public platform::View, public platform::ScrollViewDelegate {
 public:
     static constexpr long kFirstTag = 1024;
@@ -36,7 +27,8 @@ public:
 
     // The selector with its subviews built; call selectTheOne: to show the first page.
     static std::shared_ptr<selectView> initWithTheFrame(const platform::Rect& frame, std::vector<std::string> viewArray,
-                                                        long selectIndex, std::weak_ptr<selectViewDelegate> delegate);
+                                                        long selectIndex,
+                                                        std::function<void(const std::string& title)> changeSecectView);
     std::string className() const override { return "selectView"; }
 
     // Title strip height and title font size for a screen mode in pixels (nullopt: the screen does not tell).
@@ -57,8 +49,6 @@ public:
     void selectTheOne(long index);
     void selectPage(platform::Button& button);
 
-    std::shared_ptr<selectViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<selectViewDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::vector<std::string>& viewArray() const { return viewArray_; }
     const std::shared_ptr<platform::ScrollView>& titleScrollView() const { return titleScrollView_; }
     const std::shared_ptr<platform::ScrollView>& tableScrollView() const { return tableScrollView_; }
@@ -81,7 +71,7 @@ private:
     void createView();
     std::vector<std::shared_ptr<platform::Button>> stripButtons() const;
 
-    std::weak_ptr<selectViewDelegate> delegate_;
+    std::function<void(const std::string&)> changeSecectView_;
     std::vector<std::string> viewArray_;
     std::shared_ptr<platform::ScrollView> titleScrollView_;
     std::shared_ptr<platform::ScrollView> tableScrollView_;

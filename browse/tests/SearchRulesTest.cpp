@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "browse/NTSearchViewController.h"
+#include "browse/SearchBar.h"
+#include "browse/SearchNothingFound.h"
+#include "browse/SearchResults.h"
+#include "browse/SearchRows.h"
+#include "browse/SearchSuggestions.h"
 #include "browse/selectView.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -42,7 +47,7 @@ TEST(SearchRules, PubmedAcceptsOnlyItsCharacters) {
         {"\xFF\xFE", false},           // not UTF-8 at all
         {"quote\xE2\x80\x9C", false},  // a typographic quote
     };
-    for (const auto& c : cases) EXPECT_EQ(NTSearchViewController::isPubmedText(c.text), c.accepted) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(SearchResults::isPubmedText(c.text), c.accepted) << c.text;
 }
 
 TEST(SearchRules, SuggestedWordsNeedTwoCharacters) {
@@ -59,13 +64,13 @@ TEST(SearchRules, SuggestedWordsNeedTwoCharacters) {
         {"\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80"}},  // one emoji is two UTF-16 units
         {"bb;", {"bb"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(NTSearchViewController::suggestionWords(c.word), c.buttons) << c.word;
+    for (const auto& c : cases) EXPECT_EQ(SearchSuggestions::words(c.word), c.buttons) << c.word;
 }
 
 TEST(SearchRules, SuggestionButtonsWrapPastTheRightMargin) {
     // On a 320-wide screen a line ends at 305: from x 150 there is room for 155 points of buttons.
     const float W = 320;
-    auto layout = NTSearchViewController::layoutSuggestions({"bb", "ccc"}, W);
+    auto layout = SearchSuggestions::layout({"bb", "ccc"}, W);
     ASSERT_EQ(layout.buttons.size(), 2u);
     EXPECT_EQ(layout.buttons[0].x(), 150);
     EXPECT_EQ(layout.buttons[0].y(), 7);
@@ -74,7 +79,7 @@ TEST(SearchRules, SuggestionButtonsWrapPastTheRightMargin) {
     EXPECT_EQ(layout.height, 37);
 
     const std::string wide = "急性缺血性脑卒中患者";  // ten characters of about 14 points
-    layout = NTSearchViewController::layoutSuggestions({"ab", wide, wide + wide + wide}, W);
+    layout = SearchSuggestions::layout({"ab", wide, wide + wide + wide}, W);
     ASSERT_EQ(layout.buttons.size(), 3u);
     EXPECT_EQ(layout.buttons[1].x(), 150) << "a button that would end past 305 starts a new line";
     EXPECT_EQ(layout.buttons[1].y(), 40);
@@ -83,7 +88,7 @@ TEST(SearchRules, SuggestionButtonsWrapPastTheRightMargin) {
     EXPECT_EQ(layout.height, 103);
     for (const auto& button : layout.buttons) EXPECT_GE(button.width(), 10);
 
-    layout = NTSearchViewController::layoutSuggestions({}, W);
+    layout = SearchSuggestions::layout({}, W);
     EXPECT_TRUE(layout.buttons.empty());
     EXPECT_EQ(layout.height, 37) << "the label alone";
 }
@@ -102,7 +107,7 @@ TEST(SearchRules, SuggestionTextIsPresentOnlyAsText) {
         {Json::object(), std::nullopt},
         {Json(), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(NTSearchViewController::suggestionText(c.reply), c.word) << c.reply.dump();
+    for (const auto& c : cases) EXPECT_EQ(SearchSuggestions::text(c.reply), c.word) << c.reply.dump();
 }
 
 TEST(SearchRules, PagingStartsAfreshOnAskOrNewText) {
@@ -120,7 +125,7 @@ TEST(SearchRules, PagingStartsAfreshOnAskOrNewText) {
         {false, "", "", true},          {true, "", "", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NTSearchViewController::startsAfresh(c.drop, c.tableKeyword, c.text), c.afresh)
+        EXPECT_EQ(SearchResults::startsAfresh(c.drop, c.tableKeyword, c.text), c.afresh)
             << c.drop << " '" << c.tableKeyword << "' '" << c.text << "'";
 }
 
@@ -135,7 +140,7 @@ TEST(SearchRules, AScopeChangeSearchesOnlyForANewNonEmptyText) {
         {"sepsis", "", false},       {"", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NTSearchViewController::searchesOnScopeChange(c.tableKeyword, c.text), c.searches)
+        EXPECT_EQ(SearchResults::searchesOnScopeChange(c.tableKeyword, c.text), c.searches)
             << "'" << c.tableKeyword << "' '" << c.text << "'";
 }
 
@@ -149,7 +154,7 @@ TEST(SearchRules, ParametersCarryTheTextEncodedOnce) {
                           {NTSearchViewController::Pubmed, "searchFromPubmed", "searchKey"},
                           {NTSearchViewController::Journals, "searchJournal", "keyword"}};
     for (const auto& c : cases) {
-        const Json params = NTSearchViewController::searchParameters(c.scope, "a b&c=肺%", 2, "K+1");
+        const Json params = SearchResults::searchParameters(c.scope, "a b&c=肺%", 2, "K+1");
         EXPECT_EQ(params["m"], c.method);
         EXPECT_EQ(params[c.textKey], "a%20b%26c%3D%E8%82%BA%25");
         EXPECT_EQ(platform::percentUnescape(params[c.textKey].get<std::string>()), "a b&c=肺%")
@@ -159,13 +164,13 @@ TEST(SearchRules, ParametersCarryTheTextEncodedOnce) {
         EXPECT_EQ(params["sessionKey"], "K+1");
         EXPECT_EQ(params.size(), 5u);
     }
-    EXPECT_EQ(NTSearchViewController::searchParameters(NTSearchViewController::Pubmed, "", 0, "k")["searchKey"], "");
+    EXPECT_EQ(SearchResults::searchParameters(NTSearchViewController::Pubmed, "", 0, "k")["searchKey"], "");
 }
 
 TEST(SearchRules, PlaceholdersFollowTheScope) {
-    EXPECT_EQ(NTSearchViewController::placeholderFor(0), "标题/摘要");
-    EXPECT_EQ(NTSearchViewController::placeholderFor(1), "英文标题/摘要/作者/期刊名称");
-    EXPECT_EQ(NTSearchViewController::placeholderFor(2), "期刊名称");
+    EXPECT_EQ(SearchBar::placeholderFor(0), "标题/摘要");
+    EXPECT_EQ(SearchBar::placeholderFor(1), "英文标题/摘要/作者/期刊名称");
+    EXPECT_EQ(SearchBar::placeholderFor(2), "期刊名称");
 }
 
 TEST(SearchRules, TitlesTakeOneLineBelow25High) {
@@ -187,13 +192,13 @@ TEST(SearchRules, TitlesTakeOneLineBelow25High) {
         {"", false, W - 40, 20, 1},
     };
     for (const auto& c : cases) {
-        const auto frame = NTSearchViewController::siteTitleFrame(c.title, c.picture, W);
+        const auto frame = SearchRows::siteTitleFrame(c.title, c.picture, W);
         EXPECT_EQ(frame.frame, Rect(20, 8, c.width, c.height)) << c.title << " picture " << c.picture;
         EXPECT_EQ(frame.lines, c.lines) << c.title << " picture " << c.picture;
     }
     // PubMed titles are measured across the row (W - 40).
-    EXPECT_EQ(NTSearchViewController::pubmedTitleFrame("Sepsis update", W).frame, Rect(20, 5, W - 40, 20));
-    const auto two = NTSearchViewController::pubmedTitleFrame(
+    EXPECT_EQ(SearchRows::pubmedTitleFrame("Sepsis update", W).frame, Rect(20, 5, W - 40, 20));
+    const auto two = SearchRows::pubmedTitleFrame(
         "Clinical outcomes of treatment in patients with acute myocardial infarction: a multicentre trial", W);
     EXPECT_EQ(two.frame, Rect(20, 5, W - 40, 40));
     EXPECT_EQ(two.lines, 2);
@@ -203,10 +208,10 @@ TEST(SearchRules, ThumbnailsAndAddresses) {
     const Json row = {{"attachList", Json::array({{{"attachtype", "pdf"}, {"attachpath", "http://h/a.pdf"}},
                                                   {{"attachtype", "image"}, {"attachpath", "http://h/p/x.jpg"}},
                                                   {{"attachtype", "image"}, {"attachpath", "http://h/p/y.png"}}})}};
-    EXPECT_EQ(NTSearchViewController::thumbnailAddress(row), "http://h/p/x.jpg.m.jpg");
-    EXPECT_TRUE(NTSearchViewController::hasAttachment(row, "pdf"));
-    EXPECT_FALSE(NTSearchViewController::hasAttachment(Json{{"attachList", "x"}}, "pdf"));
-    EXPECT_EQ(NTSearchViewController::thumbnailAddress(Json{{"attachList", nullptr}}), "");
+    EXPECT_EQ(SearchRows::thumbnailAddress(row), "http://h/p/x.jpg.m.jpg");
+    EXPECT_TRUE(SearchRows::hasAttachment(row, "pdf"));
+    EXPECT_FALSE(SearchRows::hasAttachment(Json{{"attachList", "x"}}, "pdf"));
+    EXPECT_EQ(SearchRows::thumbnailAddress(Json{{"attachList", nullptr}}), "");
 
     struct Case {
         Json url;
@@ -221,18 +226,17 @@ TEST(SearchRules, ThumbnailsAndAddresses) {
         {nullptr, std::nullopt},
         {12, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NTSearchViewController::pubmedAddress(Json{{"url", c.url}}), c.opened) << c.url.dump();
+    for (const auto& c : cases) EXPECT_EQ(SearchRows::pubmedAddress(Json{{"url", c.url}}), c.opened) << c.url.dump();
 }
 
 TEST(SearchRules, FeedbackGoesOnlyToTheStaticPageHost) {
     auto& settings = platform::Settings::shared();
     settings.set("staticPageHost", "http://static.example:8080");
-    EXPECT_EQ(NTSearchViewController::feedbackAddress("K+1/=", "希望Morvenleaf添加与a&b关键字相关的文献"),
+    EXPECT_EQ(SearchNothingFound::feedbackAddress("K+1/=", "希望Morvenleaf添加与a&b关键字相关的文献"),
               "http://static.example:8080/feedback2.html?sessionKey=K%2B1%2F%3D&vPage=&info=" +
                   platform::percentEscape("希望Morvenleaf添加与a&b关键字相关的文献"));
     settings.set("staticPageHost", "ftp://static.example");
-    EXPECT_EQ(NTSearchViewController::feedbackAddress("K", "x"), std::nullopt);
+    EXPECT_EQ(SearchNothingFound::feedbackAddress("K", "x"), std::nullopt);
     settings.reset();
 }
 

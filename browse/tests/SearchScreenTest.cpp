@@ -8,6 +8,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
+#include "browse/SearchRows.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -198,7 +199,7 @@ TEST_F(SearchScreenTest, TheFullTextMarkIsDrawnOnSiteRowsWithAFullText) {
         if (!cell) continue;
         const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
         if (frame.minY() < shown.minY() || frame.maxY() > shown.maxY()) continue;  // only whole rows on show
-        if (NTSearchViewController::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
+        if (SearchRows::hasAttachment(table->TableData()[std::size_t(row)], "pdf")) {
             EXPECT_GT(redInk(cell), 20) << "row " << row << " has a full text";
             ++withMark;
         } else {
@@ -490,7 +491,13 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
     advance(1);
 
     // An address that is not http or https is not opened.
-    pubmed->TableData()[0]["url"] = "javascript:alert(1)";
+    services.server->handle(literature, "searchFromPubmed", [](const standin::Request&) {
+        return standin::Reply::success(
+            Json::array({{{"itemUID", "p1"}, {"itemName", "Sepsis and the script"}, {"url", "javascript:alert(1)"}}}),
+            1);
+    });
+    searchFor(page, "script");
+    ASSERT_EQ(pubmed->visibleCells().size(), 1u);
     tap(pubmed->visibleCells().front());
     advance(1);
     EXPECT_EQ(navigator->pages.size(), 1u);
@@ -510,6 +517,14 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
 }
 
 TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
+    // Three journals not subscribed; once moved, the second comes first.
+    bool moved = false;
+    services.server->handle(literature, "searchJournal", [&moved](const standin::Request&) {
+        const Json a = {{"itemID", "2001"}, {"itemName", "中华甲杂志"}, {"isSubscibe", 0}, {"subscibe", 3}};
+        const Json b = {{"itemID", "2002"}, {"itemName", "中华乙杂志"}, {"isSubscibe", 0}, {"subscibe", 12}};
+        const Json c = {{"itemID", "2003"}, {"itemName", "中华丙杂志"}, {"isSubscibe", 0}, {"subscibe", 5}};
+        return standin::Reply::success(moved ? Json::array({b, a, c}) : Json::array({a, b, c}), 3);
+    });
     auto page = open(2, 2);
     searchFor(page, "中华");
     auto table = page->tableOfScope(NTSearchViewController::Journals);
@@ -542,15 +557,17 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     int posted = 0;
     auto observer =
         NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
-    table->TableData()[1]["isSubscibe"] = 0;
-    table->TableData()[1]["subscibe"] = 12;
     const Json journal = table->TableData()[1];
-    holdReplies(literature);
+    services.server->setFailure(literature, "subscibeJournal", standin::Failure::hang());
     ASSERT_TRUE(tap(subscribeButton(page, 1)));
     ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(isShowing("订阅中..."));
     EXPECT_EQ(page->currentIndex(), 1);
-    std::swap(table->TableData()[0], table->TableData()[1]);
+    // Searched again meanwhile, the journal's row moves to the top.
+    moved = true;
+    page->searchBar()->pressReturn();
+    ASSERT_TRUE(runUntil([&] { return !page->isSearching(); }));
+    ASSERT_EQ(table->TableData()[0]["itemID"], journal["itemID"]);
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     NotificationCenter::defaultCenter()->removeObserver(observer);

@@ -181,13 +181,21 @@ void ListBinding::loadEnded(bool failed) {
     if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0))
         header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     if (!footer_) return;
-    const bool shown = source_->canFetchMore() && (!failed || keepFooterOnFailure_);
+    const bool shown = offersMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
     // Extra rows may follow the footer (a blank row under it).
     if (!failed && extraRows_) table_->reloadData();
     footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
     // Under the rows.
     if (shown) footer_->setFrame({0, table_->contentSize().height, table_->bounds().width(), footerHeight_});
+}
+
+bool ListBinding::offersMore() const {
+    return offers_ ? offers_() : source_->canFetchMore();
+}
+
+bool ListBinding::footerFollows() const {
+    return footerShown() || (footer_ && offers_ && offers_());
 }
 
 long ListBinding::tableViewNumberOfRowsInSection(TableView&, long) {
@@ -256,14 +264,14 @@ bool ListBinding::tableViewShouldIndentWhileEditingRowAtIndexPath(TableView&, co
 void ListBinding::scrollViewDidScroll(ScrollView& scrollView) {
     auto keep = shared_from_this();
     if (header_) header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (footerShown()) footer_->pullRefreshScrollViewDidScroll(scrollView);
+    if (footerFollows()) footer_->pullRefreshScrollViewDidScroll(scrollView);
     if (scrolled_) scrolled_(scrollView);
 }
 
 void ListBinding::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
     auto keep = shared_from_this();
     if (header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (footerShown()) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
+    if (footerFollows()) footer_->pullRefreshScrollViewDidEndDragging(scrollView);
     if (endedDragging_) endedDragging_(scrollView);
     if (endedDraggingDecelerating_) endedDraggingDecelerating_(scrollView, willDecelerate);
 }
@@ -293,7 +301,12 @@ std::optional<double> ListBinding::pullRefreshTableHeaderDataSourceLastUpdated(P
 }
 
 void ListBinding::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (!footerShown()) return;
+    if (!footerFollows()) return;
+    if (ask_) {
+        auto keep = shared_from_this();
+        ask_();
+        return;
+    }
     more();
 }
 

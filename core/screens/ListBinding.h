@@ -103,6 +103,14 @@ public:
     // pulling it up asks for the next page (more()) while the source offers one. keepOnFailure keeps it
     // after a failed page, so that pulling up again asks for that page again.
     void loadMore(const platform::Rect& frame, bool keepOnFailure = true);
+    // Paging of the screen's own (a search that asks for its next page or starts afresh): offers says
+    // whether rows remain beyond those held, ask is what the footer's pull sends instead of more().
+    // While offers says so the footer shows after each page and follows the drags even while a failure
+    // hides it, so that pulling up again asks again.
+    void setPaging(std::function<bool()> offers, std::function<void()> ask) {
+        offers_ = std::move(offers);
+        ask_ = std::move(ask);
+    }
     // Words in the middle of the view while an answer left the list without rows.
     void emptyText(const std::string& text);
     // A spinner near the view's top while a load asked for by load() runs.
@@ -172,6 +180,9 @@ private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
     void changed(ListSource::Change change);
     void loadEnded(bool failed);
+    bool offersMore() const;
+    // Whether the footer follows the drags and answers a pull.
+    bool footerFollows() const;
     void stopSpinner();
 
     // TableViewDataSource, TableViewDelegate.
@@ -228,6 +239,8 @@ private:
     std::function<void(platform::TableViewCell&, long)> willEdit_;
     std::function<std::string(const std::string&)> failureText_;
     std::function<void()> pageArrived_;
+    std::function<bool()> offers_;
+    std::function<void()> ask_;
     std::function<void(ListSource::Change)> changed_;
     std::function<void()> willRefresh_;
     std::function<void()> willLoadMore_;

@@ -1,0 +1,66 @@
+#include "browse/SearchSubscription.h"
+
+#include "core/data/Notifications.h"
+#include "core/data/Session.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<SearchSubscription> SearchSubscription::create(const std::shared_ptr<ScreenBase>& screen, Page page) {
+    return std::shared_ptr<SearchSubscription>(new SearchSubscription(screen, std::move(page)));
+}
+
+SearchSubscription::SearchSubscription(const std::shared_ptr<ScreenBase>& screen, Page page)
+    : screen_(screen), page_(std::move(page)) {}
+
+void SearchSubscription::subscriptionAction(long row) {
+    auto screen = screen_.lock();
+    const Json* item = page_.row(row);
+    if (!screen || !item) return;
+    auto keep = shared_from_this();
+    if (!session().isLoggedIn()) {
+        screen->navigator()->showLoginPrompt(screen);
+        return;
+    }
+    if (LoginFlows::completeAccount(screen, session().getUserStatus())) return;
+    if (jsonInt(*item, "isSubscibe") != 0) return;
+    const Json id = item->is_object() && item->contains("itemID") ? item->at("itemID") : Json();
+    page_.wait(kSubscribingText);
+    if (setSer_) setSer_->cancel();
+    currentIndex_ = row;
+    subscribingId_ = id;
+    setSer_ = JournalSubscription::start(id, std::shared_ptr<SetDelegate>(keep, this));
+    if (auto button = page_.button(row)) button->setSelected(true);
+}
+
+void SearchSubscription::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                                         const Json& reply) {
+    if (!setSer_ || setSer_->request() != request) return;
+    auto keep = shared_from_this();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
+    auto screen = screen_.lock();
+    if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
+        page_.redraw();
+        if (screen) screen->showEndText(kFailed);
+        return;
+    }
+    page_.subscribed(subscribingId_);
+    if (screen) screen->hideWaitView();
+    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
+}
+
+void SearchSubscription::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
+                                                                       const NetError&) {
+    if (!setSer_ || setSer_->request() != request) return;
+    auto keep = shared_from_this();
+    auto keepSet = std::move(setSer_);  // the request object outlives this callback
+    page_.redraw();
+    if (auto screen = screen_.lock()) screen->showEndText(kFailed);
+}
+
+}  // namespace paperlark
