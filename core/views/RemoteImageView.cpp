@@ -123,6 +123,11 @@ void RemoteImageView::showFile(const std::string& path, bool atOnce) {
         showDecoded(pictureDecode(path)(), atOnce);
         return;
     }
+    if (atOnce) {
+        // Until the stored picture is decoded, the placeholder; no spinner, nothing is fetched.
+        setImage(placeholderImage_);
+        waitingView_->stopAnimating();
+    }
     // A row out of view (a cell waiting to be reused) decodes nothing until it shows again.
     owedPath_ = path;
     owedAtOnce_ = atOnce;
@@ -197,9 +202,6 @@ void RemoteImageView::setImageURL(const std::string& url) {
     std::optional<std::string> path =
         ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
-        // Until a row's picture is decoded, the placeholder; no spinner, nothing is fetched.
-        setImage(placeholderImage_);
-        waitingView_->stopAnimating();
         showFile(*path, true);
         return;
     }
