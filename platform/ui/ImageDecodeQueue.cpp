@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 #include <utility>
 
 #include "platform/foundation/BackgroundThreads.h"
@@ -75,7 +74,7 @@ void ImageDecodeQueue::cancelAllAndWait() {
     for (auto& decoding : waiting_) decoding->cancel();
     waiting_.clear();
     held_ = false;
-    workersDone_.wait_for(lock, std::chrono::seconds(30), [this] { return running_ == 0; });
+    workersDone_.wait_for(lock, std::chrono::seconds(30), [this] { return busy_ == 0; });
 }
 
 void ImageDecodeQueue::finishedHandover() {
@@ -96,6 +95,7 @@ void ImageDecodeQueue::work() {
             decoding = std::move(waiting_.front());
             waiting_.pop_front();
             ++running_;
+            ++busy_;
         }
         std::shared_ptr<const Image> picture;
         if (!decoding->isCancelled() && decoding->decode_) {
@@ -103,17 +103,20 @@ void ImageDecodeQueue::work() {
                 picture = decoding->decode_();
                 // Drawn soon: the drawing's words are made here, not when the row is first drawn.
                 if (picture) picture->prepareForDrawing();
-            } catch (const std::bad_alloc&) {
+            } catch (...) {
+                // Out of memory, say: the row keeps its placeholder.
                 picture = nullptr;
             }
         }
         decoding->decode_ = nullptr;
-        if (!decoding->isCancelled()) {
-            // Counted as handed over until the main loop has run (or dropped) the delivery.
-            {
-                std::lock_guard lock(mutex_);
-                ++handingOver_;
-            }
+        const bool deliver = !decoding->isCancelled();
+        {
+            // Counted as handed over from now until the main loop has run (or dropped) the delivery.
+            std::lock_guard lock(mutex_);
+            --running_;
+            if (deliver) ++handingOver_;
+        }
+        if (deliver) {
             std::shared_ptr<void> handover(nullptr, [this](void*) { finishedHandover(); });
             RunLoop::main().post([decoding, picture = std::move(picture), handover = std::move(handover)]() mutable {
                 if (decoding->isCancelled() || !decoding->done_) return;
@@ -124,8 +127,8 @@ void ImageDecodeQueue::work() {
         }
         // Only now: whoever waits for the workers to stop finds nothing more posted after.
         std::lock_guard lock(mutex_);
-        --running_;
-        if (running_ == 0) workersDone_.notify_all();
+        --busy_;
+        if (busy_ == 0) workersDone_.notify_all();
     }
 }
 

@@ -68,7 +68,10 @@ private:
     std::condition_variable workersDone_;
     std::deque<std::shared_ptr<ImageDecoding>> waiting_;
     std::size_t workers_ = 0;
+    // Decodings under way.
     std::size_t running_ = 0;
+    // Workers decoding or handing a picture over (nothing is posted once it is zero).
+    std::size_t busy_ = 0;
     // Pictures posted to the main loop and not yet delivered (or dropped with the loop).
     std::size_t handingOver_ = 0;
     bool held_ = false;
