@@ -10,6 +10,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -196,7 +197,8 @@ void TourDriver::waitForPictures() {
         collectPictures(window(), pictures);
         for (const auto& picture : pictures)
             if (platform::ImageLoader::shared().isLoading(picture->imageURL())) return false;
-        return true;
+        // The rows' pictures decoded and handed over.
+        return platform::ImageDecodeQueue::shared().pendingCount() == 0;
     });
 }
 

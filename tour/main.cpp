@@ -18,6 +18,7 @@
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "stand-in/Services.h"
 #include "tour/TourSteps.h"
@@ -67,6 +68,11 @@ public:
     void snap(const std::string& name, const std::string& caption) override {
         auto win = window();
         if (win) win->layoutIfNeeded();
+        // The rows laid out just now show their pictures once decoded, as a reader would see them.
+        if (win && platform::ImageDecodeQueue::shared().pendingCount() > 0) {
+            platform::ImageDecodeQueue::shared().waitUntilIdle(20);
+            win->layoutIfNeeded();
+        }
         std::string file = name + ".png";
         if (!win || !platform::Renderer::screenshot(win, out_ + "/" + file)) {
             std::cerr << "tour: no picture of " << name << "\n";

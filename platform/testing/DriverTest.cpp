@@ -18,6 +18,7 @@
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -83,6 +84,8 @@ void DriverTest::SetUp() {
 }
 
 void DriverTest::TearDown() {
+    // No picture of this test is decoded into the next one's main loop.
+    ImageDecodeQueue::shared().cancelAllAndWait();
     pointer_.reset();
     SyncWait::setHook({});
     driverDuringSync = nullptr;
@@ -301,16 +304,27 @@ void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, un
 
 void DriverTest::advance(double seconds) {
     RunLoop::main().advance(seconds);
+    waitForPictures();
 }
 
 bool DriverTest::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
-    return RunLoop::main().runUntil(condition, timeoutSeconds);
+    const bool met = RunLoop::main().runUntil(condition, timeoutSeconds);
+    waitForPictures();
+    return met;
 }
 
 void DriverTest::settle() {
     // The main loop's work waits while a synchronous request holds the main thread.
     if (SyncWait::isWaiting()) return;
     RunLoop::main().runPending();
+    waitForPictures();
+}
+
+void DriverTest::waitForPictures() {
+    if (SyncWait::isWaiting()) return;
+    auto& queue = ImageDecodeQueue::shared();
+    if (queue.pendingCount() == 0) return;
+    if (!queue.waitUntilIdle(30) && !queue.isHeld()) ADD_FAILURE() << "the rows' pictures were not decoded in time";
 }
 
 std::shared_ptr<ButtonPanel> DriverTest::topPanel() const {

@@ -81,10 +81,15 @@ protected:
     // last; advance() past it.
     void wheel(const std::shared_ptr<View>& view, float dy, float dx = 0, unsigned modifiers = 0);
 
+    // The helpers that let time pass (advance, runUntil, settle, and with it every gesture) then wait,
+    // as a reader does, for the rows' pictures being decoded in the background to show.
     void advance(double seconds);
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
     // Runs what is posted and due now.
     void settle();
+    // Runs the main loop until the pictures being decoded (ImageDecodeQueue) have been shown; at once
+    // while the decoding is held.
+    void waitForPictures();
 
     // Finding what is visible.
     std::shared_ptr<View> findText(const std::string& text) const { return ViewQuery::findText(text); }

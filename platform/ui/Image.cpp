@@ -206,6 +206,18 @@ float scaleFromName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+thread_local std::size_t decodedHere = 0;
+}  // namespace
+
+std::size_t picturesDecodedOnThisThread() {
+    return decodedHere;
+}
+
+void countPictureDecodedOnThisThread() {
+    ++decodedHere;
+}
+
 // The pixels, or until they are first asked for, the PNG or JPEG they come from; and when made ahead
 // for drawing, the drawing's premultiplied words.
 struct Image::Pixels {
@@ -231,6 +243,7 @@ std::uint32_t premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, s
 // (not premultiplied yet); false when its image data proves damaged.
 bool decode(const std::string& encoded, bool jpeg, int width, int height, bool words, std::uint8_t* rows,
             std::size_t rowBytes) {
+    countPictureDecodedOnThisThread();
     if (jpeg)
         return decodeJpeg(encoded, width, height,
                           !words          ? JCS_EXT_RGBA
@@ -356,6 +369,7 @@ std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scal
     // The loader decodes any format gdk-pixbuf knows; for an animation it yields the first frame.
     const std::string firstFrame = gif ? gifFirstFrame(bytes) : std::string();
     const std::string& input = gif ? firstFrame : bytes;
+    countPictureDecodedOnThisThread();
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugeSize), nullptr);
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(input.data()), input.size(), nullptr);

@@ -65,4 +65,9 @@ private:
     bool resizable_ = false;
 };
 
+// The pictures the calling thread has decoded so far (PNG, JPEG, or anything through gdk-pixbuf): tests
+// check with it which thread does the decoding.
+std::size_t picturesDecodedOnThisThread();
+void countPictureDecodedOnThisThread();
+
 }  // namespace platform

@@ -53,6 +53,7 @@ GdkPixbuf* decode(const std::string& bytes, int maxWidth, int maxHeight, PixelSi
     const std::string firstFrame = gif ? gifFirstFrame(bytes) : std::string();
     const std::string& input = gif ? firstFrame : bytes;
     Bounds bounds{maxWidth, maxHeight, {}};
+    countPictureDecodedOnThisThread();
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &bounds);
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(input.data()), input.size(), nullptr);
@@ -140,8 +141,7 @@ std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxP
 
 namespace {
 // The shown size in pixels, or nothing for a view not laid out yet.
-std::optional<std::pair<int, int>> shownPixels(Size shownSize) {
-    const float scale = std::max(1.f, Screen::main().scale());
+std::optional<std::pair<int, int>> shownPixels(Size shownSize, float scale) {
     const int w = int(std::ceil(shownSize.width * scale)), h = int(std::ceil(shownSize.height * scale));
     if (w <= 0 || h <= 0) return std::nullopt;
     return std::pair{w, h};
@@ -152,19 +152,28 @@ bool fits(const std::shared_ptr<Image>& image, const std::optional<std::pair<int
 }
 }  // namespace
 
+float screenScale() {
+    return std::max(1.f, Screen::main().scale());
+}
+
 std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize) {
-    const auto bound = shownPixels(shownSize);
+    const auto bound = shownPixels(shownSize, screenScale());
     // Measured from its header first (decoded only when drawn): most pictures fit as they are.
     auto asItIs = Image::imageWithData(bytes);
     if (fits(asItIs, bound)) return asItIs;
-    return imageWithData(bytes, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
+    return imageWithData(bytes, bound->first, bound->second, screenScale());
 }
 
 std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize) {
-    const auto bound = shownPixels(shownSize);
+    return imageOfFileForShownSize(path, shownSize, screenScale());
+}
+
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize, float screenScale) {
+    const float scale = std::max(1.f, screenScale);
+    const auto bound = shownPixels(shownSize, scale);
     auto asItIs = Image::imageWithContentsOfFile(path);
     if (fits(asItIs, bound)) return asItIs;
-    return imageWithContentsOfFile(path, bound->first, bound->second, std::max(1.f, Screen::main().scale()));
+    return imageWithContentsOfFile(path, bound->first, bound->second, scale);
 }
 
 std::shared_ptr<Image> imageKeepingSize(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {
@@ -189,7 +198,11 @@ std::shared_ptr<Image> imageOfFileKeepingSize(const std::string& path, int maxPi
 }
 
 std::optional<std::pair<int, int>> shownPixelBound(Size shownSize) {
-    return shownPixels(shownSize);
+    return shownPixels(shownSize, screenScale());
+}
+
+std::optional<std::pair<int, int>> shownPixelBound(Size shownSize, float screenScale) {
+    return shownPixels(shownSize, std::max(1.f, screenScale));
 }
 
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight) {

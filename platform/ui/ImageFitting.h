@@ -36,6 +36,8 @@ std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path, int maxP
 std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSize);
 // The same for a file (a picture that fits as it is keeps its path).
 std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize);
+// The same for a screen of screenScale, without asking the screen (from any thread).
+std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size shownSize, float screenScale);
 
 // The picture at its own size in points (its pixels at scale 1), decoded at most at maxPixelWidth x
 // maxPixelHeight pixels (a higher scale): a part cut from it by points is the same part of the picture
@@ -44,6 +46,9 @@ std::shared_ptr<Image> imageKeepingSize(const std::string& bytes, int maxPixelWi
 std::shared_ptr<Image> imageOfFileKeepingSize(const std::string& path, int maxPixelWidth, int maxPixelHeight);
 // A size in points times the screen's scale, in whole pixels; nothing for an empty size.
 std::optional<std::pair<int, int>> shownPixelBound(Size shownSize);
+std::optional<std::pair<int, int>> shownPixelBound(Size shownSize, float screenScale);
+// The screen's scale the sizes above are multiplied by (at least 1). Main thread.
+float screenScale();
 
 // The picture re-encoded as PNG at the fitted size; nullopt when it is not a picture or too large.
 std::optional<std::string> pngFitting(const std::string& bytes, int maxPixelWidth, int maxPixelHeight);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
@@ -13,6 +16,9 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageDecodeQueue.h"
+#include "platform/ui/ImageFitting.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -34,6 +40,40 @@ protected:
         return out;
     }
     std::string rowTitle(std::size_t row) const { return jsonText(screen->rows()[row], "itemName").value_or("?"); }
+    // The rows on show with a picture address, after the pictures have been fetched.
+    std::vector<std::shared_ptr<screenstest::SampleArticleCell>> rowsWithPictures() {
+        EXPECT_TRUE(runUntil(
+            [&] {
+                for (auto& cell : findAll<screenstest::SampleArticleCell>())
+                    if (ImageLoader::shared().isLoading(cell->picture()->imageURL())) return false;
+                return true;
+            },
+            20));
+        std::vector<std::shared_ptr<screenstest::SampleArticleCell>> out;
+        for (auto& cell : findAll<screenstest::SampleArticleCell>())
+            if (!cell->picture()->imageURL().empty()) out.push_back(cell);
+        return out;
+    }
+    // The row's picture is the one of its own address (the stored file decoded here as the row does),
+    // and ready to be drawn.
+    void expectShowsItsOwnPicture(const screenstest::SampleArticleCell& cell) {
+        const auto& picture = cell.picture();
+        SCOPED_TRACE(cell.titleLabel()->text() + " " + picture->imageURL());
+        std::string address;
+        for (const auto& row : screen->rows())
+            if (jsonText(row, "itemName") == cell.titleLabel()->text()) address = jsonText(row, "picUrl").value_or("");
+        EXPECT_EQ(picture->imageURL(), address);
+        const auto stored = ImageLoader::shared().cachedPath(address);
+        ASSERT_TRUE(stored);
+        const auto expected = ImageFitting::imageOfFileForShownSize(*stored, picture->bounds().size);
+        const auto shown = picture->image();
+        ASSERT_TRUE(expected && shown);
+        ASSERT_NE(shown, picture->placeholderImage());
+        EXPECT_TRUE(shown->preparedArgb()) << "decoded for drawing with the picture";
+        EXPECT_EQ(shown->pixelWidth(), expected->pixelWidth());
+        EXPECT_EQ(shown->pixelHeight(), expected->pixelHeight());
+        EXPECT_TRUE(shown->rgba() == expected->rgba());
+    }
 
     std::shared_ptr<SampleListScreen> screen;
     std::shared_ptr<NavigationController> nav;
@@ -300,6 +340,50 @@ TEST_F(SampleListScreenTest, NavigatorOpensOnlyWebAddresses) {
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+}
+
+TEST_F(SampleListScreenTest, RowPicturesAreDecodedAwayFromTheMainThread) {
+    const std::size_t decodedHere = picturesDecodedOnThisThread();
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    auto shownFirst = rowsWithPictures();
+    drag(screen->table(), 300);
+    ASSERT_TRUE(waitIdle());
+    auto shownAfter = rowsWithPictures();
+    EXPECT_EQ(picturesDecodedOnThisThread(), decodedHere) << "a row's picture was decoded on the main thread";
+    ASSERT_GE(shownFirst.size() + shownAfter.size(), 3u) << "the rows show pictures";
+    for (const auto& cell : shownAfter) expectShowsItsOwnPicture(*cell);
+}
+
+TEST_F(SampleListScreenTest, ARowReusedBeforeItsPictureIsDecodedShowsOnlyItsNewRowsPicture) {
+    // A machine too busy to decode: the pictures arrive, their decoding waits.
+    ImageDecodeQueue::shared().setHeld(true);
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    const auto first = rowsWithPictures();
+    ASSERT_FALSE(first.empty());
+    for (const auto& cell : first) EXPECT_EQ(cell->picture()->image(), cell->picture()->placeholderImage());
+    std::map<const void*, std::string> firstAddress;
+    for (const auto& cell : first) firstAddress[cell.get()] = cell->picture()->imageURL();
+    EXPECT_GT(ImageDecodeQueue::shared().pendingCount(), 0u);
+
+    // Scrolled on, the rows' cells show other rows before anything was decoded.
+    drag(screen->table(), 500);
+    ASSERT_TRUE(waitIdle());
+    const auto after = rowsWithPictures();
+    bool reused = false;
+    for (const auto& cell : after)
+        if (auto it = firstAddress.find(cell.get());
+            it != firstAddress.end() && it->second != cell->picture()->imageURL())
+            reused = true;
+    EXPECT_TRUE(reused) << "a cell now shows another row";
+    // What is decoded is only what the rows on show need.
+    EXPECT_LE(ImageDecodeQueue::shared().pendingCount(), after.size());
+
+    ImageDecodeQueue::shared().setHeld(false);
+    settle();
+    EXPECT_EQ(ImageDecodeQueue::shared().pendingCount(), 0u);
+    for (const auto& cell : after) expectShowsItsOwnPicture(*cell);
 }
 
 TEST_F(SampleListScreenTest, Screenshots) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 
 #include "core/views/RemoteImageView.h"
 #include "core/views/tests/PictureServer.h"
@@ -6,6 +7,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/ImageDecodeQueue.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/tests/HostilePictures.h"
 #include "platform/ui/tests/PngBytes.h"
 #include "stand-in/Server.h"
@@ -18,6 +21,9 @@ namespace {
 class DelegateStub : public RemoteImageViewDelegate {
 public:
     int loaded = 0;
+    // The part a list's thumbnail shows, when set.
+    std::optional<Rect> part;
+    std::optional<Rect> partOfPictureToShow(RemoteImageView&, Size) override { return part; }
     std::vector<int> failures;
     void imageViewLoadedImage(RemoteImageView&) override { ++loaded; }
     void imageViewFailedToLoadImage(RemoteImageView&, const NetError& error) override {
@@ -48,6 +54,16 @@ protected:
         auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
         view->setFrame({0, 0, 80, 100});
         window()->addSubview(view);
+        return view;
+    }
+    // A list's row on show: the view in a table cell's content.
+    std::shared_ptr<RemoteImageView> makeRowView() {
+        auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
+        view->setFrame({10, 10, 40, 30});
+        auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, "row");
+        cell->setFrame({0, 0, 320, 60});
+        cell->contentView()->addSubview(view);
+        window()->addSubview(cell);
         return view;
     }
     std::string url(const std::string& name) const { return server->baseUrl() + "/pics/" + name; }
@@ -169,6 +185,77 @@ TEST_F(RemoteImageViewTest, AReusedViewTakesOnlyTheNoticeForItsCurrentAddress) {
     RunLoop::main().runPending();
     EXPECT_TRUE(shows(view, "b.png"));
     EXPECT_EQ(delegate->loaded, 1);
+}
+
+TEST_F(RemoteImageViewTest, ARowsPictureIsDecodedAwayFromTheMainThreadAndShowsWhenItArrives) {
+    struct Case {
+        const char* name;
+        std::optional<Rect> part;  // named by the delegate, as a list's thumbnail does
+    };
+    for (const Case& c : {Case{"whole", std::nullopt}, Case{"part", Rect(2, 2, 20, 15)}}) {
+        SCOPED_TRACE(c.name);
+        preload("a.png");
+        delegate->part = c.part;
+        const std::size_t decodedHere = picturesDecodedOnThisThread();
+        auto view = makeRowView();
+        view->setImageURL(url("a.png"));
+        EXPECT_EQ(view->image(), placeholder) << "shown once decoded";
+        EXPECT_FALSE(view->waitingView()->isAnimating());
+        EXPECT_EQ(delegate->loaded, 0);
+        waitForPictures();
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_TRUE(view->image()->preparedArgb()) << "drawing it decodes nothing more";
+        EXPECT_EQ(picturesDecodedOnThisThread(), decodedHere) << "decoded on the main thread";
+        EXPECT_EQ(delegate->loaded, 1);
+        EXPECT_TRUE(view->isHave());
+        if (!c.part) {
+            EXPECT_TRUE(shows(view, "a.png"));
+        }
+        view->superview()->superview()->removeFromSuperview();
+    }
+}
+
+TEST_F(RemoteImageViewTest, ARowReusedOrGoneBeforeItsPictureIsDecodedNeverShowsIt) {
+    preload("a.png");
+    preload("b.png");
+    auto& queue = ImageDecodeQueue::shared();
+    queue.setHeld(true);  // a machine too busy to decode at once
+    auto view = makeRowView();
+    view->setImageURL(url("a.png"));
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    view->setImageURL(url("b.png"));  // the cell now shows another row
+    EXPECT_EQ(queue.pendingCount(), 1u) << "the former row's decoding is dropped";
+    auto gone = makeRowView();
+    gone->setImageURL(url("a.png"));
+    EXPECT_EQ(queue.pendingCount(), 2u);
+    gone->superview()->superview()->removeFromSuperview();
+    EXPECT_EQ(queue.pendingCount(), 1u) << "nothing is decoded for a row out of view";
+    std::weak_ptr<RemoteImageView> weakGone = gone;
+    gone.reset();
+    EXPECT_TRUE(weakGone.expired());
+
+    queue.setHeld(false);
+    waitForPictures();
+    EXPECT_TRUE(shows(view, "b.png"));
+    EXPECT_EQ(delegate->loaded, 1);
+    RunLoop::main().runPending();
+    EXPECT_TRUE(shows(view, "b.png"));
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
+TEST_F(RemoteImageViewTest, ARowOutOfViewDecodesItsPictureWhenItShowsAgain) {
+    preload("a.png");
+    auto view = makeRowView();
+    auto cell = view->superview()->superview();
+    cell->removeFromSuperview();  // waiting to be reused
+    view->setImageURL(url("a.png"));
+    EXPECT_EQ(ImageDecodeQueue::shared().pendingCount(), 0u);
+    waitForPictures();
+    EXPECT_EQ(view->image(), placeholder);
+    window()->addSubview(cell);
+    EXPECT_EQ(ImageDecodeQueue::shared().pendingCount(), 1u);
+    waitForPictures();
+    EXPECT_TRUE(shows(view, "a.png"));
 }
 
 TEST_F(RemoteImageViewTest, NoAddressShowsThePlaceholderAndStopsListening) {
