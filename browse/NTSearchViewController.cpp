@@ -253,7 +253,7 @@ void NTSearchViewController::search(bool fromStart) {
     const long scope = currentScope();
     const std::string text = bar_->text();
     if (scope == Pubmed && !SearchResults::isPubmedText(text)) {
-        auto alert = AlertView::create(kPubmedOnlyEnglish, "", {}, "确定");
+        auto alert = platform::AlertView::create(kPubmedOnlyEnglish, "", {}, "确定");
         lastAlert_ = alert;
         alert->show();
         return;

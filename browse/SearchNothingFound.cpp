@@ -39,14 +39,15 @@ std::optional<std::string> SearchNothingFound::feedbackAddress(const std::string
                               {host + "/feedback2.html?", percentEscape(sessionKey), percentEscape(infoText)});
 }
 
-std::shared_ptr<AlertView> SearchNothingFound::show(long scope, const std::string& text) {
+std::shared_ptr<platform::AlertView> SearchNothingFound::show(long scope, const std::string& text) {
     alertText_ = text;
-    std::shared_ptr<AlertView> alert;
-    std::weak_ptr<AlertViewDelegate> weak = std::shared_ptr<AlertViewDelegate>(shared_from_this(), this);
+    std::shared_ptr<platform::AlertView> alert;
+    std::weak_ptr<platform::AlertViewDelegate> weak =
+        std::shared_ptr<platform::AlertViewDelegate>(shared_from_this(), this);
     if (scope == 1) {
-        alert = AlertView::create(kNothingFound, kPubmedMessage, weak, "确定");
+        alert = platform::AlertView::create(kNothingFound, kPubmedMessage, weak, "确定");
     } else {
-        alert = AlertView::create(kNothingFound, kSiteMessage, weak, "关闭", {kHelpButton});
+        alert = platform::AlertView::create(kNothingFound, kSiteMessage, weak, "关闭", {kHelpButton});
         alert->setTag(scope == 2 ? kJournalDialogTag : kSiteDialogTag);
     }
     alert->show();
@@ -59,7 +60,7 @@ void SearchNothingFound::analytics(const std::string& labelPattern) const {
         AnalyticsClient::shared().event(name, formatPlaceholders(labelPattern, {alertText_}));
 }
 
-void SearchNothingFound::clickedButtonAtIndex(AlertView& alert, int index) {
+void SearchNothingFound::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     auto keep = shared_from_this();
     if (index == 0) {
         analytics("%@-关闭");
