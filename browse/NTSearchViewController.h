@@ -12,6 +12,7 @@
 #include "core/net/SetService.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/UNewTableView.h"
 #include "platform/foundation/Json.h"
@@ -59,7 +60,7 @@ public:
     // Screen kinds this page opens through the registry.
     static constexpr const char* kIdentityScreen = LoginFlows::kIdentityScreen;
     static constexpr const char* kActivationScreen = LoginFlows::kActivationScreen;
-    static constexpr const char* kFeedbackScreen = "feedback";
+    static constexpr const char* kFeedbackScreen = ScreenKind::kFeedback;
 
     // ---- rules of the page, free of any screen
 

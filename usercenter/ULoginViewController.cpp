@@ -85,10 +85,10 @@ void ULoginViewController::UserRequestSucceedWithType(const OptionalText& type, 
     password_.clear();
     if (type == "BingMobile" || type == "iBingMobile") {
         // The log-in button stays inactive on this path, as after any accepted log-in.
-        push(ScreenRegistry::make("bindphone", {{"password", password},
-                                                {"telNum", value.value_or("")},
-                                                {"isNeedBack", type == "BingMobile"},
-                                                {"isPresent", isPresent()}}));
+        push(ScreenRegistry::make(ScreenKind::kBindPhone, {{"password", password},
+                                                           {"telNum", value.value_or("")},
+                                                           {"isNeedBack", type == "BingMobile"},
+                                                           {"isPresent", isPresent()}}));
         return;
     }
     routeByStatus(kMessageSeconds, isNeedBack());
