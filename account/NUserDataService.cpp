@@ -44,10 +44,19 @@ OptionalText reason(const Json& reply) {
     return platform::jsonText(platform::jsonObject(reply, "resultObj"), "reason");
 }
 
+bool isEmpty(const std::weak_ptr<const void>& owner) {
+    const std::weak_ptr<const void> none;
+    return !owner.owner_before(none) && !none.owner_before(owner);
+}
+
 }  // namespace
 
-std::shared_ptr<NUserDataService> NUserDataService::init() {
-    return std::shared_ptr<NUserDataService>(new NUserDataService());
+NUserDataService::NUserDataService(std::weak_ptr<const void> owner) : owner_(std::move(owner)) {
+    owned_ = !isEmpty(owner_);
+}
+
+std::shared_ptr<NUserDataService> NUserDataService::init(std::weak_ptr<const void> owner) {
+    return std::shared_ptr<NUserDataService>(new NUserDataService(std::move(owner)));
 }
 
 std::shared_ptr<NSyncConnection>& NUserDataService::slot(Channel channel) {
@@ -64,127 +73,158 @@ std::shared_ptr<NSyncConnection>& NUserDataService::slot(Channel channel) {
     return getMessageConnection_;
 }
 
+void NUserDataService::RequestWithData(Json params, Completion done) {
+    send(Channel::User, std::move(params), std::move(done));
+}
+
+void NUserDataService::getUserData(Completion done) {
+    send(Channel::UserInfo, Json{{"m", "getUserInfo"}}, std::move(done));
+}
+
+void NUserDataService::otherRequestWithData(Json params, Completion done) {
+    send(Channel::Other, std::move(params), std::move(done));
+}
+
+void NUserDataService::getMessageRequestWith(Json params, Completion done) {
+    send(Channel::Message, std::move(params), std::move(done));
+}
+
 void NUserDataService::RequestWithData(Json params) {
-    send(Channel::User, std::move(params));
+    send(Channel::User, std::move(params), toDelegate(Channel::User));
 }
 
 void NUserDataService::getUserData() {
-    send(Channel::UserInfo, Json{{"m", "getUserInfo"}});
+    send(Channel::UserInfo, Json{{"m", "getUserInfo"}}, toDelegate(Channel::UserInfo));
 }
 
 void NUserDataService::otherRequestWithData(Json params) {
-    send(Channel::Other, std::move(params));
+    send(Channel::Other, std::move(params), toDelegate(Channel::Other));
 }
 
 void NUserDataService::getMessageRequestWith(Json params) {
-    send(Channel::Message, std::move(params));
+    send(Channel::Message, std::move(params), toDelegate(Channel::Message));
 }
 
-void NUserDataService::send(Channel channel, Json params) {
+void NUserDataService::send(Channel channel, Json params, Completion done) {
     auto& current = slot(channel);
     if (current) current->requestCancel();
     current.reset();
     const auto key = getSessionKey();
     if (!key) {
-        fail(channel, std::string(kNoNetworkMessage));
+        deliver(done, {.kind = UserDataAnswer::Kind::Failed, .message = std::string(kNoNetworkMessage)});
         return;
     }
     if (!params.is_object()) params = Json::object();
     params["sessionKey"] = *key;
     // Each request answers for its own channel; a replaced one was cancelled and answers nothing.
     NSyncAnswers answers;
-    answers.succeeded = [this, channel, params](const Json& reply) { answered(channel, reply, params); };
-    answers.failed = [this, channel](const platform::NetError&) { fail(channel, std::nullopt); };
+    answers.succeeded = [this, channel, params, done](const Json& reply) {
+        auto self = shared_from_this();
+        const UserDataAnswer answer = read(channel, reply, params);
+        deliver(done, answer);
+    };
+    answers.failed = [this, done](const platform::NetError&) {
+        auto self = shared_from_this();
+        deliver(done, {.kind = UserDataAnswer::Kind::Failed});
+    };
     current = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(), weak_from_this(),
                                                          std::move(answers));
 }
 
-void NUserDataService::fail(Channel channel, const OptionalText& message) {
-    idelegate_ = delegate_;
-    auto screen = idelegate_.lock();
-    if (!screen) return;
-    auto self = shared_from_this();
-    switch (channel) {
-        case Channel::User:
-            screen->UserRequestFailWithMessage(message, self);
-            break;
-        case Channel::UserInfo:
-            screen->UserInfoRequestFailWithMessage(message, self);
-            break;
-        case Channel::Other:
-        case Channel::Message:
-            screen->OtherUserRequestFailWithMessage(message, self);
-            break;
-    }
+void NUserDataService::deliver(const Completion& done, const UserDataAnswer& answer) {
+    if (!done) return;
+    const auto owner = owner_.lock();
+    if (owned_ && !owner) return;
+    done(answer);
 }
 
 void NUserDataService::requestCancel() {
     for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message})
         if (auto& connection = slot(channel)) connection->requestCancel();
     delegate_.reset();
-    idelegate_.reset();
 }
 
-void NUserDataService::answered(Channel channel, const Json& reply, const Json& params) {
-    auto self = shared_from_this();
-    idelegate_ = delegate_;
+NUserDataService::Completion NUserDataService::toDelegate(Channel channel) {
+    // The delegate is looked up when the answer comes (it may have been cleared or replaced meanwhile).
+    return [this, channel](const UserDataAnswer& answer) {
+        auto screen = delegate_.lock();
+        if (!screen) return;
+        auto self = shared_from_this();
+        using Kind = UserDataAnswer::Kind;
+        switch (channel) {
+            case Channel::User:
+                if (answer.kind == Kind::Accepted)
+                    screen->UserRequestSucceedWithType(answer.type, answer.value, self);
+                else if (answer.kind == Kind::Refused)
+                    screen->UserRequestSucceedWithTypeMessage(answer.type, answer.value, answer.message, self);
+                else
+                    screen->UserRequestFailWithMessage(answer.message, self);
+                return;
+            case Channel::UserInfo:
+                if (answer.kind == Kind::Failed)
+                    screen->UserInfoRequestFailWithMessage(answer.message, self);
+                else
+                    screen->UserInfoRequestSucceedwithData(answer.reply, self);
+                return;
+            case Channel::Other:
+                if (answer.kind == Kind::Accepted)
+                    screen->OtherUserRequestSucceedwithMessage(answer.message, self);
+                else if (answer.kind == Kind::Refused)
+                    screen->OtherUserRequestSucceedWithType(answer.type, answer.value, answer.message, self);
+                else
+                    screen->OtherUserRequestFailWithMessage(answer.message, self);
+                return;
+            case Channel::Message:
+                if (answer.kind == Kind::Failed)
+                    screen->OtherUserRequestFailWithMessage(answer.message, self);
+                else
+                    screen->OtherUserRequestSucceedwithData(answer.reply, self);
+                return;
+        }
+    };
+}
+
+UserDataAnswer NUserDataService::read(Channel channel, const Json& reply, const Json& params) {
     switch (channel) {
         case Channel::User:
-            return routeUser(reply, params);
-        case Channel::UserInfo:
-            return routeUserInfo(reply, params);
+            return readUser(reply, params);
+        case Channel::UserInfo: {
+            // A refused query says nothing about the user: the record stays as it is.
+            const Json& obj = objOf(reply);
+            if (accepted(reply) && isUser(obj)) writeUserToFileWith(obj, params);
+            return {.kind = UserDataAnswer::Kind::Accepted, .reply = reply};
+        }
         case Channel::Other:
-            return routeOther(reply);
+            return readOther(reply);
         case Channel::Message:
-            if (auto screen = idelegate_.lock()) screen->OtherUserRequestSucceedwithData(reply, self);
-            return;
+            break;
     }
+    return {.kind = UserDataAnswer::Kind::Accepted, .reply = reply};
 }
 
-void NUserDataService::routeUser(const Json& reply, const Json& params) {
-    auto self = shared_from_this();
+UserDataAnswer NUserDataService::readUser(const Json& reply, const Json& params) {
     const Json& obj = objOf(reply);
     if (!accepted(reply)) {
         const auto tv = UserReplyRules::refused(obj);
-        if (auto screen = idelegate_.lock())
-            screen->UserRequestSucceedWithTypeMessage(tv.type, tv.value, reason(reply), self);
-        return;
+        return {.kind = UserDataAnswer::Kind::Refused, .type = tv.type, .value = tv.value, .message = reason(reply)};
     }
-    if (!isUser(obj)) {
-        // An accepted reply without the user: the screen must not wait for ever.
-        if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(std::nullopt, self);
-        return;
-    }
+    // An accepted reply without the user: the screen must not wait for ever.
+    if (!isUser(obj)) return {.kind = UserDataAnswer::Kind::Failed};
     const auto tv = UserReplyRules::accepted(obj);
     // A log-in whose record cannot be stored (full or read-only storage) did not happen on this device;
     // the screen says why (what was stored stays as it was).
-    if (!writeUserToFileWith(obj, params)) {
-        const std::string why = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError());
-        if (auto screen = idelegate_.lock()) screen->UserRequestFailWithMessage(why, self);
-        return;
-    }
-    if (auto screen = idelegate_.lock()) screen->UserRequestSucceedWithType(tv.type, tv.value, self);
+    if (!writeUserToFileWith(obj, params))
+        return {.kind = UserDataAnswer::Kind::Failed,
+                .message = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError())};
+    return {.kind = UserDataAnswer::Kind::Accepted, .type = tv.type, .value = tv.value};
 }
 
-void NUserDataService::routeUserInfo(const Json& reply, const Json& params) {
-    auto self = shared_from_this();
-    // A refused query says nothing about the user: the record stays as it is.
-    const Json& obj = objOf(reply);
-    if (accepted(reply) && isUser(obj)) writeUserToFileWith(obj, params);
-    if (auto screen = idelegate_.lock()) screen->UserInfoRequestSucceedwithData(reply, self);
-}
-
-void NUserDataService::routeOther(const Json& reply) {
-    auto self = shared_from_this();
+UserDataAnswer NUserDataService::readOther(const Json& reply) {
     otherReply_ = reply;
     const Json& obj = objOf(reply);
-    auto screen = idelegate_.lock();
-    if (accepted(reply)) {
-        if (screen) screen->OtherUserRequestSucceedwithMessage(platform::jsonText(obj, "reason"), self);
-        return;
-    }
+    if (accepted(reply)) return {.kind = UserDataAnswer::Kind::Accepted, .message = platform::jsonText(obj, "reason")};
     const auto tv = UserReplyRules::otherRefused(obj);
-    if (screen) screen->OtherUserRequestSucceedWithType(tv.type, tv.value, reason(reply), self);
+    return {.kind = UserDataAnswer::Kind::Refused, .type = tv.type, .value = tv.value, .message = reason(reply)};
 }
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
@@ -200,8 +240,7 @@ bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params)
         NewShare::saveSessionKey(UserRecord::usableKey(key));
     }
     if (!written) return false;
-    iiOutDelegate_ = iOutDelegate_;
-    if (auto listener = iiOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
+    if (auto listener = iOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
     return true;
 }
 

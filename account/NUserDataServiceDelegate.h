@@ -12,8 +12,9 @@ class NUserDataService;
 
 using OptionalText = std::optional<std::string>;
 
-// A user-centre screen's view of its requests. All optional; every call arrives on the main loop and
-// ends with the service that sent it.
+// The callbacks of the requests sent without a completion of their own (NUserDataService): the answer
+// of each channel, to the service's delegate. All optional; every call arrives on the main loop and ends
+// with the service that sent it. The user centre's screens give each request its own completion instead.
 class NUserDataServiceDelegate {
 public:
     virtual ~NUserDataServiceDelegate() = default;

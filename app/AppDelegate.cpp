@@ -6,6 +6,7 @@
 #include "app/MessageBridge.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
@@ -29,7 +30,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         delegateSlot = delegate;
         instanceSlot = delegate;
     }
-    delegate->favorites().setFailureHandler(showRequestFailure);
+    delegate->services_->favorites().setFailureHandler(showRequestFailure);
     std::weak_ptr<AppDelegate> weak = delegate;
     Session::onLoginRecorded(weak, [weak] {
         if (auto self = weak.lock()) self->didLogIn();
@@ -39,7 +40,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         if (status == platform::NetworkStatus::NotReachable) return;
         platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
     });
-    installServices(delegate);
+    installServices(delegate->services_);
     AppNavigator::install();
     return delegate;
 }
@@ -56,7 +57,7 @@ void AppDelegate::resetShared() {
     Navigator::setShared(nullptr);
     ScreenRegistry::reset();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
-    if (previous) previous->cancelFavoritesRequest();
+    if (previous) previous->services_->favorites().cancelFavoritesRequest();
 }
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {

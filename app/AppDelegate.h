@@ -19,15 +19,14 @@
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
-// init() and reached through sharedAppDelegate(). Its services (login state, favourites, stores, flags)
-// are those of AppServices, kept in the objects it owns; this class adds the start-up, the life cycle
-// and the push messages.
+// init() and reached through sharedAppDelegate(). It owns the application's services (AppServices: the
+// favourites, stores and flags, installed for `services`); the login state is session()'s. This class
+// adds the start-up, the life cycle and the push messages.
 class Bexo_UITabBar;
 class SyncConnection;
 class wallpaperView;
 
-class AppDelegate : public AppServices,
-                    public platform::ApplicationDelegate,
+class AppDelegate : public platform::ApplicationDelegate,
                     public VersionCheckUpdateDelegate,
                     public platform::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
@@ -86,8 +85,8 @@ public:
     // A message that arrived while no tab frame was there, shown once the frame is built.
     const platform::Json& pendingPush() const { return pendingPush_; }
 
-    // Favourites, stores and flags: the services of AppServices (core/net/AppServices.h), each asking one
-    // of the objects the delegate owns (favorites(), replies(), settings()); the login state is session()'s.
+    // The application's services the delegate owns (installed by init()).
+    AppServices& appServices() { return *services_; }
 
     // Does nothing (kept for the interface).
     void getReseve();
@@ -121,6 +120,7 @@ private:
     // Points the shared widgets at this application's window, screen, login and picture policy.
     void installViewEnvironment();
 
+    std::shared_ptr<AppServices> services_ = std::make_shared<AppServices>();
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;

@@ -27,7 +27,7 @@ void AppDelegate::installViewEnvironment() {
     });
     ViewEnvironment::setWiFiConnectProvider([weak] {
         auto self = weak.lock();
-        return !self || self->isWiFiConnect();
+        return !self || self->appServices().device().isWiFiConnect();
     });
     // The remote pictures' disk cache; without one a fetched picture has nowhere to go and never shows.
     platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");

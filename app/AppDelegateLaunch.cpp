@@ -111,7 +111,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
     auto launchPicture = LaunchPictureStore::chooseInBackground();
-    if (isWiFiConnect()) staticService();
+    if (services_->device().isWiFiConnect()) staticService();
     installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
@@ -161,7 +161,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     }
 
     BaseQueueDao::init()->copyUserDB();
-    openDatabase();
+    services_->replies().openDatabase();
     versionBookkeeping();
     const auto picture = launchPicture.take();
     showLaunchPicture(picture.image, picture.nameID);
@@ -178,7 +178,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
             if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);
         });
     }
-    setBrightness("MainSysBrightness");
+    services_->settings().setBrightness("MainSysBrightness");
     isUpdata_ = false;
     imageView_.reset();
     return true;
@@ -186,26 +186,26 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 
 void AppDelegate::launchAfterFirstFrame() {
     auto& current = session();
-    if (!current.isLoggedIn() && isConnect()) {
+    if (!current.isLoggedIn() && services_->device().isConnect()) {
         current.renewDeviceKey();
-    } else if (current.isLoggedIn() && isConnect()) {
+    } else if (current.isLoggedIn() && services_->device().isConnect()) {
         NewShare::getLoginSessionKey();
     }
-    if (isConnect() && current.isLoggedIn()) {
-        loadFavoriteData();
+    if (services_->device().isConnect() && current.isLoggedIn()) {
+        services_->favorites().loadFavoriteData();
         NewShare::getUserTheData();
     }
     SSORequest::initSSORequestwithDelegate({});
-    if (isSpecialtySuccess() || current.isLoggedIn()) {
+    if (services_->settings().isSpecialtySuccess() || current.isLoggedIn()) {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
         // Sent without waiting: the frame is built at once.
-        setTheUserSpecialty();
+        services::sendWaitingSpecialties();
         setTheRootViewController();
     } else {
         setSpeialtyView();
     }
-    if (isConnect()) startStartupRequests();
+    if (services_->device().isConnect()) startStartupRequests();
 }
 
 void AppDelegate::versionBookkeeping() {
@@ -221,7 +221,7 @@ void AppDelegate::versionBookkeeping() {
                 },
                 false);
         }
-        dropALLHistory();
+        services_->replies().dropALLHistory();
     } else if (platform::jsonText(config, "neverShow").value_or("") != "yes" && nextRandom() % 9 == 2 &&
                !platform::jsonText(config, "evaluate" + version)) {
         auto card = NTWriteCommentView::initCommentViewOnTheWindow();
@@ -316,10 +316,10 @@ void AppDelegate::setTheRootViewController() {
 }
 
 void AppDelegate::applicationWillResignActive(platform::Application&) {
-    closeDatabase();
+    services_->replies().closeDatabase();
 }
 void AppDelegate::applicationDidBecomeActive(platform::Application&) {
-    openDatabase();
+    services_->replies().openDatabase();
 }
 
 void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
@@ -330,7 +330,7 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
     else
         StatisticsVisit::setEndTimeAndData();
     platform::RunLoop::main().performAndWait([this] {
-        applyBrightness(getBrightness("MainSysBrightness"));
+        applyBrightness(services_->settings().getBrightness("MainSysBrightness"));
         storeScreenBrightness();
     });
     if (isUpdata_) {
@@ -347,16 +347,16 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {
-    if (isWiFiConnect()) staticService();
+    if (services_->device().isWiFiConnect()) staticService();
     NewShare::setBeginTime();
-    setBrightness("MainSysBrightness");
-    applyBrightness(getBrightness("SysBrightness"));
+    services_->settings().setBrightness("MainSysBrightness");
+    applyBrightness(services_->settings().getBrightness("SysBrightness"));
     storeScreenBrightness();
 }
 
 void AppDelegate::applicationDidReceiveMemoryWarning(platform::Application&) {
     platform::UserDefaults::reset();
-    releaseCaches();
+    services_->replies().releaseCaches();
 }
 
 void AppDelegate::applicationWillTerminate(platform::Application&) {
@@ -378,9 +378,9 @@ void AppDelegate::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(Versio
     if (!results.empty()) candidate = platform::jsonText(results.back(), "version");
     if (candidate && isNewerVersion(*candidate, shortVersion())) {
         isUpdata_ = true;
-        writeVersionWith(true);
+        services_->settings().writeVersionWith(true);
     } else {
-        writeVersionWith(false);
+        services_->settings().writeVersionWith(false);
     }
 }
 

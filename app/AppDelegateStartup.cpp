@@ -55,7 +55,7 @@ void AppDelegate::cancelStartupRequests() {
     for (auto* slot : {&updataSync_, &loadAdvertSync_, &downPicSync_})
         if (*slot) std::exchange(*slot, nullptr)->requestCancel();
     if (versionCheck_) std::exchange(versionCheck_, nullptr)->cancel();
-    cancelFavoritesRequest();
+    services_->favorites().cancelFavoritesRequest();
 }
 
 void AppDelegate::downPic(const Json& reply) {

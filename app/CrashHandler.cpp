@@ -12,7 +12,6 @@
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -63,8 +62,7 @@ std::shared_ptr<void> programOwner() {
 }
 
 bool isOnline() {
-    const auto share = services::device();
-    return share ? share->isConnect() : platform::Reachability::shared().isReachable();
+    return services::device()->isConnect();
 }
 
 }  // namespace

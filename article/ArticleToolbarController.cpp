@@ -4,6 +4,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -40,10 +41,8 @@ ArticleToolbarController::~ArticleToolbarController() {
 void ArticleToolbarController::attach() {
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(shared_from_this()));
     index_ = item_.itemUID;
-    auto reads = services::replyCache();
-    if (reads && !index_.empty()) reads->readDic(index_);
-    auto favourites = services::favorites();
-    isFav_ = favourites && !index_.empty() && favourites->hasFavoriteID(index_);
+    if (!index_.empty()) services::replyCache()->readDic(index_);
+    isFav_ = services::hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -108,7 +107,7 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
         for (const auto& entry : jsonArray(reply, "obj")) {
             if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
         }
-        if (auto share = services::favorites()) share->favoriteArray(ids);
+        services::favorites()->favoriteArray(ids);
     }
     if (!success) {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
@@ -134,8 +133,7 @@ void ArticleToolbarController::linkAction() {
 
 void ArticleToolbarController::feedbackActionAction() {
     calls_.recordEvent("用户反馈");
-    auto share = services::device();
-    if (share && !share->isConnect()) {
+    if (!services::device()->isConnect()) {
         calls_.say("亲，好像未连接网络哦");
         return;
     }

@@ -125,8 +125,6 @@ void CommentViewController::viewDidLoad() {
     commentTableView_->setBackgroundColor(Color::white());
     commentTableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     commentTableView_->setAllowsSelection(false);
-    commentTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self<CommentViewController>()));
-    commentTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self<CommentViewController>()));
     auto tap = TapGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
         if (auto me = weak.lock()) me->dismissKeyBoard();
     });
@@ -233,7 +231,37 @@ void CommentViewController::viewDidLoad() {
     commentView_->setHidden(true);
     view()->addSubview(commentView_);
 
-    source_->refresh();
+    bindList();
+    list_->refresh();
+}
+
+void CommentViewController::bindList() {
+    list_ = ListBinding::create(self(), commentTableView_);
+    // The table reloads once a load ended (listChanged), never halfway.
+    list_->setReloadsOnRows(false);
+    list_->setExtraRows([this] { return moreRows(); });
+    // The row after the comments is the "more" row.
+    auto more = [this](long row) { return row >= long(resultData().size()); };
+    list_->setRowHeight(
+        [more](const Json& record, long row) { return more(row) ? kLoadMoreHeight : 60 + contentHeight(record); });
+    list_->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
+        if (more(row)) return tableViewCell_;
+        auto cell = table.dequeueReusableCell(kCellIdentifier);
+        return cell ? cell : makeCommentCell();
+    });
+    list_->setCellShows([this, more](TableViewCell& cell, const Json& record, long row) {
+        if (!more(row) && &cell != tableViewCell_.get()) fillComment(cell, record, row);
+    });
+    list_->setScrolled([this](ScrollView& scrollView) { refreshView_->scrollViewDidScroll(scrollView); });
+    list_->setWillBeginDragging([this](ScrollView& scrollView) {
+        hidePanel();
+        refreshView_->scrollViewWillBeginDragging(scrollView);
+    });
+    list_->setEndedDragging([this](ScrollView& scrollView, bool willDecelerate) {
+        refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
+    });
+    list_->setChanged([this](ListSource::Change change) { listChanged(change); });
+    list_->setSource(source_);
 }
 
 void CommentViewController::viewWillAppear(bool animated) {
@@ -303,9 +331,6 @@ void CommentViewController::makeSource() {
                              Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments");
                              PropertyList::write(cachePath(me->UID_), rows);
                          });
-    source_->setListener([weak](ListSource::Change change) {
-        if (auto me = weak.lock()) me->listChanged(change);
-    });
 }
 
 void CommentViewController::nextPage() {
@@ -335,11 +360,10 @@ void CommentViewController::listChanged(ListSource::Change change) {
         if (showFromTop_) scrollListToTop();
         return;
     }
-    // With nothing to show, the empty page tells why instead of claiming there are no comments.
-    const std::string message = source_->failure();
-    emptyText_->setText(message);
+    // With nothing to show, the empty page tells why instead of claiming there are no comments (the
+    // binding shows the failure's short message).
+    emptyText_->setText(source_->failure());
     commentTableView_->reloadData();
-    showEndText(message);
 }
 
 void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
@@ -349,21 +373,16 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 
 // Table.
 
-long CommentViewController::tableViewNumberOfRowsInSection(TableView& table, long) {
-    const long count = static_cast<long>(resultData().size());
+long CommentViewController::moreRows() {
+    const bool empty = resultData().empty();
     if (noNext()) {
-        bgImageView_->setHidden(count != 0);
-        table.setBackgroundColor(count == 0 ? Color::clear() : Color::white());
-        return count;
+        bgImageView_->setHidden(!empty);
+        commentTableView_->setBackgroundColor(empty ? Color::clear() : Color::white());
+        return 0;
     }
     bgImageView_->setHidden(true);
-    table.setBackgroundColor(Color::white());
-    return count + 1;
-}
-
-float CommentViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData().size())) return kLoadMoreHeight;
-    return 60 + contentHeight(resultData()[static_cast<std::size_t>(indexPath.row)]);
+    commentTableView_->setBackgroundColor(Color::white());
+    return 1;
 }
 
 std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
@@ -371,8 +390,8 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    auto device = services::device();
-    const bool big = device && device->deviceBounds();
+    // A screen shown without the application (a test's) takes the small picture.
+    const bool big = servicesInstalled() && services::device()->deviceBounds();
     auto floor = ImageView::create();
     floor->setTag(3000);
     floor->setImage(ViewEnvironment::imageNamed(big ? "floorBg@2x.png" : "floorBg.png"));
@@ -424,19 +443,9 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     return cell;
 }
 
-std::shared_ptr<TableViewCell> CommentViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                     const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData().size())) return tableViewCell_;
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    return cell ? cell : makeCommentCell();
-}
-
-void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
-                                                     const IndexPath& indexPath) {
-    if (indexPath.row >= static_cast<long>(resultData().size()) || cell == tableViewCell_) return;
-    const Json& record = resultData()[static_cast<std::size_t>(indexPath.row)];
+void CommentViewController::fillComment(TableViewCell& cell, const Json& record, long row) {
     const float W = screen().width, H = contentHeight(record);
-    auto content = cell->contentView();
+    auto content = cell.contentView();
     auto place = [&](long tag, Rect frame) -> std::shared_ptr<View> {
         auto v = content->viewWithTag(tag);
         if (v) v->setFrame(frame);
@@ -446,7 +455,7 @@ void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shar
         if (auto l = std::dynamic_pointer_cast<Label>(place(tag, frame))) l->setText(value);
     };
     place(3000, {9, 10, 40, 40});
-    text(3001, {9, 22.5f, 40, 15}, std::to_string(rowNumber() - indexPath.row) + "楼");
+    text(3001, {9, 22.5f, 40, 15}, std::to_string(rowNumber() - row) + "楼");
     text(3002, {60, 7, 150, 20}, jsonText(record, "userName").value_or("未知用户"));
     // The date keeps its right edge 4 points from the screen's and grows to the left as far as its
     // text needs, with the sign picture 6 points before it: a full date and time never shows cut.
@@ -461,24 +470,11 @@ void CommentViewController::tableViewWillDisplayCell(TableView&, const std::shar
     place(1025, {11, 54, 18, 18});
     text(1026, {35, 52.5f, 13, 20}, std::to_string(countOf(record, "support") - countOf(record, "oppose")));
     if (auto button = std::dynamic_pointer_cast<Mybutton>(place(3006, {5, 55, 48, 25}))) {
-        button->setNumber(indexPath.row);
+        button->setNumber(row);
         const std::string id = idText(record);
         button->setEnabled(!(plistDic_.contains(id) && plistDic_[id] == "yes"));
     }
     place(3007, {0, H + 59.5f, W, 0.5f});
-}
-
-void CommentViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (refreshView_) refreshView_->scrollViewDidScroll(scrollView);
-}
-
-void CommentViewController::scrollViewWillBeginDragging(ScrollView& scrollView) {
-    hidePanel();
-    if (refreshView_) refreshView_->scrollViewWillBeginDragging(scrollView);
-}
-
-void CommentViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {
-    if (refreshView_) refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
 }
 
 bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& touch) {

@@ -6,6 +6,7 @@
 
 #include "account/NUserDataServiceOutDelegate.h"
 #include "article/RefreshView.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -26,8 +27,6 @@ namespace paperlark {
 // input bar for writing one, and a small panel for voting a comment up or down, once per comment and
 // device.
 class CommentViewController : public ScreenBase,
-                              public platform::TableViewDataSource,
-                              public platform::TableViewDelegate,
                               public platform::TextViewDelegate,
                               public platform::GestureRecognizerDelegate,
                               public RefreshViewDelegate,
@@ -73,16 +72,6 @@ public:
     void viewWillDisappear(bool animated) override;
     void backAction() override;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
-        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
-                                           const platform::IndexPath& indexPath) override;
-    void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& indexPath) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
     void textViewDidChange(platform::TextView& textView) override;
     bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
 
@@ -100,7 +89,12 @@ protected:
 private:
     enum class Write { Comment, Support, Oppose };
     void makeSource();
+    void bindList();
     void listChanged(ListSource::Change change);
+    // The rows after the comments: the "more" row while another page may come. The empty page shows
+    // behind an empty list that has no more.
+    long moreRows();
+    void fillComment(platform::TableViewCell& cell, const platform::Json& record, long row);
     // The writing gate: true when the user may write now; otherwise the prompt or screen is shown.
     bool passesGate();
     void vote(bool up);
@@ -116,6 +110,7 @@ private:
 
     std::string UID_;
     std::shared_ptr<ListSource> source_;
+    std::shared_ptr<ListBinding> list_;
     platform::Json plistDic_ = platform::Json::object();
     long commNumber_ = -1;
     std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;

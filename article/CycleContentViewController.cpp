@@ -216,10 +216,12 @@ void CycleContentViewController::translation() {
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    auto share = services::favorites();
-    if (share) share->NeedReloadFav();
+    // Without the application (a screen on its own in a test) there are no favourites to reload and no
+    // log-in to record.
+    const bool attached = servicesInstalled();
+    if (attached) services::favorites()->NeedReloadFav();
     if (links_) links_->refreshAfterLogin();
-    if (share) session().setLogin();
+    if (attached) session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

@@ -126,9 +126,8 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
 
 void FullTextController::checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver) {
     auto keep = shared_from_this();
-    auto share = services::device();
     auto host = host_.lock();
-    if (!share || !share->isConnect()) {
+    if (!services::device()->isConnect()) {
         if (host) host->showText(kOffline);
         enableButton();
         return;

@@ -57,8 +57,7 @@ void MoveScaleImageView::loadImageFromURL(const std::string& url) {
     if (!ArticleAddresses::isWebAddress(url)) return;
     dropConnection();
     loadUrl_ = cacheKey(url);
-    auto share = services::replyCache();
-    std::optional<std::string> cached = share ? share->catchImageDataWithKey(loadUrl_) : std::nullopt;
+    std::optional<std::string> cached = services::replyCache()->catchImageDataWithKey(loadUrl_);
     if (cached && !cached->empty()) {
         data_ = *cached;
         setImage();
@@ -88,8 +87,7 @@ void MoveScaleImageView::connectionDidFinishLoading(const std::shared_ptr<URLCon
     if (connection != connection_) return;
     dropConnection();
     // Only a picture goes into the cache: an error page would be shown from it next time.
-    if (auto share = services::replyCache(); share && Image::imageWithData(data_))
-        share->catchImageData(data_, loadUrl_);
+    if (Image::imageWithData(data_)) services::replyCache()->catchImageData(data_, loadUrl_);
     setImage();
 }
 

@@ -160,7 +160,7 @@ void NTNavMoreView::fontAction(long tag) {
 
 void NTNavMoreView::ChangeValue(float value) {
     Screen::main().setBrightness(value);
-    if (auto share = services::settings()) share->setBrightness("SysBrightness");
+    services::settings()->setBrightness("SysBrightness");
 }
 
 void NTNavMoreView::shareAction() {

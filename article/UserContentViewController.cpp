@@ -8,6 +8,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
 #include "core/data/URLCache.h"
+#include "core/net/AppServices.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
@@ -67,8 +68,8 @@ public:
     void failed(const NetError& error) {
         auto share = services::settings();
         if (error.code == NetError::NotConnectedToInternet) {
-            if (!share || !share->warnIsNotConnected()) {
-                if (share) share->setWarnIsNotConnected(true);
+            if (!share->warnIsNotConnected()) {
+                share->setWarnIsNotConnected(true);
                 showDialog(localized("network_not_connect_message"), localized("alert_cancel_string"));
             }
         } else {
@@ -89,7 +90,7 @@ private:
     static void apply(const Json& reply) {
         auto share = services::favorites();
         const Json& obj = jsonObject(reply, "obj");
-        if (!share || !obj.is_object()) return;
+        if (!obj.is_object()) return;
         if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())
             share->favoriteArray(obj["userFavDataItemIDList"]);
         if (obj.contains("adPicItemList") && obj["adPicItemList"].is_array()) share->adPicArray(obj["adPicItemList"]);
@@ -263,7 +264,7 @@ void UserContentViewController::refused() {
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
-    if (auto share = services::favorites()) share->reloadAllData();
+    if (servicesInstalled()) services::favorites()->reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     reloadInitData(user.key);
     const auto config = ApplicationConfig::read();
@@ -300,8 +301,7 @@ void UserContentViewController::reloadInitData(const std::string& sessionKey) {
 void UserContentViewController::webViewDidFinishLoad(WebView&) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
-    if (auto share = services::replyCache())
-        if (auto cache = share->shareCatch()) cache->saveInfo();
+    if (auto cache = services::replyCache()->shareCatch()) cache->saveInfo();
 }
 
 void UserContentViewController::didFailLoadWithError(WebView&, const NetError& error) {
@@ -309,8 +309,8 @@ void UserContentViewController::didFailLoadWithError(WebView&, const NetError& e
     waitingView_->setHidden(true);
     if (error.code == NetError::NotConnectedToInternet) {
         auto share = services::settings();
-        if (share && share->warnIsNotConnected()) return;
-        if (share) share->setWarnIsNotConnected(true);
+        if (share->warnIsNotConnected()) return;
+        share->setWarnIsNotConnected(true);
         showDialog("亲，好像未连接网络哦");
     } else if (error.code != WebView::kCannotShowURL) {
         showDialog("网络连接不畅");

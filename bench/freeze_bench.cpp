@@ -23,6 +23,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -100,7 +101,7 @@ const std::vector<Held>& heldMethods() {
         {"user type query", standin::paths::kUserNew, "getUserInfo",
          [](paperlark::AppDelegate&) { paperlark::NewShare::getuserdata(); }},
         {"log-out registration", standin::paths::kUser, "DeviceRegister",
-         [](paperlark::AppDelegate&) { paperlark::Session::signOut(); }},
+         [](paperlark::AppDelegate&) { paperlark::signOutOfSession(); }},
     };
     return methods;
 }

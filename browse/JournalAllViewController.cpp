@@ -355,7 +355,7 @@ void JournalAllViewController::tableViewDidSelectRowAtIndexPath(TableView& table
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
     // Without the application's services (a bare screen) the search opens as online.
-    if (auto device = services::device(); device && !device->isConnect()) {
+    if (!services::device()->isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
@@ -45,8 +46,9 @@ std::string text(const Json& item, const char* key) {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::string deviceName(const std::string& stem) {
-    auto share = services::device();
-    return stem + (share && share->deviceBounds() ? "@2x.png" : ".png");
+    // A screen shown without the application (a test's) takes the small pictures.
+    const bool large = servicesInstalled() && services::device()->deviceBounds();
+    return stem + (large ? "@2x.png" : ".png");
 }
 
 std::shared_ptr<const Image> devicePicture(const std::string& stem) {
@@ -156,8 +158,7 @@ std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexP
 }
 
 bool NTHomeViewController::hasFavorite(const Json& item) const {
-    auto share = services::favorites();
-    return share && share->hasFavoriteID(text(item, "itemUID"));
+    return services::hasFavoriteID(text(item, "itemUID"));
 }
 
 void NTHomeViewController::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item) {

@@ -5,6 +5,7 @@
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
@@ -206,16 +207,14 @@ void NTSearchViewController::showSiteRow(TableViewCell& cell, const Json& item) 
     if (!title || !date || !source || !abstract || !favourite || !thumbnail || !fullText || !separator) return;
     const float W = ViewEnvironment::screenSize().width;
     const std::string uid = jsonText(item, "itemUID").value_or("");
-    auto reads = services::replyCache();
-    auto favourites = services::favorites();
 
     title->setText(jsonText(item, "itemName").value_or(""));
-    title->setTextColor(grey(reads && reads->hasRead(uid) ? 0.6f : 0.2f));
+    title->setTextColor(grey(services::hasRead(uid) ? 0.6f : 0.2f));
     separator->setFrame({0, 89, cell.contentView()->frame().width(), 1});
     date->setText(jsonText(item, "showDate").value_or(""));
     source->setText(jsonText(item, "itemGroupName").value_or(""));
     abstract->setFrame({});
-    if (favourites && favourites->hasFavoriteID(uid)) {
+    if (services::hasFavoriteID(uid)) {
         favourite->setFrame({5, 13, 10, 10});
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         favourite->setHidden(false);
@@ -251,10 +250,9 @@ void NTSearchViewController::showPubmedRow(TableViewCell& cell, const Json& item
     auto separator = cell.contentView()->viewWithTag(kSeparatorTag);
     if (!title || !date || !source || !abstract || !favourite || !thumbnail || !fullText || !separator) return;
     const float W = ViewEnvironment::screenSize().width;
-    auto share = services::replyCache();
 
     title->setText(jsonText(item, "itemName").value_or(""));
-    title->setTextColor(grey(share && share->hasRead(jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));
+    title->setTextColor(grey(services::hasRead(jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));
     favourite->setFrame({});
     favourite->setHidden(true);
     thumbnail->setFrame({});

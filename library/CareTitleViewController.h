@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/screens/ListSource.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "platform/ui/TableView.h"
@@ -14,10 +14,7 @@ namespace paperlark {
 // says), paged from the load-more footer (a blank last row makes room for it while more pages exist),
 // with read and favourite marks; a tap opens the article page with the row. No pull-to-refresh and no
 // log-in needed.
-class CareTitleViewController : public ScreenBase,
-                                public platform::TableViewDelegate,
-                                public platform::TableViewDataSource,
-                                public LoadMoreTableFooterDelegate {
+class CareTitleViewController : public ScreenBase {
 public:
     static constexpr double kMessageSeconds = 0.5;
 
@@ -33,34 +30,18 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-
-    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-    const platform::Json& rows() const { return source_->rows(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const platform::Json& rows() const { return list_->rows(); }
     // No further page is offered: the footer is put away.
-    bool noNext() const { return loadMoreFooterView_->isHidden(); }
-    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return loadMoreFooterView_; }
+    bool noNext() const { return !list_->footerShown(); }
+    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return list_->footer(); }
 
 protected:
     CareTitleViewController() = default;
 
 private:
-    void listChanged(ListSource::Change change);
-    void showFooter(bool shown, bool reload);
-
     std::string keyword_;
-    std::shared_ptr<platform::TableView> tableView_;
-    std::shared_ptr<LoadMoreTableFooterView> loadMoreFooterView_;
-    std::shared_ptr<ListSource> source_;
+    std::shared_ptr<ListBinding> list_;
 };
 
 }  // namespace paperlark

@@ -2,6 +2,7 @@
 
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -25,6 +26,43 @@ constexpr long kSignTag = 10004;
 constexpr long kFavoritesTitleTag = 10001;
 constexpr long kFavoritesReadTag = 10003;
 
+std::shared_ptr<TableViewCell> favouriteCell(TableView& table) {
+    auto cell = table.dequeueReusableCell(kFavoritesCellIdentify);
+    if (cell) return cell;
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kFavoritesCellIdentify);
+    auto content = cell->contentView();
+    if (auto rowBackground = ViewEnvironment::imageNamed("80ListBg.png"))
+        content->setBackgroundColor(Color::patternImage(rowBackground));
+    else
+        content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    auto sign = ImageView::createWithImage(ViewEnvironment::imageNamed("favorateSign.png"));
+    sign->setFrame({10, 17, 10, 10});
+    sign->setTag(kSignTag);
+    content->addSubview(sign);
+    const float W = ViewEnvironment::screenSize().width;
+    auto title = Label::create({25, 6, W - 52, 30});
+    title->setTag(kFavoritesTitleTag);
+    title->setFont(Font::boldSystemFontOfSize(16));
+    title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
+    title->setBackgroundColor(Color::clear());
+    content->addSubview(title);
+    auto read = ImageView::create({W - 20, 15, 10, 15});
+    read->setTag(kFavoritesReadTag);
+    content->addSubview(read);
+    auto line = View::create({0, 39.5f, W, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    content->addSubview(line);
+    return cell;
+}
+
+void fillFavouriteCell(TableViewCell& cell, const Json& row) {
+    if (auto title = std::dynamic_pointer_cast<Label>(cell.contentView()->viewWithTag(kFavoritesTitleTag)))
+        title->setText(jsonText(row, "itemName").value_or(""));
+    if (auto read = std::dynamic_pointer_cast<ImageView>(cell.contentView()->viewWithTag(kFavoritesReadTag)))
+        read->setImage(ViewEnvironment::imageNamed(
+            services::hasRead(jsonText(row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
+}
+
 }  // namespace
 
 void FavoritesViewController::viewDidLoad() {
@@ -32,11 +70,13 @@ void FavoritesViewController::viewDidLoad() {
     setPageNames({kAnalyticsPage});
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ = std::make_unique<UserList>(self<FavoritesViewController>(), "GetLiteratureListByUserFav", kTitle,
-                                       "还没有收藏的文献");
-    list_->setArrived([](const Json& list) {
-        if (auto share = services::favorites()) share->favoriteListArray(list);
+    list_ = std::make_unique<UserList>(self(), "GetLiteratureListByUserFav", kTitle, "还没有收藏的文献");
+    list_->binding().setCell([](TableView& table, const Json&, long) { return favouriteCell(table); });
+    list_->binding().setCellShows([](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row); });
+    list_->binding().setTap([this](const Json& row, long) {
+        navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
+    list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);
@@ -66,55 +106,6 @@ void FavoritesViewController::editAction() {
     auto screen = SetFavoriteViewController::init();
     screen->setTitle("整理收藏夹");
     navigator()->push(self<ViewController>(), screen, true);
-}
-
-std::shared_ptr<TableViewCell> FavoritesViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                       const IndexPath&) {
-    auto cell = table.dequeueReusableCell(kFavoritesCellIdentify);
-    if (cell) return cell;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kFavoritesCellIdentify);
-    auto content = cell->contentView();
-    if (auto rowBackground = ViewEnvironment::imageNamed("80ListBg.png"))
-        content->setBackgroundColor(Color::patternImage(rowBackground));
-    else
-        content->setBackgroundColor(colorWithHexString("#FFFFFF"));
-    auto sign = ImageView::createWithImage(ViewEnvironment::imageNamed("favorateSign.png"));
-    sign->setFrame({10, 17, 10, 10});
-    sign->setTag(kSignTag);
-    content->addSubview(sign);
-    const float W = ViewEnvironment::screenSize().width;
-    auto title = Label::create({25, 6, W - 52, 30});
-    title->setTag(kFavoritesTitleTag);
-    title->setFont(Font::boldSystemFontOfSize(16));
-    title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
-    title->setBackgroundColor(Color::clear());
-    content->addSubview(title);
-    auto read = ImageView::create({W - 20, 15, 10, 15});
-    read->setTag(kFavoritesReadTag);
-    content->addSubview(read);
-    auto line = View::create({0, 39.5f, W, 0.5f});
-    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
-    content->addSubview(line);
-    return cell;
-}
-
-void FavoritesViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
-                                                       const IndexPath& path) {
-    const Json* row = list_->row(path.row);
-    if (!row) return;
-    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kFavoritesTitleTag)))
-        title->setText(jsonText(*row, "itemName").value_or(""));
-    if (auto read = std::dynamic_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kFavoritesReadTag)))
-        read->setImage(ViewEnvironment::imageNamed(
-            services::hasRead(jsonText(*row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
-}
-
-void FavoritesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const Json* found = list_->row(path.row);
-    if (!found) return;
-    const Json row = *found;
-    navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
 }
 
 }  // namespace paperlark

@@ -11,9 +11,7 @@ namespace paperlark {
 // "收藏": the user's favourite articles with read marks (a UserList); a tap opens the article page, the
 // bar's button the favourites editing screen. Any favourite change ("favoriteFinish") asks for the list
 // again, and each accepted list becomes the application's favourites.
-class FavoritesViewController : public ScreenBase,
-                                public platform::TableViewDataSource,
-                                public platform::TableViewDelegate {
+class FavoritesViewController : public ScreenBase {
 public:
     static constexpr const char* kTitle = "收藏";
     static constexpr const char* kAnalyticsPage = "12-我的收藏文献列表";
@@ -34,13 +32,6 @@ public:
     const platform::Json& rows() const { return list_->rows(); }
     const std::shared_ptr<platform::TableView>& tableView() const { return list_->tableView(); }
     std::string offlineCopyName() const { return list_->offlineCopyName(); }
-
-    long tableViewNumberOfRowsInSection(platform::TableView&, long) override { return long(rows().size()); }
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
 protected:
     FavoritesViewController() = default;

@@ -18,8 +18,16 @@ void KeywordViewController::viewDidLoad() {
     setPageNames({kAnalyticsPage});
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ =
-        std::make_unique<UserList>(self<KeywordViewController>(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
+    list_ = std::make_unique<UserList>(self(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
+    list_->binding().setCell([](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
+        auto cell =
+            std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
+        return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width, KeywordRowCell::Look::List);
+    });
+    list_->binding().setCellShows([](TableViewCell& cell, const Json& row, long) {
+        if (auto keyword = dynamic_cast<KeywordRowCell*>(&cell)) keyword->fill(row);
+    });
+    list_->binding().setTap([this](const Json& row, long) { openKeyword(row); });
     auto compose =
         NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
     addAction(*compose->BarBtn(), &KeywordViewController::setAction);
@@ -49,23 +57,8 @@ void KeywordViewController::setAction() {
     navigator()->push(self<ViewController>(), screen, true);
 }
 
-std::shared_ptr<TableViewCell> KeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                     const IndexPath&) {
-    auto cell = std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
-    return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width, KeywordRowCell::Look::List);
-}
-
-void KeywordViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
-                                                     const IndexPath& path) {
-    auto keyword = std::dynamic_pointer_cast<KeywordRowCell>(cell);
-    if (const Json* row = list_->row(path.row); keyword && row) keyword->fill(*row);
-}
-
-void KeywordViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const Json* row = list_->row(path.row);
-    if (!row) return;
-    const std::string keyword = jsonText(*row, "keyword").value_or("");
+void KeywordViewController::openKeyword(const Json& row) {
+    const std::string keyword = jsonText(row, "keyword").value_or("");
     auto screen = CareTitleViewController::init();
     screen->setTitle(keyword);
     screen->setKeyword(keyword);

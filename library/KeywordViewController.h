@@ -11,9 +11,7 @@ namespace paperlark {
 // "关注主题": the followed keywords with their article counts (a UserList); a keyword opens its article
 // list, the compose button keyword management. Until keyword management was opened in this version, a
 // hint bubble points at the compose button after the screen comes into view.
-class KeywordViewController : public ScreenBase,
-                              public platform::TableViewDataSource,
-                              public platform::TableViewDelegate {
+class KeywordViewController : public ScreenBase {
 public:
     static constexpr const char* kTitle = "关注主题";
     static constexpr const char* kAnalyticsPage = "15-关注主题词";
@@ -34,17 +32,12 @@ public:
 
     const platform::Json& rows() const { return list_->rows(); }
 
-    long tableViewNumberOfRowsInSection(platform::TableView&, long) override { return long(rows().size()); }
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-
 protected:
     KeywordViewController() = default;
 
 private:
+    void openKeyword(const platform::Json& row);
+
     std::unique_ptr<UserList> list_;
 };
 

@@ -3,6 +3,7 @@
 #include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -149,8 +150,7 @@ void NewInfoViewController::viewDidLoad() {
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
 
     // The version row says what the last check found; a check made here shows on the next opening.
-    auto share = services::settings();
-    if (share && share->isHaveNewVersion()) {
+    if (services::settings()->isHaveNewVersion()) {
         updataAppLabel_->setText("有新版本");
         updataAppLabel_->setTextColor(Color::fromHex("#AE2C27"));
     } else {
@@ -189,7 +189,7 @@ void NewInfoViewController::reloadTheView() {
 }
 
 bool NewInfoViewController::needsNetwork() {
-    if (services::isConnect()) return true;
+    if (services::device()->isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }
@@ -294,7 +294,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
     std::optional<std::string> store;
     for (const auto& entry : reply["results"]) store = platform::jsonText(entry, "version");
     if (store && isNewerVersion(*store, installed)) {
-        if (share) share->writeVersionWith(true);
+        share->writeVersionWith(true);
         // Answered without the page, which may have closed while the check ran.
         static const auto storeOpener = std::make_shared<StorePageOpener>();
         auto alert =
@@ -303,7 +303,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
         alert->show();
         return;
     }
-    if (share) share->writeVersionWith(false);
+    share->writeVersionWith(false);
     showEndText("已经是最新版本了");
 }
 
@@ -319,7 +319,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
         showWaitViewWith(LoginFlows::kLoggingOut);
-        Session::signOut();
+        signOutOfSession();
         showEndText(LoginFlows::kLoggedOut);
         reloadTheView();
         Session::announceLoginChanged();

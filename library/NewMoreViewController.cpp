@@ -72,7 +72,7 @@ void NewMoreViewController::viewDidLoad() {
 }
 
 bool NewMoreViewController::needsNetwork() {
-    if (services::isConnect()) return true;
+    if (services::device()->isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/data/URLCache.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -61,8 +62,8 @@ void NewSettingViewController::viewDidLoad() {
 
     reloadTheView();
     auto share = services::settings();
-    saveButton_->setSelected(!(share && share->isLoadImageOn3G()));
-    sendMessageButton_->setSelected(share && share->isGetMessage());
+    saveButton_->setSelected(!share->isLoadImageOn3G());
+    sendMessageButton_->setSelected(share->isGetMessage());
 }
 
 void NewSettingViewController::reloadTheView() {
@@ -77,7 +78,7 @@ void NewSettingViewController::reloadTheView() {
 }
 
 bool NewSettingViewController::needsNetwork() {
-    if (services::isConnect()) return true;
+    if (services::device()->isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }
@@ -103,7 +104,7 @@ void NewSettingViewController::changePasswordAction() {
 
 void NewSettingViewController::saveAction() {
     saveButton_->setSelected(!saveButton_->isSelected());
-    if (auto share = services::settings()) share->setLoadImageOn3GWith(!saveButton_->isSelected());
+    services::settings()->setLoadImageOn3GWith(!saveButton_->isSelected());
 }
 
 void NewSettingViewController::sendMessageAction() {
@@ -116,7 +117,7 @@ void NewSettingViewController::sendMessageAction() {
         app.registerForRemoteNotificationTypes(platform::RemoteNotificationBadge | platform::RemoteNotificationSound |
                                                platform::RemoteNotificationAlert);
     }
-    if (auto share = services::settings()) share->setGetMessageWith(off);
+    services::settings()->setGetMessageWith(off);
 }
 
 void NewSettingViewController::interestAction() {
@@ -131,7 +132,7 @@ void NewSettingViewController::quiteAction() {
 void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (alert.tag() != LoginFlows::kLogoutTag || index != 1) return;
     showWaitViewWith(LoginFlows::kLoggingOut);
-    Session::signOut();
+    signOutOfSession();
     showEndText(LoginFlows::kLoggedOut);
     reloadTheView();
     Session::announceLoginChanged();

@@ -5,11 +5,13 @@
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "library/UserList.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Font.h"
@@ -28,11 +30,26 @@ bool accepted(const Json& reply) {
     return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
 }
 
+std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row) {
+    auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
+    if (!cell) {
+        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetFavoriteCellIdentify);
+        auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
+        title->setTag(kSetFavoriteTitleTag);
+        title->setFont(Font::boldSystemFontOfSize(16));
+        title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
+        title->setBackgroundColor(Color::clear());
+        cell->contentView()->addSubview(title);
+    }
+    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kSetFavoriteTitleTag)))
+        title->setText(jsonText(row, "itemName").value_or(""));
+    return cell;
+}
+
 }  // namespace
 
 SetFavoriteViewController::~SetFavoriteViewController() {
     if (setSer_) setSer_->cancel();
-    if (sync_) sync_->requestCancel();
 }
 
 float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
@@ -42,11 +59,21 @@ float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
 void SetFavoriteViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    auto me = self<SetFavoriteViewController>();
-    tableView_ = TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight});
-    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
-    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
-    view()->addSubview(tableView_);
+    list_ =
+        ListBinding::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    list_->setSource(UserList::makeSource(
+        "GetLiteratureListByUserFav",
+        // Only an accepted list replaces the favourites shown.
+        [](const Json& reply) {
+            return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
+        },
+        [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
+    list_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
+    list_->setRowHeight([](const Json&, long) { return kRowHeight; });
+    list_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
+    list_->setChanged([this](ListSource::Change change) {
+        if (change == ListSource::Change::Rows) loadTableView();
+    });
 }
 
 void SetFavoriteViewController::viewWillAppear(bool animated) {
@@ -57,56 +84,28 @@ void SetFavoriteViewController::viewWillAppear(bool animated) {
 }
 
 void SetFavoriteViewController::loadTableView() {
-    Rect frame = tableView_->frame();
-    frame.size.height = tableHeightFor(resultData_.size());
-    tableView_->setFrame(frame);
-    tableView_->reloadData();
-    tableView_->setEditing(true, true);
+    auto table = list_->table();
+    Rect frame = table->frame();
+    frame.size.height = tableHeightFor(favourites().size());
+    table->setFrame(frame);
+    table->reloadData();
+    table->setEditing(true, true);
 }
 
 void SetFavoriteViewController::loadData() {
-    if (!session().isLoggedIn()) return;
-    if (sync_) sync_->requestCancel();
-    SyncAnswers answers;
-    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
-    answers.cached = [this](const Json& cached) {
-        if (resultData_.empty()) showList(cached);
-    };
-    answers.succeeded = [this](const Json& reply) { listArrived(reply); };
-    answers.failed = [this](const NetError& error) { listFailed(error); };
-    sync_ = SyncConnection::initWithParams(
-        {{"sessionKey", session().ensureSessionKey()}, {"m", "GetLiteratureListByUserFav"}},
-        ServletAddress::literature(), self<SetFavoriteViewController>(), std::move(answers));
-}
-
-void SetFavoriteViewController::showList(const Json& reply) {
-    // Only an accepted list replaces the favourites shown.
-    if (!accepted(reply) || !jsonArray(reply, "obj").is_array()) return;
-    resultData_ = jsonArray(reply, "obj");
-    loadTableView();
-}
-
-void SetFavoriteViewController::listArrived(const Json& reply) {
-    auto keep = self();
-    sync_.reset();
-    showList(reply);
-}
-
-void SetFavoriteViewController::listFailed(const NetError& error) {
-    auto keep = self();
-    sync_.reset();
-    showEndText(NTDataService::failureMessage(error.code));
+    if (session().isLoggedIn()) list_->load();
 }
 
 void SetFavoriteViewController::deleteFavoriteAt(long row) {
-    if (row < 0 || std::size_t(row) >= resultData_.size()) return;
+    const Json* favourite = list_->row(row);
+    if (!favourite) return;
     if (!session().isLoggedIn()) {
         AnalyticsClient::shared().event("collect", "用户登录");
         LoginFlows::pushLogin(self<ViewController>());
         return;
     }
     if (setSer_) setSer_->cancel();
-    const std::string uid = jsonText(resultData_[std::size_t(row)], "itemUID").value_or("");
+    const std::string uid = jsonText(*favourite, "itemUID").value_or("");
     setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
                                           {"m", "SubmitUserFavData"},
                                           {"groupName", "literature"},
@@ -124,7 +123,7 @@ void SetFavoriteViewController::deleted(const Json& reply, const std::string& ui
         showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
-    if (auto share = services::favorites()) {
+    if (auto share = services::favorites(); share) {
         const auto data = reply.find("obj");
         if (data != reply.end() && data->is_array()) {
             // The reply's list is the favourites as they now are.
@@ -158,43 +157,6 @@ void SetFavoriteViewController::deleteFailed() {
     auto keep = self();
     setSer_.reset();
     showAlert("删除失败", "");
-}
-
-long SetFavoriteViewController::tableViewNumberOfRowsInSection(TableView&, long) {
-    return long(resultData_.size());
-}
-
-std::shared_ptr<TableViewCell> SetFavoriteViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                         const IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
-    if (!cell) {
-        cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetFavoriteCellIdentify);
-        auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
-        title->setTag(kSetFavoriteTitleTag);
-        title->setFont(Font::boldSystemFontOfSize(16));
-        title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
-        title->setBackgroundColor(Color::clear());
-        cell->contentView()->addSubview(title);
-    }
-    if (auto title = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(kSetFavoriteTitleTag))) {
-        const bool inRange = path.row >= 0 && std::size_t(path.row) < resultData_.size();
-        title->setText(inRange ? jsonText(resultData_[std::size_t(path.row)], "itemName").value_or("") : "");
-    }
-    return cell;
-}
-
-bool SetFavoriteViewController::tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& path) {
-    return path.row >= 0 && std::size_t(path.row) < resultData_.size();
-}
-
-TableViewCellEditingStyle SetFavoriteViewController::tableViewEditingStyleForRowAtIndexPath(TableView& table,
-                                                                                            const IndexPath&) {
-    return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
-}
-
-void SetFavoriteViewController::tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle style,
-                                                            const IndexPath& path) {
-    if (style == TableViewCellEditingStyle::Delete) deleteFavoriteAt(path.row);
 }
 
 }  // namespace paperlark

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/net/SetService.h"
-#include "core/net/SyncConnection.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/TableView.h"
 
@@ -14,9 +14,7 @@ namespace paperlark {
 // that favourite. An accepted deletion makes the reply's list the application's favourites, asks for
 // the list again and posts "favoriteFinish"; a refusal shows the service's reason and changes nothing.
 // Logged out, a deletion pushes the log-in screen and the list is not asked for.
-class SetFavoriteViewController : public ScreenBase,
-                                  public platform::TableViewDelegate,
-                                  public platform::TableViewDataSource {
+class SetFavoriteViewController : public ScreenBase {
 public:
     static constexpr float kRowHeight = 40;
     // The editing table grows with the favourites up to this height, then scrolls.
@@ -38,43 +36,19 @@ public:
     void loadTableView();
     void deleteFavoriteAt(long row);
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
-        return kRowHeight;
-    }
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
-                                     const platform::IndexPath& path) override;
-    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
-        platform::TableView& table, const platform::IndexPath& path) override;
-    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView&,
-                                                                           const platform::IndexPath&) override {
-        return "删除";
-    }
-    bool tableViewShouldIndentWhileEditingRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
-        return false;
-    }
-
-    const platform::Json& favourites() const { return resultData_; }
-    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const platform::Json& favourites() const { return list_->rows(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
 
 protected:
     SetFavoriteViewController() = default;
 
 private:
-    void showList(const platform::Json& reply);
-    // The answers of the list request and of a deletion.
-    void listArrived(const platform::Json& reply);
-    void listFailed(const platform::NetError& error);
+    // The answers of a deletion.
     void deleted(const platform::Json& reply, const std::string& uid);
     void deleteFailed();
 
-    std::shared_ptr<platform::TableView> tableView_;
-    std::shared_ptr<SyncConnection> sync_;
+    std::shared_ptr<ListBinding> list_;
     std::shared_ptr<SetService> setSer_;
-    platform::Json resultData_ = platform::Json::array();
 };
 
 }  // namespace paperlark

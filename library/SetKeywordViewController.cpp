@@ -9,6 +9,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "library/UserList.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -36,6 +37,73 @@ constexpr long kCountTag = 10002;
 constexpr long kArticlesTag = 100022;
 constexpr float kRowHeight = 40;
 constexpr float kInputHeight = 60;
+
+std::shared_ptr<TableViewCell> keywordEditCell(TableView& table) {
+    auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify);
+    if (cell) return cell;
+    const float W = ViewEnvironment::screenSize().width;
+    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetKeywordCellIdentify);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = cell->contentView();
+    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+    auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
+        auto made = Label::create(frame);
+        made->setTag(tag);
+        made->setFont(font);
+        made->setTextColor(colorWithHexString(colour));
+        made->setTextAlignment(alignment);
+        made->setBackgroundColor(Color::clear());
+        content->addSubview(made);
+        return made;
+    };
+    auto picture = [&](const Rect& frame, long tag) {
+        auto made = ImageView::create(frame);
+        made->setTag(tag);
+        made->setBackgroundColor(Color::clear());
+        content->addSubview(made);
+    };
+    picture({10, 17, 10, 10}, kLeftPictureTag);
+    picture({W - 40, 15, 10, 15}, kRightPictureTag);
+    label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
+    label({0, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left)->setText("关联");
+    label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
+    label({W - 120, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right)
+        ->setText("篇文献");
+    auto line = View::create({0, 39.5f, W, 0.5f});
+    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+    content->addSubview(line);
+    return cell;
+}
+
+void fillKeywordEditCell(TableViewCell& cell, const Json& row) {
+    if (row.is_null()) return;
+    auto content = cell.contentView();
+    auto keyword = std::dynamic_pointer_cast<Label>(content->viewWithTag(kKeywordTag));
+    auto related = std::dynamic_pointer_cast<Label>(content->viewWithTag(kRelatedTag));
+    auto count = std::dynamic_pointer_cast<Label>(content->viewWithTag(kCountTag));
+    auto articles = std::dynamic_pointer_cast<Label>(content->viewWithTag(kArticlesTag));
+    if (!keyword || !related || !count || !articles) return;
+    for (long tag : {kLeftPictureTag, kRightPictureTag})
+        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
+    keyword->setText(jsonText(row, "keyword").value_or(""));
+    const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
+    count->setText(jsonTextValue(number).value_or(""));
+    const float width = std::min(
+        TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
+        200.f);
+    const float end = articles->frame().x();
+    count->setFrame({end - width, 6, width, 30});
+    related->setFrame({end - width - 5 - 25, 6, 25, 30});
+}
+
+// A row on screen makes room for its delete control: the keyword and its count move to fixed places.
+void roomForDeleteControl(TableViewCell& cell, long) {
+    auto content = cell.contentView();
+    if (auto keyword = content->viewWithTag(kKeywordTag)) keyword->setFrame({9, 6, 100, 30});
+    if (auto count = content->viewWithTag(kCountTag)) count->setFrame({110, 6, 80, 30});
+    for (long tag : {kLeftPictureTag, kRightPictureTag})
+        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
+}
 
 }  // namespace
 
@@ -102,7 +170,6 @@ float SetKeywordViewController::tableHeightFor(std::size_t keywords, float scree
 // ---- set-up and life cycle
 
 SetKeywordViewController::~SetKeywordViewController() {
-    if (sync_) sync_->requestCancel();
     if (setSer_) setSer_->cancel();
     if (deleteConn_) deleteConn_->cancel();
 }
@@ -144,11 +211,32 @@ void SetKeywordViewController::viewDidLoad() {
         TouchUpInside);
     view()->addSubview(addbutton_);
 
-    tableView_ = TableView::initWithFrame({0, kInputHeight, W, kRowHeight});
-    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
-    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
-    view()->addSubview(tableView_);
+    list_ = ListBinding::create(self(), TableView::initWithFrame({0, kInputHeight, W, kRowHeight}));
+    list_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    list_->setSource(UserList::makeSource(
+        "GetUserKeywordList",
+        // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
+        // keywords shown.
+        [](const Json& reply) -> NTDataService::Outcome {
+            const Json list = listOf(reply);
+            if (list.is_array()) return {Json{{"obj", list}}, std::nullopt};
+            const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
+            return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
+        },
+        [](const Json& stored) {
+            const Json list = listOf(stored);
+            return list.is_array() ? Json{{"obj", list}} : Json();
+        }));
+    list_->setCell([](TableView& table, const Json&, long) { return keywordEditCell(table); });
+    list_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
+    list_->setRowHeight([](const Json&, long) { return kRowHeight; });
+    list_->setDeletion([this](long row) { removeKeywordAt(row); }, "删除", roomForDeleteControl);
+    // Failures show briefly.
+    list_->failureText([](const std::string&) { return std::string(); });
+    list_->setChanged([this](ListSource::Change change) {
+        if (change == ListSource::Change::Rows) loadTableView();
+        if (change == ListSource::Change::Failed) showShortText(list_->source()->failure());
+    });
 
     writeOpenedMark();
 }
@@ -160,12 +248,13 @@ void SetKeywordViewController::viewWillAppear(bool animated) {
 }
 
 void SetKeywordViewController::loadTableView() {
-    if (!tableView_) return;
-    Rect frame = tableView_->frame();
-    frame.size.height = tableHeightFor(resultData_.size(), ViewEnvironment::screenSize().height);
-    tableView_->setFrame(frame);
-    tableView_->reloadData();
-    tableView_->setEditing(true, true);
+    if (!list_) return;
+    auto table = list_->table();
+    Rect frame = table->frame();
+    frame.size.height = tableHeightFor(keywords().size(), ViewEnvironment::screenSize().height);
+    table->setFrame(frame);
+    table->reloadData();
+    table->setEditing(true, true);
 }
 
 void SetKeywordViewController::showShortText(const std::string& text) {
@@ -198,42 +287,7 @@ bool SetKeywordViewController::passLoginGate() {
 
 void SetKeywordViewController::loadData() {
     // Nobody's keywords are asked for while nobody is logged in.
-    if (!session().isLoggedIn()) return;
-    if (sync_) sync_->requestCancel();
-    sync_ = SyncConnection::initWithParams({{"sessionKey", session().ensureSessionKey()}, {"m", "GetUserKeywordList"}},
-                                           ServletAddress::literature(), self<SetKeywordViewController>(),
-                                           {.cached = [this](const Json& cached) { listCached(cached); },
-                                            .succeeded = [this](const Json& reply) { listArrived(reply); },
-                                            .failed = [this](const NetError& error) { listFailed(error); }});
-}
-
-void SetKeywordViewController::listCached(const Json& cached) {
-    // The stored reply stands in only until a list is shown: it may be older than what the screen holds.
-    const Json list = listOf(cached);
-    if (!list.is_array() || !resultData_.empty()) return;
-    resultData_ = list;
-    loadTableView();
-}
-
-void SetKeywordViewController::listArrived(const Json& reply) {
-    auto keep = self();
-    sync_.reset();
-    // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
-    // keywords shown.
-    const Json list = listOf(reply);
-    if (!list.is_array()) {
-        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
-        showShortText(reason.empty() ? NTDataService::kFailureMessage : reason);
-        return;
-    }
-    resultData_ = list;
-    loadTableView();
-}
-
-void SetKeywordViewController::listFailed(const NetError& error) {
-    auto keep = self();
-    sync_.reset();
-    showShortText(NTDataService::failureMessage(error.code));
+    if (session().isLoggedIn()) list_->load();
 }
 
 // ---- adding
@@ -266,8 +320,7 @@ void SetKeywordViewController::added(const Json& reply) {
     hideWaitView();
     const Json list = acceptedList(reply);
     if (list.is_array()) {
-        resultData_ = list;
-        loadTableView();
+        list_->source()->replaceRows(list);
         changed();
     }
     textField_->setText("");
@@ -282,10 +335,11 @@ void SetKeywordViewController::addFailed(const NetError& error) {
 // ---- removing
 
 void SetKeywordViewController::removeKeywordAt(long row) {
-    if (row < 0 || std::size_t(row) >= resultData_.size()) return;
+    const Json* shown = list_->row(row);
+    if (!shown) return;
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
-    const std::string keyword = jsonText(resultData_[std::size_t(row)], "keyword").value_or("");
+    const std::string keyword = jsonText(*shown, "keyword").value_or("");
     deleteConn_ = DeleteService::initWithParams(
         {{"sessionKey", session().ensureSessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
         self<SetKeywordViewController>(),
@@ -303,111 +357,13 @@ void SetKeywordViewController::removed(const Json& reply) {
         showAlert("删除操作失败", reason);
         return;
     }
-    resultData_ = list;
+    // The list shows the removal before anyone hears of it.
+    list_->source()->replaceRows(list);
     changed();
-    loadTableView();
 }
 
 void SetKeywordViewController::removeFailed(const NetError& error) {
     showAlert("删除操作失败", error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage : "");
-}
-
-// ---- rows
-
-long SetKeywordViewController::tableViewNumberOfRowsInSection(TableView&, long) {
-    return long(resultData_.size());
-}
-
-float SetKeywordViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) {
-    return kRowHeight;
-}
-
-std::shared_ptr<TableViewCell> SetKeywordViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                        const IndexPath&) {
-    auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify);
-    if (cell) return cell;
-    const float W = ViewEnvironment::screenSize().width;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetKeywordCellIdentify);
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto content = cell->contentView();
-    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
-    auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
-        auto made = Label::create(frame);
-        made->setTag(tag);
-        made->setFont(font);
-        made->setTextColor(colorWithHexString(colour));
-        made->setTextAlignment(alignment);
-        made->setBackgroundColor(Color::clear());
-        content->addSubview(made);
-        return made;
-    };
-    auto picture = [&](const Rect& frame, long tag) {
-        auto made = ImageView::create(frame);
-        made->setTag(tag);
-        made->setBackgroundColor(Color::clear());
-        content->addSubview(made);
-    };
-    picture({10, 17, 10, 10}, kLeftPictureTag);
-    picture({W - 40, 15, 10, 15}, kRightPictureTag);
-    label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
-    label({0, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left)->setText("关联");
-    label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
-    label({W - 120, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right)
-        ->setText("篇文献");
-    auto line = View::create({0, 39.5f, W, 0.5f});
-    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
-    content->addSubview(line);
-    return cell;
-}
-
-void SetKeywordViewController::tableViewWillDisplayCell(TableView&, const std::shared_ptr<TableViewCell>& cell,
-                                                        const IndexPath& path) {
-    if (path.row < 0 || std::size_t(path.row) >= resultData_.size()) return;
-    const Json& row = resultData_[std::size_t(path.row)];
-    auto content = cell->contentView();
-    auto keyword = std::dynamic_pointer_cast<Label>(content->viewWithTag(kKeywordTag));
-    auto related = std::dynamic_pointer_cast<Label>(content->viewWithTag(kRelatedTag));
-    auto count = std::dynamic_pointer_cast<Label>(content->viewWithTag(kCountTag));
-    auto articles = std::dynamic_pointer_cast<Label>(content->viewWithTag(kArticlesTag));
-    if (!keyword || !related || !count || !articles) return;
-    for (long tag : {kLeftPictureTag, kRightPictureTag})
-        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
-    keyword->setText(jsonText(row, "keyword").value_or(""));
-    const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
-    count->setText(jsonTextValue(number).value_or(""));
-    const float width = std::min(
-        TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
-        200.f);
-    const float end = articles->frame().x();
-    count->setFrame({end - width, 6, width, 30});
-    related->setFrame({end - width - 5 - 25, 6, 25, 30});
-}
-
-bool SetKeywordViewController::tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& path) {
-    return path.row >= 0 && std::size_t(path.row) < resultData_.size();
-}
-
-TableViewCellEditingStyle SetKeywordViewController::tableViewEditingStyleForRowAtIndexPath(TableView& table,
-                                                                                           const IndexPath& path) {
-    // A row on screen makes room for its delete control: the keyword and its count move to fixed places.
-    if (auto cell = table.cellForRowAtIndexPath(path)) {
-        auto content = cell->contentView();
-        if (auto keyword = content->viewWithTag(kKeywordTag)) keyword->setFrame({9, 6, 100, 30});
-        if (auto count = content->viewWithTag(kCountTag)) count->setFrame({110, 6, 80, 30});
-        for (long tag : {kLeftPictureTag, kRightPictureTag})
-            if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
-    }
-    return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
-}
-
-std::string SetKeywordViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
-                                                                                                 const IndexPath&) {
-    return "删除";
-}
-
-void SetKeywordViewController::tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle style,
-                                                           const IndexPath& path) {
-    if (style == TableViewCellEditingStyle::Delete) removeKeywordAt(path.row);
 }
 
 }  // namespace paperlark

@@ -6,7 +6,7 @@
 #include "core/data/Notifications.h"
 #include "core/net/DeleteService.h"
 #include "core/net/SetService.h"
-#include "core/net/SyncConnection.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -20,10 +20,7 @@ namespace paperlark {
 // an accepted reply replaces the list: a refusal or a broken body leaves the keywords as they were.
 // Logged out, adding and removing push the log-in screen and the list is not asked for. Opening the
 // screen records, once per application version, that keyword management was seen.
-class SetKeywordViewController : public ScreenBase,
-                                 public platform::TableViewDelegate,
-                                 public platform::TableViewDataSource,
-                                 public platform::TextFieldDelegate {
+class SetKeywordViewController : public ScreenBase, public platform::TextFieldDelegate {
 public:
     static constexpr const char* kTitle = "整理主题词";
     static constexpr const char* kAnalyticsPage = "16-主题词管理";
@@ -57,36 +54,17 @@ public:
     void removeKeywordAt(long row);
     void loadTableView();
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
-                                     const platform::IndexPath& path) override;
-    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
-        platform::TableView& table, const platform::IndexPath& path) override;
-    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& table,
-                                                                           const platform::IndexPath& path) override;
-    bool tableViewShouldIndentWhileEditingRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
-        return false;
-    }
     bool textFieldShouldReturn(platform::TextField& field) override;
 
-    const platform::Json& keywords() const { return resultData_; }
-    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const platform::Json& keywords() const { return list_->rows(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
 
 protected:
     SetKeywordViewController() = default;
 
 private:
-    // The answers of the list request, of an addition and of a removal.
-    void listCached(const platform::Json& cached);
-    void listArrived(const platform::Json& reply);
-    void listFailed(const platform::NetError& error);
+    // The answers of an addition and of a removal.
     void added(const platform::Json& reply);
     void addFailed(const platform::NetError& error);
     void removed(const platform::Json& reply);
@@ -100,14 +78,12 @@ private:
     void showShortText(const std::string& text);
     void changed();
 
-    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<ListBinding> list_;
     std::shared_ptr<platform::TextField> textField_;
     std::shared_ptr<platform::ImageView> textBgImageView_;
     std::shared_ptr<platform::Button> addbutton_;
-    std::shared_ptr<SyncConnection> sync_;
     std::shared_ptr<SetService> setSer_;
     std::shared_ptr<DeleteService> deleteConn_;
-    platform::Json resultData_ = platform::Json::array();
 };
 
 }  // namespace paperlark

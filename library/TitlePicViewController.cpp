@@ -9,7 +9,6 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/PictureSaving.h"
 #include "core/screens/SyncListFetch.h"
-#include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
@@ -78,27 +77,24 @@ float TitlePicViewController::rowHeight() const {
 void TitlePicViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    auto root = view();
-    tableView_ = platform::TableView::initWithFrame(root->bounds());
-    tableView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
-    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(weakSelf<TitlePicViewController>());
-    tableView_->setDelegate(weakSelf<TitlePicViewController>());
-    root->addSubview(tableView_);
-    const float tableHeight = tableView_->bounds().size.height;
-    loadMoreFooterView_ =
-        LoadMoreTableFooterView::initWithFrame({0, tableHeight, root->frame().size.width, tableHeight});
-    loadMoreFooterView_->setDelegate(weakSelf<TitlePicViewController>());
-    loadMoreFooterView_->setHidden(true);
-    tableView_->addSubview(loadMoreFooterView_);
-    source_ = ListSource::create([](long page) -> Json {
+    list_ = ListBinding::create(self());
+    list_->table()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    const float tableHeight = list_->table()->bounds().size.height;
+    // A failed next page keeps the footer: pulling up again asks for that page again.
+    list_->loadMore({0, tableHeight, view()->frame().size.width, tableHeight});
+    list_->setAnimationEndsDrag(true);
+    list_->setRowCount([this] { return gridRows(); });
+    list_->setRowHeight([this](const Json&, long) { return rowHeight(); });
+    list_->setCell([this](platform::TableView& table, const Json&, long) { return makeCell(table); });
+    list_->setCellShows([this](platform::TableViewCell& cell, const Json&, long row) { fillCell(cell, row); });
+    auto source = ListSource::create([](long page) -> Json {
         return {{"m", Wallpapers::kMethod},
                 {"sessionKey", session().ensureSessionKey()},
                 {"pageSize", "21"},
                 {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                 {"pageIndex", std::to_string(page)}};
     });
-    source_->setRowsOfReply([](const Json& reply) -> Json {
+    source->setRowsOfReply([](const Json& reply) -> Json {
         // A reply without a list has no rows to show or keep.
         if (!reply.is_object() || !reply.contains("obj") || !reply["obj"].is_array()) return nullptr;
         Json items = Json::array();
@@ -106,8 +102,8 @@ void TitlePicViewController::viewDidLoad() {
             if (item.is_object()) items.push_back(item);
         return items;
     });
-    const std::weak_ptr<ListSource> source = source_;
-    source_->setFetch(SyncListFetch::make(
+    const std::weak_ptr<ListSource> weakSource = source;
+    source->setFetch(SyncListFetch::make(
         ServletAddress::literature(),
         [](const Json& reply) {
             return NTDataService::Outcome{
@@ -115,18 +111,15 @@ void TitlePicViewController::viewDidLoad() {
         },
         [](const platform::NetError&) { return std::string(); },
         // While the first page is on its way the list kept last time shows.
-        [source](const Json&) {
-            auto list = source.lock();
+        [weakSource](const Json&) {
+            auto list = weakSource.lock();
             return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
         }));
-    source_->setKeptList(storedWallpapers, [](const Json& rows) {
+    source->setKeptList(storedWallpapers, [](const Json& rows) {
         platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), rows);
     });
-    auto weak = weakSelf<TitlePicViewController>();
-    source_->setListener([weak](ListSource::Change change) {
-        if (auto self = weak.lock()) self->listChanged(change);
-    });
-    source_->refresh();
+    list_->setSource(std::move(source));
+    list_->refresh();
 }
 
 void TitlePicViewController::viewWillAppear(bool animated) {
@@ -136,47 +129,12 @@ void TitlePicViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
 }
 
-void TitlePicViewController::listChanged(ListSource::Change change) {
-    if (change == ListSource::Change::Rows) {
-        tableView_->reloadData();
-        return;
-    }
-    // A failed next page keeps the footer: pulling up again asks for that page again.
-    const bool more = source_->canFetchMore();
-    if (more)
-        loadMoreFooterView_->setFrame(
-            {0, tableView_->contentSize().height, view()->frame().size.width, tableView_->bounds().size.height});
-    loadMoreFooterView_->setHidden(!more);
-    loadMoreFooterView_->pullRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-}
-
-void TitlePicViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    if (!loadMoreFooterView_->isHidden()) source_->fetchMore();
-}
-
-void TitlePicViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
-    if (!loadMoreFooterView_->isHidden()) loadMoreFooterView_->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void TitlePicViewController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool) {
-    if (!loadMoreFooterView_->isHidden()) loadMoreFooterView_->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void TitlePicViewController::scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) {
-    if (!loadMoreFooterView_->isHidden()) loadMoreFooterView_->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-long TitlePicViewController::tableViewNumberOfRowsInSection(platform::TableView&, long) {
+long TitlePicViewController::gridRows() const {
     const long count = static_cast<long>(picData().size());
     return count / 3 + (count % 3 ? 1 : 0);
 }
 
-float TitlePicViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) {
-    return rowHeight();
-}
-
-std::shared_ptr<platform::TableViewCell> TitlePicViewController::tableViewCellForRowAtIndexPath(
-    platform::TableView& table, const platform::IndexPath&) {
+std::shared_ptr<platform::TableViewCell> TitlePicViewController::makeCell(platform::TableView& table) {
     if (auto reused = table.dequeueReusableCell("CellIdentify")) return reused;
     auto cell = platform::TableViewCell::initWithStyle(platform::TableViewCellStyle::Default, "CellIdentify");
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -212,15 +170,11 @@ std::shared_ptr<platform::TableViewCell> TitlePicViewController::tableViewCellFo
     return cell;
 }
 
-void TitlePicViewController::tableViewWillDisplayCell(platform::TableView&,
-                                                      const std::shared_ptr<platform::TableViewCell>& cell,
-                                                      const platform::IndexPath& indexPath) {
-    const long row = indexPath.row;
+void TitlePicViewController::fillCell(platform::TableViewCell& cell, long row) {
     const long count = static_cast<long>(picData().size());
-    const long rows = count / 3 + (count % 3 ? 1 : 0);
-    const bool last = row == rows - 1;
+    const bool last = row == gridRows() - 1;
     for (int k = 0; k < 3; ++k) {
-        auto slot = std::dynamic_pointer_cast<Mybutton>(cell->contentView()->viewWithTag(kSlotTags[k]));
+        auto slot = std::dynamic_pointer_cast<Mybutton>(cell.contentView()->viewWithTag(kSlotTags[k]));
         if (!slot) continue;
         auto picture = std::dynamic_pointer_cast<RemoteImageView>(slot->viewWithTag(kPictureTags[k]));
         auto name = std::dynamic_pointer_cast<platform::Label>(slot->viewWithTag(kNameTags[k]));
@@ -253,7 +207,7 @@ void TitlePicViewController::selectArchiveAction(long number, const std::string&
 
 void TitlePicViewController::backAction() {
     ScreenBase::backAction();
-    source_->stop();
+    list_->source()->stop();
 }
 
 // --- The pager.

@@ -3,16 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "core/screens/ListSource.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ScreenBase.h"
-#include "core/views/LoadMoreTableFooterDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace paperlark {
 
@@ -31,10 +29,7 @@ std::string fullURL(const std::string& picUrl);
 
 // The wallpaper grid: thumbnails three to a row, a page of 21 at a time (a ListSource), kept whole as a
 // list for offline use; a refusal or a failure shows that list.
-class TitlePicViewController : public ScreenBase,
-                               public platform::TableViewDataSource,
-                               public platform::TableViewDelegate,
-                               public LoadMoreTableFooterDelegate {
+class TitlePicViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(TitlePicViewController)
     static constexpr long kSlotTags[3] = {100024, 100025, 100026};
@@ -48,34 +43,23 @@ public:
     void selectArchiveAction(long number, const std::string& label);
     void backAction() override;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& tableView, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
-                                           const platform::IndexPath& indexPath) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
-        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
-    void tableViewWillDisplayCell(platform::TableView& tableView, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& indexPath) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-
-    const platform::Json& picData() const { return source_->rows(); }
+    const platform::Json& picData() const { return list_->rows(); }
     // The pages loaded so far.
-    int index() const { return int(source_->nextPage()); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return loadMoreFooterView_; }
+    int index() const { return int(list_->source()->nextPage()); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return list_->footer(); }
 
 protected:
     TitlePicViewController() = default;
 
 private:
-    void listChanged(ListSource::Change change);
     float rowHeight() const;
+    // The grid's rows: three slots each.
+    long gridRows() const;
+    std::shared_ptr<platform::TableViewCell> makeCell(platform::TableView& table);
+    void fillCell(platform::TableViewCell& cell, long row);
 
-    std::shared_ptr<platform::TableView> tableView_;
-    std::shared_ptr<ListSource> source_;
-    std::shared_ptr<LoadMoreTableFooterView> loadMoreFooterView_;
+    std::shared_ptr<ListBinding> list_;
 };
 
 // The wallpapers full screen, one a page, starting at the tapped one; shared or saved from a sheet.

@@ -1,6 +1,6 @@
 #include "usercenter/ProfileScreens.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "usercenter/UBingTelViewController.h"
 #include "usercenter/UProfileViewControllers.h"
@@ -40,7 +40,7 @@ std::shared_ptr<ViewController> studentProfile(Host host, bool isPresent) {
 }
 
 std::shared_ptr<ViewController> profile(Host host, bool isPresent) {
-    switch (NewShare::getUserType()) {
+    switch (session().getUserType()) {
         case 200:
             return doctorProfile(std::move(host), isPresent);
         case 100:

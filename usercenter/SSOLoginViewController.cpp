@@ -5,6 +5,7 @@
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
 #include "account/iQDVAESCrypt.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -67,7 +68,7 @@ void SSOLoginViewController::viewDidLoad() {
     navigationItem()->setTitleView(title);
     setTitle("快速登录");
     addBackButton();
-    if (NewShare::isCanSSO()) UserData_ = SSORequest::account();
+    if (session().isCanSSO()) UserData_ = SSORequest::account();
     resetView();
 }
 

@@ -20,65 +20,26 @@ void UActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "激活", &UActivateUserViewController::SubmitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 60, width - 30, 40}, "激活", kMessageSeconds);
 }
 
 void UActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
-}
-
-void UActivateUserViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                     const std::shared_ptr<NUserDataService>& service) {
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    if (service == getSMSService_) countdown_->start(self());
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+               codeAnswer(*countdown_, kMessageSeconds));
 }
 
-void UActivateUserViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                  const OptionalText& message,
-                                                                  const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) codeRefused(*countdown_, message);
-}
-
-void UActivateUserViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                  const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) codeFailed(*countdown_, message, kMessageSeconds);
-}
-
-void UActivateUserViewController::SubmitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    endEditing();
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setEnabled(false);
-    submitButton_->setSelected(true);
+void UActivateUserViewController::submit(const Json& values) {
     auto request = service(activateService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(
-        {{"Mobile", value("mobile")}, {"verification", value("code")}, {"m", "ConfirmationVerificationV2"}});
-}
-
-void UActivateUserViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    NewShare::setLogin();
-    routeByStatus(kMessageSeconds, false);
-}
-
-void UActivateUserViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                    const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UActivateUserViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+    request->RequestWithData({{"Mobile", values.value("mobile", "")},
+                              {"verification", values.value("code", "")},
+                              {"m", "ConfirmationVerificationV2"}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 NewShare::setLogin();
+                                 routeByStatus(kMessageSeconds, false);
+                             }));
 }
 
 // E-mail activation.
@@ -101,83 +62,39 @@ void UEmailActivateUserViewController::viewDidLoad() {
     sendEmailButton_ = addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
                                      &UEmailActivateUserViewController::SendEmailAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
-    submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录",
-                                  &UEmailActivateUserViewController::submitAction);
+    submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
+    setSending({.button = submitButton_,
+                .hold = ButtonHold::Select,
+                .offlineText = kOffline,
+                .offlineSeconds = kMessageSeconds});
 }
 
 void UEmailActivateUserViewController::SendEmailAction() {
     showWaitView();
     sendEmailButton_->setSelected(true);
     service(sendEmailService_)
-        ->otherRequestWithData({{"m", "SendEmailAgainForGui"}, {"newType", "register"}, {"Email", value("email")}});
+        ->otherRequestWithData({{"m", "SendEmailAgainForGui"}, {"newType", "register"}, {"Email", value("email")}},
+                               [this](const UserDataAnswer& answer) {
+                                   hideWaitView();
+                                   sendEmailButton_->setSelected(false);
+                                   if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
+                                   NewShare::setUserName(value("email"));
+                                   showReason(answer.message);
+                                   if (answer.accepted()) sendEmailButton_->setTitle("重新发送", StateNormal);
+                               });
 }
 
-void UEmailActivateUserViewController::OtherUserRequestSucceedwithMessage(
-    const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
-    if (service != sendEmailService_) return;
-    NewShare::setUserName(value("email"));
-    showReason(message);
-    hideWaitView();
-    sendEmailButton_->setTitle("重新发送", StateNormal);
-    sendEmailButton_->setSelected(false);
-}
-
-void UEmailActivateUserViewController::OtherUserRequestSucceedWithType(
-    const OptionalText&, const OptionalText&, const OptionalText& message,
-    const std::shared_ptr<NUserDataService>& service) {
-    if (service != sendEmailService_) return;
-    NewShare::setUserName(value("email"));
-    showReason(message);
-    sendEmailButton_->setSelected(false);
-    hideWaitView();
-}
-
-void UEmailActivateUserViewController::OtherUserRequestFailWithMessage(
-    const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
-    if (service != sendEmailService_) return;
-    hideWaitView();
-    sendEmailButton_->setSelected(false);
-    showFailure(message, kMessageSeconds);
-}
-
-void UEmailActivateUserViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    showWaitView();
-    submitButton_->setSelected(true);
+void UEmailActivateUserViewController::submit(const Json& values) {
     auto request = service(activateService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData({{"m", "LoginV2"}, {"Account", value("email")}, {"UserPassword", password_}});
-}
-
-void UEmailActivateUserViewController::submitEnded() {
-    submitButton_->setUserInteractionEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
-void UEmailActivateUserViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                  const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    showMessage(kWelcome, kMessageSeconds);
-    NewShare::setLogin();
-    password_.clear();
-    routeByStatus(kMessageSeconds, false);
-}
-
-void UEmailActivateUserViewController::UserRequestSucceedWithTypeMessage(
-    const OptionalText&, const OptionalText&, const OptionalText& message,
-    const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    submitEnded();
-    showReason(message);
-}
-
-void UEmailActivateUserViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                                  const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    submitEnded();
-    showFailure(message, kMessageSeconds);
+    request->RequestWithData({{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 showMessage(kWelcome, kMessageSeconds);
+                                 NewShare::setLogin();
+                                 password_.clear();
+                                 routeByStatus(kMessageSeconds, false);
+                             }));
 }
 
 }  // namespace paperlark

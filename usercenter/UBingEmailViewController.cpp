@@ -16,9 +16,8 @@ void UBingEmailViewController::viewDidLoad() {
     UMyViewController::viewDidLoad();
     useQDVTextFields();
     auto box = footer(80);
-    submitButton_ =
-        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", &UBingEmailViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
+                                  ButtonHold::Select, EditingEnds::BeforeOnlineCheck);
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
@@ -38,37 +37,15 @@ void UBingEmailViewController::selectEmailAction(const std::string& email) {
     emailPicker_->fill(fieldView("email"), email);
 }
 
-void UBingEmailViewController::submitAction() {
-    endEditing();
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setSelected(true);
+void UBingEmailViewController::submit(const Json& values) {
     // The request layer encodes each value once.
     service(BingService_)
-        ->otherRequestWithData({{"m", "TieEmail2"}, {"Email", value("email")}, {"UserPassword", value("password")}});
-}
-
-void UBingEmailViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                                                  const std::shared_ptr<NUserDataService>& service) {
-    if (service != BingService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UBingEmailViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                               const OptionalText& message,
-                                                               const std::shared_ptr<NUserDataService>& service) {
-    if (service != BingService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UBingEmailViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                               const std::shared_ptr<NUserDataService>& service) {
-    if (service != BingService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+        ->otherRequestWithData(
+            {{"m", "TieEmail2"}, {"Email", values.value("email", "")}, {"UserPassword", values.value("password", "")}},
+            formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                sendFinished();
+                showReason(answer.message);
+            }));
 }
 
 void UBingEmailViewController::backAction() {

@@ -16,20 +16,13 @@ public:
     // The address the field starts with (may be empty).
     void setEmailNum(std::string email) { emailNum_ = std::move(email); }
 
-    void submitAction();
     // Every edit of the address field.
     void textField();
     void selectEmailAction(const std::string& email) override;
 
     void viewDidLoad() override;
     void backAction() override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
+    void submit(const platform::Json& values) override;
 
 protected:
     UBingEmailViewController() = default;

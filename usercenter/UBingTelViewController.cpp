@@ -27,61 +27,34 @@ void UBingTelViewController::viewDidLoad() {
     countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
     countdown_->setDisablesButton(!forLogin());
-    submitButton_ = addMainButton(*box, {15, 60, width - 30, 40}, "绑定", &UBingTelViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 60, width - 30, 40}, "绑定", kMessageSeconds);
 }
 
 void UBingTelViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+               codeAnswer(*countdown_, kMessageSeconds, [this](const UserDataAnswer& answer) {
+                   if (!forLogin()) showReason(answer.message);
+                   // The screen lives until the countdown ends (leaving by the back button stops it).
+                   countdown_->start(self());
+               }));
 }
 
-void UBingTelViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    endEditing();
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setEnabled(false);
-    submitButton_->setSelected(true);
+void UBingTelViewController::submit(const Json& values) {
     service(BingService_)
         ->otherRequestWithData({{"m", "TieMobile2"},
-                                {"Mobile", value("mobile")},
+                                {"Mobile", values.value("mobile", "")},
                                 {"UserPassword", accountPassword()},
-                                {"verification", value("code")}});
+                                {"verification", values.value("code", "")}},
+                               formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                                   sendFinished();
+                                   if (!forLogin()) showReason(answer.message);
+                                   bound();
+                               }));
 }
 
 void UBingTelViewController::bound() {
     UBingTelViewController::backAction();
-}
-
-void UBingTelViewController::OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                                                const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) {
-        if (!forLogin()) showReason(message);
-        // The screen lives until the countdown ends (leaving by the back button stops it).
-        return countdown_->start(self());
-    }
-    if (service != BingService_) return;
-    requestEnded(*submitButton_);
-    if (!forLogin()) showReason(message);
-    bound();
-}
-
-void UBingTelViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                             const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) return codeRefused(*countdown_, message);
-    if (service != BingService_) return;
-    showReason(message);
-    requestEnded(*submitButton_);
-}
-
-void UBingTelViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) return codeFailed(*countdown_, message, kMessageSeconds);
-    if (service != BingService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
 }
 
 void UBingTelViewController::backAction() {

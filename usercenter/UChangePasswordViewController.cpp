@@ -19,44 +19,19 @@ void UChangePasswordViewController::viewDidLoad() {
     UMyViewController::viewDidLoad();
     useQDVTextFields();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交",
-                                  &UChangePasswordViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
+                                  ButtonHold::Disable, EditingEnds::BeforeOnlineCheck);
 }
 
-void UChangePasswordViewController::submitAction() {
-    endEditing();
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setSelected(true);
-    submitButton_->setEnabled(false);
+void UChangePasswordViewController::submit(const Json& values) {
     service(changeService_)
-        ->otherRequestWithData({{"oldUserPassword", value("oldPassword")},
-                                {"newUserPassword", value("NewPassword")},
-                                {"m", "UpdatePassword"}});
-}
-
-void UChangePasswordViewController::OtherUserRequestSucceedwithMessage(
-    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
-    if (service != changeService_) return;
-    requestEnded(*submitButton_);
-    backAction();
-}
-
-void UChangePasswordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                    const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service != changeService_) return;
-    showReason(message);
-    requestEnded(*submitButton_);
-}
-
-void UChangePasswordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service != changeService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+        ->otherRequestWithData({{"oldUserPassword", values.value("oldPassword", "")},
+                                {"newUserPassword", values.value("NewPassword", "")},
+                                {"m", "UpdatePassword"}},
+                               formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                   sendFinished();
+                                   backAction();
+                               }));
 }
 
 }  // namespace paperlark

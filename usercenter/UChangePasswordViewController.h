@@ -12,16 +12,8 @@ public:
     static constexpr double kMessageSeconds = 0.5;
     static std::shared_ptr<UChangePasswordViewController> init() { return make<UChangePasswordViewController>(); }
 
-    void submitAction();
-
     void viewDidLoad() override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
+    void submit(const platform::Json& values) override;
 
 protected:
     UChangePasswordViewController() = default;

@@ -1,6 +1,7 @@
 #include "usercenter/UForgetPassWordViewController.h"
 
 #include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/InputRules.h"
@@ -44,8 +45,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     phonePanel_ = View::create({0, 0, width, 150});
     phonePanel_->setBackgroundColor(Color::clear());
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
-    submitButton_ =
-        addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &UForgetPassWordViewController::telSubmitAction);
+    submitButton_ = addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
     addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
                   &UForgetPassWordViewController::needHelpAction);
@@ -53,8 +53,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     // The e-mail form's buttons, and the completion list dropped under the field.
     emailPanel_ = View::create({0, 0, width, 150});
     emailPanel_->setBackgroundColor(Color::clear());
-    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送",
-                                     &UForgetPassWordViewController::emailSubmitAction);
+    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
     addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
                   &UForgetPassWordViewController::needHelpAction);
@@ -65,7 +64,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     emailPanel_->addSubview(emailPicker_);
 
     // The last account name goes where it fits.
-    if (auto name = NewShare::getUserName(); name && !name->empty()) {
+    if (auto name = session().getUserName(); name && !name->empty()) {
         if (InputRules::isPhoneNumber(*name))
             texts_["telTextField"] = *name;
         else if (InputRules::looksLikeEmail(*name))
@@ -109,6 +108,10 @@ void UForgetPassWordViewController::showForm(long index) {
         addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
+    setSending({.button = form_ == 0 ? submitButton_ : sendEmailButton_,
+                .hold = form_ == 0 ? ButtonHold::Select : ButtonHold::Disable,
+                .offlineText = kOffline,
+                .offlineSeconds = kMessageSeconds});
 }
 
 void UForgetPassWordViewController::selectedSegmentAtIndex(long index) {
@@ -141,90 +144,40 @@ void UForgetPassWordViewController::selectEmailAction(const std::string& email) 
 void UForgetPassWordViewController::getSMSwordAction() {
     if (!isOnline(kMessageSeconds)) return;
     if (!checkFields({kPhoneKeys[0]})) return;
+    // Leaving the screen does not stop the countdown: the screen lives until it ends.
     askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
-               {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}});
+               {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}}, codeAnswer(*countdown_, kMessageSeconds));
 }
 
-void UForgetPassWordViewController::telSubmitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    const std::string mobile = value(kPhoneKeys[0]);
-    const std::string code = value(kPhoneKeys[1]);
-    const std::string password = value(kPhoneKeys[2]);
-    endEditing();
-    submitButton_->setSelected(true);
-    showWaitView();
-    auto request = service(telService_);
-    request->setIOutDelegate(delegate());
-    request->RequestWithData(
-        {{"m", "ConfirmationVerificationV2"}, {"Mobile", mobile}, {"verification", code}, {"UserPassword", password}});
-}
-
-void UForgetPassWordViewController::emailSubmitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    const std::string email = value("emailTextField");
-    fieldView("emailTextField")->resignFirstResponder();
+void UForgetPassWordViewController::submit(const Json& values) {
+    if (form_ == 0) {
+        auto request = service(telService_);
+        request->setIOutDelegate(delegate());
+        request->RequestWithData({{"m", "ConfirmationVerificationV2"},
+                                  {"Mobile", values.value(kPhoneKeys[0], "")},
+                                  {"verification", values.value(kPhoneKeys[1], "")},
+                                  {"UserPassword", values.value(kPhoneKeys[2], "")}},
+                                 formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                     NewShare::setLogin();
+                                     sendFinished();
+                                     routeByStatus(kMessageSeconds, false);
+                                 }));
+        return;
+    }
     emailPicker_->setHidden(true);
-    sendEmailButton_->setSelected(true);
-    sendEmailButton_->setEnabled(false);
-    showWaitView();
     // The request layer encodes each value once.
-    service(emailService_)->otherRequestWithData({{"m", "SubmitForgetPasswordV2"}, {"Email", email}});
+    service(emailService_)
+        ->otherRequestWithData({{"m", "SubmitForgetPasswordV2"}, {"Email", values.value("emailTextField", "")}},
+                               formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                                   const OptionalText& message = answer.message;
+                                   showDialog(message && !message->empty() ? *message : std::string(kMailSent));
+                                   sendFinished();
+                               }));
 }
 
 void UForgetPassWordViewController::needHelpAction() {
     if (!isOnline(kMessageSeconds)) return;
     push(RegistrationScreens::staticPageScreen(RegistrationScreens::kContactPage, "联系客服"));
-}
-
-void UForgetPassWordViewController::OtherUserRequestSucceedwithMessage(
-    const OptionalText& message, const std::shared_ptr<NUserDataService>& service) {
-    // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    if (service == getSMSService_) return countdown_->start(self());
-    if (service != emailService_) return;
-    showDialog(message && !message->empty() ? *message : std::string(kMailSent));
-    requestEnded(*sendEmailButton_);
-}
-
-void UForgetPassWordViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                    const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) return codeRefused(*countdown_, message);
-    if (service != emailService_) return;
-    showReason(message);
-    requestEnded(*sendEmailButton_);
-}
-
-void UForgetPassWordViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) return codeFailed(*countdown_, message, kMessageSeconds);
-    if (service != emailService_) return;
-    requestEnded(*sendEmailButton_);
-    showFailure(message, kMessageSeconds);
-}
-
-void UForgetPassWordViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                               const std::shared_ptr<NUserDataService>& service) {
-    if (service != telService_) return;
-    NewShare::setLogin();
-    requestEnded(*submitButton_);
-    routeByStatus(kMessageSeconds, false);
-}
-
-void UForgetPassWordViewController::UserRequestSucceedWithTypeMessage(
-    const OptionalText&, const OptionalText&, const OptionalText& message,
-    const std::shared_ptr<NUserDataService>& service) {
-    if (service != telService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UForgetPassWordViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                               const std::shared_ptr<NUserDataService>& service) {
-    if (service != telService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
 }
 
 }  // namespace paperlark

@@ -26,8 +26,6 @@ public:
     long shownForm() const { return form_; }
 
     void getSMSwordAction();
-    void telSubmitAction();
-    void emailSubmitAction();
     void needHelpAction();
     void textField();
 
@@ -35,20 +33,8 @@ public:
     void viewDidAppear(bool animated) override;
     void selectedSegmentAtIndex(long index) override;
     void selectEmailAction(const std::string& email) override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
+    // The phone form resets the password and logs in; the e-mail form has the link mailed.
+    void submit(const platform::Json& values) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
 

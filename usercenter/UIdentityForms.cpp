@@ -52,9 +52,8 @@ void UIdentityFormViewController::viewDidLoad() {
              .checkedBy(given(texts_.secondPrompt, texts_.secondPrompt))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交",
-                                  &UIdentityFormViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
+                                  ButtonHold::Disable, EditingEnds::Never);
 }
 
 bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {
@@ -77,48 +76,18 @@ void UIdentityFormViewController::openPlacePanel() {
     panel_->show();
 }
 
-void UIdentityFormViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setEnabled(false);
-    submitButton_->setSelected(true);
-    Json params = identityParams(idOf(first_, value(kFirst)), idOf(second_, value(kSecond)));
-    params["TrueName"] = value(kName);
+void UIdentityFormViewController::submit(const Json& values) {
+    Json params = identityParams(idOf(first_, values.value(kFirst, "")), idOf(second_, values.value(kSecond, "")));
+    params["TrueName"] = values.value(kName, "");
     params["m"] = "UpdateUserInfoOneV2";
     auto request = service(userService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(params);
-}
-
-void UIdentityFormViewController::submitEnded() {
-    submitButton_->setEnabled(true);
-    submitButton_->setSelected(false);
-    hideWaitView();
-}
-
-void UIdentityFormViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    if (recordsLogin()) NewShare::setLogin();
-    submitEnded();
-    showMessage(kWelcome, kMessageSeconds);
-    closeFlow(false);
-}
-
-void UIdentityFormViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                    const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    if (message && !message->empty()) showDialog(*message);
-    submitEnded();
-}
-
-void UIdentityFormViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    submitEnded();
-    showFailure(message, kMessageSeconds);
+    request->RequestWithData(params, formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 if (recordsLogin()) NewShare::setLogin();
+                                 sendFinished();
+                                 showMessage(kWelcome, kMessageSeconds);
+                                 closeFlow(false);
+                             }));
 }
 
 void UIdentityFormViewController::backAction() {

@@ -17,19 +17,12 @@ public:
     static constexpr double kMessageSeconds = 0.5;
     using Entries = std::vector<std::pair<std::string, long long>>;  // shown text, id
 
-    void submitAction();
+    void submit(const platform::Json& values) override;
     // Opens the hospital or school panel for the place field.
     void openPlacePanel();
 
     void viewDidLoad() override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
     void backAction() override;
 
     // The id of the entry showing text in a list; 0 when none does.
@@ -60,8 +53,6 @@ protected:
     virtual bool recordsLogin() const = 0;
 
 private:
-    void submitEnded();
-
     Texts texts_;
     Entries first_;
     Entries second_;

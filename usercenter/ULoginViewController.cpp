@@ -1,8 +1,10 @@
 #include "usercenter/ULoginViewController.h"
 
 #include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/Label.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
@@ -35,15 +37,18 @@ void ULoginViewController::viewDidLoad() {
     warn->setTextColor(colorWithHexString("#94A094"));
     warn->setBackgroundColor(Color::clear());
     box->addSubview(warn);
-    submitButton_ = addMainButton(*box, {15, 30, width - 30, 40}, "登录", &ULoginViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds);
+    setSending({.button = submitButton_,
+                .hold = ButtonHold::Freeze,
+                .offlineText = kNoNetwork,
+                .offlineSeconds = kMessageSeconds});
     forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
     registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
 
 void ULoginViewController::viewWillAppear(bool animated) {
     UMyViewController::viewWillAppear(animated);
-    if (auto name = NewShare::getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
+    if (auto name = session().getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
 }
 
 void ULoginViewController::viewDidAppear(bool animated) {
@@ -54,39 +59,42 @@ void ULoginViewController::viewDidAppear(bool animated) {
         fieldView("password")->becomeFirstResponder();
 }
 
-void ULoginViewController::submitAction() {
-    if (!NewShare::isConnect()) return showMessage(kNoNetwork);
-    if (!checkFields()) return;
-    endEditing();
-    submitButton_->setSelected(true);
-    submitButton_->setUserInteractionEnabled(false);
-    showWaitView();
-    account_ = value("account");
-    password_ = value("password");
+void ULoginViewController::submit(const Json& values) {
+    account_ = values.value("account", "");
+    password_ = values.value("password", "");
     auto request = service(iUserService_);
     request->setIOutDelegate(delegate());
     // The request layer encodes each value once, so the account stays one parameter.
-    request->RequestWithData({{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}});
+    request->RequestWithData({{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
+                             [this](const UserDataAnswer& answer) { answered(answer); });
 }
 
-void ULoginViewController::requestEnded() {
-    hideWaitView();
-    submitButton_->setSelected(false);
-    submitButton_->setUserInteractionEnabled(true);
-}
-
-void ULoginViewController::UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                                      const std::shared_ptr<NUserDataService>& service) {
-    if (service != iUserService_) return;
+void ULoginViewController::answered(const UserDataAnswer& answer) {
+    const OptionalText& type = answer.type;
+    if (answer.failed()) {
+        sendFinished();
+        password_.clear();
+        return showFailure(answer.message, kMessageSeconds);
+    }
+    NewShare::setUserName(account_);
+    if (answer.refused()) {
+        sendFinished();
+        if (type == "mobile")
+            push(UserCentreScreens::activate(delegate(), answer.value.value_or(""), isPresent()));
+        else if (type == "email")
+            push(UserCentreScreens::emailActivate(delegate(), answer.value.value_or(""), password_, isPresent()));
+        password_.clear();
+        return showReason(answer.message);
+    }
+    // The log-in button stays inactive on every accepted log-in.
     hideWaitView();
     NewShare::setLogin();
-    NewShare::setUserName(account_);
     const std::string password = std::move(password_);
     password_.clear();
     if (type == "BingMobile" || type == "iBingMobile") {
         // The log-in button stays inactive on this path, as after any accepted log-in.
         push(ScreenRegistry::make(ScreenKind::kBindPhone, {{"password", password},
-                                                           {"telNum", value.value_or("")},
+                                                           {"telNum", answer.value.value_or("")},
                                                            {"isNeedBack", type == "BingMobile"},
                                                            {"isPresent", isPresent()}}));
         return;
@@ -94,30 +102,8 @@ void ULoginViewController::UserRequestSucceedWithType(const OptionalText& type, 
     routeByStatus(kMessageSeconds, isNeedBack());
 }
 
-void ULoginViewController::UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                                             const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != iUserService_) return;
-    requestEnded();
-    NewShare::setUserName(account_);
-    if (type == "mobile")
-        push(UserCentreScreens::activate(delegate(), value.value_or(""), isPresent()));
-    else if (type == "email")
-        push(UserCentreScreens::emailActivate(delegate(), value.value_or(""), password_, isPresent()));
-    password_.clear();
-    if (message && !message->empty()) showDialog(*message);
-}
-
-void ULoginViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                      const std::shared_ptr<NUserDataService>& service) {
-    if (service != iUserService_) return;
-    requestEnded();
-    password_.clear();
-    showFailure(message, kMessageSeconds);
-}
-
 void ULoginViewController::GotoRegister() {
-    if (!NewShare::isConnect()) return showMessage(kNoNetwork);
+    if (!platform::Reachability::shared().isReachable()) return showMessage(kNoNetwork);
     push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 

@@ -12,7 +12,6 @@ public:
     static constexpr double kMessageSeconds = 1.5;
     static std::shared_ptr<ULoginViewController> init() { return make<ULoginViewController>(); }
 
-    void submitAction();
     void forgetAction();
     void GotoRegister();
 
@@ -21,20 +20,13 @@ public:
     void backAction() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
+    void submit(const platform::Json& values) override;
 
 protected:
     ULoginViewController() = default;
 
 private:
-    void requestEnded();
+    void answered(const UserDataAnswer& answer);
 
     std::shared_ptr<NUserDataService> iUserService_;
     std::shared_ptr<platform::Button> submitButton_;

@@ -1,10 +1,11 @@
 #include "usercenter/UMyViewController.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -25,6 +26,7 @@ UMyViewController::~UMyViewController() {
 }
 
 void UMyViewController::viewDidLoad() {
+    setSendingText(kWaiting);
     FormScreen::viewDidLoad();
     restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
@@ -86,10 +88,7 @@ bool UMyViewController::textFieldShouldReturn(TextField& field) {
 
 void UMyViewController::cancelRequests() {
     for (auto& weak : services_) {
-        if (auto service = weak.lock()) {
-            service->requestCancel();
-            service->setDelegate({});
-        }
+        if (auto service = weak.lock()) service->requestCancel();
     }
 }
 
@@ -110,18 +109,50 @@ void UMyViewController::showReason(const OptionalText& message) {
 }
 
 bool UMyViewController::isOnline(double seconds) {
-    if (NewShare::isConnect()) return true;
+    if (platform::Reachability::shared().isReachable()) return true;
     showMessage(kOffline, seconds);
     return false;
 }
 
 void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobileKey, Json params) {
+                                   const std::string& mobileKey, Json params, NUserDataService::Completion done) {
     countdown.setLastTime(seconds);
     if (!checkField(mobileKey, phoneNumberRule())) return;
     countdown.hold();
     params["Mobile"] = value(mobileKey);
-    service(slot)->otherRequestWithData(params);
+    service(slot)->otherRequestWithData(params, std::move(done));
+}
+
+NUserDataService::Completion UMyViewController::codeAnswer(CodeCountdown& countdown, double seconds,
+                                                           std::function<void(const UserDataAnswer&)> onSent) {
+    return [this, &countdown, seconds, onSent = std::move(onSent)](const UserDataAnswer& answer) {
+        if (answer.refused()) return codeRefused(countdown, answer.message);
+        if (answer.failed()) return codeFailed(countdown, answer.message, seconds);
+        if (onSent) return onSent(answer);
+        countdown.start(self());
+    };
+}
+
+NUserDataService::Completion UMyViewController::formAnswer(double seconds,
+                                                           std::function<void(const UserDataAnswer&)> onAccepted) {
+    return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
+        if (answer.accepted()) return onAccepted(answer);
+        sendFinished();
+        if (answer.refused()) return showReason(answer.message);
+        showFailure(answer.message, seconds);
+    };
+}
+
+std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& frame, const std::string& title,
+                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing) {
+    auto button = addMainButton(box, frame, title, &FormScreen::sendAction);
+    button->setAccessibilityLabel("提交");
+    setSending({.button = button,
+                .hold = hold,
+                .offlineText = kOffline,
+                .offlineSeconds = offlineSeconds,
+                .editing = editing});
+    return button;
 }
 
 namespace {
@@ -160,10 +191,9 @@ void UMyViewController::requestEnded(Button& button) {
 
 std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
     if (!slot) {
-        slot = NUserDataService::init();
+        slot = NUserDataService::init(weak_from_this());
         services_.push_back(slot);
     }
-    slot->setDelegate(std::static_pointer_cast<UMyViewController>(shared_from_this()));
     return slot;
 }
 
@@ -239,7 +269,7 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     showMessage(kWelcome, messageSeconds);
-    const long long status = NewShare::getUserStatus();
+    const long long status = session().getUserStatus();
     if (status == -1) {
         push(UserCentreScreens::selectIdentity(delegate_, true, isPresent_));
     } else if (status == 1) {

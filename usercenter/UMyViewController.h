@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace paperlark {
 // waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
 // screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
 // the buttons and SMS-code request that the forms share.
-class UMyViewController : public FormScreen, public NUserDataServiceDelegate {
+class UMyViewController : public FormScreen {
 public:
     static constexpr const char* kWaiting = "正在请求...";
     static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
@@ -39,7 +40,8 @@ public:
     void setIsNeedBack(bool needBack) { isNeedBack_ = needBack; }
 
     void backAction() override;
-    void submit(const platform::Json& values) override {}
+    // A screen whose form sends nothing of its own.
+    void submit(const platform::Json&) override {}
 
     void showWaitView() { showWaitViewWith(kWaiting); }
     // The failure of a request: a dialog with the message, else the short transport message.
@@ -67,8 +69,22 @@ protected:
     // A field chosen on a two-component wheel (see FormField::branches).
     static FormField branchField(std::string key, std::string label, std::string placeholder,
                                  std::vector<FormField::Branch> branches);
-    // A user-data request object of this screen (created on first use per slot, kept).
+    // A user-data request object of this screen (created on first use per slot, kept); its answers come
+    // while the screen lives.
     std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
+    // The form's send button: a main button calling send(), held as hold while the request runs; offline,
+    // send() shows kOffline for offlineSeconds.
+    std::shared_ptr<platform::Button> addSendButton(platform::View& box, const platform::Rect& frame,
+                                                    const std::string& title, double offlineSeconds,
+                                                    ButtonHold hold = ButtonHold::Disable,
+                                                    EditingEnds editing = EditingEnds::BeforeCheck);
+    // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
+    // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
+    NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
+    // The answer to a code request: sent goes to onSent (by default the countdown starts, the screen
+    // living until it ends); a refusal or failure frees the get-code button (codeRefused, codeFailed).
+    NUserDataService::Completion codeAnswer(CodeCountdown& countdown, double seconds,
+                                            std::function<void(const UserDataAnswer&)> onSent = {});
     // A main button with the user centre's pictures; selected while its request runs.
     static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
     // The get-code button (the code picture for both states) for a footer width wide.
@@ -96,7 +112,7 @@ protected:
     // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
     // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
     void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                    const std::string& mobileKey, platform::Json params);
+                    const std::string& mobileKey, platform::Json params, NUserDataService::Completion done);
     // The account fields' rules: eleven digits, six digits, 6 to 32 letters or digits, else the dialog
     // kBadNumber, kBadCode or kBadPassword; with emptyFirst, an empty field shows the same message as
     // a short text and takes the keyboard.

@@ -87,13 +87,12 @@ void UProfileViewController::viewDidLoad() {
     fillBindButton(BingTelButton_, false);
     fillBindButton(BingEmailButton_, false);
     auto box = footer(140);
-    submitButton_ =
-        addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", &UProfileViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                  ButtonHold::Disable, EditingEnds::AfterCheck);
     addFooterButtons(*box, 70);
     isChange_ = false;
     showWaitView();
-    service(dataService_)->getUserData();
+    service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
 std::shared_ptr<Button> UProfileViewController::bindButton(void (UProfileViewController::*action)()) {
@@ -177,10 +176,14 @@ void UProfileViewController::showChoices(const Json& obj) {
     }
 }
 
-void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
-                                                            const std::shared_ptr<NUserDataService>& service) {
-    if (service != dataService_) return;
+void UProfileViewController::loaded(const UserDataAnswer& answer) {
     hideWaitView();
+    if (answer.failed()) {
+        showDialog("用户信息加载失败");
+        // Nothing was loaded, so nothing may be saved over the profile, whatever was touched meanwhile.
+        return leave();
+    }
+    const Json& reply = answer.reply;
     if (!accepted(reply)) {
         const auto reason = jsonText(jsonObject(reply, "resultObj"), "reason");
         if (reason && !reason->empty()) showDialog(*reason);
@@ -203,15 +206,6 @@ void UProfileViewController::UserInfoRequestSucceedwithData(const Json& reply,
     isChange_ = false;
 }
 
-void UProfileViewController::UserInfoRequestFailWithMessage(const OptionalText&,
-                                                            const std::shared_ptr<NUserDataService>& service) {
-    if (service != dataService_) return;
-    hideWaitView();
-    showDialog("用户信息加载失败");
-    // Nothing was loaded, so nothing may be saved over the profile, whatever was touched meanwhile.
-    leave();
-}
-
 void UProfileViewController::BingTelAction() {
     endEditing();
     auto screen = UBingTelViewController::init();
@@ -226,53 +220,28 @@ void UProfileViewController::BingEmailAction() {
     push(screen);
 }
 
-void UProfileViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    endEditing();
-    showWaitView();
-    submitButton_->setSelected(true);
-    submitButton_->setEnabled(false);
+void UProfileViewController::submit(const Json& values) {
     Json params = saveParams();
     params["m"] = "UpdateUserInfo";
-    params["TrueName"] = value(kProfileName);
-    params["Mobile"] = value(kMobile);
-    params["Email"] = value(kEmail);
+    params["TrueName"] = values.value(kProfileName, "");
+    params["Mobile"] = values.value(kMobile, "");
+    params["Email"] = values.value(kEmail, "");
     auto request = service(UpUserService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(params);
+    request->RequestWithData(params, [this](const UserDataAnswer& answer) { saved(answer); });
 }
 
-void UProfileViewController::saveEnded() {
-    requestEnded(*submitButton_);
+void UProfileViewController::saved(const UserDataAnswer& answer) {
+    sendFinished();
     isChange_ = false;
-}
-
-void UProfileViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                        const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    saveEnded();
-    backAction();
-}
-
-void UProfileViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                               const OptionalText& message,
-                                                               const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    saveEnded();
-    showReason(message);
-}
-
-void UProfileViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                        const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    saveEnded();
-    showFailure(message, kMessageSeconds);
+    if (answer.accepted()) return backAction();
+    if (answer.refused()) return showReason(answer.message);
+    showFailure(answer.message, kMessageSeconds);
 }
 
 void UProfileViewController::backAction() {
     if (isChange_) {
-        submitAction();
+        send();
         return;
     }
     leave();
@@ -366,9 +335,8 @@ void UBecomeDoctorViewController::viewDidLoad() {
                    .checkedBy(given("输入选择职称", "请选择职称"))});
     UMyViewController::viewDidLoad();
     auto box = footer(80);
-    submitButton_ = addMainButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存",
-                                  &UBecomeDoctorViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                  ButtonHold::Disable, EditingEnds::Never);
 }
 
 bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {
@@ -391,12 +359,7 @@ void UBecomeDoctorViewController::openPlacePanel() {
     panel_->show();
 }
 
-void UBecomeDoctorViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setSelected(true);
-    submitButton_->setEnabled(false);
+void UBecomeDoctorViewController::submit(const Json&) {
     auto request = service(UpUserService_);
     request->setIOutDelegate(delegate());
     request->RequestWithData({{"m", "UpdateUserInfo"},
@@ -404,13 +367,12 @@ void UBecomeDoctorViewController::submitAction() {
                               {"MediacalSpeciality",
                                std::to_string(UProfileViewController::idOf(departments_.entries, value("department")))},
                               {"Position", std::to_string(UProfileViewController::idOf(titles_, value("titles")))},
-                              {"UserType", "200"}});
+                              {"UserType", "200"}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
 }
 
-void UBecomeDoctorViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    requestEnded(*submitButton_);
+void UBecomeDoctorViewController::becameDoctor() {
+    sendFinished();
     cancelRequests();
     if (isPresent()) {
         closeFlow(true);
@@ -424,21 +386,6 @@ void UBecomeDoctorViewController::UserRequestSucceedWithType(const OptionalText&
         nav->popToViewController(stack[stack.size() - 3], true);
     else
         nav->popToRootViewController(true);
-}
-
-void UBecomeDoctorViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                    const OptionalText& message,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UBecomeDoctorViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                             const std::shared_ptr<NUserDataService>& service) {
-    if (service != UpUserService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
 }
 
 void UBecomeDoctorViewController::backAction() {

@@ -23,7 +23,7 @@ public:
     static constexpr const char* kUnbound = "待绑定";
     using Entries = std::vector<std::pair<std::string, long long>>;  // shown text, id
 
-    void submitAction();
+    void submit(const platform::Json& values) override;
     void BingTelAction();
     void BingEmailAction();
     // Opens the hospital or school panel for a place field.
@@ -36,17 +36,6 @@ public:
     void backAction() override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
     void textFieldDidBeginEditing(platform::TextField& field) override;
-    void UserInfoRequestSucceedwithData(const platform::Json& reply,
-                                        const std::shared_ptr<NUserDataService>& service) override;
-    void UserInfoRequestFailWithMessage(const OptionalText& message,
-                                        const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
 
     // The entry of a list with this id; nothing when none has it.
     static std::optional<std::string> textOf(const Entries& entries, long long id);
@@ -88,7 +77,8 @@ protected:
     void leave();
 
 private:
-    void saveEnded();
+    void saved(const UserDataAnswer& answer);
+    void loaded(const UserDataAnswer& answer);
     void fillBindButton(const std::shared_ptr<platform::Button>& button, bool verified);
     std::shared_ptr<platform::Button> bindButton(void (UProfileViewController::*action)());
 
@@ -145,19 +135,12 @@ public:
     static constexpr double kMessageSeconds = 0.5;
     static std::shared_ptr<UBecomeDoctorViewController> init() { return make<UBecomeDoctorViewController>(); }
 
-    void submitAction();
+    void submit(const platform::Json& values) override;
     void openPlacePanel();
 
     void viewDidLoad() override;
     void backAction() override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
 
 protected:
     UBecomeDoctorViewController() = default;
@@ -165,6 +148,9 @@ protected:
 private:
     pickerentries::SpecialtyTree departments_;
     UProfileViewController::Entries titles_;
+    // Saved: back past the student profile (or out of a presented flow).
+    void becameDoctor();
+
     std::shared_ptr<HospitalSelectView> panel_;
     std::shared_ptr<NUserDataService> UpUserService_;
     std::shared_ptr<platform::Button> submitButton_;

@@ -25,8 +25,7 @@ void URegisterViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addMainButton(*box, {15, 56, width - 30, 40}, "注册", &URegisterViewController::SubmitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
     addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
     addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
 }
@@ -39,77 +38,38 @@ void URegisterViewController::viewDidAppear(bool animated) {
 void URegisterViewController::SendMessage() {
     if (!isOnline(kMessageSeconds)) return;
     askForCode(getSMSWordService_, *countdown_, kCountdown, "mobile",
-               {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}});
+               {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}}, [this](const UserDataAnswer& answer) {
+                   if (answer.failed()) return codeFailed(*countdown_, answer.message, kMessageSeconds);
+                   const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
+                   if (answer.accepted() || forNumber) NewShare::setUserName(value("mobile"));
+                   if (answer.accepted()) {
+                       // Leaving the screen does not stop the countdown: the screen lives until it ends.
+                       return countdown_->start(self());
+                   }
+                   if (answer.type == "mobile") {
+                       push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
+                   } else if (answer.type == "authenticatemobile") {
+                       // Registered and activated: back to where the user can log in (the wrapper's root stays).
+                       if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+                           nav->popViewController(true);
+                   }
+                   codeRefused(*countdown_, answer.message);
+               });
 }
 
-void URegisterViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                 const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSWordService_) return;
-    // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    countdown_->start(self());
-    NewShare::setUserName(value("mobile"));
-}
-
-void URegisterViewController::OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                                              const OptionalText& message,
-                                                              const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSWordService_) return;
-    if (type == "mobile") {
-        NewShare::setUserName(this->value("mobile"));
-        push(RegistrationScreens::telActivate(delegate(), value.value_or(""), isPresent()));
-    } else if (type == "authenticatemobile") {
-        // Registered and activated: back to where the user can log in (the wrapper's root stays).
-        NewShare::setUserName(this->value("mobile"));
-        if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1) nav->popViewController(true);
-    }
-    codeRefused(*countdown_, message);
-}
-
-void URegisterViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                              const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSMSWordService_) return;
-    codeFailed(*countdown_, message, kMessageSeconds);
-}
-
-void URegisterViewController::SubmitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    endEditing();
-    if (!checkFields()) return;
-    const std::string mobile = value("mobile");
-    const std::string code = value("code");
-    const std::string password = value("password");
-    showWaitView();
-    submitButton_->setSelected(true);
+void URegisterViewController::submit(const Json& values) {
     auto request = service(userService_);
     request->setIOutDelegate(delegate());
     request->RequestWithData({{"m", "SubmitUserInfo"},
-                              {"Mobile", mobile},
-                              {"verification", code},
-                              {"UserPassword", password},
-                              {"AcceptNews", 1}});
-}
-
-void URegisterViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                         const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    requestEnded(*submitButton_);
-    NewShare::setLogin();
-    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-}
-
-void URegisterViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                const OptionalText& message,
-                                                                const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    showReason(message);
-    requestEnded(*submitButton_);
-}
-
-void URegisterViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                         const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+                              {"Mobile", values.value("mobile", "")},
+                              {"verification", values.value("code", "")},
+                              {"UserPassword", values.value("password", "")},
+                              {"AcceptNews", 1}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 sendFinished();
+                                 NewShare::setLogin();
+                                 push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                             }));
 }
 
 void URegisterViewController::GoSMSRegister() {

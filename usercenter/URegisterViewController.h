@@ -18,27 +18,13 @@ public:
     void setIsNavPresent(bool navPresent) { isNavPresent_ = navPresent; }
 
     void SendMessage();
-    void SubmitAction();
     void GoSMSRegister();
     void SeeTheServiceMessgae();
     void backAction() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
+    void submit(const platform::Json& values) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }

@@ -66,23 +66,30 @@ void USMSCheckViewController::viewDidAppear(bool animated) {
 
 void USMSCheckViewController::getSMSMessage() {
     showWaitView();
-    service(getMessageService_)->getMessageRequestWith({{"m", "GetRegisterReceiptInfo"}, {"Mobile", tel_}});
+    service(getMessageService_)
+        ->getMessageRequestWith({{"m", "GetRegisterReceiptInfo"}, {"Mobile", tel_}},
+                                [this](const UserDataAnswer& answer) { textCame(answer); });
 }
 
-void USMSCheckViewController::OtherUserRequestSucceedwithData(const Json& reply,
-                                                              const std::shared_ptr<NUserDataService>& service) {
-    const bool accepted = reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object() &&
-                          reply["resultObj"].value("result", false) == true;
-    if (service == checkUserService_) {
-        if (!accepted) return nextCheckLater();
-        stopChecks();
-        hideWaitView();
-        push(RegistrationScreens::smsRegister(delegate(), tel_, object_, isPresent()));
-        return;
-    }
-    if (service != getMessageService_) return;
+namespace {
+bool acceptedReply(const Json& reply) {
+    return reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object() &&
+           reply["resultObj"].value("result", false) == true;
+}
+}  // namespace
+
+void USMSCheckViewController::checked(const UserDataAnswer& answer) {
+    if (answer.failed() || !acceptedReply(answer.reply)) return nextCheckLater();
+    stopChecks();
     hideWaitView();
-    if (!accepted) {
+    push(RegistrationScreens::smsRegister(delegate(), tel_, object_, isPresent()));
+}
+
+void USMSCheckViewController::textCame(const UserDataAnswer& answer) {
+    hideWaitView();
+    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
+    const Json& reply = answer.reply;
+    if (!acceptedReply(reply)) {
         OptionalText reason;
         if (reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object() &&
             reply["resultObj"].contains("reason") && reply["resultObj"]["reason"].is_string())
@@ -105,14 +112,6 @@ void USMSCheckViewController::OtherUserRequestSucceedwithData(const Json& reply,
     startChecks();
 }
 
-void USMSCheckViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                              const std::shared_ptr<NUserDataService>& service) {
-    if (service == checkUserService_) return nextCheckLater();
-    if (service != getMessageService_) return;
-    hideWaitView();
-    showFailure(message, kMessageSeconds);
-}
-
 void USMSCheckViewController::startChecks() {
     checks_ = 0;
     checking_ = true;
@@ -131,7 +130,9 @@ void USMSCheckViewController::verifySMSMessage() {
     if (checkTimer_) checkTimer_->invalidate();
     checkTimer_.reset();
     ++checks_;
-    service(checkUserService_)->getMessageRequestWith({{"m", "VerifyRegisterReceiptInfo"}, {"Mobile", tel_}});
+    service(checkUserService_)
+        ->getMessageRequestWith({{"m", "VerifyRegisterReceiptInfo"}, {"Mobile", tel_}},
+                                [this](const UserDataAnswer& answer) { checked(answer); });
 }
 
 // The next check from the loop, a pause after this answer, so that a check failing at once never
@@ -236,8 +237,8 @@ void USMSRegisterViewController::viewDidLoad() {
     acceptMessageButton_->setAccessibilityLabel("接收短信");
     acceptMessageButton_->setSelected(true);
     caption(48, 40, width - 63, "接收Morvenleaf资讯");
-    submitButton_ = addMainButton(*box, {15, 84, width - 30, 40}, "注册", &USMSRegisterViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ =
+        addSendButton(*box, {15, 84, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select, EditingEnds::Never);
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {
@@ -250,43 +251,21 @@ void USMSRegisterViewController::SeeTheServiceMessgae() {
     push(RegistrationScreens::staticPageScreen(RegistrationScreens::kPrivacyPage, "服务条款"));
 }
 
-void USMSRegisterViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
-    if (!checkFields()) return;
-    showWaitView();
-    submitButton_->setSelected(true);
+void USMSRegisterViewController::submit(const Json& values) {
     auto request = service(userService_);
     request->setIOutDelegate(delegate());
     // The request layer encodes each value once.
     request->RequestWithData({{"m", "SubmitUserInfoByReceiptCode"},
                               {"Mobile", tel_},
                               {"ReceiptCode", receiptCode_},
-                              {"UserPassword", value("password")},
-                              {"InvitationCode", value("invite")},
-                              {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}});
-}
-
-void USMSRegisterViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                            const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    requestEnded(*submitButton_);
-    NewShare::setLogin();
-    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-}
-
-void USMSRegisterViewController::UserRequestSucceedWithTypeMessage(const OptionalText&, const OptionalText&,
-                                                                   const OptionalText& message,
-                                                                   const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    showReason(message);
-    requestEnded(*submitButton_);
-}
-
-void USMSRegisterViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                            const std::shared_ptr<NUserDataService>& service) {
-    if (service != userService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+                              {"UserPassword", values.value("password", "")},
+                              {"InvitationCode", values.value("invite", "")},
+                              {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 sendFinished();
+                                 NewShare::setLogin();
+                                 push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                             }));
 }
 
 void USMSRegisterViewController::backAction() {

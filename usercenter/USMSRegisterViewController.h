@@ -32,10 +32,6 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void OtherUserRequestSucceedwithData(const platform::Json& reply,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
     void messageComposeViewControllerDidFinish(platform::MessageComposeViewController& controller,
                                                platform::MessageComposeResult result) override;
 
@@ -48,6 +44,8 @@ private:
     void startChecks();
     void stopChecks();
     void nextCheckLater();
+    void checked(const UserDataAnswer& answer);
+    void textCame(const UserDataAnswer& answer);
 
     std::string tel_;
     std::string user_;
@@ -74,19 +72,12 @@ public:
     void setTel(std::string tel) { tel_ = std::move(tel); }
     void setReceiptCode(std::string code) { receiptCode_ = std::move(code); }
 
-    void submitAction();
+    void submit(const platform::Json& values) override;
     void changeSelect(platform::Button& box);
     void SeeTheServiceMessgae();
     void backAction() override;
 
     void viewDidLoad() override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
 
 protected:
     USMSRegisterViewController() = default;

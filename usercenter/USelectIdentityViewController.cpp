@@ -36,8 +36,8 @@ void USelectIdentityViewController::viewDidLoad() {
         button->setBackgroundImage(ViewEnvironment::imageNamed(pictures[i][1]), StateSelected);
         button->addHandler(
             weak,
-            [weak](Control& sender) {
-                if (auto me = weak.lock()) me->changeSelect(static_cast<Button&>(sender));
+            [weak, doctor = i == 0](Control&) {
+                if (auto me = weak.lock()) me->choose(doctor);
             },
             TouchUpInside);
         box->addSubview(button);
@@ -51,8 +51,7 @@ void USelectIdentityViewController::viewDidLoad() {
     }
 }
 
-void USelectIdentityViewController::changeSelect(Button& sender) {
-    const bool doctor = &sender == docButton_.get();
+void USelectIdentityViewController::choose(bool doctor) {
     docButton_->setSelected(doctor);
     stuButton_->setSelected(!doctor);
     push(doctor ? UserCentreScreens::doctorForm(delegate(), isPresent())

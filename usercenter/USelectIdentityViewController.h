@@ -11,7 +11,8 @@ public:
     static std::shared_ptr<USelectIdentityViewController> init() { return make<USelectIdentityViewController>(); }
 
     void viewDidLoad() override;
-    void changeSelect(platform::Button& sender);
+    // The doctor's or the student's form opens, its button selected.
+    void choose(bool doctor);
     // Closes the whole flow: dismisses it when presented, else back to the root screen.
     void backAction() override;
 

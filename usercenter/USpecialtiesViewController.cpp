@@ -137,13 +137,14 @@ void USpecialtiesViewController::viewDidLoad() {
     showWaitView();
     selectArray_.clear();
     service(getSpecialtiesService_)
-        ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}});
+        ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
+                                [this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
-void USpecialtiesViewController::OtherUserRequestSucceedwithData(const Json& reply,
-                                                                 const std::shared_ptr<NUserDataService>& service) {
-    if (service != getSpecialtiesService_) return;
+void USpecialtiesViewController::loaded(const UserDataAnswer& answer) {
     hideWaitView();
+    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
+    const Json& reply = answer.reply;
     // Anything but a list of groups (a refusal too) shows no cards.
     const Json& obj = reply.is_object() && reply.contains("obj") ? reply["obj"] : Json();
     if (!cards_.empty() || !obj.is_array()) return;
@@ -247,28 +248,23 @@ void USpecialtiesViewController::submitAction() {
     }
     showWaitView();
     const std::string ids = idList(selectArray_);
+    auto done = [this](const UserDataAnswer& answer) { saved(answer); };
     if (session().isLoggedIn())
-        service(setSpecialtiesService_)->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}});
+        service(setSpecialtiesService_)->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
     else
         service(setSpecialtiesService_)
-            ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}});
+            ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
+                                   done);
 }
 
-void USpecialtiesViewController::OtherUserRequestSucceedwithMessage(const OptionalText&,
-                                                                    const std::shared_ptr<NUserDataService>& service) {
+void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
     hideWaitView();
-    if (service != setSpecialtiesService_) return;
-    close();
-}
-
-void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                 const OptionalText& message,
-                                                                 const std::shared_ptr<NUserDataService>& service) {
-    hideWaitView();
-    if (service != setSpecialtiesService_) return;
+    if (answer.accepted()) return close();
+    // A save lost on the way was never refused: the next back tries it again.
+    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
     // An HTTP error page or a body that is not the reply envelope decided nothing: like a save lost on
     // the way, the choices stay and the next back tries again.
-    const Json& reply = service->otherReply();
+    const Json& reply = setSpecialtiesService_->otherReply();
     if (!reply.is_object() || !jsonObject(reply, "resultObj").is_object() ||
         !jsonObject(reply, "resultObj").contains("result")) {
         showFailure(std::nullopt, kMessageSeconds);
@@ -276,14 +272,7 @@ void USpecialtiesViewController::OtherUserRequestSucceedWithType(const OptionalT
     }
     // A refused save: say so, and let the next back leave without saving again.
     saveRefused_ = true;
-    showDialog(message && !message->empty() ? *message : std::string("保存失败"));
-}
-
-void USpecialtiesViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                 const std::shared_ptr<NUserDataService>& service) {
-    hideWaitView();
-    // A save lost on the way was never refused: the next back tries it again.
-    showFailure(message, kMessageSeconds);
+    showDialog(answer.message && !answer.message->empty() ? *answer.message : std::string("保存失败"));
 }
 
 void USpecialtiesViewController::backAction() {

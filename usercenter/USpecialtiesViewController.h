@@ -64,15 +64,6 @@ public:
 
     void viewDidLoad() override;
     void backAction() override;
-    void OtherUserRequestSucceedwithData(const platform::Json& reply,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
 
 protected:
     USpecialtiesViewController() = default;
@@ -85,6 +76,8 @@ private:
     // The ids of the group at index.
     std::vector<long long> groupIds(long index) const;
     void close();
+    void loaded(const UserDataAnswer& answer);
+    void saved(const UserDataAnswer& answer);
 
     std::shared_ptr<platform::ScrollView> scrollView_;
     platform::Json dataArray_ = platform::Json::array();

@@ -21,73 +21,36 @@ void UTelActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UTelActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ =
-        addMainButton(*box, {15, 56, width - 30, 40}, "激活", &UTelActivateUserViewController::submitAction);
-    submitButton_->setAccessibilityLabel("提交");
+    submitButton_ = addSendButton(*box, {15, 56, width - 30, 40}, "激活", kMessageSeconds);
+    // The password is checked before the code.
+    setSending({.button = submitButton_,
+                .offlineText = kOffline,
+                .offlineSeconds = kMessageSeconds,
+                .editing = EditingEnds::BeforeOnlineCheck,
+                .checkOrder = {"mobile", "password", "code"}});
 }
 
 void UTelActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}});
-}
-
-void UTelActivateUserViewController::OtherUserRequestSucceedwithMessage(
-    const OptionalText&, const std::shared_ptr<NUserDataService>& service) {
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    if (service == getSMSService_) countdown_->start(self());
+    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+               codeAnswer(*countdown_, kMessageSeconds));
 }
 
-void UTelActivateUserViewController::OtherUserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                     const OptionalText& message,
-                                                                     const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) codeRefused(*countdown_, message);
-}
-
-void UTelActivateUserViewController::OtherUserRequestFailWithMessage(const OptionalText& message,
-                                                                     const std::shared_ptr<NUserDataService>& service) {
-    if (service == getSMSService_) codeFailed(*countdown_, message, kMessageSeconds);
-}
-
-void UTelActivateUserViewController::submitAction() {
-    endEditing();
-    if (!isOnline(kMessageSeconds)) return;
-    // The password is checked before the code.
-    if (!checkFields({"mobile", "password", "code"})) return;
-    const std::string mobile = value("mobile");
-    const std::string password = value("password");
-    const std::string code = value("code");
-    showWaitView();
-    submitButton_->setEnabled(false);
-    submitButton_->setSelected(true);
+void UTelActivateUserViewController::submit(const Json& values) {
     auto request = service(activateService_);
     request->setIOutDelegate(delegate());
-    request->RequestWithData(
-        {{"m", "ConfirmationVerificationV2"}, {"Mobile", mobile}, {"UserPassword", password}, {"verification", code}});
-}
-
-void UTelActivateUserViewController::UserRequestSucceedWithType(const OptionalText&, const OptionalText&,
-                                                                const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    // The submit button stays disabled: the account is active now.
-    NewShare::setLogin();
-    NewShare::setUserName(value("mobile"));
-    hideWaitView();
-    routeByStatus(kMessageSeconds, false);
-}
-
-void UTelActivateUserViewController::UserRequestSucceedWithTypeMessage(
-    const OptionalText&, const OptionalText&, const OptionalText& message,
-    const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    requestEnded(*submitButton_);
-    showReason(message);
-}
-
-void UTelActivateUserViewController::UserRequestFailWithMessage(const OptionalText& message,
-                                                                const std::shared_ptr<NUserDataService>& service) {
-    if (service != activateService_) return;
-    requestEnded(*submitButton_);
-    showFailure(message, kMessageSeconds);
+    request->RequestWithData({{"m", "ConfirmationVerificationV2"},
+                              {"Mobile", values.value("mobile", "")},
+                              {"UserPassword", values.value("password", "")},
+                              {"verification", values.value("code", "")}},
+                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                 // The submit button stays disabled: the account is active now.
+                                 NewShare::setLogin();
+                                 NewShare::setUserName(value("mobile"));
+                                 hideWaitView();
+                                 routeByStatus(kMessageSeconds, false);
+                             }));
 }
 
 }  // namespace paperlark

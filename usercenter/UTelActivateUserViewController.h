@@ -17,23 +17,9 @@ public:
     void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
 
     void getSMSWordAction();
-    void submitAction();
 
     void viewDidLoad() override;
-    void OtherUserRequestSucceedwithMessage(const OptionalText& message,
-                                            const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                         const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void OtherUserRequestFailWithMessage(const OptionalText& message,
-                                         const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithType(const OptionalText& type, const OptionalText& value,
-                                    const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestSucceedWithTypeMessage(const OptionalText& type, const OptionalText& value,
-                                           const OptionalText& message,
-                                           const std::shared_ptr<NUserDataService>& service) override;
-    void UserRequestFailWithMessage(const OptionalText& message,
-                                    const std::shared_ptr<NUserDataService>& service) override;
+    void submit(const platform::Json& values) override;
 
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
 

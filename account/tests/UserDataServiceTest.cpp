@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "Recorders.h"
 #include "UserCenterFixture.h"
 #include "account/NUserDataService.h"
@@ -259,4 +262,38 @@ TEST_F(UserDataServiceTest, TypeFollowsTheMethodThatDeliveredTheUser) {
         service->writeUserToFileWith({{"id", 1}}, {{"m", m}});
         EXPECT_EQ(log->calls.back(), "host " + std::to_string(type)) << m;
     }
+}
+
+// Each request answers its own completion, with the answer as the service read it, for as long as the
+// owner the service was made for lives; the host listener hears of the user all the same.
+TEST_F(UserDataServiceTest, EachRequestAnswersItsOwnCompletionWhileTheOwnerLives) {
+    const Json user = {{"id", 7}, {"username", "u7"}, {"status", 1}, {"usertype", 200}, {"authenticatemobile", 1}};
+    script("LoginV2", ok(user));
+    script("TieMobile2", refused("验证码错误", {{"respon", "DL"}}));
+    auto owner = std::make_shared<int>(0);
+    auto owned = NUserDataService::init(owner);
+    owned->setIOutDelegate(log);
+    std::vector<std::string> answers;
+    auto record = [&answers](const char* name) {
+        return [&answers, name](const UserDataAnswer& answer) {
+            const char* kind = answer.accepted() ? "accepted" : answer.refused() ? "refused" : "failed";
+            answers.push_back(std::string(name) + " " + kind + " " + uctest::show(answer.message));
+        };
+    };
+    owned->RequestWithData({{"m", "LoginV2"}}, record("login"));
+    owned->otherRequestWithData({{"m", "TieMobile2"}}, record("bind"));
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"bind refused 验证码错误", "login accepted nil"}));
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"host 1024"}));
+
+    // The owner gone, the answer is read (the record written, the host told) but nobody is called.
+    answers.clear();
+    log->calls.clear();
+    owner.reset();
+    owned->RequestWithData({{"m", "LoginV2"}}, record("late"));
+    ASSERT_TRUE(waitForCalls(1));
+    probe();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"host 1024"}));
 }

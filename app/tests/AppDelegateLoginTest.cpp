@@ -17,7 +17,11 @@ using AppDelegateLoginTest = AppTest;
 TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
     EXPECT_EQ(sharedAppDelegate(), app);
     EXPECT_EQ(appDelegateInstance(), app);
-    EXPECT_EQ(services::favorites(), app);
+    // The stores the services answer are the delegate's own.
+    EXPECT_EQ(services::favorites().get(), &app->appServices().favorites());
+    EXPECT_EQ(services::replyCache().get(), &app->appServices().replies());
+    EXPECT_EQ(services::settings().get(), &app->appServices().settings());
+    EXPECT_EQ(services::device().get(), &app->appServices().device());
 }
 
 TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {

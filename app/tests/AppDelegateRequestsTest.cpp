@@ -48,32 +48,32 @@ protected:
 TEST_F(AppDelegateRequestsTest, FavouritesArriveWithTheStoredKeyAndAnnounceThemselves) {
     userCentre->storedKey = std::string(32, 'K');
     serveFavourites(standin::Reply::success(items));
-    app->loadFavoriteData();
+    app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
-    EXPECT_TRUE(app->hasFavoriteID("U5001"));
-    EXPECT_TRUE(app->hasFavoriteID("U5002"));
-    EXPECT_FALSE(app->hasFavoriteID("5001"));
-    EXPECT_EQ(app->favoriteListArray(), items);
+    EXPECT_TRUE(app->appServices().favorites().hasFavoriteID("U5001"));
+    EXPECT_TRUE(app->appServices().favorites().hasFavoriteID("U5002"));
+    EXPECT_FALSE(app->appServices().favorites().hasFavoriteID("5001"));
+    EXPECT_EQ(app->appServices().favorites().favoriteListArray(), items);
     const auto sent = server->requestsFor(ServletAddress::kLiterature, "GetLiteratureListByUserFav");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].param("sessionKey"), std::string(32, 'K'));
 }
 
 TEST_F(AppDelegateRequestsTest, NonJsonReplyKeepsTheFavouritesAndARefusalEmptiesThem) {
-    app->favoriteListArray(items);
+    app->appServices().favorites().favoriteListArray(items);
     serveFavourites(standin::Reply::text("<html>busy</html>"));
-    app->NeedReloadFav();
-    EXPECT_TRUE(app->isLoadingFavorites());
-    ASSERT_TRUE(waitFor([&] { return !app->isLoadingFavorites(); }));
+    app->appServices().favorites().NeedReloadFav();
+    EXPECT_TRUE(app->appServices().favorites().isLoadingFavorites());
+    ASSERT_TRUE(waitFor([&] { return !app->appServices().favorites().isLoadingFavorites(); }));
     EXPECT_EQ(favouriteRequests(), 1u);
     EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(app->hasFavoriteID("U5001"));
+    EXPECT_TRUE(app->appServices().favorites().hasFavoriteID("U5001"));
 
     serveFavourites(standin::Reply::failure("请先登录"));
-    app->NeedReloadFav();
+    app->appServices().favorites().NeedReloadFav();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
-    EXPECT_FALSE(app->hasFavoriteID("U5001"));
-    EXPECT_TRUE(app->favoriteListArray().empty());
+    EXPECT_FALSE(app->appServices().favorites().hasFavoriteID("U5001"));
+    EXPECT_TRUE(app->appServices().favorites().favoriteListArray().empty());
 }
 
 TEST_F(AppDelegateRequestsTest, LogoutOfflineStillAsksForFavouritesAndShowsTheOfflineMessage) {
@@ -88,26 +88,26 @@ TEST_F(AppDelegateRequestsTest, LogoutOfflineStillAsksForFavouritesAndShowsTheOf
 
 TEST_F(AppDelegateRequestsTest, ServerErrorShowsThePoorConnectionMessage) {
     server->setFailure(ServletAddress::kLiterature, "GetLiteratureListByUserFav", standin::Failure::drop());
-    app->loadFavoriteData();
+    app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitFor([] { return !MessageBridge::shown().empty(); }));
     EXPECT_EQ(MessageBridge::shown(), std::vector<std::string>{"亲，网络连接不畅"});
 }
 
 TEST_F(AppDelegateRequestsTest, ThrottledReloadWithinAWeek) {
     serveFavourites(standin::Reply::success(items));
-    app->adPicArray(Json::array({"ad.png"}));
-    app->reloadAllData();
-    app->reloadAllData();
+    app->appServices().favorites().adPicArray(Json::array({"ad.png"}));
+    app->appServices().favorites().reloadAllData();
+    app->appServices().favorites().reloadAllData();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     EXPECT_EQ(favouriteRequests(), 1u);
 
-    app->titlePicArray(Json::array({"t.png"}));
-    app->reloadAllData();
+    app->appServices().favorites().titlePicArray(Json::array({"t.png"}));
+    app->appServices().favorites().reloadAllData();
     ASSERT_TRUE(waitFor([&] { return finished == 2; }));
 
-    app->titlePicArray(Json::array());
+    app->appServices().favorites().titlePicArray(Json::array());
     platform::RunLoop::main().advance(8 * 86400.0);
-    app->reloadAllData();
+    app->appServices().favorites().reloadAllData();
     ASSERT_TRUE(waitFor([&] { return finished == 3; }));
 }
 
@@ -177,14 +177,15 @@ TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
     ASSERT_TRUE(platform::PropertyList::write(NTDataService::specialtyFilePath(), Json::array({"11", "12"})));
     server->handle(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID",
                    [](const standin::Request&) { return standin::Reply::success(nullptr); });
-    app->setTheUserSpecialty();
+    services::sendWaitingSpecialties();
     // Sent without waiting; a second call while it is under way sends nothing more.
-    app->setTheUserSpecialty();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return app->isSpecialtySuccess(); }, 20));
+    services::sendWaitingSpecialties();
+    ASSERT_TRUE(
+        platform::RunLoop::main().runUntil([&] { return app->appServices().settings().isSpecialtySuccess(); }, 20));
     const auto saves = server->requestsFor(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "11,12,");
-    EXPECT_TRUE(app->isSpecialtySuccess());
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
     auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(left->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->headImage()->frame().width(), 0);
-    app->favoriteArray(Json::array({uid}));
+    app->appServices().favorites().favoriteArray(Json::array({uid}));
     NotificationCenter::defaultCenter()->post("favoriteFinish");
     left->layoutIfNeeded();
     cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(left->cellForRowAtIndexPath({0, 0}));

@@ -66,12 +66,12 @@ protected:
 TEST_F(HostileAppTest, FavouritesChangeOnlyOnAnEnvelope) {
     for (const auto& body : hostileBodies()) {
         SCOPED_TRACE(body.substr(0, 40));
-        app->favoriteListArray(items);
+        app->appServices().favorites().favoriteListArray(items);
         serve("GetLiteratureListByUserFav", body);
-        app->loadFavoriteData();
-        ASSERT_TRUE(waitFor([&] { return !app->isLoadingFavorites(); }));
-        EXPECT_EQ(app->favoriteListArray(), items);
-        EXPECT_TRUE(app->hasFavoriteID("U5001"));
+        app->appServices().favorites().loadFavoriteData();
+        ASSERT_TRUE(waitFor([&] { return !app->appServices().favorites().isLoadingFavorites(); }));
+        EXPECT_EQ(app->appServices().favorites().favoriteListArray(), items);
+        EXPECT_TRUE(app->appServices().favorites().hasFavoriteID("U5001"));
     }
 }
 
@@ -84,12 +84,12 @@ TEST_F(HostileAppTest, FavouritesStayWhenSuccessComesWithoutTheList) {
     };
     for (const auto& body : bodies) {
         SCOPED_TRACE(body);
-        app->favoriteListArray(items);
+        app->appServices().favorites().favoriteListArray(items);
         serve("GetLiteratureListByUserFav", body);
-        app->loadFavoriteData();
-        ASSERT_TRUE(waitFor([&] { return !app->isLoadingFavorites(); }));
-        EXPECT_EQ(app->favoriteListArray(), items);
-        EXPECT_TRUE(app->hasFavoriteID("U5001"));
+        app->appServices().favorites().loadFavoriteData();
+        ASSERT_TRUE(waitFor([&] { return !app->appServices().favorites().isLoadingFavorites(); }));
+        EXPECT_EQ(app->appServices().favorites().favoriteListArray(), items);
+        EXPECT_TRUE(app->appServices().favorites().hasFavoriteID("U5001"));
     }
 }
 
@@ -245,8 +245,8 @@ TEST_F(HostileAppTest, PushSwitchBindsAndRegistersOrUnbindsAndUnregisters) {
         int binds, unbinds;
     } steps[] = {{true, 1, 0}, {false, 1, 1}, {true, 2, 1}};
     for (const auto& step : steps) {
-        app->setgetMessage();
-        EXPECT_EQ(app->getMessage(), step.on);
+        app->appServices().settings().setgetMessage();
+        EXPECT_EQ(app->appServices().settings().getMessage(), step.on);
         EXPECT_EQ(ApplicationConfig::value("isgetMessage"), step.on ? "1" : "0");
         EXPECT_EQ(push.bindCount(), step.binds);
         EXPECT_EQ(push.unbindCount(), step.unbinds);

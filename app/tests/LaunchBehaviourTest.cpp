@@ -84,7 +84,7 @@ TEST_F(LaunchBehaviourTest, TheStartsRequestsComeAfterTheFirstFrameInTheirOrderW
     ASSERT_TRUE(app->TabBar());
     ASSERT_TRUE(waitFor([&] {
         return !server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty() &&
-               app->isSpecialtySuccess();
+               app->appServices().settings().isSpecialtySuccess();
     }));
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
@@ -195,12 +195,12 @@ TEST_F(LaunchBehaviourTest, AnOrdinaryLaunchClearsTheBadge) {
 
 TEST_F(LaunchBehaviourTest, AMemoryWarningDropsThePictureStoreAndRereadsTheDefaults) {
     launch();
-    app->catchImageData("bytes", "http://p/1.png");
-    ASSERT_TRUE(app->catchImageDataWithKey("http://p/1.png"));
+    app->appServices().replies().catchImageData("bytes", "http://p/1.png");
+    ASSERT_TRUE(app->appServices().replies().catchImageDataWithKey("http://p/1.png"));
     platform::UserDefaults::standard().set("kept", "yes");
     ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
     platform::Application::shared().memoryWarning();
-    EXPECT_FALSE(app->catchImageDataWithKey("http://p/1.png"));
+    EXPECT_FALSE(app->appServices().replies().catchImageDataWithKey("http://p/1.png"));
     EXPECT_EQ(platform::UserDefaults::standard().string("kept"), "yes");
 }
 
@@ -210,7 +210,7 @@ TEST_F(LaunchBehaviourTest, BrightnessOfTheArticlePageIsRestoredInTheForegroundA
     screen.setBrightness(0.5f);
     launch();  // the system's 0.5 is kept
     screen.setBrightness(0.8f);
-    app->setBrightness("SysBrightness");  // the article page's slider
+    app->appServices().settings().setBrightness("SysBrightness");  // the article page's slider
     application.enterBackground();
     EXPECT_NEAR(screen.brightness(), 0.5, 1e-6);  // the system's brightness outside the application
     screen.setBrightness(0.3f);                   // changed outside meanwhile
@@ -229,11 +229,11 @@ TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
     app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
                                                                  {{"results", Json::array({{{"version", "1.0"}}})}});
     EXPECT_FALSE(app->isUpdata());
-    EXPECT_FALSE(app->isHaveNewVersion());
+    EXPECT_FALSE(app->appServices().settings().isHaveNewVersion());
     app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
                                                                  {{"results", Json::array({{{"version", "9.0"}}})}});
     EXPECT_TRUE(app->isUpdata());
-    EXPECT_TRUE(app->isHaveNewVersion());
+    EXPECT_TRUE(app->appServices().settings().isHaveNewVersion());
     const auto before = application.scheduledLocalNotifications().size();
     application.enterBackground();
     ASSERT_EQ(application.scheduledLocalNotifications().size(), before + 1);

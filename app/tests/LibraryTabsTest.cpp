@@ -355,8 +355,8 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_EQ(screen->favourites(), after);
     Json uids = Json::array();
     for (const auto& item : after) uids.push_back(item["itemUID"]);
-    EXPECT_EQ(app->favoriteArray(), uids);
-    EXPECT_FALSE(app->hasFavoriteID(removed));
+    EXPECT_EQ(app->appServices().favorites().favoriteArray(), uids);
+    EXPECT_FALSE(app->appServices().favorites().hasFavoriteID(removed));
 
     // A refusal shows the reason and changes nothing.
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("稍后再试"));
@@ -365,7 +365,7 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_TRUE(isShowing("删除失败"));
     EXPECT_TRUE(isShowing("稍后再试"));
     EXPECT_EQ(serverFavourites(key), after);
-    EXPECT_EQ(app->favoriteArray(), uids);
+    EXPECT_EQ(app->appServices().favorites().favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
 }
 
@@ -415,9 +415,9 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     ASSERT_TRUE(waitIdle());
     const Json before = serverFavourites(key);
     ASSERT_GE(before.size(), 2u);
-    app->loadFavoriteData();
+    app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitIdle());
-    const Json marks = app->favoriteArray();
+    const Json marks = app->appServices().favorites().favoriteArray();
     ASSERT_EQ(marks.size(), before.size());
 
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
@@ -430,9 +430,9 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     Json expected = Json::array();
     for (const auto& id : marks)
         if (jsonTextValue(id).value_or("") != removed) expected.push_back(id);
-    EXPECT_EQ(app->favoriteArray(), expected) << "the other favourites keep their marks";
-    EXPECT_FALSE(app->hasFavoriteID(removed));
-    EXPECT_TRUE(app->hasFavoriteID(jsonText(before[1], "itemUID").value_or("")));
+    EXPECT_EQ(app->appServices().favorites().favoriteArray(), expected) << "the other favourites keep their marks";
+    EXPECT_FALSE(app->appServices().favorites().hasFavoriteID(removed));
+    EXPECT_TRUE(app->appServices().favorites().hasFavoriteID(jsonText(before[1], "itemUID").value_or("")));
 }
 
 TEST_F(LibraryTabsTest, OnlyAnAcceptedListReplacesTheStoredFavouritesTheEditingScreenShowsFirst) {

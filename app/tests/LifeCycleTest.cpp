@@ -63,7 +63,7 @@ TEST_F(LifeCycleTest, LaunchUploadsTheWaitingVisitsWhenUploadsMayRun) {
         server->clearLog();
         platform::Sandbox::removePath(StatisticsVisit::folder());
         writeVisit("2024-01-01 08:00:00.plist");
-        app->setLoadImageOn3GWith(c.wifiOnly);
+        app->appServices().settings().setLoadImageOn3GWith(c.wifiOnly);
         platform::Reachability::shared().setStatus(c.network);
         platform::Application::shared().reset();
         platform::Application::shared().setDelegate(app);
@@ -113,7 +113,7 @@ TEST_F(LifeCycleTest, TokenStartsTheHostRegistrationWithIt) {
 
 TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndTheSessionItsState) {
     platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
-    app->setLoadImageOn3GWith(true);
+    app->appServices().settings().setLoadImageOn3GWith(true);
     platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
     launch();
     EXPECT_EQ(ViewEnvironment::firstWindow(), platform::Application::shared().windows().at(0));

@@ -33,16 +33,16 @@ TEST_F(MePagesAppTest, TheHomeTabsMeButtonLeadsToSettingsWhoseSwitchesTakeEffect
 
     // Pictures over mobile data: allowed until the switch is turned off.
     platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
-    EXPECT_TRUE(app->isWiFiConnect());
+    EXPECT_TRUE(app->appServices().device().isWiFiConnect());
     tap(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关"));
-    EXPECT_FALSE(app->isWiFiConnect());
+    EXPECT_FALSE(app->appServices().device().isWiFiConnect());
     EXPECT_TRUE(ApplicationConfig::boolValue("isLoadImgOn3G"));
 
     // Push messages: off at once.
     EXPECT_TRUE(platform::Application::shared().isRegisteredForRemoteNotifications());
     tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
     EXPECT_FALSE(platform::Application::shared().isRegisteredForRemoteNotifications());
-    EXPECT_TRUE(app->isGetMessage());
+    EXPECT_TRUE(app->appServices().settings().isGetMessage());
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SearchPathsAppTest, ASiteRowShowsItsFavouriteMarkWhenTheReaderComesBack) 
     ASSERT_FALSE(buttons.empty());
     ASSERT_TRUE(tap(buttons.front()));
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(app->hasFavoriteID(uid)) << "the service keeps the favourite";
+    ASSERT_TRUE(app->appServices().favorites().hasFavoriteID(uid)) << "the service keeps the favourite";
     std::shared_ptr<Button> back;
     for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
         if (!back) back = firstButton(item->customView());

@@ -89,7 +89,7 @@ TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceWithItsIndicatorAndBuildsTheFrame
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "309,");
     // The next start goes straight to the frame: the choice is saved, nothing waits on the device.
-    EXPECT_TRUE(app->isSpecialtySuccess());
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
     EXPECT_FALSE(platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
     EXPECT_FALSE(platform::ViewQuery::findText(NTSpecialtiesViewController::kSaving));
 }

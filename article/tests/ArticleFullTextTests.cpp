@@ -29,8 +29,8 @@ class ArticleFullText : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        share->loggedIn = true;
-        share->userID = "7";
+        user->loggedIn = true;
+        user->userID = "7";
     }
     void TearDown() override {
         if (auto queue = NTDownLoadService::netWorkQueue()) queue->cancelAllOperations();
@@ -172,7 +172,7 @@ TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
     Json item = withOneFullText();
     open(item["itemID"]);
 
-    share->loggedIn = false;
+    user->loggedIn = false;
     tap(findLabelIn<platform::Button>(page, "全文"));
     advance(1);
     EXPECT_TRUE(isShowing("免费注册"));  // the log-in prompt
@@ -181,9 +181,9 @@ TEST_F(ArticleFullText, TheButtonPassesTheWritingGateFirst) {
     if (nav->presentedViewController()) nav->dismissViewController(false);
     advance(1);
 
-    share->loggedIn = true;
+    user->loggedIn = true;
     for (long long status : {-1LL, 0LL}) {
-        share->status = status;
+        user->status = status;
         tap(findLabelIn<platform::Button>(page, "全文"));
         advance(1);
         EXPECT_NE(nav->topViewController(), page) << status;

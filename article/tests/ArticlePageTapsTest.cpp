@@ -11,6 +11,7 @@
 
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/render/DisplayFrame.h"
 #include "platform/services/AnalyticsClient.h"
@@ -178,14 +179,19 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
         SCOPED_TRACE(c.name);
         AnalyticsClient::shared().reset();
         services.server->clearLog();
-        share->picturesAllowed = true;
+        share->settings().setLoadImageOn3GWith(false);
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
         // The advertisement as the start-up keeps it: the service's list as the list's one entry.
         Json ads = Json::array({Json::array({ad, services.catalog->banners().at(2)})});
         ASSERT_TRUE(PropertyList::write(ReadPlist::init()->getListPath("广告"), c.adsList ? ads : Json::array()));
         Json item = articleWith(c.attachments);
         open(item["itemID"]);
         ASSERT_TRUE(runUntil([&] { return !this->picture() || this->picture()->image(); }));
-        share->picturesAllowed = c.wifi;
+        // Pictures kept to Wi-Fi, on mobile data.
+        if (!c.wifi) {
+            share->settings().setLoadImageOn3GWith(true);
+            Reachability::shared().setStatus(NetworkStatus::ViaWWAN);
+        }
         c.act();
         if (!HasFatalFailure()) c.check();
         while (nav->topViewController() != root) {

@@ -8,8 +8,9 @@
 #include "article/CycleContentViewController.h"
 #include "article/MyScrollView.h"
 #include "article/soundView.h"
-#include "article/tests/FakeShare.h"
+#include "article/tests/ArticleReader.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/RemoteImageView.h"
@@ -23,14 +24,14 @@
 
 namespace paperlark::testing {
 
-// The article page on the screen fixture: a fake application delegate, the article kind registered,
-// a plain root screen to push from, the silent audio sink.
+// The article page on the screen fixture: the application's stores, a hand-set reader, the article kind
+// registered, a plain root screen to push from, the silent audio sink.
 class ArticlePageTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        share = std::make_shared<FakeShare>();
-        installFakeShare(share);
+        installServices(share);
+        Session::install(user);
         platform::ShareMenu::shared().reset();
         platform::PhotoAlbum::shared().reset();
         platform::EditMenu::sharedMenu().setMenuItems({});
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
+        share->replies().closeDatabase();
         platform::TextView::setOnlyCopyInEditMenu(false);
         ScreenTest::TearDown();
     }
@@ -120,7 +122,8 @@ protected:
         tap(panel->box()->viewWithTag(larger ? 2046 : 1024));
     }
 
-    std::shared_ptr<FakeShare> share;
+    std::shared_ptr<AppServices> share = std::make_shared<AppServices>();
+    std::shared_ptr<ArticleReader> user = std::make_shared<ArticleReader>();
     std::shared_ptr<PlaceholderScreen> root;
     std::shared_ptr<platform::NavigationController> nav;
     std::shared_ptr<CycleContentViewController> page;

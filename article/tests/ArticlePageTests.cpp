@@ -8,6 +8,7 @@
 #include "article/UserContentViewController.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/data/ApplicationConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/render/Renderer.h"
@@ -46,6 +47,8 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     item["descriptionchn"] = "目的<br>探讨&nbsp;疗效。";
     item["description"] = "Objective: to explore the effect.";
     writeItemFile(item);
+    // The read marks, open as the launch leaves them.
+    share->replies().openDatabase();
     open(item["itemID"]);
     ASSERT_NE(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
     EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->text(), "目的\n探讨疗效。");
@@ -68,8 +71,7 @@ TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguag
     EXPECT_FALSE(findLabelIn<platform::Label>(page, "来源")->isHidden());
     EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 英中转换Btn_EnToCh"));
-    EXPECT_TRUE(std::find(share->reads.begin(), share->reads.end(), jsonText(item, "itemUID").value()) !=
-                share->reads.end());
+    EXPECT_TRUE(share->replies().hasRead(jsonText(item, "itemUID").value()));
 }
 
 TEST_F(ArticlePage, AMegabyteJournalNameIsMeasuredAndDrawnOnlyAsFarAsItsLinesShow) {
@@ -284,7 +286,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
         return services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").size();
     };
 
-    share->loggedIn = false;
+    user->loggedIn = false;
     tap(articleBar()->favoritesView());
     advance(1);
     // The log-in prompt over the window; its "登录" presents the log-in flow.
@@ -296,20 +298,20 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     if (nav->presentedViewController()) nav->dismissViewController(false);
     advance(1);
 
-    share->loggedIn = true;
-    share->status = -1;
+    user->loggedIn = true;
+    user->status = -1;
     tap(articleBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
-    share->status = 0;
+    user->status = 0;
     tap(articleBar()->favoritesView());
     advance(1);
     EXPECT_NE(nav->topViewController(), page);
     nav->popToViewController(page, false);
     EXPECT_EQ(requests(), 0u);
 
-    share->status = 1;
+    user->status = 1;
     auto notices = 0;
     NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++notices; });
     // A second tap while the first request is held back is ignored.
@@ -323,16 +325,16 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_EQ(notices, 1);
-    EXPECT_TRUE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_TRUE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
     EXPECT_TRUE(recorded("NCollec 收藏"));
 
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::refuse("忙"));
-    const auto before = share->favourites;
+    const auto before = share->favorites().favoriteArray();
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(
         runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
-    EXPECT_EQ(share->favourites, before);  // a refusal without a list keeps the set
+    EXPECT_EQ(share->favorites().favoriteArray(), before);  // a refusal without a list keeps the set
 
     // A refusal carrying the user's list: that list is the favourite set now.
     services.server->setFailure(
@@ -342,15 +344,15 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     const Rect bar = articleBar()->convertRectToView(articleBar()->bounds(), nullptr);
     tapAt({bar.minX() + 32, bar.minY() + 22});
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(share->favourites, (std::vector<std::string>{"other-1"}));
+    EXPECT_EQ(share->favorites().favoriteArray(), Json::array({"other-1"}));
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
-    share->favourites = before;
+    share->favorites().favoriteArray(before);
 
     services.server->clearFailures();
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(articleBar()->favoritesView()->isSelected());
-    EXPECT_FALSE(share->hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_FALSE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
     EXPECT_TRUE(recorded("GiveUpCollect 取消收藏"));
     const auto sent = services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back();
     EXPECT_EQ(sent.param("type"), "cancel");
@@ -361,7 +363,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     Json item = typed(1);
     writeItemFile(item);
     open(item["itemID"]);
-    share->loggedIn = true;
+    user->loggedIn = true;
     // A social service cannot be reached from here: the reader hears so and nothing is claimed.
     tap(findLabelIn<platform::Button>(articleBar(), "更多"));
     ASSERT_TRUE(tapText("分享"));
@@ -485,12 +487,13 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     for (const auto& shown : findAll<platform::Slider>())
         if (shown->isDescendantOfView(panel)) slider = shown;
     ASSERT_TRUE(slider);
+    // The setting is kept in the settings file, when there is one.
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
     const Point knob = slider->convertPointToView(slider->bounds().center(), nullptr);
     dragAt(knob, 0, 200);
     EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
-    // Each step of the drag stores the setting under its one key.
-    ASSERT_FALSE(share->brightnessKeys.empty());
-    for (const auto& key : share->brightnessKeys) EXPECT_EQ(key, "SysBrightness");
+    // The drag stores the setting under its one key.
+    EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"SysBrightness", 0.0}}));
 
     Screen::main().setBounds({375, 667});
     auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
         registerWebScreens();
-        share->loggedIn = true;
+        user->loggedIn = true;
     }
     void TearDown() override {
         comments.reset();
@@ -322,7 +322,7 @@ TEST_F(CommentPageTest, EmptyTextAndAMissingArticleAreRefusedHere) {
 
 TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     openComments(busiest());
-    share->loggedIn = false;
+    user->loggedIn = false;
     ASSERT_TRUE(tapText("写评论..."));
     advance(1);
     auto prompt = findFirst<NTPopLoginWarn>();
@@ -330,8 +330,8 @@ TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     EXPECT_TRUE(comments->textBgView()->isHidden());
     tap(findLabelIn<platform::Button>(prompt, "关闭"));
     advance(1);
-    share->loggedIn = true;
-    share->status = -1;
+    user->loggedIn = true;
+    user->status = -1;
     ASSERT_TRUE(tapText("写评论..."));
     advance(1);
     EXPECT_NE(nav->topViewController(), comments);

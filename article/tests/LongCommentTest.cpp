@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
         registerWebScreens();
-        share->loggedIn = true;
+        user->loggedIn = true;
     }
 };
 

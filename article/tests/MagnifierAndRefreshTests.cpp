@@ -101,7 +101,7 @@ TEST_F(Magnifier, TheScreenShowsThePictureOnBlackAfterTheWaitingOverlay) {
     // The bytes went into the picture cache under host and path.
     const std::string key = MoveScaleImageView::cacheKey(baseUrl() + kFigure);
     EXPECT_EQ(key, "127.0.0.1" + std::string(kFigure));
-    EXPECT_TRUE(share->pictures.count(key));
+    EXPECT_TRUE(share->replies().catchImageDataWithKey(key));
 
     tapBack(screen);
     advance(1);
@@ -111,8 +111,8 @@ TEST_F(Magnifier, TheScreenShowsThePictureOnBlackAfterTheWaitingOverlay) {
 
 TEST_F(Magnifier, ACachedPictureShowsAtOnceAndIsFetchedAgain) {
     const std::string key = MoveScaleImageView::cacheKey(baseUrl() + kFigure);
-    share->pictures[key] =
-        *Sandbox::readFile(services.server->files().root().string() + "/files/pictures/figure-2.png");
+    share->replies().catchImageData(
+        *Sandbox::readFile(services.server->files().root().string() + "/files/pictures/figure-2.png"), key);
     view->loadImageFromURL(baseUrl() + kFigure + std::string("?v=2"));
     EXPECT_TRUE(view->hasCatch());
     ASSERT_NE(view->originImage(), nullptr);

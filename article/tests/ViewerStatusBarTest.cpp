@@ -23,8 +23,8 @@ class ViewerStatusBar : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        share->loggedIn = true;
-        share->userID = "7";
+        user->loggedIn = true;
+        user->userID = "7";
     }
     void TearDown() override {
         if (auto queue = NTDownLoadService::netWorkQueue()) queue->cancelAllOperations();

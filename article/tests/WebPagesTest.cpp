@@ -25,23 +25,10 @@ namespace {
 
 using platform::Json;
 
-// The delegate's not-connected warning flag, kept.
-class WarningShare : public FakeShare {
-public:
-    bool warned = false;
-    void setWarnIsNotConnected(bool shown) override { warned = shown; }
-    bool warnIsNotConnected() override { return warned; }
-    Json favouritesGiven = nullptr, advertsGiven = nullptr;
-    void adPicArray(const Json& list) override { advertsGiven = list; }
-};
-
 class WebPagesTest : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        warning = std::make_shared<WarningShare>();
-        share = warning;
-        installFakeShare(share);
         registerWebScreens();
         middle = PlaceholderScreen::init(ScreenKind::kArticle);
         Navigator::shared()->push(root, middle, false);
@@ -82,7 +69,6 @@ protected:
         return alert ? alert->title() : std::string();
     }
 
-    std::shared_ptr<WarningShare> warning;
     std::shared_ptr<PlaceholderScreen> middle;
 };
 
@@ -139,8 +125,8 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     const auto init = services.server->requestsFor(standin::paths::kLiterature, "InitData");
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].param("sessionKey"), *key);
-    EXPECT_EQ(warning->favourites.size(), 10u);  // the sample user's favourites
-    EXPECT_TRUE(warning->advertsGiven.is_array());
+    EXPECT_EQ(share->favorites().favoriteArray().size(), 10u);  // the sample user's favourites
+    EXPECT_TRUE(share->favorites().adPicArray().is_array());
     EXPECT_EQ(lastEvent(), "login loginSuccess");
     tapAlertButton("确定");
     advance(1);
@@ -269,7 +255,7 @@ TEST_F(WebPagesTest, OfflineTheTranslationPageWarnsOnce) {
     platform::OnlineStatus::setOnlineProvider([] { return false; });
     auto page = translation(ArticleAddresses::translationURL("x"));
     EXPECT_EQ(alertTitle(), "亲，好像未连接网络哦");
-    EXPECT_TRUE(warning->warned);
+    EXPECT_TRUE(share->settings().warnIsNotConnected());
     tapAlertButton("确定");
     Navigator::shared()->pop(page, false);
     advance(1);
@@ -285,7 +271,7 @@ TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
     }
     releaseReplies();
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(warning->advertsGiven.is_array());
+    EXPECT_TRUE(share->favorites().adPicArray().is_array());
     // A failing request says so in a dialog of the application's own.
     services.server->setFailure(standin::paths::kLiterature, "InitData", standin::Failure::drop());
     UserContentViewController::reloadInitData("");

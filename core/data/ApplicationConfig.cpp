@@ -1,11 +1,17 @@
 #include "core/data/ApplicationConfig.h"
 
+#include <atomic>
+
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
 using platform::Json;
+
+namespace {
+std::atomic<unsigned long long> writes{0};
+}  // namespace
 
 std::string ApplicationConfig::path() {
     return platform::Sandbox::documents() + "/applicationConfig.plist";
@@ -40,7 +46,13 @@ bool ApplicationConfig::boolValue(const std::string& key) {
 
 bool ApplicationConfig::write(const Json& dictionary) {
     if (!dictionary.is_object()) return false;
-    return platform::PropertyList::write(path(), dictionary);
+    const bool written = platform::PropertyList::write(path(), dictionary);
+    ++writes;
+    return written;
+}
+
+unsigned long long ApplicationConfig::writeCount() {
+    return writes.load();
 }
 
 bool ApplicationConfig::update(const std::function<void(Json&)>& change, bool createWhenMissing) {

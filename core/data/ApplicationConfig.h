@@ -26,6 +26,9 @@ public:
     static bool boolValue(const std::string& key);  // the platform's yes/no reading; no when missing
 
     static bool write(const platform::Json& dictionary);
+    // Counts the writes of this process (each write, update and set moves it), so a reader that keeps a
+    // value of the file knows when to read it again.
+    static unsigned long long writeCount();
     // Reads the file, lets change edit the dictionary and writes it back. A missing file starts from an
     // empty dictionary only when createWhenMissing; an unreadable one is never written. Returns whether
     // the file was written.

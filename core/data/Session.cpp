@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "account/NewShare.h"
-#include "account/SSORequest.h"
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
@@ -64,6 +61,34 @@ Session& detachedSession() {
     return session;
 }
 
+// The settings file's older login flag, read once and kept: the session's own writes go through the
+// settings file, and a write of the file by anyone (or another sandbox, in tests) has it read again.
+class OlderLoginFlag {
+public:
+    bool get() {
+        std::lock_guard guard(mutex_);
+        const auto path = ApplicationConfig::path();
+        const auto count = ApplicationConfig::writeCount();
+        if (!value_ || count != writeCount_ || path != path_) {
+            value_ = platform::jsonBool(ApplicationConfig::read().dictionary, "isLogin");
+            writeCount_ = count;
+            path_ = path;
+        }
+        return *value_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<bool> value_;
+    unsigned long long writeCount_ = 0;
+    std::string path_;
+};
+
+OlderLoginFlag& olderLoginFlag() {
+    static OlderLoginFlag flag;
+    return flag;
+}
+
 std::string keyOrNull(const std::optional<std::string>& key) {
     return key && !key->empty() ? *key : std::string("null");
 }
@@ -110,7 +135,7 @@ void Session::setLogin() {
 }
 
 bool Session::isLoggedIn() {
-    return userCentreLoggedIn() || platform::jsonBool(ApplicationConfig::read().dictionary, "isLogin");
+    return userCentreLoggedIn() || olderLoginFlag().get();
 }
 
 void Session::takeOverOlderLogin() {
@@ -194,23 +219,6 @@ void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::funct
 
 void Session::announceLoginChanged() {
     platform::NotificationCenter::defaultCenter()->post(notifications::kLoginChanged);
-}
-
-void Session::signOut() {
-    SSORequest::initCancelSSORequestwithDelegate({});
-    const std::string path = SSORequest::path();
-    if (platform::Sandbox::fileExists(path)) {
-        const auto account = platform::PropertyList::read(path);
-        bool remove = !account || !account->is_object();
-        if (!remove) {
-            const auto id = platform::jsonText(*account, "id");
-            const auto user = session().getUserID();
-            remove = id && user && *id == *user;
-        }
-        if (remove) SSORequest::removeAccount();
-    }
-    session().logout();
-    if (auto share = services::favorites()) share->loadFavoriteData();
 }
 
 bool Session::userCentreLoggedIn() {

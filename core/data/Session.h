@@ -22,7 +22,8 @@ public:
     static void install(std::shared_ptr<Session> session);
 
     // The one way to ask: logged in by the user record, or by the older login flag of the settings file.
-    // Only reads: the launch settles the two flags first (takeOverOlderLogin).
+    // Only reads: the launch settles the two flags first (takeOverOlderLogin). The older flag is read from
+    // the file once and kept until the file is written again (ApplicationConfig::writeCount).
     virtual bool isLoggedIn();
     // The launch step for an older version's login: with both flags set the older flag and key leave the
     // settings file; with the older flag alone its key (when usable) moves to the protected store and leaves
@@ -61,10 +62,6 @@ public:
     static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
     // A log-in or log-out has completed: the observers of the signal and of the name hear it.
     static void announceLoginChanged();
-    // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
-    // is not awaited), its account file removed when it cannot be read or names this user, then the
-    // session's log-out and the favourites loaded again with the key that is left. The caller announces it.
-    static void signOut();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 

@@ -25,7 +25,8 @@ bool isCacheableScheme(const std::string& scheme) {
 }
 
 bool isConnect() {
-    if (auto share = services::device()) return share->isConnect();
+    // Without the application (a test of the cache alone) the platform's own answer.
+    if (servicesInstalled()) return services::device()->isConnect();
     return platform::OnlineStatus::isOnline();
 }
 

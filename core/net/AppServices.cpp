@@ -1,50 +1,98 @@
 #include "core/net/AppServices.h"
 
+#include <mutex>
+#include <utility>
+
+#include "account/SSORequest.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Reachability.h"
-#include "platform/ui/Screen.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
-// Each favourites request asks the session for its key.
-AppServices::AppServices() : favorites_(FavoriteStore::create([] { return session().ensureSessionKey(); })) {}
+namespace {
+
+std::mutex favoritesMutex;
+std::shared_ptr<FavoriteStore> installedFavorites;
+std::shared_ptr<FavoriteStore> bareFavorites;
+
+// Each favourites request asks the session for its key (registering the device first when it has none).
+std::shared_ptr<FavoriteStore> makeFavorites() {
+    return FavoriteStore::create([] { return session().ensureSessionKey(); });
+}
+
+}  // namespace
+
+AppServices::AppServices()
+    : settings_(std::make_shared<SettingsFlags>()),
+      replies_(std::make_shared<ReplyStore>()),
+      device_(std::make_shared<DeviceState>(*settings_)),
+      favorites_(makeFavorites()) {}
 
 AppServices::~AppServices() = default;
 
-void AppServices::setTheUserSpecialty() {
+void installServices(const std::shared_ptr<AppServices>& services) {
+    std::shared_ptr<FavoriteStore> dropped;
+    {
+        std::lock_guard guard(favoritesMutex);
+        installedFavorites = services ? services->favorites_ : nullptr;
+        dropped = std::exchange(bareFavorites, nullptr);
+    }
+    // The stores live as long as the services that own them, or a caller that still holds one.
+    installLocalStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
+                                              std::shared_ptr<ReplyStore>(services, services->replies_.get()),
+                                              std::shared_ptr<DeviceState>(services, services->device_.get())}
+                                : LocalStores{});
+}
+
+namespace services {
+
+std::shared_ptr<FavoriteStore> favorites() {
+    std::lock_guard guard(favoritesMutex);
+    if (installedFavorites) return installedFavorites;
+    if (!bareFavorites) bareFavorites = makeFavorites();
+    return bareFavorites;
+}
+
+bool hasFavoriteID(const std::string& itemUID) {
+    return servicesInstalled() && !itemUID.empty() && favorites()->hasFavoriteID(itemUID);
+}
+
+void resendWaitingSpecialties() {
+    if (!servicesInstalled() || !device()->isConnect() || settings()->isSpecialtySuccess()) return;
+    sendWaitingSpecialties();
+}
+
+void sendWaitingSpecialties() {
     const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
     if (!ids || !ids->is_array()) return;
     // Sent without waiting, and not again while it is under way.
     NTDataService::postSpecialtyInBackground(*ids);
 }
 
-bool AppServices::isConnect() {
-    return platform::Reachability::shared().isReachable();
-}
-
-bool AppServices::isWiFiConnect() {
-    if (!isLoadImageOn3G()) return true;
-    return platform::Reachability::shared().isViaWiFi() && isConnect();
-}
-
-bool AppServices::deviceBoundsForMode(const std::optional<std::pair<int, int>>& pixels) {
-    if (!pixels) return true;
-    return !(pixels->first == 320 && pixels->second == 640);
-}
-
-bool AppServices::deviceBounds() {
-    const auto& screen = platform::Screen::main();
-    if (screen.currentMode() == platform::ScreenMode::None) return deviceBoundsForMode(std::nullopt);
-    const auto size = screen.currentModeSize();
-    return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
-}
+}  // namespace services
 
 void logOutOfSession() {
     session().logout();
-    if (auto share = services::favorites()) share->loadFavoriteData();
+    if (servicesInstalled()) services::favorites()->loadFavoriteData();
+}
+
+void signOutOfSession() {
+    SSORequest::initCancelSSORequestwithDelegate({});
+    const std::string path = SSORequest::path();
+    if (platform::Sandbox::fileExists(path)) {
+        const auto account = platform::PropertyList::read(path);
+        bool remove = !account || !account->is_object();
+        if (!remove) {
+            const auto id = platform::jsonText(*account, "id");
+            const auto user = session().getUserID();
+            remove = id && user && *id == *user;
+        }
+        if (remove) SSORequest::removeAccount();
+    }
+    logOutOfSession();
 }
 
 }  // namespace paperlark

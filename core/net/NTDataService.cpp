@@ -2,6 +2,8 @@
 
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
@@ -19,8 +21,7 @@ using platform::Json;
 namespace {
 
 bool isConnect() {
-    auto share = services::device();
-    return share ? share->isConnect() : true;
+    return services::device()->isConnect();
 }
 
 }  // namespace
@@ -107,7 +108,8 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     done_ = std::move(done);
     cached_ = std::move(cached);
     dropRequest();
-    const std::string key = RequestForm::storedSessionKey();
+    // The request carries the login key: a device without one registers first (online).
+    const std::string key = session().ensureSessionKey();
     dic_ = params.is_object() ? params : Json::object();
 
     if (!isConnect()) {
@@ -153,7 +155,8 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
     setDelegate(std::move(delegate));
     otherDel_ = std::move(otherDel);
     dropRequest();
-    const std::string key = RequestForm::storedSessionKey();
+    // The request carries the login key: a device without one registers first (online).
+    const std::string key = session().ensureSessionKey();
     dic_ = params.is_object() ? params : Json::object();
     if (!isConnect()) {
         fail(kOfflineMessage);
@@ -208,7 +211,7 @@ std::optional<platform::URLRequest> specialtyRequest(const Json& ids) {
     const std::string body = platform::formEncode({{"idArr", idArr},
                                                    {"m", "SaveSpecialtyByDeviceID"},
                                                    {"groupName", "literature"},
-                                                   {RequestForm::kSessionKey, RequestForm::storedSessionKey()}});
+                                                   {RequestForm::kSessionKey, session().ensureSessionKey()}});
     auto request =
         platform::URLRequest::formPost(ServletAddress::userNew(), body, NTDataService::kSpecialtyTimeoutSeconds);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;

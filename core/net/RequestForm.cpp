@@ -34,10 +34,6 @@ Json RequestForm::withoutSessionKey(const Json& params) {
     return copy;
 }
 
-std::string RequestForm::storedSessionKey() {
-    return session().ensureSessionKey();
-}
-
 std::string RequestForm::cacheKey(const Json& params, bool perUser) {
     std::string key = queryText(withoutSessionKey(params));
     if (!perUser) return key;

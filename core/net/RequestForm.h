@@ -22,8 +22,6 @@ public:
     static std::string queryText(const platform::Json& params);
     static std::string valueText(const platform::Json& value);
     static platform::Json withoutSessionKey(const platform::Json& params);
-    // The stored login key a request carries as "sessionKey" ("null" when none is stored).
-    static std::string storedSessionKey();
 
     // The key under which the reply of params is kept. A login key never becomes part of it. When the
     // request speaks for a user (perUser), the logged-in user's id joins the key, so that one user's

@@ -64,15 +64,15 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
     owner_ = std::move(owner);
     answers_ = std::move(answers);
 
-    if (auto replies = services::replyCache()) {
-        Json cached = replies->catchRequestDataWithKey(cacheKey_);
+    // Without the application (a screen on its own in a test) no reply is kept.
+    if (servicesInstalled()) {
+        Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
         auto owner = owner_.lock();
         if (!cached.is_null() && owner && answers_.cached) {
             auto handOver = answers_.cached;
             handOver(cached);
         }
-        auto device = services::device();
-        if (device && device->isConnect()) services::settings()->setWarnIsNotConnected(false);
+        if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
     }
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
@@ -118,7 +118,7 @@ void SyncConnection::finished(const std::string& body) {
     // and a body that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the
     // query's data and leave the stored reply as it was.
     if (stored && isAcceptedWithData(reply)) {
-        if (auto share = services::replyCache()) share->catchRequestData(reply, key);
+        if (servicesInstalled()) services::replyCache()->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();

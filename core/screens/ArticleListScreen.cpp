@@ -7,6 +7,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
@@ -190,8 +191,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
     const bool read = std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) != isReadArray_.end();
     title->setTextColor(read ? readTitleColor() : Color::rgba(0.2f, 0.2f, 0.2f));
 
-    auto share = services::favorites();
-    if (share && share->hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
+    if (services::hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
         favourite->setFrame({5, 13, 10, 10});
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
     } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "account/QDVUserInitDataObject.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -157,9 +158,19 @@ void FormScreen::showDialog(const std::string& text) {
 }
 
 bool FormScreen::send() {
-    closePicker();
-    if (!checkFields()) return false;
-    endEditing();
+    if (sending_.editing == EditingEnds::BeforeOnlineCheck) endEditing();
+    if (!sending_.offlineText.empty() && !platform::Reachability::shared().isReachable()) {
+        showMessage(sending_.offlineText, sending_.offlineSeconds);
+        return false;
+    }
+    if (sending_.editing == EditingEnds::BeforeCheck) endEditing();
+    if (!(sending_.checkOrder.empty() ? checkFields() : checkFields(sending_.checkOrder))) return false;
+    if (sending_.editing != EditingEnds::Never) endEditing();
+    if (auto& button = sending_.button) {
+        button->setSelected(true);
+        if (sending_.hold == ButtonHold::Disable) button->setEnabled(false);
+        if (sending_.hold == ButtonHold::Freeze) button->setUserInteractionEnabled(false);
+    }
     showWaitViewWith(sendingText_);
     submit(values());
     return true;
@@ -167,6 +178,11 @@ bool FormScreen::send() {
 
 void FormScreen::sendFinished(const std::string& message) {
     hideWaitView();
+    if (auto& button = sending_.button) {
+        button->setSelected(false);
+        button->setEnabled(true);
+        button->setUserInteractionEnabled(true);
+    }
     if (!message.empty()) showEndText(message);
 }
 
@@ -309,6 +325,7 @@ bool FormScreen::textFieldShouldReturn(TextField& field) {
         return false;
     }
     field.resignFirstResponder();
+    closePicker();
     send();
     return false;
 }

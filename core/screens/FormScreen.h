@@ -9,6 +9,7 @@
 
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
@@ -86,10 +87,11 @@ std::vector<std::string> choicesOf(const std::vector<std::shared_ptr<QDVUserInit
 // the keyboard and keeps the field in sight. Picker fields show a wheel at the bottom of the screen
 // under the picker bar, standing on the field's text: the field takes the wheel's row on 完成 only;
 // 取消 or leaving keeps its text.
-// checkFields() runs the fields' validators in order and shows the first problem. send() checks;
-// when all pass, the waiting overlay shows and submit() gets the values. The screen calls
-// sendFinished() when the answer came. A screen with buttons of its own calls checkFields() from
-// their actions instead.
+// checkFields() runs the fields' validators in order and shows the first problem. send() is the one way
+// a form submits (its send button, or the return key of the last field): offline it shows the offline
+// text; else it checks, the send button is held and the waiting overlay shows, and submit() gets the
+// values. The screen calls sendFinished() when the answer came: the overlay goes and the button is
+// free again. A screen with other buttons calls checkFields() from their actions.
 //
 //   class NTFooViewController : public FormScreen {
 //       void viewDidLoad() override {
@@ -139,9 +141,28 @@ public:
     // A dialog titled text with the one button "确定".
     static void showDialog(const std::string& text);
 
+    // How the send button is held while the request runs: selected; selected and disabled; selected and
+    // not answering touches.
+    enum class ButtonHold { Select, Disable, Freeze };
+    // When send() ends the fields' editing: before the online check, before the fields' check, after it
+    // (only a form that passed), or never (the field typed in keeps the keyboard while the request runs).
+    enum class EditingEnds { BeforeOnlineCheck, BeforeCheck, AfterCheck, Never };
+    struct Sending {
+        std::shared_ptr<platform::Button> button{};
+        ButtonHold hold = ButtonHold::Disable;
+        std::string offlineText{};  // empty: no online check
+        double offlineSeconds = kShortMessageSeconds;
+        EditingEnds editing = EditingEnds::AfterCheck;
+        std::vector<std::string> checkOrder{};  // the fields checked, in this order; empty: all, in field order
+    };
+    void setSending(Sending sending) { sending_ = std::move(sending); }
+    // The send button's action.
+    void sendAction() { send(); }
+    // True when the values went to submit().
     bool send();
     virtual void submit(const platform::Json& values) = 0;
-    // Ends sending: the overlay goes; a message, when given, shows as a short text.
+    // Ends sending: the overlay goes, the send button is free again; a message, when given, shows as a
+    // short text.
     void sendFinished(const std::string& message = {});
 
     const std::shared_ptr<platform::TableView>& table() const { return table_; }
@@ -187,6 +208,7 @@ private:
     std::vector<FormField::Branch> pickerBranches_;  // a two-component wheel's rows; empty: one component
     long pickerField_ = -1;
     std::string sendingText_;
+    Sending sending_;
     double messageSeconds_ = kShortMessageSeconds;
     float labelWidth_ = kLabelWidth;
 };

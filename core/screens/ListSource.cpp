@@ -15,8 +15,7 @@ using platform::Json;
 namespace {
 
 bool listSourceIsOnline() {
-    auto device = services::device();
-    return device ? device->isConnect() : true;
+    return services::device()->isConnect();
 }
 
 }  // namespace
@@ -76,6 +75,11 @@ void ListSource::reload() {
 
 void ListSource::setRow(std::size_t index, Json row) {
     if (index < rows_.size()) rows_[index] = std::move(row);
+}
+
+void ListSource::replaceRows(Json rows) {
+    keptRows_ = 0;
+    setRows(std::move(rows));
 }
 
 void ListSource::fetchMore() {

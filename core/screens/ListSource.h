@@ -114,6 +114,8 @@ public:
     bool interrupt();
     // Changes a shown row in place (a row's own state changed on the server); nothing is told.
     void setRow(std::size_t index, platform::Json row);
+    // All rows at once, as an edit's answer gave the whole list; told as Change::Rows.
+    void replaceRows(platform::Json rows);
     // Sends an interrupted request again: the same page after the same rows (a stored reply shown
     // meanwhile is replaced). Nothing when none was interrupted.
     void resume();

@@ -3,6 +3,7 @@
 #include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
@@ -78,8 +79,9 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
 
 void LoginFlows::announceLogin() {
     Session::announceLoginChanged();
-    if (auto share = services::favorites()) {
-        share->NeedReloadFav();
+    // Without the application (a screen on its own in a test) nothing is reloaded or recorded.
+    if (servicesInstalled()) {
+        services::favorites()->NeedReloadFav();
         session().setLogin();
     }
 }

@@ -54,7 +54,7 @@ public:
     // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
     static void announceLogin();
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
-    // (index 1) the page signs out (Session::signOut), shows kLoggedOut and announces the change.
+    // (index 1) the page signs out (signOutOfSession), shows kLoggedOut and announces the change.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
     // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
     // else a process-wide listener that announces the log-in, so no log-in goes unheard.

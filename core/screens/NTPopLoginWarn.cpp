@@ -3,6 +3,7 @@
 #include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -110,8 +111,9 @@ void NTPopLoginWarn::registerAutor() {
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    if (auto share = services::favorites()) {
-        share->loadFavoriteData();
+    // Without the application (a screen on its own in a test) nothing is reloaded or recorded.
+    if (servicesInstalled()) {
+        services::favorites()->loadFavoriteData();
         session().setLogin();
     }
 }

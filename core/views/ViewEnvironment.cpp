@@ -54,8 +54,7 @@ bool ViewEnvironment::isSystemVersion7OrLater() {
 std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::string& key) {
     auto& p = providers();
     if (p.pictureCache) return p.pictureCache(key);
-    auto share = services::replyCache();
-    return share ? share->catchImageDataWithKey(key) : std::nullopt;
+    return services::replyCache()->catchImageDataWithKey(key);
 }
 
 std::shared_ptr<platform::ViewController> ViewEnvironment::newCommentPage() {

@@ -489,14 +489,16 @@ TEST_F(CollectionScreensTest, TheKeywordListPagesByTwentyBehindABlankRow) {
     ASSERT_GT(total, 20u);
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_FALSE(screen->noNext());
-    EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableView(), 0), 21);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 21);
     EXPECT_EQ(sent("Search").back().param("keyword"), "糖尿病") << "one value, escaped once";
-    while (!screen->noNext()) {
-        screen->loadMoreTableFooterDidTriggerLoadMore(*screen->footer());
+    // Pulling the table up asks for the next page until there is none.
+    for (int pulls = 0; pulls < 20 && !screen->noNext(); ++pulls) {
+        drag(screen->tableView(), 400);
         ASSERT_TRUE(waitIdle());
     }
+    EXPECT_TRUE(screen->noNext());
     EXPECT_EQ(screen->rows().size(), total);
-    EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->tableView(), 0), long(total));
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), long(total));
     EXPECT_TRUE(screen->footer()->isHidden());
 }
 

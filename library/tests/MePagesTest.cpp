@@ -1,4 +1,5 @@
-// The me page, the settings page and the more page, against the stand-in and a hand-set share.
+// The me page, the settings page and the more page, against the stand-in, the application's stores and a
+// hand-set reader.
 #include <gtest/gtest.h>
 
 #include "account/NewShare.h"
@@ -7,6 +8,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/data/ReadPlist.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -16,7 +18,7 @@
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
 #include "library/TitlePicViewController.h"
-#include "library/tests/MeShare.h"
+#include "library/tests/MeReader.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -42,7 +44,8 @@ class MePagesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        installMeShare(share);
+        installServices(stores);
+        Session::install(user);
         registerMeScreens();
         ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
             opened.push_back(args);
@@ -50,7 +53,8 @@ protected:
         });
     }
     void TearDown() override {
-        installMeShare(nullptr);
+        Session::install(nullptr);
+        installServices(nullptr);
         ScreenTest::TearDown();
     }
     std::shared_ptr<NewInfoViewController> openMe() {
@@ -68,14 +72,15 @@ protected:
         advance(1);
     }
     void logIn(long long type) {
-        share->loggedIn = true;
-        share->userType = type;
-        share->trueName = "张医生";
-        share->where = "协和医院";
-        share->userID = "123";
+        user->loggedIn = true;
+        user->userType = type;
+        user->trueName = "张医生";
+        user->where = "协和医院";
+        user->userID = "123";
     }
 
-    std::shared_ptr<MeShare> share = std::make_shared<MeShare>();
+    std::shared_ptr<AppServices> stores = std::make_shared<AppServices>();
+    std::shared_ptr<MeReader> user = std::make_shared<MeReader>();
     std::shared_ptr<NewInfoViewController> me;
     std::shared_ptr<platform::NavigationController> nav;
     std::vector<Json> opened;
@@ -139,7 +144,6 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
 TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
     openMe();
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
-    share->connected = false;
     for (const char* shown : {"登录", "注册", "产品反馈", "检查更新", "我的兴趣专科"}) {
         SCOPED_TRACE(shown);
         ASSERT_TRUE(tapText(shown));
@@ -188,13 +192,13 @@ TEST_F(MePagesTest, TheShareRecordsHowTheShareSheetEnded) {
 }
 
 TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {
-    share->key = "";
+    user->key = "";
     openMe();
     ASSERT_TRUE(tapText("产品反馈"));
     advance(1);
     tapTopBack();
     ASSERT_EQ(top(), me);
-    share->key = "k+y/=";
+    user->key = "k+y/=";
     ASSERT_TRUE(tapText("产品反馈"));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["url"], baseUrl() + "/feedback2.html?sessionKey=null");
@@ -226,12 +230,12 @@ TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
     openMe();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        share->hasNewVersion = c.before;
+        stores->settings().writeVersionWith(c.before);
         if (c.mode) standin::StoreLookupModes::install(*services.server, *c.mode);
         if (c.failure) services.server->setFailure(standin::paths::kStoreLookup, "", *c.failure);
         ASSERT_TRUE(tapText("检查更新"));
         ASSERT_TRUE(runUntil([&] { return (c.shows && isShowing(c.shows)) || (!c.shows && topAlert() != nullptr); }));
-        EXPECT_EQ(share->hasNewVersion, c.after);
+        EXPECT_EQ(stores->settings().isHaveNewVersion(), c.after);
         if (!c.shows) {
             EXPECT_EQ(topAlert()->title(), "当前版本1.6.1");
             EXPECT_EQ(topAlert()->message(), "有新版本");
@@ -262,7 +266,7 @@ TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVer
     ASSERT_FALSE(closed.expired()) << "the running check keeps the page for its answer";
     releaseReplies();
     ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
-    EXPECT_TRUE(share->hasNewVersion);
+    EXPECT_TRUE(stores->settings().isHaveNewVersion());
     EXPECT_EQ(topAlert()->message(), "有新版本");
     ASSERT_TRUE(tapAlertButton("版本更新"));
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), VersionCheckUpdate::storePageURL());
@@ -273,7 +277,7 @@ TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVer
 }
 
 TEST_F(MePagesTest, TheVersionRowTellsOfANewVersionFoundEarlier) {
-    share->hasNewVersion = true;
+    stores->settings().writeVersionWith(true);
     openMe();
     EXPECT_EQ(findLabelIn<platform::Label>(me, "版本")->text(), "有新版本");
 }
@@ -303,7 +307,7 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
         ASSERT_TRUE(topAlert());
         EXPECT_EQ(topAlert()->title(), LoginFlows::kLogoutQuestion);
         ASSERT_TRUE(tapAlertButton("退出"));
-        EXPECT_EQ(share->logoutCalls > 0, true);
+        EXPECT_EQ(user->logoutCalls > 0, true);
         EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
         EXPECT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
         EXPECT_EQ(posted, 1);
@@ -320,9 +324,8 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     UserRecord::saveKey("a-login-key-of-the-user");
     ASSERT_TRUE(NewShare::isLogin());
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
-    share->loggedIn = true;
-    share->connected = false;
-    share->onLogout = [] { NewShare::getLogoutSessionKey(); };
+    user->loggedIn = true;
+    user->onLogout = [] { NewShare::getLogoutSessionKey(); };
     openMe();
     ASSERT_TRUE(tapText("退出登录"));
     ASSERT_TRUE(tapAlertButton("退出"));
@@ -342,8 +345,10 @@ TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
     nav->popViewController(false);
     advance(1);
     EXPECT_EQ(posted, 1);
-    EXPECT_EQ(share->setLoginCalls, 1);
-    EXPECT_EQ(share->reloadFavCalls, 1);
+    EXPECT_EQ(user->setLoginCalls, 1);
+    // The favourites are asked for again, once.
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size(), 1u);
     EXPECT_TRUE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
@@ -375,16 +380,16 @@ TEST_F(MePagesTest, SettingsTogglesTakeEffectAtOnce) {
     EXPECT_TRUE(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关")->isSelected());
     tap(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关"));
     EXPECT_FALSE(findLabelIn<platform::Button>(settings, "非WiFi网络下载图片开关")->isSelected());
-    EXPECT_TRUE(share->wifiOnly);
+    EXPECT_TRUE(stores->settings().isLoadImageOn3G());
     // Push messages: on while missing; a tap switches them off with the platform.
     auto& app = platform::Application::shared();
     app.registerForRemoteNotificationTypes(7);
     EXPECT_FALSE(findLabelIn<platform::Button>(settings, "接收推送消息开关")->isSelected());
     tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
-    EXPECT_TRUE(share->messagesOff);
+    EXPECT_TRUE(stores->settings().isGetMessage());
     EXPECT_FALSE(app.isRegisteredForRemoteNotifications());
     tap(findLabelIn<platform::Button>(settings, "接收推送消息开关"));
-    EXPECT_FALSE(share->messagesOff);
+    EXPECT_FALSE(stores->settings().isGetMessage());
     EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
 }
 
@@ -398,7 +403,7 @@ TEST_F(MePagesTest, ThePushSwitchReadsAsTheSettingAndATapSwitchesPushesOff) {
     } cases[] = {{"fresh install: pushes on", false, "开", "关"}, {"switched off before", true, "关", "开"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        share->messagesOff = c.storedOff;
+        stores->settings().setGetMessageWith(c.storedOff);
         if (c.storedOff)
             app.unregisterForRemoteNotifications();
         else
@@ -412,7 +417,7 @@ TEST_F(MePagesTest, ThePushSwitchReadsAsTheSettingAndATapSwitchesPushesOff) {
         }
         ASSERT_TRUE(tapText(c.reads));
         EXPECT_TRUE(isShowing(c.readsAfterTap));
-        EXPECT_EQ(share->messagesOff, !c.storedOff);
+        EXPECT_EQ(stores->settings().isGetMessage(), !c.storedOff);
         EXPECT_EQ(app.isRegisteredForRemoteNotifications(), c.storedOff);
         if (!c.storedOff) {
             EXPECT_SCREEN_GOLDEN("settings-push-off");
@@ -450,7 +455,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
 // --- The more page and the help pictures.
 
 TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
-    share->key = "a+b/c=";
+    user->key = "a+b/c=";
     auto more = NewMoreViewController::init();
     nav = showInNavigation(more);
     settle();
@@ -467,7 +472,7 @@ TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
     EXPECT_EQ(opened[0]["url"], baseUrl() + "/static/public/aboutUs.html?");
     EXPECT_EQ(opened[1]["url"], baseUrl() + "/static/public/contact.html?sessionKey=a%2Bb%2Fc%3D");
     EXPECT_EQ(opened[2]["title"], "服务和隐私条款");
-    share->connected = false;
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
     opened.clear();
     const auto outside = platform::Application::shared().openedURLs().size();
     ASSERT_TRUE(tapText("关于Morvenleaf"));

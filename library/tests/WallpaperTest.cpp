@@ -84,8 +84,11 @@ TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptyS
     EXPECT_EQ(grid->picData().size(), 21u);
     // 21 of 22: the footer offers the rest.
     EXPECT_FALSE(grid->loadMoreFooterView()->isHidden());
-    grid->loadMoreTableFooterDidTriggerLoadMore(*grid->loadMoreFooterView());
-    ASSERT_TRUE(waitIdle());
+    // Pulling the grid up asks for the next page.
+    for (int pulls = 0; pulls < 6 && listRequests().size() == 1; ++pulls) {
+        drag(grid->tableView(), 400);
+        ASSERT_TRUE(waitIdle());
+    }
     EXPECT_EQ(listRequests().back().param("pageIndex"), "1");
     ASSERT_EQ(grid->picData().size(), 22u);
     EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());

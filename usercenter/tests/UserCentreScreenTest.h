@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -42,12 +45,30 @@ public:
     platform::Json lastUser;
 };
 
+// The session of a device with no application installed, except that the account name, status and
+// type and the single sign-on offer come from the user centre's record, as in the application (the
+// screens ask the session for them).
+class UserCentreFieldsSession : public Session {
+public:
+    std::string getSessionKey() override { return "null"; }
+    std::string ensureSessionKey() override { return "null"; }
+    void setLogin() override {}
+    void logout() override {}
+    void renewDeviceKey() override {}
+    std::optional<std::string> getUserID() override { return std::nullopt; }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
+};
+
 // The screen fixture with the user centre's screens registered, a device key, and the stand-in's
 // SMS outbox and mailbox at hand.
 class UserCentreScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        Session::install(std::make_shared<UserCentreFieldsSession>());
         registerUserCentreScreens();
         NewShare::copyUserDB();
         NewShare::getLogoutSessionKey();

@@ -10,6 +10,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/tests/FakeUserCentre.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
 namespace paperlark {
@@ -78,6 +79,27 @@ TEST_F(SessionSignalTest, AskingWhoIsLoggedInOnlyReads) {
         EXPECT_EQ(ApplicationConfig::read().dictionary, older);
         EXPECT_FALSE(userCentre->storedKey);
     }
+}
+
+TEST_F(SessionSignalTest, TheOlderFlagIsReadFromTheFileOnceAndFollowsEachWriteOfIt) {
+    // Logged out by the user record: the settings file's older flag answers.
+    ASSERT_TRUE(ApplicationConfig::write(platform::Json{{"isLogin", 1}}));
+    EXPECT_TRUE(session().isLoggedIn());
+    // Asked again, the answer comes from memory: the file is not read again (here it was spoilt behind the
+    // settings' back, which nothing in the application does).
+    ASSERT_TRUE(platform::Sandbox::writeFileAtomic(ApplicationConfig::path(), "broken"));
+    EXPECT_TRUE(session().isLoggedIn());
+    // Each write of the settings file is seen: the log-out's, and any other.
+    ASSERT_TRUE(ApplicationConfig::write(platform::Json{{"isLogin", 1}}));
+    EXPECT_TRUE(session().isLoggedIn());
+    session().logout();
+    EXPECT_FALSE(session().isLoggedIn());
+    ASSERT_TRUE(ApplicationConfig::write(platform::Json{{"isLogin", 1}, {"Version", "2"}}));
+    EXPECT_TRUE(session().isLoggedIn());
+    ASSERT_TRUE(ApplicationConfig::write(platform::Json{{"Version", "3"}}));
+    EXPECT_FALSE(session().isLoggedIn());
+    session().setLogin();
+    EXPECT_TRUE(session().isLoggedIn());
 }
 
 TEST_F(SessionSignalTest, RecordingALoginTheUserRecordHoldsKeepsNoOlderFlag) {

@@ -145,11 +145,11 @@ TEST_F(SyncConnectionTest, CancelledBeforeTheReplyNothingFollows) {
 TEST_F(SyncConnectionTest, OfflineTheRequestStillGoesAndFailsWithNoConnection) {
     auto recorder = std::make_shared<SyncRecorder>();
     ASSERT_TRUE(finish(send({{"m", "getLiteraturegroupBySpecialty"}}, recorder)));
-    share->setWarnIsNotConnected(true);
+    share->settings().setWarnIsNotConnected(true);
     setOffline(true);
     auto offline = std::make_shared<SyncRecorder>();
     auto request = send({{"m", "getLiteraturegroupBySpecialty"}}, offline);
-    EXPECT_TRUE(share->warnIsNotConnected());
+    EXPECT_TRUE(share->settings().warnIsNotConnected());
     ASSERT_TRUE(finish(request));
     ASSERT_EQ(offline->names(), (std::vector<std::string>{"cache", "fail"}));
     EXPECT_EQ(offline->events[1].value, platform::NetError::NotConnectedToInternet);
@@ -158,7 +158,7 @@ TEST_F(SyncConnectionTest, OfflineTheRequestStillGoesAndFailsWithNoConnection) {
 
     setOffline(false);
     request = send({{"m", "getLiteraturegroupBySpecialty"}}, std::make_shared<SyncRecorder>());
-    EXPECT_FALSE(share->warnIsNotConnected());  // cleared by a request made online
+    EXPECT_FALSE(share->settings().warnIsNotConnected());  // cleared by a request made online
     ASSERT_TRUE(finish(request));
 }
 

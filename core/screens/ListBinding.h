@@ -1,0 +1,232 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/screens/ListSource.h"
+#include "core/views/LoadMoreTableFooterDelegate.h"
+#include "core/views/LoadMoreTableFooterView.h"
+#include "core/views/PullRefreshTableHeaderDelegate.h"
+#include "core/views/PullRefreshTableHeaderView.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+namespace paperlark {
+
+class ScreenBase;
+
+// One list on a screen: a ListSource drawn in a table, held by the screen (not inherited). The binding
+// is the table's data source and delegate; the screen gives lambdas for cells, row heights and taps, and
+// turns on what its list has:
+//   - a pull-down header (pullDown()) that asks for page 0 again,
+//   - a load-more footer (loadMore()) that asks for the next page while the source offers one,
+//   - empty words (emptyText()) shown while an answer left the list without rows,
+//   - a spinner (spinner()) while a load the screen asked for runs,
+//   - failure words: the service's short message as the screen's end text (failureText() changes or
+//     drops it), and optionally the words where the rows would be (failureNotice()).
+// The source is the screen's to configure (stored reply, offline copy, fetch, kept list); the binding
+// only listens to it. A screen of a list costs its request, its cell and its tap:
+//   list_ = ListBinding::create(self());
+//   list_->setSource(ListSource::create([](long page) -> Json { return {{"m", "GetFoo"}, {"pageIndex", page}}; }));
+//   list_->setCell([](platform::TableView& table, const Json& row, long) { return FooCell::make(table, row); });
+//   list_->setTap([this](const Json& row, long) { navigator()->openArticle(..., row); });
+//   list_->pullDown();
+//   list_->loadMore({0, 0, width, 65});
+//   list_->start();
+// Lambdas held by the binding may capture the screen's this: the screen owns the binding, which tells
+// nothing once the screen is gone. Main thread only.
+class ListBinding : public std::enable_shared_from_this<ListBinding>,
+                    private platform::TableViewDataSource,
+                    private platform::TableViewDelegate,
+                    private PullRefreshTableHeaderDelegate,
+                    private LoadMoreTableFooterDelegate {
+public:
+    // The cell of a row; row is null for the rows after the source's (extraRows()).
+    using Cell = std::function<std::shared_ptr<platform::TableViewCell>(platform::TableView& table,
+                                                                        const platform::Json& row, long index)>;
+    // Fills a cell about to show (row is null for an extra row).
+    using CellShows = std::function<void(platform::TableViewCell& cell, const platform::Json& row, long index)>;
+    using RowHeight = std::function<float(const platform::Json& row, long index)>;
+    // A tap on one of the source's rows (a copy: the tap may reload the list).
+    using Tap = std::function<void(const platform::Json& row, long index)>;
+    using ScrollHook = std::function<void(platform::ScrollView& scrollView)>;
+
+    // On screen's view: table (a plain table filling the view when none is given) is added to the view
+    // when it has no superview yet.
+    static std::shared_ptr<ListBinding> create(const std::shared_ptr<ScreenBase>& screen,
+                                               std::shared_ptr<platform::TableView> table = nullptr);
+    ~ListBinding() override;
+    ListBinding(const ListBinding&) = delete;
+    ListBinding& operator=(const ListBinding&) = delete;
+
+    // The list. A new source replaces the old one (which is stopped and forgotten), and the table shows
+    // its rows at once.
+    void setSource(std::shared_ptr<ListSource> source);
+
+    // The rows.
+    void setCell(Cell cell) { cell_ = std::move(cell); }
+    void setCellShows(CellShows shows) { cellShows_ = std::move(shows); }
+    // Without it the table's own row height.
+    void setRowHeight(RowHeight height) { rowHeight_ = std::move(height); }
+    void setTap(Tap tap) { tap_ = std::move(tap); }
+    // With a tap, a tapped row is deselected with an animation (the default) or at once.
+    void setDeselectAnimated(bool animated) { deselectAnimated_ = animated; }
+    // Rows shown after the source's (a blank row under the footer, a "more" row).
+    void setExtraRows(std::function<long()> extraRows) { extraRows_ = std::move(extraRows); }
+    // The table's rows when they are not the source's (a grid of several items a row): cells, heights
+    // and shows then get a null row and the index, and a tap gives the table's row.
+    void setRowCount(std::function<long()> count) { rowCount_ = std::move(count); }
+    // Rows offer deletion while the table is in editing mode (without indenting, confirmed by
+    // confirmTitle); remove hears the confirmed row's index. willEdit may move a shown cell's parts to
+    // make room for its delete control.
+    void setDeletion(std::function<void(long index)> remove, std::string confirmTitle,
+                     std::function<void(platform::TableViewCell& cell, long index)> willEdit = {}) {
+        remove_ = std::move(remove);
+        confirmTitle_ = std::move(confirmTitle);
+        willEdit_ = std::move(willEdit);
+    }
+    // The end of a scrolling animation counts as the end of a drag for the header and the footer.
+    void setAnimationEndsDrag(bool ends) { animationEndsDrag_ = ends; }
+
+    // The parts a list has.
+    // A pull-down header above the table's rows: a pull asks for page 0 again (refresh()).
+    void pullDown();
+    // A load-more footer, at frame until the first page came, then under the rows (frame's height):
+    // pulling it up asks for the next page (more()) while the source offers one. keepOnFailure keeps it
+    // after a failed page, so that pulling up again asks for that page again.
+    void loadMore(const platform::Rect& frame, bool keepOnFailure = true);
+    // Words in the middle of the view while an answer left the list without rows.
+    void emptyText(const std::string& text);
+    // A spinner near the view's top while a load asked for by load() runs.
+    void spinner();
+    // The end text of a failure: what text gives for the source's failure (without it the failure
+    // itself); nothing shows for an empty text.
+    void failureText(std::function<std::string(const std::string& failure)> text) { failureText_ = std::move(text); }
+    // The failure words where the rows would be while a failed load left the list without rows
+    // (followLoadFailure); top is where the rows start when it is not the table's top.
+    void failureNotice(float top = -1) {
+        failureNotice_ = true;
+        noticeTop_ = top;
+    }
+
+    // Hooks.
+    // After each load that ended with the service's page or today's copy.
+    void setPageArrived(std::function<void()> arrived) { pageArrived_ = std::move(arrived); }
+    // After each change of the source, once the binding drew it.
+    void setChanged(std::function<void(ListSource::Change)> changed) { changed_ = std::move(changed); }
+    // Before a pull-down's or the footer's request.
+    void setWillRefresh(std::function<void()> hook) { willRefresh_ = std::move(hook); }
+    void setWillLoadMore(std::function<void()> hook) { willLoadMore_ = std::move(hook); }
+    // After the binding's own handling of the table's scrolling.
+    void setScrolled(ScrollHook hook) { scrolled_ = std::move(hook); }
+    void setEndedDragging(ScrollHook hook) { endedDragging_ = std::move(hook); }
+    void setEndedDragging(std::function<void(platform::ScrollView&, bool willDecelerate)> hook) {
+        endedDraggingDecelerating_ = std::move(hook);
+    }
+    void setWillBeginDragging(ScrollHook hook) { willBeginDragging_ = std::move(hook); }
+    // Whether a change of the rows reloads the table (the default); without, the screen reloads it
+    // itself once a load ended.
+    void setReloadsOnRows(bool reloads) { reloadsOnRows_ = reloads; }
+
+    // Actions.
+    // The source's first load (ListSource::start).
+    void start();
+    // Page 0 again, with the spinner, replacing a running request.
+    void load();
+    // Page 0 again unless a request runs (a pull).
+    void refresh();
+    // The next page while the source offers one and no request runs (the footer).
+    void more();
+    // Stops a running request; the header, the footer and the spinner stop waiting.
+    void stop();
+    // While a load runs, the header spins as if the user had pulled.
+    void showRefreshing();
+
+    // State.
+    const std::shared_ptr<ListSource>& source() const { return source_; }
+    const platform::Json& rows() const;
+    // The row at index, or null.
+    const platform::Json* row(long index) const;
+    const std::shared_ptr<platform::TableView>& table() const { return table_; }
+    const std::shared_ptr<PullRefreshTableHeaderView>& header() const { return header_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return footer_; }
+    // Whether the footer offers a next page.
+    bool footerShown() const { return footer_ && !footer_->isHidden(); }
+    bool isLoading() const { return source_ && source_->isLoading(); }
+
+private:
+    ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
+    void changed(ListSource::Change change);
+    void loadEnded(bool failed);
+    void stopSpinner();
+
+    // TableViewDataSource, TableViewDelegate.
+    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
+    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
+                                                                            const platform::IndexPath& path) override;
+    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
+                                  const platform::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    bool tableViewCanEditRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void tableViewCommitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
+                                     const platform::IndexPath& path) override;
+    platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(platform::TableView& table,
+                                                                           const platform::IndexPath& path) override;
+    bool tableViewShouldIndentWhileEditingRowAtIndexPath(platform::TableView& table,
+                                                         const platform::IndexPath& path) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
+    // PullRefreshTableHeaderDelegate, LoadMoreTableFooterDelegate.
+    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
+    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
+    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
+    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
+
+    std::weak_ptr<ScreenBase> screen_;
+    std::shared_ptr<ListSource> source_;
+    std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<PullRefreshTableHeaderView> header_;
+    std::shared_ptr<LoadMoreTableFooterView> footer_;
+    float footerHeight_ = 0;
+    bool keepFooterOnFailure_ = true;
+    std::shared_ptr<platform::Label> empty_;
+    std::shared_ptr<platform::ActivityIndicator> spinner_;
+    bool failureNotice_ = false;
+    float noticeTop_ = -1;
+    bool deselectAnimated_ = true;
+    bool animationEndsDrag_ = false;
+    bool reloadsOnRows_ = true;
+
+    Cell cell_;
+    CellShows cellShows_;
+    RowHeight rowHeight_;
+    Tap tap_;
+    std::function<long()> extraRows_;
+    std::function<long()> rowCount_;
+    std::function<void(long)> remove_;
+    std::string confirmTitle_;
+    std::function<void(platform::TableViewCell&, long)> willEdit_;
+    std::function<std::string(const std::string&)> failureText_;
+    std::function<void()> pageArrived_;
+    std::function<void(ListSource::Change)> changed_;
+    std::function<void()> willRefresh_;
+    std::function<void()> willLoadMore_;
+    ScrollHook scrolled_;
+    ScrollHook endedDragging_;
+    std::function<void(platform::ScrollView&, bool)> endedDraggingDecelerating_;
+    ScrollHook willBeginDragging_;
+};
+
+}  // namespace paperlark
