@@ -15,7 +15,7 @@ std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewContro
 
 std::shared_ptr<ReceiveNotificationViewController>
 ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(const std::string& url) {
-    return withPage("feedback", {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}});
+    return withPage(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>

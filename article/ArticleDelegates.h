@@ -4,7 +4,7 @@
 
 namespace paperlark {
 
-// What the reading panels hand back to the article page. Every method is optional.
+// What the reading panels hand back to the article page's bar controller. Every method is optional.
 class NTNavMoreViewDelegate {
 public:
     virtual ~NTNavMoreViewDelegate() = default;
@@ -13,7 +13,8 @@ public:
     virtual void feedbackActionAction() {}
 };
 
-// What the toolbar hands to the article page; its share panel talks to the same delegate.
+// What the toolbar hands to the article page's bar controller (ArticleToolbarController); its share
+// panel talks to the same delegate.
 class ToolBarViewDelegate : public NTNavMoreViewDelegate {
 public:
     virtual void favoriteAction() {}

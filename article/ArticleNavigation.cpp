@@ -2,27 +2,20 @@
 
 #include "article/CycleContentViewController.h"
 #include "article/ImageScrollViewController.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/screens/HeaderBar.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 
-#include <mutex>
+#include <vector>
 
 namespace paperlark::ArticleNavigation {
 
 using platform::Json;
 
 namespace {
-
-struct Hooks {
-    Router router;
-    PageHook login;
-};
-
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
 
 std::vector<std::string> texts(const Json& list) {
     std::vector<std::string> out;
@@ -36,7 +29,7 @@ std::vector<std::string> texts(const Json& list) {
 void push(CycleContentViewController& page, const std::string& kind, const Json& arguments) {
     auto from = std::static_pointer_cast<platform::ViewController>(page.shared_from_this());
     auto navigator = page.navigator();
-    if (kind == "pictures") {
+    if (kind == kPictures) {
         auto viewer = ImageScrollViewController::init();
         viewer->setNum(static_cast<int>(platform::jsonInt(arguments, "num")));
         viewer->setImagename(texts(platform::jsonArray(arguments, "imagename")));
@@ -46,7 +39,6 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
         navigator->push(from, viewer);
         return;
     }
-    if (hooks().router && hooks().router(page, kind, arguments)) return;
     if (kind == ScreenKind::kWebPage) {
         const std::string url = platform::jsonText(arguments, "url").value_or("");
         const std::string title = platform::jsonText(arguments, "title").value_or("");
@@ -61,19 +53,27 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
 }
 
 void showLoginPrompt(CycleContentViewController& page) {
-    if (hooks().login) {
-        hooks().login(page);
-        return;
-    }
     // The page hosts the prompt: a finished log-in comes back through UserInfoSucceedwithData.
     page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
 }
 
-void setRouter(Router router) {
-    hooks().router = std::move(router);
-}
-void setLoginPrompt(PageHook hook) {
-    hooks().login = std::move(hook);
+bool passesWritingGate(CycleContentViewController& page) {
+    if (!servicesInstalled() || !session().isLoggedIn()) {
+        showLoginPrompt(page);
+        return false;
+    }
+    const long long status = session().getUserStatus();
+    // The account screens' white titles go on the lists' dark header, not on this page's light one.
+    if (status == -1 || status == 0) useDarkBar(page);
+    if (status == -1) {
+        push(page, ScreenKind::kSelectIdentity, {{"isNeedBack", true}});
+        return false;
+    }
+    if (status == 0) {
+        push(page, ScreenKind::kActivate, Json::object());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace paperlark::ArticleNavigation

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -13,20 +12,18 @@ class CycleContentViewController;
 // are opened through the navigator; the picture viewer is its own.
 namespace ArticleNavigation {
 
-// Pushes the screen of `kind` on the page's navigation controller: "pictures" (the viewer, from
-// "num", "imagename", "imgs", "shareContent", "shareURL") is built here; the others come from the
-// screen registry: "webpage" ("url", "title"), "feedback" ("url", "title"), "translation" ("url"),
-// "comments" ("title", "uid"), "selectidentity" ("isNeedBack"), "activate".
+// The picture viewer's kind, built here ("num", "imagename", "imgs", "shareContent", "shareURL").
+inline constexpr const char* kPictures = "pictures";
+
+// Pushes the screen of `kind` on the page's navigation controller: kPictures is built here; the others
+// come from the screen registry: ScreenKind::kWebPage ("url", "title"), kFeedback ("url", "title"),
+// kTranslation ("url"), kComments ("title", "uid"), kSelectIdentity ("isNeedBack"), kActivate.
 void push(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments);
 // The log-in prompt (the navigator's), with the page as its host.
 void showLoginPrompt(CycleContentViewController& page);
-
-// What pushes a kind the page does not build itself; false when nothing is known for the kind.
-using Router =
-    std::function<bool(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments)>;
-void setRouter(Router router);
-using PageHook = std::function<void(CycleContentViewController& page)>;
-void setLoginPrompt(PageHook hook);
+// The gate of the page's writing actions (favourite, full text): logged out, the log-in prompt; identity
+// not chosen, its choice; not activated, the activation screen. True only for a complete account.
+bool passesWritingGate(CycleContentViewController& page);
 
 }  // namespace ArticleNavigation
 }  // namespace paperlark

@@ -494,11 +494,12 @@ bool CommentViewController::passesGate() {
     }
     const long long status = session().getUserStatus();
     if (status == -1) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make("selectidentity", {{"isNeedBack", true}}));
+        navigator()->push(self<ViewController>(),
+                          ScreenRegistry::make(ScreenKind::kSelectIdentity, {{"isNeedBack", true}}));
         return false;
     }
     if (status == 0) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make("activate", Json::object()));
+        navigator()->push(self<ViewController>(), ScreenRegistry::make(ScreenKind::kActivate, Json::object()));
         return false;
     }
     return true;

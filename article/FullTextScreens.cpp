@@ -9,7 +9,7 @@ namespace paperlark {
 using platform::Json;
 
 void registerFullTextScreens() {
-    ScreenRegistry::add("pdf", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    ScreenRegistry::add(ScreenKind::kPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         const std::string path = platform::jsonText(args, "path").value_or("");
         auto document = platform::PdfDocument::withDocumentFilePath(path);
         auto viewer = PdfViewController::initWithPdfDocument(document);
@@ -19,7 +19,7 @@ void registerFullTextScreens() {
         viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
         return viewer;
     });
-    ScreenRegistry::add("sendpdf", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    ScreenRegistry::add(ScreenKind::kSendPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto screen = SendEmailViewController::init();
         screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
         return screen;

@@ -27,7 +27,7 @@ std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
 }  // namespace
 
 void registerWebScreens() {
-    ScreenRegistry::add("comments", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    ScreenRegistry::add(ScreenKind::kComments, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = CommentViewController::init();
         page->setUID(argText(args, "uid"));
         page->setTitle(argText(args, "title"));
@@ -41,9 +41,9 @@ void registerWebScreens() {
         page->setHidesBottomBarWhenPushed(true);
         return page;
     });
-    ScreenRegistry::add("feedback", staticPage);
-    ScreenRegistry::add("staticpage", staticPage);
-    ScreenRegistry::add("translation", [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    ScreenRegistry::add(ScreenKind::kFeedback, staticPage);
+    ScreenRegistry::add(ScreenKind::kStaticPage, staticPage);
+    ScreenRegistry::add(ScreenKind::kTranslation, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = UserContentViewController::init();
         page->setUrl(argText(args, "url"));
         page->setTitle(argText(args, "title"));

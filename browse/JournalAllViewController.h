@@ -10,6 +10,7 @@
 #include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "platform/foundation/Json.h"
@@ -39,7 +40,7 @@ public:
     static constexpr const char* kNewReadListName = "new期刊已阅读";
     static constexpr long kPageSize = 20;
     // Screen kinds this page opens through the registry.
-    static constexpr const char* kSearchScreen = "search";
+    static constexpr const char* kSearchScreen = ScreenKind::kSearch;
     static constexpr const char* kIdentityScreen = LoginFlows::kIdentityScreen;
     static constexpr const char* kActivationScreen = LoginFlows::kActivationScreen;
 

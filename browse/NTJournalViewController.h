@@ -9,6 +9,7 @@
 #include "browse/allOfJournal.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/ListSource.h"
+#include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/PullRefreshTableHeaderView.h"
@@ -30,7 +31,7 @@ public:
     static constexpr const char* kReadListName = "期刊已阅读";
     static constexpr const char* kPageName = "期刊";
     // The screen kind the "me" button opens.
-    static constexpr const char* kMeScreen = "me";
+    static constexpr const char* kMeScreen = ScreenKind::kMe;
 
     // The badge text of item: the server's count, less the count seen when the journal was last opened
     // in the same update period (periods compared as integers). None when the count is missing or null.

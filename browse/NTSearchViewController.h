@@ -11,6 +11,7 @@
 #include "browse/SearchResults.h"
 #include "browse/SearchSubscription.h"
 #include "browse/selectView.h"
+#include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/UNewTableView.h"
 #include "platform/foundation/Json.h"
@@ -41,7 +42,7 @@ public:
     static constexpr const char* kSearchingText = "正在搜索...";
     static constexpr const char* kPubmedOnlyEnglish = "pubmed只支持英文搜索";
     // The static page with the call bridge, opened for feedback.
-    static constexpr const char* kFeedbackScreen = "feedback";
+    static constexpr const char* kFeedbackScreen = ScreenKind::kFeedback;
 
     void setSelectIndex(long index) { selectIndex_ = index; }
     long selectIndex() const { return selectIndex_; }

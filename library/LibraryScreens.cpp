@@ -17,9 +17,9 @@ void registerLibraryScreens() {
 
 void registerMeScreens() {
     ScreenRegistry::add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
-    ScreenRegistry::add("settings", [](const platform::Json&) { return NewSettingViewController::init(); });
-    ScreenRegistry::add("more", [](const platform::Json&) { return NewMoreViewController::init(); });
-    ScreenRegistry::add("wallpapers", [](const platform::Json&) {
+    ScreenRegistry::add(ScreenKind::kSettings, [](const platform::Json&) { return NewSettingViewController::init(); });
+    ScreenRegistry::add(ScreenKind::kMore, [](const platform::Json&) { return NewMoreViewController::init(); });
+    ScreenRegistry::add(ScreenKind::kWallpapers, [](const platform::Json&) {
         auto grid = TitlePicViewController::init();
         grid->setTitle("主题壁纸");
         return grid;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
@@ -11,6 +13,7 @@
 #include "article/ImageScrollViewController.h"
 #include "article/PdfViewController.h"
 #include "article/RefreshView.h"
+#include "article/soundView.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 
@@ -104,6 +108,38 @@ void listsBackToTop(TourDriver& d, const std::shared_ptr<platform::View>& view) 
 // The home tab's row of item tapped; the article page it opens, or null.
 std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Json& item);
 
+// What the article page draws: its scrolling content, its first picture (arrived: no longer the loading
+// placeholder), its audio players and its link buttons.
+std::shared_ptr<platform::ScrollView> pageScroll(const std::shared_ptr<CycleContentViewController>& page) {
+    return labelledView<platform::ScrollView>(page, "文献内容");
+}
+std::shared_ptr<RemoteImageView> pagePicture(const std::shared_ptr<CycleContentViewController>& page) {
+    return labelledView<RemoteImageView>(page, "文献图片");
+}
+bool pictureArrived(const std::shared_ptr<CycleContentViewController>& page) {
+    auto picture = pagePicture(page);
+    return picture && picture->image() && picture->image() != picture->placeholderImage();
+}
+template <class T>
+void collectIn(const std::shared_ptr<platform::View>& root, const std::string& label,
+               std::vector<std::shared_ptr<T>>& out) {
+    if (!root) return;
+    if (auto typed = std::dynamic_pointer_cast<T>(root);
+        typed && (label.empty() || root->accessibilityLabel() == label))
+        out.push_back(typed);
+    for (const auto& sub : root->subviews()) collectIn(sub, label, out);
+}
+std::vector<std::shared_ptr<soundView>> pagePlayers(const std::shared_ptr<CycleContentViewController>& page) {
+    std::vector<std::shared_ptr<soundView>> out;
+    collectIn(page->view(), {}, out);
+    return out;
+}
+std::vector<std::shared_ptr<platform::Button>> pageLinks(const std::shared_ptr<CycleContentViewController>& page) {
+    std::vector<std::shared_ptr<platform::Button>> out;
+    collectIn(page->view(), "页内链接", out);
+    return out;
+}
+
 std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
     auto nav = d.tabNavigation();
     return nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
@@ -121,7 +157,7 @@ std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Js
     }
     d.advance(1);
     auto page = topArticle(d);
-    if (page) d.waitUntil([&] { return !page->pictureView() || page->pictureView()->image(); }, 10);
+    if (page) d.waitUntil([&] { return !pagePicture(page) || pagePicture(page)->image(); }, 10);
     d.advance(1);
     return page;
 }
@@ -130,7 +166,9 @@ std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Js
 void dragToAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewController>& page) {
     auto abstract = labelledView<platform::TextView>(page, "摘要");
     if (!abstract) return;
-    d.dragView(page->scrollView(), abstract->frame().origin.y - 80 - page->scrollView()->contentOffset().y);
+    auto scroll = pageScroll(page);
+    if (!scroll) return;
+    d.dragView(scroll, abstract->frame().origin.y - 80 - scroll->contentOffset().y);
     d.advance(1);
 }
 
@@ -163,8 +201,7 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         auto page = topArticle(d);
         if (!page) return;
-        d.waitUntil([&] { return page->pictureView() && page->pictureView()->image() && !page->hasImageArrayEmpty(); },
-                    10);
+        d.waitUntil([&] { return pictureArrived(page); }, 10);
         d.advance(1);
         d.snap("article", "文献详情：中文摘要");
         d.tap(labelledView<platform::Button>(page, "切换语言"));
@@ -177,7 +214,7 @@ void addArticleTour(ScreenTour& tour) {
         dragToAbstract(d, page);
         d.snap("article-large", "文献详情：大字号");
         chooseTextSize(d, page, false);
-        d.dragView(page->scrollView(), -page->scrollView()->contentOffset().y);
+        if (auto scroll = pageScroll(page)) d.dragView(scroll, -scroll->contentOffset().y);
         d.advance(1);
     });
     tour.add("article-panels", [](TourDriver& d) {
@@ -232,8 +269,8 @@ void addArticleTour(ScreenTour& tour) {
     });
     tour.add("article-audio", [](TourDriver& d) {
         auto page = topArticle(d);
-        if (!page || page->soundViews().empty()) return;
-        auto player = page->soundViews().front();
+        if (!page || pagePlayers(page).empty()) return;
+        auto player = pagePlayers(page).front();
         d.tap(labelledView<platform::Button>(player, "播放"));
         d.waitUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }, 10);
         d.advance(2);
@@ -243,8 +280,8 @@ void addArticleTour(ScreenTour& tour) {
     });
     tour.add("picture-viewer", [](TourDriver& d) {
         auto page = topArticle(d);
-        if (!page || !page->pictureView()) return;
-        d.tap(page->pictureView());
+        if (!page || !pagePicture(page)) return;
+        d.tap(pagePicture(page));
         d.advance(1);
         auto nav = d.tabNavigation();
         auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
@@ -312,14 +349,14 @@ void addArticleTour(ScreenTour& tour) {
         d.tap(bar->favoritesView());
         d.advance(0.1);
         d.snap("article-favourite-busy", "收藏：收藏中...");
-        d.waitUntil([&] { return page->isFav(); }, 10);
+        d.waitUntil([&] { return bar->favoritesView()->isSelected(); }, 10);
         d.advance(0.1);
         d.snap("article-favourite-done", "收藏：收藏成功");
         standinAnswers("", "", "");
         // Taken back, so that the lists of later steps are as before.
         d.advance(1);
         d.tap(bar->favoritesView());
-        d.waitUntil([&] { return !page->isFav(); }, 10);
+        d.waitUntil([&] { return !bar->favoritesView()->isSelected(); }, 10);
         d.advance(1);
     });
     tour.move("article-back", [](TourDriver& d) {
@@ -330,8 +367,9 @@ void addArticleTour(ScreenTour& tour) {
         auto page = openFromHome(d, homeArticleWhere([](const Json& a) { return hasAttachment(a, "video"); }));
         auto video = page ? labelledView<platform::Button>(page, "播放视频") : nullptr;
         if (!video) return d.missing("a video button");
-        d.dragView(page->scrollView(), video->convertPointToView({0, 0}, page->scrollView()).y - 120 -
-                                           page->scrollView()->contentOffset().y);
+        auto scroll = pageScroll(page);
+        if (!scroll) return d.missing("the article's page");
+        d.dragView(scroll, video->convertPointToView({0, 0}, scroll).y - 120 - scroll->contentOffset().y);
         d.advance(1);
         d.tap(video);
         d.advance(1);
@@ -349,18 +387,18 @@ void addArticleTour(ScreenTour& tour) {
         // An article with link buttons; its end shows them above the advertisement's picture.
         auto page = openFromHome(d, homeArticleWhere([](const Json& a) { return hasAttachment(a, "url"); }));
         if (!page) return;
-        auto banner = page->outerView();
+        auto banner = labelledView(page, "横幅");
         if (banner) {
             for (const auto& sub : banner->subviews())
                 if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(sub))
                     d.waitUntil([&] { return picture->image() != nullptr; }, 10);
         }
-        d.dragView(page->scrollView(), page->scrollView()->contentSize().height);
+        if (auto scroll = pageScroll(page)) d.dragView(scroll, scroll->contentSize().height);
         d.advance(2);
         d.snap("article-links", "文末：相关链接与广告");
         // A link button and the banner open their pages in the browser.
         const auto opened = platform::Application::shared().openedURLs().size();
-        if (!page->linkButtons().empty()) d.tap(page->linkButtons().front());
+        if (!pageLinks(page).empty()) d.tap(pageLinks(page).front());
         d.advance(1);
         if (banner && !banner->subviews().empty()) d.tap(banner->subviews().front());
         d.advance(1);

@@ -1,16 +1,20 @@
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "account/SyncJsonRequest.h"
+#include "article/ArticleItem.h"
 #include "article/CycleContentViewController.h"
 #include "article/FullTextController.h"
 #include "article/NTDownLoadService.h"
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
+#include "core/data/ReadPlist.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/DownloadRequest.h"
@@ -21,6 +25,7 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "tour/TourSteps.h"
 
 namespace paperlark {
@@ -84,6 +89,21 @@ void firstShownTable(const std::shared_ptr<platform::View>& view, std::shared_pt
     for (const auto& sub : view->subviews()) firstShownTable(sub, found);
 }
 
+// The item the article page shows, read back from the item file the list left for it (the one whose
+// title the page draws).
+ArticleItem shownItem(const std::shared_ptr<CycleContentViewController>& page) {
+    auto title = labelledView<platform::TextView>(page->view(), "题目");
+    if (!title) return {};
+    std::error_code error;
+    const auto folder = std::filesystem::path(ReadPlist::itemPath("item")).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto item = platform::PropertyList::read(entry.path().string());
+        if (item && item->is_object() && platform::jsonText(*item, "itemName") == title->text())
+            return ArticleItem::fromJson(*item);
+    }
+    return {};
+}
+
 std::shared_ptr<TourViewerHost>& tourHost() {
     static auto host = std::make_shared<TourViewerHost>();
     return host;
@@ -120,7 +140,7 @@ void addFullTextTour(ScreenTour& tour) {
         }
         if (!button) return driver.missing("a home-list article with a full text to download");
         std::string filePath;
-        for (const auto& a : page->item().PDFAttachNameArray) {
+        for (const auto& a : shownItem(page).PDFAttachNameArray) {
             const std::string address = platform::jsonText(a, "attachpath").value_or("");
             // The path on the stand-in, after its scheme and host.
             const auto scheme = address.find("://");
@@ -216,7 +236,7 @@ void addFullTextTour(ScreenTour& tour) {
     });
     tour.add("pdf-send", [](TourDriver& driver) {
         auto from = driver.presentedTop();
-        auto screen = ScreenRegistry::make("sendpdf", Json{{"itemUID", ""}});
+        auto screen = ScreenRegistry::make(ScreenKind::kSendPdf, Json{{"itemUID", ""}});
         Navigator::shared()->present(from, screen, false);
         driver.advance(0.5);
         driver.snap("pdf-send", "PDF全文：发送至邮箱");

@@ -15,6 +15,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 
 namespace paperlark {
@@ -160,7 +161,9 @@ void addWebTour(ScreenTour& tour) {
         ApplicationConfig::update([](Json&) {}, true);
         // A long press on the abstract's first line selects a word; the edit menu offers "翻译".
         auto text = labelledView<platform::TextView>(article, "摘要");
-        d.dragView(article->scrollView(), text->frame().origin.y - 80 - article->scrollView()->contentOffset().y);
+        auto scroll = labelledView<platform::ScrollView>(article, "文献内容");
+        if (!scroll) return;
+        d.dragView(scroll, text->frame().origin.y - 80 - scroll->contentOffset().y);
         d.longPressAt(text->convertPointToView({40, 12}, nullptr));
         d.snap("article-selection", "摘要：选中文字，编辑菜单");
         d.tapText("翻译");

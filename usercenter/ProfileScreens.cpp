@@ -70,7 +70,7 @@ std::shared_ptr<ViewController> PChangeStudentViewController(Host host) {
 
 std::shared_ptr<ViewController> PChangePasswordViewController() {
     // The password change belongs to the password screens; it is found through the registry.
-    return UserCentreScreens::wrap(ScreenRegistry::make("changepassword", {{"isPresent", true}}));
+    return UserCentreScreens::wrap(ScreenRegistry::make(ScreenKind::kChangePassword, {{"isPresent", true}}));
 }
 
 std::shared_ptr<ViewController> PSpecialtiesViewController() {
@@ -81,7 +81,7 @@ std::shared_ptr<ViewController> PSpecialtiesViewController() {
 
 void registerProfileScreens() {
     using namespace ProfileScreens;
-    ScreenRegistry::add("bindphone", [](const Json& args) -> std::shared_ptr<ViewController> {
+    ScreenRegistry::add(ScreenKind::kBindPhone, [](const Json& args) -> std::shared_ptr<ViewController> {
         auto screen = UBingTelForAcViewController::init();
         screen->setPassword(text(args, "password"));
         screen->setTelNum(text(args, "telNum"));
@@ -89,9 +89,11 @@ void registerProfileScreens() {
         screen->setIsPresent(flag(args, "isPresent"));
         return screen;
     });
-    ScreenRegistry::add("doctorprofile", [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
-    ScreenRegistry::add("studentprofile", [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
-    ScreenRegistry::add("interests", [](const Json& args) { return interests(flag(args, "isPresent")); });
+    ScreenRegistry::add(ScreenKind::kDoctorProfile,
+                        [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
+    ScreenRegistry::add(ScreenKind::kStudentProfile,
+                        [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
+    ScreenRegistry::add(ScreenKind::kInterests, [](const Json& args) { return interests(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

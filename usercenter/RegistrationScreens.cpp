@@ -82,13 +82,14 @@ std::shared_ptr<ViewController> forgetPassword(Host host, bool isEmail, bool isP
 
 void registerRegistrationScreens() {
     using namespace RegistrationScreens;
-    ScreenRegistry::add("register", [](const Json& args) {
+    ScreenRegistry::add(ScreenKind::kRegister, [](const Json& args) {
         return registration({}, flag(args, "isPresent"), flag(args, "isNavPresent"));
     });
-    ScreenRegistry::add("forgetpassword", [](const Json& args) {
+    ScreenRegistry::add(ScreenKind::kForgetPassword, [](const Json& args) {
         return forgetPassword({}, flag(args, "isEmail"), flag(args, "isPresent"));
     });
-    ScreenRegistry::add("changepassword", [](const Json& args) { return changePassword(flag(args, "isPresent")); });
+    ScreenRegistry::add(ScreenKind::kChangePassword,
+                        [](const Json& args) { return changePassword(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

@@ -92,10 +92,11 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
     const std::string password = std::move(password_);
     password_.clear();
     if (type == "BingMobile" || type == "iBingMobile") {
-        push(ScreenRegistry::make("bindphone", {{"password", password},
-                                                {"telNum", answer.value.value_or("")},
-                                                {"isNeedBack", type == "BingMobile"},
-                                                {"isPresent", isPresent()}}));
+        // The log-in button stays inactive on this path, as after any accepted log-in.
+        push(ScreenRegistry::make(ScreenKind::kBindPhone, {{"password", password},
+                                                           {"telNum", answer.value.value_or("")},
+                                                           {"isNeedBack", type == "BingMobile"},
+                                                           {"isPresent", isPresent()}}));
         return;
     }
     routeByStatus(kMessageSeconds, isNeedBack());

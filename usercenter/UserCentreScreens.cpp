@@ -107,14 +107,15 @@ void registerUserCentreScreens() {
     using namespace UserCentreScreens;
     ScreenRegistry::add(ScreenKind::kLogin,
                         [](const Json& args) { return login({}, flag(args, "isPresent"), flag(args, "isNeedBack")); });
-    ScreenRegistry::add("ssologin", [](const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
-    ScreenRegistry::add("selectidentity", [](const Json& args) {
+    ScreenRegistry::add(ScreenKind::kSSOLogin, [](const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
+    ScreenRegistry::add(ScreenKind::kSelectIdentity, [](const Json& args) {
         return selectIdentity({}, flag(args, "isNeedBack"), flag(args, "isPresent"));
     });
-    ScreenRegistry::add("activate", [](const Json& args) {
+    ScreenRegistry::add(ScreenKind::kActivate, [](const Json& args) {
         return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
-    ScreenRegistry::add("webmessage", [](const Json& args) { return WebMessageViewController::withArguments(args); });
+    ScreenRegistry::add(ScreenKind::kWebMessage,
+                        [](const Json& args) { return WebMessageViewController::withArguments(args); });
     registerProfileScreens();
     LoginFlows::setFactory([](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {

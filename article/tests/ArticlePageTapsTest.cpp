@@ -58,7 +58,7 @@ protected:
     Rect inWindow(const std::shared_ptr<View>& v) const { return v->convertRectToView(v->bounds(), nullptr); }
     // Drags the page until view lies in the middle of its scroll view, then taps it.
     void tapScrolledTo(const std::shared_ptr<View>& view) {
-        auto scroll = page->scrollView();
+        auto scroll = pageScroll();
         const Rect shown = inWindow(scroll);
         drag(scroll, inWindow(view).midY() - shown.midY());
         advance(2);
@@ -66,14 +66,6 @@ protected:
         tap(view);
     }
     std::shared_ptr<platform::Button> languageButton() const { return findLabelIn<platform::Button>(page, "切换语言"); }
-    // The banner's own picture (inside the banner's background).
-    std::shared_ptr<RemoteImageView> bannerPicture() const {
-        auto banner = page->outerView();
-        if (!banner) return nullptr;
-        for (const auto& v : banner->subviews())
-            if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(v)) return picture;
-        return nullptr;
-    }
     bool recorded(const std::string& event) const {
         const auto& events = AnalyticsClient::shared().events();
         return std::find(events.begin(), events.end(), event) != events.end();
@@ -103,7 +95,7 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
          {picture, link, second},
          false,
          true,
-         [this] { tapScrolledTo(page->linkButtons().at(1)); },
+         [this] { tapScrolledTo(linkButtons().at(1)); },
          [this, second] {
              ASSERT_FALSE(openedURLs().empty());
              EXPECT_EQ(openedURLs().back(), jsonText(second, "attachpath").value());
@@ -160,24 +152,24 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
          false,
          true,
          [this] {
-             auto scroll = page->scrollView();
+             auto scroll = pageScroll();
              drag(scroll, 600);
              advance(2);
              ASSERT_GT(scroll->contentOffset().y, 400);
-             ASSERT_FALSE(page->topButton()->isHidden());
-             tap(page->topButton());
+             ASSERT_FALSE(topButton()->isHidden());
+             tap(topButton());
              advance(2);
          },
          [this] {
-             EXPECT_EQ(page->scrollView()->contentOffset().y, 0);
-             EXPECT_TRUE(page->topButton()->isHidden());
+             EXPECT_EQ(pageScroll()->contentOffset().y, 0);
+             EXPECT_TRUE(topButton()->isHidden());
              EXPECT_TRUE(recorded("CycleContent 回到顶部"));
          }},
         {"a picture off Wi-Fi is refused with a word",
          {picture},
          false,
          false,
-         [this] { tap(page->pictureView()); },
+         [this] { tap(this->picture()); },
          [this] {
              EXPECT_EQ(nav->topViewController(), page);
              EXPECT_TRUE(runUntil([&] { return isShowing("关闭流量节省可查看原图"); }));
@@ -194,7 +186,7 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
         ASSERT_TRUE(PropertyList::write(ReadPlist::init()->getListPath("广告"), c.adsList ? ads : Json::array()));
         Json item = articleWith(c.attachments);
         open(item["itemID"]);
-        ASSERT_TRUE(runUntil([&] { return !page->pictureView() || page->pictureView()->image(); }));
+        ASSERT_TRUE(runUntil([&] { return !this->picture() || this->picture()->image(); }));
         // Pictures kept to Wi-Fi, on mobile data.
         if (!c.wifi) {
             share->settings().setLoadImageOn3GWith(true);
@@ -220,12 +212,12 @@ TEST_F(ArticlePageTaps, TheLanguageButtonLeavesTheBadgeAndTheTotalTimeInSight) {
     const Json sound = attachmentOf("sound");
     Json item = articleWith({figure, sound, sound});
     open(item["itemID"]);
-    ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
     advance(1);
-    ASSERT_EQ(page->pictureView()->frame().size.width, 300);
-    auto badge = page->pictureView()->viewWithTag(7001);
+    ASSERT_EQ(picture()->frame().size.width, 300);
+    auto badge = picture()->viewWithTag(7001);
     ASSERT_NE(badge, nullptr);
-    auto scroll = page->scrollView();
+    auto scroll = pageScroll();
     const auto check = [&](const std::string& where) {
         SCOPED_TRACE(where);
         auto button = languageButton();
@@ -233,12 +225,12 @@ TEST_F(ArticlePageTaps, TheLanguageButtonLeavesTheBadgeAndTheTotalTimeInSight) {
         const Rect visible = inWindow(scroll);
         EXPECT_TRUE(visible.contains(inWindow(button).origin)) << "the button stays over the page";
         EXPECT_FALSE(inWindow(button).intersects(inWindow(badge)));
-        for (const auto& player : page->soundViews())
+        for (const auto& player : players())
             EXPECT_FALSE(inWindow(button).intersects(inWindow(player->durationTime())));
         EXPECT_EQ(tapAt(inWindow(button).center()), button) << "the button takes its taps";
-        if (!page->topButton()->isHidden()) {
-            EXPECT_FALSE(inWindow(page->topButton()).intersects(inWindow(badge)));
-            EXPECT_FALSE(inWindow(page->topButton()).intersects(inWindow(button)));
+        if (!topButton()->isHidden()) {
+            EXPECT_FALSE(inWindow(topButton()).intersects(inWindow(badge)));
+            EXPECT_FALSE(inWindow(topButton()).intersects(inWindow(button)));
         }
         // The tap switched the language: back again.
         tap(button);
@@ -270,15 +262,15 @@ TEST_F(ArticlePageTaps, TheLastRowsScrollClearOfTheFloatingButtonsAndTheSourceFi
               source->frame().height() + 0.5f)
         << "every line of the source shows";
 
-    auto scroll = page->scrollView();
+    auto scroll = pageScroll();
     drag(scroll, scroll->contentSize().height);
     advance(3);
     EXPECT_NE(dumpScreen().find("供读者参考使用"), std::string::npos) << dumpScreen();
     const float top = inWindow(languageButton()).minY();
     EXPECT_LE(inWindow(source).maxY(), top) << "the source row lies above the language button";
     EXPECT_LE(inWindow(findLabelIn<platform::Label>(page, "文献索引")).maxY(), top);
-    ASSERT_FALSE(page->topButton()->isHidden());
-    EXPECT_LE(inWindow(source).maxY(), inWindow(page->topButton()).minY());
+    ASSERT_FALSE(topButton()->isHidden());
+    EXPECT_LE(inWindow(source).maxY(), inWindow(topButton()).minY());
 }
 
 // The brightness slider at its left end leaves the page readable: the text still stands out from the
@@ -310,7 +302,7 @@ TEST_F(ArticlePageTaps, TheLowestBrightnessStillReads) {
         return lightest - darkest;
     };
     auto abstract = findLabelIn<platform::TextView>(page, "摘要");
-    Rect text = inWindow(abstract).intersection(inWindow(page->scrollView()));
+    Rect text = inWindow(abstract).intersection(inWindow(pageScroll()));
     EXPECT_GT(spread(text), 0.15f) << "the abstract's text stands out from its paper";
     EXPECT_GT(spread(inWindow(panel->box())), 0.1f) << "the panel can be seen";
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "article/ArticleScreens.h"
 #include "article/CycleContentViewController.h"
+#include "article/MyScrollView.h"
+#include "article/soundView.h"
 #include "article/tests/ArticleReader.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/RemoteImageView.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/AudioStreamer.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/TextView.h"
 
@@ -69,6 +75,38 @@ protected:
         ASSERT_NE(items.back()->customView(), nullptr);
         tap(items.back()->customView());
     }
+    // Every view of type T under root (root included), back to front, with the accessibility label when
+    // one is given: what the page draws, as the reader meets it.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> allIn(const std::shared_ptr<platform::View>& root,
+                                                 const std::string& label = {}) {
+        std::vector<std::shared_ptr<T>> out;
+        if (!root) return out;
+        if (auto typed = std::dynamic_pointer_cast<T>(root);
+            typed && (label.empty() || root->accessibilityLabel() == label))
+            out.push_back(typed);
+        for (const auto& sub : root->subviews())
+            for (auto& found : allIn<T>(sub, label)) out.push_back(std::move(found));
+        return out;
+    }
+    // The page's scrolling content, its first picture, its floating back-to-top button, its abstract.
+    std::shared_ptr<MyScrollView> pageScroll() const { return findLabelIn<MyScrollView>(page, "文献内容"); }
+    std::shared_ptr<RemoteImageView> picture() const { return findLabelIn<RemoteImageView>(page, "文献图片"); }
+    std::shared_ptr<platform::Button> topButton() const { return findLabelIn<platform::Button>(page, "回到顶部"); }
+    std::shared_ptr<platform::TextView> abstractView() const { return findLabelIn<platform::TextView>(page, "摘要"); }
+    // The picture has arrived: it shows the picture itself, no longer the loading placeholder.
+    bool pictureArrived() const {
+        auto shown = picture();
+        return shown && shown->image() && shown->image() != shown->placeholderImage();
+    }
+    // The audio players and the link buttons, top down.
+    std::vector<std::shared_ptr<soundView>> players() const { return allIn<soundView>(page->view()); }
+    std::vector<std::shared_ptr<platform::Button>> linkButtons() const {
+        return allIn<platform::Button>(page->view(), "页内链接");
+    }
+    // The banner's own picture (inside the banner's background at the page's end).
+    std::shared_ptr<RemoteImageView> bannerPicture() const { return findLabelIn<RemoteImageView>(page, "横幅图片"); }
+
     // The article page's bottom bar, where it is drawn (the navigation's tool bar).
     std::shared_ptr<ToolBarView> articleBar() const { return findLabel<ToolBarView>("文章工具栏", false); }
     // The text size picked in the page's "Aa" panel: the panel opened from the bar when it is not

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "article/ArticleAddresses.h"
+#include "article/ArticleHeaderPart.h"
 #include "article/UserContentViewController.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
@@ -44,27 +45,30 @@ protected:
 TEST_F(ArticlePage, OpensFromTheItemFileWithTheChineseAbstractAndSwitchesLanguages) {
     Json item = typed(1);
     item["descriptionchn"] = "目的<br>探讨&nbsp;疗效。";
+    item["description"] = "Objective: to explore the effect.";
     writeItemFile(item);
     // The read marks, open as the launch leaves them.
     share->replies().openDatabase();
     open(item["itemID"]);
     ASSERT_NE(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
     EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->text(), "目的\n探讨疗效。");
-    EXPECT_TRUE(page->isChinese());
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->font().pointSize(), 18);
     EXPECT_FALSE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
+    EXPECT_FALSE(findLabelIn<platform::Button>(page, "切换语言")->isSelected());
     EXPECT_FALSE(findLabelIn<platform::Label>(page, "来源")->isHidden());
     EXPECT_EQ(platform::EditMenu::sharedMenu().menuItems().size(), 1u);
     const float top = findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y;
 
     tap(findLabelIn<platform::Button>(page, "切换语言"));
-    EXPECT_EQ(page->type(), "description");
-    EXPECT_FALSE(page->isChinese());
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->text(), "Objective: to explore the effect.");
+    EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isSelected());
     EXPECT_TRUE(findLabelIn<platform::Label>(page, "来源")->isHidden());
     EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 中英转换Btn_ChToEn"));
 
     tap(findLabelIn<platform::Button>(page, "切换语言"));
-    EXPECT_EQ(page->type(), "descriptionchn");
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->text(), "目的\n探讨疗效。");
+    EXPECT_FALSE(findLabelIn<platform::Label>(page, "来源")->isHidden());
     EXPECT_FLOAT_EQ(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y, top);
     EXPECT_TRUE(recorded("NCycleContent 英中转换Btn_EnToCh"));
     EXPECT_TRUE(share->replies().hasRead(jsonText(item, "itemUID").value()));
@@ -81,11 +85,11 @@ TEST_F(ArticlePage, AMegabyteJournalNameIsMeasuredAndDrawnOnlyAsFarAsItsLinesSho
     open(item["itemID"]);
     // The page shows the name's first lines, cut with an ellipsis, and the date right under them.
     std::shared_ptr<Label> journal;
-    for (const auto& view : page->scrollView()->subviews())
+    for (const auto& view : pageScroll()->subviews())
         if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->text() == name) journal = label;
     ASSERT_TRUE(journal);
     const auto lines = journal->displayedLines();
-    ASSERT_EQ(lines.size(), std::size_t(CycleContentViewController::kJournalNameLines));
+    ASSERT_EQ(lines.size(), std::size_t(ArticleHeaderPart::kJournalNameLines));
     EXPECT_TRUE(lines.back().text.ends_with("\xE2\x80\xA6"));
     auto date = findText("2014-05-06");
     ASSERT_TRUE(date);
@@ -157,7 +161,7 @@ TEST_F(ArticlePage, SwitchingToAShorterAbstractFarDownShowsItsBeginning) {
     item["description"] = "Objective: a short English abstract.";
     writeItemFile(item);
     open(item["itemID"]);
-    auto scroll = page->scrollView();
+    auto scroll = pageScroll();
     drag(scroll, scroll->contentSize().height);
     advance(3);
     ASSERT_GT(scroll->contentOffset().y, 1000);
@@ -181,33 +185,33 @@ TEST_F(ArticlePage, APictureAlreadyCachedPlacesItselfWhileThePageIsBuilt) {
     });
     writeItemFile(item);
     open(item["itemID"]);
-    ASSERT_NE(page->pictureView(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
-    EXPECT_FALSE(page->pictureView()->isHave());
+    ASSERT_NE(picture(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
+    EXPECT_FALSE(picture()->isHave());
     advance(1);
     const float pageWidth = page->view()->bounds().size.width;
     ASSERT_EQ(pageWidth, 320);
     // Scaled to the page's width: both sides and the count badge stay on screen.
-    EXPECT_EQ(page->pictureView()->frame(), (Rect{0, 0, 320, 240}));
-    auto badge = page->pictureView()->viewWithTag(7001);
+    EXPECT_EQ(picture()->frame(), (Rect{0, 0, 320, 240}));
+    auto badge = picture()->viewWithTag(7001);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->frame().maxX(), 320);  // the badge sits at the picture's right edge, on screen
     EXPECT_NEAR(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y,
-                page->pictureView()->superview()->frame().origin.y + 250, 1);
+                picture()->superview()->frame().origin.y + 250, 1);
     nav->popViewController(false);
     advance(1);
     page.reset();
 
     open(item["itemID"]);  // the picture now comes from the cache at once, at the strip's first size
-    ASSERT_NE(page->pictureView(), nullptr);
-    EXPECT_NE(page->pictureView()->image(), nullptr);
-    EXPECT_EQ(page->pictureView()->frame(), (Rect{60, 0, 200, 150}));
-    badge = page->pictureView()->viewWithTag(7001);
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_NE(picture()->image(), nullptr);
+    EXPECT_EQ(picture()->frame(), (Rect{60, 0, 200, 150}));
+    badge = picture()->viewWithTag(7001);
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->frame().maxX(), 200);
     EXPECT_EQ(badge->frame().maxY(), 150);
     EXPECT_NEAR(findLabelIn<platform::TextView>(page, "摘要")->frame().origin.y,
-                page->pictureView()->superview()->frame().origin.y + 160, 1);
+                picture()->superview()->frame().origin.y + 160, 1);
     EXPECT_FALSE(findLabelIn<platform::Label>(page, "文献索引")->isHidden());
 }
 
@@ -218,7 +222,7 @@ TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
     const float small = findLabelIn<platform::TextView>(page, "摘要")->frame().size.height;
     auto first = findLabelIn<platform::TextView>(page, "摘要");
     pickTextSize(true);
-    EXPECT_EQ(page->fontSize(), 1);
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->font().pointSize(), 20);
     EXPECT_GT(findLabelIn<platform::TextView>(page, "摘要")->frame().size.height, small);
     auto second = findLabelIn<platform::TextView>(page, "摘要");
     EXPECT_NE(first, second);
@@ -226,7 +230,7 @@ TEST_F(ArticlePage, TextSizeChangesTheLayoutOnceAndTheRowsFollow) {
     EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), second);  // the same size again changes nothing
     const Rect abstract = findLabelIn<platform::TextView>(page, "摘要")->frame();
     EXPECT_FLOAT_EQ(findLabelIn<platform::Label>(page, "文献索引")->frame().origin.y, abstract.maxY() + 10);
-    EXPECT_GE(page->scrollView()->contentSize().height, abstract.maxY() + 50);
+    EXPECT_GE(pageScroll()->contentSize().height, abstract.maxY() + 50);
 }
 
 TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPage) {
@@ -242,22 +246,22 @@ TEST_F(ArticlePage, TypesWithoutAnAbstractShowTheNoticeAndAMissingFileAnEmptyPag
         writeItemFile(c.item);
         open(c.item["itemID"]);
         ASSERT_NE(findLabelIn<platform::Label>(page, "无摘要"), nullptr);
-        EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), CycleContentViewController::kNoAbstract);
+        EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), ArticleHeaderPart::kNoAbstract);
         EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
         EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
         EXPECT_FLOAT_EQ(findLabelIn<platform::Label>(page, "文献索引")->frame().origin.y -
                             findLabelIn<platform::Label>(page, "无摘要")->frame().origin.y,
                         70);
-        EXPECT_GE(page->scrollView()->contentSize().height,
-                  findLabelIn<platform::Label>(page, "文献索引")->frame().maxY());
+        EXPECT_GE(pageScroll()->contentSize().height, findLabelIn<platform::Label>(page, "文献索引")->frame().maxY());
         pickTextSize(true);  // nothing to lay out again
         EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要"), nullptr);
         nav->popViewController(false);
         advance(1);
     }
     open("999999");
-    EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), CycleContentViewController::kNoAbstract);
-    EXPECT_EQ(page->item().itemName, "");
+    EXPECT_EQ(findLabelIn<platform::Label>(page, "无摘要")->text(), ArticleHeaderPart::kNoAbstract);
+    ASSERT_NE(findLabelIn<platform::TextView>(page, "题目"), nullptr);
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "题目")->text(), "");
     EXPECT_EQ(articleBar()->commentView()->titleForState(StateNormal), "");
     EXPECT_TRUE(Sandbox::fileExists(ReadPlist::itemPath("999999")));
 }
@@ -269,7 +273,7 @@ TEST_F(ArticlePage, AHandedRowWinsOverTheItemFile) {
     row["itemName"] = "列表中的题目";
     row["commentNum"] = 42;
     open(item["itemID"], row);
-    EXPECT_EQ(page->item().itemName, "列表中的题目");
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "题目")->text(), "列表中的题目");
     EXPECT_EQ(articleBar()->commentView()->titleForState(StateNormal), "42");
     EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
 }
@@ -318,7 +322,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(requests(), 1u);
-    EXPECT_TRUE(page->isFav());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
@@ -329,7 +333,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(
         runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
-    EXPECT_TRUE(page->isFav());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_EQ(share->favorites().favoriteArray(), before);  // a refusal without a list keeps the set
 
     // A refusal carrying the user's list: that list is the favourite set now.
@@ -341,13 +345,13 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     tapAt({bar.minX() + 32, bar.minY() + 22});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favorites().favoriteArray(), Json::array({"other-1"}));
-    EXPECT_TRUE(page->isFav());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     share->favorites().favoriteArray(before);
 
     services.server->clearFailures();
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
-    EXPECT_FALSE(page->isFav());
+    EXPECT_FALSE(articleBar()->favoritesView()->isSelected());
     EXPECT_FALSE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
     EXPECT_TRUE(recorded("GiveUpCollect 取消收藏"));
     const auto sent = services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back();
@@ -411,7 +415,7 @@ TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
         advance(0.3);
     };
     selectFirstLine();
-    ASSERT_EQ(page->selectedText().substr(0, 5), "A&B=C");
+    ASSERT_EQ(text->selectedText().substr(0, 5), "A&B=C");
     ASSERT_TRUE(isShowing("拷贝"));
     ASSERT_TRUE(isShowing("翻译"));
     ASSERT_TRUE(tapText("拷贝"));
@@ -437,7 +441,7 @@ TEST_F(ArticlePage, BackStopsOnlyItsOwnPlayersAndRecordsThePageTime) {
     writeItemFile(item);
     open(item["itemID"]);
     auto first = page;
-    auto player = first->soundViews().front();
+    auto player = players().front();
     tap(findLabelIn<platform::Button>(player, "播放"));
     ASSERT_TRUE(runUntil([&] { return player->streamer() && player->streamer()->isPlaying(); }));
     // Another article page going back does not touch this player.
@@ -476,7 +480,7 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     ASSERT_NE(panel, nullptr);
     EXPECT_NEAR(panel->box()->frame().origin.x, 320 - 200.3f, 0.01);
     tap(panel->box()->viewWithTag(2046));  // the larger text
-    EXPECT_EQ(page->fontSize(), 1);
+    EXPECT_EQ(findLabelIn<platform::TextView>(page, "摘要")->font().pointSize(), 20);
     EXPECT_FALSE(panel->isHidden());
     // The brightness slider dragged all the way down.
     std::shared_ptr<platform::Slider> slider;

@@ -37,7 +37,7 @@ protected:
     // The busiest article's uid (45 comments in the stand-in).
     std::string busiest() const { return platform::jsonText(article(0), "itemUID").value_or(""); }
     std::shared_ptr<CommentViewController> openComments(const std::string& uid) {
-        auto screen = ScreenRegistry::make("comments", {{"uid", uid}, {"title", "已有3条评论"}});
+        auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", uid}, {"title", "已有3条评论"}});
         comments = std::dynamic_pointer_cast<CommentViewController>(screen);
         EXPECT_TRUE(comments);
         Navigator::shared()->push(root, screen, false);
@@ -424,7 +424,7 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     advance(1);
     const std::string other = platform::jsonText(article(1), "itemUID").value_or("");
     comments.reset();
-    auto screen = ScreenRegistry::make("comments", {{"uid", other}, {"title", ""}});
+    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", other}, {"title", ""}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
     Navigator::shared()->push(root, screen, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
@@ -456,7 +456,7 @@ TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
 
 TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoad) {
     holdReplies(standin::paths::kReview);
-    auto screen = ScreenRegistry::make("comments", {{"uid", busiest()}, {"title", ""}});
+    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", ""}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
     Navigator::shared()->push(root, screen, false);
     ASSERT_TRUE(waitHeld());

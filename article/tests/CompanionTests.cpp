@@ -42,7 +42,7 @@ protected:
         item["attachList"] = list;
         writeItemFile(item);
         open(item["itemID"]);
-        tap(page->pictureView());
+        tap(picture());
         advance(1);
         auto viewer = std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController());
         EXPECT_NE(viewer, nullptr);
@@ -70,10 +70,10 @@ TEST_F(Companions, ThePictureStripShowsTheMiddleVariantWithItsBadgeAndPlacesOnce
     Json item = withAttachments({"image"});
     writeItemFile(item);
     open(item["itemID"]);
-    auto picture = page->pictureView();
+    auto picture = this->picture();
     ASSERT_NE(picture, nullptr);
     EXPECT_NE(picture->imageURL().find(".m."), std::string::npos);
-    ASSERT_TRUE(runUntil([&] { return !page->hasImageArrayEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
     const Size size = picture->image()->size();
     // At its own size, or scaled to the page's width when wider.
     EXPECT_FLOAT_EQ(picture->frame().size.width, std::min(size.width, page->view()->bounds().size.width));
@@ -188,7 +188,7 @@ TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {
     Json item = withAttachments({"sound"});
     writeItemFile(item);
     open(item["itemID"]);
-    auto player = page->soundViews().front();
+    auto player = players().front();
     EXPECT_EQ(player->playPicture(), "player_play.png");
     advance(0.5);
     EXPECT_EQ(player->beginTime()->text(), "");
@@ -243,7 +243,7 @@ TEST_F(Companions, ADroppedAudioConnectionShowsTheStreamersDialogAndResets) {
     Json item = withAttachments({"sound"});
     writeItemFile(item);
     open(item["itemID"]);
-    auto player = page->soundViews().front();
+    auto player = players().front();
     services.server->setFailure("/" + standin::SampleAV::soundPath(1), "", standin::Failure::drop());
     services.server->setFailure("/" + standin::SampleAV::soundPath(2), "", standin::Failure::drop());
     tap(findLabelIn<platform::Button>(player, "播放"));

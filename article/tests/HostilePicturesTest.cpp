@@ -123,7 +123,7 @@ TEST_F(HostilePictures, ThePageAndTheViewerDecodeNoLargerThanTheyShow) {
         const Json item = articleShowing(serve(c.name, c.bytes, c.type));
         writeItemFile(item);
         open(item["itemID"]);
-        auto picture = page->pictureView();
+        auto picture = this->picture();
         waitForPicture(picture);
         const float pageWidth = page->view()->bounds().width();
         const auto placeholder = picture->placeholderImage();

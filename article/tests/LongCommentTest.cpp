@@ -30,7 +30,7 @@ TEST_F(LongCommentTest, AMegabyteCommentIsMeasuredAndDrawnAFewHundredLinesDeep) 
                                        2);
     });
     platform::TextMetrics::resetLongestLaidOut();
-    auto screen = ScreenRegistry::make("comments", {{"uid", "U1"}, {"title", "已有2条评论"}});
+    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", "U1"}, {"title", "已有2条评论"}});
     auto comments = std::dynamic_pointer_cast<CommentViewController>(screen);
     ASSERT_TRUE(comments);
     Navigator::shared()->push(root, screen, false);

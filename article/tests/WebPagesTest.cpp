@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
         registerWebScreens();
-        middle = PlaceholderScreen::init("article");
+        middle = PlaceholderScreen::init(ScreenKind::kArticle);
         Navigator::shared()->push(root, middle, false);
         advance(1);
     }
@@ -51,7 +51,7 @@ protected:
         return screen;
     }
     std::shared_ptr<UserContentViewController> translation(const std::string& url) {
-        return open<UserContentViewController>("translation", {{"url", url}, {"title", "翻译"}});
+        return open<UserContentViewController>(ScreenKind::kTranslation, {{"url", url}, {"title", "翻译"}});
     }
     bool follow(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
         const bool found = web->followLinkWithText(text);
@@ -282,7 +282,7 @@ TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
 TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
     const std::string url = ArticleAddresses::feedbackURL("a+b/c");
     EXPECT_NE(url.find("sessionKey=a%2Bb%2Fc"), std::string::npos);
-    auto page = open<SysWebViewController>("feedback", {{"url", url}, {"title", "产品反馈"}});
+    auto page = open<SysWebViewController>(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}});
     EXPECT_EQ(page->title(), "产品反馈");
     EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("产品反馈"), std::string::npos);
     const auto opened = platform::Application::shared().openedURLs().size();
@@ -300,7 +300,7 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
 
     // Presented (a push message), the same call dismisses the presented stack.
     auto presented = std::dynamic_pointer_cast<SysWebViewController>(
-        ScreenRegistry::make("feedback", {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
+        ScreenRegistry::make(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
     ASSERT_TRUE(Navigator::shared()->present(middle, presented, false));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(presented, "网页"), "提交反馈"));
@@ -308,7 +308,7 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
 }
 
 TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
-    auto page = open<SysWebViewController>("feedback",
+    auto page = open<SysWebViewController>(ScreenKind::kFeedback,
                                            {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
     const auto opened = platform::Application::shared().openedURLs().size();
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "提交反馈"));

@@ -538,7 +538,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
         long long status;
         const char* screen;
     };
-    for (const auto& gate : {Gate{-1, "selectidentity"}, Gate{0, "activate"}}) {
+    for (const auto& gate : {Gate{-1, ScreenKind::kSelectIdentity}, Gate{0, ScreenKind::kActivate}}) {
         paperlark::testing::testSession().status = [s = gate.status] { return s; };
         ASSERT_TRUE(tap(subscribeButton(page, 1)));
         advance(1);

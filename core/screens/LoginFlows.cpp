@@ -47,7 +47,8 @@ bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& f
 }
 
 bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
-    auto screen = NewShare::isCanSSO() ? ScreenRegistry::make("ssologin") : ScreenRegistry::make(ScreenKind::kLogin);
+    auto screen =
+        NewShare::isCanSSO() ? ScreenRegistry::make(ScreenKind::kSSOLogin) : ScreenRegistry::make(ScreenKind::kLogin);
     if (!screen) return false;
     screen->setTitle("登录");
     return Navigator::shared()->push(from, screen, true);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "core/screens/Navigator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 
@@ -18,8 +19,8 @@ class LoginFlows {
 public:
     enum class Flow { Login, SSOLogin, Register };
     // The screens that complete an account: choosing the identity, activating it.
-    static constexpr const char* kIdentityScreen = "selectidentity";
-    static constexpr const char* kActivationScreen = "activate";
+    static constexpr const char* kIdentityScreen = ScreenKind::kSelectIdentity;
+    static constexpr const char* kActivationScreen = ScreenKind::kActivate;
     // The log-out the me and settings pages offer: the question, its dialog's tag, the message after.
     static constexpr const char* kLogoutQuestion = "确定要退出吗？";
     static constexpr int kLogoutTag = -10000;

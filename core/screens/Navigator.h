@@ -26,6 +26,24 @@ inline constexpr const char* kDoctorProfile = "doctorprofile";
 inline constexpr const char* kStudentProfile = "studentprofile";
 inline constexpr const char* kInterests = "interests";
 inline constexpr const char* kChangePassword = "changepassword";
+inline constexpr const char* kForgetPassword = "forgetpassword";  // args: {"isEmail", "isPresent"}
+// After a log-in: {"password", "telNum", "isNeedBack", "isPresent"}.
+inline constexpr const char* kBindPhone = "bindphone";
+// Completing an account: choosing the identity ({"isNeedBack"}), activating it ({}).
+inline constexpr const char* kSelectIdentity = "selectidentity";
+inline constexpr const char* kActivate = "activate";
+inline constexpr const char* kWebMessage = "webmessage";  // args: {"url", "title"}
+// What the me page opens; args: {}.
+inline constexpr const char* kSettings = "settings";
+inline constexpr const char* kMore = "more";
+inline constexpr const char* kWallpapers = "wallpapers";
+// The article folder's pages.
+inline constexpr const char* kComments = "comments";        // args: {"uid", "title"}
+inline constexpr const char* kFeedback = "feedback";        // args: {"url", "title", "isPresent"}
+inline constexpr const char* kStaticPage = "staticpage";    // args: {"url", "title", "isPresent"}
+inline constexpr const char* kTranslation = "translation";  // args: {"url", "title"}
+inline constexpr const char* kPdf = "pdf";                  // args: {"path", "title"}
+inline constexpr const char* kSendPdf = "sendpdf";          // args: {"itemUID"}
 }  // namespace ScreenKind
 
 // Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",

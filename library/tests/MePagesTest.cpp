@@ -109,10 +109,10 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
         long long stored, server;
         const char* badge;
         const char* opens;
-    } cases[] = {{"doctor", 200, 200, "pic_bar_user_ys.png", "doctorprofile"},
-                 {"student", 100, 100, "pic_bar_user_yxs.png", "studentprofile"},
+    } cases[] = {{"doctor", 200, 200, "pic_bar_user_ys.png", ScreenKind::kDoctorProfile},
+                 {"student", 100, 100, "pic_bar_user_yxs.png", ScreenKind::kStudentProfile},
                  {"no identity anywhere", 0, 0, "pic_bar_user_n.png", nullptr},
-                 {"identity chosen, device not told yet", 0, 200, "pic_bar_user_n.png", "doctorprofile"}};
+                 {"identity chosen, device not told yet", 0, 200, "pic_bar_user_n.png", ScreenKind::kDoctorProfile}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logIn(c.stored);

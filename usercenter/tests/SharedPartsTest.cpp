@@ -29,7 +29,7 @@ class SharedParts : public UserCentreScreenTest {
 protected:
     std::shared_ptr<WebMessageViewController> openPage(const std::string& url, const std::string& title = "服务条款") {
         auto screen = std::dynamic_pointer_cast<WebMessageViewController>(
-            ScreenRegistry::make("webmessage", {{"url", url}, {"title", title}}));
+            ScreenRegistry::make(ScreenKind::kWebMessage, {{"url", url}, {"title", title}}));
         EXPECT_NE(screen, nullptr);
         if (!screen) return nullptr;
         nav->pushViewController(screen, false);

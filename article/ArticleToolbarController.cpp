@@ -1,0 +1,185 @@
+#include "article/ArticleToolbarController.h"
+
+#include "article/ArticleAddresses.h"
+#include "core/data/Notifications.h"
+#include "core/data/Services.h"
+#include "core/data/Session.h"
+#include "core/net/AppServices.h"
+#include "core/screens/Navigator.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/ShareMenu.h"
+#include "platform/ui/Screen.h"
+
+namespace paperlark {
+
+using namespace platform;
+using platform::Json;
+
+std::shared_ptr<ArticleToolbarController> ArticleToolbarController::create(const ArticleItem& item,
+                                                                           const std::string& uid,
+                                                                           const Json& totalData,
+                                                                           ArticlePageCalls calls, Hooks hooks) {
+    auto controller = std::shared_ptr<ArticleToolbarController>(
+        new ArticleToolbarController(item, uid, totalData, std::move(calls), std::move(hooks)));
+    controller->toolBar_ = ToolBarView::initWithFrame({0, 0, Screen::main().bounds().size.width, 44});
+    controller->toolBar_->setAccessibilityLabel("文章工具栏");
+    controller->toolBar_->commentView()->setTitle(controller->getCommentNum(), StateNormal);
+    return controller;
+}
+
+ArticleToolbarController::~ArticleToolbarController() {
+    if (setSer_) setSer_->cancel();
+    if (toolBar_) {
+        toolBar_->setTbDelegate({});
+        toolBar_->removeFromSuperview();
+    }
+    if (navmore_) navmore_->removeFromSuperview();
+}
+
+void ArticleToolbarController::attach() {
+    toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(shared_from_this()));
+    index_ = item_.itemUID;
+    if (!index_.empty()) services::replyCache()->readDic(index_);
+    isFav_ = services::hasFavoriteID(index_);
+    toolBar_->favoritesView()->setSelected(isFav_);
+}
+
+void ArticleToolbarController::toggleReadingSettings() {
+    if (navmore_) {
+        navmore_->setHidden(!navmore_->isHidden());
+        return;
+    }
+    navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
+        std::static_pointer_cast<NTNavMoreViewDelegate>(shared_from_this()));
+    navmore_->setAccessibilityLabel("更多选项");
+    navmore_->showTheNavMoreView();
+}
+
+void ArticleToolbarController::ControllerFontSizeWithSize(int size) {
+    hooks_.textSize(size);
+}
+
+void ArticleToolbarController::favoriteAction() {
+    AnalyticsClient::shared().event("CycleContent", "收藏");
+    if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
+    if (!calls_.mayWrite()) return;
+    if (index_.empty()) {
+        calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
+        return;
+    }
+    Json params = {{"sessionKey", session().ensureSessionKey()},
+                   {"m", "SubmitUserFavData"},
+                   {"groupName", "literature"},
+                   {"uid", index_}};
+    if (!isFav_) {
+        calls_.recordArticle("收藏");
+        AnalyticsClient::shared().event("NCollec", "收藏");
+        calls_.recordEvent("收藏");
+        calls_.wait("收藏中...");
+    } else {
+        params["type"] = "cancel";
+        calls_.recordArticle("取消收藏");
+        AnalyticsClient::shared().event("GiveUpCollect", "取消收藏");
+        calls_.recordEvent("取消收藏");
+        calls_.wait("取消收藏中...");
+    }
+    favouriteRunning_ = true;
+    SyncAnswers answers;
+    answers.succeeded = [this](const Json& reply) {
+        favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1, reply);
+    };
+    answers.failed = [this](const NetError&) {
+        favouriteRunning_ = false;
+        calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
+    };
+    setSer_ = SetService::initWithParams(params, shared_from_this(), std::move(answers));
+}
+
+void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {
+    favouriteRunning_ = false;
+    // The reply's list is the user's favourites after the request, refused or not. A refusal without
+    // a list says nothing about them, so the set stays as it was.
+    const bool carriesList = reply.is_object() && reply.contains("obj") && reply["obj"].is_array();
+    if (success || carriesList) {
+        Json ids = Json::array();
+        for (const auto& entry : jsonArray(reply, "obj")) {
+            if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
+        }
+        services::favorites()->favoriteArray(ids);
+    }
+    if (!success) {
+        calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
+        return;
+    }
+    calls_.say(isFav_ ? "取消收藏成功" : "收藏成功");
+    isFav_ = !isFav_;
+    toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
+    // The lists showing the item redraw its favourite mark on this change.
+    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+}
+
+void ArticleToolbarController::linkAction() {
+    calls_.recordEvent("全文链接");
+    calls_.recordEvent("内部浏览器");
+    AnalyticsClient::shared().event("NCycleContent", "原文URL_Article");
+    AnalyticsClient::shared().event("Original", "请求全文");
+    AnalyticsClient::shared().event("CycleContent", "原文");
+    calls_.recordArticle("全文链接");
+    calls_.open(ScreenKind::kWebPage,
+                {{"url", ArticleAddresses::isWebAddress(item_.fullLink) ? item_.fullLink : ""}, {"title", "文献原文"}});
+}
+
+void ArticleToolbarController::feedbackActionAction() {
+    calls_.recordEvent("用户反馈");
+    if (!services::device()->isConnect()) {
+        calls_.say("亲，好像未连接网络哦");
+        return;
+    }
+    calls_.open(ScreenKind::kFeedback,
+                {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(session().ensureSessionKey())}});
+}
+
+void ArticleToolbarController::shareAction() {
+    calls_.recordEvent("分享");
+    AnalyticsClient::shared().event("NCycleContent", "分享Btn_Share");
+    calls_.recordArticle("分享");
+    auto& menu = ShareMenu::shared();
+    menu.registerWeChatAppId(ArticleAddresses::weChatAppId());
+    ShareContent content;
+    content.url = ArticleAddresses::shareURL(uid_);
+    content.description = item_.itemGroupName + "[" + item_.itemName + "]";
+    content.title = "MorvenleafPaperlark-" + item_.itemName;
+    content.pictureUrl = hooks_.sharePictureURL();
+    content.hasPicture = hooks_.hasSharePicture();
+    std::weak_ptr<ArticleToolbarController> weak = shared_from_this();
+    ShareListeners listeners;
+    listeners.cancel = [] { Log::line("OnCancel: share is cancelled"); };
+    listeners.failure = [weak](int code, const std::string& message) {
+        if (auto p = weak.lock()) p->calls_.say("分享失败" + message);
+        Log::line("OnFailure: " + std::to_string(code) + "  " + message);
+    };
+    listeners.result = [weak](const std::string&) {
+        if (auto p = weak.lock()) p->calls_.say("分享成功");
+    };
+    menu.show(content, listeners);
+}
+
+void ArticleToolbarController::commentListAction() {
+    calls_.recordArticle("评论列表");
+    calls_.recordEvent("查看评论");
+    calls_.recordEvent("评论列表");
+    AnalyticsClient::shared().event("NCycleContent", "评论列表Btn_CommentList");
+    AnalyticsClient::shared().event("CycleContent", "查看评论");
+    const std::string count = formatObject(totalData_.contains("commentNum") ? &totalData_["commentNum"] : nullptr);
+    calls_.open(ScreenKind::kComments,
+                {{"title", "已有" + (totalData_.contains("commentNum") ? count : std::string("0")) + "条评论"},
+                 {"uid", item_.itemUID}});
+}
+
+std::string ArticleToolbarController::getCommentNum() {
+    return commentNumText(totalData_.contains("commentNum") ? totalData_["commentNum"] : Json());
+}
+
+}  // namespace paperlark
