@@ -2,6 +2,7 @@
 
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 
@@ -11,6 +12,7 @@ using namespace platform;
 
 std::shared_ptr<SearchBar> SearchBar::create(NavigationItem& item, std::function<void()> search,
                                              std::function<void()> cancel) {
+    assertMainThread("the search bar");
     auto bar = std::shared_ptr<SearchBar>(new SearchBar(std::move(search), std::move(cancel)));
     bar->build(item);
     return bar;

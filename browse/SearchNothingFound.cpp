@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
@@ -28,6 +29,7 @@ const char* openerEvent(long isFrom) {
 
 std::shared_ptr<SearchNothingFound> SearchNothingFound::create(long isFrom,
                                                                std::function<void(const std::string&)> feedback) {
+    assertMainThread("the search's no-result dialogs");
     return std::shared_ptr<SearchNothingFound>(new SearchNothingFound(isFrom, std::move(feedback)));
 }
 

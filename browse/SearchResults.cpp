@@ -7,6 +7,7 @@
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Text.h"
 
 namespace paperlark {
@@ -64,6 +65,7 @@ constexpr const char* kDefaultEndText = "网络连接不畅哦！";
 
 std::shared_ptr<SearchResults> SearchResults::create(long scope, const std::shared_ptr<ScreenBase>& screen,
                                                      std::shared_ptr<UNewTableView> table, Page page) {
+    assertMainThread("a search result list");
     auto results = std::shared_ptr<SearchResults>(new SearchResults(scope, std::move(table), std::move(page)));
     results->bind(screen);
     return results;

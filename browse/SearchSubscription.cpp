@@ -5,6 +5,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace paperlark {
@@ -12,6 +13,7 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<SearchSubscription> SearchSubscription::create(const std::shared_ptr<ScreenBase>& screen, Page page) {
+    assertMainThread("the search's subscriptions");
     return std::shared_ptr<SearchSubscription>(new SearchSubscription(screen, std::move(page)));
 }
 
