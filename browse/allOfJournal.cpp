@@ -51,6 +51,9 @@ void allOfJournal::fadeOut(const std::shared_ptr<oneOfJournal>& tile) {
 }
 
 void allOfJournal::setupItemViews() {
+    // A list that arrives while the reader edits keeps the grid in edit mode: the bar's button still
+    // says so, and its next tap ends it.
+    const bool editing = editing_;
     for (const auto& tile : itemViews_) {
         tile->setDelegate({});
         fadeOut(tile);
@@ -76,6 +79,7 @@ void allOfJournal::setupItemViews() {
     itemViews_.push_back(more);
     addSubview(more);
     editing_ = false;
+    if (editing) needEdit();
 }
 
 Rect allOfJournal::frameForTile(std::size_t k, std::size_t columns, float gap) const {

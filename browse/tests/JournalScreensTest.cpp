@@ -375,6 +375,45 @@ TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTa
     EXPECT_TRUE(isShowing("新订期刊" + id));
 }
 
+// A subscription answered while the reader edits the grid reloads it; the grid stays in edit mode.
+TEST_F(JournalScreensTest, AListArrivingWhileEditingKeepsTheGridInEditMode) {
+    paperlark::testing::testSession().loggedIn = [] { return true; };
+    auto subscribed = serveSubscriptions();
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
+    ASSERT_TRUE(idle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+
+    holdReplies(literature);
+    ASSERT_TRUE(tap(subscribeButton(catalogue, 2)));
+    ASSERT_TRUE(waitHeld());
+    ASSERT_TRUE(tap(drawnBarButton())) << "back while the subscription runs";
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), tab);
+    catalogue.reset();
+    ASSERT_TRUE(tab->isEditButtonShown());
+    tap(tab->editButton()->BarBtn());
+    ASSERT_TRUE(tab->editButton()->BarBtn()->isSelected());
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(subscribed->size(), 3u);
+
+    auto grid = tab->JournalView();
+    ASSERT_EQ(grid->itemViews().size(), 4u) << "the reloaded grid: three journals and the catalogue tile";
+    EXPECT_TRUE(tab->editButton()->BarBtn()->isSelected());
+    for (std::size_t i = 0; i + 1 < grid->itemViews().size(); ++i)
+        EXPECT_FALSE(grid->itemViews()[i]->deleBtn()->isHidden()) << "tile " << i << " shows its delete mark";
+    EXPECT_TRUE(grid->itemViews().back()->isHidden()) << "the catalogue tile stays hidden while editing";
+
+    tap(tab->editButton()->BarBtn());
+    EXPECT_FALSE(tab->editButton()->BarBtn()->isSelected());
+    EXPECT_TRUE(grid->itemViews()[0]->deleBtn()->isHidden());
+    EXPECT_FALSE(grid->itemViews().back()->isHidden());
+}
+
 TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
     struct Case {
         standin::Failure failure;
