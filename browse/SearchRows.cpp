@@ -117,7 +117,7 @@ SearchRows::TitleFrame SearchRows::pubmedTitleFrame(const std::string& title, fl
 std::optional<std::string> SearchRows::pubmedAddress(const Json& row) {
     const auto url = jsonText(row, "url");
     if (!url) return std::nullopt;
-    const std::string address = replaceAll(*url, " ", "");
+    std::string address = replaceAll(*url, " ", "");
     if (!isFetchableURL(address)) return std::nullopt;
     return address;
 }

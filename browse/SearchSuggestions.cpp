@@ -44,7 +44,7 @@ std::optional<std::string> SearchSuggestions::text(const Json& reply) {
 }
 
 std::shared_ptr<View> SearchSuggestions::panel(const std::string& word, const std::weak_ptr<void>& owner,
-                                               std::function<void(const std::string& word)> search) {
+                                               const std::function<void(const std::string& word)>& search) {
     const float W = ViewEnvironment::screenSize().width;
     const auto shown = words(word);
     const auto placed = layout(shown, W);

@@ -31,7 +31,7 @@ struct SearchSuggestions {
 
     // The panel for a `word` text; a tap on a word's button hands the word to search while owner lives.
     static std::shared_ptr<platform::View> panel(const std::string& word, const std::weak_ptr<void>& owner,
-                                                 std::function<void(const std::string& word)> search);
+                                                 const std::function<void(const std::string& word)>& search);
 };
 
 }  // namespace paperlark

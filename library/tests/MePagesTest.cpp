@@ -208,7 +208,7 @@ TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {
 
 TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
     using Mode = standin::StoreLookupModes::Mode;
-    const struct {
+    const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of cases, in reading order
         const char* name;
         std::optional<Mode> mode;
         std::optional<standin::Failure> failure;

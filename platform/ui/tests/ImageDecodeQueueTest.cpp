@@ -73,13 +73,13 @@ TEST_F(ImageDecodeQueueTest, ACancelledDecodingIsNotStartedAndOneUnderWayDeliver
             ++decodedA;
             return picture();
         },
-        [&](std::shared_ptr<const Image>) { ++deliveredA; });
+        [&](const std::shared_ptr<const Image>&) { ++deliveredA; });
     queue.add(
         [&] {
             ++decodedB;
             return picture();
         },
-        [&](std::shared_ptr<const Image>) { ++deliveredB; });
+        [&](const std::shared_ptr<const Image>&) { ++deliveredB; });
     EXPECT_EQ(queue.pendingCount(), 2u);
     a->cancel();
     EXPECT_EQ(queue.pendingCount(), 1u);
@@ -97,7 +97,7 @@ TEST_F(ImageDecodeQueueTest, ACancelledDecodingIsNotStartedAndOneUnderWayDeliver
             decoded = true;
             return picture();
         },
-        [&](std::shared_ptr<const Image>) { ++delivered; });
+        [&](const std::shared_ptr<const Image>&) { ++delivered; });
     ASSERT_TRUE(waitFor([&] { return decoded.load(); }));
     c->cancel();
     ASSERT_TRUE(queue.waitUntilIdle());
@@ -120,7 +120,7 @@ TEST_F(ImageDecodeQueueTest, ManyDecodingsShareAFewWorkersNewestFirst) {
                 --running;
                 return picture();
             },
-            [&order, i](std::shared_ptr<const Image>) { order.push_back(i); });
+            [&order, i](const std::shared_ptr<const Image>&) { order.push_back(i); });
     queue.setHeld(false);
     ASSERT_TRUE(queue.waitUntilIdle());
     ASSERT_EQ(order.size(), std::size_t(kCount));
@@ -136,7 +136,7 @@ TEST_F(ImageDecodeQueueTest, APictureDroppedWithTheMainLoopIsNoLongerPending) {
             decoded = true;
             return picture();
         },
-        [](std::shared_ptr<const Image>) { ADD_FAILURE() << "delivered into another loop"; });
+        [](const std::shared_ptr<const Image>&) { ADD_FAILURE() << "delivered into another loop"; });
     ASSERT_TRUE(waitFor([&] { return decoded.load(); }));
     queue.cancelAllAndWait();
     EXPECT_EQ(queue.pendingCount(), 1u);
