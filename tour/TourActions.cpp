@@ -130,7 +130,7 @@ void TourDriver::logInDirectly(const std::string& account) {
     request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", kPassword}});
     waitUntil([&] { return NewShare::getUserMobile() == account; }, 20);
     advance(1);
-    NewShare::setLogin();
+    session().recordLogIn();
 }
 
 bool TourDriver::tapRowTitled(const std::string& title) {

@@ -1,6 +1,5 @@
 #include "usercenter/SSOLoginViewController.h"
 
-#include "account/NewShare.h"
 #include "account/SSORequest.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
@@ -138,9 +137,9 @@ void SSOLoginViewController::submitAction() {
             const auto type = integerOf(record, "usertype");
             user["usertype"] = type ? Json(*type) : Json(nullptr);
         });
-        NewShare::saveSessionKey(*key);
+        session().saveSingleSignOnKey(*key);
     }
-    NewShare::setLogin();
+    session().recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");
     if (auto host = delegate_.lock()) host->UserInfoSucceedwithData(shown, 0);

@@ -1,6 +1,6 @@
 #include "usercenter/UActivateUserViewController.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
@@ -37,7 +37,7 @@ void UActivateUserViewController::submit(const Json& values) {
                               {"verification", values.value("code", "")},
                               {"m", "ConfirmationVerificationV2"}},
                              formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                 NewShare::setLogin();
+                                 session().recordLogIn();
                                  routeByStatus(kMessageSeconds, false);
                              }));
 }
@@ -79,7 +79,7 @@ void UEmailActivateUserViewController::SendEmailAction() {
                                    hideWaitView();
                                    sendEmailButton_->setSelected(false);
                                    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
-                                   NewShare::setUserName(value("email"));
+                                   session().setAccountName(value("email"));
                                    showReason(answer.message);
                                    if (answer.accepted()) sendEmailButton_->setTitle("重新发送", StateNormal);
                                });
@@ -91,7 +91,7 @@ void UEmailActivateUserViewController::submit(const Json& values) {
     request->RequestWithData({{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
                              formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                  showMessage(kWelcome, kMessageSeconds);
-                                 NewShare::setLogin();
+                                 session().recordLogIn();
                                  password_.clear();
                                  routeByStatus(kMessageSeconds, false);
                              }));

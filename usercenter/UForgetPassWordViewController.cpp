@@ -1,6 +1,5 @@
 #include "usercenter/UForgetPassWordViewController.h"
 
-#include "account/NewShare.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
@@ -158,7 +157,7 @@ void UForgetPassWordViewController::submit(const Json& values) {
                                   {"verification", values.value(kPhoneKeys[1], "")},
                                   {"UserPassword", values.value(kPhoneKeys[2], "")}},
                                  formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                     NewShare::setLogin();
+                                     session().recordLogIn();
                                      sendFinished();
                                      routeByStatus(kMessageSeconds, false);
                                  }));

@@ -1,7 +1,7 @@
 #include "usercenter/UIdentityForms.h"
 
-#include "account/NewShare.h"
 #include "account/UBaseQueueDao.h"
+#include "core/data/Session.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/InputRules.h"
@@ -83,7 +83,7 @@ void UIdentityFormViewController::submit(const Json& values) {
     auto request = service(userService_);
     request->setIOutDelegate(delegate());
     request->RequestWithData(params, formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                 if (recordsLogin()) NewShare::setLogin();
+                                 if (recordsLogin()) session().recordLogIn();
                                  sendFinished();
                                  showMessage(kWelcome, kMessageSeconds);
                                  closeFlow(false);

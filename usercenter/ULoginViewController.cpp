@@ -1,6 +1,5 @@
 #include "usercenter/ULoginViewController.h"
 
-#include "account/NewShare.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -76,7 +75,7 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
         password_.clear();
         return showFailure(answer.message, kMessageSeconds);
     }
-    NewShare::setUserName(account_);
+    session().setAccountName(account_);
     if (answer.refused()) {
         sendFinished();
         if (type == "mobile")
@@ -88,7 +87,7 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
     }
     // The log-in button stays inactive on every accepted log-in.
     hideWaitView();
-    NewShare::setLogin();
+    session().recordLogIn();
     const std::string password = std::move(password_);
     password_.clear();
     if (type == "BingMobile" || type == "iBingMobile") {

@@ -1,6 +1,6 @@
 #include "usercenter/URegisterViewController.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
@@ -41,7 +41,7 @@ void URegisterViewController::SendMessage() {
                {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}}, [this](const UserDataAnswer& answer) {
                    if (answer.failed()) return codeFailed(*countdown_, answer.message, kMessageSeconds);
                    const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
-                   if (answer.accepted() || forNumber) NewShare::setUserName(value("mobile"));
+                   if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
                    if (answer.accepted()) {
                        // Leaving the screen does not stop the countdown: the screen lives until it ends.
                        return countdown_->start(self());
@@ -67,7 +67,7 @@ void URegisterViewController::submit(const Json& values) {
                               {"AcceptNews", 1}},
                              formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                  sendFinished();
-                                 NewShare::setLogin();
+                                 session().recordLogIn();
                                  push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
                              }));
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -263,7 +263,7 @@ void USMSRegisterViewController::submit(const Json& values) {
                               {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
                              formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                  sendFinished();
-                                 NewShare::setLogin();
+                                 session().recordLogIn();
                                  push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
                              }));
 }

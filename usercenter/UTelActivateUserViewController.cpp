@@ -1,6 +1,6 @@
 #include "usercenter/UTelActivateUserViewController.h"
 
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 
 namespace paperlark {
 
@@ -46,8 +46,8 @@ void UTelActivateUserViewController::submit(const Json& values) {
                               {"verification", values.value("code", "")}},
                              formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                  // The submit button stays disabled: the account is active now.
-                                 NewShare::setLogin();
-                                 NewShare::setUserName(value("mobile"));
+                                 session().recordLogIn();
+                                 session().setAccountName(value("mobile"));
                                  hideWaitView();
                                  routeByStatus(kMessageSeconds, false);
                              }));

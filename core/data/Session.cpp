@@ -134,6 +134,18 @@ void Session::setLogin() {
         if (auto owner = o.owner.lock()) o.observer();
 }
 
+void Session::recordLogIn() {
+    NewShare::setLogin();
+}
+
+void Session::setAccountName(const std::optional<std::string>& name) {
+    NewShare::setUserName(name);
+}
+
+void Session::saveSingleSignOnKey(const std::optional<std::string>& key) {
+    NewShare::saveSessionKey(key);
+}
+
 bool Session::isLoggedIn() {
     return userCentreLoggedIn() || olderLoginFlag().get();
 }

@@ -38,9 +38,20 @@ public:
     // The key for a request about to be sent: online with no usable key stored, the device is
     // registered first (blocking) for one. A launch step does the same once at start.
     virtual std::string ensureSessionKey();
-    // Records the login in the settings file (the older flag; dropped at once when the user record holds
-    // the login too).
+    // Recording a log-in, two steps by who records it:
+    // - recordLogIn: the user centre's forms (log-in, single sign-on, registration, activation, password),
+    //   once the server accepted: the user record's login flag alone.
+    // - setLogin: the screen that sent the reader to log in (the log-in prompt, the specialties, a
+    //   journal's pages), on hearing the log-in finished: the settings file's older flag (dropped at once
+    //   when the user record holds the login too), then the observers of onLoginRecorded.
+    // Neither does the other's write. recordLogIn goes to the user centre whichever session is installed
+    // (a test's own too), as the forms' writes always did.
+    void recordLogIn();
     virtual void setLogin();
+    // The account name of the user record (the name the log-in form offers next time); nullopt drops it.
+    void setAccountName(const std::optional<std::string>& name);
+    // Stores the login key a single sign-on handed over (the user record's key store).
+    void saveSingleSignOnKey(const std::optional<std::string>& key);
     // Drops the login keys of the settings file and the user record's fields (a fresh device key online).
     virtual void logout();
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/tests/FakeUserCentre.h"
@@ -109,6 +112,27 @@ TEST_F(SessionSignalTest, RecordingALoginTheUserRecordHoldsKeepsNoOlderFlag) {
     EXPECT_EQ(ApplicationConfig::read().dictionary, (platform::Json{{"a", "b"}}));
     EXPECT_FALSE(userCentre->storedKey);
     EXPECT_TRUE(session().isLoggedIn());
+}
+
+TEST_F(SessionSignalTest, TheUserCentresLogInWritesTheUserRecordAlone) {
+    // The forms' step: the user record's name, key and login flag; the settings file's older flag and the
+    // observers of a recorded login stay the step of the screen that sent the reader to log in.
+    int recorded = 0;
+    auto owner = std::make_shared<int>(0);
+    Session::onLoginRecorded(owner, [&] { ++recorded; });
+    const platform::Json settings = {{"a", "b"}};
+    ASSERT_TRUE(ApplicationConfig::write(settings));
+    const std::string key(32, 'S');
+    session().setAccountName("13800000001");
+    session().saveSingleSignOnKey(key);
+    session().recordLogIn();
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(NewShare::getUserName(), "13800000001");
+    EXPECT_EQ(UserRecord::usableKey(UserRecord::readKey()), key);
+    EXPECT_EQ(ApplicationConfig::read().dictionary, settings);
+    EXPECT_EQ(recorded, 0);
+    session().setAccountName(std::nullopt);
+    EXPECT_FALSE(NewShare::getUserName());
 }
 
 }  // namespace
