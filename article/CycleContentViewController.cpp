@@ -7,6 +7,7 @@
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
