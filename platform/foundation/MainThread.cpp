@@ -8,7 +8,7 @@
 namespace platform {
 
 void assertMainThread(std::string_view what) {
-    if (RunLoop::main().isMainThread()) return;
+    if (onMainLoopThread()) return;
     std::fprintf(stderr, "%.*s used off the main thread\n", static_cast<int>(what.size()), what.data());
     std::fflush(stderr);
     std::abort();

@@ -9,4 +9,9 @@ namespace platform {
 // there rather than racing quietly. The main thread is the one that owns RunLoop::main().
 void assertMainThread(std::string_view what);
 
+// Whether the calling thread owns the main loop (RunLoop::main(), made by the first caller when none
+// exists yet). Unlike RunLoop::main().isMainThread(), it stays safe while the process ends, after the
+// main loop itself is gone: objects held by other statics may end later and still check.
+bool onMainLoopThread();
+
 }  // namespace platform

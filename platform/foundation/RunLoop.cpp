@@ -1,7 +1,10 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -10,16 +13,32 @@ std::unique_ptr<RunLoop>& mainSlot() {
     static std::unique_ptr<RunLoop> loop;
     return loop;
 }
+
+// The main loop's thread, kept apart from the loop: trivially destroyed, so it can be read to the end.
+std::atomic<std::thread::id>& mainThreadId() {
+    static std::atomic<std::thread::id> id;
+    return id;
+}
 }  // namespace
 
 RunLoop& RunLoop::main() {
     auto& slot = mainSlot();
-    if (!slot) slot = std::make_unique<RunLoop>(false);
+    if (!slot) {
+        slot = std::make_unique<RunLoop>(false);
+        mainThreadId().store(std::this_thread::get_id());
+    }
     return *slot;
 }
 
 void RunLoop::reset(bool virtualClock) {
     mainSlot() = std::make_unique<RunLoop>(virtualClock);
+    mainThreadId().store(std::this_thread::get_id());
+}
+
+bool onMainLoopThread() {
+    // Before any main loop exists, the first caller makes it and owns it.
+    if (mainThreadId().load() == std::thread::id()) return RunLoop::main().isMainThread();
+    return mainThreadId().load() == std::this_thread::get_id();
 }
 
 RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {
