@@ -32,10 +32,13 @@ void SampleTileGrid::show(const Json& rows) {
 void SampleTileGrid::layoutSubviews() {
     auto keep = sharedView();
     const float width = (bounds().width() - 30) / 2;
-    for (std::size_t k = 0; k < tiles_.size(); ++k)
-        tiles_[k]->setFrame({10 + float(k % 2) * (width + 10), 10 + float(k / 2) * (kTileHeight + 10), width,
-                             kTileHeight});
-    const float rows = float((tiles_.size() + 1) / 2);
+    for (std::size_t k = 0; k < tiles_.size(); ++k) {
+        const std::size_t row = k / 2, column = k % 2;
+        tiles_[k]->setFrame(
+            {10 + float(column) * (width + 10), 10 + float(row) * (kTileHeight + 10), width, kTileHeight});
+    }
+    const std::size_t lines = (tiles_.size() + 1) / 2;
+    const float rows = float(lines);
     setContentSize({bounds().width(), std::max(bounds().height() + 5, 10 + rows * (kTileHeight + 10))});
     if (scrolled) scrolled(*this);
     if (endedDragging) endedDragging(*this);
