@@ -9,7 +9,6 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -100,15 +99,11 @@ NTJournalViewController::NTJournalViewController()
 void NTJournalViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     isNeedReload_ = false;
-    auto me = weakSelf<NTJournalViewController>();
-    journals_->setListener([me](ListSource::Change change) {
-        if (auto self = me.lock()) self->journalsChanged(change);
-    });
     resetNav();
     resetView();
     resetTableHeader();
     setNetworkActivity(true);
-    startHeaderLoading();
+    list_->showRefreshingSoon();
     loadMyJournalData();
     auto weak = weakSelf<NTJournalViewController>();
     auto center = platform::NotificationCenter::defaultCenter();
@@ -148,16 +143,40 @@ void NTJournalViewController::resetView() {
     const auto screen = ViewEnvironment::screenSize();
     journalView_ = allOfJournal::initWithFrame({0, 0, screen.width, screen.height - 112});
     journalView_->setBackgroundColor(colorWithHexString("#DDDDDD"));
-    journalView_->setAllOfJournalDelegate(weakSelf<NTJournalViewController>());
+    gridOwner_ = std::make_shared<JournalGridHandlers>();
+    // The handlers live with the page, which lives as long as the application.
+    gridOwner_->badges = [this] { return badges(); };
+    gridOwner_->tapped = [this](std::size_t index) {
+        const Json& list = gridList();
+        if (index < list.size()) selectArchiveAction(list[index]);
+    };
+    gridOwner_->deleteTapped = [this](std::size_t index) {
+        const Json& list = gridList();
+        if (index < list.size()) idelete(field(list[index], "itemID"));
+    };
+    gridOwner_->needsRebuild = [this] { return isNeedload_; };
+    gridOwner_->enteredEditing = [this] { isEdit(); };
+    gridOwner_->moreTapped = [this] { lookMoreJournal(); };
+    gridOwner_->scrolled = [this](platform::ScrollView& grid) {
+        if (list_) list_->gridScrolled(grid);
+    };
+    gridOwner_->endedDragging = [this](platform::ScrollView& grid) {
+        if (list_) list_->gridEndedDragging(grid);
+    };
+    journalView_->setAllOfJournalDelegate(gridOwner_);
     journalView_->initwithXIB();
     view()->addSubview(journalView_);
 }
 
 void NTJournalViewController::resetTableHeader() {
-    const auto size = journalView_->frame().size;
-    header_ = PullRefreshTableHeaderView::initWithFrame({0, -size.height, size.width, size.height});
-    header_->setDelegate(weakSelf<NTJournalViewController>());
-    journalView_->addSubview(header_);
+    list_ = ListBinding::createGrid(self(), journalView_);
+    list_->setSource(journals_);
+    list_->pullDown();
+    // A failed load without journals says so under the 订阅 tile, where the journals would be.
+    list_->failureNotice(journalView_->itemSize().height + 10);
+    list_->setPulled([this] { pulled(); });
+    list_->setLastUpdated([] { return std::optional<double>(platform::RunLoop::main().clock().wallTime()); });
+    list_->setChanged([this](ListSource::Change change) { journalsChanged(change); });
 }
 
 void NTJournalViewController::showEditButton(bool shown) {
@@ -168,23 +187,6 @@ void NTJournalViewController::showEditButton(bool shown) {
 
 void NTJournalViewController::setNetworkActivity(bool on) {
     platform::Application::shared().setNetworkActivityIndicatorVisible(on);
-}
-
-void NTJournalViewController::startHeaderLoading() {
-    auto weak = weakSelf<NTJournalViewController>();
-    platform::RunLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (self && self->header_) self->header_->startAnimatingWithScrollView(*self->journalView_);
-    });
-}
-
-void NTJournalViewController::finishHeaderLoading() {
-    auto weak = weakSelf<NTJournalViewController>();
-    platform::RunLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (self && self->header_)
-            self->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*self->journalView_);
-    });
 }
 
 void NTJournalViewController::loadMyJournalData() {
@@ -199,8 +201,7 @@ void NTJournalViewController::loadMyJournalDataAgain() {
 
 void NTJournalViewController::journalsChanged(ListSource::Change change) {
     auto keep = self();
-    // A failed load without journals says so under the 订阅 tile, where the journals would be.
-    followLoadFailure(*journalView_, *journals_, change, journalView_->itemSize().height + 10);
+    // The binding stopped the header and said why a load failed.
     switch (change) {
         case ListSource::Change::Rows:
             // The grid holds its own copy: an unsubscription takes a journal out of it.
@@ -211,17 +212,16 @@ void NTJournalViewController::journalsChanged(ListSource::Change change) {
             setNetworkActivity(false);
             timeString_ = platform::jsonText(journals_->lastReply(), "datestr");
             isNeedload_ = true;
-            finishHeaderLoading();
             showEditButton(!gridList().empty() && session().isLoggedIn());
             journalView_->setNeedsLayout();
             return;
         }
         case ListSource::Change::Failed:
         case ListSource::Change::Offline:
-            finishHeaderLoading();
             setNetworkActivity(false);
             journalView_->setNeedsLayout();
-            showEndText(journals_->failure());
+            // A refusal without a reason still flashes the message box.
+            if (journals_->failure().empty()) showEndText("");
             return;
     }
 }
@@ -248,7 +248,7 @@ void NTJournalViewController::unsubscribeAnswered(const NTDataService::Outcome& 
     }
 }
 
-std::vector<std::optional<std::string>> NTJournalViewController::menuViewUpdataNumberOfItems(allOfJournal&) {
+std::vector<std::optional<std::string>> NTJournalViewController::badges() {
     isNeedload_ = false;
     std::vector<std::optional<std::string>> out;
     const Json& list = gridList();
@@ -260,12 +260,6 @@ std::optional<std::string> NTJournalViewController::updatanum(std::size_t index)
     const Json& list = gridList();
     if (index >= list.size()) return std::nullopt;
     return badgeFor(list[index], ReadPlist().getPlistList(kReadListName), timeString_);
-}
-
-void NTJournalViewController::menuViewDidSelectItemAtIndex(allOfJournal&, std::size_t index) {
-    const Json& list = gridList();
-    if (index >= list.size()) return;
-    selectArchiveAction(list[index]);
 }
 
 void NTJournalViewController::selectArchiveAction(const Json& item) {
@@ -283,12 +277,6 @@ void NTJournalViewController::selectArchiveAction(const Json& item) {
     ReadPlist store;
     const Json updated = recordOpening(store.getPlistList(kReadListName), entry);
     platform::PropertyList::write(store.getListPath(kReadListName), updated);
-}
-
-void NTJournalViewController::menuViewDelSelectItemAtIndex(allOfJournal&, std::size_t index) {
-    const Json& list = gridList();
-    if (index >= list.size()) return;
-    idelete(field(list[index], "itemID"));
 }
 
 void NTJournalViewController::idelete(const Json& journalId) {
@@ -339,16 +327,7 @@ void NTJournalViewController::moreAction() {
     pageJump("我");
 }
 
-void NTJournalViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
-    if (!isReloading() && header_) header_->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void NTJournalViewController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool) {
-    if (!isReloading() && header_) header_->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    if (&view != header_.get()) return;
+void NTJournalViewController::pulled() {
     if (rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
     event("下拉刷新");
     auto weak = weakSelf<NTJournalViewController>();
@@ -357,17 +336,12 @@ void NTJournalViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefres
     });
 }
 
-std::optional<double> NTJournalViewController::pullRefreshTableHeaderDataSourceLastUpdated(
-    PullRefreshTableHeaderView&) {
-    return platform::RunLoop::main().clock().wallTime();
-}
-
 void NTJournalViewController::NeedReloadJournal() {
     isNeedReload_ = true;
     if (appearanceState() != platform::AppearanceState::Appeared) return;
     loadMyJournalDataAgain();
     setNetworkActivity(true);
-    startHeaderLoading();
+    list_->showRefreshingSoon();
 }
 
 void NTJournalViewController::viewWillAppear(bool animated) {
@@ -375,17 +349,14 @@ void NTJournalViewController::viewWillAppear(bool animated) {
     if (isNeedReload_ || journals_->isInterrupted()) {
         loadMyJournalDataAgain();
         setNetworkActivity(true);
-        startHeaderLoading();
+        list_->showRefreshingSoon();
     }
 }
 
 void NTJournalViewController::viewWillDisappear(bool animated) {
     if (rightBtnVie_E_ && rightBtnVie_E_->BarBtn()->isSelected()) finishEdit();
     // A load cut off by leaving runs again on return; the page keeps no spinner or flag meanwhile.
-    if (journals_->interrupt()) {
-        setNetworkActivity(false);
-        if (header_ && journalView_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*journalView_);
-    }
+    if (list_ && list_->interrupt()) setNetworkActivity(false);
     // An unsubscription under way runs on: the server may already have done it, and its answer
     // keeps the grid in step with the server.
     Statistics::pageWithView(kPageName, std::to_string(secondsSinceAppeared()));

@@ -4,25 +4,26 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "browse/NTScrollAnyView.h"
 #include "browse/allOfJournal.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/NTBarBtnView.h"
-#include "core/views/PullRefreshTableHeaderView.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableView.h"
 
 namespace paperlark {
 
 // The Journals tab: the reader's journals as a grid of covers (subscribed ones when logged in,
 // recommended ones otherwise) with update badges worked out on the device, a last tile that opens the
-// catalogue, and an edit mode that unsubscribes. Made once by the tab frame; lives as long as the
-// application.
-class NTJournalViewController : public ScreenBase, public allOfJournalDelegate, public PullRefreshTableHeaderDelegate {
+// catalogue, and an edit mode that unsubscribes. The list, its pull-down header and its failure words
+// are a grid binding of the kit; the grid's answers are lambdas. Made once by the tab frame; lives as
+// long as the application.
+class NTJournalViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(NTJournalViewController)
     static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
@@ -67,21 +68,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The grid.
-    std::vector<std::optional<std::string>> menuViewUpdataNumberOfItems(allOfJournal& grid) override;
-    void menuViewDidSelectItemAtIndex(allOfJournal& grid, std::size_t index) override;
-    void menuViewDelSelectItemAtIndex(allOfJournal& grid, std::size_t index) override;
-    bool isNeedRload() override { return isNeedload_; }
-    void isEdit() override;
-    void lookMoreJournal() override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-
-    // The refresh header.
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) override { return isReloading(); }
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) override;
-
 protected:
     NTJournalViewController();
 
@@ -93,17 +79,21 @@ private:
     void resetTableHeader();
     void showEditButton(bool shown);
     void setNetworkActivity(bool on);
-    void startHeaderLoading();
-    void finishHeaderLoading();
     platform::Json& gridList();
     void journalsChanged(ListSource::Change change);
+    // The grid's answers.
+    std::vector<std::optional<std::string>> badges();
+    void isEdit();
+    void lookMoreJournal();
+    void pulled();
 
     std::shared_ptr<allOfJournal> journalView_;
+    std::shared_ptr<JournalGridHandlers> gridOwner_;
     std::shared_ptr<NTScrollAnyView> scrollAnyView_;
-    std::shared_ptr<PullRefreshTableHeaderView> header_;
     std::shared_ptr<NTBarBtnView> meButton_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_E_;
     std::shared_ptr<ListSource> journals_;
+    std::shared_ptr<ListBinding> list_;
     std::shared_ptr<NTDataService> delectConn_;
     std::optional<std::string> timeString_;
     // The id of the journal being unsubscribed; the reply finds it again by id.

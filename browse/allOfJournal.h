@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,43 @@ public:
     virtual bool isNeedRload() = 0;
     virtual void isEdit() = 0;
     virtual void lookMoreJournal() = 0;
+};
+
+// A grid owner made of lambdas, for a screen that holds its grid's answers rather than inheriting them.
+// Each one missing answers nothing (no badges, no rebuild).
+class JournalGridHandlers : public allOfJournalDelegate {
+public:
+    std::function<std::vector<std::optional<std::string>>()> badges;
+    std::function<void(std::size_t index)> tapped;
+    std::function<void(std::size_t index)> deleteTapped;
+    std::function<bool()> needsRebuild;
+    std::function<void()> enteredEditing;
+    std::function<void()> moreTapped;
+    std::function<void(platform::ScrollView& grid)> scrolled;
+    std::function<void(platform::ScrollView& grid)> endedDragging;
+
+    std::vector<std::optional<std::string>> menuViewUpdataNumberOfItems(allOfJournal&) override {
+        return badges ? badges() : std::vector<std::optional<std::string>>{};
+    }
+    void menuViewDidSelectItemAtIndex(allOfJournal&, std::size_t index) override {
+        if (tapped) tapped(index);
+    }
+    void menuViewDelSelectItemAtIndex(allOfJournal&, std::size_t index) override {
+        if (deleteTapped) deleteTapped(index);
+    }
+    bool isNeedRload() override { return needsRebuild && needsRebuild(); }
+    void isEdit() override {
+        if (enteredEditing) enteredEditing();
+    }
+    void lookMoreJournal() override {
+        if (moreTapped) moreTapped();
+    }
+    void scrollViewDidScroll(platform::ScrollView& grid) override {
+        if (scrolled) scrolled(grid);
+    }
+    void scrollViewDidEndDragging(platform::ScrollView& grid, bool) override {
+        if (endedDragging) endedDragging(grid);
+    }
 };
 
 // The Journals tab's grid: a tile per journal of TableData and a last tile that leads to the

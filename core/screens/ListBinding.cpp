@@ -6,7 +6,9 @@
 #include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace paperlark {
@@ -64,10 +66,10 @@ void ListBinding::setSource(std::shared_ptr<ListSource> source) {
 
 void ListBinding::pullDown(bool firstPageOnly) {
     headerFirstPageOnly_ = firstPageOnly;
-    const Rect bounds = table_->bounds();
+    const Rect bounds = listView().bounds();
     header_ = PullRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
     header_->setDelegate(std::shared_ptr<PullRefreshTableHeaderDelegate>(shared_from_this(), this));
-    table_->addSubview(header_);
+    listView().addSubview(header_);
 }
 
 void ListBinding::loadMore(const Rect& frame, bool keepOnFailure) {
@@ -142,12 +144,12 @@ void ListBinding::stop() {
     if (!source_ || !source_->isLoading()) return;
     source_->stop();
     stopSpinner();
-    if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(listView());
     if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
 }
 
 void ListBinding::showRefreshing() {
-    if (header_ && isLoading()) header_->startAnimatingWithScrollView(*table_);
+    if (header_ && isLoading()) header_->startAnimatingWithScrollView(listView());
 }
 
 void ListBinding::stopSpinner() {
@@ -173,13 +175,12 @@ void ListBinding::changed(ListSource::Change change) {
             if (change == ListSource::Change::Failed) loadEnded(true);
         }
     }
-    if (failureNotice_) followLoadFailure(*table_, *source_, change, noticeTop_);
+    if (failureNotice_) followLoadFailure(listView(), *source_, change, noticeTop_);
     if (changed_) changed_(change);
 }
 
 void ListBinding::loadEnded(bool failed) {
-    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0))
-        header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0)) stopHeader();
     if (!footer_) return;
     const bool shown = offersMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
@@ -308,6 +309,59 @@ void ListBinding::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&
         return;
     }
     more();
+}
+
+// The grid form.
+
+std::shared_ptr<ListBinding> ListBinding::createGrid(const std::shared_ptr<ScreenBase>& screen,
+                                                     std::shared_ptr<ScrollView> grid) {
+    assertMainThread(kListBindingThread);
+    return std::shared_ptr<ListBinding>(new ListBinding(screen, std::move(grid)));
+}
+
+ListBinding::ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<ScrollView> grid)
+    : screen_(screen), reloadsOnRows_(false), grid_(std::move(grid)) {
+    if (!grid_->superview()) screen->view()->addSubview(grid_);
+}
+
+ScrollView& ListBinding::listView() const {
+    if (grid_) return *grid_;
+    return *table_;
+}
+
+void ListBinding::stopHeader() {
+    if (!grid_) {
+        header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        return;
+    }
+    RunLoop::main().post([weak = weak_from_this()] {
+        if (auto binding = weak.lock(); binding && binding->header_)
+            binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*binding->grid_);
+    });
+}
+
+void ListBinding::showRefreshingSoon() {
+    RunLoop::main().post([weak = weak_from_this()] {
+        if (auto binding = weak.lock(); binding && binding->header_)
+            binding->header_->startAnimatingWithScrollView(binding->listView());
+    });
+}
+
+void ListBinding::gridScrolled(ScrollView& grid) {
+    if (header_ && !pullRefreshTableHeaderDataSourceIsLoading(*header_)) header_->pullRefreshScrollViewDidScroll(grid);
+}
+
+void ListBinding::gridEndedDragging(ScrollView& grid) {
+    if (header_ && !pullRefreshTableHeaderDataSourceIsLoading(*header_))
+        header_->pullRefreshScrollViewDidEndDragging(grid);
+}
+
+bool ListBinding::interrupt() {
+    if (!source_ || !source_->interrupt()) return false;
+    stopSpinner();
+    if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(listView());
+    if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(listView());
+    return true;
 }
 
 }  // namespace paperlark

@@ -14,6 +14,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -176,6 +177,23 @@ public:
     bool footerShown() const { return footer_ && !footer_->isHidden(); }
     bool isLoading() const { return source_ && source_->isLoading(); }
 
+    // A grid: the list drawn as tiles by a scroll view of the screen's own instead of a table. The binding
+    // keeps the pull-down header (pullDown()), the end text and the failure words (failureNotice()) on the
+    // grid and reloads no table: the screen lays its tiles out from setChanged(). The grid tells its
+    // scrolling from its own layout passes (gridScrolled(), gridEndedDragging()), which reach the header
+    // only while no load runs; the header starts (showRefreshingSoon()) and stops waiting after a load on
+    // the main loop's next turn. A grid has no load-more footer, and table() is null.
+    static std::shared_ptr<ListBinding> createGrid(const std::shared_ptr<ScreenBase>& screen,
+                                                   std::shared_ptr<platform::ScrollView> grid);
+    void gridScrolled(platform::ScrollView& grid);
+    void gridEndedDragging(platform::ScrollView& grid);
+    // On the main loop's next turn the header spins as if the user had pulled.
+    void showRefreshingSoon();
+    // Stops a running request and remembers it (ListSource::interrupt); the header and the spinner stop
+    // waiting. False when none ran.
+    bool interrupt();
+    const std::shared_ptr<platform::ScrollView>& grid() const { return grid_; }
+
 private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
     void changed(ListSource::Change change);
@@ -251,6 +269,14 @@ private:
     ScrollHook endedDragging_;
     std::function<void(platform::ScrollView&, bool)> endedDraggingDecelerating_;
     ScrollHook willBeginDragging_;
+
+    // The grid form.
+    ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::ScrollView> grid);
+    // The table, or the grid.
+    platform::ScrollView& listView() const;
+    // The header stops waiting: at once on a table, on the main loop's next turn on a grid.
+    void stopHeader();
+    std::shared_ptr<platform::ScrollView> grid_;
 };
 
 }  // namespace paperlark
