@@ -5,7 +5,6 @@
 #include <mutex>
 #include <random>
 
-#include "account/NewShare.h"
 #include "account/SSORequest.h"
 #include "account/StatisticsService.h"
 #include "account/StatisticsVisit.h"
@@ -115,7 +114,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    NewShare::setBeginTime();
+    session().recordVisitStart();
     session().takeOverOlderLogin();
     const Json launchPush = platform::jsonObject(options, "remoteNotification");
     platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
@@ -189,11 +188,11 @@ void AppDelegate::launchAfterFirstFrame() {
     if (!current.isLoggedIn() && services_->device().isConnect()) {
         current.renewDeviceKey();
     } else if (current.isLoggedIn() && services_->device().isConnect()) {
-        NewShare::getLoginSessionKey();
+        current.renewLoginKey();
     }
     if (services_->device().isConnect() && current.isLoggedIn()) {
         services_->favorites().loadFavoriteData();
-        NewShare::getUserTheData();
+        current.refreshUserData();
     }
     SSORequest::initSSORequestwithDelegate({});
     if (services_->settings().isSpecialtySuccess() || current.isLoggedIn()) {
@@ -348,7 +347,7 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
 
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {
     if (services_->device().isWiFiConnect()) staticService();
-    NewShare::setBeginTime();
+    session().recordVisitStart();
     services_->settings().setBrightness("MainSysBrightness");
     applyBrightness(services_->settings().getBrightness("SysBrightness"));
     storeScreenBrightness();

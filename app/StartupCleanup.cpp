@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "account/NewShare.h"
 #include "account/UBaseDao.h"
 #include "app/LaunchPictureStore.h"
+#include "core/data/Session.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -14,8 +14,8 @@ std::size_t removeInterruptedWrites() {
     using platform::Sandbox;
     std::size_t removed = platform::removeInterruptedWrites(Sandbox::root());
     const std::string leftovers[] = {
-        NewShare::userDatabasePath() + ".tmp",      UBaseDao::staticsPath() + ".tmp",
-        NewShare::userDatabasePath() + ".download", LaunchPictureStore::pictureFolder() + ".new",
+        Session::userDatabasePath() + ".tmp",      UBaseDao::staticsPath() + ".tmp",
+        Session::userDatabasePath() + ".download", LaunchPictureStore::pictureFolder() + ".new",
         LaunchPictureStore::itemFolder() + ".new",
     };
     for (const auto& path : leftovers) {

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "account/NewShare.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "core/data/ApplicationConfig.h"
@@ -97,9 +96,9 @@ const std::vector<Held>& heldMethods() {
                  Json{{"m", "DownloadPDF"}, {"attachId", "1"}}, paperlark::ServletAddress::literature(), {}, {});
          }},
         {"user status query", standin::paths::kUserNew, "GetLoginBasicUserInfo",
-         [](paperlark::AppDelegate&) { paperlark::NewShare::getUserStatus(); }},
+         [](paperlark::AppDelegate&) { paperlark::session().getUserStatus(); }},
         {"user type query", standin::paths::kUserNew, "getUserInfo",
-         [](paperlark::AppDelegate&) { paperlark::NewShare::getuserdata(); }},
+         [](paperlark::AppDelegate&) { paperlark::session().queryUserType(); }},
         {"log-out registration", standin::paths::kUser, "DeviceRegister",
          [](paperlark::AppDelegate&) { paperlark::signOutOfSession(); }},
     };

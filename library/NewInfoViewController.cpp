@@ -1,6 +1,5 @@
 #include "library/NewInfoViewController.h"
 
-#include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -202,7 +201,7 @@ void NewInfoViewController::imageAction() {
     if (!needsNetwork()) return;
     // Asked of the user centre, which asks the server when the device holds no final type: an identity
     // chosen elsewhere opens its profile although the header does not show it yet.
-    const long long type = NewShare::getUserType();
+    const long long type = session().queryUserType();
     if (type == 200) pushKind(ScreenKind::kDoctorProfile);
     if (type == 100) pushKind(ScreenKind::kStudentProfile);
 }

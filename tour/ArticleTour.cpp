@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"

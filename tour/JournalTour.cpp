@@ -1,6 +1,5 @@
 #include "tour/TourSteps.h"
 
-#include "account/NewShare.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"

@@ -1,7 +1,6 @@
 #include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
-#include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"

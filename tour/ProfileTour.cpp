@@ -1,7 +1,7 @@
 #include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
-#include "account/NewShare.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/net/TransferThreads.h"
@@ -116,7 +116,7 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
     });
     tour.add("interests", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
         d.advance(1);
         auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
         if (!screen || screen->cards().empty()) return;
@@ -139,7 +139,7 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
     });
     tour.add("bind-after-login", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
         LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();

@@ -1,6 +1,5 @@
 #include "tour/TourSteps.h"
 
-#include "account/NewShare.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTSearchViewController.h"

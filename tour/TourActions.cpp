@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "account/NUserDataService.h"
-#include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
@@ -125,10 +124,10 @@ void TourDriver::logInThroughTheFlow(const std::string& account) {
 }
 
 void TourDriver::logInDirectly(const std::string& account) {
-    NewShare::getLogoutSessionKey();
+    session().renewDeviceKey();
     auto request = NUserDataService::init();
     request->RequestWithData({{"m", "LoginV2"}, {"Account", account}, {"UserPassword", kPassword}});
-    waitUntil([&] { return NewShare::getUserMobile() == account; }, 20);
+    waitUntil([&] { return session().getUserMobile() == account; }, 20);
     advance(1);
     session().recordLogIn();
 }

@@ -1,7 +1,7 @@
 #include "tour/TourSteps.h"
 
-#include "account/NewShare.h"
 #include "account/SSORequest.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/net/TransferThreads.h"
@@ -27,7 +27,7 @@ void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, cons
 }
 
 std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
-    NewShare::getLogoutSessionKey();
+    session().renewDeviceKey();
     LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
     d.advance(1);
     return d.visibleAs<ULoginViewController>();
@@ -148,7 +148,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.closeFlows();
     });
     tour.add("sso", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
         SSORequest::saveAccount({{"username", "student02"},
                                  {"id", 20002},
                                  {"mobile", "13800000002"},

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <functional>
 
-#include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
@@ -45,7 +44,7 @@ void typeAndResign(TourDriver& d, const std::shared_ptr<platform::TextField>& fi
 }
 
 std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
-    NewShare::getLogoutSessionKey();
+    session().renewDeviceKey();
     LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Register, {});
     d.advance(1);
     return d.visibleAs<URegisterViewController>();
@@ -205,11 +204,11 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(labelledView<platform::Button>(screen2, "提交"));
         settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
     });
     tour.add("forget-password", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
-        NewShare::setUserName("13800000002");
+        session().renewDeviceKey();
+        session().setAccountName("13800000002");
         LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
@@ -246,7 +245,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(0.2);
         d.snap("uc2-forget-done", "找回密码：重置并登录");
         d.advance(2);
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
     });
 }
 

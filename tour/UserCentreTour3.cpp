@@ -1,8 +1,8 @@
 #include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
-#include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
+#include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
@@ -44,10 +44,10 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tapBack();
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
     });
     tour.add("interests-retry", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
         d.advance(1);
         auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
         if (!screen || screen->cards().size() < 2) return;
@@ -69,7 +69,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         answerWith("", "");
     });
     tour.add("login-failures", [](TourDriver& d) {
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
         LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
@@ -106,7 +106,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.snap("uc3-profile-load-failed", "用户信息加载失败");
         d.tapDialog();
         answerWith("", "");
-        NewShare::getLogoutSessionKey();
+        session().renewDeviceKey();
     });
 }
 

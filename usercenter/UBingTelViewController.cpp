@@ -1,6 +1,5 @@
 #include "usercenter/UBingTelViewController.h"
 
-#include "account/NewShare.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"

@@ -1,9 +1,9 @@
 #include "usercenter/ULoginViewController.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/ui/Label.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
@@ -102,7 +102,7 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
 }
 
 void ULoginViewController::GotoRegister() {
-    if (!platform::Reachability::shared().isReachable()) return showMessage(kNoNetwork);
+    if (!services::device()->isConnect()) return showMessage(kNoNetwork);
     push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 

@@ -1,11 +1,11 @@
 #include "usercenter/UMyViewController.h"
 
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -109,7 +109,7 @@ void UMyViewController::showReason(const OptionalText& message) {
 }
 
 bool UMyViewController::isOnline(double seconds) {
-    if (platform::Reachability::shared().isReachable()) return true;
+    if (services::device()->isConnect()) return true;
     showMessage(kOffline, seconds);
     return false;
 }

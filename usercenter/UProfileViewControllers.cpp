@@ -1,6 +1,5 @@
 #include "usercenter/UProfileViewControllers.h"
 
-#include "account/NewShare.h"
 #include "account/UBaseQueueDao.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "account/NewShare.h"
 #include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"

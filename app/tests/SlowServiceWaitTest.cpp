@@ -61,8 +61,8 @@ const std::vector<SlowRequest>& slowRequests() {
                                                                         ServletAddress::literature(), {}, {});
          }},
         {"user status query", standin::paths::kUserNew, "GetLoginBasicUserInfo",
-         [](AppDelegate&) { NewShare::getUserStatus(); }},
-        {"user type query", standin::paths::kUserNew, "getUserInfo", [](AppDelegate&) { NewShare::getuserdata(); }},
+         [](AppDelegate&) { session().getUserStatus(); }},
+        {"user type query", standin::paths::kUserNew, "getUserInfo", [](AppDelegate&) { session().queryUserType(); }},
         {"push-user binding", standin::paths::kMessageBaidu, "BindBaiduUserID",
          [](AppDelegate& app) {
              platform::PropertyList::write(platform::Sandbox::caches() + "/pushUserData.plist",

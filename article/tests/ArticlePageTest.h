@@ -8,8 +8,8 @@
 #include "article/CycleContentViewController.h"
 #include "article/MyScrollView.h"
 #include "article/soundView.h"
-#include "article/tests/ArticleReader.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -31,6 +31,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         installServices(share);
+        user->deviceKey = "device-key";
+        user->userKey = "user-key";
         Session::install(user);
         platform::ShareMenu::shared().reset();
         platform::PhotoAlbum::shared().reset();
@@ -123,7 +125,7 @@ protected:
     }
 
     std::shared_ptr<AppServices> share = std::make_shared<AppServices>();
-    std::shared_ptr<ArticleReader> user = std::make_shared<ArticleReader>();
+    std::shared_ptr<TestSession> user = std::make_shared<TestSession>();
     std::shared_ptr<PlaceholderScreen> root;
     std::shared_ptr<platform::NavigationController> nav;
     std::shared_ptr<CycleContentViewController> page;

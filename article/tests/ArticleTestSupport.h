@@ -12,7 +12,7 @@
 #include "article/FullTextScreens.h"
 #include "article/NTDownLoadService.h"
 #include "core/data/Services.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/TestSession.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/testing/DriverTest.h"
@@ -39,7 +39,7 @@ protected:
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
         paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
-        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
+        paperlark::testing::testSession();  // logged out
     }
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {
@@ -51,7 +51,6 @@ protected:
         paperlark::Session::install(nullptr);
         DriverTest::TearDown();
     }
-    bool loggedIn = false;
 };
 
 }  // namespace browsetest

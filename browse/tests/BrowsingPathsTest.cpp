@@ -9,7 +9,7 @@
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/TestSession.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -34,7 +34,7 @@ protected:
         ScreenTest::SetUp();
         JournalListViewController::registerScreen();
         NTSearchViewController::registerScreen();
-        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
+        paperlark::testing::testSession();  // logged out
     }
     void TearDown() override {
         LoginFlows::reset();
@@ -78,7 +78,6 @@ protected:
         return services.server->requestsFor(standin::paths::kLiterature, m);
     }
 
-    bool loggedIn = false;
     const std::string literature = standin::paths::kLiterature;
 };
 
@@ -138,7 +137,7 @@ TEST_F(BrowsingPathsTest, TheChosenSpecialtyIsVisiblySelectedAndLeadsOn) {
 }
 
 TEST_F(BrowsingPathsTest, AnUnsubscriptionUnderWayFinishesAfterTheTabIsLeft) {
-    loggedIn = true;
+    paperlark::testing::testSession().loggedIn = true;
     subscribeToTwo();
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("取消订阅成功"); });

@@ -8,7 +8,7 @@
 #include "browse/NTJournalViewController.h"
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/data/ReadPlist.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/TestSession.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -155,7 +155,7 @@ TEST_F(JournalScreensTest, TheTabShowsTheRecommendedJournalsWithBadges) {
 }
 
 TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     // The stand-in's own tests check the key; here any key is a subscriber of two journals.
     auto subscribed =
         std::make_shared<Json>(Json::array({{{"itemID", "1001"}, {"itemName", "中华医学杂志"}, {"updateNum", "3"}},
@@ -199,7 +199,7 @@ TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
 }
 
 TEST_F(JournalScreensTest, ARefusedUnsubscriptionSaysSoAndKeepsTheJournal) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     browsetest::subscribeToTwoJournals(*services.server);
     services.server->setFailure(literature, "subscibeJournal", standin::Failure::refuse("服务维护中"));
     auto tab = NTJournalViewController::init();
@@ -305,14 +305,14 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     struct Gate {
         long long status;
         std::string screen;
     };
     for (const auto& gate :
          {Gate{-1, JournalAllViewController::kIdentityScreen}, Gate{0, JournalAllViewController::kActivationScreen}}) {
-        paperlark::testing::testSession().status = [s = gate.status] { return s; };
+        paperlark::testing::testSession().status = gate.status;
         ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
@@ -325,7 +325,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
 
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
-    paperlark::testing::testSession().status = [] { return 1LL; };
+    paperlark::testing::testSession().status = 1;
     const Json before = catalogue->resultData()[1];
     const std::string subscribers = JournalAllViewController::subscribersText(before);
     ASSERT_TRUE(isShowing(subscribers));
@@ -346,7 +346,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
 }
 
 TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTab) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     auto subscribed = serveSubscriptions();
     auto tab = NTJournalViewController::init();
     auto nav = showInNavigation(tab);
@@ -377,7 +377,7 @@ TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTa
 
 // A subscription answered while the reader edits the grid reloads it; the grid stays in edit mode.
 TEST_F(JournalScreensTest, AListArrivingWhileEditingKeepsTheGridInEditMode) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     auto subscribed = serveSubscriptions();
     auto tab = NTJournalViewController::init();
     auto nav = showInNavigation(tab);
@@ -507,7 +507,7 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
 
 // The edit button as drawn on the red bar: a bin to start editing, a check to end it.
 TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     serveSubscriptions();
     auto tab = NTJournalViewController::init();
     showInNavigation(tab);

@@ -9,7 +9,7 @@
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
 #include "browse/SearchRows.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/TestSession.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
@@ -530,16 +530,16 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     auto table = page->tableOfScope(NTSearchViewController::Journals);
     ASSERT_GT(rows(table), 2u);
 
-    paperlark::testing::testSession().loggedIn = [] { return false; };
+    paperlark::testing::testSession().loggedIn = false;
     ASSERT_TRUE(tap(subscribeButton(page, 1)));
     EXPECT_EQ(navigator->loginPrompts, 1) << "logged out: the log-in prompt";
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     struct Gate {
         long long status;
         const char* screen;
     };
     for (const auto& gate : {Gate{-1, ScreenKind::kSelectIdentity}, Gate{0, ScreenKind::kActivate}}) {
-        paperlark::testing::testSession().status = [s = gate.status] { return s; };
+        paperlark::testing::testSession().status = gate.status;
         ASSERT_TRUE(tap(subscribeButton(page, 1)));
         advance(1);
         auto pushed = std::dynamic_pointer_cast<PlaceholderScreen>(nav->topViewController());
@@ -551,7 +551,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     EXPECT_TRUE(sent("subscibeJournal").empty());
 
     // A complete account. The rows move before the reply: it still applies to the journal it was for.
-    paperlark::testing::testSession().status = [] { return 1LL; };
+    paperlark::testing::testSession().status = 1;
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     int posted = 0;
@@ -595,7 +595,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
 }
 
 TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounced) {
-    paperlark::testing::testSession().loggedIn = [] { return true; };
+    paperlark::testing::testSession().loggedIn = true;
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("订阅成功"); });
     int posted = 0;

@@ -1,5 +1,6 @@
 #include "browse/allOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
+#include "core/data/testing/TestSession.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
@@ -185,7 +186,7 @@ TEST_F(allOfJournalTest, ALongPressEditsOnlyWhenLoggedIn) {
     EXPECT_FALSE(grid->itemViews()[0]->isEditing());
     EXPECT_TRUE(owner->calls.empty());
 
-    loggedIn = true;
+    paperlark::testing::testSession().loggedIn = true;
     pressOn(grid->itemViews()[0]);
     EXPECT_TRUE(grid->itemViews()[2]->isEditing());
     EXPECT_TRUE(grid->itemViews()[3]->isHidden());

@@ -188,10 +188,29 @@ void Session::renewDeviceKey() {
     userCentreLogout();
 }
 
+void Session::recordVisitStart() {
+    NewShare::setBeginTime();
+}
+
+void Session::renewLoginKey() {
+    NewShare::getLoginSessionKey();
+}
+
+void Session::refreshUserData() {
+    NewShare::getUserTheData();
+}
+
+std::string Session::userDatabasePath() {
+    return NewShare::userDatabasePath();
+}
+
 long long Session::getUserStatus() {
     return userCentreStatus();
 }
 long long Session::getUserType() {
+    return NewShare::getUserType();
+}
+long long Session::queryUserType() {
     return NewShare::getUserType();
 }
 bool Session::isCanSSO() {

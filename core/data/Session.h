@@ -57,9 +57,26 @@ public:
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
     // the device registered for a fresh key (the launch step for whoever is not logged in).
     virtual void renewDeviceKey();
+    // The launch's steps of the user centre, which go to it whichever session is installed (as recordLogIn):
+    // - recordVisitStart: the start of this visit in the user record (a launch, a return to the foreground);
+    // - renewLoginKey: online, the device registered in the background with the logged-in user's key, for
+    //   its renewal;
+    // - refreshUserData: online, the user record refreshed from the server in the background.
+    void recordVisitStart();
+    void renewLoginKey();
+    void refreshUserData();
+    // Where the user centre installs its reference database ("userInfo.db" in Documents).
+    static std::string userDatabasePath();
 
     virtual long long getUserStatus();
+    // The user's type (100 a student, 200 a doctor, 0 none). The user centre asks the server (blocking,
+    // online) when the device holds no final type (none, or a student's); a failed query leaves the stored
+    // type standing.
     virtual long long getUserType();
+    // The same question where the answer opens a screen (the profile from the me page): in the application
+    // the user centre's answer as getUserType; a test's session that keeps a type of its own for what is
+    // drawn leaves this one to the user centre.
+    virtual long long queryUserType();
     virtual bool isCanSSO();
     virtual std::optional<std::string> getUserID();
     virtual std::optional<std::string> getUserName();

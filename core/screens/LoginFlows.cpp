@@ -1,6 +1,5 @@
 #include "core/screens/LoginFlows.h"
 
-#include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -43,12 +42,12 @@ bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, 
 }
 
 bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    return present(from, NewShare::isCanSSO() ? Flow::SSOLogin : Flow::Login, std::move(host));
+    return present(from, session().isCanSSO() ? Flow::SSOLogin : Flow::Login, std::move(host));
 }
 
 bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
     auto screen =
-        NewShare::isCanSSO() ? ScreenRegistry::make(ScreenKind::kSSOLogin) : ScreenRegistry::make(ScreenKind::kLogin);
+        session().isCanSSO() ? ScreenRegistry::make(ScreenKind::kSSOLogin) : ScreenRegistry::make(ScreenKind::kLogin);
     if (!screen) return false;
     screen->setTitle("登录");
     return Navigator::shared()->push(from, screen, true);
@@ -59,7 +58,7 @@ bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from,
         NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
         return false;
     }
-    return !completeAccount(from, NewShare::getUserStatus());
+    return !completeAccount(from, session().getUserStatus());
 }
 
 bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {

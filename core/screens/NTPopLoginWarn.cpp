@@ -1,6 +1,5 @@
 #include "core/screens/NTPopLoginWarn.h"
 
-#include "account/NewShare.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"

@@ -8,6 +8,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
@@ -18,7 +19,6 @@
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
 #include "library/TitlePicViewController.h"
-#include "library/tests/MeReader.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -45,6 +45,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         installServices(stores);
+        user->deviceKey = "device-key";
         Session::install(user);
         registerMeScreens();
         ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
@@ -80,7 +81,7 @@ protected:
     }
 
     std::shared_ptr<AppServices> stores = std::make_shared<AppServices>();
-    std::shared_ptr<MeReader> user = std::make_shared<MeReader>();
+    std::shared_ptr<TestSession> user = std::make_shared<TestSession>();
     std::shared_ptr<NewInfoViewController> me;
     std::shared_ptr<platform::NavigationController> nav;
     std::vector<Json> opened;
@@ -192,13 +193,13 @@ TEST_F(MePagesTest, TheShareRecordsHowTheShareSheetEnded) {
 }
 
 TEST_F(MePagesTest, TheFeedbackPageCarriesTheKeyOrNull) {
-    user->key = "";
+    user->deviceKey = "";
     openMe();
     ASSERT_TRUE(tapText("产品反馈"));
     advance(1);
     tapTopBack();
     ASSERT_EQ(top(), me);
-    user->key = "k+y/=";
+    user->deviceKey = "k+y/=";
     ASSERT_TRUE(tapText("产品反馈"));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["url"], baseUrl() + "/feedback2.html?sessionKey=null");
@@ -455,7 +456,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
 // --- The more page and the help pictures.
 
 TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
-    user->key = "a+b/c=";
+    user->deviceKey = "a+b/c=";
     auto more = NewMoreViewController::init();
     nav = showInNavigation(more);
     settle();

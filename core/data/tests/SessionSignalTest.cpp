@@ -11,7 +11,7 @@
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"

@@ -7,7 +7,7 @@
 #include "account/UBaseDao.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "core/data/Services.h"
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/net/AppServices.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "core/data/tests/FakeUserCentre.h"
+#include "core/data/testing/TestSession.h"
 #include "core/views/UNewTableView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
@@ -19,7 +19,7 @@ class UNewTableViewTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        paperlark::testing::testSession().loggedIn = [this] { return loggedIn; };
+        paperlark::testing::testSession().loggedIn = true;
         page = std::make_shared<LoginPageStub>();
         page->rows = 3;
         table = UNewTableView::initWithFrame({0, 0, 320, 400});
@@ -37,7 +37,6 @@ protected:
     }
     std::vector<std::string> texts() { return viewstest::visibleTexts(table); }
 
-    bool loggedIn = true;
     std::shared_ptr<LoginPageStub> page;
     std::shared_ptr<UNewTableView> table;
     std::shared_ptr<LoadMoreTableFooterView> footer;
@@ -82,7 +81,7 @@ class UNewTablePanelTest : public UNewTableViewTest, public ::testing::WithParam
 
 TEST_P(UNewTablePanelTest, ShowsTheTextAndEitherPictureOrButton) {
     const auto& c = GetParam();
-    loggedIn = c.loggedIn;
+    paperlark::testing::testSession().loggedIn = c.loggedIn;
     c.setting ? table->haveNothingSetting() : table->haveNothingFav();
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);
@@ -104,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UNewTablePanelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
-    loggedIn = false;
+    paperlark::testing::testSession().loggedIn = false;
     table->haveNothingFav();
     auto panel = table->backgroundView();
     auto picture = findLabelIn<ImageView>(table, "空列表图片")->image();
@@ -112,7 +111,7 @@ TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
     tap(findLabelIn<Button>(table, "登录"));
     EXPECT_EQ(page->logins, 1);
 
-    loggedIn = true;
+    paperlark::testing::testSession().loggedIn = true;
     table->haveNothingSetting();
     EXPECT_EQ(table->backgroundView(), panel) << "the panel is built once";
     EXPECT_EQ(findLabelIn<ImageView>(table, "空列表图片")->image(), picture);
@@ -124,7 +123,7 @@ TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
 TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
     table->haveNothingFav();
     table->setBackgroundView(nullptr);
-    loggedIn = false;
+    paperlark::testing::testSession().loggedIn = false;
     table->haveNothingSetting();
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);

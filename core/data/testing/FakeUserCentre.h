@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/data/Session.h"
+
+namespace paperlark::testing {
+
+// A session whose user centre tests set up by hand (Session::install).
+class FakeUserCentre : public Session {
+public:
+    bool loggedIn = false;
+    std::optional<std::string> storedKey;
+    std::optional<std::string> userID;
+    // The account status; the user centre's answer when unset.
+    std::optional<long long> status;
+    int logouts = 0;
+
+protected:
+    bool userCentreLoggedIn() override { return loggedIn; }
+    std::optional<std::string> userCentreKey() override { return storedKey; }
+    std::optional<std::string> userCentreEnsureKey() override { return storedKey; }
+    void userCentreAdoptKey(const std::string& key) override {
+        if (!storedKey) storedKey = key;
+    }
+    void userCentreLogout() override {
+        ++logouts;
+        loggedIn = false;
+        userID.reset();
+    }
+    long long userCentreStatus() override { return status ? *status : Session::userCentreStatus(); }
+    std::optional<std::string> userCentreUserID() override { return userID; }
+};
+
+}  // namespace paperlark::testing

@@ -1,0 +1,87 @@
+#include "core/data/testing/TestSession.h"
+
+#include <memory>
+
+namespace paperlark::testing {
+
+const std::string& TestSession::key() const {
+    return loggedIn && !userKey.empty() ? userKey : deviceKey;
+}
+
+bool TestSession::isLoggedIn() {
+    return loggedIn;
+}
+
+std::string TestSession::getSessionKey() {
+    return key().empty() ? std::string("null") : key();
+}
+
+std::optional<std::string> TestSession::storedSessionKey() {
+    if (key().empty()) return std::nullopt;
+    return key();
+}
+
+std::string TestSession::ensureSessionKey() {
+    return getSessionKey();
+}
+
+void TestSession::setLogin() {
+    ++setLoginCalls;
+}
+
+void TestSession::logout() {
+    ++logoutCalls;
+    loggedIn = false;
+    if (onLogout) onLogout();
+}
+
+void TestSession::renewDeviceKey() {}
+
+long long TestSession::getUserStatus() {
+    return status;
+}
+
+long long TestSession::getUserType() {
+    return userType;
+}
+
+bool TestSession::isCanSSO() {
+    return false;
+}
+
+std::optional<std::string> TestSession::getUserID() {
+    return userID;
+}
+
+std::optional<std::string> TestSession::getUserName() {
+    return std::nullopt;
+}
+
+std::optional<std::string> TestSession::getUserEmail() {
+    return std::nullopt;
+}
+
+std::optional<std::string> TestSession::getUserMobile() {
+    return std::nullopt;
+}
+
+std::optional<std::string> TestSession::getUserTrueName() {
+    return trueName;
+}
+
+std::optional<std::string> TestSession::getUserHospitalOrUniversity() {
+    return where;
+}
+
+TestSession& testSession() {
+    static std::weak_ptr<TestSession> current;
+    auto installed = current.lock();
+    if (!installed || &session() != installed.get()) {
+        installed = std::make_shared<TestSession>();
+        Session::install(installed);
+        current = installed;
+    }
+    return *installed;
+}
+
+}  // namespace paperlark::testing
