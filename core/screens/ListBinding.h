@@ -176,6 +176,21 @@ public:
     bool footerShown() const { return footer_ && !footer_->isHidden(); }
     bool isLoading() const { return source_ && source_->isLoading(); }
 
+    // Lists that end their loads on their own turn of the loop (two lists under one strip).
+    // The header and the footer go back once the main loop is free (a reply may come while they still
+    // move in), and after a failure the header goes back whichever page failed.
+    void setEndsLater(bool later) { endsLater_ = later; }
+    // The footer moves under the rows at every change of them (not only once a load ended), and is
+    // height() tall there.
+    void setFooterUnderRows(std::function<float()> height) { footerUnderRows_ = std::move(height); }
+    // The footer hears no drags while its load runs.
+    void setFooterQuietWhileLoading(bool quiet) { footerQuietWhileLoading_ = quiet; }
+    // Before the binding draws each change of the source (what the screen adds to the table goes first).
+    void setWillChange(std::function<void(ListSource::Change)> hook) { willChange_ = std::move(hook); }
+    // Stops a running request until ListSource::resume() asks again; the header, the footer and the
+    // spinner stop waiting.
+    void interrupt();
+
 private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
     void changed(ListSource::Change change);
@@ -251,6 +266,15 @@ private:
     ScrollHook endedDragging_;
     std::function<void(platform::ScrollView&, bool)> endedDraggingDecelerating_;
     ScrollHook willBeginDragging_;
+
+    // Lists that end their loads on their own turn of the loop.
+    void headerEnds();
+    void footerEnds();
+    void placeFooter();
+    bool endsLater_ = false;
+    std::function<float()> footerUnderRows_;
+    bool footerQuietWhileLoading_ = false;
+    std::function<void(ListSource::Change)> willChange_;
 };
 
 }  // namespace paperlark
