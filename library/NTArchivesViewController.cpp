@@ -73,10 +73,10 @@ void NTArchivesViewController::changeSelectView(const std::optional<std::string>
     auto right = rightTable();
     if (!left || !right) return;
     if (scrollTable()->selectIndex() != 0) {
-        if (!hasRows(right)) reload(false);
+        if (!hasRows(false)) reload(false);
         return;
     }
-    if (!hasRows(left) || isNeedReloadLeft_) reload(true);
+    if (!hasRows(true) || isNeedReloadLeft_) reload(true);
 }
 
 // ---- lists
@@ -103,8 +103,7 @@ bool NTArchivesViewController::showsNewBadge(const Json& row) const {
     return std::none_of(opened.begin(), opened.end(), [&](const Json& each) { return sameId(each, id); });
 }
 
-std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                        const IndexPath& path) {
+std::shared_ptr<TableViewCell> NTArchivesViewController::cellFor(bool, TableView& table, const Json& row, long index) {
     auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kArchivesCellIdentify));
     if (!cell) {
         cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify);
@@ -119,9 +118,7 @@ std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIn
             TouchUpInside);
     }
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    const Json* found = rowAt(table, path);
-    if (!found) return cell;
-    const Json& row = *found;
+    if (row.is_null()) return cell;
     cell->leftImage()->setImageURL(jsonText(row, "picUrl").value_or(""));
     cell->titelLabel()->setText(jsonText(row, "itemName").value_or(""));
     cell->contentLabel()->setText(jsonText(row, "description").value_or(""));
@@ -132,8 +129,8 @@ std::shared_ptr<TableViewCell> NTArchivesViewController::tableViewCellForRowAtIn
     auto button = cell->cellButton();
     button->setItemName(jsonText(row, "itemName").value_or(""));
     button->setItemID(jsonText(row, "itemID").value_or(""));
-    button->setNumber(path.row);
-    button->setPath(IndexPath::indexPathForRow(path.row, table.tag()));
+    button->setNumber(index);
+    button->setPath(IndexPath::indexPathForRow(index, table.tag()));
     return cell;
 }
 
@@ -163,13 +160,9 @@ void NTArchivesViewController::openCollection(const std::string& name, const std
     Statistics::pageWithCurrentView(kTitle, "文献集列表");
 }
 
-void NTArchivesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    const Json* found = rowAt(table, path);
-    if (!found) return;
-    const Json row = *found;
-    table.deselectRowAtIndexPath(path, false);
+void NTArchivesViewController::tapped(bool left, const Json& row, long) {
     writeTheMessage(row);
-    table.reloadData();  // the opened collection's new mark goes at once
+    list(left)->table()->reloadData();  // the opened collection's new mark goes at once
     openCollection(jsonText(row, "itemName").value_or(""), jsonText(row, "itemID").value_or(""));
 }
 
@@ -180,13 +173,12 @@ void NTArchivesViewController::didSelectCell(const Mybutton& button) {
     const std::string itemID = button.itemID();
     const auto path = button.path();
     if (path) {
-        auto table = path->section == scrollTableView::kFirstTableTag ? leftTable() : rightTable();
-        if (table && table->TableData().is_array() && path->row >= 0 &&
-            std::size_t(path->row) < table->TableData().size()) {
-            const Json row = table->TableData()[std::size_t(path->row)];
+        const auto& shown = list(path->section == scrollTableView::kFirstTableTag);
+        if (const Json* found = shown ? shown->row(path->row) : nullptr) {
+            const Json row = *found;
             if (jsonText(row, "itemID").value_or("") == itemID) {
                 writeTheMessage(row);
-                table->reloadData();
+                shown->table()->reloadData();
             }
         }
     }

@@ -37,16 +37,15 @@ public:
     // Whether a row's new badge shows.
     bool showsNewBadge(const platform::Json& row) const;
 
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
 
 protected:
     NTArchivesViewController() : TwoListsScreen(kTitle) {}
 
 private:
+    std::shared_ptr<platform::TableViewCell> cellFor(bool left, platform::TableView& table, const platform::Json& row,
+                                                     long index) override;
+    void tapped(bool left, const platform::Json& row, long index) override;
     std::shared_ptr<ListSource> makeSource(bool left);
     // A page's first page again, its header spinning.
     void reload(bool left);

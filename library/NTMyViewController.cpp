@@ -46,6 +46,9 @@ void NTMyViewController::viewDidLoad() {
     rightBtnVie_->BarBtn()->setAccessibilityLabel("整理关键词");
 
     setUpTables(kLeftTitle, kRightTitle, kRowHeight, false);
+    // The lists draw the tables; the panels' log-in button still reaches this screen.
+    for (const auto& table : {leftTable(), rightTable()})
+        if (table) table->setLoginTarget(me);
     newSource(true);
     newSource(false);
     scrollTable()->selectTheOne(0);
@@ -84,8 +87,8 @@ void NTMyViewController::changeSelectView(const std::optional<std::string>&) {
     auto right = rightTable();
     if (!left || !right) return;
     const bool leftShown = scrollTable()->selectIndex() == 0;
-    if (!leftShown && (!hasRows(right) || isRightNeedReload_)) loadPage(false);
-    if (leftShown && (!hasRows(left) || isLeftNeedReload_)) loadPage(true);
+    if (!leftShown && (!hasRows(false) || isRightNeedReload_)) loadPage(false);
+    if (leftShown && (!hasRows(true) || isLeftNeedReload_)) loadPage(true);
     event(leftShown ? kLeftTitle : kRightTitle);
     navigationItem()->setRightBarButtonItems(leftShown ? std::vector<std::shared_ptr<BarButtonItem>>{}
                                                        : rightBtnVie_->items());
@@ -97,15 +100,12 @@ void NTMyViewController::changeSelectView(const std::optional<std::string>&) {
 void NTMyViewController::showPanel(bool left) {
     auto table = left ? leftTable() : rightTable();
     if (!table) return;
-    if (hasRows(table)) {
-        table->setTableData(Json::array());
-        table->reloadData();
-    }
     if (sourceOf(left)->isLoading()) {
         // The request goes with the list: the header stops waiting.
         finishHeader(left);
         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     }
+    // A list without rows: those of an earlier user go.
     newSource(left);
     if (left)
         table->haveNothingFav();
@@ -124,11 +124,6 @@ void NTMyViewController::loadPage(bool left) {
     const std::string owner = session().loggedInUserID();
     if (owner != rowsOwner_) {
         // Another user's rows never stay on screen.
-        for (const auto& each : {leftTable(), rightTable()}) {
-            if (!hasRows(each)) continue;
-            each->setTableData(Json::array());
-            each->reloadData();
-        }
         newSource(true);
         newSource(false);
         rowsOwner_ = owner;
@@ -149,8 +144,8 @@ void NTMyViewController::newSource(bool left) {
 // ---- replies
 
 // The whole list comes in one reply: it replaces what the page showed, stored copy included.
-void NTMyViewController::rowsShown(bool, UNewTableView& table) {
-    if (!table.TableData().empty()) table.haveconnect();
+void NTMyViewController::rowsShown(bool left, UNewTableView& table) {
+    if (hasRows(left)) table.haveconnect();
 }
 
 // The rows shown (a stored copy) stay; an empty list says it failed, not that it is empty.
@@ -159,7 +154,7 @@ void NTMyViewController::loadFailed(bool, UNewTableView& table) {
 }
 
 void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
-    if (!table.TableData().empty())
+    if (hasRows(left))
         table.haveconnect();
     else if (left)
         table.haveNothingFav();
@@ -169,21 +164,20 @@ void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
 
 // ---- pulling
 
-void NTMyViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
+void NTMyViewController::pulledDown(bool left) {
     if (!session().isLoggedIn()) {
         // Logged out there is nothing to load: the header goes back at once.
-        finishHeader(isLeftHeader(view));
+        finishHeader(left);
         return;
     }
-    TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(view);
+    TwoListsScreen::pulledDown(left);
 }
 
 // ---- rows
 
-std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                  const IndexPath& path) {
+std::shared_ptr<TableViewCell> NTMyViewController::cellFor(bool left, TableView& table, const Json& row, long) {
     const float W = ViewEnvironment::screenSize().width;
-    if (!isLeftTable(table)) {
+    if (!left) {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
         return cell ? cell : KeywordRowCell::make(W);
@@ -203,24 +197,17 @@ std::shared_ptr<TableViewCell> NTMyViewController::tableViewCellForRowAtIndexPat
     label->setFont(Font::systemFontOfSize(16));
     label->setTextColor(colorWithHexString("#333333"));
     label->setBackgroundColor(Color::clear());
-    const Json* row = rowAt(table, path);
-    label->setText(row ? jsonText(*row, "itemName").value_or("") : "");
+    label->setText(jsonText(row, "itemName").value_or(""));
     return cell;
 }
 
-void NTMyViewController::tableViewWillDisplayCell(TableView& table, const std::shared_ptr<TableViewCell>& cell,
-                                                  const IndexPath& path) {
-    auto keyword = std::dynamic_pointer_cast<KeywordRowCell>(cell);
-    const Json* row = rowAt(table, path);
-    if (keyword && row) keyword->fill(*row);
+void NTMyViewController::cellShows(bool, TableViewCell& cell, const Json& row, long) {
+    auto* keyword = dynamic_cast<KeywordRowCell*>(&cell);
+    if (keyword && !row.is_null()) keyword->fill(row);
 }
 
-void NTMyViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath(path, false);
-    const Json* found = rowAt(table, path);
-    if (!found) return;
-    const Json row = *found;
-    if (isLeftTable(table)) {
+void NTMyViewController::tapped(bool left, const Json& row, long) {
+    if (left) {
         event("收藏目录内容");
         const std::string itemID = jsonText(row, "itemID").value_or("");
         // Without the stored item the page would be empty: it gets the row instead.

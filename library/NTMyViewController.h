@@ -39,14 +39,6 @@ public:
     void LoginAction() override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewWillDisplayCell(platform::TableView& table, const std::shared_ptr<platform::TableViewCell>& cell,
-                                  const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-
     bool isLeftNeedReload() const { return isLeftNeedReload_; }
     bool isRightNeedReload() const { return isRightNeedReload_; }
     const std::shared_ptr<NTBarBtnView>& rightBtnVie() const { return rightBtnVie_; }
@@ -63,6 +55,11 @@ private:
     void loadFailed(bool left, UNewTableView& table) override;
     void pageLoaded(bool left, UNewTableView& table) override;
     void showPanel(bool left);
+    std::shared_ptr<platform::TableViewCell> cellFor(bool left, platform::TableView& table, const platform::Json& row,
+                                                     long index) override;
+    void cellShows(bool left, platform::TableViewCell& cell, const platform::Json& row, long index) override;
+    void tapped(bool left, const platform::Json& row, long index) override;
+    void pulledDown(bool left) override;
 
     std::shared_ptr<NTBarBtnView> rightBtnVie_;
     bool isLeftNeedReload_ = false;

@@ -9,6 +9,7 @@
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/TwoListsScreen.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/FavoritesViewController.h"
@@ -26,11 +27,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/CollectionServlet.h"
 #include "stand-in/servlets/KeywordServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/UserCentreScreens.h"
 
 namespace paperlark::testing {
 namespace {
@@ -104,8 +108,8 @@ protected:
         const auto reply = services.server->respond(request);
         return Json::parse(reply.body, nullptr, false)["obj"];
     }
-    static bool hasRowsShown(const std::shared_ptr<UNewTableView>& table) {
-        return table && table->TableData().is_array() && !table->TableData().empty() && !table->visibleCells().empty();
+    static bool hasRowsShown(const std::shared_ptr<ListBinding>& list) {
+        return list && !list->rows().empty() && !list->table()->visibleCells().empty();
     }
     std::shared_ptr<standin::UserAccounts> accounts;
 };
@@ -127,6 +131,23 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
     EXPECT_EQ(tab->navigationController()->viewControllers().size(), 1u);
 }
 
+// The panel's log-in button, drawn in a table its list draws, still opens the log-in screen.
+TEST_F(LibraryTabsTest, ThePanelsLogInButtonOpensTheLogInScreen) {
+    logOut();
+    registerUserCentreScreens();
+    auto tab = NTMyViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText("登 录"));
+    advance(1);
+    std::shared_ptr<ViewController> shown = tab->navigationController();
+    while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
+    ASSERT_NE(shown, tab->navigationController()) << "a flow presented over the tab";
+    auto flow = std::dynamic_pointer_cast<NavigationController>(shown);
+    ASSERT_TRUE(flow);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ULoginViewController>(flow->topViewController()));
+}
+
 TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     logIn(standin::UserAccounts::kDoctorId);
     auto tab = NTMyViewController::init();
@@ -134,13 +155,13 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     ASSERT_TRUE(waitIdle());
     const Json doctorFavourites = serverFavourites(*userCentre->storedKey);
     ASSERT_FALSE(doctorFavourites.empty());
-    EXPECT_EQ(tab->leftTable()->TableData().size(), doctorFavourites.size());
+    EXPECT_EQ(tab->list(true)->rows().size(), doctorFavourites.size());
     EXPECT_TRUE(isShowing(jsonText(doctorFavourites[0], "itemName").value_or("")));
 
     // The keyword page with the counts of related articles.
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(keywordsOf(tab->rightTable()->TableData()), standin::KeywordServlet::sampleKeywords());
+    EXPECT_EQ(keywordsOf(tab->list(false)->rows()), standin::KeywordServlet::sampleKeywords());
     const auto count = standin::KeywordServlet::articlesFor(*services.catalog, "糖尿病").size();
     auto cells = findAll<KeywordRowCell>();
     ASSERT_FALSE(cells.empty());
@@ -155,12 +176,12 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(tab->rightTable()->TableData().empty());
+    EXPECT_TRUE(tab->list(false)->rows().empty());
     EXPECT_TRUE(isShowing("登 录"));
     EXPECT_EQ(sent("GetUserKeywordList").size(), 1u);
     tab->scrollTable()->selectTheOne(0);
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(tab->leftTable()->TableData().empty());
+    EXPECT_TRUE(tab->list(true)->rows().empty());
     EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), 1u);
 
     // Another user logs in: their own lists, never the first user's.
@@ -178,8 +199,8 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(idsOf(tab->leftTable()->TableData()), idsOf(serverFavourites(studentKey)));
-    EXPECT_EQ(tab->leftTable()->TableData().size() + 1, doctorFavourites.size());
+    EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(serverFavourites(studentKey)));
+    EXPECT_EQ(tab->list(true)->rows().size() + 1, doctorFavourites.size());
 }
 
 TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
@@ -187,14 +208,14 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     auto tab = NTMyViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
-    const std::size_t shown = tab->leftTable()->TableData().size();
+    const std::size_t shown = tab->list(true)->rows().size();
     ASSERT_GT(shown, 0u);
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
                                 standin::Failure::refuse("维护中"));
     NotificationCenter::defaultCenter()->post("favoriteFinish");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(tab->leftTable()->TableData().size(), shown);
+    EXPECT_EQ(tab->list(true)->rows().size(), shown);
 
     // The favourites screen: a refusal neither empties the list nor its stored copy.
     auto favourites = FavoritesViewController::init();
@@ -232,7 +253,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         showInNavigation(tab);
         ASSERT_TRUE(waitIdle());
         advance(3);  // the short message has gone
-        ASSERT_FALSE(hasRowsShown(tab->leftTable()));
+        ASSERT_FALSE(hasRowsShown(tab->list(true)));
         EXPECT_TRUE(isShowing(failed)) << "the empty list says why and how to try again";
         EXPECT_FALSE(isShowing(UNewTableView::kNothingFavText)) << "a failure is not an empty list";
 
@@ -240,7 +261,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         drag(tab->leftTable(), -200);
         ASSERT_TRUE(waitIdle());
         advance(1);
-        EXPECT_TRUE(hasRowsShown(tab->leftTable()));
+        EXPECT_TRUE(hasRowsShown(tab->list(true)));
         EXPECT_FALSE(isShowing(failed));
     }
 }
@@ -327,7 +348,7 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     showInNavigation(tab);
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(keywordsOf(tab->rightTable()->TableData()), after);
+    EXPECT_EQ(keywordsOf(tab->list(false)->rows()), after);
 }
 
 TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplicationAgreed) {
@@ -510,13 +531,13 @@ TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
     auto tab = NTArchivesViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
-    const Json outFirst = tab->leftTable()->TableData()[0];
+    const Json outFirst = tab->list(true)->rows()[0];
     logIn(standin::UserAccounts::kDoctorId);
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
     tab->viewWillAppear(false);
     ASSERT_TRUE(waitIdle());
-    EXPECT_NE(tab->leftTable()->TableData()[0]["itemID"], outFirst["itemID"]);
-    EXPECT_EQ(jsonInt(tab->leftTable()->TableData()[0], "isSubscibe"), 1);
+    EXPECT_NE(tab->list(true)->rows()[0]["itemID"], outFirst["itemID"]);
+    EXPECT_EQ(jsonInt(tab->list(true)->rows()[0], "isSubscibe"), 1);
 }
 
 TEST_F(LibraryTabsTest, TheOpenedMarkIsKeptInsideTheCachesFolderAndTheStrayFileIsTakenOver) {

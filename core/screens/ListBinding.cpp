@@ -160,10 +160,12 @@ void ListBinding::stopSpinner() {
 
 void ListBinding::changed(ListSource::Change change) {
     auto keep = shared_from_this();
+    if (willChange_) willChange_(change);
     // Only an answer without rows makes the list empty: not the wait for the first one, nor a failure.
     if (empty_) empty_->setHidden(!source_->answeredEmpty());
     if (change == ListSource::Change::Rows) {
         if (reloadsOnRows_) table_->reloadData();
+        if (footerUnderRows_ && footer_) placeFooter();
     } else {
         stopSpinner();
         if (change == ListSource::Change::Loaded) {
@@ -180,15 +182,15 @@ void ListBinding::changed(ListSource::Change change) {
 }
 
 void ListBinding::loadEnded(bool failed) {
-    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0)) stopHeader();
+    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0 || (failed && endsLater_))) headerEnds();
     if (!footer_) return;
     const bool shown = offersMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
     // Extra rows may follow the footer (a blank row under it).
     if (!failed && extraRows_) table_->reloadData();
-    footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    footerEnds();
     // Under the rows.
-    if (shown) footer_->setFrame({0, table_->contentSize().height, table_->bounds().width(), footerHeight_});
+    if (shown) placeFooter();
 }
 
 bool ListBinding::offersMore() const {
@@ -196,6 +198,7 @@ bool ListBinding::offersMore() const {
 }
 
 bool ListBinding::footerFollows() const {
+    if (footerQuietWhileLoading_ && footer_ && footer_->isLoading()) return false;
     return footerShown() || (footer_ && offers_ && offers_());
 }
 
@@ -329,17 +332,6 @@ ScrollView& ListBinding::listView() const {
     return *table_;
 }
 
-void ListBinding::stopHeader() {
-    if (!grid_) {
-        header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-        return;
-    }
-    RunLoop::main().post([weak = weak_from_this()] {
-        if (auto binding = weak.lock(); binding && binding->header_)
-            binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*binding->grid_);
-    });
-}
-
 void ListBinding::showRefreshingSoon() {
     RunLoop::main().post([weak = weak_from_this()] {
         if (auto binding = weak.lock(); binding && binding->header_)
@@ -362,6 +354,35 @@ bool ListBinding::interrupt() {
     if (header_) header_->pullRefreshScrollViewDataSourceDidFinishedLoading(listView());
     if (footer_) footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(listView());
     return true;
+}
+
+// ---- lists that end their loads on their own turn of the loop (and grids, whose header does)
+
+void ListBinding::headerEnds() {
+    if (!endsLater_ && !grid_) {
+        header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        return;
+    }
+    RunLoop::main().post([weak = weak_from_this()] {
+        if (auto binding = weak.lock(); binding && binding->header_)
+            binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(binding->listView());
+    });
+}
+
+void ListBinding::footerEnds() {
+    if (!endsLater_) {
+        footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+        return;
+    }
+    RunLoop::main().post([weak = weak_from_this()] {
+        if (auto binding = weak.lock())
+            binding->footer_->pullRefreshScrollViewDataSourceDidFinishedLoading(*binding->table_);
+    });
+}
+
+void ListBinding::placeFooter() {
+    const float height = footerUnderRows_ ? footerUnderRows_() : footerHeight_;
+    footer_->setFrame({0, table_->contentSize().height, table_->bounds().width(), height});
 }
 
 }  // namespace paperlark

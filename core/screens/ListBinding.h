@@ -189,10 +189,22 @@ public:
     void gridEndedDragging(platform::ScrollView& grid);
     // On the main loop's next turn the header spins as if the user had pulled.
     void showRefreshingSoon();
-    // Stops a running request and remembers it (ListSource::interrupt); the header and the spinner stop
-    // waiting. False when none ran.
-    bool interrupt();
     const std::shared_ptr<platform::ScrollView>& grid() const { return grid_; }
+
+    // Lists that end their loads on their own turn of the loop (two lists under one strip).
+    // The header and the footer go back once the main loop is free (a reply may come while they still
+    // move in), and after a failure the header goes back whichever page failed.
+    void setEndsLater(bool later) { endsLater_ = later; }
+    // The footer moves under the rows at every change of them (not only once a load ended), and is
+    // height() tall there.
+    void setFooterUnderRows(std::function<float()> height) { footerUnderRows_ = std::move(height); }
+    // The footer hears no drags while its load runs.
+    void setFooterQuietWhileLoading(bool quiet) { footerQuietWhileLoading_ = quiet; }
+    // Before the binding draws each change of the source (what the screen adds to the table goes first).
+    void setWillChange(std::function<void(ListSource::Change)> hook) { willChange_ = std::move(hook); }
+    // Stops a running request and remembers it (ListSource::interrupt: resume() asks again); the header,
+    // the footer and the spinner stop waiting. False when none ran.
+    bool interrupt();
 
 private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
@@ -274,9 +286,16 @@ private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::ScrollView> grid);
     // The table, or the grid.
     platform::ScrollView& listView() const;
-    // The header stops waiting: at once on a table, on the main loop's next turn on a grid.
-    void stopHeader();
     std::shared_ptr<platform::ScrollView> grid_;
+
+    // Lists that end their loads on their own turn of the loop (a grid's header always does).
+    void headerEnds();
+    void footerEnds();
+    void placeFooter();
+    bool endsLater_ = false;
+    std::function<float()> footerUnderRows_;
+    bool footerQuietWhileLoading_ = false;
+    std::function<void(ListSource::Change)> willChange_;
 };
 
 }  // namespace paperlark

@@ -1,17 +1,10 @@
 #include "core/screens/ListScreen.h"
 
-#include <algorithm>
-
 #include "core/net/ServletAddress.h"
-#include "core/screens/ListFailure.h"
-#include "core/screens/Navigator.h"
-#include "platform/ui/Label.h"
 
 namespace paperlark {
 
-using platform::IndexPath;
 using platform::Json;
-using platform::ScrollView;
 using platform::TableView;
 
 namespace {
@@ -43,161 +36,55 @@ Json ListScreen::rowsOfReply(const Json& reply) const {
 
 void ListScreen::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    auto me = self<ListScreen>();
-    platform::Rect bounds = view()->bounds();
+    const platform::Rect bounds = view()->bounds();
     table_ = UNewTableView::initWithFrame(bounds);
     table_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
     table_->setAlwaysBounceVertical(true);
     table_->setRowHeight(rowHeight_);
-    table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(me));
-    table_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(me));
     view()->addSubview(table_);
-
-    float width = bounds.width();
-    header_ = PullRefreshTableHeaderView::initWithFrame({0, -bounds.height(), width, bounds.height()});
-    header_->setDelegate(std::weak_ptr<PullRefreshTableHeaderDelegate>(me));
-    table_->addSubview(header_);
-    table_->setLoadMoreView(LoadMoreTableFooterView::initWithFrame({0, 0, width, kFooterHeight}));
-    table_->loadMoreView()->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(me));
-    table_->loadMoreView()->setHidden(true);
-    table_->addSubview(table_->loadMoreView());
-    std::weak_ptr<ListScreen> weak = me;
-    source_->setServletAddress(servletAddress());
-    source_->setListener([weak](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->sourceChanged(change);
+    list_ = ListBinding::create(self(), table_);
+    list_->setCell([this](TableView& table, const Json& row, long index) { return cellForRow(table, row, index); });
+    list_->setRowHeight([this](const Json&, long index) {
+        const Json* row = list_->row(index);
+        return row ? heightForRow(*row, index) : rowHeight_;
     });
-    source_->start();
+    list_->setTap([this](const Json& row, long index) { didSelectRow(row, index); });
+    list_->setWillRefresh([this] { willRefresh(); });
+    list_->setWillLoadMore([this] { willLoadMore(); });
+    list_->setChanged([this](ListSource::Change) { rowsDidChange(); });
+    list_->pullDown();
+    list_->loadMore({0, 0, bounds.width(), kFooterHeight});
+    // The table's paging state names its footer too.
+    table_->setLoadMoreView(list_->footer());
+    list_->failureNotice();
+    source_->setServletAddress(servletAddress());
+    list_->setSource(source_);
+    list_->start();
     // The first load shows the header's spinner as if the user had pulled.
-    if (isLoading()) header_->startAnimatingWithScrollView(*table_);
+    list_->showRefreshing();
 }
 
 void ListScreen::refresh() {
-    if (isLoading() || !table_) return;
-    willRefresh();
-    source_->refresh();
+    if (list_) list_->refresh();
 }
 
 void ListScreen::loadMore() {
-    if (!hasMore() || isLoading() || !table_) return;
-    willLoadMore();
-    source_->fetchMore();
-}
-
-void ListScreen::sourceChanged(ListSource::Change change) {
-    auto keep = self();
-    switch (change) {
-        case ListSource::Change::Rows:
-            showRows();
-            break;
-        case ListSource::Change::Loaded:
-            loadEnded();
-            rowsDidChange();
-            break;
-        case ListSource::Change::Failed:
-            showEndText(source_->failure());
-            // A failed next page keeps the footer: pulling up again asks for that page again.
-            loadEnded();
-            rowsDidChange();
-            break;
-        case ListSource::Change::Offline:
-            showEndText(source_->failure());
-            rowsDidChange();
-            break;
-    }
-    followLoadFailure(*table_, *source_, change);
-}
-
-void ListScreen::showRows() {
-    table_->setRowNum(long(source_->total()));
-    table_->setIndex(source_->nextPage());
-    table_->reloadData();
-    if (emptyPanel_ != EmptyPanel::None) {
-        if (!rows().empty())
-            table_->haveconnect();
-        else if (emptyPanel_ == EmptyPanel::Favourites)
-            table_->haveNothingFav();
-        else
-            table_->haveNothingSetting();
-    }
-    rowsDidChange();
-}
-
-void ListScreen::loadEnded() {
-    auto& footer = table_->loadMoreView();
-    footer->setFrame({0, table_->contentSize().height, table_->bounds().width(), kFooterHeight});
-    footer->setHidden(!hasMore());
-    header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
-    footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
+    if (list_) list_->more();
 }
 
 void ListScreen::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    if (table_) source_->resume();
+    if (list_) source_->resume();
 }
 
 void ListScreen::viewWillDisappear(bool animated) {
-    if (isLoading()) {
+    if (list_ && isLoading()) {
         if (isLeaving())
-            source_->stop();
+            list_->stop();
         else
-            source_->interrupt();
-        loadEnded();
+            list_->interrupt();
     }
     ScreenBase::viewWillDisappear(animated);
-}
-
-void ListScreen::LoginAction() {
-    navigator()->openLogin(self<platform::ViewController>());
-}
-
-long ListScreen::tableViewNumberOfRowsInSection(TableView&, long) {
-    return long(rows().size());
-}
-
-std::shared_ptr<platform::TableViewCell> ListScreen::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                    const IndexPath& path) {
-    static const Json none;
-    bool inRange = path.row >= 0 && std::size_t(path.row) < rows().size();
-    return cellForRow(table, inRange ? rows()[std::size_t(path.row)] : none, path.row);
-}
-
-float ListScreen::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
-    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return rowHeight_;
-    return heightForRow(rows()[std::size_t(path.row)], path.row);
-}
-
-void ListScreen::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || std::size_t(path.row) >= rows().size()) return;
-    // A copy: the action may reload the list.
-    Json row = rows()[std::size_t(path.row)];
-    didSelectRow(row, path.row);
-}
-
-void ListScreen::scrollViewDidScroll(ScrollView& scrollView) {
-    header_->pullRefreshScrollViewDidScroll(scrollView);
-    if (hasMore()) table_->loadMoreView()->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void ListScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    header_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (hasMore()) table_->loadMoreView()->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void ListScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
-    refresh();
-}
-
-bool ListScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
-    return isLoading();
-}
-
-std::optional<double> ListScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return source_->lastUpdated();
-}
-
-void ListScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    loadMore();
 }
 
 }  // namespace paperlark

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -13,10 +13,11 @@
 
 namespace paperlark {
 
-// A screen of one paged list (a ListSource) in a table: the pull-to-refresh header reloads page 0, the
-// load-more footer asks for the next page, failures show the service's short message (and an empty list
-// says why where its rows would be; a failed next page keeps the footer, and pulling up asks again). Leaving the screen
-// cancels the running request; coming back repeats it.
+// A screen of one paged list (a ListSource) in a table, drawn by the kit's ListBinding: the
+// pull-to-refresh header reloads page 0, the load-more footer asks for the next page, failures show the
+// service's short message (and an empty list says why where its rows would be; a failed next page keeps
+// the footer, and pulling up asks again). Leaving the screen cancels the running request; coming back
+// repeats it.
 //
 // A list screen gives only its request parameters, its cell binding and its row action:
 //   class NTFooViewController : public ListScreen {
@@ -28,16 +29,8 @@ namespace paperlark {
 //           navigator()->openArticle(self<platform::ViewController>(), platform::jsonText(row, "itemID").value_or(""));
 //       }
 //   };
-class ListScreen : public ScreenBase,
-                   public platform::TableViewDelegate,
-                   public platform::TableViewDataSource,
-                   public PullRefreshTableHeaderDelegate,
-                   public LoadMoreTableFooterDelegate,
-                   public UNewTableViewLoginTarget {
+class ListScreen : public ScreenBase {
 public:
-    // The panel shown over an empty list (UNewTableView's panels).
-    enum class EmptyPanel { None, Favourites, Subscriptions };
-
     ~ListScreen() override;
 
     // What a list screen gives.
@@ -61,7 +54,6 @@ public:
     void setOfflineCopyName(std::string name) { source_->setOfflineCopyName(std::move(name)); }
     void setPageSize(long size) { source_->setPageSize(size); }
     void setRowHeight(float height) { rowHeight_ = height; }
-    void setEmptyPanel(EmptyPanel panel) { emptyPanel_ = panel; }
 
     // State.
     const std::shared_ptr<ListSource>& source() const { return source_; }
@@ -73,7 +65,10 @@ public:
     // after a failure).
     bool answeredEmpty() const { return source_->answeredEmpty(); }
     const std::shared_ptr<UNewTableView>& table() const { return table_; }
-    const std::shared_ptr<PullRefreshTableHeaderView>& header() const { return header_; }
+    // The list's binding, pull-down header and load-more footer (null until the view loads).
+    const std::shared_ptr<ListBinding>& list() const { return list_; }
+    std::shared_ptr<PullRefreshTableHeaderView> header() const { return list_ ? list_->header() : nullptr; }
+    std::shared_ptr<LoadMoreTableFooterView> footer() const { return list_ ? list_->footer() : nullptr; }
 
     // Reload page 0 (as a pull does) and ask for the next page (as the footer does).
     void refresh();
@@ -83,34 +78,14 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
-
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-    // The empty panel's log-in button.
-    void LoginAction() override;
-
 protected:
     ListScreen();
 
 private:
-    void sourceChanged(ListSource::Change change);
-    void showRows();
-    void loadEnded();
-
     std::shared_ptr<ListSource> source_;
     std::shared_ptr<UNewTableView> table_;
-    std::shared_ptr<PullRefreshTableHeaderView> header_;
+    std::shared_ptr<ListBinding> list_;
     float rowHeight_ = 44;
-    EmptyPanel emptyPanel_ = EmptyPanel::None;
 };
 
 }  // namespace paperlark

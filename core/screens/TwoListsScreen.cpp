@@ -1,6 +1,5 @@
 #include "core/screens/TwoListsScreen.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "account/Statistics.h"
@@ -31,28 +30,54 @@ void TwoListsScreen::setUpBar(const std::string& title) {
 
 void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string& rightTitle, float rowHeight,
                                  bool withFooters) {
-    auto me = self<TwoListsScreen>();
     const Size screen = ViewEnvironment::screenSize();
     scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {leftTitle, rightTitle},
-                                                     rowHeight, me);
+                                                     rowHeight, self<TwoListsScreen>());
     view()->addSubview(scrollTable_);
-    for (const auto& table : {leftTable(), rightTable()}) {
-        if (!table) continue;
-        const bool left = isLeftTable(*table);
-        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        const float height = table->frame().height();
-        auto header = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        header->setDelegate(me);
-        table->addSubview(header);
-        (left ? leftTableHeader_ : rightTableHeader_) = header;
-        if (!withFooters) continue;
-        auto footer = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
-        footer->setTag(left ? kLeftFooterTag : kRightFooterTag);
-        footer->setDelegate(me);
-        footer->setHidden(true);
-        table->addSubview(footer);
-        (left ? leftTableFooter_ : rightTableFooter_) = footer;
+    if (auto table = leftTable()) leftList_ = makeList(true, table, withFooters);
+    if (auto table = rightTable()) rightList_ = makeList(false, table, withFooters);
+}
+
+std::shared_ptr<ListBinding> TwoListsScreen::makeList(bool left, const std::shared_ptr<UNewTableView>& table,
+                                                      bool withFooter) {
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    auto list = ListBinding::create(self(), table);
+    list->setCell(
+        [this, left](TableView& drawn, const Json& row, long index) { return cellFor(left, drawn, row, index); });
+    list->setCellShows(
+        [this, left](TableViewCell& cell, const Json& row, long index) { cellShows(left, cell, row, index); });
+    list->setTap([this, left](const Json& row, long index) { tapped(left, row, index); });
+    list->setDeselectAnimated(false);
+    // The header waits for the first page only, and goes back once the loop is free.
+    list->setEndsLater(true);
+    list->pullDown(true);
+    list->setHeaderLoading([this, left] { return isReloading(left); });
+    list->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    list->setPulled([this, left] { pulledDown(left); });
+    if (withFooter) {
+        const float width = ViewEnvironment::screenSize().width, height = table->frame().height();
+        list->loadMore({0, height, width, height});
+        list->setFooterUnderRows([this] { return view()->bounds().height(); });
+        // An ended list's footer, and a waiting one, hear no drags until a reply shows more to come.
+        list->setFooterQuietWhileLoading(true);
+        list->setPaging(
+            [this, left] {
+                auto source = sourceOf(left);
+                return source && source->canFetchMore();
+            },
+            [this, left] {
+                queue([this, left] {
+                    if (auto source = sourceOf(left)) source->fetchMore();
+                });
+                event("上拉加载更多");
+            });
     }
+    list->failureNotice();
+    list->setWillChange([this, left](ListSource::Change change) { willChange(left, change); });
+    list->setChanged([](ListSource::Change change) {
+        if (change != ListSource::Change::Rows) Application::shared().setNetworkActivityIndicatorVisible(false);
+    });
+    return list;
 }
 
 void TwoListsScreen::viewWillDisappear(bool animated) {
@@ -69,21 +94,6 @@ std::shared_ptr<UNewTableView> TwoListsScreen::leftTable() const {
 
 std::shared_ptr<UNewTableView> TwoListsScreen::rightTable() const {
     return scrollTable_ ? scrollTable_->rightTable() : nullptr;
-}
-
-bool TwoListsScreen::isLeftTable(const TableView& table) {
-    return table.tag() == scrollTableView::kFirstTableTag;
-}
-
-bool TwoListsScreen::hasRows(const std::shared_ptr<UNewTableView>& table) {
-    return table && table->TableData().is_array() && !table->TableData().empty();
-}
-
-const Json* TwoListsScreen::rowAt(TableView& table, const IndexPath& path) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    if (!list || !list->TableData().is_array() || path.row < 0 || std::size_t(path.row) >= list->TableData().size())
-        return nullptr;
-    return &list->TableData()[std::size_t(path.row)];
 }
 
 void TwoListsScreen::queue(std::function<void()> work) {
@@ -107,103 +117,20 @@ void TwoListsScreen::moreAction() {
     Statistics::pageWithCurrentView(statisticsTitle_, "我");
 }
 
-long TwoListsScreen::tableViewNumberOfRowsInSection(TableView& table, long) {
-    auto* list = dynamic_cast<UNewTableView*>(&table);
-    const long rows = list && list->TableData().is_array() ? long(list->TableData().size()) : 0;
-    if (rows > 0) list->hideFailureNotice();
-    return rows;
+void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {
+    if (const auto& list = this->list(left)) list->setSource(std::move(source));
 }
 
-void TwoListsScreen::listFailed(bool left, const std::string& message) {
-    auto table = left ? leftTable() : rightTable();
-    if (table && !hasRows(table)) table->showFailureNotice(message);
+bool TwoListsScreen::isReloading(bool left) const {
+    const auto source = sourceOf(left);
+    return source && source->isLoading() && source->requestedPage() == 0;
 }
 
 void TwoListsScreen::reloadPage(bool left) {
     auto table = left ? leftTable() : rightTable();
-    if (table && headerOf(left)) headerOf(left)->startAnimatingWithScrollView(*table);
+    if (auto header = headerOf(left); table && header) header->startAnimatingWithScrollView(*table);
     Application::shared().setNetworkActivityIndicatorVisible(true);
-    sourceOf(left)->stop();
-    sourceOf(left)->refresh();
-}
-
-void TwoListsScreen::placeFooter(bool left) {
-    auto table = left ? leftTable() : rightTable();
-    auto& footer = footerOf(left);
-    if (!table || !footer) return;
-    footer->setFrame({0, table->contentSize().height, ViewEnvironment::screenSize().width, view()->bounds().height()});
-}
-
-void TwoListsScreen::listChanged(bool left, ListSource::Change change) {
-    auto keep = self();
-    auto table = left ? leftTable() : rightTable();
-    if (!table) return;
-    if (change == ListSource::Change::Rows) {
-        table->setTableData(sourceOf(left)->rows());
-        rowsShown(left, *table);
-        table->reloadData();
-        placeFooter(left);
-        return;
-    }
-    Application::shared().setNetworkActivityIndicatorVisible(false);
-    if (change != ListSource::Change::Loaded) {
-        const auto& source = sourceOf(left);
-        finishHeader(left);
-        if (auto footer = footerOf(left)) {
-            queue([footer, table] { footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*table); });
-            // A failed next page ends paging until the first page comes again.
-            if (!source->canFetchMore()) footer->setHidden(true);
-        }
-        loadFailed(left, *table);
-        listFailed(left, source->failure());
-        showEndText(source->failure());
-        return;
-    }
-    showLoadEnd(left, *table);
-}
-
-void TwoListsScreen::showLoadEnd(bool left, UNewTableView& table) {
-    const auto& source = sourceOf(left);
-    // A negative total counts as none.
-    table.setRowNum(long(std::max<long long>(0, source->total())));
-    table.hideFailureNotice();
-    pageLoaded(left, table);
-    table.reloadData();
-    if (source->requestedPage() == 0) finishHeader(left);
-    auto& footer = footerOf(left);
-    if (!footer) return;
-    // An ended list's footer hides and hears no drags until a reply shows more to come.
-    footer->setHidden(!source->canFetchMore());
-    if (source->canFetchMore()) placeFooter(left);
-    if (footer->isLoading()) footer->pullRefreshScrollViewDataSourceDidFinishedLoading(table);
-}
-
-void TwoListsScreen::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) {
-    const bool left = isLeftHeader(view);
-    queue([this, left] {
-        sourceOf(left)->stop();
-        sourceOf(left)->refresh();
-    });
-    event("下拉刷新");
-}
-
-void TwoListsScreen::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) {
-    const bool left = view.tag() == kLeftFooterTag;
-    queue([this, left] { sourceOf(left)->fetchMore(); });
-    event("上拉加载更多");
-}
-
-void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {
-    auto weak = weakSelf<TwoListsScreen>();
-    source->setListener([weak, left](ListSource::Change change) {
-        if (auto screen = weak.lock()) screen->listChanged(left, change);
-    });
-    (left ? leftSource_ : rightSource_) = std::move(source);
-}
-
-bool TwoListsScreen::isReloading(bool left) const {
-    const auto& source = sourceOf(left);
-    return source && source->isLoading() && source->requestedPage() == 0;
+    if (const auto& list = this->list(left)) list->load();
 }
 
 void TwoListsScreen::finishHeader(bool left) {
@@ -214,35 +141,26 @@ void TwoListsScreen::finishHeader(bool left) {
     });
 }
 
-// A hidden footer (nothing more to come) and a waiting one hear no drags.
-bool TwoListsScreen::footerListens(bool left) const {
-    const auto& footer = footerOf(left);
-    const auto& source = sourceOf(left);
-    return footer && !footer->isLoading() && source && source->canFetchMore();
+void TwoListsScreen::pulledDown(bool left) {
+    queue([this, left] {
+        if (auto source = sourceOf(left)) {
+            source->stop();
+            source->refresh();
+        }
+    });
+    event("下拉刷新");
 }
 
-void TwoListsScreen::scrollViewDidScroll(ScrollView& scrollView) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
+void TwoListsScreen::willChange(bool left, ListSource::Change change) {
+    auto keep = self();
+    auto table = left ? leftTable() : rightTable();
     if (!table) return;
-    const bool left = isLeftTable(*table);
-    if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidScroll(scrollView);
-    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void TwoListsScreen::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    auto* table = dynamic_cast<TableView*>(&scrollView);
-    if (!table) return;
-    const bool left = isLeftTable(*table);
-    if (auto& header = headerOf(left)) header->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (footerListens(left)) footerOf(left)->pullRefreshScrollViewDidEndDragging(scrollView);
-}
-
-bool TwoListsScreen::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) {
-    return isReloading(isLeftHeader(view));
-}
-
-std::optional<double> TwoListsScreen::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().clock().wallTime();
+    if (change == ListSource::Change::Rows)
+        rowsShown(left, *table);
+    else if (change == ListSource::Change::Loaded)
+        pageLoaded(left, *table);
+    else
+        loadFailed(left, *table);
 }
 
 }  // namespace paperlark

@@ -51,8 +51,9 @@ void UNewTableView::buildPanel() {
         [weakSelf](Control&) {
             auto self = weakSelf.lock();
             if (!self) return;
-            if (auto target = std::dynamic_pointer_cast<UNewTableViewLoginTarget>(self->delegate()))
-                target->LoginAction();
+            auto target = self->loginTarget_.lock();
+            if (!target) target = std::dynamic_pointer_cast<UNewTableViewLoginTarget>(self->delegate());
+            if (target) target->LoginAction();
         },
         TouchUpInside);
     loginButton_->setHidden(true);

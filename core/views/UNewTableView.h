@@ -24,7 +24,7 @@ public:
 
 // A table carrying the paging state of one list (rows, total, next page, keyword, load-more footer)
 // and the empty-state panels of the favourites and keyword lists. The panel's log-in button calls
-// LoginAction on the table's delegate when the delegate is a UNewTableViewLoginTarget.
+// LoginAction on the login target, or else on the table's delegate when it is a UNewTableViewLoginTarget.
 class UNewTableView : public platform::TableView {
 public:
     static constexpr const char* kLoginHint = "登录后即可下载 PDF 全文，订阅所有期刊";
@@ -56,6 +56,9 @@ public:
     void setIndex(long index) { index_ = index; }
     const std::shared_ptr<LoadMoreTableFooterView>& loadMoreView() const { return loadMoreView_; }
     void setLoadMoreView(std::shared_ptr<LoadMoreTableFooterView> view) { loadMoreView_ = std::move(view); }
+
+    // Who answers the panel's log-in button when the table's delegate does not (a list binding draws it).
+    void setLoginTarget(std::weak_ptr<UNewTableViewLoginTarget> target) { loginTarget_ = std::move(target); }
 
     void haveNothingFav();
     void haveNothingSetting();
@@ -106,6 +109,7 @@ private:
     std::string keyWord_;
     long index_ = 0;
     std::shared_ptr<LoadMoreTableFooterView> loadMoreView_;
+    std::weak_ptr<UNewTableViewLoginTarget> loginTarget_;
 };
 
 }  // namespace paperlark

@@ -9,6 +9,7 @@
 
 #include "account/UBaseQueueDao.h"
 #include "core/data/ReadPlist.h"
+#include "core/screens/ListBinding.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -92,13 +93,13 @@ protected:
         return tab;
     }
     // Pulls the table up until its rows grow (the footer's load-more), as a person keeps scrolling.
-    ::testing::AssertionResult pullUpForMore(const std::shared_ptr<UNewTableView>& table) {
-        const std::size_t before = table->TableData().size();
-        for (int i = 0; i < 6 && table->TableData().size() == before; ++i) {
-            drag(table, 400);
+    ::testing::AssertionResult pullUpForMore(const std::shared_ptr<ListBinding>& list) {
+        const std::size_t before = list->rows().size();
+        for (int i = 0; i < 6 && list->rows().size() == before; ++i) {
+            drag(list->table(), 400);
             if (!waitIdle()) return ::testing::AssertionFailure() << "never idle";
         }
-        if (table->TableData().size() == before) return ::testing::AssertionFailure() << "no more rows came";
+        if (list->rows().size() == before) return ::testing::AssertionFailure() << "no more rows came";
         return ::testing::AssertionSuccess();
     }
     const Json& collection(std::size_t i) const { return services.catalog->collections()[i]; }
@@ -107,16 +108,16 @@ protected:
 
 TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown) {
     auto tab = openTab();
-    auto left = tab->leftTable();
+    auto left = tab->list(true);
     ASSERT_TRUE(left);
-    EXPECT_EQ(left->TableData().size(), 10u);
-    EXPECT_EQ(left->RowNum(), 25);
+    EXPECT_EQ(left->rows().size(), 10u);
+    EXPECT_EQ(left->source()->total(), 25);
     EXPECT_FALSE(tab->leftTableFooter()->isHidden());
     for (int page = 1; page <= 2; ++page) ASSERT_TRUE(pullUpForMore(left)) << page;
-    EXPECT_EQ(left->TableData().size(), 25u);
+    EXPECT_EQ(left->rows().size(), 25u);
     EXPECT_TRUE(tab->leftTableFooter()->isHidden());
     for (int i = 0; i < 3; ++i) {
-        drag(left, 400);
+        drag(left->table(), 400);
         ASSERT_TRUE(waitIdle());
     }
     const auto asked = sent("getLiteraturegroupByLoginStatus");
@@ -130,7 +131,7 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     EXPECT_TRUE(sent("getLiteraturegroupBySpecialty").empty());
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(tab->rightTable()->TableData().size(), 10u);
+    EXPECT_EQ(tab->list(false)->rows().size(), 10u);
     tab->scrollTable()->selectTheOne(0);
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
@@ -156,16 +157,16 @@ TEST_F(CollectionScreensTest, AHiddenFooterStartsNoLoad) {
     drag(left, -200);
     ASSERT_TRUE(waitIdle());
     advance(1);
-    EXPECT_EQ(left->TableData().size(), 10u);
+    EXPECT_EQ(tab->list(true)->rows().size(), 10u);
     EXPECT_FALSE(tab->leftTableFooter()->isHidden());
-    ASSERT_TRUE(pullUpForMore(left));
-    EXPECT_EQ(left->TableData().size(), 20u);
+    ASSERT_TRUE(pullUpForMore(tab->list(true)));
+    EXPECT_EQ(tab->list(true)->rows().size(), 20u);
 }
 
 TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) {
     auto tab = openTab();
-    ASSERT_TRUE(pullUpForMore(tab->leftTable()));
-    ASSERT_EQ(tab->leftTable()->TableData().size(), 20u);
+    ASSERT_TRUE(pullUpForMore(tab->list(true)));
+    ASSERT_EQ(tab->list(true)->rows().size(), 20u);
     tab->scrollTable()->selectTheOne(1);
     ASSERT_TRUE(waitIdle());
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
@@ -177,13 +178,13 @@ TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) 
     const auto asked = sent("getLiteraturegroupByLoginStatus");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked.back().param("pageIndex"), "0");
-    EXPECT_EQ(tab->leftTable()->TableData().size(), 10u) << "the first page replaces the rows";
+    EXPECT_EQ(tab->list(true)->rows().size(), 10u) << "the first page replaces the rows";
 }
 
 TEST_F(CollectionScreensTest, ANewCollectionLosesItsMarkOnceOpenedWhicheverWayItWasTapped) {
     auto tab = openTab();
     auto left = tab->leftTable();
-    const Json first = left->TableData()[0];
+    const Json first = tab->list(true)->rows()[0];
     ASSERT_TRUE(jsonBool(first, "isNew"));
     EXPECT_TRUE(tab->showsNewBadge(first));
 
@@ -219,10 +220,15 @@ TEST_F(CollectionScreensTest, RowsWithoutAMarkOrWithABadTotalNeverBreakThePage) 
              {"numRows", -5}});
     });
     auto tab = openTab();
-    EXPECT_EQ(tab->leftTable()->TableData().size(), 2u);
-    EXPECT_EQ(tab->leftTable()->RowNum(), 0) << "a negative total counts as none";
+    EXPECT_EQ(tab->list(true)->rows().size(), 2u);
     EXPECT_TRUE(tab->leftTableFooter()->isHidden());
-    EXPECT_FALSE(tab->showsNewBadge(tab->leftTable()->TableData()[0]));
+    EXPECT_FALSE(tab->showsNewBadge(tab->list(true)->rows()[0]));
+    // A negative total counts as none: pulling up asks for nothing more.
+    for (int i = 0; i < 3; ++i) {
+        drag(tab->leftTable(), 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(sent("getLiteraturegroupByLoginStatus").size(), 1u);
 }
 
 TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsNoList) {

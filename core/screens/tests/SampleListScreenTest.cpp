@@ -293,12 +293,14 @@ TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {
     showScreen();
     ASSERT_TRUE(waitIdle());
     holdReplies(standin::paths::kLiterature);
-    screen->refresh();
+    drag(screen->table(), -200);
     ASSERT_TRUE(waitHeld());
+    ASSERT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
     // A row tap opens the article page; no article screen is registered here, so a placeholder.
     ASSERT_TRUE(tapText(rowTitle(0)));
     advance(1);
     EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal) << "the header stops waiting";
     EXPECT_EQ(nav->topViewController()->className(), "PlaceholderScreen");
     EXPECT_SCREEN_GOLDEN("placeholder");
     // Still held, so the repeated load cannot have finished by the time it is looked at.
