@@ -39,6 +39,10 @@ FormField::Accept FormField::notEmptyNor(std::string prompt) {
     return [prompt = std::move(prompt)](std::string_view text) { return !text.empty() && text != prompt; };
 }
 
+FormField::Validator FormField::chosen(std::string prompt, std::string message) {
+    return accepted(notEmptyNor(std::move(prompt)), std::move(message));
+}
+
 FormField::Validator FormField::firstOf(std::vector<Validator> validators) {
     return [validators = std::move(validators)](const std::string& text) -> std::optional<FormProblem> {
         for (const auto& validate : validators)
@@ -90,6 +94,15 @@ void FormScreen::reloadFields() {
         views_.push_back(field);
     }
     table_->reloadData();
+}
+
+void FormScreen::swapFields(std::vector<FormField> fields) {
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i)
+        keptTexts_[fields_[i].key] = views_[i]->text();
+    for (auto& field : fields)
+        if (auto kept = keptTexts_.find(field.key); kept != keptTexts_.end()) field.text = kept->second;
+    setFields(std::move(fields));
+    reloadFields();
 }
 
 std::shared_ptr<TextField> FormScreen::fieldView(const std::string& key) const {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "usercenter/HospitalPicker.h"
@@ -9,8 +8,6 @@
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
-
-class HospitalSelectView;
 
 // What the doctor and the student profile share: the profile loaded when the screen opens, the name,
 // the bound phone number and address (read-only here: they change only through the binding screens),
@@ -21,13 +18,11 @@ public:
     static constexpr double kMessageSeconds = 0.5;
     static constexpr const char* kBound = "修 改";
     static constexpr const char* kUnbound = "待绑定";
-    using Entries = std::vector<std::pair<std::string, long long>>;  // shown text, id
+    using Entries = pickerentries::Entries;
 
     void submit(const platform::Json& values) override;
     void BingTelAction();
     void BingEmailAction();
-    // Opens the hospital or school panel for a place field.
-    void openPlacePanel(const std::string& key);
 
     bool isChange() const { return isChange_; }
     const platform::Json& UserInfoData() const { return UserInfoData_; }
@@ -36,10 +31,6 @@ public:
     void backAction() override;
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
     void textFieldDidBeginEditing(platform::TextField& field) override;
-
-    // The entry of a list with this id; nothing when none has it.
-    static std::optional<std::string> textOf(const Entries& entries, long long id);
-    static long long idOf(const Entries& entries, const std::string& text);
 
 protected:
     struct Choice {
@@ -73,8 +64,6 @@ protected:
     long long choiceId(const std::string& key) const;
     bool missing(const std::string& key, const std::string& prompt) const;
     const Choice* choice(const std::string& key) const;
-    // Closes without saving: requests cancelled, the flow dismissed or one screen popped.
-    void leave();
 
 private:
     void saved(const UserDataAnswer& answer);
@@ -85,75 +74,11 @@ private:
     std::vector<Choice> choices_;
     bool isChange_ = false;
     platform::Json UserInfoData_;
-    std::shared_ptr<HospitalSelectView> panel_;
     std::shared_ptr<NUserDataService> dataService_;
     std::shared_ptr<NUserDataService> UpUserService_;
     std::shared_ptr<platform::Button> submitButton_;
     std::shared_ptr<platform::Button> BingTelButton_;
     std::shared_ptr<platform::Button> BingEmailButton_;
-};
-
-// A doctor's profile: name, phone, e-mail, hospital, school, department, job title, subject, degree.
-class UChangeDoctorViewController : public UProfileViewController {
-public:
-    PAPERLARK_SCREEN(UChangeDoctorViewController)
-    static std::shared_ptr<UChangeDoctorViewController> init() { return make<UChangeDoctorViewController>(); }
-
-protected:
-    UChangeDoctorViewController() = default;
-    std::vector<Place> places() const override;
-    std::vector<Choice> readChoices() override;
-    platform::Json saveParams() const override;
-};
-
-// A medical student's profile: name, phone, e-mail, school, subject, degree; and the way to become a
-// doctor.
-class UChangeStudentViewController : public UProfileViewController {
-public:
-    PAPERLARK_SCREEN(UChangeStudentViewController)
-    static std::shared_ptr<UChangeStudentViewController> init() { return make<UChangeStudentViewController>(); }
-
-    void gotoDoctor();
-    const std::shared_ptr<platform::Button>& ToDoctor() const { return ToDoctor_; }
-
-protected:
-    UChangeStudentViewController() = default;
-    std::vector<Place> places() const override;
-    std::vector<Choice> readChoices() override;
-    platform::Json saveParams() const override;
-    float addFooterButtons(platform::View& box, float top) override;
-
-private:
-    std::shared_ptr<platform::Button> ToDoctor_;
-};
-
-// Turns a student account into a doctor's: hospital, department and job title, saved as user type 200.
-// Success returns past the student profile to the screen that opened it.
-class UBecomeDoctorViewController : public UMyViewController {
-public:
-    PAPERLARK_SCREEN(UBecomeDoctorViewController)
-    static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<UBecomeDoctorViewController> init() { return make<UBecomeDoctorViewController>(); }
-
-    void submit(const platform::Json& values) override;
-    void openPlacePanel();
-
-    void viewDidLoad() override;
-    void backAction() override;
-    bool textFieldShouldBeginEditing(platform::TextField& field) override;
-
-protected:
-    UBecomeDoctorViewController() = default;
-
-private:
-    pickerentries::SpecialtyTree departments_;
-    UProfileViewController::Entries titles_;
-    // Saved: back past the student profile (or out of a presented flow).
-    void becameDoctor();
-
-    std::shared_ptr<HospitalSelectView> panel_;
-    std::shared_ptr<NUserDataService> UpUserService_;
-    std::shared_ptr<platform::Button> submitButton_;
 };
 
 }  // namespace paperlark
