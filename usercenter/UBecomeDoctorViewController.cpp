@@ -7,18 +7,16 @@ namespace paperlark {
 
 using namespace platform;
 using pickerentries::entriesOf;
-using pickerentries::idOf;
-using pickerentries::textsOf;
 
 void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
-    departments_ = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
-    titles_ = entriesOf(UBaseQueueDao::init()->getTitles());
+    auto departments = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
+    auto titles = entriesOf(UBaseQueueDao::init()->getTitles());
     setFields(
         {field("hospital", "所在医院", "输入所在医院").checkedBy(FormField::chosen("输入所在医院", "请输入所在医院")),
-         branchField("department", "科室", "请选择科室", departments_.branches)
+         entryField("department", "科室", "请选择科室", std::move(departments))
              .checkedBy(FormField::chosen("请选择科室", "请选择科室")),
-         choiceField("titles", "职称", "输入选择职称", textsOf(titles_))
+         entryField("titles", "职称", "输入选择职称", std::move(titles))
              .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
     setPlaceField("hospital", HospitalPicker::Mode::Hospital);
     UMyViewController::viewDidLoad();
@@ -31,8 +29,8 @@ void UBecomeDoctorViewController::submit(const Json&) {
     requestUser(UpUserService_,
                 {{"m", "UpdateUserInfo"},
                  {"Hospital", value("hospital")},
-                 {"MediacalSpeciality", std::to_string(idOf(departments_.entries, value("department")))},
-                 {"Position", std::to_string(idOf(titles_, value("titles")))},
+                 {"MediacalSpeciality", std::to_string(entryId("department"))},
+                 {"Position", std::to_string(entryId("titles"))},
                  {"UserType", "200"}},
                 formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "usercenter/PickerEntries.h"
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
@@ -22,8 +21,6 @@ protected:
     UBecomeDoctorViewController() = default;
 
 private:
-    pickerentries::SpecialtyTree departments_;
-    pickerentries::Entries titles_;
     // Saved: back past the student profile (or out of a presented flow).
     void becameDoctor();
 

@@ -25,12 +25,12 @@ std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readCho
 
 Json UChangeDoctorViewController::saveParams() const {
     Json params = {{"UserType", "200"},
-                   {"MediacalSpeciality", std::to_string(choiceId("department"))},
-                   {"Degree", std::to_string(choiceId("record"))},
-                   {"Position", std::to_string(choiceId("titles"))},
+                   {"MediacalSpeciality", std::to_string(entryId("department"))},
+                   {"Degree", std::to_string(entryId("record"))},
+                   {"Position", std::to_string(entryId("titles"))},
                    {"Hospital", value("hospital")}};
     if (!missing("school", "输入毕业院校")) params["University"] = value("school");
-    if (!missing("subject", "请选择专业")) params["UniversitySpeciality"] = std::to_string(choiceId("subject"));
+    if (!missing("subject", "请选择专业")) params["UniversitySpeciality"] = std::to_string(entryId("subject"));
     return params;
 }
 

@@ -23,8 +23,7 @@ void UForgetPassWordViewController::viewDidLoad() {
 
     // The switch above both forms.
     const float switchHeight = (width - 30) * 5 / 29;
-    auto header = View::create({0, 0, width, switchHeight + 16});
-    header->setBackgroundColor(Color::clear());
+    auto header = clearBox(switchHeight + 16);
     segmentControl_ = MyTheSegmentControl::initWithFrame(
         {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
         "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
@@ -34,8 +33,7 @@ void UForgetPassWordViewController::viewDidLoad() {
     table()->setTableHeaderView(header);
 
     // The phone form's buttons.
-    phonePanel_ = View::create({0, 0, width, 150});
-    phonePanel_->setBackgroundColor(Color::clear());
+    phonePanel_ = clearBox(150);
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
     submitButton_ = addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
@@ -43,8 +41,7 @@ void UForgetPassWordViewController::viewDidLoad() {
                   &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
-    emailPanel_ = View::create({0, 0, width, 150});
-    emailPanel_->setBackgroundColor(Color::clear());
+    emailPanel_ = clearBox(150);
     sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
     addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
@@ -70,20 +67,16 @@ void UForgetPassWordViewController::showForm(long index) {
         swapForm(
             {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
                  .checkedBy(phoneNumberRule(true)),
-             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]])
-                 .checkedBy(codeRule(true)),
-             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true, texts_[kPhoneKeys[2]])
+             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
+             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
                  .checkedBy(passwordRule(true))});
-    } else {
-        swapForm({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
-                        texts_["emailTextField"])
-                      .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
-    }
-    if (form_ == 0) {
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
+        swapForm({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                        texts_["emailTextField"])
+                      .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
         addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);

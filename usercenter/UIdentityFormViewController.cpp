@@ -7,8 +7,6 @@
 namespace paperlark {
 
 using namespace platform;
-using pickerentries::idOf;
-using pickerentries::textsOf;
 
 namespace {
 
@@ -21,7 +19,7 @@ constexpr const char* kSecond = "second";
 
 void UIdentityFormViewController::viewDidLoad() {
     setTitle("完善信息，定制您的Morvenleaf");
-    std::tie(first_, second_) = readLists();
+    auto [first, second] = readLists();
     // The name is checked as typed, then trimmed (the field shows it trimmed) and checked again.
     auto name = [this](const std::string& text) -> std::optional<FormProblem> {
         if (text.empty()) return FormProblem::dialog(emptyNameMessage());
@@ -33,10 +31,11 @@ void UIdentityFormViewController::viewDidLoad() {
     setFields({field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
                field(kPlace, texts_.placeLabel, texts_.placePrompt)
                    .checkedBy(FormField::chosen(texts_.placePrompt, texts_.placeMissing)),
-               (firstBranches().empty() ? choiceField(kFirst, texts_.firstLabel, texts_.firstPrompt, textsOf(first_))
-                                        : branchField(kFirst, texts_.firstLabel, texts_.firstPrompt, firstBranches()))
+               (firstBranches().empty()
+                    ? entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, std::move(first))
+                    : entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, {firstBranches(), std::move(first)}))
                    .checkedBy(FormField::chosen(texts_.firstPrompt, texts_.firstPrompt)),
-               choiceField(kSecond, texts_.secondLabel, texts_.secondPrompt, textsOf(second_))
+               entryField(kSecond, texts_.secondLabel, texts_.secondPrompt, std::move(second))
                    .checkedBy(FormField::chosen(texts_.secondPrompt, texts_.secondPrompt))});
     setPlaceField(kPlace, texts_.mode);
     UMyViewController::viewDidLoad();
@@ -50,7 +49,7 @@ void UIdentityFormViewController::openPlacePanel() {
 }
 
 void UIdentityFormViewController::submit(const Json& values) {
-    Json params = identityParams(idOf(first_, values.value(kFirst, "")), idOf(second_, values.value(kSecond, "")));
+    Json params = identityParams(entryId(kFirst), entryId(kSecond));
     params["TrueName"] = values.value(kName, "");
     params["m"] = "UpdateUserInfoOneV2";
     requestUser(userService_, params, formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {

@@ -50,8 +50,6 @@ protected:
 
 private:
     Texts texts_;
-    Entries first_;
-    Entries second_;
     std::shared_ptr<NUserDataService> userService_;
     std::shared_ptr<platform::Button> submitButton_;
 };

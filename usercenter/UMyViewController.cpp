@@ -92,6 +92,33 @@ FormField UMyViewController::branchField(std::string key, std::string label, std
     return made;
 }
 
+FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
+                                        pickerentries::Entries entries) {
+    FormField made = choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
+    entries_[std::move(key)] = std::move(entries);
+    return made;
+}
+
+FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
+                                        pickerentries::SpecialtyTree tree) {
+    FormField made = branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
+    entries_[std::move(key)] = std::move(tree.entries);
+    return made;
+}
+
+long long UMyViewController::entryId(const std::string& key) const {
+    const std::string text = value(key);
+    const auto entries = entries_.find(key);
+    return text.empty() || entries == entries_.end() ? 0 : pickerentries::idOf(entries->second, text);
+}
+
+void UMyViewController::showEntry(const std::string& key, long long id) {
+    const auto entries = entries_.find(key);
+    if (entries == entries_.end()) return;
+    if (auto text = pickerentries::textOf(entries->second, id))
+        if (auto field = fieldView(key)) field->setText(*text);
+}
+
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;
@@ -314,8 +341,7 @@ std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const s
 }
 
 void UMyViewController::setHeaderPicture(const std::string& picture, float height) {
-    auto header = View::create({0, 0, view()->bounds().width(), height});
-    header->setBackgroundColor(Color::clear());
+    auto header = clearBox(height);
     auto image = ViewEnvironment::imageNamed(picture);
     const Size size = image ? image->size() : Size{90, 60};
     auto imageView = ImageView::create(
@@ -325,9 +351,14 @@ void UMyViewController::setHeaderPicture(const std::string& picture, float heigh
     table()->setTableHeaderView(header);
 }
 
+std::shared_ptr<View> UMyViewController::clearBox(float height) {
+    auto box = View::create({0, 0, view()->bounds().width(), height});
+    box->setBackgroundColor(Color::clear());
+    return box;
+}
+
 std::shared_ptr<View> UMyViewController::footer(float height) {
-    auto footer = View::create({0, 0, view()->bounds().width(), height});
-    footer->setBackgroundColor(Color::clear());
+    auto footer = clearBox(height);
     table()->setTableFooterView(footer);
     return footer;
 }

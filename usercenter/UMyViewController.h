@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "usercenter/CodeCountdown.h"
 #include "usercenter/HospitalPicker.h"
+#include "usercenter/PickerEntries.h"
 
 namespace paperlark {
 
@@ -81,6 +83,15 @@ protected:
     // A field chosen on a two-component wheel (see FormField::branches).
     static FormField branchField(std::string key, std::string label, std::string placeholder,
                                  std::vector<FormField::Branch> branches);
+    // A field chosen on a wheel among entries that carry ids (a tree: on its two-component wheel);
+    // entryId gives the id behind the text chosen, showEntry shows an entry by its id.
+    FormField entryField(std::string key, std::string label, std::string placeholder, pickerentries::Entries entries);
+    FormField entryField(std::string key, std::string label, std::string placeholder,
+                         pickerentries::SpecialtyTree tree);
+    // The id of the entry the entry field of key shows; 0 when it is empty or shows none.
+    long long entryId(const std::string& key) const;
+    // The entry field of key shows the entry with id; it stays as it is when none has that id.
+    void showEntry(const std::string& key, long long id);
     // A user-data request object of this screen (created on first use per slot, kept); its answers come
     // while the screen lives.
     std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
@@ -155,6 +166,8 @@ protected:
     // Puts a picture above the fields and views below them.
     void setHeaderPicture(const std::string& picture, float height);
     std::shared_ptr<platform::View> footer(float height);
+    // A clear view as wide as the screen's, height high, for the table's header or footer.
+    std::shared_ptr<platform::View> clearBox(float height);
 
     // After a log-in: the welcome message, the status query, then identity selection (-1) or
     // closing the flow (1); other statuses leave the screen as it is.
@@ -189,6 +202,7 @@ private:
     };
 
     Host delegate_;
+    std::map<std::string, pickerentries::Entries> entries_;  // the entry fields' entries, by key
     std::vector<PlaceField> placeFields_;
     std::shared_ptr<HospitalSelectView> placePanel_;
     bool isPresent_ = false;

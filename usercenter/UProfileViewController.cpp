@@ -9,8 +9,6 @@
 namespace paperlark {
 
 using namespace platform;
-using pickerentries::textOf;
-using pickerentries::textsOf;
 
 namespace {
 
@@ -52,24 +50,13 @@ void UProfileViewController::viewDidLoad() {
     }
     for (const auto& choice : choices_)
         rows.push_back((choice.branches.empty()
-                            ? choiceField(choice.key, choice.label, choice.prompt, textsOf(choice.entries))
-                            : branchField(choice.key, choice.label, choice.prompt, choice.branches))
+                            ? entryField(choice.key, choice.label, choice.prompt, choice.entries)
+                            : entryField(choice.key, choice.label, choice.prompt, {choice.branches, choice.entries}))
                            .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
-    // The number and the address change only through binding.
-    for (const char* key : {kMobile, kEmail}) fieldView(key)->setTextColor(Color::darkGray());
-    BingTelButton_ = bindButton(&UProfileViewController::BingTelAction);
-    BingTelButton_->setAccessibilityLabel("绑定手机");
-    BingEmailButton_ = bindButton(&UProfileViewController::BingEmailAction);
-    BingEmailButton_->setAccessibilityLabel("绑定邮箱");
-    for (const auto& [key, button] : {std::pair{kMobile, BingTelButton_}, std::pair{kEmail, BingEmailButton_}}) {
-        auto shown = fieldView(key);
-        shown->setRightView(button);
-        shown->setRightViewMode(ViewMode::Always);
-    }
-    fillBindButton(BingTelButton_, false);
-    fillBindButton(BingEmailButton_, false);
+    BingTelButton_ = bindButton(kMobile, "绑定手机", &UProfileViewController::BingTelAction);
+    BingEmailButton_ = bindButton(kEmail, "绑定邮箱", &UProfileViewController::BingEmailAction);
     auto box = footer(140);
     submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
                                   ButtonHold::Disable, EditingEnds::AfterCheck);
@@ -79,27 +66,22 @@ void UProfileViewController::viewDidLoad() {
     service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
-std::shared_ptr<Button> UProfileViewController::bindButton(void (UProfileViewController::*action)()) {
+// The number and the address change only through binding: their rows are grey and hold the bind buttons.
+std::shared_ptr<Button> UProfileViewController::bindButton(const char* key, const char* label,
+                                                           void (UProfileViewController::*action)()) {
     auto button = pictureButton({0, 7, 56, 30}, "", 13);
+    button->setAccessibilityLabel(label);
     addAction(*button, action);
+    fillBindButton(button, false);
+    auto shown = fieldView(key);
+    shown->setTextColor(Color::darkGray());
+    shown->setRightView(button);
+    shown->setRightViewMode(ViewMode::Always);
     return button;
 }
 
 void UProfileViewController::fillBindButton(const std::shared_ptr<Button>& button, bool verified) {
     button->setTitle(verified ? kBound : kUnbound, StateNormal);
-}
-
-const UProfileViewController::Choice* UProfileViewController::choice(const std::string& key) const {
-    for (const auto& entry : choices_)
-        if (entry.key == key) return &entry;
-    return nullptr;
-}
-
-long long UProfileViewController::choiceId(const std::string& key) const {
-    const std::string text = value(key);
-    if (text.empty()) return 0;
-    const Choice* entry = choice(key);
-    return entry ? pickerentries::idOf(entry->entries, text) : 0;
 }
 
 bool UProfileViewController::missing(const std::string& key, const std::string& prompt) const {
@@ -122,10 +104,8 @@ void UProfileViewController::textFieldDidBeginEditing(TextField& field) {
 }
 
 void UProfileViewController::showChoices(const Json& obj) {
-    for (const auto& entry : choices_) {
-        if (!entry.replyField) continue;
-        if (auto text = textOf(entry.entries, jsonInt(obj, entry.replyField))) fieldView(entry.key)->setText(*text);
-    }
+    for (const auto& entry : choices_)
+        if (entry.replyField) showEntry(entry.key, jsonInt(obj, entry.replyField));
 }
 
 void UProfileViewController::loaded(const UserDataAnswer& answer) {

@@ -60,16 +60,16 @@ protected:
     // Fills the wheel rows from the loaded profile.
     void showChoices(const platform::Json& obj);
 
-    // The id behind a wheel row's text; 0 when the row is empty.
-    long long choiceId(const std::string& key) const;
+    // The row of key is empty or still shows prompt.
     bool missing(const std::string& key, const std::string& prompt) const;
-    const Choice* choice(const std::string& key) const;
 
 private:
     void saved(const UserDataAnswer& answer);
     void loaded(const UserDataAnswer& answer);
     void fillBindButton(const std::shared_ptr<platform::Button>& button, bool verified);
-    std::shared_ptr<platform::Button> bindButton(void (UProfileViewController::*action)());
+    // The bind button (labelled label, calling action) of the row of key.
+    std::shared_ptr<platform::Button> bindButton(const char* key, const char* label,
+                                                 void (UProfileViewController::*action)());
 
     std::vector<Choice> choices_;
     bool isChange_ = false;
