@@ -9,10 +9,13 @@
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
+#include "usercenter/UBecomeDoctorViewController.h"
 #include "usercenter/UBingEmailViewController.h"
+#include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UBingTelViewController.h"
+#include "usercenter/UChangeDoctorViewController.h"
+#include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/ULoginViewController.h"
-#include "usercenter/UProfileViewControllers.h"
 #include "usercenter/USpecialtiesViewController.h"
 
 namespace paperlark {

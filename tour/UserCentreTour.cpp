@@ -10,9 +10,10 @@
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"
-#include "usercenter/UIdentityForms.h"
+#include "usercenter/UDocRegisterViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 
 namespace paperlark {
 

@@ -9,8 +9,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/ProfileScreens.h"
+#include "usercenter/UChangeDoctorViewController.h"
 #include "usercenter/ULoginViewController.h"
-#include "usercenter/UProfileViewControllers.h"
 #include "usercenter/USpecialtiesViewController.h"
 
 namespace paperlark {

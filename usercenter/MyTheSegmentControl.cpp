@@ -43,6 +43,16 @@ void MyTheSegmentControl::build() {
     }
 }
 
+void MyTheSegmentControl::setTitles(const std::string& first, const std::string& second) {
+    layoutSubviews();
+    for (const auto& half : buttons_) {
+        half->setTitle(half->tag() == 0 ? first : second, StateNormal);
+        half->setTitleColor(Color::fromHex("#555555"), StateNormal);
+        half->setTitleColor(Color::white(), StateSelected);
+        half->setTitleFont(Font::systemFontOfSize(15));
+    }
+}
+
 void MyTheSegmentControl::selectedSegment(Button& sender) {
     selectedIndex_ = sender.tag();
     for (const auto& button : buttons_) button->setSelected(button->tag() == selectedIndex_);

@@ -37,6 +37,9 @@ public:
     const std::vector<std::shared_ptr<platform::Button>>& buttons() const { return buttons_; }
     void layoutSubviews() override;
     void selectedSegment(platform::Button& sender);
+    // Lays the halves out and captions them: the first and the second title, grey in 15 points,
+    // white on the selected half.
+    void setTitles(const std::string& first, const std::string& second);
 
 private:
     explicit MyTheSegmentControl(const platform::Rect& frame) : View(frame) {}

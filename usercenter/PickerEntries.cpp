@@ -15,6 +15,18 @@ std::vector<std::string> textsOf(const Entries& entries) {
     return out;
 }
 
+long long idOf(const Entries& entries, const std::string& text) {
+    for (const auto& entry : entries)
+        if (entry.first == text) return entry.second;
+    return 0;
+}
+
+std::optional<std::string> textOf(const Entries& entries, long long id) {
+    for (const auto& entry : entries)
+        if (entry.second == id) return entry.first;
+    return std::nullopt;
+}
+
 SpecialtyTree specialtyTree(const UBaseQueueDao::Nodes& specialties) {
     SpecialtyTree tree;
     for (const auto& top : specialties) {

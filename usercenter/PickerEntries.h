@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,10 @@ using Entries = std::vector<std::pair<std::string, long long>>;
 Entries entriesOf(const UBaseQueueDao::Nodes& nodes);
 // The shown texts, in order.
 std::vector<std::string> textsOf(const Entries& entries);
+// The id of the entry showing text; 0 when none does.
+long long idOf(const Entries& entries, const std::string& text);
+// The text of the entry with this id; nothing when none has it.
+std::optional<std::string> textOf(const Entries& entries, long long id);
 
 // The specialty wheel: each specialty with the names of its sub-specialties, and the id behind each
 // text the field can show: "specialty sub-specialty" stands for the sub-specialty, a specialty named

@@ -2,8 +2,9 @@
 
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
-#include "usercenter/UBingTelViewController.h"
-#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/UBingTelForAcViewController.h"
+#include "usercenter/UChangeDoctorViewController.h"
+#include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/USpecialtiesViewController.h"
 
 namespace paperlark {

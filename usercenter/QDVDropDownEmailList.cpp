@@ -33,6 +33,16 @@ std::shared_ptr<QDVDropDownEmailList> QDVDropDownEmailList::initWithDropFrame(co
     return list;
 }
 
+std::shared_ptr<QDVDropDownEmailList> QDVDropDownEmailList::dropIn(
+    View& parent, const Rect& frame, std::weak_ptr<QDVDropDownEmailListDelegate> delegate) {
+    auto list = initWithDropFrame(frame);
+    list->setAccessibilityLabel("邮箱候选");
+    list->setDelegate(std::move(delegate));
+    list->setHidden(true);
+    parent.addSubview(list);
+    return list;
+}
+
 const std::vector<std::string>& QDVDropDownEmailList::entries() const {
     return finalString_.empty() ? typeArray_ : matches_;
 }

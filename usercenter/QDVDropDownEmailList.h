@@ -28,6 +28,9 @@ public:
     static constexpr float kRowHeight = 30;
 
     static std::shared_ptr<QDVDropDownEmailList> initWithDropFrame(const platform::Rect& frame);
+    // A list hidden until the first offer, reporting to delegate, put in parent.
+    static std::shared_ptr<QDVDropDownEmailList> dropIn(platform::View& parent, const platform::Rect& frame,
+                                                        std::weak_ptr<QDVDropDownEmailListDelegate> delegate);
     std::string className() const override { return "QDVDropDownEmailList"; }
 
     std::weak_ptr<QDVDropDownEmailListDelegate> delegate() const { return delegate_; }

@@ -5,6 +5,7 @@
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/URegisterViewController.h"
+#include "usercenter/USMSCheckViewController.h"
 #include "usercenter/USMSRegisterViewController.h"
 #include "usercenter/UTelActivateUserViewController.h"
 #include "usercenter/WebMessageViewController.h"

@@ -10,6 +10,7 @@
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark {
@@ -93,24 +94,13 @@ void SSOLoginViewController::resetView() {
     userLabel_->setTextColor(Color::blue());
     userLabel_->setBackgroundColor(Color::clear());
     view()->addSubview(userLabel_);
-    auto quick = Button::buttonWithType(ButtonType::Custom);
-    quick->setFrame({15, 245, width - 30, 40});
-    quick->setTitle("快速登录", StateNormal);
-    quick->setTitleColor(Color::white(), StateNormal);
-    quick->setTitleFont(Font::systemFontOfSize(15));
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        quick->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        quick->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    // The user centre's buttons, though this screen is not one of its forms.
+    auto quick = UMyViewController::mainButton({15, 245, width - 30, 40}, "快速登录");
     addAction(*quick, &SSOLoginViewController::submitAction);
     view()->addSubview(quick);
     quickButton_ = quick;
     quickButton_->setAccessibilityLabel("快速登录");
-    auto change = Button::buttonWithType(ButtonType::Custom);
-    change->setFrame({width - 73, quick->frame().maxY() + 15, 58, 30});
-    change->setTitle("切换帐号", StateNormal);
-    change->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    change->setTitleFont(Font::systemFontOfSize(14));
+    auto change = UMyViewController::textButton({width - 73, quick->frame().maxY() + 15, 58, 30}, "切换帐号");
     addAction(*change, &SSOLoginViewController::changeUserBtnAction);
     view()->addSubview(change);
 }

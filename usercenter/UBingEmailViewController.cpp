@@ -21,12 +21,8 @@ void UBingEmailViewController::viewDidLoad() {
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
-    emailPicker_ =
-        QDVDropDownEmailList::initWithDropFrame({left, kRowHeight, view()->bounds().width() - left - 15, 100});
-    emailPicker_->setAccessibilityLabel("邮箱候选");
-    emailPicker_->setDelegate(std::weak_ptr<QDVDropDownEmailListDelegate>(self<UBingEmailViewController>()));
-    emailPicker_->setHidden(true);
-    table()->addSubview(emailPicker_);
+    emailPicker_ = QDVDropDownEmailList::dropIn(*table(), {left, kRowHeight, view()->bounds().width() - left - 15, 100},
+                                                self<UBingEmailViewController>());
 }
 
 void UBingEmailViewController::textField() {

@@ -23,26 +23,17 @@ void UForgetPassWordViewController::viewDidLoad() {
 
     // The switch above both forms.
     const float switchHeight = (width - 30) * 5 / 29;
-    auto header = View::create({0, 0, width, switchHeight + 16});
-    header->setBackgroundColor(Color::clear());
+    auto header = clearBox(switchHeight + 16);
     segmentControl_ = MyTheSegmentControl::initWithFrame(
         {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
         "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
     segmentControl_->setAccessibilityLabel("找回方式");
-    segmentControl_->layoutSubviews();
-    const char* captions[] = {"手机找回", "邮箱找回"};
-    for (const auto& half : segmentControl_->buttons()) {
-        half->setTitle(captions[half->tag() == 0 ? 0 : 1], StateNormal);
-        half->setTitleColor(Color::fromHex("#555555"), StateNormal);
-        half->setTitleColor(Color::white(), StateSelected);
-        half->setTitleFont(Font::systemFontOfSize(15));
-    }
+    segmentControl_->setTitles("手机找回", "邮箱找回");
     header->addSubview(segmentControl_);
     table()->setTableHeaderView(header);
 
     // The phone form's buttons.
-    phonePanel_ = View::create({0, 0, width, 150});
-    phonePanel_->setBackgroundColor(Color::clear());
+    phonePanel_ = clearBox(150);
     countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
     submitButton_ = addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
@@ -50,17 +41,13 @@ void UForgetPassWordViewController::viewDidLoad() {
                   &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
-    emailPanel_ = View::create({0, 0, width, 150});
-    emailPanel_->setBackgroundColor(Color::clear());
+    emailPanel_ = clearBox(150);
     sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
     addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
                   &UForgetPassWordViewController::needHelpAction);
-    emailPicker_ = QDVDropDownEmailList::initWithDropFrame({kLabelWidth + 20, 0, width - kLabelWidth - 40, 100});
-    emailPicker_->setAccessibilityLabel("邮箱候选");
-    emailPicker_->setDelegate(weak);
-    emailPicker_->setHidden(true);
-    emailPanel_->addSubview(emailPicker_);
+    emailPicker_ =
+        QDVDropDownEmailList::dropIn(*emailPanel_, {kLabelWidth + 20, 0, width - kLabelWidth - 40, 100}, weak);
 
     // The last account name goes where it fits.
     if (auto name = session().getUserName(); name && !name->empty()) {
@@ -73,37 +60,23 @@ void UForgetPassWordViewController::viewDidLoad() {
     selectedSegmentAtIndex(isEmail_ ? 1 : 0);
 }
 
-void UForgetPassWordViewController::keepTexts() {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key)) texts_[definition.key] = field->text();
-}
-
 void UForgetPassWordViewController::showForm(long index) {
-    keepTexts();
     form_ = index == 0 ? 0 : 1;
+    // Number pads have no return key: the bar above the keyboard puts it away (the user centre's fields).
     if (form_ == 0) {
-        setFields(
+        swapForm(
             {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
                  .checkedBy(phoneNumberRule(true)),
-             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad, false, texts_[kPhoneKeys[1]])
-                 .checkedBy(codeRule(true)),
-             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true, texts_[kPhoneKeys[2]])
+             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
+             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
                  .checkedBy(passwordRule(true))});
-    } else {
-        setFields({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
-                         texts_["emailTextField"])
-                       .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
-    }
-    reloadFields();
-    for (const auto& definition : fields())
-        fieldView(definition.key)->setContentVerticalAlignment(ContentVerticalAlignment::Center);
-    // Number pads have no return key: the bar above the keyboard puts it away.
-    useQDVTextFields();
-    if (form_ == 0) {
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
+        swapForm({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                        texts_["emailTextField"])
+                      .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
         addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
@@ -114,8 +87,7 @@ void UForgetPassWordViewController::showForm(long index) {
 }
 
 void UForgetPassWordViewController::selectedSegmentAtIndex(long index) {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key)) field->resignFirstResponder();
+    endEditing();
     showForm(index);
     emailPicker_->setHidden(true);
 }
@@ -150,18 +122,16 @@ void UForgetPassWordViewController::getSMSwordAction() {
 
 void UForgetPassWordViewController::submit(const Json& values) {
     if (form_ == 0) {
-        auto request = service(telService_);
-        request->setIOutDelegate(delegate());
-        request->RequestWithData({{"m", "ConfirmationVerificationV2"},
-                                  {"Mobile", values.value(kPhoneKeys[0], "")},
-                                  {"verification", values.value(kPhoneKeys[1], "")},
-                                  {"UserPassword", values.value(kPhoneKeys[2], "")}},
-                                 formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                     session().recordLogIn();
-                                     sendFinished();
-                                     routeByStatus(kMessageSeconds, false);
-                                 }));
-        return;
+        return requestUser(telService_,
+                           {{"m", "ConfirmationVerificationV2"},
+                            {"Mobile", values.value(kPhoneKeys[0], "")},
+                            {"verification", values.value(kPhoneKeys[1], "")},
+                            {"UserPassword", values.value(kPhoneKeys[2], "")}},
+                           formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               session().recordLogIn();
+                               sendFinished();
+                               routeByStatus(kMessageSeconds, false);
+                           }));
     }
     emailPicker_->setHidden(true);
     // The request layer encodes each value once.

@@ -44,11 +44,10 @@ protected:
 private:
     // Shows form 0 or 1, keeping what was typed in either.
     void showForm(long index);
-    void keepTexts();
 
     bool isEmail_ = false;
     long form_ = -1;
-    std::map<std::string, std::string> texts_;
+    std::map<std::string, std::string> texts_;  // the fields' first texts
     std::shared_ptr<NUserDataService> telService_;
     std::shared_ptr<NUserDataService> emailService_;
     std::shared_ptr<NUserDataService> getSMSService_;

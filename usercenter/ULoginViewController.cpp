@@ -1,10 +1,11 @@
 #include "usercenter/ULoginViewController.h"
 
+#include <utility>
+
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
-#include "platform/ui/Label.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
@@ -30,17 +31,9 @@ void ULoginViewController::viewDidLoad() {
     setHeaderPicture("bg_user_pic.png", 100);
     auto box = footer(170);
     const float width = box->bounds().width();
-    auto warn = Label::create({15, 4, width - 30, 20});
-    warn->setText("可使用Morvenleaf账号登录");
-    warn->setFont(Font::systemFontOfSize(12));
-    warn->setTextColor(colorWithHexString("#94A094"));
-    warn->setBackgroundColor(Color::clear());
-    box->addSubview(warn);
-    submitButton_ = addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds);
-    setSending({.button = submitButton_,
-                .hold = ButtonHold::Freeze,
-                .offlineText = kNoNetwork,
-                .offlineSeconds = kMessageSeconds});
+    addLabel(*box, {15, 4, width - 30, 20}, "可使用Morvenleaf账号登录", 12, 1, colorWithHexString("#94A094"));
+    submitButton_ = addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds, ButtonHold::Freeze,
+                                  EditingEnds::AfterCheck, kNoNetwork);
     forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
     registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
@@ -61,44 +54,33 @@ void ULoginViewController::viewDidAppear(bool animated) {
 void ULoginViewController::submit(const Json& values) {
     account_ = values.value("account", "");
     password_ = values.value("password", "");
-    auto request = service(iUserService_);
-    request->setIOutDelegate(delegate());
-    // The request layer encodes each value once, so the account stays one parameter.
-    request->RequestWithData({{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
-                             [this](const UserDataAnswer& answer) { answered(answer); });
+    requestUser(iUserService_, {{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
+                [this](const UserDataAnswer& answer) { answered(answer); });
 }
 
 void ULoginViewController::answered(const UserDataAnswer& answer) {
-    const OptionalText& type = answer.type;
+    // The password goes on to the next screen at most, and is not kept.
+    const std::string password = std::exchange(password_, {});
     if (answer.failed()) {
         sendFinished();
-        password_.clear();
         return showFailure(answer.message, kMessageSeconds);
     }
     session().setAccountName(account_);
+    const OptionalText& type = answer.type;
+    const std::string value = answer.value.value_or("");
     if (answer.refused()) {
         sendFinished();
-        if (type == "mobile")
-            push(UserCentreScreens::activate(delegate(), answer.value.value_or(""), isPresent()));
-        else if (type == "email")
-            push(UserCentreScreens::emailActivate(delegate(), answer.value.value_or(""), password_, isPresent()));
-        password_.clear();
+        if (type == "mobile") push(UserCentreScreens::activate(delegate(), value, isPresent()));
+        if (type == "email") push(UserCentreScreens::emailActivate(delegate(), value, password, isPresent()));
         return showReason(answer.message);
     }
-    // The log-in button stays inactive on every accepted log-in.
+    // The log-in button stays inactive on every accepted log-in, the phone binding's path included.
     hideWaitView();
     session().recordLogIn();
-    const std::string password = std::move(password_);
-    password_.clear();
-    if (type == "BingMobile" || type == "iBingMobile") {
-        // The log-in button stays inactive on this path, as after any accepted log-in.
-        push(ScreenRegistry::make(ScreenKind::kBindPhone, {{"password", password},
-                                                           {"telNum", answer.value.value_or("")},
-                                                           {"isNeedBack", type == "BingMobile"},
-                                                           {"isPresent", isPresent()}}));
-        return;
-    }
-    routeByStatus(kMessageSeconds, isNeedBack());
+    if (type != "BingMobile" && type != "iBingMobile") return routeByStatus(kMessageSeconds, isNeedBack());
+    push(ScreenRegistry::make(
+        ScreenKind::kBindPhone,
+        {{"password", password}, {"telNum", value}, {"isNeedBack", type == "BingMobile"}, {"isPresent", isPresent()}}));
 }
 
 void ULoginViewController::GotoRegister() {

@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/HospitalSelectView.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/QDVTextField.h"
 #include "usercenter/UserCentreScreens.h"
@@ -31,9 +32,7 @@ void UMyViewController::viewDidLoad() {
     restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
     table()->setBackgroundColor(Color::clear());
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key))
-            field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    centreFieldTexts();
     setHidesBottomBarWhenPushed(true);
     addBackButton();
 }
@@ -48,6 +47,18 @@ void UMyViewController::restyleBar() {
     const bool seven = Screen::main().systemVersion() >= 7;
     bar->setBackgroundImage(ViewEnvironment::imageNamed(seven ? "HeaderBg_7.png" : "HeaderBg.png"),
                             BarMetrics::Default);
+}
+
+void UMyViewController::centreFieldTexts() {
+    for (const auto& definition : fields())
+        if (auto field = fieldView(definition.key))
+            field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+}
+
+void UMyViewController::swapForm(std::vector<FormField> fields) {
+    swapFields(std::move(fields));
+    centreFieldTexts();
+    useQDVTextFields();
 }
 
 void UMyViewController::useQDVTextFields() {
@@ -81,9 +92,73 @@ FormField UMyViewController::branchField(std::string key, std::string label, std
     return made;
 }
 
+FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
+                                        pickerentries::Entries entries) {
+    FormField made = choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
+    entries_[std::move(key)] = std::move(entries);
+    return made;
+}
+
+FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
+                                        pickerentries::SpecialtyTree tree) {
+    FormField made = branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
+    entries_[std::move(key)] = std::move(tree.entries);
+    return made;
+}
+
+long long UMyViewController::entryId(const std::string& key) const {
+    const std::string text = value(key);
+    const auto entries = entries_.find(key);
+    return text.empty() || entries == entries_.end() ? 0 : pickerentries::idOf(entries->second, text);
+}
+
+void UMyViewController::showEntry(const std::string& key, long long id) {
+    const auto entries = entries_.find(key);
+    if (entries == entries_.end()) return;
+    if (auto text = pickerentries::textOf(entries->second, id))
+        if (auto field = fieldView(key)) field->setText(*text);
+}
+
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;
+}
+
+bool UMyViewController::textFieldShouldBeginEditing(TextField& field) {
+    for (const auto& place : placeFields_) {
+        if (fieldView(place.key).get() == &field) {
+            openPlacePanel(place.key);
+            return false;
+        }
+    }
+    return FormScreen::textFieldShouldBeginEditing(field);
+}
+
+void UMyViewController::setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn) {
+    placeFields_.push_back({std::move(key), mode, greyOwn});
+}
+
+void UMyViewController::openPlacePanel(const std::string& key) {
+    const PlaceField* place = nullptr;
+    for (const auto& each : placeFields_)
+        if (each.key == key) place = &each;
+    if (!place) return;
+    endEditing();
+    closePicker();
+    std::weak_ptr<UMyViewController> weak = self<UMyViewController>();
+    placePanel_ = HospitalSelectView::open(
+        place->mode, value(key),
+        [weak, key](const std::string& chosen) {
+            if (auto me = weak.lock()) {
+                if (auto field = me->fieldView(key)) field->setText(chosen);
+            }
+        },
+        place->greyOwn);
+    placePanel_->show();
+}
+
+void UMyViewController::closePlacePanel() {
+    if (placePanel_) placePanel_->removeFromSuperview();
 }
 
 void UMyViewController::cancelRequests() {
@@ -93,8 +168,19 @@ void UMyViewController::cancelRequests() {
 }
 
 void UMyViewController::backAction() {
+    closePlacePanel();
     cancelRequests();
     FormScreen::backAction();
+}
+
+void UMyViewController::leave() {
+    closePlacePanel();
+    if (isPresent_) {
+        cancelRequests();
+        closeFlow(true);
+    } else {
+        UMyViewController::backAction();
+    }
 }
 
 void UMyViewController::showFailure(const OptionalText& message, double seconds) {
@@ -144,12 +230,13 @@ NUserDataService::Completion UMyViewController::formAnswer(double seconds,
 }
 
 std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& frame, const std::string& title,
-                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing) {
+                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing,
+                                                         std::string offlineText) {
     auto button = addMainButton(box, frame, title, &FormScreen::sendAction);
     button->setAccessibilityLabel("提交");
     setSending({.button = button,
                 .hold = hold,
-                .offlineText = kOffline,
+                .offlineText = std::move(offlineText),
                 .offlineSeconds = offlineSeconds,
                 .editing = editing});
     return button;
@@ -197,6 +284,14 @@ std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUs
     return slot;
 }
 
+void UMyViewController::requestUser(std::shared_ptr<NUserDataService>& slot, Json params,
+                                    NUserDataService::Completion done) {
+    auto request = service(slot);
+    request->setIOutDelegate(delegate_);
+    // The request layer encodes each value once.
+    request->RequestWithData(std::move(params), std::move(done));
+}
+
 std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const std::string& title) {
     auto button = Button::buttonWithType(ButtonType::Custom);
     button->setFrame(frame);
@@ -210,14 +305,30 @@ std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const s
     return button;
 }
 
-std::shared_ptr<Button> UMyViewController::codeButton(float width) {
-    auto button = mainButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle);
+std::shared_ptr<Button> UMyViewController::pictureButton(const Rect& frame, const std::string& title, float fontSize) {
+    auto button = mainButton(frame, title);
     if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
         button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
         button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
     }
-    button->setTitleFont(Font::systemFontOfSize(14));
+    button->setTitleFont(Font::systemFontOfSize(fontSize));
     return button;
+}
+
+std::shared_ptr<Button> UMyViewController::codeButton(float width) {
+    return pictureButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle, 14);
+}
+
+std::shared_ptr<Label> UMyViewController::addLabel(View& box, const Rect& frame, const std::string& text,
+                                                   float fontSize, int lines, std::optional<Color> color) {
+    auto label = Label::create(frame);
+    label->setText(text);
+    label->setNumberOfLines(lines);
+    label->setFont(Font::systemFontOfSize(fontSize));
+    if (color) label->setTextColor(*color);
+    label->setBackgroundColor(Color::clear());
+    box.addSubview(label);
+    return label;
 }
 
 std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const std::string& title) {
@@ -230,8 +341,7 @@ std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const s
 }
 
 void UMyViewController::setHeaderPicture(const std::string& picture, float height) {
-    auto header = View::create({0, 0, view()->bounds().width(), height});
-    header->setBackgroundColor(Color::clear());
+    auto header = clearBox(height);
     auto image = ViewEnvironment::imageNamed(picture);
     const Size size = image ? image->size() : Size{90, 60};
     auto imageView = ImageView::create(
@@ -241,9 +351,14 @@ void UMyViewController::setHeaderPicture(const std::string& picture, float heigh
     table()->setTableHeaderView(header);
 }
 
+std::shared_ptr<View> UMyViewController::clearBox(float height) {
+    auto box = View::create({0, 0, view()->bounds().width(), height});
+    box->setBackgroundColor(Color::clear());
+    return box;
+}
+
 std::shared_ptr<View> UMyViewController::footer(float height) {
-    auto footer = View::create({0, 0, view()->bounds().width(), height});
-    footer->setBackgroundColor(Color::clear());
+    auto footer = clearBox(height);
     table()->setTableFooterView(footer);
     return footer;
 }

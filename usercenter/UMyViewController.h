@@ -1,16 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/NUserDataService.h"
 #include "core/screens/FormScreen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "usercenter/CodeCountdown.h"
+#include "usercenter/HospitalPicker.h"
+#include "usercenter/PickerEntries.h"
 
 namespace paperlark {
+
+class HospitalSelectView;
 
 // The base of the user centre's account and identity screens: the grey form, the back button, the
 // waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
@@ -54,11 +61,18 @@ public:
     // Cancels every request of the screen and stops hearing from them.
     void cancelRequests();
 
+    // A main button with the user centre's pictures; selected while its request runs.
+    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
+    // A text button in the accent colour.
+    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
+
 protected:
     UMyViewController() { setHidesBottomBarWhenPushed(true); }
     void viewDidLoad() override;
     // The return key only puts the keyboard away.
     bool textFieldShouldReturn(platform::TextField& field) override;
+    // A place field opens its panel instead of the keyboard.
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
     // The form's fields, built member by member.
     static FormField field(std::string key, std::string label, std::string placeholder,
@@ -69,15 +83,28 @@ protected:
     // A field chosen on a two-component wheel (see FormField::branches).
     static FormField branchField(std::string key, std::string label, std::string placeholder,
                                  std::vector<FormField::Branch> branches);
+    // A field chosen on a wheel among entries that carry ids (a tree: on its two-component wheel);
+    // entryId gives the id behind the text chosen, showEntry shows an entry by its id.
+    FormField entryField(std::string key, std::string label, std::string placeholder, pickerentries::Entries entries);
+    FormField entryField(std::string key, std::string label, std::string placeholder,
+                         pickerentries::SpecialtyTree tree);
+    // The id of the entry the entry field of key shows; 0 when it is empty or shows none.
+    long long entryId(const std::string& key) const;
+    // The entry field of key shows the entry with id; it stays as it is when none has that id.
+    void showEntry(const std::string& key, long long id);
     // A user-data request object of this screen (created on first use per slot, kept); its answers come
     // while the screen lives.
     std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
+    // A request that delivers the user, by slot: the user it brings is written and told to the host
+    // (delegate()) before done hears the answer.
+    void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
     // The form's send button: a main button calling send(), held as hold while the request runs; offline,
-    // send() shows kOffline for offlineSeconds.
+    // send() shows offlineText for offlineSeconds.
     std::shared_ptr<platform::Button> addSendButton(platform::View& box, const platform::Rect& frame,
                                                     const std::string& title, double offlineSeconds,
                                                     ButtonHold hold = ButtonHold::Disable,
-                                                    EditingEnds editing = EditingEnds::BeforeCheck);
+                                                    EditingEnds editing = EditingEnds::BeforeCheck,
+                                                    std::string offlineText = kOffline);
     // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
     // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
     NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
@@ -85,12 +112,16 @@ protected:
     // living until it ends); a refusal or failure frees the get-code button (codeRefused, codeFailed).
     NUserDataService::Completion codeAnswer(CodeCountdown& countdown, double seconds,
                                             std::function<void(const UserDataAnswer&)> onSent = {});
-    // A main button with the user centre's pictures; selected while its request runs.
-    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
+    // A button on the code picture (both states), its title white in fontSize.
+    static std::shared_ptr<platform::Button> pictureButton(const platform::Rect& frame, const std::string& title,
+                                                           float fontSize);
     // The get-code button (the code picture for both states) for a footer width wide.
     static std::shared_ptr<platform::Button> codeButton(float width);
-    // A text button in the accent colour.
-    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
+    // A label on a clear background put in box: text in fontSize over lines lines (0: as many as it
+    // needs), in color when one is given.
+    static std::shared_ptr<platform::Label> addLabel(platform::View& box, const platform::Rect& frame,
+                                                     const std::string& text, float fontSize, int lines = 1,
+                                                     std::optional<platform::Color> color = std::nullopt);
     // The get-code button at the right of the first row, in box, calling action; its countdown shows
     // the seconds left as format.
     template <typename T>
@@ -124,21 +155,38 @@ protected:
     void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
     // The request of button ended: the overlay goes, the button is enabled and not selected.
     void requestEnded(platform::Button& button);
+    // A field whose place is chosen in the hospital or school panel (mode) rather than typed; greyOwn:
+    // the panel draws a row named as the field's text grey.
+    void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true);
+    // Opens the panel of the place field of key over the screen, the keyboard and an open wheel put
+    // away; the field takes the place chosen.
+    void openPlacePanel(const std::string& key);
+    // Takes an open place panel away.
+    void closePlacePanel();
     // Puts a picture above the fields and views below them.
     void setHeaderPicture(const std::string& picture, float height);
     std::shared_ptr<platform::View> footer(float height);
+    // A clear view as wide as the screen's, height high, for the table's header or footer.
+    std::shared_ptr<platform::View> clearBox(float height);
 
     // After a log-in: the welcome message, the status query, then identity selection (-1) or
     // closing the flow (1); other statuses leave the screen as it is.
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
     // Dismisses a presented flow, else pops one screen or to the root.
     void closeFlow(bool popOne);
+    // Closes the screen without saving: the place panel goes, the requests are cancelled, a presented
+    // flow is dismissed, else the screen goes back.
+    void leave();
     void push(const std::shared_ptr<platform::ViewController>& screen);
     void restyleBar();
     // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
     void useQDVTextFields();
+    // Another set of fields in place of the shown ones (see FormScreen::swapFields), drawn as the first
+    // set: text centred, the user centre's own fields.
+    void swapForm(std::vector<FormField> fields);
 
 private:
+    void centreFieldTexts();
     template <typename T>
     std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
                                                 void (T::*action)()) {
@@ -147,7 +195,16 @@ private:
         return button;
     }
 
+    struct PlaceField {
+        std::string key;
+        HospitalPicker::Mode mode;
+        bool greyOwn;
+    };
+
     Host delegate_;
+    std::map<std::string, pickerentries::Entries> entries_;  // the entry fields' entries, by key
+    std::vector<PlaceField> placeFields_;
+    std::shared_ptr<HospitalSelectView> placePanel_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;
     std::vector<std::weak_ptr<NUserDataService>> services_;

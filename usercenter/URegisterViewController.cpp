@@ -58,18 +58,17 @@ void URegisterViewController::SendMessage() {
 }
 
 void URegisterViewController::submit(const Json& values) {
-    auto request = service(userService_);
-    request->setIOutDelegate(delegate());
-    request->RequestWithData({{"m", "SubmitUserInfo"},
-                              {"Mobile", values.value("mobile", "")},
-                              {"verification", values.value("code", "")},
-                              {"UserPassword", values.value("password", "")},
-                              {"AcceptNews", 1}},
-                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                 sendFinished();
-                                 session().recordLogIn();
-                                 push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-                             }));
+    requestUser(userService_,
+                {{"m", "SubmitUserInfo"},
+                 {"Mobile", values.value("mobile", "")},
+                 {"verification", values.value("code", "")},
+                 {"UserPassword", values.value("password", "")},
+                 {"AcceptNews", 1}},
+                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                    sendFinished();
+                    session().recordLogIn();
+                    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                }));
 }
 
 void URegisterViewController::GoSMSRegister() {

@@ -4,43 +4,9 @@
 
 #include "platform/ui/ScrollView.h"
 #include "usercenter/UMyViewController.h"
+#include "usercenter/USpecialtiesCell.h"
 
 namespace paperlark {
-
-// One discipline's toggle: a button sized to the name, tagged with the id.
-class USpecialtiesOneView : public platform::View {
-public:
-    static std::shared_ptr<USpecialtiesOneView> initWithData(const platform::Json& item);
-    std::string className() const override { return "USpecialtiesOneView"; }
-    const std::shared_ptr<platform::Button>& button() const { return button_; }
-    float currentWidth() const { return frame().width(); }
-
-private:
-    using View::View;
-    std::shared_ptr<platform::Button> button_;
-};
-
-// The white card of one group: its name, a select-all mark and the disciplines flowing in rows. A
-// group of exactly one discipline shows only the mark, which stands for it.
-class USpecialtiesCell : public platform::View {
-public:
-    static std::shared_ptr<USpecialtiesCell> initWithData(const platform::Json& group, long tag, float screenWidth);
-    std::string className() const override { return "USpecialtiesCell"; }
-    // The card's height.
-    float currentHeight();
-    // The ids checked at load.
-    const std::vector<long long>& currentSelect() const { return SelectArray_; }
-    const std::shared_ptr<platform::Button>& selectAllButton() const { return selectAll_; }
-    const std::vector<std::shared_ptr<USpecialtiesOneView>>& items() const { return items_; }
-
-private:
-    using View::View;
-    float width_ = 10;
-    float height_ = 0;
-    std::vector<long long> SelectArray_;
-    std::shared_ptr<platform::Button> selectAll_;
-    std::vector<std::shared_ptr<USpecialtiesOneView>> items_;
-};
 
 // The disciplines whose literature interests the user (logged in) or the device (logged out): one card
 // per group; leaving after a change saves the choice, and the screen closes once it is accepted.
@@ -75,7 +41,6 @@ private:
     bool chosen(long long id) const;
     // The ids of the group at index.
     std::vector<long long> groupIds(long index) const;
-    void close();
     void loaded(const UserDataAnswer& answer);
     void saved(const UserDataAnswer& answer);
 

@@ -38,19 +38,18 @@ void UTelActivateUserViewController::getSMSWordAction() {
 }
 
 void UTelActivateUserViewController::submit(const Json& values) {
-    auto request = service(activateService_);
-    request->setIOutDelegate(delegate());
-    request->RequestWithData({{"m", "ConfirmationVerificationV2"},
-                              {"Mobile", values.value("mobile", "")},
-                              {"UserPassword", values.value("password", "")},
-                              {"verification", values.value("code", "")}},
-                             formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                 // The submit button stays disabled: the account is active now.
-                                 session().recordLogIn();
-                                 session().setAccountName(value("mobile"));
-                                 hideWaitView();
-                                 routeByStatus(kMessageSeconds, false);
-                             }));
+    requestUser(activateService_,
+                {{"m", "ConfirmationVerificationV2"},
+                 {"Mobile", values.value("mobile", "")},
+                 {"UserPassword", values.value("password", "")},
+                 {"verification", values.value("code", "")}},
+                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                    // The submit button stays disabled: the account is active now.
+                    session().recordLogIn();
+                    session().setAccountName(value("mobile"));
+                    hideWaitView();
+                    routeByStatus(kMessageSeconds, false);
+                }));
 }
 
 }  // namespace paperlark

@@ -10,9 +10,11 @@
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"
-#include "usercenter/UIdentityForms.h"
+#include "usercenter/UDocRegisterViewController.h"
+#include "usercenter/UEmailActivateUserViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 #include "usercenter/WebMessageViewController.h"
 
 namespace paperlark {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "account/QDVUserInitDataObject.h"
-#include "platform/foundation/Reachability.h"
+#include "core/data/Services.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -37,6 +37,10 @@ FormField::Validator FormField::accepted(Accept accept, std::string message) {
 
 FormField::Accept FormField::notEmptyNor(std::string prompt) {
     return [prompt = std::move(prompt)](std::string_view text) { return !text.empty() && text != prompt; };
+}
+
+FormField::Validator FormField::chosen(std::string prompt, std::string message) {
+    return accepted(notEmptyNor(std::move(prompt)), std::move(message));
 }
 
 FormField::Validator FormField::firstOf(std::vector<Validator> validators) {
@@ -90,6 +94,15 @@ void FormScreen::reloadFields() {
         views_.push_back(field);
     }
     table_->reloadData();
+}
+
+void FormScreen::swapFields(std::vector<FormField> fields) {
+    for (std::size_t i = 0; i < fields_.size() && i < views_.size(); ++i)
+        keptTexts_[fields_[i].key] = views_[i]->text();
+    for (auto& field : fields)
+        if (auto kept = keptTexts_.find(field.key); kept != keptTexts_.end()) field.text = kept->second;
+    setFields(std::move(fields));
+    reloadFields();
 }
 
 std::shared_ptr<TextField> FormScreen::fieldView(const std::string& key) const {
@@ -159,7 +172,7 @@ void FormScreen::showDialog(const std::string& text) {
 
 bool FormScreen::send() {
     if (sending_.editing == EditingEnds::BeforeOnlineCheck) endEditing();
-    if (!sending_.offlineText.empty() && !platform::Reachability::shared().isReachable()) {
+    if (!sending_.offlineText.empty() && !services::device()->isConnect()) {
         showMessage(sending_.offlineText, sending_.offlineSeconds);
         return false;
     }

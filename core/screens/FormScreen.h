@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ struct FormField {
     static Validator accepted(Accept accept, std::string message);
     // Accepts text that is neither empty nor prompt (a row's prompt standing in for a missing value).
     static Accept notEmptyNor(std::string prompt = {});
+    // A row chosen rather than typed: text that is empty or still prompt brings message as a dialog.
+    static Validator chosen(std::string prompt, std::string message);
     // The first problem any of the validators finds.
     static Validator firstOf(std::vector<Validator> validators);
 };
@@ -114,6 +117,9 @@ public:
     // Set before the view loads (or call reloadFields after).
     void setFields(std::vector<FormField> fields) { fields_ = std::move(fields); }
     void reloadFields();
+    // Another set of fields in place of the shown ones (a form switching between two): a field whose key
+    // an earlier set had starts with the text typed there last.
+    void swapFields(std::vector<FormField> fields);
     const std::vector<FormField>& fields() const { return fields_; }
     std::shared_ptr<platform::TextField> fieldView(const std::string& key) const;
     std::string value(const std::string& key) const;
@@ -201,6 +207,7 @@ private:
 
     std::vector<FormField> fields_;
     std::vector<std::shared_ptr<platform::TextField>> views_;
+    std::map<std::string, std::string> keptTexts_;  // the texts of swapped-out fields, by key
     std::shared_ptr<platform::TableView> table_;
     std::shared_ptr<platform::PickerView> picker_;
     std::shared_ptr<platform::PickerBar> pickerBar_;

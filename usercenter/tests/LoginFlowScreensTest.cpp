@@ -16,11 +16,14 @@
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"
+#include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UBingTelViewController.h"
-#include "usercenter/UIdentityForms.h"
+#include "usercenter/UDocRegisterViewController.h"
+#include "usercenter/UEmailActivateUserViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;

@@ -10,10 +10,13 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
+#include "usercenter/UBecomeDoctorViewController.h"
 #include "usercenter/UBingEmailViewController.h"
+#include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UBingTelViewController.h"
+#include "usercenter/UChangeDoctorViewController.h"
+#include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/ULoginViewController.h"
-#include "usercenter/UProfileViewControllers.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;

@@ -13,6 +13,7 @@
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/URegisterViewController.h"
+#include "usercenter/USMSCheckViewController.h"
 #include "usercenter/USMSRegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UTelActivateUserViewController.h"

@@ -18,8 +18,10 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
-#include "usercenter/UIdentityForms.h"
-#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/UBecomeDoctorViewController.h"
+#include "usercenter/UChangeStudentViewController.h"
+#include "usercenter/UDocRegisterViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;

@@ -10,9 +10,11 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
-#include "usercenter/UIdentityForms.h"
-#include "usercenter/UProfileViewControllers.h"
+#include "usercenter/UChangeDoctorViewController.h"
+#include "usercenter/UDocRegisterViewController.h"
+#include "usercenter/UProfileViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;

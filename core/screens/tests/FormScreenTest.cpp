@@ -1,5 +1,5 @@
 // A form on the kit: typing with next-field chaining, the keyboard's room, a picker field, the
-// validators' messages and sending with the waiting overlay.
+// validators' messages, sending with the waiting overlay and swapping sets of fields.
 #include "account/QDVUserInitDataObject.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -216,6 +216,63 @@ TEST_F(FormChecksTest, ProblemsShowAsShortTextsOrDialogsInTheOrderAsked) {
         EXPECT_EQ(form->sent.size(), c.dialog || c.shortText ? 0u : 1u);
     }
     EXPECT_EQ(form->sent.at(0), (Json{{"code", "7"}, {"other", "8"}}));
+}
+
+// A form switching between two sets of fields by a button, as a form with two ways of doing one thing.
+class SwappingForm : public FormScreen {
+public:
+    PAPERLARK_SCREEN(SwappingForm)
+    static std::shared_ptr<SwappingForm> init() { return make<SwappingForm>(); }
+    void viewDidLoad() override {
+        setFields(firstSet());
+        FormScreen::viewDidLoad();
+        auto button = platform::Button::buttonWithType(platform::ButtonType::RoundedRect);
+        button->setTitle("换一组", platform::StateNormal);
+        button->setFrame({15, 200, 100, 40});
+        addAction(*button, &SwappingForm::swapAction);
+        view()->addSubview(button);
+    }
+    void swapAction() {
+        showsFirst_ = !showsFirst_;
+        swapFields(showsFirst_ ? firstSet() : secondSet());
+    }
+    void submit(const Json&) override {}
+
+protected:
+    SwappingForm() = default;
+
+private:
+    static std::vector<FormField> firstSet() {
+        return {{.key = "phone", .label = "手机"}, {.key = "note", .label = "备注"}};
+    }
+    static std::vector<FormField> secondSet() {
+        return {{.key = "mail", .label = "邮箱", .text = "li@"}, {.key = "note", .label = "备注"}};
+    }
+    bool showsFirst_ = true;
+};
+
+TEST_F(FormChecksTest, SwappedFieldsComeBackWithWhatWasTypedInThem) {
+    auto form = SwappingForm::init();
+    showInNavigation(form);
+    advance(1);
+    ASSERT_TRUE(typeText(form->fieldView("phone"), "138"));
+    ASSERT_TRUE(typeText(form->fieldView("note"), "午后"));
+    ASSERT_TRUE(tapText("换一组"));
+    settle();
+    EXPECT_TRUE(isShowing("邮箱"));
+    EXPECT_FALSE(isShowing("手机"));
+    EXPECT_EQ(form->fieldView("phone"), nullptr);
+    EXPECT_EQ(form->value("mail"), "li@");   // a field not shown before starts with its own text
+    EXPECT_EQ(form->value("note"), "午后");  // a key both sets have keeps its text
+    ASSERT_TRUE(typeText(form->fieldView("mail"), "qq.com"));
+    ASSERT_TRUE(typeText(form->fieldView("note"), "见"));
+    ASSERT_TRUE(tapText("换一组"));
+    settle();
+    EXPECT_TRUE(isShowing("手机"));
+    EXPECT_EQ(form->values(), (Json{{"phone", "138"}, {"note", "午后见"}}));
+    ASSERT_TRUE(tapText("换一组"));
+    settle();
+    EXPECT_EQ(form->values(), (Json{{"mail", "li@qq.com"}, {"note", "午后见"}}));
 }
 
 TEST(FormChoicesTest, ReferenceRowsGiveTheirNamesInOrder) {

@@ -1,0 +1,55 @@
+#include "usercenter/UBecomeDoctorViewController.h"
+
+#include "account/UBaseQueueDao.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark {
+
+using namespace platform;
+using pickerentries::entriesOf;
+
+void UBecomeDoctorViewController::viewDidLoad() {
+    setTitle("成为医生");
+    auto departments = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
+    auto titles = entriesOf(UBaseQueueDao::init()->getTitles());
+    setFields(
+        {field("hospital", "所在医院", "输入所在医院").checkedBy(FormField::chosen("输入所在医院", "请输入所在医院")),
+         entryField("department", "科室", "请选择科室", std::move(departments))
+             .checkedBy(FormField::chosen("请选择科室", "请选择科室")),
+         entryField("titles", "职称", "输入选择职称", std::move(titles))
+             .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
+    setPlaceField("hospital", HospitalPicker::Mode::Hospital);
+    UMyViewController::viewDidLoad();
+    auto box = footer(80);
+    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                  ButtonHold::Disable, EditingEnds::Never);
+}
+
+void UBecomeDoctorViewController::submit(const Json&) {
+    requestUser(UpUserService_,
+                {{"m", "UpdateUserInfo"},
+                 {"Hospital", value("hospital")},
+                 {"MediacalSpeciality", std::to_string(entryId("department"))},
+                 {"Position", std::to_string(entryId("titles"))},
+                 {"UserType", "200"}},
+                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
+}
+
+void UBecomeDoctorViewController::becameDoctor() {
+    sendFinished();
+    cancelRequests();
+    if (isPresent()) {
+        closeFlow(true);
+        return;
+    }
+    // Back past the student profile to the screen that opened it.
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    if (stack.size() >= 3)
+        nav->popToViewController(stack[stack.size() - 3], true);
+    else
+        nav->popToRootViewController(true);
+}
+
+}  // namespace paperlark

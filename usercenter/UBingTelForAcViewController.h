@@ -1,0 +1,31 @@
+#pragma once
+
+#include "usercenter/UBingTelViewController.h"
+
+namespace paperlark {
+
+// The binding right after a log-in: the password typed at log-in is used; with isNeedBack the user may
+// skip it (back and skip leave the log-in flow), otherwise only a binding leads on.
+class UBingTelForAcViewController : public UBingTelViewController {
+public:
+    PAPERLARK_SCREEN(UBingTelForAcViewController)
+    static std::shared_ptr<UBingTelForAcViewController> init() { return make<UBingTelForAcViewController>(); }
+
+    // Kept in memory only, and dropped when the screen leaves.
+    void setPassword(std::string password) { password_ = std::move(password); }
+
+    void viewDidLoad() override;
+    void backAction() override;
+
+protected:
+    UBingTelForAcViewController() = default;
+    bool forLogin() const override { return true; }
+    std::string accountPassword() const override { return password_; }
+    void bound() override { backAction(); }
+
+private:
+    std::string password_;
+    std::shared_ptr<platform::Button> skipButton_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "usercenter/UProfileViewController.h"
+
+namespace paperlark {
+
+// A doctor's profile: name, phone, e-mail, hospital, school, department, job title, subject, degree.
+class UChangeDoctorViewController : public UProfileViewController {
+public:
+    PAPERLARK_SCREEN(UChangeDoctorViewController)
+    static std::shared_ptr<UChangeDoctorViewController> init() { return make<UChangeDoctorViewController>(); }
+
+protected:
+    UChangeDoctorViewController() = default;
+    std::vector<Place> places() const override;
+    std::vector<Choice> readChoices() override;
+    platform::Json saveParams() const override;
+};
+
+}  // namespace paperlark
