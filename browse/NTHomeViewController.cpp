@@ -235,11 +235,8 @@ void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& ta
     left_ = ListBinding::create(page(), table);
     left_->setSource(feed_);
     left_->addSource(picks_, [this](ListSource::Change change) {
-        if (change == ListSource::Change::Rows) {
-            if (auto left = leftTable()) left->shareFirTableData(picks_->sharedRows());
-        } else if (change != ListSource::Change::Loaded) {
+        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
             showMessage(picks_->failure());
-        }
     });
     left_->setSections([] { return 2L; }, [this](long section) { return leftRowCount(section); });
     left_->setPathCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
@@ -289,16 +286,12 @@ void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& ta
     // The page's own message box says why a load failed.
     left_->failureText([](const std::string&) { return std::string(); });
     left_->setChanged([this](ListSource::Change change) {
-        auto left = leftTable();
-        if (!left) return;
         switch (change) {
             case ListSource::Change::Rows:
-                left->shareSecTableData(feed_->sharedRows());
                 // A stored page shows while its request runs: the footer goes under it.
                 if (feed_->isLoading()) resetTableFooterFrame();
                 return;
             case ListSource::Change::Loaded:
-                left->setRowNum(long(feed_->total()));
                 return;
             case ListSource::Change::Failed:
             case ListSource::Change::Offline:
@@ -345,10 +338,7 @@ void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>
     // The page's own message box says why a load failed.
     everyone_->failureText([](const std::string&) { return std::string(); });
     everyone_->setChanged([this](ListSource::Change change) {
-        if (change == ListSource::Change::Rows) {
-            if (auto right = rightTable()) right->shareTableData(hot_->sharedRows());
-            return;
-        }
+        if (change == ListSource::Change::Rows) return;
         setNetworkIndicator(false);
         if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
     });

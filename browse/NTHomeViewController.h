@@ -49,9 +49,11 @@ public:
     void loadSpecialtyData();
     void loadHotData();
     void resetLeftTable();
-    // The left page's list sources (the benchmarks hand them their replies).
+    // The left page's list sources (the benchmarks hand them their replies) and what everyone reads: the
+    // rows the tables show.
     const std::shared_ptr<ListSource>& picksSource() const { return picks_; }
     const std::shared_ptr<ListSource>& feedSource() const { return feed_; }
+    const std::shared_ptr<ListSource>& everyoneSource() const { return hot_; }
     void resetRightTable();
     void resetTableFooterFrame();
 
