@@ -261,7 +261,7 @@ TEST_F(NTHomeViewControllerTest, ShortPickListsShowWhatThereIs) {
     EXPECT_EQ(left()->numberOfRowsInSection(0), 1);
     auto cell = leftCell(0, 0);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->titleLabel()->text(), services.catalog->articles()[0]["itemName"]);
+    EXPECT_EQ(cell->titleLabel()->text(), services.catalog->articles()[0]["itemName"].get<std::string>());
 }
 
 TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
