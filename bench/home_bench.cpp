@@ -77,7 +77,7 @@ struct HomeScene {
         std::exchange(pendingPicks, nullptr)({picks, std::nullopt});
         deliverFeed();
         RunLoop::main().runPending();
-        return page->leftTable()->SecTableData().size() == 20;
+        return page->feedSource()->rows().size() == 20;
     }
 
     // A list source's request path that keeps the request's completion until a reply is handed to it.
@@ -133,8 +133,7 @@ void BM_HomeFeedReplyToFirstFrame(benchmark::State& state) {
     auto left = scene.page->leftTable();
     for (auto _ : state) {
         state.PauseTiming();
-        // A refresh: the feed empties and page 0 is asked for again; the other requests are dropped.
-        left->shareSecTableData(nullptr);
+        // A refresh: page 0 is asked for again; the other requests are dropped.
         scene.page->resetLeftTable();
         state.ResumeTiming();
 
@@ -142,7 +141,7 @@ void BM_HomeFeedReplyToFirstFrame(benchmark::State& state) {
         RunLoop::main().runPending();
         scene.drawFrame();
     }
-    state.counters["rows"] = double(left->SecTableData().size());
+    state.counters["rows"] = double(scene.page->feedSource()->rows().size());
     state.counters["cells"] = double(left->visibleCells().size());
 }
 BENCHMARK(BM_HomeFeedReplyToFirstFrame)->Unit(benchmark::kMillisecond);
@@ -154,12 +153,10 @@ void BM_HomeFeedHandedToFirstFrame(benchmark::State& state) {
         state.SkipWithError("the home page did not fill");
         return;
     }
-    auto left = scene.page->leftTable();
     const Json delivered = paperlark::ListReplyStore::store(paperlark::RequestForm::parseReply(scene.feedBody),
                                                             "GetLiteratureByUserOrDeviceID", "bench");
     for (auto _ : state) {
         state.PauseTiming();
-        left->shareSecTableData(nullptr);
         scene.page->resetLeftTable();
         state.ResumeTiming();
 
@@ -167,7 +164,7 @@ void BM_HomeFeedHandedToFirstFrame(benchmark::State& state) {
         RunLoop::main().runPending();
         scene.drawFrame();
     }
-    state.counters["rows"] = double(left->SecTableData().size());
+    state.counters["rows"] = double(scene.page->feedSource()->rows().size());
 }
 BENCHMARK(BM_HomeFeedHandedToFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -10,10 +10,8 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/screens/ListFailure.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
-#include "core/views/ListFailureNotice.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -83,14 +81,6 @@ void NTHomeViewController::viewDidLoad() {
     auto me = page();
     showNum_ = 2;
     isNeedReloadLeft_ = false;
-    std::weak_ptr<NTHomeViewController> weakMe = me;
-    picks_->setListener([weakMe](ListSource::Change change) {
-        if (auto page = weakMe.lock()) page->picksChanged(change);
-    });
-    feed_->setListener([weakMe](ListSource::Change change) {
-        if (auto page = weakMe.lock()) page->feedChanged(change);
-    });
-
     std::weak_ptr<NTHomeViewController> weak = me;
     installHomeBar(
         *this,
@@ -105,17 +95,15 @@ void NTHomeViewController::viewDidLoad() {
     scrollTable_ =
         scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle}, 0, me);
     view()->addSubview(scrollTable_);
+    // The left list hears its sources from the first selection on, which asks for them; its header and
+    // footer come after it (the first load shows no spinning header).
+    if (auto table = leftTable()) makeLeftList(table);
     scrollTable_->selectTheOne(0);
 
     if (auto table = leftTable()) {
         const float height = table->frame().height();
-        leftTableHeader_ = PullRefreshTableHeaderView::initWithFrame({0, -height, screen.width, height});
-        leftTableHeader_->setDelegate(me);
-        table->addSubview(leftTableHeader_);
-        leftTableFooter_ = LoadMoreTableFooterView::initWithFrame({0, height, screen.width, height});
-        leftTableFooter_->setDelegate(me);
-        leftTableFooter_->setHidden(true);
-        table->addSubview(leftTableFooter_);
+        left_->pullDown(true);
+        left_->loadMore({0, height, screen.width, scrollTable_->frame().height()});
     }
     if (auto table = rightTable()) makeEveryoneList(table);
 
@@ -144,7 +132,7 @@ void NTHomeViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     begTime_ = RunLoop::main().now();
     if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) {
-        auto header = leftTableHeader_;
+        auto header = leftTableHeader();
         auto table = leftTable();
         queue([header, table](NTHomeViewController&) {
             if (header && table) header->startAnimatingWithScrollView(*table);
@@ -175,7 +163,7 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
         loadHotData();
     }
     if (leftShown && (picks_->rows().empty() || feed_->rows().empty() || isNeedReloadLeft_)) {
-        auto header = leftTableHeader_;
+        auto header = leftTableHeader();
         queue([header, left](NTHomeViewController&) {
             if (header) header->startAnimatingWithScrollView(*left);
         });
@@ -233,87 +221,94 @@ void NTHomeViewController::resetRightTable() {
 
 void NTHomeViewController::resetTableFooterFrame() {
     auto left = leftTable();
-    if (!left || !leftTableFooter_) return;
-    leftTableFooter_->setFrame(
+    const auto& footer = leftTableFooter();
+    if (!left || !footer) return;
+    footer->setFrame(
         {0, left->contentSize().height, ViewEnvironment::screenSize().width, scrollTable_->frame().height()});
 }
 
-// ---- replies
+// ---- the left page
 
-void NTHomeViewController::finishLeftIfDone() {
-    if (LeftReloading()) return;
-    auto header = leftTableHeader_;
-    auto left = leftTable();
-    queue([header, left](NTHomeViewController&) {
-        if (header && left) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-    });
-    setNetworkIndicator(false);
-}
-
-void NTHomeViewController::picksChanged(ListSource::Change change) {
-    auto keep = page();
-    auto left = leftTable();
-    if (!left) return;
-    if (!picks_->rows().empty()) ListFailureNotice::hide(*left);
-    switch (change) {
-        case ListSource::Change::Rows:
-            left->shareFirTableData(picks_->sharedRows());
-            left->reloadData();
-            return;
-        case ListSource::Change::Loaded:
-            finishLeftIfDone();
-            return;
-        case ListSource::Change::Failed:
-        case ListSource::Change::Offline:
-            finishLeftIfDone();
-            left->reloadData();
+// The picks (section 0, with the more row) and the feed (section 1, after its heading row) in one table:
+// the header waits for the picks and the feed's first page; the footer asks for the feed's next page.
+void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& table) {
+    left_ = ListBinding::create(page(), table);
+    left_->setSource(feed_);
+    left_->addSource(picks_, [this](ListSource::Change change) {
+        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
             showMessage(picks_->failure());
-            return;
-    }
+    });
+    left_->setSections([] { return 2L; }, [this](long section) { return leftRowCount(section); });
+    left_->setPathCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
+        auto cell = HomeRows::dequeueCell(table);
+        if (const Json* item = itemOfRow(path)) {
+            rows_.fillLeftArticle(*cell, *item);
+        } else if (path.section == 0) {
+            std::weak_ptr<NTHomeViewController> weak = weakPage();
+            HomeRows::fillMore(*cell, weak, [weak] {
+                if (auto page = weak.lock()) page->showMore();
+            });
+        } else {
+            HomeRows::fillHeading(*cell);
+        }
+        return cell;
+    });
+    left_->setPathRowHeight([this](const IndexPath& path) {
+        const Json* item = itemOfRow(path);
+        return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
+                    : HomeRows::kHeadingRowHeight;
+    });
+    left_->setDeselectAnimated(false);
+    left_->setPathTap([this](const IndexPath& path) {
+        auto keep = page();
+        // The heading row and the more row open nothing.
+        const Json* item = itemOfRow(path);
+        auto left = leftTable();
+        if (!item || !left) return;
+        const Json row = *item;
+        openRow(*left, row, path, true);
+    });
+    left_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    left_->setPulled([this] {
+        queue([](NTHomeViewController& page) { page.resetLeftTable(); });
+        StatisticsEventWithType("下拉刷新");
+    });
+    left_->setHeaderStopped([this] { setNetworkIndicator(false); });
+    left_->setFooterFollows([this] { return !LeftReloadingMore(); });
+    // The footer asks at the next turn, after it started spinning (an offline service answers at once).
+    left_->setPaging([this] { return feed_->canFetchMore(); },
+                     [this] {
+                         StatisticsEventWithType("上拉加载更多");
+                         queue([](NTHomeViewController& page) { page.loadSpecialtyData(); });
+                     });
+    // The picks and the feed share the list: it says why the feed failed while neither has rows.
+    left_->failureNotice();
+    // The page's own message box says why a load failed.
+    left_->failureText([](const std::string&) { return std::string(); });
+    left_->setChanged([this](ListSource::Change change) {
+        switch (change) {
+            case ListSource::Change::Rows:
+                // A stored page shows while its request runs: the footer goes under it.
+                if (feed_->isLoading()) resetTableFooterFrame();
+                return;
+            case ListSource::Change::Loaded:
+                return;
+            case ListSource::Change::Failed:
+            case ListSource::Change::Offline:
+                showMessage(feed_->failure());
+                return;
+        }
+    });
 }
 
-void NTHomeViewController::feedChanged(ListSource::Change change) {
-    auto keep = page();
-    auto left = leftTable();
-    if (!left) return;
-    auto footer = leftTableFooter_;
-    // The picks and the feed share the left list: it says why the feed failed while neither has rows.
-    if (picks_->rows().empty())
-        followLoadFailure(*left, *feed_, change);
-    else
-        ListFailureNotice::hide(*left);
-    switch (change) {
-        case ListSource::Change::Rows:
-            left->shareSecTableData(feed_->sharedRows());
-            left->reloadData();
-            if (feed_->isLoading()) resetTableFooterFrame();
-            return;
-        case ListSource::Change::Loaded: {
-            const bool nextPage = feed_->requestedPage() > 0;
-            if (!nextPage) finishLeftIfDone();
-            left->setRowNum(long(feed_->total()));
-            const bool ended = !feed_->canFetchMore();
-            if (footer) footer->setHidden(ended);
-            if (!ended) resetTableFooterFrame();
-            if ((nextPage || ended) && footer) {
-                queue([footer, left](NTHomeViewController&) {
-                    footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-                });
-            }
-            return;
-        }
-        case ListSource::Change::Failed:
-        case ListSource::Change::Offline:
-            finishLeftIfDone();
-            // The failure may come during set-up (offline), before the footer exists.
-            if (footer) {
-                // A failed next page keeps the footer: pulling up again asks for that page again.
-                footer->setHidden(feed_->rows().empty() || !feed_->canFetchMore());
-                footer->pullRefreshScrollViewDataSourceDidFinishedLoading(*left);
-            }
-            showMessage(feed_->failure());
-            return;
-    }
+const std::shared_ptr<PullRefreshTableHeaderView>& NTHomeViewController::leftTableHeader() const {
+    static const std::shared_ptr<PullRefreshTableHeaderView> none;
+    return left_ ? left_->header() : none;
+}
+
+const std::shared_ptr<LoadMoreTableFooterView>& NTHomeViewController::leftTableFooter() const {
+    static const std::shared_ptr<LoadMoreTableFooterView> none;
+    return left_ ? left_->footer() : none;
 }
 
 // The right page: everyone's reading, on the kit's list binding.
@@ -343,10 +338,7 @@ void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>
     // The page's own message box says why a load failed.
     everyone_->failureText([](const std::string&) { return std::string(); });
     everyone_->setChanged([this](ListSource::Change change) {
-        if (change == ListSource::Change::Rows) {
-            if (auto right = rightTable()) right->shareTableData(hot_->sharedRows());
-            return;
-        }
+        if (change == ListSource::Change::Rows) return;
         setNetworkIndicator(false);
         if (change != ListSource::Change::Loaded) showMessage(hot_->failure());
     });
@@ -355,36 +347,6 @@ void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>
 const std::shared_ptr<PullRefreshTableHeaderView>& NTHomeViewController::rightTableHeader() const {
     static const std::shared_ptr<PullRefreshTableHeaderView> none;
     return everyone_ ? everyone_->header() : none;
-}
-
-// ---- pulling and paging
-
-void NTHomeViewController::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView&) {
-    queue([](NTHomeViewController& page) { page.resetLeftTable(); });
-    StatisticsEventWithType("下拉刷新");
-}
-
-bool NTHomeViewController::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
-    return LeftReloading();
-}
-
-std::optional<double> NTHomeViewController::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
-    return RunLoop::main().clock().wallTime();
-}
-
-void NTHomeViewController::loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView&) {
-    StatisticsEventWithType("上拉加载更多");
-    queue([](NTHomeViewController& page) { page.loadSpecialtyData(); });
-}
-
-void NTHomeViewController::scrollViewDidScroll(ScrollView& scrollView) {
-    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidScroll(scrollView);
-    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidScroll(scrollView);
-}
-
-void NTHomeViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool) {
-    if (leftTableHeader_) leftTableHeader_->pullRefreshScrollViewDidEndDragging(scrollView);
-    if (!LeftReloadingMore() && leftTableFooter_) leftTableFooter_->pullRefreshScrollViewDidEndDragging(scrollView);
 }
 
 // ---- read lists
@@ -399,12 +361,7 @@ void NTHomeViewController::writeReadHistoryWithID(const std::string& itemID, con
 
 // ---- rows
 
-// The left page: the picks (section 0, with the more row) and the feed (section 1, after its heading row).
-long NTHomeViewController::numberOfSectionsInTableView(TableView&) {
-    return 2;
-}
-
-long NTHomeViewController::tableViewNumberOfRowsInSection(TableView&, long section) {
+long NTHomeViewController::leftRowCount(long section) const {
     if (section == 0) {
         const long picks = countOf(picks_->rows());
         if (picks == 0) return 0;
@@ -422,28 +379,6 @@ const Json* NTHomeViewController::itemOfRow(const IndexPath& path) const {
     return path.row > 0 ? &HomeRows::itemAt(feed_->rows(), path.row - 1) : nullptr;
 }
 
-float NTHomeViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
-    const Json* item = itemOfRow(path);
-    return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
-                : HomeRows::kHeadingRowHeight;
-}
-
-std::shared_ptr<TableViewCell> NTHomeViewController::tableViewCellForRowAtIndexPath(TableView& table,
-                                                                                    const IndexPath& path) {
-    auto cell = HomeRows::dequeueCell(table);
-    if (const Json* item = itemOfRow(path)) {
-        rows_.fillLeftArticle(*cell, *item);
-    } else if (path.section == 0) {
-        std::weak_ptr<NTHomeViewController> weak = weakPage();
-        HomeRows::fillMore(*cell, weak, [weak] {
-            if (auto page = weak.lock()) page->showMore();
-        });
-    } else {
-        HomeRows::fillHeading(*cell);
-    }
-    return cell;
-}
-
 void NTHomeViewController::showMore() {
     if (showNum_ == 2)
         showNum_ = 10;
@@ -452,13 +387,6 @@ void NTHomeViewController::showMore() {
     if (auto left = leftTable()) left->reloadData();
     resetTableFooterFrame();
     StatisticsEventWithType("编辑推荐更多");
-}
-
-void NTHomeViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto keep = page();
-    // The heading row and the more row open nothing.
-    if (const Json* item = itemOfRow(path)) openRow(table, *item, path, true);
-    table.deselectRowAtIndexPath(path, false);
 }
 
 void NTHomeViewController::openRow(TableView& table, const Json& item, const IndexPath& path, bool left) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,9 @@ namespace paperlark {
 // The Home tab's root screen: two pages under a strip of two titles. The left page shows the banner
 // carousel and the editor's picks, then the specialty feed, which loads more pages from its footer; the
 // right page shows what everyone is reading. Picks, feed and everyone's reading are list sources: their
-// stored replies show first, then the service's replies replace them.
-class NTHomeViewController : public ScreenBase,
-                             public scrollTableViewDelegate,
-                             public PullRefreshTableHeaderDelegate,
-                             public LoadMoreTableFooterDelegate {
+// stored replies show first, then the service's replies replace them. Each page's table is on a list
+// binding of the kit; the left one draws the picks beside the feed.
+class NTHomeViewController : public ScreenBase, public scrollTableViewDelegate {
 public:
     static constexpr const char* kLeftTitle = "Morvenleaf精选";
     static constexpr const char* kRightTitle = "大家都在看";
@@ -49,18 +49,13 @@ public:
     void loadSpecialtyData();
     void loadHotData();
     void resetLeftTable();
-    // The left page's list sources (the benchmarks hand them their replies).
+    // The left page's list sources (the benchmarks hand them their replies) and what everyone reads: the
+    // rows the tables show.
     const std::shared_ptr<ListSource>& picksSource() const { return picks_; }
     const std::shared_ptr<ListSource>& feedSource() const { return feed_; }
+    const std::shared_ptr<ListSource>& everyoneSource() const { return hot_; }
     void resetRightTable();
     void resetTableFooterFrame();
-
-    void pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeaderView& view) override;
-    bool pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView& view) override;
-    std::optional<double> pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView& view) override;
-    void loadMoreTableFooterDidTriggerLoadMore(LoadMoreTableFooterView& view) override;
-    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
     // Read lists: the one of the page now shown is held in isReadArray.
     void getReadHistoryWithListName(const std::string& name);
@@ -72,13 +67,7 @@ public:
     void moreAction();
     void search();
 
-    // Rows (sections, heights, cells, taps) drawn by HomeRows, the more row and the banner header.
-    long numberOfSectionsInTableView(platform::TableView& table) override;
-    long tableViewNumberOfRowsInSection(platform::TableView& table, long section) override;
-    float tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
-                                                                            const platform::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    // The more row and the banner header.
     void showMore();
     void resetBannerView();
     void pageViewClicked(long index);
@@ -92,9 +81,9 @@ public:
     long showNum() const { return showNum_; }
     std::shared_ptr<UNewTableView> leftTable() const;
     std::shared_ptr<UNewTableView> rightTable() const;
-    const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const { return leftTableHeader_; }
+    const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const;
     const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const;
-    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return leftTableFooter_; }
+    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const;
     const std::shared_ptr<CycleScrollView>& cycleScrollView() const;
     const platform::Json& imageData() const;
     // The feed's next page.
@@ -117,22 +106,19 @@ protected:
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
-    void picksChanged(ListSource::Change change);
-    void feedChanged(ListSource::Change change);
+    void makeLeftList(const std::shared_ptr<UNewTableView>& table);
     void makeEveryoneList(const std::shared_ptr<UNewTableView>& table);
     void openRow(platform::TableView& table, const platform::Json& item, const platform::IndexPath& path, bool left);
-    // Once neither the picks nor the feed's first page is out, the left header stops.
-    void finishLeftIfDone();
     void showMessage(const std::string& text);
     void setNetworkIndicator(bool on);
     // Runs at the next turn of the main loop, while the page lives.
     void queue(std::function<void(NTHomeViewController&)> work);
-    // The item a row of the left page shows; null for the heading and the more row.
+    // The rows of a section of the left page, and the item a row shows (null for the heading and the more
+    // row).
+    long leftRowCount(long section) const;
     const platform::Json* itemOfRow(const platform::IndexPath& path) const;
 
     std::shared_ptr<scrollTableView> scrollTable_;
-    std::shared_ptr<PullRefreshTableHeaderView> leftTableHeader_;
-    std::shared_ptr<LoadMoreTableFooterView> leftTableFooter_;
     std::shared_ptr<HomeBanner> banner_;
     HomeRows rows_;
     long showNum_ = 2;
@@ -141,6 +127,8 @@ private:
     std::shared_ptr<ListSource> picks_;
     std::shared_ptr<ListSource> feed_;
     std::shared_ptr<ListSource> hot_;
+    // The left page (the feed, with the picks beside it) and the right page.
+    std::shared_ptr<ListBinding> left_;
     std::shared_ptr<ListBinding> everyone_;
 };
 

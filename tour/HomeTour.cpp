@@ -41,8 +41,8 @@ void addHomeTour(ScreenTour& tour) {
         auto page = homePage(driver);
         if (!page) return;
         driver.waitUntil([&] {
-            auto left = page->leftTable();
-            return left && filled(left->FirTableData()) && filled(left->SecTableData()) && page->cycleScrollView();
+            return page->leftTable() && filled(page->picksSource()->rows()) && filled(page->feedSource()->rows()) &&
+                   page->cycleScrollView();
         });
         driver.advance(1);
         waitForPictures(driver, page->view());
@@ -66,7 +66,7 @@ void addHomeTour(ScreenTour& tour) {
         auto page = homePage(driver);
         if (!page) return;
         driver.tapText(NTHomeViewController::kRightTitle);
-        driver.waitUntil([&] { return page->rightTable() && filled(page->rightTable()->TableData()); });
+        driver.waitUntil([&] { return page->rightTable() && filled(page->everyoneSource()->rows()); });
         driver.advance(1);
         driver.snap("home-everyone", "首页：大家都在看");
     });

@@ -95,7 +95,7 @@ TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
     HomeServlet::install(*services.server, services.catalog, accounts);
     openHome();
     auto left = page->leftTable();
-    EXPECT_EQ(left->RowNum(), HomeServlet::kShortFeedCount);
+    EXPECT_EQ(page->feedSource()->total(), HomeServlet::kShortFeedCount);
     // The reader keeps scrolling at the end of the feed until its footer has brought every page.
     const auto feedPages = [&] {
         return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").size();
@@ -111,7 +111,7 @@ TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
         drag(left, 400);
         ASSERT_TRUE(waitIdle());
     }
-    EXPECT_EQ(left->SecTableData().size(), std::size_t(HomeServlet::kShortFeedCount));
+    EXPECT_EQ(page->feedSource()->rows().size(), std::size_t(HomeServlet::kShortFeedCount));
     EXPECT_TRUE(page->leftTableFooter()->isHidden());
     const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
     ASSERT_EQ(asked.size(), 3u);
@@ -158,7 +158,7 @@ TEST_F(HomeTabTest, ALogInReloadsTheLeftListsWhenTheyAreNextShown) {
 TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
     openHome();
     auto left = page->leftTable();
-    const std::string uid = left->FirTableData()[0]["itemUID"];
+    const std::string uid = page->picksSource()->rows()[0]["itemUID"];
     auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(left->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->headImage()->frame().width(), 0);
@@ -220,8 +220,8 @@ TEST_F(HomeTabTest, AnOfflineStartAfterAnEarlierOneShowsTheStoredLists) {
     page = NTHomeViewController::init();
     showInNavigation(page);
     settle();
-    EXPECT_EQ(page->leftTable()->FirTableData().size(), 20u);
-    EXPECT_EQ(page->leftTable()->SecTableData().size(), 20u);
+    EXPECT_EQ(page->picksSource()->rows().size(), 20u);
+    EXPECT_EQ(page->feedSource()->rows().size(), 20u);
     ASSERT_TRUE(page->cycleScrollView());
     EXPECT_EQ(page->cycleScrollView()->totalPageCount(), HomeServlet::kBanners);
     // Both lists fail alike; the newer message takes the older one's place instead of covering it.

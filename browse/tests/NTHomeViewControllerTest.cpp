@@ -63,6 +63,9 @@ protected:
     }
     std::shared_ptr<UNewTableView> left() const { return page->leftTable(); }
     std::shared_ptr<UNewTableView> right() const { return page->rightTable(); }
+    // The rows the left page's sections show.
+    const Json& picks() const { return page->picksSource()->rows(); }
+    const Json& feed() const { return page->feedSource()->rows(); }
     std::size_t requests(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kLiterature, m).size();
     }
@@ -115,9 +118,9 @@ protected:
 
 TEST_F(NTHomeViewControllerTest, FillsBothPagesFromTheServices) {
     open();
-    EXPECT_EQ(left()->FirTableData().size(), 20u);
-    EXPECT_EQ(left()->SecTableData().size(), 20u);
-    EXPECT_EQ(left()->RowNum(), standin::Catalog::kArticleCount);
+    EXPECT_EQ(picks().size(), 20u);
+    EXPECT_EQ(feed().size(), 20u);
+    EXPECT_EQ(page->feedSource()->total(), standin::Catalog::kArticleCount);
     EXPECT_EQ(left()->numberOfRowsInSection(0), 3);   // two picks and the more row
     EXPECT_EQ(left()->numberOfRowsInSection(1), 21);  // the heading and the feed
     EXPECT_FALSE(page->leftTableFooter()->isHidden());
@@ -130,7 +133,7 @@ TEST_F(NTHomeViewControllerTest, FillsBothPagesFromTheServices) {
     EXPECT_SCREEN_GOLDEN("home-left");
 
     showRight();
-    EXPECT_EQ(right()->TableData().size(), 20u);
+    EXPECT_EQ(page->everyoneSource()->rows().size(), 20u);
     EXPECT_FALSE(page->RightReloading());
     const auto sent = services.server->requestsFor(standin::paths::kLiterature, "getEveryOneFocusListData");
     ASSERT_EQ(sent.size(), 1u);
@@ -151,9 +154,9 @@ TEST_F(NTHomeViewControllerTest, CachedListsShowFirstAndTheLivePageReplacesThem)
     page = NTHomeViewController::init();
     showInNavigation(page);
     ASSERT_TRUE(waitHeld(3));
-    EXPECT_EQ(left()->FirTableData().size(), 20u);
-    ASSERT_EQ(left()->SecTableData().size(), 20u);
-    EXPECT_EQ(left()->SecTableData()[0]["itemID"], cachedFeed[0]["itemID"]);
+    EXPECT_EQ(picks().size(), 20u);
+    ASSERT_EQ(feed().size(), 20u);
+    EXPECT_EQ(feed()[0]["itemID"], cachedFeed[0]["itemID"]);
     ASSERT_TRUE(page->cycleScrollView());
     EXPECT_TRUE(page->LeftReloading());
 
@@ -162,9 +165,9 @@ TEST_F(NTHomeViewControllerTest, CachedListsShowFirstAndTheLivePageReplacesThem)
     feedOf(live);
     releaseReplies();
     ASSERT_TRUE(waitIdle());
-    ASSERT_EQ(left()->SecTableData().size(), 20u);
-    EXPECT_EQ(left()->SecTableData()[0]["itemID"], live[0]["itemID"]);
-    EXPECT_EQ(left()->RowNum(), 30);
+    ASSERT_EQ(feed().size(), 20u);
+    EXPECT_EQ(feed()[0]["itemID"], live[0]["itemID"]);
+    EXPECT_EQ(page->feedSource()->total(), 30);
     EXPECT_FALSE(page->LeftReloading());
 }
 
@@ -184,7 +187,7 @@ TEST_F(NTHomeViewControllerTest, TheLeftPageFinishesOnlyWhenPicksAndFeedHaveBoth
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(page->LeftReloading());
     EXPECT_FALSE(Application::shared().isNetworkActivityIndicatorVisible());
-    EXPECT_EQ(left()->SecTableData().size(), 20u);
+    EXPECT_EQ(feed().size(), 20u);
     EXPECT_EQ(left()->numberOfRowsInSection(0), 0);  // no picks: the section stays empty
     EXPECT_EQ(page->leftTableHeader()->state(), PullRefreshTableHeaderView::Normal);
 }
@@ -192,14 +195,14 @@ TEST_F(NTHomeViewControllerTest, TheLeftPageFinishesOnlyWhenPicksAndFeedHaveBoth
 TEST_F(NTHomeViewControllerTest, LoadingMoreGrowsTheFeedUntilTheCount) {
     feedOf(HomeServlet::feed(*services.catalog, HomeServlet::kShortFeedUser));
     open();
-    EXPECT_EQ(left()->RowNum(), 45);
+    EXPECT_EQ(page->feedSource()->total(), 45);
     EXPECT_FALSE(page->leftTableFooter()->isHidden());
 
     const std::vector<std::pair<std::size_t, bool>> steps = {{40, false}, {45, true}};
     for (const auto& [rows, ended] : steps) {
         dragLeftToBottom();
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(left()->SecTableData().size(), rows);
+        EXPECT_EQ(feed().size(), rows);
         EXPECT_EQ(page->leftTableFooter()->isHidden(), ended);
         EXPECT_EQ(page->LeftReloadingMore(), ended);
     }
@@ -218,7 +221,7 @@ TEST_F(NTHomeViewControllerTest, AFailedPageKeepsTheFeedAndTheFooterAndPullingUp
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID", Failure::nonJson());
     dragLeftToBottom();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(left()->SecTableData().size(), 20u);
+    EXPECT_EQ(feed().size(), 20u);
     EXPECT_FALSE(page->leftTableFooter()->isHidden());
     EXPECT_EQ(shownMessage(), NTDataService::kFailureMessage);
     services.server->clearFailures();
@@ -228,13 +231,13 @@ TEST_F(NTHomeViewControllerTest, AFailedPageKeepsTheFeedAndTheFooterAndPullingUp
     const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].param("pageIndex"), "1");
-    EXPECT_EQ(left()->SecTableData().size(), 40u);
+    EXPECT_EQ(feed().size(), 40u);
 }
 
 TEST_F(NTHomeViewControllerTest, NoCountMeansNoFooter) {
     feedOf(services.catalog->articles(), 0);
     open();
-    EXPECT_EQ(left()->SecTableData().size(), 20u);
+    EXPECT_EQ(feed().size(), 20u);
     EXPECT_TRUE(page->leftTableFooter()->isHidden());
 }
 
@@ -258,7 +261,7 @@ TEST_F(NTHomeViewControllerTest, ShortPickListsShowWhatThereIs) {
     EXPECT_EQ(left()->numberOfRowsInSection(0), 1);
     auto cell = leftCell(0, 0);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->titleLabel()->text(), services.catalog->articles()[0]["itemName"]);
+    EXPECT_EQ(cell->titleLabel()->text(), services.catalog->articles()[0]["itemName"].get<std::string>());
 }
 
 TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
@@ -327,7 +330,7 @@ TEST_F(NTHomeViewControllerTest, ARowOpensItsArticleAndIsMarkedRead) {
     open();
     auto cell = leftCell(1, 1);
     ASSERT_TRUE(cell);
-    const std::string itemID = left()->SecTableData()[0]["itemID"];
+    const std::string itemID = feed()[0]["itemID"];
     tap(cell);
     EXPECT_EQ(navigator->opened, std::vector<std::string>{"article " + itemID});
     const Json read = ReadPlist::init()->getPlistList(NTHomeViewController::kLeftReadList);
@@ -342,7 +345,7 @@ TEST_F(NTHomeViewControllerTest, ARowOpensItsArticleAndIsMarkedRead) {
 
 TEST_F(NTHomeViewControllerTest, ARowWithoutItsArticleFileReloadsAndCreatesNothing) {
     open();
-    const std::string itemID = left()->SecTableData()[1]["itemID"];
+    const std::string itemID = feed()[1]["itemID"];
     const std::string file = ReadPlist::itemPath(itemID);
     ASSERT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
@@ -379,7 +382,7 @@ TEST_F(NTHomeViewControllerTest, RefusedAndUnreadableRepliesShowTheirMessages) {
         ASSERT_TRUE(waitIdle(30));
         EXPECT_EQ(shownMessage(), c.message);
         EXPECT_FALSE(page->RightReloading());
-        EXPECT_EQ(right()->TableData().size(), 20u);  // the list shown stays
+        EXPECT_EQ(page->everyoneSource()->rows().size(), 20u);  // the list shown stays
         advance(3);
     }
 }

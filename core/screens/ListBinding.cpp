@@ -5,6 +5,7 @@
 #include "core/screens/ListFailure.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ListFailureNotice.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Font.h"
@@ -129,6 +130,7 @@ void ListBinding::load() {
 }
 
 void ListBinding::refresh() {
+    for (const auto& other : others_) other.source->refresh();
     if (!source_ || source_->isLoading()) return;
     if (willRefresh_) willRefresh_();
     source_->refresh();
@@ -177,12 +179,17 @@ void ListBinding::changed(ListSource::Change change) {
             if (change == ListSource::Change::Failed) loadEnded(true);
         }
     }
-    if (failureNotice_) followLoadFailure(listView(), *source_, change, noticeTop_);
+    if (failureNotice_) followFailure(change);
+    if (!others_.empty() && change != ListSource::Change::Rows &&
+        (change != ListSource::Change::Loaded || !headerFirstPageOnly_ || source_->requestedPage() == 0))
+        headerLoadEnded();
     if (changed_) changed_(change);
 }
 
 void ListBinding::loadEnded(bool failed) {
-    if (header_ && (!headerFirstPageOnly_ || source_->requestedPage() == 0 || (failed && endsLater_))) headerEnds();
+    if (header_ && others_.empty() &&
+        (!headerFirstPageOnly_ || source_->requestedPage() == 0 || (failed && endsLater_)))
+        headerEnds();
     if (!footer_) return;
     const bool shown = offersMore() && (!failed || keepFooterOnFailure_);
     footer_->setHidden(!shown);
@@ -198,17 +205,20 @@ bool ListBinding::offersMore() const {
 }
 
 bool ListBinding::footerFollows() const {
+    if (footerFollows_) return footer_ && footerFollows_();
     if (footerQuietWhileLoading_ && footer_ && footer_->isLoading()) return false;
     return footerShown() || (footer_ && offers_ && offers_());
 }
 
-long ListBinding::tableViewNumberOfRowsInSection(TableView&, long) {
+long ListBinding::tableViewNumberOfRowsInSection(TableView&, long section) {
+    if (sectionRows_) return sectionRows_(section);
     if (rowCount_) return rowCount_();
     return long(rows().size()) + (extraRows_ ? extraRows_() : 0);
 }
 
 std::shared_ptr<TableViewCell> ListBinding::tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) {
     static const Json none;
+    if (pathCell_) return pathCell_(table, path);
     if (!cell_) return nullptr;
     const Json* found = rowCount_ ? nullptr : row(path.row);
     return cell_(table, found ? *found : none, path.row);
@@ -216,6 +226,7 @@ std::shared_ptr<TableViewCell> ListBinding::tableViewCellForRowAtIndexPath(Table
 
 float ListBinding::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
     static const Json none;
+    if (pathRowHeight_) return pathRowHeight_(path);
     if (!rowHeight_) return kAutomaticHeight;
     const Json* found = rowCount_ ? nullptr : row(path.row);
     return rowHeight_(found ? *found : none, path.row);
@@ -230,6 +241,11 @@ void ListBinding::tableViewWillDisplayCell(TableView&, const std::shared_ptr<Tab
 }
 
 void ListBinding::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    if (pathTap_) {
+        table.deselectRowAtIndexPath(path, deselectAnimated_);
+        pathTap_(path);
+        return;
+    }
     if (!tap_) return;
     table.deselectRowAtIndexPath(path, deselectAnimated_);
     if (rowCount_) {
@@ -383,6 +399,73 @@ void ListBinding::footerEnds() {
 void ListBinding::placeFooter() {
     const float height = footerUnderRows_ ? footerUnderRows_() : footerHeight_;
     footer_->setFrame({0, table_->contentSize().height, table_->bounds().width(), height});
+}
+
+// ---- Sections, and sources beside the main one.
+
+long ListBinding::numberOfSectionsInTableView(TableView&) {
+    return sectionCount_ ? sectionCount_() : 1;
+}
+
+void ListBinding::addSource(std::shared_ptr<ListSource> source, std::function<void(ListSource::Change)> changed) {
+    assertMainThread(kListBindingThread);
+    if (!source) return;
+    const std::size_t index = others_.size();
+    std::weak_ptr<ListBinding> weak = weak_from_this();
+    source->setListener([weak, index](ListSource::Change change) {
+        if (auto binding = weak.lock()) binding->otherChanged(index, change);
+    });
+    others_.push_back({std::move(source), std::move(changed)});
+    if (!headerLoading_) headerLoading_ = [this] { return headerWaits(); };
+}
+
+bool ListBinding::headerWaits() const {
+    for (const auto& other : others_)
+        if (other.source->isLoading()) return true;
+    return isLoading() && (!headerFirstPageOnly_ || source_->requestedPage() == 0);
+}
+
+bool ListBinding::othersHaveRows() const {
+    for (const auto& other : others_)
+        if (!other.source->rows().empty()) return true;
+    return false;
+}
+
+void ListBinding::followFailure(ListSource::Change change) {
+    if (othersHaveRows())
+        ListFailureNotice::hide(listView());
+    else
+        followLoadFailure(listView(), *source_, change, noticeTop_);
+}
+
+void ListBinding::otherChanged(std::size_t index, ListSource::Change change) {
+    auto keep = shared_from_this();
+    // A copy: the hook may add a source.
+    const OtherSource other = others_[index];
+    if (failureNotice_ && !other.source->rows().empty()) ListFailureNotice::hide(*table_);
+    if (change == ListSource::Change::Rows) {
+        if (reloadsOnRows_) table_->reloadData();
+    } else {
+        headerLoadEnded();
+        if (change != ListSource::Change::Loaded) {
+            table_->reloadData();
+            const std::string text = failureText_ ? failureText_(other.source->failure()) : other.source->failure();
+            if (auto screen = screen_.lock(); screen && !text.empty()) screen->showEndText(text);
+        }
+    }
+    if (other.changed) other.changed(change);
+}
+
+void ListBinding::headerLoadEnded() {
+    if (headerWaits()) return;
+    if (header_) {
+        std::weak_ptr<ListBinding> weak = weak_from_this();
+        RunLoop::main().post([weak] {
+            if (auto binding = weak.lock())
+                binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*binding->table_);
+        });
+    }
+    if (headerStopped_) headerStopped_();
 }
 
 }  // namespace paperlark

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/screens/ListSource.h"
 #include "core/views/LoadMoreTableFooterDelegate.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -206,6 +208,37 @@ public:
     // the footer and the spinner stop waiting. False when none ran.
     bool interrupt();
 
+    // ---- Sections, and sources beside the main one.
+    // A table of several sections: count gives their number, rowsIn the rows of a section. Cells, heights
+    // and taps then come by the row's IndexPath (setPathCell, setPathRowHeight, setPathTap), not by row.
+    using PathCell = std::function<std::shared_ptr<platform::TableViewCell>(platform::TableView& table,
+                                                                            const platform::IndexPath& path)>;
+    void setSections(std::function<long()> count, std::function<long(long section)> rowsIn) {
+        sectionCount_ = std::move(count);
+        sectionRows_ = std::move(rowsIn);
+    }
+    void setPathCell(PathCell cell) { pathCell_ = std::move(cell); }
+    void setPathRowHeight(std::function<float(const platform::IndexPath& path)> height) {
+        pathRowHeight_ = std::move(height);
+    }
+    // A tap on any row, once the row is deselected (setDeselectAnimated).
+    void setPathTap(std::function<void(const platform::IndexPath& path)> tap) { pathTap_ = std::move(tap); }
+    // A source drawn in the same table beside the main one (another section's rows); the main one alone
+    // drives the footer. Its rows reload the table, and so does its failure, which shows as the main
+    // one's (failureText); a pull asks it for page 0 again; the main source's failure words
+    // (failureNotice) show only while no source beside it has rows. changed hears its changes after
+    // the binding.
+    void addSource(std::shared_ptr<ListSource> source, std::function<void(ListSource::Change)> changed = {});
+    // Whether the header waits: a source beside the main one loads, or the main one does (only its page 0
+    // after pullDown(true)). With sources beside the main one, the header stops at the next turn of the
+    // main loop once a load ended and none waits (a spin the screen started in this turn goes first), and
+    // stopped hears each such end at once (even before the header exists).
+    bool headerWaits() const;
+    void setHeaderStopped(std::function<void()> stopped) { headerStopped_ = std::move(stopped); }
+    // Whether the footer follows the drags and answers a pull (without it, while it shows or setPaging
+    // offers a page).
+    void setFooterFollows(std::function<bool()> follows) { footerFollows_ = std::move(follows); }
+
 private:
     ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<platform::TableView> table);
     void changed(ListSource::Change change);
@@ -296,6 +329,26 @@ private:
     std::function<float()> footerUnderRows_;
     bool footerQuietWhileLoading_ = false;
     std::function<void(ListSource::Change)> willChange_;
+
+    // Sections, and sources beside the main one.
+    struct OtherSource {
+        std::shared_ptr<ListSource> source;
+        std::function<void(ListSource::Change)> changed;
+    };
+    long numberOfSectionsInTableView(platform::TableView& table) override;
+    void otherChanged(std::size_t index, ListSource::Change change);
+    // The header stops once a load it waited for ended and none waits.
+    void headerLoadEnded();
+    bool othersHaveRows() const;
+    void followFailure(ListSource::Change change);
+    std::function<long()> sectionCount_;
+    std::function<long(long)> sectionRows_;
+    PathCell pathCell_;
+    std::function<float(const platform::IndexPath&)> pathRowHeight_;
+    std::function<void(const platform::IndexPath&)> pathTap_;
+    std::vector<OtherSource> others_;
+    std::function<void()> headerStopped_;
+    std::function<bool()> footerFollows_;
 };
 
 }  // namespace paperlark

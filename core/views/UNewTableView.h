@@ -39,15 +39,11 @@ public:
     // Rows as they come from the server (null until the page sets them). A page shares the rows its list
     // source holds instead of copying them (the source tells the page whenever they change). TableData
     // may also hold rows of the table's own, which a non-const accessor edits (shared rows are copied at
-    // the first edit); the home page's two sections are only ever shared.
+    // the first edit).
     const nlohmann::json& TableData() const { return TableData_.rows(); }
     nlohmann::json& TableData() { return TableData_.edit(); }
     void setTableData(nlohmann::json rows) { TableData_.set(std::move(rows)); }
     void shareTableData(std::shared_ptr<const nlohmann::json> rows) { TableData_.share(std::move(rows)); }
-    const nlohmann::json& FirTableData() const { return FirTableData_.rows(); }
-    void shareFirTableData(std::shared_ptr<const nlohmann::json> rows) { FirTableData_.share(std::move(rows)); }
-    const nlohmann::json& SecTableData() const { return SecTableData_.rows(); }
-    void shareSecTableData(std::shared_ptr<const nlohmann::json> rows) { SecTableData_.share(std::move(rows)); }
     long RowNum() const { return RowNum_; }
     void setRowNum(long count) { RowNum_ = count; }
     const std::string& keyWord() const { return keyWord_; }
@@ -100,8 +96,6 @@ private:
         std::shared_ptr<const nlohmann::json> shared_;
     };
     Rows TableData_;
-    Rows FirTableData_;
-    Rows SecTableData_;
     std::shared_ptr<platform::Button> loginButton_;
     std::shared_ptr<platform::Label> Favlabel_;
     std::shared_ptr<platform::ImageView> bgImageView_;

@@ -56,20 +56,6 @@ TEST_F(UNewTableViewTest, KeepsAListsPagingState) {
     EXPECT_EQ(table->loadMoreView(), footer);
 }
 
-TEST_F(UNewTableViewTest, TheHomeSectionsShowTheirSourcesRowsWithoutACopy) {
-    auto picks = std::make_shared<nlohmann::json>(nlohmann::json::array({{{"itemID", "1"}}}));
-    auto feed = std::make_shared<nlohmann::json>(nlohmann::json::array());
-    table->shareFirTableData(picks);
-    table->shareSecTableData(feed);
-    std::shared_ptr<UNewTableView> reader = table;  // read as the tests and the tour read it: not const
-    EXPECT_EQ(&reader->FirTableData(), picks.get());
-    EXPECT_EQ(&reader->SecTableData(), feed.get());
-    feed->push_back({{"itemID", "2"}});
-    EXPECT_EQ(reader->SecTableData().size(), 1u) << "the source's new rows show at once";
-    table->shareSecTableData(nullptr);
-    EXPECT_TRUE(reader->SecTableData().is_null());
-}
-
 struct PanelCase {
     const char* name;
     bool loggedIn;
