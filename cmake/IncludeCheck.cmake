@@ -3,8 +3,10 @@
 #
 # Headers: with PAPERLARK_HEADER_CHECK, every header of the tree is compiled alone, each in a source
 # of its own that includes only it (target paperlark_header_check, part of the whole build); without
-# it, the headers PAPERLARK_ALONE_SOURCES names. Parsing is all such a compile is for, so it runs as
-# a parse only (cmake/syntax-only), without sanitizers.
+# it, the headers PAPERLARK_ALONE_SOURCES names, but for those whose own source is compiled alone too
+# and includes its header first (that compile already shows the header stands on its own includes).
+# Parsing is all such a compile is for, so it runs as a parse only (cmake/syntax-only), without
+# sanitizers.
 #
 # Sources: PAPERLARK_ALONE_SOURCES lists sources (paths from the source root) compiled once more
 # outside their batch; scripts/test names the sources and headers changed since the base it checks formatting
@@ -35,6 +37,7 @@ function(paperlark_compile_alone target)
   if(NOT alone)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY PAPERLARK_COMPILED_ALONE ${alone})
   add_library(${target}_alone OBJECT ${alone})
   set_target_properties(${target}_alone PROPERTIES UNITY_BUILD OFF
     CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
@@ -80,13 +83,23 @@ function(paperlark_header_check)
   target_link_libraries(paperlark_header_check PRIVATE ${ARGN})
 endfunction()
 
-# The headers of PAPERLARK_ALONE_SOURCES that still exist.
+# The headers of PAPERLARK_ALONE_SOURCES that still exist, but for those whose own source (foo.cpp
+# beside foo.h) is compiled alone and includes its header before anything else.
 function(paperlark_alone_headers out)
+  get_property(compiled GLOBAL PROPERTY PAPERLARK_COMPILED_ALONE)
   set(headers "")
   foreach(path IN LISTS PAPERLARK_ALONE_SOURCES)
-    if(path MATCHES "\\.h$" AND EXISTS ${PROJECT_SOURCE_DIR}/${path})
-      list(APPEND headers ${path})
+    if(NOT path MATCHES "\\.h$" OR NOT EXISTS ${PROJECT_SOURCE_DIR}/${path})
+      continue()
     endif()
+    string(REGEX REPLACE "\\.h$" ".cpp" source ${PROJECT_SOURCE_DIR}/${path})
+    if(source IN_LIST compiled)
+      file(STRINGS ${source} first REGEX "^#include" LIMIT_COUNT 1)
+      if(first STREQUAL "#include \"${path}\"")
+        continue()
+      endif()
+    endif()
+    list(APPEND headers ${path})
   endforeach()
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()
