@@ -88,21 +88,8 @@ protected:
         if (sent(m).size() == before) return ::testing::AssertionFailure() << "no next page was asked for";
         return ::testing::AssertionSuccess();
     }
-    // Pulls the Journals tab's grid down by distance with the finger, the window drawn at each move
-    // (the grid tells its owner of its scrolling when it is laid out), then lets go.
     void pullDownGrid(const std::shared_ptr<NTJournalViewController>& tab, float distance) {
-        const auto grid = tab->JournalView();
-        const Rect onWindow = grid->convertRectToView(grid->bounds(), nullptr);
-        const Point start{onWindow.x() + onWindow.width() / 2, onWindow.y() + 40};
-        pointerDown(start);
-        for (int step = 1; step <= 10; ++step) {
-            advance(0.02);
-            pointerMove({start.x, start.y + distance * float(step) / 10});
-            window()->layoutIfNeeded();
-        }
-        pointerUp({start.x, start.y + distance});
-        window()->layoutIfNeeded();
-        settle();
+        pullDownFromTop(tab->JournalView(), distance);
     }
     // The Journals tab's grid on the reader's subscriptions, which follow "add" and "cancel".
     std::shared_ptr<Json> serveSubscriptions() {

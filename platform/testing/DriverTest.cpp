@@ -295,6 +295,26 @@ void DriverTest::drag(const std::shared_ptr<ScrollView>& scrollView, float dy, f
     if (p) dragAt(*p, dy, dx, velocity);
 }
 
+void DriverTest::pullDownFromTop(const std::shared_ptr<View>& view, float distance) {
+    if (!view) {
+        ADD_FAILURE() << "pullDownFromTop: no view";
+        return;
+    }
+    if (auto w = keyWindow()) w->layoutIfNeeded();
+    const Rect onWindow = view->convertRectToView(view->bounds(), nullptr);
+    const Point start{onWindow.x() + onWindow.width() / 2, onWindow.y() + 40};
+    pointerDown(start);
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        advance(0.02);
+        pointerMove({start.x, start.y + distance * float(step) / kSteps});
+        if (auto w = keyWindow()) w->layoutIfNeeded();
+    }
+    pointerUp({start.x, start.y + distance});
+    if (auto w = keyWindow()) w->layoutIfNeeded();
+    settle();
+}
+
 void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, unsigned modifiers) {
     auto p = centreOf(view, "wheel");
     if (!p) return;

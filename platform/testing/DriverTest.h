@@ -76,6 +76,9 @@ protected:
     void drag(const std::shared_ptr<ScrollView>& scrollView, float dy, float dx = 0, float velocity = 0);
     // The same from a window point (a drag the views there may take themselves).
     void dragAt(Point start, float dy, float dx = 0, float velocity = 0);
+    // Pulls view's content down by distance with the finger from 40 points below its top, slowly, the
+    // window laid out at each move (for views that tell of their scrolling when laid out), then lets go.
+    void pullDownFromTop(const std::shared_ptr<View>& view, float distance);
     // Wheel steps with the mouse over the centre of view (positive dy: towards the top of the
     // content). Steps close together are one drag that ends HostPointer::kWheelQuietTime after the
     // last; advance() past it.

@@ -23,22 +23,7 @@ protected:
     std::size_t requests() const {
         return services.server->requestsFor(standin::paths::kLiterature, SampleBoundGridScreen::kMethod).size();
     }
-    // Pulls the grid down by distance with the finger, the window laid out at each move (the grid
-    // tells its scrolling when it is laid out), then lets go.
-    void pullDownGrid(float distance) {
-        const auto grid = screen->grid();
-        const Rect onWindow = grid->convertRectToView(grid->bounds(), nullptr);
-        const Point start{onWindow.x() + onWindow.width() / 2, onWindow.y() + 40};
-        pointerDown(start);
-        for (int step = 1; step <= 10; ++step) {
-            advance(0.02);
-            pointerMove({start.x, start.y + distance * float(step) / 10});
-            window()->layoutIfNeeded();
-        }
-        pointerUp({start.x, start.y + distance});
-        window()->layoutIfNeeded();
-        settle();
-    }
+    void pullDownGrid(float distance) { pullDownFromTop(screen->grid(), distance); }
 
     std::shared_ptr<SampleBoundGridScreen> screen;
 };
