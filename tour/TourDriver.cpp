@@ -208,8 +208,13 @@ void TourDriver::waitForReplies() {
 }
 
 void TourDriver::settle() {
-    waitUntil([] { return platform::TransferThreads::running() == 0; });
-    advance(0.5);
+    // A reply often asks for more (a deletion answered, then the list asked again): wait out those too,
+    // a few rounds at most, so a picture never shows the state between a reply and the one it started.
+    for (int round = 0; round < 4; ++round) {
+        waitUntil([] { return platform::TransferThreads::running() == 0; });
+        advance(0.5);
+        if (platform::TransferThreads::running() == 0) break;
+    }
     waitForPictures();
     advance(1.5);
 }
