@@ -15,10 +15,12 @@
 
 #include <cairo.h>
 
+#include "account/UBaseDao.h"
 #include "browse/NTHomeViewController.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -120,6 +122,10 @@ struct HomeScene {
         window.reset();
         RunLoop::main().runPending();
         paperlark::ViewEnvironment::reset();
+        // The page's statistics are written on a background thread into the statistics database, whose
+        // holder keeps the first sandbox's path: let them end and drop the holder with the sandbox.
+        platform::BackgroundThreads::waitAll();
+        paperlark::UBaseDao::resetForTesting();
         if (!root.empty()) Sandbox::removePath(root);
     }
 };

@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "account/Statistics.h"
@@ -46,6 +48,11 @@ const fs::path& benchFolder() {
         platform::Bundle::setResourceRoot((root / "resources").string());
         platform::Sandbox::setRoot((root / "sandbox").string());
         platform::RunLoop::reset(false);
+        // Nothing of the run is left in the temporary folder.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::temp_directory_path() / "paperlark-bench-statistics", ignored);
+        });
         return root;
     }();
     return folder;
