@@ -99,7 +99,6 @@ void JournalAllViewController::viewDidLoad() {
 
     // The header stops with the first page; a pull asks for it again even while a next page loads.
     list_->pullDown(true);
-    list_->setHeaderLoading([this] { return isReloading(); });
     list_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
     list_->setPulled([this] {
         AnalyticsClient::shared().event("Reload", kAnalyticsPage);

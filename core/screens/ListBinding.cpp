@@ -312,7 +312,7 @@ void ListBinding::pullRefreshTableHeaderDidTriggerRefresh(PullRefreshTableHeader
 }
 
 bool ListBinding::pullRefreshTableHeaderDataSourceIsLoading(PullRefreshTableHeaderView&) {
-    return headerLoading_ ? headerLoading_() : isLoading();
+    return headerWaits();
 }
 
 std::optional<double> ListBinding::pullRefreshTableHeaderDataSourceLastUpdated(PullRefreshTableHeaderView&) {
@@ -379,6 +379,11 @@ void ListBinding::headerEnds() {
         header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*table_);
         return;
     }
+    headerEndsSoon();
+}
+
+// On the main loop's next turn.
+void ListBinding::headerEndsSoon() {
     RunLoop::main().post([weak = weak_from_this()] {
         if (auto binding = weak.lock(); binding && binding->header_)
             binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(binding->listView());
@@ -416,7 +421,6 @@ void ListBinding::addSource(std::shared_ptr<ListSource> source, std::function<vo
         if (auto binding = weak.lock()) binding->otherChanged(index, change);
     });
     others_.push_back({std::move(source), std::move(changed)});
-    if (!headerLoading_) headerLoading_ = [this] { return headerWaits(); };
 }
 
 bool ListBinding::headerWaits() const {
@@ -458,13 +462,7 @@ void ListBinding::otherChanged(std::size_t index, ListSource::Change change) {
 
 void ListBinding::headerLoadEnded() {
     if (headerWaits()) return;
-    if (header_) {
-        std::weak_ptr<ListBinding> weak = weak_from_this();
-        RunLoop::main().post([weak] {
-            if (auto binding = weak.lock())
-                binding->header_->pullRefreshScrollViewDataSourceDidFinishedLoading(*binding->table_);
-        });
-    }
+    if (header_) headerEndsSoon();
     if (headerStopped_) headerStopped_();
 }
 

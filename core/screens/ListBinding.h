@@ -100,7 +100,7 @@ public:
 
     // The parts a list has.
     // A pull-down header above the table's rows: a pull asks for page 0 again (refresh()). With
-    // firstPageOnly the header stops only when page 0's load ends (a next page leaves the rows where they are).
+    // firstPageOnly the header waits only for page 0's load (a next page leaves the rows where they are).
     void pullDown(bool firstPageOnly = false);
     // A load-more footer, at frame until the first page came, then under the rows (frame's height):
     // pulling it up asks for the next page (more()) while the source offers one. keepOnFailure keeps it
@@ -138,8 +138,6 @@ public:
     void setWillLoadMore(std::function<void()> hook) { willLoadMore_ = std::move(hook); }
     // What a pull does instead of refresh().
     void setPulled(std::function<void()> pulled) { pulled_ = std::move(pulled); }
-    // Whether the header counts as loading (without it, whether the source loads).
-    void setHeaderLoading(std::function<bool()> loading) { headerLoading_ = std::move(loading); }
     // The time the header shows as last updated (without it, the source's last reply).
     void setLastUpdated(std::function<std::optional<double>()> updated) { lastUpdated_ = std::move(updated); }
     // After the binding's own handling of the table's scrolling.
@@ -229,9 +227,9 @@ public:
     // (failureNotice) show only while no source beside it has rows. changed hears its changes after
     // the binding.
     void addSource(std::shared_ptr<ListSource> source, std::function<void(ListSource::Change)> changed = {});
-    // Whether the header waits: a source beside the main one loads, or the main one does (only its page 0
-    // after pullDown(true)). With sources beside the main one, the header stops at the next turn of the
-    // main loop once a load ended and none waits (a spin the screen started in this turn goes first), and
+    // Whether the header waits (and counts as loading): a source beside the main one loads, or the main
+    // one does (only its page 0 after pullDown(true)). With sources beside the main one, the header stops at the next
+    // turn of the main loop once a load ended and none waits (a spin the screen started in this turn goes first), and
     // stopped hears each such end at once (even before the header exists).
     bool headerWaits() const;
     void setHeaderStopped(std::function<void()> stopped) { headerStopped_ = std::move(stopped); }
@@ -308,7 +306,6 @@ private:
     std::function<void()> willRefresh_;
     std::function<void()> willLoadMore_;
     std::function<void()> pulled_;
-    std::function<bool()> headerLoading_;
     std::function<std::optional<double>()> lastUpdated_;
     ScrollHook scrolled_;
     ScrollHook endedDragging_;
@@ -323,6 +320,7 @@ private:
 
     // Lists that end their loads on their own turn of the loop (a grid's header always does).
     void headerEnds();
+    void headerEndsSoon();
     void footerEnds();
     void placeFooter();
     bool endsLater_ = false;

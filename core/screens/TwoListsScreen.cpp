@@ -51,7 +51,6 @@ std::shared_ptr<ListBinding> TwoListsScreen::makeList(bool left, const std::shar
     // The header waits for the first page only, and goes back once the loop is free.
     list->setEndsLater(true);
     list->pullDown(true);
-    list->setHeaderLoading([this, left] { return isReloading(left); });
     list->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
     list->setPulled([this, left] { pulledDown(left); });
     if (withFooter) {
@@ -119,11 +118,6 @@ void TwoListsScreen::moreAction() {
 
 void TwoListsScreen::setSource(bool left, std::shared_ptr<ListSource> source) {
     if (const auto& list = this->list(left)) list->setSource(std::move(source));
-}
-
-bool TwoListsScreen::isReloading(bool left) const {
-    const auto source = sourceOf(left);
-    return source && source->isLoading() && source->requestedPage() == 0;
 }
 
 void TwoListsScreen::reloadPage(bool left) {

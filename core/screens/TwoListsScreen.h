@@ -67,8 +67,6 @@ protected:
     // A page's list source, whose table shows what it tells.
     std::shared_ptr<ListSource> sourceOf(bool left) const { return list(left) ? list(left)->source() : nullptr; }
     void setSource(bool left, std::shared_ptr<ListSource> source);
-    // Whether a page's first page is loading (its header waits for it).
-    bool isReloading(bool left) const;
     // A page's first page again, its header spinning (a running request is replaced).
     void reloadPage(bool left);
     // The header goes back once the loop is free (a reply may come while it is still moving in).
