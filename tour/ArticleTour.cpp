@@ -375,9 +375,6 @@ void addArticleTour(ScreenTour& tour) {
         auto player = std::dynamic_pointer_cast<platform::MoviePlayerViewController>(d.presentedTop());
         if (!player) return d.missing("the movie player");
         d.waitUntil([&] { return player->framesShown() > 0 || player->failed(); }, 10);
-        // Headless there is no sound device: once the sound starts the player says so. Wait for it, so
-        // the picture does not depend on how soon the sound thread got going.
-        d.waitForText(platform::MoviePlayerViewController::kNoSoundDevice, 5);
         d.advance(1);
         d.snap("article-video", "视频播放");
         d.tap(player->doneButton());
