@@ -228,8 +228,9 @@ UserDataAnswer NUserDataService::readOther(const Json& reply) {
 }
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
-    const int type = isLoginMethod(platform::jsonText(params, "m").value_or("")) ? kLoginType : kUserDataType;
-    const bool written = UserRecord::writeUser(user);
+    const bool logIn = isLoginMethod(platform::jsonText(params, "m").value_or(""));
+    const int type = logIn ? kLoginType : kUserDataType;
+    std::optional<std::optional<std::string>> replyKey;
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {
         // A key that cannot be read must not leave the former one in use. The server has replaced the
         // device's key with this one even when the record could not be stored: it is kept (in memory
@@ -237,9 +238,11 @@ bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params)
         std::optional<std::string> key;
         if (user["sessionKey"].is_string())
             key = iQDVAESCrypt::iqdvdecrypt(user["sessionKey"].get<std::string>(), UserCenterConfig::cipherPassword());
-        NewShare::saveSessionKey(UserRecord::usableKey(key));
+        replyKey = UserRecord::usableKey(key);
     }
-    if (!written) return false;
+    // A reply to a request that a renewal or a log-out overtook brings back the key it was sent with,
+    // which the server no longer knows: only a log-in replaces whatever key is stored now.
+    if (!UserRecord::writeUserReply(user, replyKey, platform::jsonText(params, "sessionKey"), logIn)) return false;
     if (auto listener = iOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
     return true;
 }

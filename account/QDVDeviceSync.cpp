@@ -102,12 +102,20 @@ bool QDVDeviceSync::isConnect() {
     return NewShare::isConnect();
 }
 
-void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
-    if (body.empty()) return;
+namespace {
+
+std::optional<std::string> keyOfReply(const std::string& body) {
+    if (body.empty()) return std::nullopt;
     const auto reply = platform::parseJson(body);
-    if (!reply || !reply->is_object() || !reply->contains("obj") || !(*reply)["obj"].is_string()) return;
-    const auto key = iQDVAESCrypt::iqdvdecrypt((*reply)["obj"].get<std::string>(), UserCenterConfig::cipherPassword());
-    if (auto usable = UserRecord::usableKey(key)) UserRecord::saveKey(usable);
+    if (!reply || !reply->is_object() || !reply->contains("obj") || !(*reply)["obj"].is_string()) return std::nullopt;
+    return UserRecord::usableKey(
+        iQDVAESCrypt::iqdvdecrypt((*reply)["obj"].get<std::string>(), UserCenterConfig::cipherPassword()));
+}
+
+}  // namespace
+
+void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
+    if (auto key = keyOfReply(body)) UserRecord::saveKey(key);
 }
 
 void QDVDeviceSync::connect() {
@@ -124,7 +132,8 @@ void QDVDeviceSync::connect() {
 void QDVDeviceSync::synConnect() {
     std::string url = getURL();
     // Without a usable key this is a plain registration; "(null)" is never sent as a key.
-    if (auto key = NewShare::getSessionKey()) url += "&sessionKey=" + encodeToPercentEscapeString(*key);
+    sentKey_ = NewShare::getSessionKey();
+    if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
     request_ = JsonRequest::send(
         registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
@@ -139,7 +148,9 @@ void QDVDeviceSync::finish() {
 void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
     finish();
-    storeKeyFromReply(body);
+    // The renewed key replaces only the key it renews: when a log-out's registration or a log-in stored
+    // another meanwhile, the renewal came too late and the newer key stays.
+    if (auto key = keyOfReply(body)) UserRecord::replaceKey(sentKey_, key);
 }
 
 }  // namespace paperlark

@@ -43,6 +43,7 @@ private:
     void connectionDidFinishLoading(const std::string& body);
 
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep the registration alive while it runs
+    std::optional<std::string> sentKey_;    // the key the asynchronous form sent for renewal
 };
 
 }  // namespace paperlark
