@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/net/LoginSyncConnection.h"
-#include "core/net/User.h"
+#include "core/data/User.h"
 #include "core/net/UserServiceDelegate.h"
 
 namespace paperlark {
