@@ -64,8 +64,14 @@ TEST_F(WrapperTest, RepeatedSearchHandsOverTheEarlierReplyUnlessItIsAPlainSearch
         store(params);
         auto again = std::make_shared<WrapperRecorder>();
         auto service = SearchService::initWithParams(params, again);
-        ASSERT_TRUE(finish(service->request()));
+        const auto running = service->request();
+        ASSERT_TRUE(running);
+        ASSERT_TRUE(finish(running));
         EXPECT_EQ(again->names(), c.second) << c.method;
+        // Every callback names the request that carried it, the stored reply's (made while the search
+        // was being created) too.
+        EXPECT_EQ(again->requests, std::vector<std::shared_ptr<SyncConnection>>(c.second.size(), running))
+            << c.method;
     }
 }
 
