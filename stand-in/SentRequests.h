@@ -1,0 +1,50 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/net/URLConnection.h"
+#include "platform/net/URLRequest.h"
+
+namespace standin {
+
+// Tests: while one lives, every request the client's connections send is kept as the client made it. The
+// stand-in's log shows the method and the body as they arrived; the time-out the client set only the
+// request object holds. Lives on the main thread; the requests may be sent from any.
+class SentRequests {
+public:
+    SentRequests() {
+        platform::URLConnection::setRequestObserverForTesting([this](const platform::URLRequest& request) {
+            std::lock_guard lock(mutex_);
+            sent_.push_back(request);
+        });
+    }
+    ~SentRequests() { platform::URLConnection::setRequestObserverForTesting({}); }
+    SentRequests(const SentRequests&) = delete;
+    SentRequests& operator=(const SentRequests&) = delete;
+
+    // The requests naming method m, in the address or in a form body.
+    std::vector<platform::URLRequest> naming(const std::string& m) const {
+        const std::string pair = "m=" + m;
+        auto names = [&pair](const std::string& text) {
+            for (std::size_t at = text.find(pair); at != std::string::npos; at = text.find(pair, at + 1)) {
+                const bool starts = at == 0 || text[at - 1] == '?' || text[at - 1] == '&';
+                const std::size_t end = at + pair.size();
+                if (starts && (end == text.size() || text[end] == '&')) return true;
+            }
+            return false;
+        };
+        std::lock_guard lock(mutex_);
+        std::vector<platform::URLRequest> found;
+        for (const auto& request : sent_)
+            if (names(request.url) || names(request.body)) found.push_back(request);
+        return found;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<platform::URLRequest> sent_;
+};
+
+}  // namespace standin
