@@ -112,8 +112,8 @@ std::optional<std::string> UserRecord::Held::readKey() {
     return ProtectedKeys::get(ProtectedKeys::kSessionKey);
 }
 
-void UserRecord::Held::saveKey(const std::optional<std::string>& key) {
-    ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
+bool UserRecord::Held::saveKey(const std::optional<std::string>& key) {
+    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
 }
 
 std::string UserRecord::path() {
@@ -195,7 +195,7 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
         if (!recordSaysLoggedIn(held.read())) return true;
         return held.update([&](Json& record) { applyUser(record, user); });
     }
-    if (replyKey) held.saveKey(*replyKey);
+    if (replyKey && !held.saveKey(*replyKey)) return false;
     return held.update([&](Json& record) { applyUser(record, user); });
 }
 

@@ -26,7 +26,8 @@ public:
         platform::Json read() const;
         bool update(const std::function<void(platform::Json& record)>& change);
         std::optional<std::string> readKey();
-        void saveKey(const std::optional<std::string>& key);
+        // False when the key could not be written (it is kept in memory meanwhile).
+        bool saveKey(const std::optional<std::string>& key);
 
     private:
         std::lock_guard<std::mutex> guard_;
@@ -55,7 +56,8 @@ public:
     // the key it had before (a device key, at a log-in). A reply to a request sent with a key that is no
     // longer stored (`sentWith`, unless `takeOver`: a log-in always takes over) was overtaken by a
     // renewal or a log-out: it stores no key and only refreshes the fields of a user still logged in.
-    // False when the record could not be written.
+    // False when the record could not be written, or when the key could not be: a record that says logged
+    // in is never written beside a key that would not outlive the process.
     static bool writeUserReply(const platform::Json& user, const std::optional<std::optional<std::string>>& replyKey,
                                const std::optional<std::string>& sentWith, bool takeOver);
     // Removes the user fields; the account name, the last user object, the visit times and the

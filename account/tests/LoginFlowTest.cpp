@@ -1,12 +1,14 @@
-#include "Recorders.h"
-#include "UserCenterFixture.h"
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
+#include "Recorders.h"
+#include "UserCenterFixture.h"
 #include "account/NUserDataService.h"
 #include "account/QDVDeviceSync.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
@@ -187,4 +189,23 @@ TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
     ASSERT_TRUE(waitFor([&] { return renewal.expired(); }));
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(storedKey(), deviceKey);
+}
+
+TEST_F(LoginFlowTest, ALogInWhoseKeyIsNotStoredLeavesTheRecordLoggedOut) {
+    NewShare::getLogoutSessionKey();
+    ASSERT_TRUE(storedKey());
+    // The key's file cannot be replaced (as when the process ends between the record's write and the
+    // key's): the key stays in memory only.
+    const std::string keys = platform::CredentialStore::shared().path();
+    std::filesystem::remove(keys);
+    std::filesystem::create_directories(keys);
+    login("13800000001");
+    EXPECT_TRUE(log->calls.back().starts_with("user fail")) << log->calls.back();
+    EXPECT_FALSE(NewShare::isLogin());
+
+    // The next start: what waited in memory is gone.
+    platform::CredentialStore::shared().forgetUnwrittenForTesting();
+    std::filesystem::remove_all(keys);
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_FALSE(NewShare::getUserID());
 }
