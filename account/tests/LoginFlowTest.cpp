@@ -111,7 +111,8 @@ namespace {
 // the answer is held on its way back until the test releases it. Later calls pass.
 class HeldAnswer {
 public:
-    HeldAnswer(standin::Server& server, const std::string& path, const std::string& m) : state_(std::make_shared<State>()) {
+    HeldAnswer(standin::Server& server, const std::string& path, const std::string& m)
+        : state_(std::make_shared<State>()) {
         auto original = server.handler(path, m);
         server.handle(path, m, [original, state = state_](const standin::Request& request) {
             standin::Reply reply = original(request);

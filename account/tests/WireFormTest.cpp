@@ -52,8 +52,8 @@ TEST_F(UserCentreWireFormTest, EachRequestGoesWithItsMethodAnEmptyBodyAndItsTime
          10.0},
         {"single sign-on", [](Keep& keep) { keep.push_back(SSORequest::initSSORequestwithDelegate({})); },
          standin::paths::kUserNew, "GetSSOSessionKey", "POST", 30.0},
-        {"device registration", [](Keep&) { QDVDeviceSync::initWithParams(); }, standin::paths::kUser,
-         "DeviceRegister", "POST", 10.0},
+        {"device registration", [](Keep&) { QDVDeviceSync::initWithParams(); }, standin::paths::kUser, "DeviceRegister",
+         "POST", 10.0},
         {"key renewal", [](Keep& keep) { keep.push_back(QDVDeviceSync::initWithSynRequestSK()); },
          standin::paths::kUser, "DeviceRegister", "POST", 10.0},
     };

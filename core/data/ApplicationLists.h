@@ -25,7 +25,7 @@ inline constexpr const char* kCollectionsRead = "文献已阅读";
 inline constexpr const char* kWallpapers = "壁纸列表";
 
 inline constexpr std::array<const char*, 12> kAll = {
-    kAdvertisements, kBadge,      kUpdateNotice,           kUpdateAcknowledged, kPushSetting,      kHomeRead,
+    kAdvertisements, kBadge,        kUpdateNotice,           kUpdateAcknowledged, kPushSetting,     kHomeRead,
     kEveryoneRead,   kJournalsRead, kSubscribedJournalsRead, kNewJournalsRead,    kCollectionsRead, kWallpapers,
 };
 

@@ -124,7 +124,8 @@ bool BaseQueueDao::executeUpdateArguments(const User& user) {
         user.allScore,
         date(user.lastLoginTime),
     };
-    return inTransaction([&](Database& db) { return db.execute("DELETE FROM user") && db.execute(kInsertUser, values); });
+    return inTransaction(
+        [&](Database& db) { return db.execute("DELETE FROM user") && db.execute(kInsertUser, values); });
 }
 
 User BaseQueueDao::getUser() {

@@ -18,8 +18,7 @@ std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Jso
                                                              std::weak_ptr<SearchDelegate> delegate) {
     std::shared_ptr<SearchService> service(new SearchService());
     service->ddelegate_ = std::move(delegate);
-    service->request_ =
-        SyncConnection::initWithParams(params, appURL, std::weak_ptr<SyncConnectionDelegate>(service));
+    service->request_ = SyncConnection::initWithParams(params, appURL, std::weak_ptr<SyncConnectionDelegate>(service));
     return service;
 }
 

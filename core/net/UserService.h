@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/net/LoginSyncConnection.h"
 #include "core/data/User.h"
+#include "core/net/LoginSyncConnection.h"
 #include "core/net/UserServiceDelegate.h"
 
 namespace paperlark {

@@ -63,7 +63,8 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
          [&](Keep& keep) {
              auto delegate = std::make_shared<WrapperRecorder>();
              keep.push_back(delegate);
-             keep.push_back(SearchService::initWithParams({{"m", "searchFromPubmed"}, {"keyword", "stroke"}}, delegate));
+             keep.push_back(
+                 SearchService::initWithParams({{"m", "searchFromPubmed"}, {"keyword", "stroke"}}, delegate));
          },
          standin::paths::kLiterature, "searchFromPubmed", "POST", false, 15.0},
         {"deletion",
@@ -95,9 +96,8 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
              ASSERT_TRUE(NTDataService::postSpecialtyInBackground(Json::array({"3"}), delegate));
          },
          standin::paths::kUserNew, "SaveSpecialtyByDeviceID", "POST", true, 10.0},
-        {"device registration",
-         [&](Keep& keep) { keep.push_back(DeviceSync::initWithNotification()); }, standin::paths::kUser,
-         "DeviceRegister", "POST", false, 10.0},
+        {"device registration", [&](Keep& keep) { keep.push_back(DeviceSync::initWithNotification()); },
+         standin::paths::kUser, "DeviceRegister", "POST", false, 10.0},
     };
 
     for (const auto& c : cases) {

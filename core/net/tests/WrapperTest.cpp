@@ -70,8 +70,7 @@ TEST_F(WrapperTest, RepeatedSearchHandsOverTheEarlierReplyUnlessItIsAPlainSearch
         EXPECT_EQ(again->names(), c.second) << c.method;
         // Every callback names the request that carried it, the stored reply's (made while the search
         // was being created) too.
-        EXPECT_EQ(again->requests, std::vector<std::shared_ptr<SyncConnection>>(c.second.size(), running))
-            << c.method;
+        EXPECT_EQ(again->requests, std::vector<std::shared_ptr<SyncConnection>>(c.second.size(), running)) << c.method;
     }
 }
 
