@@ -135,8 +135,12 @@ User BaseQueueDao::getUser() {
     Json row;
     queue->inDatabase([&](Database& db) {
         if (!db.isOpen()) return;
-        auto rows = db.query("SELECT * FROM user LIMIT 1");
-        if (!rows.empty()) row = std::move(rows.front());
+        auto statement = db.prepare("SELECT * FROM user LIMIT 1");
+        if (!statement.valid() || statement.step() != platform::Statement::StepResult::Row) return;
+        // By column name, NULL kept apart from an empty text.
+        row = Json::object();
+        for (int column = 0; column < statement.columnCount(); ++column)
+            row[statement.columnName(column)] = statement.columnIsNull(column) ? Json() : statement.columnValue(column);
     });
     if (!row.is_object()) return user;
     user.userId = platform::jsonInt(row, "id");

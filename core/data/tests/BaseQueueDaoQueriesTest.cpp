@@ -108,7 +108,6 @@ TEST_F(BaseQueueDaoQueriesTest, PickerSearchesLookWithinTheirScope) {
 
 TEST_F(BaseQueueDaoQueriesTest, WritesRunBoundStatementsInOneTransaction) {
     auto dao = BaseQueueDao::init();
-    using Statement = BaseQueueDao::SqlStatement;
     const std::string hostile = "x'); DROP TABLE degree; --";
     EXPECT_TRUE(dao->handleWriteOperationalWithArray({
         {"INSERT INTO degree VALUES (?, ?, ?)", {3, hostile, 3}},
