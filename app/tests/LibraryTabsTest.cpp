@@ -100,6 +100,32 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // Each row of keyword management reads "关联", the count, "篇文献" left to right after the keyword,
+    // none of them under another or under the row's delete confirmation, as drawn.
+    static ::testing::AssertionResult phraseReadsInOrder(const std::shared_ptr<TableView>& table) {
+        const auto cells = table->visibleCells();
+        if (cells.empty()) return ::testing::AssertionFailure() << "no rows";
+        for (const auto& cell : cells) {
+            std::vector<Rect> parts;
+            for (long tag : {10001L, 100021L, 10002L, 100022L}) {
+                auto label = std::dynamic_pointer_cast<Label>(cell->viewWithTag(tag));
+                if (!label) return ::testing::AssertionFailure() << "a row without the label " << tag;
+                parts.push_back(label->convertRectToView(label->bounds(), nullptr));
+            }
+            for (std::size_t i = 1; i < parts.size(); ++i)
+                if (parts[i - 1].maxX() > parts[i].minX() + 0.01f)
+                    return ::testing::AssertionFailure()
+                           << "part " << i << " begins at " << parts[i].minX() << ", before part " << i - 1
+                           << " ends at " << parts[i - 1].maxX();
+            if (auto confirm = cell->deleteConfirmationButton()) {
+                const Rect c = confirm->convertRectToView(confirm->bounds(), nullptr);
+                if (parts.back().maxX() > c.minX())
+                    return ::testing::AssertionFailure() << "\"篇文献\" ends at " << parts.back().maxX()
+                                                         << " under the confirmation from " << c.minX();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     Json serverFavourites(const std::string& key) {
         standin::Request request;
         request.method = "POST";
@@ -312,6 +338,20 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     // In edit mode each row makes room for its delete control.
     EXPECT_SCREEN_GOLDEN("keyword-editing");
     EXPECT_TRUE(controlsClearTheTitles(screen->tableView()));
+    EXPECT_TRUE(phraseReadsInOrder(screen->tableView()));
+    {
+        // While "删除" waits on a row, that row's phrase stays whole beside it.
+        auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell);
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(isShowing("删除"));
+        settle();
+        EXPECT_TRUE(phraseReadsInOrder(screen->tableView()));
+        tapAt({frame.minX() + 19, frame.midY()});
+        settle();
+        ASSERT_FALSE(cell->showingDeleteConfirmation());
+    }
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     EXPECT_EQ(changes, 2) << "at sending";
     ASSERT_TRUE(waitIdle());
@@ -388,6 +428,71 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_EQ(serverFavourites(key), after);
     EXPECT_EQ(app->appServices().favorites().favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(LibraryTabsTest, AKeywordAcceptedWithoutAListShowsAndIsAnnounced) {
+    logIn(standin::UserAccounts::kDoctorId);
+    int changes = 0;
+    NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
+    auto flow = showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    tap(drawnBarButton(true));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(flow->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(keywordsOf(screen->keywords()), standin::KeywordServlet::sampleKeywords());
+    EXPECT_FALSE(isShowing("脓毒症"));
+
+    // The service takes the keyword and says so, but sends no list with it; its list holds it now.
+    Json rows = Json::array();
+    for (const auto& word : standin::KeywordServlet::sampleKeywords())
+        rows.push_back({{"keyword", word}, {"numrelationfiles", 1}});
+    rows.push_back({{"keyword", "脓毒症"}, {"numrelationfiles", 3}});
+    services.server->setFailure(standin::paths::kLiterature, "AddKeyword",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList",
+                                standin::Failure::body(Json{{"resultObj", {{"result", true}}}, {"obj", rows}}.dump()));
+    ASSERT_TRUE(typeText(screen->textField(), "脓毒症"));
+    ASSERT_TRUE(tapText("添加"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_TRUE(isShowing("脓毒症"));
+    EXPECT_EQ(keywordsOf(screen->keywords()), keywordsOf(rows)) << "the keywords shown before stay";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(screen->textField()->text(), "");
+
+    // A refusal adds nothing and announces nothing.
+    services.server->setFailure(standin::paths::kLiterature, "AddKeyword", standin::Failure::refuse("关键词太多"));
+    ASSERT_TRUE(typeText(screen->textField(), "心衰"));
+    ASSERT_TRUE(tapText("添加"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_FALSE(isShowing("心衰"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LibraryTabsTest, TheFollowedKeywordsShowTheListAReplyCarriesWhateverItsFlag) {
+    logIn(standin::UserAccounts::kDoctorId);
+    services.server->setFailure(
+        standin::paths::kLiterature, "GetUserKeywordList",
+        standin::Failure::body(
+            R"({"resultObj":{"result":false,"reason":"部分结果"},"obj":[{"keyword":"心衰","numrelationfiles":7}]})"));
+    showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_TRUE(isShowing("心衰"));
+    EXPECT_TRUE(isShowing("7"));
+    EXPECT_FALSE(isShowing("部分结果"));
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
+
+    // That list is the one kept: a later reply without a list is a failure, after which the kept list shows.
+    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList",
+                                standin::Failure::body(R"({"resultObj":{"result":false,"reason":"维护中"}})"));
+    showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_TRUE(isShowing("心衰"));
 }
 
 TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {

@@ -394,6 +394,46 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     }
 }
 
+TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
+    Settings::shared().set("staticPageHost", baseUrl());
+    int feedbackPages = 0;
+    ScreenRegistry::add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json&) {
+        ++feedbackPages;
+        return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+    });
+    auto page = open();
+    ASSERT_TRUE(typeText(page->searchBar(), "zzzz"));
+    ASSERT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(topAlert());
+    ASSERT_EQ(topAlert()->title(), "未搜索到任何结果");
+    ASSERT_EQ(sent("Search").size(), 1u);
+
+    // Typing goes nowhere behind the dialog, and Return answers the dialog with its harmless button:
+    // no feedback page, no second search.
+    EXPECT_FALSE(typeText(page->searchBar(), "abc"));
+    EXPECT_FALSE(pressKey(HostKey::Backspace));
+    EXPECT_EQ(page->searchBar()->text(), "zzzz");
+    EXPECT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_FALSE(topAlert());
+    EXPECT_EQ(feedbackPages, 0);
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(sent("Search").size(), 1u);
+
+    // With the dialog gone the field has the keyboard again; the dialog's other button is one key away.
+    ASSERT_TRUE(page->searchBar()->becomeFirstResponder());
+    ASSERT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sent("Search").size(), 2u);
+    ASSERT_TRUE(topAlert());
+    EXPECT_TRUE(pressKey(HostKey::Right));
+    EXPECT_TRUE(pressKey(HostKey::Return));
+    advance(1);
+    EXPECT_EQ(feedbackPages, 1);
+}
+
 TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
     auto page = open();
     auto table = page->tableOfScope(NTSearchViewController::Site);

@@ -529,6 +529,31 @@ TEST_F(CollectionScreensTest, AKeywordListReplyShowsItsRowsWhateverItsResultSays
     EXPECT_FLOAT_EQ(footer.height(), 568);
 }
 
+TEST_F(CollectionScreensTest, AKeywordListsLongTitleEndsBeforeItsReadMark) {
+    const std::string name = "慢性心力衰竭患者长期随访中血清标志物与再住院风险的多中心前瞻性队列研究";
+    services.server->handle(literature, "Search", [name](const standin::Request&) {
+        const Json rows = Json::array({Json{{"itemID", "k1"}, {"itemName", name}, {"itemUID", "u1"}}});
+        return standin::Reply::json(standin::Reply::envelope(true, "", rows, 1));
+    });
+    auto screen = CareTitleViewController::init();
+    screen->setTitle("心衰");
+    screen->setKeyword("心衰");
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    auto title = std::dynamic_pointer_cast<Label>(cell->viewWithTag(10001));
+    auto mark = std::dynamic_pointer_cast<ImageView>(cell->viewWithTag(10003));
+    ASSERT_TRUE(title && mark && mark->image());
+    const auto lines = title->displayedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0].text.ends_with("\xE2\x80\xA6")) << "the title is cut";
+    const Rect drawnTitle = title->convertRectToView({0, 0, lines[0].width, title->bounds().height()}, nullptr);
+    const Rect drawnMark = mark->convertRectToView(mark->bounds(), nullptr);
+    EXPECT_LT(drawnTitle.maxX(), drawnMark.minX()) << "the \"…\" runs into the read mark";
+    EXPECT_LE(title->convertRectToView(title->bounds(), nullptr).maxX(), drawnMark.minX());
+}
+
 TEST_F(CollectionScreensTest, HintBubblesGoByThemselvesAndTheMenuCardAtOnce) {
     auto first = PopView::initWithFrame();
     first->flickerWithText("设定文献主题词", "keywordset");
