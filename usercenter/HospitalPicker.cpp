@@ -102,6 +102,9 @@ void HospitalPicker::open(const std::string& labelText) {
         // The school panel's first placeholder names no place.
         if (mode_ == Mode::University) placeholder_ = "搜索的医学院";
     }
+    // The search field starts with the label's text, and the list shows what that text finds, as if it
+    // had been typed: clearing the field brings back the level opened.
+    if (!initialText_.empty()) textChanged(initialText_);
 }
 
 void HospitalPicker::search(const std::string& typed, const Json& k) {
