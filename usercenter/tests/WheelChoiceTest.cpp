@@ -231,42 +231,44 @@ TEST_P(WheelChoiceTest, AWheelWritesOnlyOnDoneAndOnlyThatIsSent) {
     }
 }
 
+class WheelScrollTest : public WheelChoiceTest {};
+
 // A wheel low on the form scrolls the form to keep its row in sight; once the wheel closes, the form
 // stands as it stood before, its first row whole under the bar.
-TEST_P(WheelChoiceTest, TheFormScrollsBackOnceTheWheelCloses) {
-    const auto cases = wheelCases();
-    const auto& c = cases[std::size_t(std::get<0>(GetParam()))];
-    const Ending ending = std::get<1>(GetParam());
-    if (ending == Ending::Leave) GTEST_SKIP() << "the wheel stays open";
-    SCOPED_TRACE(std::string(c.name) + " / " + nameOf(ending));
-    logInAs(c.account);
-    c.open(*this);
-    if (HasFatalFailure()) return;
-    auto screen = form();
-    ASSERT_TRUE(screen);
-    advance(1);
-    // The first row's caption, as drawn (the table may draw it in another cell after scrolling).
-    const std::string caption = screen->fields().front().label;
-    auto where = [&] {
-        auto first = findText(caption);
-        return first ? first->convertRectToView(first->bounds(), nullptr) : platform::Rect{};
-    };
-    ASSERT_TRUE(findText(caption)) << caption;
-    const platform::Rect before = where();
-    const float barBottom = [&] {
-        auto navBar = screen->navigationController()->navigationBar();
-        return navBar->convertRectToView(navBar->bounds(), nullptr).maxY();
-    }();
-    ASSERT_GE(before.y(), barBottom);
+TEST_F(WheelScrollTest, TheFormScrollsBackOnceTheWheelCloses) {
+    for (const auto& c : wheelCases()) {
+        for (const Ending ending : {Ending::Cancel, Ending::Done}) {
+            SCOPED_TRACE(std::string(c.name) + " / " + nameOf(ending));
+            logInAs(c.account);
+            c.open(*this);
+            if (HasFatalFailure()) return;
+            auto screen = form();
+            ASSERT_TRUE(screen);
+            advance(1);
+            // The first row's caption, as drawn (the table may draw it in another cell after scrolling).
+            const std::string caption = screen->fields().front().label;
+            auto where = [&] {
+                auto first = findText(caption);
+                return first ? first->convertRectToView(first->bounds(), nullptr) : platform::Rect{};
+            };
+            ASSERT_TRUE(findText(caption)) << caption;
+            const platform::Rect before = where();
+            auto navBar = screen->navigationController()->navigationBar();
+            const float barBottom = navBar->convertRectToView(navBar->bounds(), nullptr).maxY();
+            ASSERT_GE(before.y(), barBottom);
 
-    ASSERT_TRUE(tap(screen->fieldView(c.key)));
-    ASSERT_TRUE(wheel());
-    advance(1);
-    ASSERT_TRUE(tap(ending == Ending::Done ? bar()->doneButton() : bar()->cancelButton()));
-    advance(1);
-    EXPECT_FALSE(wheel());
-    EXPECT_EQ(where(), before);
-    EXPECT_GE(where().y(), barBottom);
+            ASSERT_TRUE(tap(screen->fieldView(c.key)));
+            ASSERT_TRUE(wheel());
+            advance(1);
+            ASSERT_TRUE(tap(ending == Ending::Done ? bar()->doneButton() : bar()->cancelButton()));
+            advance(1);
+            EXPECT_FALSE(wheel());
+            EXPECT_EQ(where(), before);
+            EXPECT_GE(where().y(), barBottom);
+            nav->popToRootViewController(false);
+            advance(1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WheelChoiceTest,
