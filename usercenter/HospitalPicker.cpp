@@ -134,11 +134,10 @@ void HospitalPicker::textChanged(const std::string& typed) {
     if (mode_ == Mode::Hospital) {
         if (typed.empty()) {
             rightSelected_ = false;
-            if (has(k, "Pid"))
-                provinces();
-            else if (has(k, "Cid"))
+            // A province row (Pid) lists the provinces again, whatever else it holds.
+            if (!has(k, "Pid") && has(k, "Cid"))
                 list(orEmpty(dao->getHospitalCityByKeyword(number(k, "ProvinceId"))));
-            else if (has(k, "CityId"))
+            else if (!has(k, "Pid") && has(k, "CityId"))
                 list(orEmpty(dao->getHospital(number(k, "CityId"))));
             else
                 provinces();

@@ -243,8 +243,10 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
         const char* param;
     };
     const std::vector<Profile> profiles = {
-        {"13800000001", [](auto host) { return ProfileScreens::doctorProfile(host, false); }, "titles", "Position"},
-        {"13800000002", [](auto host) { return ProfileScreens::studentProfile(host, false); }, "record", "Degree"},
+        {"13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); }, "titles",
+         "Position"},
+        {"13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); }, "record",
+         "Degree"},
     };
     for (const auto& who : profiles) {
         logInAs(who.account);

@@ -415,9 +415,9 @@ TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
         const char* neighbour;  // another place of the same city or province
     };
     const std::vector<Case> cases = {
-        {"doctor profile", "13800000001", [](auto host) { return ProfileScreens::doctorProfile(host, false); },
+        {"doctor profile", "13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); },
          "hospital", "北京协和医院", "北京大学第一医院"},
-        {"student profile", "13800000002", [](auto host) { return ProfileScreens::studentProfile(host, false); },
+        {"student profile", "13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); },
          "school", "北京大学医学部", "北京协和医学院"},
     };
     auto shownRows = [](const std::shared_ptr<HospitalSelectView>& panel) {
