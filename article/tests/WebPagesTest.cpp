@@ -355,7 +355,7 @@ TEST_F(WebPagesTest, TheFeedbackWrittenOnThePageReachesTheServiceAndIsConfirmed)
     const auto posts = feedbackPosts();
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(posts.back().param(standin::WebPagesServlet::kFeedbackText), words);
-    EXPECT_EQ(posts.back().param("sessionKey"), "user-key");
+    EXPECT_EQ(posts.back().body.find("user-key"), std::string::npos) << "the login key stays out of the page";
     EXPECT_NE(web->pageText().find(standin::WebPagesServlet::kFeedbackThanks), std::string::npos) << web->pageText();
     EXPECT_NE(web->pageText().find(words), std::string::npos);
     EXPECT_EQ(nav->topViewController(), page) << "the confirmation shows until the reader goes back";

@@ -76,8 +76,6 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         if (!info.empty()) body += "<p>您的需求：" + platform::escapeHtml(info) + "</p>";
         if (request.method == "POST") body += "<p>请先写下您的建议再提交。</p>";
         body += "<form action=\"" + std::string(kFeedback) + "\" method=\"post\">";
-        body += "<input type=\"hidden\" name=\"sessionKey\" value=\"" +
-                platform::escapeHtml(request.param("sessionKey")) + "\">";
         body += "<p>请在这里写下您的建议，我们会尽快回复。</p>";
         body += "<p><textarea name=\"" + std::string(kFeedbackText) + "\"></textarea></p>";
         body += "<p><button type=\"submit\">提交反馈</button></p></form>";

@@ -14,8 +14,8 @@ namespace standin {
 //   time), "objc://setRegister,..." (the seeded student), "objc://registerClick,...", "objc://feedback,...",
 //   "objc://modifyUserClick,...", "objc://weibo,...", "objc://qdv,..." and "objc://recommendApp,...";
 // - "/feedback2.html" (`info`: the wish text): a form with a text box (`content`) and 提交反馈, which
-//   posts it back here with the page's `sessionKey`; the answer to a post with words thanks the
-//   user and offers "objc://feedback,sent" (返回), the call that closes the page;
+//   posts it back here (the login key stays out of the page); the answer to a post with words thanks
+//   the user and offers "objc://feedback,sent" (返回), the call that closes the page;
 // - "/static/public/aboutUs.html", ".../contact.html" and ".../privacy_medicalJournals.html".
 // The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
 // page served from another host (the application's bridge must not act on it). Failure modes come from
