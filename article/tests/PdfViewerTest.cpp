@@ -393,6 +393,33 @@ TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAt
     }
 }
 
+TEST_F(PdfViewerTest, AZoomedPageDraggedToItsEndsShowsNoPaperBeyondThem) {
+    auto viewer = open(file(2));
+    singleTap({width() / 2, 300});  // the bars hide
+    doubleTap({width() / 2, 300});
+    auto page = pageView(viewer, 1);
+    ASSERT_EQ(page->zoomScale(), 2);
+    const platform::Color grey = platform::Color::rgba(0xBB / 255.f, 0xBB / 255.f, 0xBB / 255.f);
+    const int last = int(window()->bounds().height()) - 1;
+    struct Case {
+        float drag;  // in content terms: negative towards the page's top
+        int row;     // the window's row the page's edge must reach
+    } cases[] = {{-3000, 0}, {3000, last}, {-3000, 0}};
+    for (const auto& c : cases) {
+        drag(page, c.drag);
+        advance(1);
+        ASSERT_EQ(viewer->currentPage(), 1);
+        ASSERT_EQ(page->zoomScale(), 2);
+        const auto surface = platform::Renderer::renderView(*window(), window()->bounds().size, 1);
+        for (int x : {10, int(width() / 2), int(width()) - 10})
+            EXPECT_NE(surface.pixelAt(x, c.row), grey) << "dragged " << c.drag << ", at " << x;
+        // The page stays where the drag left it.
+        const float at = page->contentOffset().y;
+        advance(1);
+        EXPECT_EQ(page->contentOffset().y, at);
+    }
+}
+
 TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
     const std::string path = file(3);
     auto viewer = open(path);
