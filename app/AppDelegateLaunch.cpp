@@ -114,7 +114,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    session().recordVisitStart();
     session().takeOverOlderLogin();
     const Json launchPush = platform::jsonObject(options, "remoteNotification");
     platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
@@ -164,6 +163,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     versionBookkeeping();
     const auto picture = launchPicture.take();
     showLaunchPicture(picture.image, picture.nameID);
+    // What the first frame does not show is written after it: the visit's start in the user record,
+    // and the launch's start time, channel and system brightness in one write of the settings file.
+    platform::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock()) self->recordLaunch();
+    });
     // What may wait on the service (the login key, the root screen's choice and its requests, the
     // start-up requests) comes after the first frame, which shows the launch picture meanwhile.
     platform::RunLoop::main().post([weakSelf] {
@@ -177,7 +181,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
             if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);
         });
     }
-    services_->settings().setBrightness("MainSysBrightness");
     isUpdata_ = false;
     imageView_.reset();
     return true;
@@ -226,11 +229,17 @@ void AppDelegate::versionBookkeeping() {
         auto card = NTWriteCommentView::initCommentViewOnTheWindow();
         card->showTheLoginWarn();
     }
+}
+
+void AppDelegate::recordLaunch() {
+    session().recordVisitStart();
     const std::string now = currentTime();
+    const double brightness = platform::Screen::main().brightness();
     ApplicationConfig::update(
         [&](Json& d) {
             d["startTime"] = now;
             d["channelName"] = channelName_;
+            d["MainSysBrightness"] = brightness;
         },
         false);
 }
