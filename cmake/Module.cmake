@@ -39,7 +39,7 @@ function(paperlark_library name)
   paperlark_unity(${name})
 endfunction()
 
-# Test programs, benchmarks and the tour program link with lld where it is installed (PAPERLARK_LINKER; empty: the
+# Test programs and the tour program link with lld where it is installed (PAPERLARK_LINKER; empty: the
 # compiler's default linker): a large test program links in a fraction of the default linker's time.
 # The application's program keeps the default linker, which packs its relocations (lld 14 does not
 # know -z pack-relative-relocs).
