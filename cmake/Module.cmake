@@ -39,23 +39,6 @@ function(paperlark_library name)
   paperlark_unity(${name})
 endfunction()
 
-# Test programs and the tour program link with lld where it is installed (PAPERLARK_LINKER; empty: the
-# compiler's default linker): a large test program links in a fraction of the default linker's time.
-# The application's program keeps the default linker, which packs its relocations (lld 14 does not
-# know -z pack-relative-relocs).
-find_program(PAPERLARK_LLD_PROGRAM ld.lld)
-if(PAPERLARK_LLD_PROGRAM)
-  set(PAPERLARK_LINKER_DEFAULT lld)
-else()
-  set(PAPERLARK_LINKER_DEFAULT "")
-endif()
-set(PAPERLARK_LINKER "${PAPERLARK_LINKER_DEFAULT}" CACHE STRING "Linker for test programs (-fuse-ld=), empty for the default")
-function(paperlark_fast_link target)
-  if(PAPERLARK_LINKER)
-    target_link_options(${target} PRIVATE -fuse-ld=${PAPERLARK_LINKER})
-  endif()
-endfunction()
-
 # Test programs' own code is compiled unoptimised (after the build type's flags, so it wins): each test
 # runs a few calls of it, the libraries under test keep the build type's optimisation, and optimising
 # the test sources took about half of their compile time.
@@ -71,7 +54,6 @@ function(paperlark_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${PAPERLARK_WARNINGS} ${PAPERLARK_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  paperlark_fast_link(${name})
   paperlark_unity(${name})
   set(environment "PAPERLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PAPERLARK_BUILD_DIR=${PROJECT_BINARY_DIR}")
   if(PAPERLARK_TESTS_PER_PROCESS GREATER 0)
