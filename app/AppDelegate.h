@@ -116,6 +116,10 @@ private:
     void sayWriteRefused(const std::string& text);
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
+    // Run on the loop's first turn after the launch, before launchAfterFirstFrame: the statistics
+    // upload, the store version check, the visit's start, then the settings file's start time, channel
+    // and saved system brightness.
+    void launchBesideFirstFrame();
     void setSpeialtyView();
     // Points the shared widgets at this application's window, screen, login and picture policy.
     void installViewEnvironment();
