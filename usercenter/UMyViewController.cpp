@@ -69,6 +69,16 @@ void UMyViewController::useQDVTextFields() {
 void UMyViewController::useQDVTextFields(const std::vector<std::string>& keys) {
     for (const auto& key : keys)
         if (auto field = fieldView(key)) QDVTextField::newType(*field);
+    // The rows chosen rather than typed get the same inner margin, so the form's texts start in one
+    // column.
+    for (const auto& definition : fields()) {
+        auto field = fieldView(definition.key);
+        if (!field || field->leftView()) continue;
+        auto margin = View::create({0, 0, QDVTextField::kMargin, 1});
+        margin->setBackgroundColor(Color::clear());
+        field->setLeftView(margin);
+        field->setLeftViewMode(ViewMode::Always);
+    }
 }
 
 FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,

@@ -191,7 +191,8 @@ protected:
     void restyleBar();
     // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
     void useQDVTextFields();
-    // The same on the fields of keys only (a wheel or a place row takes no keyboard).
+    // The same on the fields of keys only (a wheel or a place row takes no keyboard); the form's other
+    // fields get the margin alone.
     void useQDVTextFields(const std::vector<std::string>& keys);
     // Another set of fields in place of the shown ones (see FormScreen::swapFields), drawn as the first
     // set: text centred, the user centre's own fields.

@@ -328,6 +328,28 @@ TEST_F(LoginScreensTest, QuickLogInWithoutAUserRecordWritesOne) {
     EXPECT_EQ(profile->value("mobile"), "13800000002");
 }
 
+// Storage that refuses the record: the quick log-in says so, logs nobody in and keeps the screen.
+TEST_F(LoginScreensTest, AQuickLogInOnFullStorageSaysSoAndLogsNobodyIn) {
+    inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
+    auto probe = SSORequest::initSSORequestwithDelegate({});
+    ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
+    settle();
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    const auto recordBefore = platform::Sandbox::readFile(UserRecord::path());
+    platform::Sandbox::setFailingWritesForTesting(ENOSPC);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(sso, "快速登录")));
+    EXPECT_TRUE(isShowing(platform::Sandbox::kNoSpaceText));
+    platform::Sandbox::setFailingWritesForTesting(0);
+    advance(1);
+    EXPECT_TRUE(page->types.empty());
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(top(), sso);
+    EXPECT_EQ(platform::Sandbox::readFile(UserRecord::path()), recordBefore);
+}
+
 TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
     ASSERT_TRUE(SSORequest::saveAccount({{"username", "x"},
                                          {"mobile", "13800000009"},
