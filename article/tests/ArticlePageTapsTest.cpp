@@ -412,8 +412,8 @@ TEST_F(ArticlePageTaps, TheLowestBrightnessStillReads) {
         EXPECT_GE(contrast(area), 3.f);
     };
     shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
-    faintText("journal", findText(jsonText(item, "itemGroupName").value()));
-    faintText("date", findText(jsonText(item, "showDate").value()));
+    faintText("journal", findText(jsonText(item, "itemGroupName").value_or("")));
+    faintText("date", findText(jsonText(item, "showDate").value_or("")));
     auto scroll = pageScroll();
     drag(scroll, scroll->contentSize().height);
     advance(3);
