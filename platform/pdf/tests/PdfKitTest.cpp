@@ -68,7 +68,6 @@ std::string pdfOfObjects(const std::string& name, const std::vector<std::string>
 // loop or count more pages than they hold: the sizes stay right, a page the tree lacks has none, and
 // nothing hangs.
 TEST_F(PdfKitTest, PageSizesFollowThePageTreeBeforeAndAfterADrawing) {
-    const std::string content = "4 0 R";
     const struct {
         std::string name;
         std::vector<std::string> objects;
