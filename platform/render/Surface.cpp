@@ -37,7 +37,8 @@ struct KeptMappings {
     int mapped = 0;
 };
 KeptMappings& kept() {
-    static auto* mappings = new KeptMappings;  // outlives the surfaces freed at exit
+    // Never freed: it outlives the surfaces freed at exit.
+    static auto* mappings = new KeptMappings;  // NOLINT(cppcoreguidelines-owning-memory)
     return *mappings;
 }
 

@@ -278,6 +278,7 @@ public:
 
     Size pageSize(int page) override {
         const fz_rect box = bounds(page);
+        if (fz_is_empty_rect(box)) return {};  // a page the file lacks
         return {box.x1 - box.x0, box.y1 - box.y0};
     }
 
