@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ namespace standin {
 class SentRequests {
 public:
     SentRequests() {
-        platform::URLConnection::setRequestObserverForTesting([this](const platform::URLRequest& request) {
-            std::lock_guard lock(mutex_);
-            sent_.push_back(request);
+        // The observer keeps what it fills: a request told just as this goes still has somewhere to go.
+        platform::URLConnection::setRequestObserverForTesting([state = state_](const platform::URLRequest& request) {
+            std::lock_guard lock(state->mutex);
+            state->sent.push_back(request);
         });
     }
     ~SentRequests() { platform::URLConnection::setRequestObserverForTesting({}); }
@@ -35,16 +37,19 @@ public:
             }
             return false;
         };
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
         std::vector<platform::URLRequest> found;
-        for (const auto& request : sent_)
+        for (const auto& request : state_->sent)
             if (names(request.url) || names(request.body)) found.push_back(request);
         return found;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<platform::URLRequest> sent_;
+    struct State {
+        std::mutex mutex;
+        std::vector<platform::URLRequest> sent;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace standin

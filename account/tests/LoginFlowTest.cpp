@@ -166,14 +166,13 @@ TEST_F(LoginFlowTest, RefreshAnsweredBeforeARenewalDoesNotBringTheRenewedKeyBack
     ASSERT_TRUE(waitFor([] { return NewShare::getUserTrueName() == std::optional<std::string>("新名字"); }));
 
     EXPECT_EQ(storedKey(), renewedKey);
-    EXPECT_EQ(accounts->userOf(*storedKey()), UserAccounts::kDoctorId);
+    EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
     // The next launch: its renewal still renews the user's key; the key the server dropped would have
     // come back as a device key under a record that says logged in.
     auto renewal = std::weak_ptr<QDVDeviceSync>(QDVDeviceSync::initWithSynRequestSK());
     ASSERT_TRUE(waitFor([&] { return renewal.expired(); }));
     EXPECT_TRUE(NewShare::isLogin());
-    ASSERT_TRUE(storedKey());
-    EXPECT_EQ(accounts->userOf(*storedKey()), UserAccounts::kDoctorId);
+    EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
 }
 
 TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
@@ -184,7 +183,7 @@ TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
     NewShare::getLogoutSessionKey();
     const auto deviceKey = storedKey();
     ASSERT_TRUE(deviceKey);
-    ASSERT_EQ(accounts->userOf(*deviceKey), 0);
+    ASSERT_EQ(accounts->userOf(deviceKey.value_or("")), 0);
 
     renewalAnswer.release();
     ASSERT_TRUE(waitFor([&] { return renewal.expired(); }));

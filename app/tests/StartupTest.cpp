@@ -16,6 +16,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
@@ -207,12 +208,21 @@ TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {
 TEST_F(StartupTest, TokenIsStoredAsHexAndTheBindingReachesTheServer) {
     launch();
     platform::PushClient::shared().setBindingIds("app", "u&1", "c=2");
+    standin::SentRequests sent;
     platform::Application::shared().receiveDeviceToken(std::string("\x01\xab\xff", 3));
     EXPECT_EQ(platform::UserDefaults::standard().string("device-token"), "01abff");
     ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kMessageBaidu).empty(); }));
     auto request = server->requestsFor(standin::paths::kMessageBaidu).front();
     EXPECT_EQ(request.param("YunUserID"), "u&1");
     EXPECT_EQ(request.param("ChannelID"), "c=2");
+    // A form-encoded POST body, with the platform's default time-out.
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_NE(request.body.find("m=BindBaiduUserID"), std::string::npos);
+    const auto binding = sent.naming("BindBaiduUserID");
+    ASSERT_EQ(binding.size(), 1u);
+    EXPECT_EQ(binding[0].url.find('?'), std::string::npos);
+    EXPECT_EQ(binding[0].valueForHeader("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(binding[0].timeoutSeconds, platform::URLRequest().timeoutSeconds);
 }
 
 TEST_F(StartupTest, BufferedNavigationRunsHeldBackOperationsInTurn) {

@@ -57,8 +57,8 @@ std::string SearchService::failureText(const platform::NetError& error) {
 }
 
 SearchService::ListFetch SearchService::listFetch(std::string appURL) {
-    return [appURL = std::move(appURL)](const platform::Json& params, NTDataService::Completion done,
-                                        NTDataService::CachedReply) -> std::function<void()> {
+    return [appURL = std::move(appURL)](const platform::Json& params, const NTDataService::Completion& done,
+                                        const NTDataService::CachedReply&) -> std::function<void()> {
         // The answers run while the stop closure (which the list keeps while it waits) lives.
         auto owner = std::make_shared<int>(0);
         SyncAnswers answers;

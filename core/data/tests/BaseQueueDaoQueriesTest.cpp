@@ -170,7 +170,7 @@ TEST_F(BaseQueueDaoQueriesTest, TheCachedUserIsReplacedWholeAndKeepsNoPassword) 
     EXPECT_EQ(read.lastLoginTime, 1500000000.5);
     const auto bytes = platform::Sandbox::readFile(BaseQueueDao::databasePath());
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->find("secret-password"), std::string::npos);
+    EXPECT_EQ(bytes.value_or("").find("secret-password"), std::string::npos);
 
     User second;
     second.userId = 8;

@@ -126,7 +126,7 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
             EXPECT_EQ(requests[0].url.find('?'), std::string::npos) << requests[0].url;
             EXPECT_EQ(requests[0].valueForHeader("Content-Type"), "application/x-www-form-urlencoded");
         } else {
-            EXPECT_NE(requests[0].url.find("?"), std::string::npos);
+            EXPECT_NE(requests[0].url.find('?'), std::string::npos);
             EXPECT_EQ(requests[0].body, "");
         }
         // The answer comes before the next case starts.
