@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/UReadPlist.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
@@ -104,6 +105,32 @@ TEST_F(LaunchBehaviourTest, TheStartsRequestsComeAfterTheFirstFrameInTheirOrderW
     EXPECT_EQ(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u)
         << "the waiting choice is sent once";
     EXPECT_EQ(server->requestsFor(standin::paths::kUser, "DeviceRegister").size(), 1u);
+}
+
+TEST_F(LaunchBehaviourTest, ALaterStartWritesNothingBeforeItsFirstFrame) {
+    // A later start of this version: the settings file and the user record are there already.
+    const std::string version = platform::Bundle::main().shortVersion();
+    ASSERT_TRUE(ApplicationConfig::write(
+        Json{{"Version", version}, {"isSprcialty", "1"}, {"page" + version, "1"}, {"neverShow", "yes"}}));
+    ASSERT_TRUE(platform::PropertyList::write(UReadPlist::getUserListPath(), Json{{"UserName", "13800000001"}}));
+    platform::Screen::main().setBrightness(0.4f);
+    auto contents = [](const std::string& path) { return platform::Sandbox::readFile(path).value_or(""); };
+    const std::string config = contents(ApplicationConfig::path()), record = contents(UReadPlist::getUserListPath());
+
+    platform::Application::shared().launch(Json::object());
+    // The launch returned with its first frame to draw, and neither file written.
+    ASSERT_TRUE(app->window());
+    EXPECT_EQ(contents(ApplicationConfig::path()), config);
+    EXPECT_EQ(contents(UReadPlist::getUserListPath()), record);
+
+    // On the loop's next turn: the visit's start, and the start time, channel and system brightness.
+    platform::RunLoop::main().runPending();
+    EXPECT_TRUE(platform::PropertyList::readObject(UReadPlist::getUserListPath()).contains("startTime"));
+    const Json written = ApplicationConfig::read().dictionary;
+    EXPECT_TRUE(platform::jsonText(written, "startTime"));
+    EXPECT_EQ(platform::jsonText(written, "channelName"), "APPStore");
+    EXPECT_NEAR(platform::jsonDouble(written, "MainSysBrightness"), 0.4, 1e-6);
+    EXPECT_EQ(platform::jsonText(written, "page" + version), "1");
 }
 
 TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/TextField.h"
+#include "stand-in/Failure.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/RegistrationServlet.h"
@@ -529,8 +530,12 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     EXPECT_EQ(sent("UpdatePassword"), 0u);
     retype(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
     retype(screen->fieldView("NewPassword"), "abc123");
+    // The reply is held while the button is looked at: it stays disabled as long as the request runs.
+    services.server->setFailure(standin::paths::kUserNew, "UpdatePassword", standin::Failure::hang());
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
+    ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
+    releaseReplies();
     waitIdle();
     EXPECT_EQ(dialog(), "原始密码错误");
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
@@ -639,8 +644,11 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
 
     retype(screen->fieldView("emailTextField"), "student02@example.com");
+    services.server->setFailure(standin::paths::kUserNew, "SubmitForgetPasswordV2", standin::Failure::hang());
     tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
+    ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
+    releaseReplies();
     waitIdle();
     EXPECT_EQ(dialog(), UForgetPassWordViewController::kMailSent);
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
