@@ -12,6 +12,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLConnection.h"
@@ -35,12 +36,14 @@ platform::URLRequest registrationRequest(const std::string& url) {
 std::mutex unansweredMutex;
 std::optional<std::uint64_t> unansweredInLoop;
 
-bool unansweredInThisTurn() {
+}  // namespace
+
+bool QDVDeviceSync::unansweredInThisTurn() {
     std::lock_guard guard(unansweredMutex);
     return unansweredInLoop == platform::RunLoop::main().serial();
 }
 
-void noteUnanswered() {
+void QDVDeviceSync::noteUnansweredInThisTurn() {
     auto& loop = platform::RunLoop::main();
     const std::uint64_t serial = loop.serial();
     {
@@ -54,8 +57,6 @@ void noteUnanswered() {
     });
 }
 
-}  // namespace
-
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->connect();
@@ -65,6 +66,28 @@ std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->synConnect();
+    return sync;
+}
+
+std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(std::function<void(bool answered)> done) {
+    std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
+    sync->request_ = JsonRequest::send(
+        registrationRequest(getURL()),
+        [sync, done](const std::string& body) {
+            // Copies: finishing lets go of this callback.
+            const auto keep = sync;
+            const auto tell = done;
+            keep->finish();
+            storeKeyFromReply(body);
+            if (tell) tell(true);
+        },
+        [sync, done](const platform::NetError& error) {
+            const auto keep = sync;
+            const auto tell = done;
+            platform::log("NTUser=====%@", error.description);
+            keep->finish();
+            if (tell) tell(false);
+        });
     return sync;
 }
 
@@ -112,13 +135,20 @@ void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
 
 void QDVDeviceSync::connect() {
     if (!isConnect() || unansweredInThisTurn()) return;
-    const auto result = platform::URLConnection::sendSynchronous(registrationRequest(getURL()));
-    if (result.error) {
-        platform::log("NTUser=====%@", result.error->description);
-        noteUnanswered();
-        return;
-    }
-    storeKeyFromReply(result.body);
+    const auto request = registrationRequest(getURL());
+    // The request and the storing of the key it brings (a write of the key store) are one wait: on the
+    // main thread the window goes on drawing through both.
+    bool answered = true;
+    platform::SyncWait::run([&] {
+        const auto result = platform::URLConnection::sendSynchronous(request);
+        if (result.error) {
+            platform::log("NTUser=====%@", result.error->description);
+            answered = false;
+            return;
+        }
+        storeKeyFromReply(result.body);
+    });
+    if (!answered) noteUnansweredInThisTurn();
 }
 
 void QDVDeviceSync::synConnect() {

@@ -14,6 +14,7 @@
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -110,6 +111,25 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("frame");
+}
+
+TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStarts) {
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
+                                standin::Failure::refuse("保存失败"));
+    launchPastPicture();
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
+    ASSERT_TRUE(waitIdle());
+    auto saves = [&] { return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(); };
+    EXPECT_EQ(saves(), 1u) << "one send per failure";
+    services.server->clearFailures();
+    // The next list the user opens sends it again.
+    ASSERT_TRUE(tap(findTextContaining("期刊")));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(saves(), 2u);
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
 }
 
 TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
