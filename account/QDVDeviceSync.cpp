@@ -15,6 +15,7 @@
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -71,23 +72,21 @@ std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
 
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(std::function<void(bool answered)> done) {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
-    sync->request_ = JsonRequest::send(
-        registrationRequest(getURL()),
-        [sync, done](const std::string& body) {
-            // Copies: finishing lets go of this callback.
-            const auto keep = sync;
-            const auto tell = done;
-            keep->finish();
-            storeKeyFromReply(body);
-            if (tell) tell(true);
-        },
-        [sync, done](const platform::NetError& error) {
-            const auto keep = sync;
-            const auto tell = done;
-            platform::log("NTUser=====%@", error.description);
-            keep->finish();
-            if (tell) tell(false);
+    const auto request = registrationRequest(getURL());
+    const std::uint64_t loop = platform::RunLoop::main().serial();
+    // The request and the storing of the key it brings (a write of the key store) run on a worker of
+    // the network layer; only the answer's news comes to the main loop (the one it began on).
+    platform::TransferThreads::detach([request, done, loop] {
+        const auto result = platform::URLConnection::sendSynchronous(request);
+        if (result.error)
+            platform::log("NTUser=====%@", result.error->description);
+        else
+            storeKeyFromReply(result.body);
+        const bool answered = !result.error;
+        platform::RunLoop::main().post([done, answered, loop] {
+            if (done && platform::RunLoop::main().serial() == loop) done(answered);
         });
+    });
     return sync;
 }
 

@@ -185,6 +185,7 @@ TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChoo
         services.server->releaseHung();
     });
     launch();
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
     advance(3.5);  // the launch picture's three seconds and its fading
     EXPECT_FALSE(launchPicture());
     advance(0.5);

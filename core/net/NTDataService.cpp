@@ -18,6 +18,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -314,11 +315,19 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
         waiting.connection = platform::URLConnection::sendAsynchronous(
             *specialtyRequest(ids, key), [ids, delegate](const platform::URLResponse&, const std::string& body,
                                                           const std::optional<platform::NetError>& error) {
-                // The slot lets go only once the answer has had its effects: a list request that they
-                // start (a frame built on a failure) finds the save under way and does not send it again
-                // at once; the next list request after that does.
-                tellSpecialtySave(delegate, recordSpecialtySave(ids, error, body));
-                const auto ended = std::exchange(backgroundSave(), {});
+                // What the answer leaves on the device (file writes) is written on a worker of the network
+                // layer; the delegate hears it on the main loop after. The slot lets go only once the
+                // answer has had its effects: a list request that they start (a frame built on a failure)
+                // finds the save under way and does not send it again at once; the next one does.
+                const std::uint64_t loop = platform::RunLoop::main().serial();
+                platform::TransferThreads::detach([ids, delegate, error, body, loop] {
+                    auto failure = recordSpecialtySave(ids, error, body);
+                    platform::RunLoop::main().post([delegate, failure = std::move(failure), loop] {
+                        if (platform::RunLoop::main().serial() != loop) return;
+                        tellSpecialtySave(delegate, failure);
+                        const auto ended = std::exchange(backgroundSave(), {});
+                    });
+                });
             });
     });
     return true;
