@@ -44,11 +44,10 @@ void AppDelegate::startStartupRequests(const std::string& key) {
                         [](AppDelegate& me, const Json& reply) { me.updata(reply); });
     startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}},
                         [](AppDelegate& me, const Json& reply) { me.loadAdvert(reply); });
-    startStartupRequest(downPicSync_,
-                        {{"sessionKey", key},
-                         {"m", "GetAdpicPaperList"},
-                         {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}},
-                        [](AppDelegate&, const Json& reply) { downPic(reply); });
+    startStartupRequest(
+        downPicSync_,
+        {{"sessionKey", key}, {"m", "GetAdpicPaperList"}, {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}},
+        [](AppDelegate&, const Json& reply) { downPic(reply); });
 }
 
 void AppDelegate::cancelStartupRequests() {

@@ -170,13 +170,14 @@ public:
         }
         platform::RunLoop::main().runPending();
         frame();
-        const auto next = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(kFrameSeconds));
+        const auto next =
+            lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         std::this_thread::sleep_until(next);
     }
     // Turns until condition holds or seconds pass (real time).
     void runUntil(const std::function<bool()>& condition, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         while (Clock::now() < end && !(condition && condition())) turn();
     }
     void frame() {

@@ -122,7 +122,9 @@ TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStar
     ASSERT_TRUE(app->TabBar());
     ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
     ASSERT_TRUE(waitIdle());
-    auto saves = [&] { return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(); };
+    auto saves = [&] {
+        return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size();
+    };
     EXPECT_EQ(saves(), 1u) << "one send per failure";
     services.server->clearFailures();
     // The next list the user opens sends it again.

@@ -83,9 +83,9 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
     };
     // The steps after the first frame that carry the device key, in the order they are taken: the single
     // sign-on probe, the waiting choice, the home page's lists, the start-up requests.
-    const std::vector<std::string> keyed = {"GetSSOSessionKey",      "SaveSpecialtyByDeviceID",
-                                            "GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID",
-                                            "updateAlert",          "GetAdpicPaperList"};
+    const std::vector<std::string> keyed = {
+        "GetSSOSessionKey", "SaveSpecialtyByDeviceID", "GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID",
+        "updateAlert",      "GetAdpicPaperList"};
     platform::Application::shared().launch(Json::object());
     // The launch itself returned without asking the service anything: the window is there to be drawn.
     ASSERT_TRUE(app->window());

@@ -229,8 +229,10 @@ std::optional<platform::URLRequest> specialtyRequest(const Json& ids, const std:
     if (!ids.is_array()) return std::nullopt;
     std::string idArr;
     for (const auto& id : ids) idArr += RequestForm::valueText(id) + ",";
-    const std::string body = platform::formEncode(
-        {{"idArr", idArr}, {"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {RequestForm::kSessionKey, key}});
+    const std::string body = platform::formEncode({{"idArr", idArr},
+                                                   {"m", "SaveSpecialtyByDeviceID"},
+                                                   {"groupName", "literature"},
+                                                   {RequestForm::kSessionKey, key}});
     auto request =
         platform::URLRequest::formPost(ServletAddress::userNew(), body, NTDataService::kSpecialtyTimeoutSeconds);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
@@ -314,7 +316,7 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
         waiting.token.reset();
         waiting.connection = platform::URLConnection::sendAsynchronous(
             *specialtyRequest(ids, key), [ids, delegate](const platform::URLResponse&, const std::string& body,
-                                                          const std::optional<platform::NetError>& error) {
+                                                         const std::optional<platform::NetError>& error) {
                 // What the answer leaves on the device (file writes) is written on a worker of the network
                 // layer; the delegate hears it on the main loop after. The slot lets go only once the
                 // answer has had its effects: a list request that they start (a frame built on a failure)
