@@ -1,8 +1,9 @@
 // Every request the application makes synchronously on the main thread, with the service hanging on it:
 // the window keeps drawing all along, the main loop's timers keep firing, and a tap made meanwhile reaches
-// no screen afterwards. The user's paths that wait (the launch, the log-out) show the window at once, show
-// their indicator and ask the service once. The times themselves (frame gaps, timer delays, the window's
-// first frame) are measured by bench/freeze_bench.
+// no screen afterwards. A first start does not wait at all: its chooser and frame are drawn while the
+// registration hangs, and what needs the key waits for it. The log-out shows its indicator while it waits.
+// Each asks the service once. The times themselves (frame gaps, timer delays, the window's first frame and
+// screen) are measured by bench/freeze_bench.
 #include <gtest/gtest.h>
 
 #include <algorithm>
