@@ -10,9 +10,9 @@
 // The program fails (exit status 1) when, in any phase, a frame gap exceeds 100 ms, the timer fires more
 // than 100 ms late (measured from the phase's start and to its end as well, so a timer that stops firing
 // counts), the window's first frame or its first screen (a root screen under the launch picture) comes
-// later than 1 s after the launch began, or a tap reaches its button more than 100 ms after it was made
-// (input that waited out a frozen main thread). It fails too when its own watch does not see a frozen wait
-// (BM_FreezeCheckSeesAFrozenWait: a held request waited on the main thread without the hook).
+// later than 1 s after the launch began, or a tap made while a call waited on the main thread reaches its
+// button once the call has returned (input that waited out a frozen main thread). It fails too when its own watch does
+// not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a held request waited on the main thread without the hook).
 // Counters: the largest gap, the largest timer delay, the first frame and screen, frames during waits.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +66,6 @@ constexpr double kMaxGapMs = 100;
 constexpr double kMaxTimerDelayMs = 100;
 constexpr double kMaxFirstFrameMs = 1000;
 constexpr double kMaxFirstScreenMs = 1000;
-constexpr double kMaxTapDelayMs = 100;
 constexpr double kTimerSeconds = 0.016;
 constexpr double kFrameSeconds = 0.016;
 // How long the stand-in holds each synchronous method, and the launch's registration (longer than the
@@ -124,6 +124,7 @@ struct Watch {
     int waitFrames = 0;
     int tapsMade = 0;
     int tapsDelivered = 0;
+    int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
     std::string worstPhase;
 };
 
@@ -140,7 +141,9 @@ public:
             owner_,
             [this](platform::Control&) {
                 ++watch_.tapsDelivered;
-                watch_.maxTapDelay = std::max(watch_.maxTapDelay, ms(Clock::now() - lastRelease_));
+                const auto now = Clock::now();
+                watch_.maxTapDelay = std::max(watch_.maxTapDelay, ms(now - lastRelease_));
+                if (callEnded && lastRelease_ < *callEnded && now >= *callEnded) ++watch_.tapsAfterWait;
             },
             platform::TouchUpInside);
     }
@@ -191,6 +194,8 @@ public:
     }
 
     std::vector<Clock::time_point> frames;
+    // When the held call of the phase returned (phases that hold a call on the main thread).
+    std::optional<Clock::time_point> callEnded;
 
 private:
     Watch& watch_;
@@ -350,8 +355,10 @@ struct Run {
         Phase phase(method.name, host, user, watch, tapPoint());
         host.frames.push_back(Clock::now());
         method.make(*delegate);
-        host.frames.push_back(Clock::now());
+        host.callEnded = Clock::now();
+        host.frames.push_back(*host.callEnded);
         phase.end(user);
+        host.callEnded.reset();
         services.server->clearFailures();
         host.runUntil({}, 0.1);
     }
@@ -397,6 +404,7 @@ void report(benchmark::State& state, const Watch& watch) {
     state.counters["taps_made"] = watch.tapsMade;
     state.counters["taps_delivered"] = watch.tapsDelivered;
     state.counters["max_tap_delay_ms"] = watch.maxTapDelay;
+    state.counters["taps_after_wait"] = watch.tapsAfterWait;
 }
 
 std::string failures(const Watch& watch) {
@@ -405,7 +413,7 @@ std::string failures(const Watch& watch) {
     if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
     if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
     if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
-    if (watch.maxTapDelay > kMaxTapDelayMs) failure += " a tap made during a wait delivered afterwards;";
+    if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
     return failure;
 }
 
@@ -445,8 +453,8 @@ void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
         run.heldMethod(heldMethods().front());
         run.finish();
         report(state, run.watch);
-        const bool seen = run.watch.maxGap > kMaxGapMs && run.watch.maxTimerDelay > kMaxTimerDelayMs &&
-                          run.watch.maxTapDelay > kMaxTapDelayMs;
+        const bool seen =
+            run.watch.maxGap > kMaxGapMs && run.watch.maxTimerDelay > kMaxTimerDelayMs && run.watch.tapsAfterWait > 0;
         if (!seen) {
             failedCheck = true;
             std::fprintf(stderr, "the freeze check does not see a frozen wait: %s\n", failures(run.watch).c_str());
