@@ -70,7 +70,7 @@ std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
     return sync;
 }
 
-std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(std::function<void(bool answered)> done) {
+std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(const std::function<void(bool answered)>& done) {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     const auto request = registrationRequest(getURL());
     const std::uint64_t loop = platform::RunLoop::main().serial();

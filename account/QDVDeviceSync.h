@@ -26,7 +26,7 @@ public:
     // The synchronous registration's request sent without waiting: a usable key in the answer is
     // stored, then done hears on the main loop whether the service answered at all. It keeps itself
     // alive until then.
-    static std::shared_ptr<QDVDeviceSync> registerInBackground(std::function<void(bool answered)> done);
+    static std::shared_ptr<QDVDeviceSync> registerInBackground(const std::function<void(bool answered)>& done);
     // Whether a registration got no answer in this turn of the main loop: none is sent again in it.
     static bool unansweredInThisTurn();
     // Marks this turn of the main loop as one whose registration got no answer.

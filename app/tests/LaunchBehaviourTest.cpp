@@ -113,8 +113,8 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
     }));
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
-    const auto key = session().storedSessionKey();
-    ASSERT_TRUE(key);
+    const std::string key = session().storedSessionKey().value_or("");
+    ASSERT_FALSE(key.empty());
     const auto log = server->requests();
     ASSERT_EQ(sent("DeviceRegister").size(), 1u);
     const std::size_t registration = sent("DeviceRegister")[0];
@@ -123,7 +123,7 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
         const auto at = sent(m);
         ASSERT_EQ(at.size(), 1u) << "sent once";
         EXPECT_LT(registration, at[0]);
-        EXPECT_EQ(log[at[0]].param("sessionKey"), *key) << "carries the registration's key";
+        EXPECT_EQ(log[at[0]].param("sessionKey"), key) << "carries the registration's key";
     }
     EXPECT_EQ(sent("loadAdvert").size(), 1u);
 }

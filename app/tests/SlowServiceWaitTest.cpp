@@ -211,15 +211,15 @@ TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChoo
         return !services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty() &&
                services.server->hungCount() == 1;
     }));
-    const auto key = session().storedSessionKey();
-    ASSERT_TRUE(key);
+    const std::string key = session().storedSessionKey().value_or("");
+    ASSERT_FALSE(key.empty());
     const auto saves = services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(saves[0].param("sessionKey"), *key);
+    EXPECT_EQ(saves[0].param("sessionKey"), key);
     EXPECT_EQ(saves[0].param("idArr"), "309,");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID")[0].param(
                   "sessionKey"),
-              *key);
+              key);
     // The save still hangs; the frame stays, the save goes on.
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     services.server->clearFailures();
