@@ -178,9 +178,8 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
         }
         ASSERT_TRUE(waitIdle());
         EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
-        const auto kept = platform::PropertyList::read(NTDataService::specialtyFilePath());
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(*kept, Json::array({310}));
+        EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(Json()),
+                  Json::array({310}));
         services.server->clearFailures();
         advance(3);
     }
