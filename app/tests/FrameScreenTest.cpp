@@ -101,12 +101,11 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     EXPECT_SCREEN_GOLDEN("chooser");
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));
-    // The save is answered while the chooser goes on drawing.
-    ASSERT_TRUE(runUntil([&] { return app->TabBar() != nullptr; }));
-    advance(1);
-    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    // The frame comes at once; the save goes on behind it, once.
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
     // The home tab's lists and the update notice's badges arrive from the stand-in.
     ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
     ASSERT_TRUE(waitIdle());
