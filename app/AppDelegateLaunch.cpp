@@ -185,8 +185,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 
 void AppDelegate::launchAfterFirstFrame() {
     auto& current = session();
+    // Nothing here waits on the service: the device's registration runs in the background, and what
+    // needs its key (the single sign-on probe, the root screen's lists, the start-up requests) waits for
+    // it there, while the root screen is drawn at once.
     if (!current.isLoggedIn() && services_->device().isConnect()) {
-        current.renewDeviceKey();
+        current.renewDeviceKeyInBackground();
     } else if (current.isLoggedIn() && services_->device().isConnect()) {
         current.renewLoginKey();
     }
@@ -194,7 +197,8 @@ void AppDelegate::launchAfterFirstFrame() {
         services_->favorites().loadFavoriteData();
         current.refreshUserData();
     }
-    SSORequest::initSSORequestwithDelegate({});
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    current.whenSessionKeyReady(weak, [](const std::string&) { SSORequest::initSSORequestwithDelegate({}); });
     if (services_->settings().isSpecialtySuccess() || current.isLoggedIn()) {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
@@ -204,7 +208,15 @@ void AppDelegate::launchAfterFirstFrame() {
     } else {
         setSpeialtyView();
     }
-    if (services_->device().isConnect()) startStartupRequests();
+    if (services_->device().isConnect()) {
+        startupWaiting_ = std::make_shared<int>(0);
+        current.whenSessionKeyReady(startupWaiting_, [weak](const std::string& key) {
+            if (auto self = weak.lock()) {
+                self->startupWaiting_.reset();
+                self->startStartupRequests(key);
+            }
+        });
+    }
 }
 
 void AppDelegate::versionBookkeeping() {
