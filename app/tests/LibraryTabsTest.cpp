@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
