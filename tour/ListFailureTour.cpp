@@ -71,10 +71,13 @@ void addListFailureTour(ScreenTour& tour) {
         d.advance(1);
         auto cards = shownViews<ArchiveTableViewCell>(d.window());
         std::shared_ptr<ArchiveTableViewCell> card;
-        for (const auto& c : cards)
-            if (c->convertPointToView({0, 0}, nullptr).x >= 0 &&
-                c->convertPointToView({0, 0}, nullptr).x < d.window()->bounds().width())
+        // The lowest card wholly in view, above the tab bar.
+        for (const auto& c : cards) {
+            const platform::Rect r = c->convertRectToView(c->bounds(), nullptr);
+            if (r.minX() >= 0 && r.minX() < d.window()->bounds().width() &&
+                r.maxY() < d.window()->bounds().height() - 60)
                 card = c;
+        }
         if (!card) return d.missing("a collection card");
         d.tap(card->cellButton());
         d.advance(1);
@@ -83,14 +86,9 @@ void addListFailureTour(ScreenTour& tour) {
         snapFailed(d, "failure-collection", "文献集：失败不显示“这个文献集还没有文献”");
         d.tapBack();
         d.advance(1);
+        // The Journals tab's own failure words (under its 订阅 tile) show only on a first load without a
+        // stored answer, which a reader of this tour no longer meets: not pictured.
 
-        // The Journals tab's page as it starts while the service fails (a tab that has shown journals keeps
-        // them through a failure): on its own tab.
-        if (!d.tapTab("期刊")) return;
-        d.advance(1);
-        d.pushAndWait(NTJournalViewController::init());
-        snapFailed(d, "failure-journals", "期刊标签：加载失败时写在订阅块下");
-        d.goBack();
         literatureFails(false);
         d.advance(1);
     });
