@@ -58,7 +58,7 @@ protected:
     }
     void searchFor(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
         ASSERT_TRUE(typeText(page->searchBar(), text));
-        page->searchBar()->pressReturn();
+        ASSERT_TRUE(pressKey(HostKey::Return));
         ASSERT_TRUE(waitIdle());
     }
     std::shared_ptr<NavigationController> nav;

@@ -422,7 +422,7 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
                                                       "?m=CreateReview&sessionKey=other&content=x&itemid=" + busiest());
     write.method = "POST";
     platform::URLConnection::sendSynchronous(write);
-    comments->reloadFromStart();
+    drag(comments->commentTableView(), -200);
     ASSERT_TRUE(runUntil([&] { return !comments->isRequest(); }));
     ASSERT_EQ(platform::formatObject(&comments->resultData()[4]["id"]), id);
     services.server->clearFailures();

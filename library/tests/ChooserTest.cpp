@@ -223,7 +223,7 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
     EXPECT_EQ(find("急诊与感染")->look(), "plain");
     tap(findLabelIn<NTParentSpeialtesButton>(find("妇产科"), "选择专科"));
     EXPECT_EQ(panel->selectArray(), std::vector<long long>{309});
-    panel->submitAction();
+    ASSERT_TRUE(tapText("开始使用"));
     EXPECT_FALSE(panel->superview());
 }
 

@@ -129,11 +129,11 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     }
     // The other page loads on its first selection only.
     EXPECT_TRUE(sent("getLiteraturegroupBySpecialty").empty());
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(tab->list(false)->rows().size(), 10u);
-    tab->scrollTable()->selectTheOne(0);
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kLeftTitle));
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("getLiteraturegroupBySpecialty").size(), 1u) << "a page with rows is not asked again";
 }
@@ -167,13 +167,22 @@ TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) 
     auto tab = openTab();
     ASSERT_TRUE(pullUpForMore(tab->list(true)));
     ASSERT_EQ(tab->list(true)->rows().size(), 20u);
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
+    // A collection opened from the other page; the log-in (the user centre's announcement) happens
+    // while it shows, and back comes the tab.
+    auto card = std::dynamic_pointer_cast<ArchiveTableViewCell>(
+        tab->rightTable()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(tap(card->cellButton()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_NE(tab->navigationController()->topViewController(), tab);
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    tab->viewWillAppear(false);
+    ASSERT_TRUE(tap(drawnBarButton()));
     ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(tab->navigationController()->topViewController(), tab);
     EXPECT_EQ(sent("getLiteraturegroupByLoginStatus").size(), 2u) << "nothing while the other page shows";
-    tab->scrollTable()->selectTheOne(0);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kLeftTitle));
     ASSERT_TRUE(waitIdle());
     const auto asked = sent("getLiteraturegroupByLoginStatus");
     ASSERT_EQ(asked.size(), 3u);
@@ -242,8 +251,7 @@ TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsN
     auto screen = open("同名文献集", id);
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_TRUE(screen->hasMore());
-    screen->loadMore();
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pullUpForMore(screen->list()));
     EXPECT_EQ(screen->rows().size(), 40u);
     EXPECT_EQ(sent("GetLiteratureListByGroupID").size(), 2u);
 
