@@ -20,6 +20,7 @@
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfPageDrawer.h"
@@ -48,17 +49,10 @@ bool hasAttachment(const Json& item, const std::string& type) {
 
 // The home list's article with the most companions: pictures first, then sound, then video.
 Json homeArticle() {
-    const std::string key = session().ensureSessionKey();
-    auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
-        15);
-    request.method = "POST";
-    const auto result = platform::URLConnection::sendSynchronous(request);
-    auto reply = platform::parseJson(result.body);
-    if (!reply) return nullptr;
+    const Json articles = homeListArticles();
     Json best = nullptr;
     int bestScore = -1;
-    for (const auto& item : platform::jsonArray(*reply, "obj")) {
+    for (const auto& item : articles) {
         const int score =
             4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
         if (score > bestScore) {
@@ -66,21 +60,13 @@ Json homeArticle() {
             bestScore = score;
         }
     }
-    if (!best.is_object())
-        std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
+    if (!best.is_object()) std::fprintf(stderr, "tour: the home list gave no articles\n");
     return best;
 }
 
 // The first article of the home list that passes test.
 Json homeArticleWhere(const std::function<bool(const Json&)>& test) {
-    const std::string key = session().ensureSessionKey();
-    auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
-        15);
-    request.method = "POST";
-    auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
-    if (!reply) return nullptr;
-    for (const auto& item : platform::jsonArray(*reply, "obj"))
+    for (const auto& item : homeListArticles())
         if (test(item)) return item;
     return nullptr;
 }
@@ -96,22 +82,6 @@ void standinAnswers(const std::string& path, const std::string& m, const std::st
     }
     SyncJsonRequest::send(base + "setFailure&mode=" + mode + "&targetPath=" + path + "&targetM=" + m + extra, "POST",
                           10);
-}
-
-// Text as a query value: everything but letters, digits and "-._~" percent-encoded.
-std::string queryValue(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 // The path of an address on the stand-in: what follows its scheme and host.
@@ -558,8 +528,9 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(0.3);
         d.snap("comments-failure", "评论列表：网络连接不畅");
         // Answered again, without a comment: opened once more, the list says there are none yet.
-        standinAnswers(ServletAddress::kReview, "GetReviewList", "body",
-                       "&body=" + queryValue(R"({"resultObj":{"result":true,"reason":""},"obj":[],"numRows":0})"));
+        standinAnswers(
+            ServletAddress::kReview, "GetReviewList", "body",
+            "&body=" + platform::percentEscape(R"({"resultObj":{"result":true,"reason":""},"obj":[],"numRows":0})"));
         if (comments) {
             d.tapBack();
             d.advance(1);

@@ -22,6 +22,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SyncWait.h"
+#include "platform/foundation/Text.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/net/DownloadRequest.h"
 #include "platform/net/URLConnection.h"
@@ -111,33 +112,10 @@ ArticleItem shownItem(const std::shared_ptr<CycleContentViewController>& page) {
     return {};
 }
 
-// Text as a query value: everything but letters, digits and "-._~" percent-encoded.
-std::string asQueryValue(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 // The home list's first article with a full text, with a second full text beside it (the same file
 // under another id and name) and without its long texts: a row as a search would find it.
 Json rowWithTwoFullTexts() {
-    const std::string key = session().ensureSessionKey();
-    auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
-        15);
-    request.method = "POST";
-    auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
-    if (!reply) return nullptr;
-    for (const auto& item : platform::jsonArray(*reply, "obj")) {
+    for (const auto& item : homeListArticles()) {
         Json pdf = nullptr;
         for (const auto& a : platform::jsonArray(item, "attachList"))
             if (platform::jsonText(a, "attachtype") == "pdf") pdf = a;
@@ -331,7 +309,7 @@ void addFullTextTour(ScreenTour& tour) {
             {"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", Json::array({row})}, {"numRows", 1}};
         const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
         SyncJsonRequest::send(control + "setFailure&mode=body&targetPath=" + ServletAddress::kLiterature +
-                                  "&targetM=Search&body=" + asQueryValue(reply.dump()),
+                                  "&targetM=Search&body=" + platform::percentEscape(reply.dump()),
                               "POST", 10);
         auto search = driver.barButtonAtEnd(true);
         if (!search) return driver.missing("the search button");
