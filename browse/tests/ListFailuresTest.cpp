@@ -14,6 +14,7 @@
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ListFailureNotice.h"
+#include "core/views/PullViewParts.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
@@ -73,6 +74,19 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
     ASSERT_TRUE(right);
     EXPECT_FALSE(right->isHidden());
     EXPECT_EQ(right->text(), failed(NTDataService::kOfflineMessage));
+}
+
+TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWithTheFailure) {
+    auto page = NTHomeViewController::init();
+    showInNavigation(page);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage));
+    const std::string screen = dumpScreen();
+    EXPECT_EQ(screen.find(pullparts::kLoadingText), std::string::npos) << screen;
 }
 
 TEST_F(ListFailuresTest, TheCatalogueSaysWhyInsteadOfAWhitePage) {
