@@ -97,6 +97,14 @@ void MyScrollView::recentre() {
     remoteImageView_->setFrame(frame);
 }
 
+// A second tap coming down rules the single tap out before it is lifted.
+void MyScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
+    ScrollView::touchesBegan(touches, event);
+    if (touches.empty() || touches.front()->tapCount < 2 || !singleTapTask_) return;
+    RunLoop::main().cancel(singleTapTask_);
+    singleTapTask_ = 0;
+}
+
 void MyScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
     ScrollView::touchesEnded(touches, event);
     if (!remoteImageView_ || touches.empty() || touchesDidDrag()) return;
