@@ -76,8 +76,16 @@ std::shared_ptr<View> MyScrollView::viewForZoomingInScrollView(ScrollView&) {
     return remoteImageView_;
 }
 
+// A zoom that ended outside the range springs back into it; one that ended inside stays (setting it
+// again would end another zoom, and so on for ever).
 void MyScrollView::scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>&, float scale) {
-    applyScale(PictureGeometry::pinchEndScale(scale));
+    const float settled = PictureGeometry::pinchEndScale(scale);
+    if (settled != zoomScale()) {
+        applyScale(settled);
+        return;
+    }
+    imageValue_ = settled;
+    recentre();
 }
 
 void MyScrollView::applyScale(float scale) {

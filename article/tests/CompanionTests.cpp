@@ -316,5 +316,22 @@ TEST_F(Companions, ADoubleClickNeverMovesTheCaptionBarInAnyFrame) {
     }
 }
 
+// Once a double click's zoom has settled nothing is left running: the desktop window goes quiet
+// instead of redoing the zoom and drawing a frame for it over and over.
+TEST_F(Companions, AZoomedPictureComesToRest) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto first = viewer->pageAt(0);
+    ASSERT_TRUE(runUntil([&] { return first->remoteImageView()->image() != nullptr; }));
+    advance(3);
+    const std::size_t idle = RunLoop::main().scheduledCount();
+    for (const float zoom : {1.5f, 2.f}) {
+        doubleTap(first);
+        advance(2);
+        EXPECT_FLOAT_EQ(first->zoomScale(), zoom);
+        EXPECT_EQ(RunLoop::main().scheduledCount(), idle);
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing
