@@ -51,6 +51,12 @@ bool isEmpty(const std::weak_ptr<const void>& owner) {
 
 }  // namespace
 
+bool UserDataAnswer::decided() const {
+    if (!reply.is_object()) return false;
+    const auto envelope = reply.find("resultObj");
+    return envelope != reply.end() && envelope->is_object() && envelope->contains("result");
+}
+
 NUserDataService::NUserDataService(std::weak_ptr<const void> owner) : owner_(std::move(owner)) {
     owned_ = !isEmpty(owner_);
 }
@@ -206,30 +212,40 @@ UserDataAnswer NUserDataService::readUser(const Json& reply, const Json& params)
     const Json& obj = objOf(reply);
     if (!accepted(reply)) {
         const auto tv = UserReplyRules::refused(obj);
-        return {.kind = UserDataAnswer::Kind::Refused, .type = tv.type, .value = tv.value, .message = reason(reply)};
+        return {.kind = UserDataAnswer::Kind::Refused,
+                .type = tv.type,
+                .value = tv.value,
+                .message = reason(reply),
+                .reply = reply};
     }
     // An accepted reply without the user: the screen must not wait for ever.
-    if (!isUser(obj)) return {.kind = UserDataAnswer::Kind::Failed};
+    if (!isUser(obj)) return {.kind = UserDataAnswer::Kind::Failed, .reply = reply};
     const auto tv = UserReplyRules::accepted(obj);
     // A log-in whose record cannot be stored (full or read-only storage) did not happen on this device;
     // the screen says why (what was stored stays as it was).
     if (!writeUserToFileWith(obj, params))
         return {.kind = UserDataAnswer::Kind::Failed,
-                .message = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError())};
-    return {.kind = UserDataAnswer::Kind::Accepted, .type = tv.type, .value = tv.value};
+                .message = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError()),
+                .reply = reply};
+    return {.kind = UserDataAnswer::Kind::Accepted, .type = tv.type, .value = tv.value, .reply = reply};
 }
 
 UserDataAnswer NUserDataService::readOther(const Json& reply) {
-    otherReply_ = reply;
     const Json& obj = objOf(reply);
-    if (accepted(reply)) return {.kind = UserDataAnswer::Kind::Accepted, .message = platform::jsonText(obj, "reason")};
+    if (accepted(reply))
+        return {.kind = UserDataAnswer::Kind::Accepted, .message = platform::jsonText(obj, "reason"), .reply = reply};
     const auto tv = UserReplyRules::otherRefused(obj);
-    return {.kind = UserDataAnswer::Kind::Refused, .type = tv.type, .value = tv.value, .message = reason(reply)};
+    return {.kind = UserDataAnswer::Kind::Refused,
+            .type = tv.type,
+            .value = tv.value,
+            .message = reason(reply),
+            .reply = reply};
 }
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
-    const int type = isLoginMethod(platform::jsonText(params, "m").value_or("")) ? kLoginType : kUserDataType;
-    const bool written = UserRecord::writeUser(user);
+    const bool logIn = isLoginMethod(platform::jsonText(params, "m").value_or(""));
+    const int type = logIn ? kLoginType : kUserDataType;
+    std::optional<std::optional<std::string>> replyKey;
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {
         // A key that cannot be read must not leave the former one in use. The server has replaced the
         // device's key with this one even when the record could not be stored: it is kept (in memory
@@ -237,9 +253,11 @@ bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params)
         std::optional<std::string> key;
         if (user["sessionKey"].is_string())
             key = iQDVAESCrypt::iqdvdecrypt(user["sessionKey"].get<std::string>(), UserCenterConfig::cipherPassword());
-        NewShare::saveSessionKey(UserRecord::usableKey(key));
+        replyKey = UserRecord::usableKey(key);
     }
-    if (!written) return false;
+    // A reply to a request that a renewal or a log-out overtook brings back the key it was sent with,
+    // which the server no longer knows: only a log-in replaces whatever key is stored now.
+    if (!UserRecord::writeUserReply(user, replyKey, platform::jsonText(params, "sessionKey"), logIn)) return false;
     if (auto listener = iOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
     return true;
 }

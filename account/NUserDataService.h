@@ -24,11 +24,15 @@ struct UserDataAnswer {
     OptionalText type{};
     OptionalText value{};
     OptionalText message{};
-    platform::Json reply{};
+    platform::Json reply{};  // the reply as it came (null when the body was not JSON or none came)
 
     bool accepted() const { return kind == Kind::Accepted; }
     bool refused() const { return kind == Kind::Refused; }
     bool failed() const { return kind == Kind::Failed; }
+    // The server decided: what came is its reply envelope ("resultObj" holding "result"). A request that
+    // never went out or was lost on the way, an HTTP error page and any body outside the envelope
+    // decided nothing, whatever kind they were read as.
+    bool decided() const;
 };
 
 // The request object of the user-centre screens. Four channels, each with at most one request: the
@@ -95,9 +99,6 @@ public:
     std::shared_ptr<NSyncConnection> getUserConnection() const { return getUserConnection_; }
     std::shared_ptr<NSyncConnection> otherUserConnection() const { return otherUserConnection_; }
     std::shared_ptr<NSyncConnection> getMessageConnection() const { return getMessageConnection_; }
-    // The latest answer of the other-request channel as it came (null when the body was not JSON), so a
-    // screen can tell a server's refusal from a body that decided nothing.
-    const platform::Json& otherReply() const { return otherReply_; }
 
 private:
     enum class Channel { User, UserInfo, Other, Message };
@@ -119,7 +120,6 @@ private:
     std::shared_ptr<NSyncConnection> getUserConnection_;
     std::shared_ptr<NSyncConnection> otherUserConnection_;
     std::shared_ptr<NSyncConnection> getMessageConnection_;
-    platform::Json otherReply_;
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;
 };

@@ -17,6 +17,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 
 namespace paperlark {
@@ -123,9 +124,12 @@ void NewShare::setUserName(const std::optional<std::string>& name) {
 void NewShare::dropTheUserInfo() {
     // A refresh still on its way must not write the user back in.
     cancelRefresh();
-    UserRecord::dropUser();
-    // The former user's key must not stay usable; the next online request registers the device.
-    UserRecord::saveKey(std::nullopt);
+    // The record's and the key store's writes: on the main thread the window goes on drawing meanwhile.
+    platform::SyncWait::run([] {
+        UserRecord::dropUser();
+        // The former user's key must not stay usable; the next online request registers the device.
+        UserRecord::saveKey(std::nullopt);
+    });
 }
 
 long long NewShare::getUserStatus() {

@@ -8,12 +8,9 @@ std::optional<std::string> ProtectedKeys::get(const std::string& account) {
     return platform::CredentialStore::shared().get(kService, account);
 }
 
-void ProtectedKeys::set(const std::string& account, const std::optional<std::string>& value) {
+bool ProtectedKeys::set(const std::string& account, const std::optional<std::string>& value) {
     auto& store = platform::CredentialStore::shared();
-    if (value)
-        store.set(kService, account, *value);
-    else
-        store.remove(kService, account);
+    return value ? store.set(kService, account, *value) : store.remove(kService, account);
 }
 
 }  // namespace paperlark

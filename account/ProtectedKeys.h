@@ -14,8 +14,9 @@ public:
     static constexpr const char* kSSOSessionKey = "SSO.sessionKey";
 
     static std::optional<std::string> get(const std::string& account);
-    // No value removes the item.
-    static void set(const std::string& account, const std::optional<std::string>& value);
+    // No value removes the item. False when the store's file could not be written (the value is then
+    // kept in memory until a later write takes it along).
+    static bool set(const std::string& account, const std::optional<std::string>& value);
 };
 
 }  // namespace paperlark

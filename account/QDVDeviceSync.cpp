@@ -12,8 +12,10 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -35,12 +37,14 @@ platform::URLRequest registrationRequest(const std::string& url) {
 std::mutex unansweredMutex;
 std::optional<std::uint64_t> unansweredInLoop;
 
-bool unansweredInThisTurn() {
+}  // namespace
+
+bool QDVDeviceSync::unansweredInThisTurn() {
     std::lock_guard guard(unansweredMutex);
     return unansweredInLoop == platform::RunLoop::main().serial();
 }
 
-void noteUnanswered() {
+void QDVDeviceSync::noteUnansweredInThisTurn() {
     auto& loop = platform::RunLoop::main();
     const std::uint64_t serial = loop.serial();
     {
@@ -54,8 +58,6 @@ void noteUnanswered() {
     });
 }
 
-}  // namespace
-
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->connect();
@@ -65,6 +67,26 @@ std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->synConnect();
+    return sync;
+}
+
+std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(const std::function<void(bool answered)>& done) {
+    std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
+    const auto request = registrationRequest(getURL());
+    const std::uint64_t loop = platform::RunLoop::main().serial();
+    // The request and the storing of the key it brings (a write of the key store) run on a worker of
+    // the network layer; only the answer's news comes to the main loop (the one it began on).
+    platform::TransferThreads::detach([request, done, loop] {
+        const auto result = platform::URLConnection::sendSynchronous(request);
+        if (result.error)
+            platform::log("NTUser=====%@", result.error->description);
+        else
+            storeKeyFromReply(result.body);
+        const bool answered = !result.error;
+        platform::RunLoop::main().post([done, answered, loop] {
+            if (done && platform::RunLoop::main().serial() == loop) done(answered);
+        });
+    });
     return sync;
 }
 
@@ -102,29 +124,45 @@ bool QDVDeviceSync::isConnect() {
     return NewShare::isConnect();
 }
 
-void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
-    if (body.empty()) return;
+namespace {
+
+std::optional<std::string> keyOfReply(const std::string& body) {
+    if (body.empty()) return std::nullopt;
     const auto reply = platform::parseJson(body);
-    if (!reply || !reply->is_object() || !reply->contains("obj") || !(*reply)["obj"].is_string()) return;
-    const auto key = iQDVAESCrypt::iqdvdecrypt((*reply)["obj"].get<std::string>(), UserCenterConfig::cipherPassword());
-    if (auto usable = UserRecord::usableKey(key)) UserRecord::saveKey(usable);
+    if (!reply || !reply->is_object() || !reply->contains("obj") || !(*reply)["obj"].is_string()) return std::nullopt;
+    return UserRecord::usableKey(
+        iQDVAESCrypt::iqdvdecrypt((*reply)["obj"].get<std::string>(), UserCenterConfig::cipherPassword()));
+}
+
+}  // namespace
+
+void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
+    if (auto key = keyOfReply(body)) UserRecord::saveKey(key);
 }
 
 void QDVDeviceSync::connect() {
     if (!isConnect() || unansweredInThisTurn()) return;
-    const auto result = platform::URLConnection::sendSynchronous(registrationRequest(getURL()));
-    if (result.error) {
-        platform::log("NTUser=====%@", result.error->description);
-        noteUnanswered();
-        return;
-    }
-    storeKeyFromReply(result.body);
+    const auto request = registrationRequest(getURL());
+    // The request and the storing of the key it brings (a write of the key store) are one wait: on the
+    // main thread the window goes on drawing through both.
+    bool answered = true;
+    platform::SyncWait::run([&] {
+        const auto result = platform::URLConnection::sendSynchronous(request);
+        if (result.error) {
+            platform::log("NTUser=====%@", result.error->description);
+            answered = false;
+            return;
+        }
+        storeKeyFromReply(result.body);
+    });
+    if (!answered) noteUnansweredInThisTurn();
 }
 
 void QDVDeviceSync::synConnect() {
     std::string url = getURL();
     // Without a usable key this is a plain registration; "(null)" is never sent as a key.
-    if (auto key = NewShare::getSessionKey()) url += "&sessionKey=" + encodeToPercentEscapeString(*key);
+    sentKey_ = NewShare::getSessionKey();
+    if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
     request_ = JsonRequest::send(
         registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
@@ -139,7 +177,9 @@ void QDVDeviceSync::finish() {
 void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
     auto keep = shared_from_this();
     finish();
-    storeKeyFromReply(body);
+    // The renewed key replaces only the key it renews: when a log-out's registration or a log-in stored
+    // another meanwhile, the renewal came too late and the newer key stays.
+    if (auto key = keyOfReply(body)) UserRecord::replaceKey(sentKey_, key);
 }
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,14 @@ public:
     static std::shared_ptr<QDVDeviceSync> initWithParams(const platform::Json& params = platform::Json::object());
     // Starts the asynchronous registration; it keeps itself alive until its reply.
     static std::shared_ptr<QDVDeviceSync> initWithSynRequestSK();
+    // The synchronous registration's request sent without waiting: a usable key in the answer is
+    // stored, then done hears on the main loop whether the service answered at all. It keeps itself
+    // alive until then.
+    static std::shared_ptr<QDVDeviceSync> registerInBackground(const std::function<void(bool answered)>& done);
+    // Whether a registration got no answer in this turn of the main loop: none is sent again in it.
+    static bool unansweredInThisTurn();
+    // Marks this turn of the main loop as one whose registration got no answer.
+    static void noteUnansweredInThisTurn();
 
     // The registration address without a key: the device description, enciphered and escaped.
     static std::string getURL();
@@ -43,6 +52,7 @@ private:
     void connectionDidFinishLoading(const std::string& body);
 
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep the registration alive while it runs
+    std::optional<std::string> sentKey_;    // the key the asynchronous form sent for renewal
 };
 
 }  // namespace paperlark

@@ -66,6 +66,43 @@ std::optional<Rows> hospitalsByKeyword(const Queue& queue, const std::string& ta
                 {containmentPattern(text)}, {"name", "id"});
 }
 
+std::optional<Rows> hospitalsInScope(const Queue& queue, HospitalTable hospitals, const PickerScope& scope,
+                                     const std::string& pattern) {
+    const std::string table = hospitals.table;
+    switch (scope.kind) {
+        case PickerScope::Kind::All:
+            return rows(queue, "SELECT DISTINCT HospitalName FROM " + table + " WHERE OtherHospitalName LIKE ?",
+                        {pattern}, {"name"});
+        case PickerScope::Kind::Province:
+            return rows(queue,
+                        "SELECT DISTINCT " + table + ".HospitalName FROM " + table + " JOIN city ON city._id = " +
+                            table + ".CityId WHERE city.ProvinceId = ? AND " + table + ".OtherHospitalName LIKE ?",
+                        {scope.id, pattern}, {"name"});
+        case PickerScope::Kind::City:
+            return rows(queue,
+                        "SELECT DISTINCT HospitalName FROM " + table + " WHERE CityId = ? AND OtherHospitalName LIKE ?",
+                        {scope.id, pattern}, {"name"});
+    }
+    return std::nullopt;
+}
+
+std::optional<Rows> schoolsInScope(const Queue& queue, SchoolTable schools, const PickerScope& scope,
+                                   const std::string& pattern) {
+    const std::string select =
+        std::string("SELECT DISTINCT ") + schools.name + ", ProvinceId FROM " + schools.table + " WHERE ";
+    const std::string matching = std::string(schools.otherName) + " LIKE ?";
+    switch (scope.kind) {
+        case PickerScope::Kind::All:
+            return rows(queue, select + matching, {pattern}, {"name", "PCid"});
+        case PickerScope::Kind::Province:
+            return rows(queue, select + "ProvinceId = ? AND " + matching, {scope.id, pattern}, {"name", "PCid"});
+        case PickerScope::Kind::City:
+            return rows(queue, select + "ProvinceId = (SELECT ProvinceId FROM city WHERE _id = ?) AND " + matching,
+                        {scope.id, pattern}, {"name", "PCid"});
+    }
+    return std::nullopt;
+}
+
 Nodes specialties(const Queue& queue) {
     Nodes result;
     if (!queue) return result;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/PickerScope.h"
 #include "account/QDVUserInitDataObject.h"
 #include "platform/foundation/Json.h"
 #include "platform/sql/DatabaseQueue.h"
@@ -32,6 +33,20 @@ std::optional<Rows> hospitals(const Queue& queue, const std::string& table,
                               long long cityId);  // name, CityId, PCName, ProvinceId
 // id, name of the hospitals whose other name contains text; "" gives nothing.
 std::optional<Rows> hospitalsByKeyword(const Queue& queue, const std::string& table, const std::string& text);
+// The searches of the hospital and medical-school pickers within a scope: names whose other name matches
+// pattern (a LIKE pattern, bound). The tables are named by the callers' fixed text, never by outside input.
+struct HospitalTable {
+    const char* table;  // HospitalName, OtherHospitalName, CityId
+};
+struct SchoolTable {
+    const char* table;      // <name>, <otherName>, ProvinceId
+    const char* name;       // the school's name column
+    const char* otherName;  // the searchable name column
+};
+std::optional<Rows> hospitalsInScope(const Queue& queue, HospitalTable hospitals, const PickerScope& scope,
+                                     const std::string& pattern);  // name
+std::optional<Rows> schoolsInScope(const Queue& queue, SchoolTable schools, const PickerScope& scope,
+                                   const std::string& pattern);  // name, PCid
 // The specialties under the root, each with its own childs.
 Nodes specialties(const Queue& queue);
 Nodes titles(const Queue& queue);

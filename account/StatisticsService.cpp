@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "account/CarrierInfo.h"
 #include "account/StatisticsVisit.h"
@@ -42,6 +44,10 @@ std::string StatisticsService::unreadableFolder() {
     return StatisticsVisit::folder() + "/Unreadable";
 }
 
+std::string StatisticsService::refusalsFile() {
+    return StatisticsVisit::folder() + "/Kept/refusals.plist";
+}
+
 void StatisticsService::UpdataStatistics() {
     std::lock_guard guard(runLock());
     startTime();
@@ -68,6 +74,51 @@ std::vector<std::string> StatisticsService::getPlistData() {
 }
 
 namespace {
+// How many runs in a row turned each waiting file down, by file name: Statistics/Kept/refusals.plist,
+// out of the folder's listing of visit files.
+class RefusalCounts {
+public:
+    explicit RefusalCounts(std::string path) : path_(std::move(path)) {
+        const auto stored = platform::PropertyList::read(path_);
+        if (stored && stored->is_object()) counts_ = *stored;
+    }
+    int add(const std::string& name) {
+        const int count = static_cast<int>(platform::jsonInt(counts_, name.c_str())) + 1;
+        counts_[name] = count;
+        changed_ = true;
+        return count;
+    }
+    void forget(const std::string& name) { changed_ = counts_.erase(name) > 0 || changed_; }
+    // Drops the counts of files gone by other ways (set aside, removed).
+    void keepOnly(const std::vector<std::string>& paths) {
+        std::set<std::string> names;
+        for (const auto& path : paths) names.insert(std::filesystem::path(path).filename().string());
+        for (auto it = counts_.begin(); it != counts_.end();) {
+            if (names.contains(it.key())) {
+                ++it;
+            } else {
+                it = counts_.erase(it);
+                changed_ = true;
+            }
+        }
+    }
+    void save() const {
+        if (!changed_) return;
+        std::error_code error;
+        if (counts_.empty()) {
+            std::filesystem::remove(path_, error);
+            return;
+        }
+        if (!platform::Sandbox::ensureDirectory(std::filesystem::path(path_).parent_path().string())) return;
+        platform::PropertyList::write(path_, counts_);
+    }
+
+private:
+    std::string path_;
+    platform::Json counts_ = platform::Json::object();
+    bool changed_ = false;
+};
+
 // An answer whose envelope says the record was not taken.
 bool refused(const std::string& body) {
     const auto reply = platform::parseJson(body);
@@ -80,7 +131,9 @@ bool refused(const std::string& body) {
 
 void StatisticsService::getTableData() {
     entries_ = getPlistData();
+    RefusalCounts counts(refusalsFile());
     for (index_ = 0; index_ < entries_.size(); ++index_) {
+        const std::string name = std::filesystem::path(entries_[index_]).filename().string();
         const auto visit = platform::PropertyList::read(entries_[index_]);
         if (!visit || !visit->is_object()) {
             setAside(entries_[index_]);
@@ -89,8 +142,9 @@ void StatisticsService::getTableData() {
         content_ = uploadRecord(*visit);
         const auto result = UpdataStatisticsRequest();
         if (result.error) {
+            // No answer at all: the next files would fare no better.
             platform::log("Something wrong: %@", result.error->description);
-            return;
+            break;
         }
         const int status = result.response.statusCode;
         if (status == 0) {
@@ -98,18 +152,25 @@ void StatisticsService::getTableData() {
             setAside(entries_[index_]);
             continue;
         }
-        if (status < 200 || status >= 300) {
-            // Kept for the next run; the service is not taking records now.
+        if (status >= 500) {
+            // The service is failing, not this record: kept for a later run, the next file still tried.
             platform::log("Statistics upload answered %@", status);
-            return;
+            continue;
         }
-        if (refused(result.body)) {
-            // The service took the request but not the record: kept for a later run, never dropped.
-            platform::log("Statistics upload refused");
-            return;
+        if (status < 200 || status >= 300 || refused(result.body)) {
+            // The service turned this record down: kept for a later run while the others go on. A record
+            // turned down at kMaxRefusedRuns runs in a row is one the service will never take.
+            platform::log("Statistics upload refused (%@)", status);
+            if (counts.add(name) >= kMaxRefusedRuns) {
+                platform::log("Statistics: %@ dropped after %@ refusals", name, kMaxRefusedRuns);
+                if (removePlist()) counts.forget(name);
+            }
+            continue;
         }
-        if (!removePlist()) return;
+        if (removePlist()) counts.forget(name);
     }
+    counts.keepOnly(getPlistData());
+    counts.save();
 }
 
 platform::URLConnection::Result StatisticsService::UpdataStatisticsRequest() {

@@ -13,7 +13,8 @@ namespace paperlark {
 
 // Uploads the waiting visit files to the statistics service, one synchronous request per file, on
 // the thread that calls UpdataStatistics. Runs are serialised process-wide, so no file is sent twice.
-// A file is deleted only after a 2xx answer; a file that cannot be read is set aside in
+// A file is deleted only after a 2xx answer (or after kMaxRefusedRuns refusals in a row); a file the
+// service turns down or fails on is kept and the run goes on to the next; a file that cannot be read is set aside in
 // Statistics/"Unreadable" and the run goes on.
 class StatisticsService {
 public:
@@ -40,6 +41,10 @@ public:
 
     static constexpr double kTimeout = 60.0;
     static std::string unreadableFolder();
+    // A file the service turns down is kept and the run goes on to the next; one turned down at this many
+    // runs in a row (the count kept in refusalsFile()) is removed.
+    static constexpr int kMaxRefusedRuns = 5;
+    static std::string refusalsFile();
 
 private:
     StatisticsService() = default;

@@ -11,8 +11,10 @@
 namespace paperlark {
 namespace {
 
+// The class-wide lock is re-entrant: an accessor may call another while holding it, and so may what
+// runs under it (the installation, and whoever hears of its storage failures on the same thread).
 struct Slots {
-    std::mutex lock;
+    std::recursive_mutex lock;
     std::shared_ptr<UBaseDao> reference;
     std::shared_ptr<UBaseDao> statics;
 };
@@ -26,8 +28,7 @@ Slots& slots() {
 
 std::shared_ptr<UBaseDao> UBaseDao::sharedInstance() {
     std::lock_guard guard(slots().lock);
-    if (!slots().reference) slots().reference = init();
-    return slots().reference;
+    return sharedInstanceChange(false);
 }
 
 std::shared_ptr<UBaseDao> UBaseDao::sharedInstanceChange(bool change) {

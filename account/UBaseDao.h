@@ -11,7 +11,7 @@ namespace paperlark {
 // The holder through which the user centre reaches one of its two databases in Documents: the
 // reference database "userInfo.db" (a database queue with one open connection) or the statistics
 // database "iStatics.db" (the statistics queue, a connection per operation). One process-wide holder
-// of each, made on first use under one lock (making a holder never asks for one).
+// of each, made on first use under one re-entrant lock: an accessor may call another while holding it.
 class UBaseDao {
 public:
     // The reference holder; the first call of a process run installs the reference database.

@@ -66,25 +66,7 @@ std::optional<Rows> UBaseQueueDao::searchHospitalOnHosList(const PickerScope& sc
                                                            const std::string& cyID, const std::string& cyKey,
                                                            const std::string& peID, const std::string& peKey,
                                                            const std::string& type, const std::string& typeKey) {
-    std::optional<Rows> rows;
-    const std::string pattern = containmentPattern(keyword);
-    switch (scope.kind) {
-        case PickerScope::Kind::All:
-            rows = referenceRows("SELECT DISTINCT HospitalName FROM hospital WHERE OtherHospitalName LIKE ?", {pattern},
-                                 {"name"});
-            break;
-        case PickerScope::Kind::Province:
-            rows = referenceRows(
-                "SELECT DISTINCT hospital.HospitalName FROM hospital JOIN city ON city._id = hospital.CityId "
-                "WHERE city.ProvinceId = ? AND hospital.OtherHospitalName LIKE ?",
-                {scope.id, pattern}, {"name"});
-            break;
-        case PickerScope::Kind::City:
-            rows = referenceRows(
-                "SELECT DISTINCT HospitalName FROM hospital WHERE CityId = ? AND OtherHospitalName LIKE ?",
-                {scope.id, pattern}, {"name"});
-            break;
-    }
+    auto rows = reference::hospitalsInScope(queue(), {"hospital"}, scope, containmentPattern(keyword));
     if (!rows) return rows;
     for (auto& row : *rows) {
         row[cyKey] = cyID;
@@ -95,22 +77,8 @@ std::optional<Rows> UBaseQueueDao::searchHospitalOnHosList(const PickerScope& sc
 }
 
 std::optional<Rows> UBaseQueueDao::SearchUniversity(const PickerScope& scope, const std::string& keyword) {
-    const std::string pattern = searchPattern(keyword);
-    switch (scope.kind) {
-        case PickerScope::Kind::All:
-            return referenceRows("SELECT DISTINCT collegeName, ProvinceId FROM college WHERE OtherCollegeName LIKE ?",
-                                 {pattern}, {"name", "PCid"});
-        case PickerScope::Kind::Province:
-            return referenceRows(
-                "SELECT DISTINCT collegeName, ProvinceId FROM college WHERE ProvinceId = ? AND OtherCollegeName LIKE ?",
-                {scope.id, pattern}, {"name", "PCid"});
-        case PickerScope::Kind::City:
-            return referenceRows(
-                "SELECT DISTINCT collegeName, ProvinceId FROM college "
-                "WHERE ProvinceId = (SELECT ProvinceId FROM city WHERE _id = ?) AND OtherCollegeName LIKE ?",
-                {scope.id, pattern}, {"name", "PCid"});
-    }
-    return std::nullopt;
+    return reference::schoolsInScope(queue(), {"college", "collegeName", "OtherCollegeName"}, scope,
+                                     searchPattern(keyword));
 }
 
 UBaseQueueDao::Nodes UBaseQueueDao::getSpecials() {

@@ -112,8 +112,8 @@ std::optional<std::string> UserRecord::Held::readKey() {
     return ProtectedKeys::get(ProtectedKeys::kSessionKey);
 }
 
-void UserRecord::Held::saveKey(const std::optional<std::string>& key) {
-    ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
+bool UserRecord::Held::saveKey(const std::optional<std::string>& key) {
+    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
 }
 
 std::string UserRecord::path() {
@@ -146,30 +146,57 @@ long long UserRecord::integer(const Json& record, const char* key) {
     return platform::jsonIntValue(record[key]);
 }
 
-bool UserRecord::writeUser(const Json& userObject) {
-    const Json user = userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
-    auto copy = [&user](Json& record, const char* to, const char* from) {
+namespace {
+
+void applyUser(Json& record, const Json& user) {
+    auto copy = [&user](Json& into, const char* to, const char* from) {
         if (user.contains(from))
-            record[to] = user[from];
+            into[to] = user[from];
         else
-            record.erase(to);
+            into.erase(to);
     };
-    return update([&](Json& record) {
-        copy(record, "loginName", "username");
-        record["userID"] = std::to_string(platform::jsonInt(user, "id"));
-        copy(record, "UserEmail", "email");
-        copy(record, "UserMobile", "mobile");
-        record["UserStatus"] = platform::jsonInt(user, "status");
-        record["usertype"] = platform::jsonInt(user, "usertype");
-        copy(record, "TrueName", "truename");
-        copy(record, "university", "university");
-        copy(record, "hospital", "hospital");
-        copy(record, "UserSpecialID", "mediacalspeciality");
-        record["isLogin"] = 1;
-        Json all = user;
-        all.erase("sessionKey");
-        record["AllUserInfo"] = all;
-    });
+    copy(record, "loginName", "username");
+    record["userID"] = std::to_string(platform::jsonInt(user, "id"));
+    copy(record, "UserEmail", "email");
+    copy(record, "UserMobile", "mobile");
+    record["UserStatus"] = platform::jsonInt(user, "status");
+    record["usertype"] = platform::jsonInt(user, "usertype");
+    copy(record, "TrueName", "truename");
+    copy(record, "university", "university");
+    copy(record, "hospital", "hospital");
+    copy(record, "UserSpecialID", "mediacalspeciality");
+    record["isLogin"] = 1;
+    Json all = user;
+    all.erase("sessionKey");
+    record["AllUserInfo"] = all;
+}
+
+Json plainUser(const Json& userObject) {
+    return userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
+}
+
+bool recordSaysLoggedIn(const Json& record) {
+    return record.is_object() && record.contains("isLogin") && !UserRecord::isAbsent(record["isLogin"]) &&
+           platform::jsonIntValue(record["isLogin"]) == 1;
+}
+
+}  // namespace
+
+bool UserRecord::writeUser(const Json& userObject) {
+    const Json user = plainUser(userObject);
+    return update([&](Json& record) { applyUser(record, user); });
+}
+
+bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std::optional<std::string>>& replyKey,
+                                const std::optional<std::string>& sentWith, bool takeOver) {
+    const Json user = plainUser(userObject);
+    Held held;
+    if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) {
+        if (!recordSaysLoggedIn(held.read())) return true;
+        return held.update([&](Json& record) { applyUser(record, user); });
+    }
+    if (replyKey && !held.saveKey(*replyKey)) return false;
+    return held.update([&](Json& record) { applyUser(record, user); });
 }
 
 void UserRecord::dropUser() {
@@ -194,6 +221,13 @@ std::optional<std::string> UserRecord::readKey() {
 
 void UserRecord::saveKey(const std::optional<std::string>& key) {
     Held().saveKey(key);
+}
+
+bool UserRecord::replaceKey(const std::optional<std::string>& sentWith, const std::optional<std::string>& key) {
+    Held held;
+    if (usableKey(held.readKey()) != usableKey(sentWith)) return false;
+    held.saveKey(key);
+    return true;
 }
 
 }  // namespace paperlark

@@ -26,7 +26,8 @@ public:
         platform::Json read() const;
         bool update(const std::function<void(platform::Json& record)>& change);
         std::optional<std::string> readKey();
-        void saveKey(const std::optional<std::string>& key);
+        // False when the key could not be written (it is kept in memory meanwhile).
+        bool saveKey(const std::optional<std::string>& key);
 
     private:
         std::lock_guard<std::mutex> guard_;
@@ -49,6 +50,16 @@ public:
     // Sets the user fields from a server user object (nulls dropped first) and marks the user logged in.
     // False when the record could not be written.
     static bool writeUser(const platform::Json& user);
+    // The user of an accepted reply with the key it carried (when it carried one: `replyKey` set, its
+    // value none when the key could not be read), under one hold of the lock. The key is stored before
+    // the record, so a write cut off between the two never leaves a record that says logged in beside
+    // the key it had before (a device key, at a log-in). A reply to a request sent with a key that is no
+    // longer stored (`sentWith`, unless `takeOver`: a log-in always takes over) was overtaken by a
+    // renewal or a log-out: it stores no key and only refreshes the fields of a user still logged in.
+    // False when the record could not be written, or when the key could not be: a record that says logged
+    // in is never written beside a key that would not outlive the process.
+    static bool writeUserReply(const platform::Json& user, const std::optional<std::optional<std::string>>& replyKey,
+                               const std::optional<std::string>& sentWith, bool takeOver);
     // Removes the user fields; the account name, the last user object, the visit times and the
     // installed version stay.
     static void dropUser();
@@ -56,6 +67,10 @@ public:
     // The login key: a key left in the file by an older writer is moved to the protected store first.
     static std::optional<std::string> readKey();
     static void saveKey(const std::optional<std::string>& key);
+    // Stores key only while `sentWith` (the key the request that got it carried) is still the stored
+    // one, in one hold of the lock: the answer of a request overtaken by a newer key (a log-out's
+    // registration, a log-in) never writes an older key back. False when it was overtaken.
+    static bool replaceKey(const std::optional<std::string>& sentWith, const std::optional<std::string>& key);
     // The key when it can be sent: not empty and not "(null)".
     static std::optional<std::string> usableKey(const std::optional<std::string>& key);
 

@@ -106,7 +106,8 @@ private:
     // The launch's steps that may wait on the service, run after the first frame: the login key, the
     // favourites and user data, the single sign-on probe, the root screen, the start-up requests.
     void launchAfterFirstFrame();
-    void startStartupRequests();
+    // The start-up requests, with the login key they carry.
+    void startStartupRequests(const std::string& key);
     void startStartupRequest(std::shared_ptr<SyncConnection>& slot, const platform::Json& params,
                              void (*handle)(AppDelegate&, const platform::Json&));
     // The launch-picture list: the pictures are fetched on a detached thread.
@@ -116,6 +117,10 @@ private:
     void sayWriteRefused(const std::string& text);
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
+    // Run on the loop's first turn after the launch, before launchAfterFirstFrame: the statistics
+    // upload, the store version check, the visit's start, then the settings file's start time, channel
+    // and saved system brightness.
+    void launchBesideFirstFrame();
     void setSpeialtyView();
     // Points the shared widgets at this application's window, screen, login and picture policy.
     void installViewEnvironment();
@@ -127,6 +132,8 @@ private:
     bool launching_ = false;  // within the launch (the launch picture is still to come)
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
+    // While the start-up requests wait for the login key (cancelStartupRequests drops them).
+    std::shared_ptr<int> startupWaiting_;
     platform::Json updataArray_ = platform::Json::array();
     // Update marks that came while the first-run chooser was the root, for the tab bar when it is built.
     std::map<long, std::string> pendingBadges_;

@@ -110,11 +110,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
     auto launchPicture = LaunchPictureStore::chooseInBackground();
-    if (services_->device().isWiFiConnect()) staticService();
     installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    session().recordVisitStart();
     session().takeOverOlderLogin();
     const Json launchPush = platform::jsonObject(options, "remoteNotification");
     platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
@@ -124,9 +122,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     window_->makeKeyAndVisible();
     CrashHandler::install();
     CrashHandler::sendPendingReport();
-
-    versionCheck_ = VersionCheckUpdate::init();
-    versionCheck_->checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate>(shared_from_this()));
 
     ReadPlist lists;
     const std::string pushList = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor("消息推送");
@@ -164,6 +159,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     versionBookkeeping();
     const auto picture = launchPicture.take();
     showLaunchPicture(picture.image, picture.nameID);
+    // What the first frame does not need comes after it: the statistics upload and the store version
+    // check (whose first transfer loads the network libraries), the visit's start in the user record,
+    // and the launch's start time, channel and system brightness in one write of the settings file.
+    platform::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock()) self->launchBesideFirstFrame();
+    });
     // What may wait on the service (the login key, the root screen's choice and its requests, the
     // start-up requests) comes after the first frame, which shows the launch picture meanwhile.
     platform::RunLoop::main().post([weakSelf] {
@@ -177,7 +178,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
             if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);
         });
     }
-    services_->settings().setBrightness("MainSysBrightness");
     isUpdata_ = false;
     imageView_.reset();
     return true;
@@ -185,8 +185,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 
 void AppDelegate::launchAfterFirstFrame() {
     auto& current = session();
+    // Nothing here waits on the service: the device's registration runs in the background, and what
+    // needs its key (the single sign-on probe, the root screen's lists, the start-up requests) waits for
+    // it there, while the root screen is drawn at once.
     if (!current.isLoggedIn() && services_->device().isConnect()) {
-        current.renewDeviceKey();
+        current.renewDeviceKeyInBackground();
     } else if (current.isLoggedIn() && services_->device().isConnect()) {
         current.renewLoginKey();
     }
@@ -194,7 +197,8 @@ void AppDelegate::launchAfterFirstFrame() {
         services_->favorites().loadFavoriteData();
         current.refreshUserData();
     }
-    SSORequest::initSSORequestwithDelegate({});
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    current.whenSessionKeyReady(weak, [](const std::string&) { SSORequest::initSSORequestwithDelegate({}); });
     if (services_->settings().isSpecialtySuccess() || current.isLoggedIn()) {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
@@ -204,7 +208,15 @@ void AppDelegate::launchAfterFirstFrame() {
     } else {
         setSpeialtyView();
     }
-    if (services_->device().isConnect()) startStartupRequests();
+    if (services_->device().isConnect()) {
+        startupWaiting_ = std::make_shared<int>(0);
+        current.whenSessionKeyReady(startupWaiting_, [weak](const std::string& key) {
+            if (auto self = weak.lock()) {
+                self->startupWaiting_.reset();
+                self->startStartupRequests(key);
+            }
+        });
+    }
 }
 
 void AppDelegate::versionBookkeeping() {
@@ -226,11 +238,20 @@ void AppDelegate::versionBookkeeping() {
         auto card = NTWriteCommentView::initCommentViewOnTheWindow();
         card->showTheLoginWarn();
     }
+}
+
+void AppDelegate::launchBesideFirstFrame() {
+    if (services_->device().isWiFiConnect()) staticService();
+    versionCheck_ = VersionCheckUpdate::init();
+    versionCheck_->checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate>(shared_from_this()));
+    session().recordVisitStart();
     const std::string now = currentTime();
+    const double brightness = platform::Screen::main().brightness();
     ApplicationConfig::update(
         [&](Json& d) {
             d["startTime"] = now;
             d["channelName"] = channelName_;
+            d["MainSysBrightness"] = brightness;
         },
         false);
 }

@@ -39,19 +39,19 @@ void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, con
     slot = SyncConnection::initWithParams(params, ServletAddress::literature(), weak, std::move(answers));
 }
 
-void AppDelegate::startStartupRequests() {
-    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", session().ensureSessionKey()}},
+void AppDelegate::startStartupRequests(const std::string& key) {
+    startStartupRequest(updataSync_, {{"m", "updateAlert"}, {"sessionKey", key}},
                         [](AppDelegate& me, const Json& reply) { me.updata(reply); });
     startStartupRequest(loadAdvertSync_, {{"m", "loadAdvert"}},
                         [](AppDelegate& me, const Json& reply) { me.loadAdvert(reply); });
-    startStartupRequest(downPicSync_,
-                        {{"sessionKey", session().ensureSessionKey()},
-                         {"m", "GetAdpicPaperList"},
-                         {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}},
-                        [](AppDelegate&, const Json& reply) { downPic(reply); });
+    startStartupRequest(
+        downPicSync_,
+        {{"sessionKey", key}, {"m", "GetAdpicPaperList"}, {"PaperType", isTallScreen() ? "IPhone5" : "PicUrl"}},
+        [](AppDelegate&, const Json& reply) { downPic(reply); });
 }
 
 void AppDelegate::cancelStartupRequests() {
+    startupWaiting_.reset();
     for (auto* slot : {&updataSync_, &loadAdvertSync_, &downPicSync_})
         if (*slot) std::exchange(*slot, nullptr)->requestCancel();
     if (versionCheck_) std::exchange(versionCheck_, nullptr)->cancel();

@@ -20,11 +20,25 @@ constexpr const char* kElements =
     "head|hr|html|i|img|ins|kbd|label|li|mark|meta|ol|p|pre|q|s|samp|small|span|strike|strong|style|sub|sup|table|"
     "tbody|td|tfoot|th|thead|title|tr|tt|u|ul|var";
 
+// Attribute names that may stand without a value ("<td nowrap>"); a bare word after an element's name
+// that is not one of these makes the "<" the text's own ("a<b and c>d" compares quantities).
+constexpr const char* kAttributes =
+    "abbr|align|alt|axis|bgcolor|border|cellpadding|cellspacing|char|charoff|cite|class|clear|color|colspan|"
+    "compact|datetime|dir|face|frame|headers|height|hidden|href|hspace|id|lang|name|noshade|nowrap|rel|rev|"
+    "rowspan|rules|scope|size|span|src|start|style|summary|target|title|type|valign|value|vspace|width|"
+    "xml:lang|xmlns(?::[A-Za-z]+)?|(?:data|aria)-[-A-Za-z0-9_]+";
+
 std::string elementPattern(const char* names, const char* opening) {
-    // A name, then attributes (name, name=value with or without quotes), then an optional "/" and ">".
-    const std::string attribute = R"((?:\s+[A-Za-z_:][-A-Za-z0-9_:.]*(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'<>=`]+))?))";
-    return std::string(opening) + "(?:" + names + ")(?![-A-Za-z0-9_:])(?:" + attribute + ")*\\s*/?>";
+    // A name, then attributes (name=value with or without quotes, an unquoted value running to the next
+    // space or ">", or one of the names that stand alone), then an optional "/" and ">".
+    const std::string valued = R"([A-Za-z_:][-A-Za-z0-9_:.]*\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'<>`]+))";
+    const std::string bare = std::string("(?:") + kAttributes + ")(?![-A-Za-z0-9_:.=])";
+    const std::string attribute = "(?:\\s+(?:" + valued + "|" + bare + "))";
+    return std::string(opening) + "(?:" + names + ")(?![-A-Za-z0-9_:])" + attribute + "*\\s*/?>";
 }
+
+constexpr char kLineBreak = '\x01';
+constexpr char kBlockEnd = '\x02';
 
 void appendUtf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
@@ -107,22 +121,52 @@ std::string decodeEntities(const std::string& text) {
     return out;
 }
 
+// Line breaks and the ends of paragraphs are line feeds; the end of a block (a cell, an item, a
+// division, a heading) ends the line unless the line has just ended, and the source's own spacing
+// after it (the line breaks of the markup's layout) goes.
+std::string resolveLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto atLineStart = [&out] {
+        const std::size_t last = out.find_last_not_of(" \t");
+        return last == std::string::npos || out[last] == '\n';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == kLineBreak) {
+            out += '\n';
+        } else if (text[i] == kBlockEnd) {
+            if (!atLineStart()) out += '\n';
+            while (i + 1 < text.size() && std::string_view(" \t\r\n").find(text[i + 1]) != std::string_view::npos) ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string cleanMarkup(const std::string& piece) {
     static const platform::Regex comment("<!--[\\s\\S]*?-->");
     static const platform::Regex lineBreak(elementPattern("br", "<"), true);
     static const platform::Regex paragraphEnd(elementPattern("p", "</"), true);
+    static const platform::Regex blockEnd("</(?:blockquote|caption|dd|div|dt|h[1-6]|li|ol|pre|table|td|th|tr|ul)\\s*>",
+                                          true);
     static const platform::Regex opening(elementPattern(kElements, "<"), true);
     static const platform::Regex closing("</(?:" + std::string(kElements) + ")\\s*>", true);
     static const platform::Regex declaration("<![A-Za-z][^<>]*>");
-    std::string out = comment.replaceAll(piece, "");
-    out = lineBreak.replaceAll(out, "\n");
-    out = paragraphEnd.replaceAll(out, "\n");
+    // The two marks stand for line ends until the markup is gone; the text's own copies of them (control
+    // characters that show nothing) go first.
+    std::string out = piece;
+    std::erase_if(out, [](char c) { return c == kLineBreak || c == kBlockEnd; });
+    out = comment.replaceAll(out, "");
+    out = lineBreak.replaceAll(out, std::string(1, kLineBreak));
+    out = paragraphEnd.replaceAll(out, std::string(1, kLineBreak));
+    out = blockEnd.replaceAll(out, std::string(1, kBlockEnd));
     out = opening.replaceAll(out, "");
     out = closing.replaceAll(out, "");
     out = declaration.replaceAll(out, "");
-    return decodeEntities(out);
+    return decodeEntities(resolveLineEnds(out));
 }
 
 std::string getStrFrom(const std::string& text, std::size_t start) {

@@ -240,14 +240,14 @@ void ArticleHeaderPart::placeBelow() {
     placeFloatingButtons();
 }
 
-void ArticleHeaderPart::placeFloatingButtons() {
+float ArticleHeaderPart::floatingButtonsTop() const {
     auto root = root_.lock();
-    if (!changeLanguage_ || !topButton_ || !scrollView_ || !root) return;
     const Size S = Screen::main().bounds().size;
+    const float languageTop = S.height - 260;
+    if (!root) return languageTop;
     // What the buttons must leave in sight: the picture's count badge and each player's total time.
     const std::vector<Rect> keepClear = below_.keepClear(root);
     const float x = S.width - 60;
-    const float languageTop = S.height - 260;
     const float column = (S.height - 210 + 44) - languageTop;  // the language button over the back-to-top one
     const auto clear = [&](float y) {
         const Rect buttons{x, y, 44, column};
@@ -271,8 +271,49 @@ void ArticleHeaderPart::placeFloatingButtons() {
             found = true;
         }
     }
-    changeLanguage_->setFrame({x, best, 44, 44});
-    topButton_->setFrame({x, best + (S.height - 210) - languageTop, 44, 44});
+    return best;
+}
+
+void ArticleHeaderPart::setFloatingButtonsTop(float top) {
+    const Size S = Screen::main().bounds().size;
+    const float x = S.width - 60;
+    changeLanguage_->setFrame({x, top, 44, 44});
+    topButton_->setFrame({x, top + 50, 44, 44});
+}
+
+void ArticleHeaderPart::placeFloatingButtons(std::optional<float> step) {
+    if (!changeLanguage_ || !topButton_ || !scrollView_ || !root_.lock()) return;
+    const float target = floatingButtonsTop();
+    float top = target;
+    if (step) {
+        // A scroll moved what they keep clear of: they follow no faster than the page moved.
+        const float now = changeLanguage_->frame().origin.y;
+        top = now + std::clamp(target - now, -*step, *step);
+    }
+    setFloatingButtonsTop(top);
+    if (top == target || (glide_ && glide_->isValid())) return;
+    std::weak_ptr<ArticleHeaderPart> weak = shared_from_this();
+    glide_ = Timer::scheduledTimer(1.0 / 60, true, [weak] {
+        if (auto part = weak.lock()) part->glideFloatingButtons();
+    });
+}
+
+// The rest of the way, once the page rests: a few points a frame, so the eye follows the buttons.
+void ArticleHeaderPart::glideFloatingButtons() {
+    if (!changeLanguage_ || !scrollView_) return;
+    if (scrollView_->isDragging() || scrollView_->isDecelerating()) return;  // the scroll moves them
+    const float target = floatingButtonsTop();
+    const float now = changeLanguage_->frame().origin.y;
+    if (std::fabs(target - now) <= kGlideStep) {
+        setFloatingButtonsTop(target);
+        if (glide_) glide_->invalidate();
+        return;
+    }
+    setFloatingButtonsTop(now + std::clamp(target - now, -kGlideStep, kGlideStep));
+}
+
+ArticleHeaderPart::~ArticleHeaderPart() {
+    if (glide_) glide_->invalidate();
 }
 
 void ArticleHeaderPart::changeLanguageAction() {
@@ -316,7 +357,10 @@ void ArticleHeaderPart::scrollViewDidScroll(ScrollView& s) {
     if (&s != scrollView_.get() || !topButton_) return;
     MyAnimation::animationImageView(topButton_);
     topButton_->setHidden(!(s.contentOffset().y > 400));
-    placeFloatingButtons();
+    const float offset = s.contentOffset().y;
+    const float moved = std::fabs(offset - placedAtOffset_);
+    placedAtOffset_ = offset;
+    placeFloatingButtons(moved);
 }
 
 void ArticleHeaderPart::clickToTop() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "article/ArticleLayout.h"
 #include "article/ArticlePageCalls.h"
 #include "article/MyScrollView.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
@@ -54,8 +56,15 @@ public:
     void moveAbstractTo(int top);
     // The rows, the blocks under the abstract and the page's scrolling height.
     void placeBelow();
-    // The floating buttons, moved up or down where they would cover what must stay in sight.
-    void placeFloatingButtons();
+    // The floating buttons, moved up or down where they would cover what must stay in sight: at once
+    // when the page's blocks changed, by at most `step` points when a scroll of that length moved
+    // what they keep clear of (a reader can follow them), and the rest of the way in a glide once the
+    // page rests.
+    void placeFloatingButtons(std::optional<float> step = std::nullopt);
+    // How far a glide moves the buttons in one frame (a 60th of a second).
+    static constexpr float kGlideStep = 8;
+
+    ~ArticleHeaderPart() override;
 
     // The size picked in the reading settings: 0 normal, 1 large.
     void setTextSize(int size);
@@ -72,6 +81,11 @@ private:
     void selectLanguage(const std::string& field);
     void changeLanguageAction();
     void clickToTop();
+    // Where the buttons' column would stand (the language button's top): its own place when that
+    // covers nothing, else the nearest place that does.
+    float floatingButtonsTop() const;
+    void setFloatingButtonsTop(float top);
+    void glideFloatingButtons();
 
     ArticleItem item_;
     ArticlePageCalls calls_;
@@ -86,6 +100,10 @@ private:
     std::shared_ptr<platform::TextView> textView_;
     std::shared_ptr<platform::Label> notice_, indexLabel_, indexValue_, sourceLabel_, sourceValue_;
     std::shared_ptr<platform::Button> changeLanguage_, topButton_;
+    // The scroll offset the floating buttons were last placed at, and their glide while they are
+    // short of their place.
+    float placedAtOffset_ = 0;
+    std::shared_ptr<platform::Timer> glide_;
 };
 
 }  // namespace paperlark

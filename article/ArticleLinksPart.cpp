@@ -121,8 +121,11 @@ const Json& ArticleLinksPart::firstAd() const {
 }
 
 void ArticleLinksPart::openInBrowser(const std::string& url) {
-    // Only web addresses leave the application.
-    if (!ArticleAddresses::isWebAddress(url)) return;
+    // Only web addresses leave the application; the reader hears why anything else does not open.
+    if (!ArticleAddresses::isWebAddress(url)) {
+        Application::shared().tellCannotOpen();
+        return;
+    }
     Application::shared().openURL(url);
 }
 

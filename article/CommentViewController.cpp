@@ -206,6 +206,8 @@ void CommentViewController::viewDidLoad() {
     comTextView_->setBackgroundColor(Color::clear());
     comTextView_->setFont(Font::systemFontOfSize(19));
     comTextView_->setScrollEnabled(false);
+    // The text keeps off the box's edges as a text box's does (its 5-point margin).
+    comTextView_->setTextContainerInset({8, 5, 8, 5});
     comTextView_->setDelegate(std::static_pointer_cast<TextViewDelegate>(self<CommentViewController>()));
     textBgView_->addSubview(comTextView_);
     auto send = Button::buttonWithType(ButtonType::Custom);
@@ -267,6 +269,8 @@ void CommentViewController::bindList() {
 void CommentViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     leaving_ = false;
+    // A list request cut off by leaving is sent again.
+    source_->resume();
     reloadLoginName();
     AnalyticsClient::shared().event("application", title());
     if (auto nav = navigationController()) {
@@ -281,7 +285,7 @@ void CommentViewController::viewWillAppear(bool animated) {
 void CommentViewController::viewWillDisappear(bool animated) {
     ScreenBase::viewWillDisappear(animated);
     // A list request cancelled here reports nothing; the next visit asks again.
-    source_->stop();
+    source_->interrupt();
     nextWating_->stopAnimating();
     nextWating_->setHidden(true);
     comTextView_->resignFirstResponder();
@@ -374,7 +378,9 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 // Table.
 
 long CommentViewController::moreRows() {
-    const bool empty = resultData().empty();
+    // The empty page is for an answer without comments (or, with its words, a failure that left nothing
+    // to show); while the first page is still to come the list is not empty, only not loaded.
+    const bool empty = resultData().empty() && (source_->answeredEmpty() || !source_->failure().empty());
     if (noNext()) {
         bgImageView_->setHidden(!empty);
         commentTableView_->setBackgroundColor(empty ? Color::clear() : Color::white());

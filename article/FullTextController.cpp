@@ -121,7 +121,16 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
         NTDownLoadService::attach(id, sender);
         return;
     }
+    // As the page's own button: while the address request waits (the window keeps drawing), the
+    // sheet's button says at once that its download is being prepared, and takes no second tap.
+    sender->setEnabled(false);
+    FullTextFiles::applyLook(*sender, FullTextFiles::Look::Preparing);
     checkPDFWith(id, sender);
+    // No download came of the tap: the button offers it again.
+    if (!NTDownLoadService::isDownloading(id)) {
+        sender->setEnabled(true);
+        FullTextFiles::applyLook(*sender, FullTextFiles::Look::Download);
+    }
 }
 
 void FullTextController::checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver) {

@@ -8,6 +8,7 @@
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Animation.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
 
 namespace paperlark {
 
@@ -28,6 +30,7 @@ std::shared_ptr<ImageScrollViewController> ImageScrollViewController::init() {
 }
 
 ImageScrollViewController::~ImageScrollViewController() {
+    if (singleTapTask_) RunLoop::main().cancel(singleTapTask_);
     if (hiddenObserver_) NotificationCenter::defaultCenter()->removeObserver(hiddenObserver_);
 }
 
@@ -96,9 +99,28 @@ void ImageScrollViewController::viewDidLoad() {
         });
 }
 
+// A second tap coming down rules the single tap out before it is lifted.
+void ImageScrollViewController::touchesBegan(const TouchSet& touches, const Event&) {
+    if (touches.empty() || touches.front()->tapCount < 2 || !singleTapTask_) return;
+    RunLoop::main().cancel(singleTapTask_);
+    singleTapTask_ = 0;
+}
+
+// The caption moves on a single tap once a second tap can no longer follow: the first click of a
+// double click must not set it moving.
 void ImageScrollViewController::touchesEnded(const TouchSet& touches, const Event&) {
-    if (touches.empty() || touches.front()->tapCount != 1) return;
-    hiddenOrshow();
+    if (touches.empty()) return;
+    if (singleTapTask_) RunLoop::main().cancel(singleTapTask_);
+    singleTapTask_ = 0;
+    if (touches.front()->tapCount != 1) return;
+    std::weak_ptr<ImageScrollViewController> weak =
+        std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
+    singleTapTask_ = RunLoop::main().schedule(kDoubleTapTime, [weak] {
+        if (auto self = weak.lock()) {
+            self->singleTapTask_ = 0;
+            self->hiddenOrshow();
+        }
+    });
 }
 
 void ImageScrollViewController::showCaption(int page) {

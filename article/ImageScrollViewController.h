@@ -7,6 +7,7 @@
 #include "article/MyScrollView.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 
@@ -56,6 +57,7 @@ public:
 protected:
     void viewDidLoad() override;
     // A touch the pictures did not take (the caption bar, the space around the pager).
+    void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
     ImageScrollViewController() = default;
@@ -75,6 +77,7 @@ private:
     int nowPage_ = 0;
     int lastPage_ = 0;
     platform::NotificationCenter::ObserverId hiddenObserver_ = 0;
+    platform::RunLoop::TaskId singleTapTask_ = 0;  // a tap on the caption bar waiting out a second one
 };
 
 }  // namespace paperlark

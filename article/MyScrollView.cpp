@@ -76,8 +76,16 @@ std::shared_ptr<View> MyScrollView::viewForZoomingInScrollView(ScrollView&) {
     return remoteImageView_;
 }
 
+// A zoom that ended outside the range springs back into it; one that ended inside stays (setting it
+// again would end another zoom, and so on for ever).
 void MyScrollView::scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>&, float scale) {
-    applyScale(PictureGeometry::pinchEndScale(scale));
+    const float settled = PictureGeometry::pinchEndScale(scale);
+    if (settled != zoomScale()) {
+        applyScale(settled);
+        return;
+    }
+    imageValue_ = settled;
+    recentre();
 }
 
 void MyScrollView::applyScale(float scale) {
@@ -95,6 +103,14 @@ void MyScrollView::recentre() {
     const float cy = std::max(content.height, page.height) / 2;
     frame.origin = {cx - frame.size.width / 2, cy - frame.size.height / 2};
     remoteImageView_->setFrame(frame);
+}
+
+// A second tap coming down rules the single tap out before it is lifted.
+void MyScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
+    ScrollView::touchesBegan(touches, event);
+    if (touches.empty() || touches.front()->tapCount < 2 || !singleTapTask_) return;
+    RunLoop::main().cancel(singleTapTask_);
+    singleTapTask_ = 0;
 }
 
 void MyScrollView::touchesEnded(const TouchSet& touches, const Event& event) {

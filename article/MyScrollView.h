@@ -6,6 +6,7 @@
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
 
 namespace paperlark {
 
@@ -33,6 +34,7 @@ public:
     void doubleTap();
 
     void setContentOffset(platform::Point offset, bool animated = false) override;
+    void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
     // RemoteImageViewDelegate
@@ -41,7 +43,7 @@ public:
     std::shared_ptr<platform::View> viewForZoomingInScrollView(platform::ScrollView&) override;
     void scrollViewDidEndZooming(platform::ScrollView&, const std::shared_ptr<platform::View>&, float scale) override;
 
-    static constexpr double kSingleTapDelay = 0.3;
+    static constexpr double kSingleTapDelay = platform::kDoubleTapTime;
 
 private:
     explicit MyScrollView(const platform::Rect& frame);

@@ -22,6 +22,11 @@ void NTDownButton::changeTheStyle() {
 }
 
 void NTDownButton::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {
+    if (titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle) {
+        // The download runs: the button counts it in the download's colours and may be tapped again.
+        FullTextFiles::applyLook(*this, FullTextFiles::Look::Download);
+        setEnabled(true);
+    }
     FullTextFiles::applyLook(*this, FullTextFiles::Look::Progress, fraction);
 }
 

@@ -229,4 +229,23 @@ inline bool writeLongArticle(const std::filesystem::path& target, int pages) {
     return writePdf(target, objects);
 }
 
+// A long document of plain text pages, every page a child of one page node (as many writers lay a
+// document out), each page with a content of its own.
+inline bool writePlainPages(const std::filesystem::path& target, int pages) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"};
+    std::string kids;
+    for (int page = 1; page <= pages; ++page) {
+        const int first = int(objects.size()) + 1;  // the page, its content
+        kids += std::to_string(first) + " 0 R ";
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents " +
+            std::to_string(first + 1) + " 0 R >>");
+        objects.push_back(stream("", "BT /F1 12 Tf 56 780 Td (Page " + std::to_string(page) + ") Tj ET"));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return writePdf(target, objects);
+}
+
 }  // namespace benchpdf

@@ -1,21 +1,35 @@
-// The freeze check: the application against a local stand-in that holds every synchronous method for a
-// while, the launch included, on the real clock. While a request waits the window is drawn (the wait's
-// hook renders it, as the desktop host does), a repeating timer of the frame's period keeps firing and a
-// tap is made. The program fails (exit status 1) when a frame gap exceeds 100 ms, the timer fires more
-// than 100 ms late, the window's first frame comes later than 1 s after the launch began, or the tap made
-// during a wait reaches its button afterwards. Counters: the largest gap, the largest timer delay, the
-// first frame, the frames drawn during the waits.
+// The freeze check: the application against a local stand-in that holds the service's slow methods for a
+// while, on the real clock, driven as the desktop host drives it: a loop that takes the input waiting in
+// its queue through the host's pointer, runs the main loop's work and draws a frame, about every 16 ms;
+// while a synchronous request waits, the wait's hook draws the frames and drops the queued input, as the
+// desktop host's does. A user thread makes a tap during every hold by putting it into that queue, and a
+// repeating timer of the frame's period runs all along. Held: the launch's device registration (longer
+// than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
+// binding after a log-in.
+//
+// The program fails (exit status 1) when, in any phase, a frame gap exceeds 100 ms, the timer fires more
+// than 100 ms late (measured from the phase's start and to its end as well, so a timer that stops firing
+// counts), the window's first frame or its first screen (a root screen under the launch picture) comes
+// later than 1 s after the launch began, or a tap made while a call waited on the main thread reaches its
+// button once the call has returned (input that waited out a frozen main thread). It fails too when its own watch does
+// not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a held request waited on the main thread without the hook).
+// Counters: the largest gap, the largest timer delay, the first frame and screen, frames during waits.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -28,16 +42,17 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/HostPointer.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
@@ -50,9 +65,15 @@ using platform::Json;
 constexpr double kMaxGapMs = 100;
 constexpr double kMaxTimerDelayMs = 100;
 constexpr double kMaxFirstFrameMs = 1000;
+constexpr double kMaxFirstScreenMs = 1000;
 constexpr double kTimerSeconds = 0.016;
-// How long the stand-in holds each synchronous method.
+constexpr double kFrameSeconds = 0.016;
+// How long the stand-in holds each synchronous method, and the launch's registration (longer than the
+// first-screen limit, so a first screen that waits for it shows).
 constexpr double kHoldSeconds = 0.4;
+constexpr double kLaunchHoldSeconds = 1.5;
+// When, after a phase began, the user's tap goes into the host's queue.
+constexpr double kTapAfterSeconds = 0.1;
 
 bool failedCheck = false;
 
@@ -60,21 +81,189 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// What one run saw.
+// The largest distance between neighbours of times, with the phase's start and end as the outer ones.
+double largestGap(std::vector<Clock::time_point> times, Clock::time_point start, Clock::time_point end) {
+    times.insert(times.begin(), start);
+    times.push_back(end);
+    std::sort(times.begin(), times.end());
+    double largest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) largest = std::max(largest, ms(times[i] - times[i - 1]));
+    return largest;
+}
+
+// The desktop host's input queue: what the user does waits here until the host's loop (or a wait's hook)
+// takes it, as a window system's events wait for the program.
+class HostQueue {
+public:
+    struct Event {
+        bool press;
+        platform::Point at;
+        Clock::time_point madeAt;
+    };
+    void push(Event e) {
+        std::lock_guard guard(mutex_);
+        events_.push_back(e);
+    }
+    std::deque<Event> takeAll() {
+        std::lock_guard guard(mutex_);
+        return std::exchange(events_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<Event> events_;
+};
+
+// What the watch saw over the whole run.
 struct Watch {
-    std::vector<Clock::time_point> frames;
-    std::vector<Clock::time_point> fires;
-    int tapsMade = 0;
-    int delivered = 0;
     double maxGap = 0;
     double maxTimerDelay = 0;
-
-    void note(std::vector<Clock::time_point>& times, double& largest, double allowance) {
-        for (std::size_t i = 1; i < times.size(); ++i)
-            largest = std::max(largest, ms(times[i] - times[i - 1]) - allowance);
-        times.clear();
-    }
+    double firstFrame = 0;
+    double firstScreen = 0;
+    double maxTapDelay = 0;
+    int waitFrames = 0;
+    int tapsMade = 0;
+    int tapsDelivered = 0;
+    int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
+    std::string worstPhase;
 };
+
+// The bench's host: the desktop host's loop without a desktop window.
+class Host {
+public:
+    Host(Watch& watch, HostQueue& queue) : watch_(watch), queue_(queue) {}
+
+    void attach(const std::shared_ptr<platform::Window>& window, const std::shared_ptr<platform::Button>& button) {
+        window_ = window;
+        pointer_ = std::make_unique<platform::HostPointer>(window);
+        window->addSubview(button);
+        button->addHandler(
+            owner_,
+            [this](platform::Control&) {
+                ++watch_.tapsDelivered;
+                const auto now = Clock::now();
+                watch_.maxTapDelay = std::max(watch_.maxTapDelay, ms(now - lastRelease_));
+                if (callEnded && lastRelease_ < *callEnded && now >= *callEnded) ++watch_.tapsAfterWait;
+            },
+            platform::TouchUpInside);
+    }
+    void detach() {
+        pointer_.reset();
+        window_.reset();
+    }
+    // The wait's hook: input that came meanwhile is dropped (a release ends a press from before the wait
+    // as cancelled), and a frame is drawn.
+    void waitFrame() {
+        for (const auto& e : queue_.takeAll())
+            if (!e.press && pointer_) pointer_->release(e.at, platform::RunLoop::main().now());
+        ++watch_.waitFrames;
+        frame();
+    }
+    // One turn of the host's loop: the queued input through the pointer, the main loop's work, a frame.
+    void turn() {
+        for (const auto& e : queue_.takeAll()) {
+            if (!pointer_) continue;
+            const double now = platform::RunLoop::main().now();
+            if (e.press) {
+                pointer_->press(e.at, now);
+            } else {
+                lastRelease_ = e.madeAt;
+                pointer_->release(e.at, now);
+            }
+        }
+        platform::RunLoop::main().runPending();
+        frame();
+        const auto next =
+            lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        std::this_thread::sleep_until(next);
+    }
+    // Turns until condition holds or seconds pass (real time).
+    void runUntil(const std::function<bool()>& condition, double seconds) {
+        const auto end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (Clock::now() < end && !(condition && condition())) turn();
+    }
+    void frame() {
+        if (window_) (void)platform::Renderer::renderView(*window_, window_->bounds().size, 1);
+        lastFrame_ = Clock::now();
+        frames.push_back(lastFrame_);
+    }
+    // Where the button's centre is, in the window.
+    platform::Point buttonPoint(const std::shared_ptr<platform::Button>& button) const {
+        return button->convertPointToView(button->bounds().center(), nullptr);
+    }
+
+    std::vector<Clock::time_point> frames;
+    // When the held call of the phase returned (phases that hold a call on the main thread).
+    std::optional<Clock::time_point> callEnded;
+
+private:
+    Watch& watch_;
+    HostQueue& queue_;
+    std::shared_ptr<platform::Window> window_;
+    std::unique_ptr<platform::HostPointer> pointer_;
+    std::shared_ptr<int> owner_ = std::make_shared<int>(0);
+    Clock::time_point lastFrame_ = Clock::now();
+    Clock::time_point lastRelease_ = Clock::now();
+};
+
+// The user: a tap into the host's queue a little after each phase begins, from a thread of its own.
+class User {
+public:
+    explicit User(HostQueue& queue) : queue_(queue) {}
+    ~User() { join(); }
+    void tapSoon(platform::Point at, Watch& watch) {
+        join();
+        ++watch.tapsMade;
+        thread_ = std::thread([this, at] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kTapAfterSeconds));
+            queue_.push({true, at, Clock::now()});
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            queue_.push({false, at, Clock::now()});
+        });
+    }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    HostQueue& queue_;
+    std::thread thread_;
+};
+
+// One phase: the frames, the timer's fires and the tap between start and end.
+class Phase {
+public:
+    Phase(const char* name, Host& host, User& user, Watch& watch, platform::Point tapAt)
+        : name_(name), host_(host), watch_(watch) {
+        host_.frames.clear();
+        fires.clear();
+        start_ = Clock::now();
+        user.tapSoon(tapAt, watch);
+    }
+    void end(User& user) {
+        const auto end = Clock::now();
+        user.join();
+        // Whatever was queued is taken now: a tap kept back by a frozen wait arrives here.
+        host_.turn();
+        host_.turn();
+        const double gap = largestGap(host_.frames, start_, end);
+        const double timer = largestGap(fires, start_, end) - kTimerSeconds * 1000;
+        if (gap > watch_.maxGap || timer > watch_.maxTimerDelay) watch_.worstPhase = name_;
+        watch_.maxGap = std::max(watch_.maxGap, gap);
+        watch_.maxTimerDelay = std::max(watch_.maxTimerDelay, timer);
+        std::fprintf(stderr, "%-22s gap %6.1f ms  timer delay %6.1f ms\n", name_, gap, timer);
+    }
+
+    static std::vector<Clock::time_point> fires;
+
+private:
+    const char* name_;
+    Host& host_;
+    Watch& watch_;
+    Clock::time_point start_;
+};
+std::vector<Clock::time_point> Phase::fires;
 
 // The synchronous methods and how the application reaches each.
 struct Held {
@@ -105,113 +294,175 @@ const std::vector<Held>& heldMethods() {
     return methods;
 }
 
-void BM_FreezeCheck(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-freeze-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string root = pattern.c_str();
-    auto services = standin::Services::start(root + "/standin");
-    platform::Settings::shared().setServiceBase(services.server->baseUrl());
+// A fresh sandbox and application for one run.
+struct Run {
+    std::string root;
+    standin::Services services;
     Watch watch;
-    double firstFrame = 0;
-    int waitFrames = 0;
-    for (auto _ : state) {
+    HostQueue queue;
+    Host host{watch, queue};
+    User user{queue};
+    std::shared_ptr<platform::Button> button = platform::Button::create({100, 200, 120, 44});
+    std::shared_ptr<platform::Timer> timer;
+    std::shared_ptr<paperlark::AppDelegate> delegate;
+
+    bool start(benchmark::State& state) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-freeze-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            state.SkipWithError("no temporary folder");
+            return false;
+        }
+        root = pattern.c_str();
+        services = standin::Services::start(root + "/standin");
+        platform::Settings::shared().setServiceBase(services.server->baseUrl());
         platform::RunLoop::reset(false);
         platform::NotificationCenter::reset();
-        platform::Sandbox::setRoot(root + "/sandbox-" + std::to_string(state.iterations()));
+        platform::Sandbox::setRoot(root + "/sandbox");
         platform::UserDefaults::reset();
         paperlark::ApplicationConfig::set("isSprcialty", "1", true);
         platform::Application::shared().reset();
         paperlark::AppDelegate::resetShared();
         paperlark::Session::install(nullptr);
+        platform::SyncWait::setHook([this] { host.waitFrame(); });
+        timer = platform::Timer::scheduledTimer(kTimerSeconds, true, [] { Phase::fires.push_back(Clock::now()); });
+        return true;
+    }
+    platform::Point tapPoint() const { return host.buttonPoint(button); }
 
-        // A button on top of the window, as the screen that made the request would have.
-        std::shared_ptr<platform::Window> window;
-        auto button = platform::Button::create({100, 200, 120, 44});
-        auto owner = std::make_shared<int>(0);
-        button->addHandler(
-            owner, [&](platform::Control&) { ++watch.delivered; }, platform::TouchUpInside);
-        platform::SyncWait::setHook([&] {
-            watch.frames.push_back(Clock::now());
-            ++waitFrames;
-            if (window) (void)platform::Renderer::renderView(*window, window->bounds().size, 1);
-            if (window && watch.frames.size() == 2) {
-                auto touch = platform::TouchDispatcher::makeTouch(
-                    button->convertPointToView(button->bounds().center(), nullptr));
-                window->sendTouches({touch}, platform::TouchPhase::Began);
-                window->sendTouches({touch}, platform::TouchPhase::Ended);
-                ++watch.tapsMade;
-            }
-        });
-        auto timer = platform::Timer::scheduledTimer(kTimerSeconds, true, [&] { watch.fires.push_back(Clock::now()); });
-
-        // The launch, logged out: the device registration is held.
-        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::delay(kHoldSeconds));
-        auto delegate = paperlark::AppDelegate::init();
+    // The launch of a device with no key, logged out, its registration held.
+    void launch() {
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister",
+                                    standin::Failure::delay(kLaunchHoldSeconds));
+        delegate = paperlark::AppDelegate::init();
         platform::Application::shared().setDelegate(delegate);
         const auto launchStarted = Clock::now();
         platform::Application::shared().launch();
-        window = delegate->window();
-        (void)platform::Renderer::renderView(*window, window->bounds().size, 1);
-        firstFrame = std::max(firstFrame, ms(Clock::now() - launchStarted));
-        window->addSubview(button);
-        auto& loop = platform::RunLoop::main();
-        watch.frames.clear();
-        watch.fires.clear();
-        loop.runUntil([&] { return delegate->TabBar() != nullptr; }, 30);
-        watch.note(watch.frames, watch.maxGap, 0);
-        watch.note(watch.fires, watch.maxTimerDelay, kTimerSeconds * 1000);
+        auto window = delegate->window();
+        host.attach(window, button);
+        host.frame();
+        watch.firstFrame = ms(Clock::now() - launchStarted);
+        Phase phase("launch", host, user, watch, tapPoint());
+        host.runUntil([&] { return window->rootViewController() != nullptr; }, kLaunchHoldSeconds + 1);
+        watch.firstScreen = ms(Clock::now() - launchStarted);
+        // The rest of the hold, while the lists and the start-up requests wait for the key.
+        host.runUntil({}, std::max(0.0, kLaunchHoldSeconds + 0.3 - ms(Clock::now() - launchStarted) / 1000));
+        phase.end(user);
         services.server->clearFailures();
-        loop.advance(0.5);
-
-        for (const auto& method : heldMethods()) {
-            services.server->setFailure(method.path, method.m, standin::Failure::delay(kHoldSeconds));
-            watch.frames.clear();
-            watch.fires.clear();
-            const auto started = Clock::now();
-            watch.frames.push_back(started);
-            method.make(*delegate);
-            watch.frames.push_back(Clock::now());
-            watch.note(watch.frames, watch.maxGap, 0);
-            watch.note(watch.fires, watch.maxTimerDelay, kTimerSeconds * 1000);
-            services.server->clearFailures();
-            // Whatever the wait left for the loop runs now: a tap kept back would arrive here.
-            loop.advance(0.1);
+        host.runUntil({}, 0.3);
+    }
+    void heldMethod(const Held& method) {
+        services.server->setFailure(method.path, method.m, standin::Failure::delay(kHoldSeconds));
+        Phase phase(method.name, host, user, watch, tapPoint());
+        host.frames.push_back(Clock::now());
+        method.make(*delegate);
+        host.callEnded = Clock::now();
+        host.frames.push_back(*host.callEnded);
+        phase.end(user);
+        host.callEnded.reset();
+        services.server->clearFailures();
+        host.runUntil({}, 0.1);
+    }
+    // The push-user binding after a log-in is recorded, held; it must not hold the main loop.
+    void binding() {
+        platform::PropertyList::write(platform::Sandbox::caches() + "/pushUserData.plist",
+                                      Json{{"channelid", "c1"}, {"userid", "u1"}});
+        services.server->setFailure(standin::paths::kMessageBaidu, "BindBaiduUserID",
+                                    standin::Failure::delay(kHoldSeconds));
+        const auto before = services.server->requestsFor(standin::paths::kMessageBaidu, "BindBaiduUserID").size();
+        Phase phase("push-user binding", host, user, watch, tapPoint());
+        paperlark::session().setLogin();
+        host.runUntil({}, kHoldSeconds + 0.1);
+        phase.end(user);
+        services.server->clearFailures();
+        platform::BackgroundThreads::waitAll();
+        if (services.server->requestsFor(standin::paths::kMessageBaidu, "BindBaiduUserID").size() == before) {
+            std::fprintf(stderr, "the push-user binding was not sent\n");
+            failedCheck = true;
         }
-
+    }
+    void finish() {
         timer->invalidate();
         platform::SyncWait::setHook({});
-        delegate->cancelStartupRequests();
+        if (delegate) delegate->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
         platform::TransferThreads::waitUntilIdle();
-        loop.runPending();
-        window->removeFromSuperview();
+        platform::RunLoop::main().runPending();
+        button->removeFromSuperview();
+        host.detach();
+        services.server->stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
     }
-    services.server->stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+};
 
+void report(benchmark::State& state, const Watch& watch) {
     state.counters["max_frame_gap_ms"] = watch.maxGap;
     state.counters["max_timer_delay_ms"] = watch.maxTimerDelay;
-    state.counters["first_frame_ms"] = firstFrame;
-    state.counters["wait_frames"] = waitFrames;
+    state.counters["first_frame_ms"] = watch.firstFrame;
+    state.counters["first_screen_ms"] = watch.firstScreen;
+    state.counters["wait_frames"] = watch.waitFrames;
     state.counters["taps_made"] = watch.tapsMade;
-    state.counters["taps_delivered_after"] = watch.delivered;
+    state.counters["taps_delivered"] = watch.tapsDelivered;
+    state.counters["max_tap_delay_ms"] = watch.maxTapDelay;
+    state.counters["taps_after_wait"] = watch.tapsAfterWait;
+}
+
+std::string failures(const Watch& watch) {
     std::string failure;
-    if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms;";
+    if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms (" + watch.worstPhase + ");";
     if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
-    if (firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
-    if (watch.delivered > 0) failure += " a tap made during a wait delivered afterwards;";
-    if (watch.tapsMade == 0) failure += " no wait to tap in;";
-    if (!failure.empty()) {
-        failedCheck = true;
-        std::fprintf(stderr, "freeze check failed:%s\n", failure.c_str());
-        state.SkipWithError(("freeze check failed:" + failure).c_str());
+    if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
+    if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
+    if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
+    return failure;
+}
+
+void BM_FreezeCheck(benchmark::State& state) {
+    for (auto _ : state) {
+        Run run;
+        if (!run.start(state)) return;
+        run.launch();
+        for (const auto& method : heldMethods()) run.heldMethod(method);
+        run.binding();
+        run.finish();
+        report(state, run.watch);
+        std::string failure = failures(run.watch);
+        if (run.watch.tapsMade == 0) failure += " no tap made;";
+        if (!failure.empty()) {
+            failedCheck = true;
+            std::fprintf(stderr, "freeze check failed:%s\n", failure.c_str());
+            state.SkipWithError(("freeze check failed:" + failure).c_str());
+        }
     }
 }
 BENCHMARK(BM_FreezeCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The watch itself, against a wait that freezes: a held request waited for on the main thread with no
+// hook, as a wait that forgot to draw would. The check must see the gap, the late timer and the tap that
+// waited in the queue; if it does not, it would pass a frozen application and the program fails.
+void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
+    for (auto _ : state) {
+        Run run;
+        if (!run.start(state)) return;
+        run.delegate = paperlark::AppDelegate::init();
+        platform::Application::shared().setDelegate(run.delegate);
+        platform::Application::shared().launch();
+        run.host.attach(run.delegate->window(), run.button);
+        run.host.runUntil({}, 0.5);
+        platform::SyncWait::setHook({});
+        run.heldMethod(heldMethods().front());
+        run.finish();
+        report(state, run.watch);
+        const bool seen =
+            run.watch.maxGap > kMaxGapMs && run.watch.maxTimerDelay > kMaxTimerDelayMs && run.watch.tapsAfterWait > 0;
+        if (!seen) {
+            failedCheck = true;
+            std::fprintf(stderr, "the freeze check does not see a frozen wait: %s\n", failures(run.watch).c_str());
+            state.SkipWithError("the freeze check does not see a frozen wait");
+        }
+    }
+}
+BENCHMARK(BM_FreezeCheckSeesAFrozenWait)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

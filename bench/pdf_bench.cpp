@@ -18,6 +18,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,14 +35,17 @@
 #include <thread>
 #include <vector>
 
+#include "article/PdfViewController.h"
 #include "bench/PdfSamples.h"
 #ifdef PAPERLARK_BENCH_MUPDF_BARE
 #include "bench/tools/BareMupdf.h"
 #endif
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/pdf/PdfContentView.h"
+#include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfFile.h"
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbCache.h"
@@ -50,6 +54,10 @@
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Surface.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/Window.h"
 #include "stand-in/SampleFullTexts.h"
 
 extern char** environ;
@@ -267,6 +275,44 @@ void BM_Page_InProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_Page_InProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Opening a long document as the viewer does, against the library's own opening of it, taking turns
+// in every iteration. Argument: the page count (plain text pages, all children of one page node). The
+// kit (with each library): the file opened and the sizes of the first three pages read (the pages a
+// viewer shows first); MuPDF's library used directly: the file opened and its pages counted, no more.
+// Counters: each one's milliseconds per opening, and the kit's over the library's.
+void BM_OpenLong(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    const fs::path path = folder() / ("plain-" + std::to_string(pages) + ".pdf");
+    if (!fs::exists(path) && !benchpdf::writePlainPages(path, pages)) return state.SkipWithError("no file");
+    double total[3] = {0, 0, 0};
+    bool read[2] = {false, false};
+    for (auto _ : state) {
+        for (int engine = 0; engine < 2; ++engine) {
+            const auto start = std::chrono::steady_clock::now();
+            auto file = PdfFile::openWithEngine(kEngines[engine], path.string());
+            if (!file) continue;
+            for (int page = 1; page <= 3; ++page) benchmark::DoNotOptimize(file->pageSize(page));
+            read[engine] = file->pageCount() == pages;
+            file.reset();
+            total[engine] += msSince(start);
+        }
+#ifdef PAPERLARK_BENCH_MUPDF_BARE
+        const auto start = std::chrono::steady_clock::now();
+        benchmupdf::Document* document = benchmupdf::open(path.c_str());
+        const int counted = document ? benchmupdf::pageCount(document) : 0;
+        benchmupdf::close(document);
+        total[2] += msSince(start);
+        if (counted != pages) return state.SkipWithError("the library could not count the pages");
+#endif
+    }
+    const double n = double(state.iterations());
+    if (read[0]) state.counters["kit_mupdf_ms"] = total[0] / n;
+    if (read[1]) state.counters["kit_poppler_ms"] = total[1] / n;
+    if (total[2] > 0) state.counters["library_ms"] = total[2] / n;
+    if (read[0] && total[2] > 0) state.counters["kit_mupdf_per_library"] = total[0] / total[2];
+}
+BENCHMARK(BM_OpenLong)->Arg(300)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // Runs the main loop until the page's drawing (in the background) has come.
 bool waitDrawn(const PdfContentPage& page, double seconds = 30) {
     const auto start = std::chrono::steady_clock::now();
@@ -473,6 +519,167 @@ void BM_Read300PagesBackAndForth(benchmark::State& state) {
 }
 BENCHMARK(BM_Read300PagesBackAndForth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same article read back and forth in the application's own viewer (PdfViewController), turned by
+// taps at its right and left edges as a reader turns it, the host's frames drawn as the clock moves
+// (a frame each 1/60 s) and the main loop run between them. A turn is everything the main thread does
+// from the tap until the page shows: the tap's recognition, the scroll, the turn's views and drawing
+// ahead, the page bar. Its figure is its slowest step (one pass of the loop and the frame after it,
+// the main thread's own CPU time), which is what a reader sees as a stall; the turn's whole CPU time
+// too. Between turns the reader reads the page for a while (the drawing ahead may finish). Runs in a
+// process of its own (see main) and prints its figures.
+int readInTheViewer() {
+    const fs::path sandbox = folder() / "viewer-sandbox";
+    Sandbox::setRoot(sandbox.string());
+    const std::string path = (folder() / "long.pdf").string();
+    if (!fs::exists(path) && !benchpdf::writeLongArticle(path, kLongPages)) return 1;
+    RunLoop::reset(true);
+    NotificationCenter::reset();
+    Screen::main().reset();
+    Application::shared().reset();
+    auto window = Window::create(Screen::main().bounds());
+    window->makeKeyAndVisible();
+    auto document = PdfDocument::withDocumentFilePath(path);
+    if (!document) return 1;
+    auto viewer = paperlark::PdfViewController::initWithPdfDocument(document);
+    viewer->setCycTitle("long article");
+    window->setRootViewController(viewer);
+    window->layoutIfNeeded();
+    const Size size = window->bounds().size;
+    auto& loop = RunLoop::main();
+    auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    // The thread's time in the kernel and its page faults, to tell a stall of the kernel's (memory
+    // being found for a fault) from the program's own work.
+    auto kernel = [] {
+        rusage used{};
+        getrusage(RUSAGE_THREAD, &used);
+        return std::pair{double(used.ru_stime.tv_sec) * 1000 + double(used.ru_stime.tv_usec) / 1000,
+                         double(used.ru_minflt + used.ru_majflt)};
+    };
+    // One step: the loop's work due in the next 1/60 s, the window laid out and its frame drawn.
+    auto step = [&] {
+        loop.advance(1.0 / 60);
+        window->layoutIfNeeded();
+        Surface frame = Renderer::renderView(*window, size, 2);
+        benchmark::DoNotOptimize(frame.get());
+    };
+    // The page view showing page, if any.
+    auto pageView = [&](int page) -> std::shared_ptr<PdfContentView> {
+        std::vector<std::shared_ptr<View>> open = {viewer->view()};
+        while (!open.empty()) {
+            auto view = open.back();
+            open.pop_back();
+            if (auto content = std::dynamic_pointer_cast<PdfContentView>(view); content && content->tag() == page)
+                return content;
+            for (const auto& sub : view->subviews()) open.push_back(sub);
+        }
+        return nullptr;
+    };
+    auto reading = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        while ((PdfPageDrawer::shared().pendingCount() || PdfThumbQueue::shared().pendingCount()) &&
+               msSince(start) < 30000) {
+            loop.runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 30; ++i) step();  // half a second of it
+    };
+    for (int i = 0; i < 6 && viewer->currentPage() != 1; ++i) step();
+    if (viewer->currentPage() != 1) return 1;
+    reading();
+    const Point right{size.width - paperlark::PdfViewController::kTapAreaSize / 2, size.height / 2};
+    const Point left{paperlark::PdfViewController::kTapAreaSize / 2, size.height / 2};
+    std::vector<double> slowestSteps, turnCpu;
+    int turns = 0, undrawn = 0, stuck = 0, slowestPage = 0;
+    double slowest = 0, slowestKernel = 0, slowestFaults = 0;
+    for (int lap = 0; lap < kLaps; ++lap) {
+        for (int i = 1; i < kLongPages; ++i) {
+            const bool forward = lap % 2 == 0;
+            const int target = viewer->currentPage() + (forward ? 1 : -1);
+            double most = 0, whole = 0;
+            const double tapStart = threadCpuMs();
+            auto touch = TouchDispatcher::makeTouch(forward ? right : left);
+            window->sendTouches({touch}, TouchPhase::Began);
+            window->sendTouches({touch}, TouchPhase::Ended);
+            whole += threadCpuMs() - tapStart;
+            bool shown = false, seenUndrawn = false;
+            for (int n = 0; n < 120 && !shown; ++n) {
+                const double begun = threadCpuMs();
+                const auto kernelBefore = kernel();
+                step();
+                const double spent = threadCpuMs() - begun;
+                if (spent > std::max(slowest, most)) {
+                    const auto kernelAfter = kernel();
+                    slowestKernel = kernelAfter.first - kernelBefore.first;
+                    slowestFaults = kernelAfter.second - kernelBefore.second;
+                }
+                most = std::max(most, spent);
+                whole += spent;
+                if (viewer->currentPage() == target) {
+                    shown = true;
+                    auto view = pageView(target);
+                    seenUndrawn = !view || !view->contentPage()->hasBitmap();
+                }
+            }
+            ++turns;
+            if (!shown) ++stuck;
+            if (seenUndrawn) ++undrawn;
+            slowestSteps.push_back(most);
+            turnCpu.push_back(whole);
+            if (most > slowest) slowest = most, slowestPage = target;
+            reading();
+        }
+    }
+    viewer.reset();
+    window->setRootViewController(nullptr);
+    window.reset();
+    loop.runPending();
+    auto sorted = [](std::vector<double> all) {
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto steps = sorted(slowestSteps), wholes = sorted(turnCpu);
+    auto at = [](const std::vector<double>& all, double share) {
+        return all.empty() ? 0 : all[std::min(all.size() - 1, std::size_t(double(all.size()) * share))];
+    };
+    std::printf(
+        "viewer300 turns=%d stuck=%d not_drawn_ahead=%d step_cpu_median_ms=%.3f step_cpu_p99_ms=%.3f "
+        "step_cpu_max_ms=%.3f slowest_page=%d slowest_kernel_ms=%.3f slowest_faults=%.0f turn_cpu_median_ms=%.3f "
+        "turn_cpu_max_ms=%.3f\n",
+        turns, stuck, undrawn, at(steps, 0.5), at(steps, 0.99), steps.empty() ? 0 : steps.back(), slowestPage,
+        slowestKernel, slowestFaults, at(wholes, 0.5), wholes.empty() ? 0 : wholes.back());
+    return 0;
+}
+
+// The reading above in a fresh process, its figures as counters.
+void BM_Read300PagesInTheViewer(benchmark::State& state) {
+    std::map<std::string, double> figures;
+    for (auto _ : state) {
+        const std::string out = runCapturing({"/proc/self/exe", "--read-in-the-viewer"});
+        std::size_t at = out.find("viewer300 ");
+        if (at == std::string::npos) return state.SkipWithError("the reading process failed");
+        std::istringstream words(out.substr(at + 10));
+        std::string word;
+        while (words >> word)
+            if (auto eq = word.find('='); eq != std::string::npos)
+                figures[word.substr(0, eq)] = std::atof(word.c_str() + eq + 1);
+    }
+    state.counters["turns"] = figures["turns"];
+    state.counters["turns_not_shown"] = figures["stuck"];
+    state.counters["turns_not_drawn_ahead"] = figures["not_drawn_ahead"];
+    state.counters["turn_step_cpu_median_ms"] = figures["step_cpu_median_ms"];
+    state.counters["turn_step_cpu_p99_ms"] = figures["step_cpu_p99_ms"];
+    state.counters["turn_step_cpu_max_ms"] = figures["step_cpu_max_ms"];
+    state.counters["turn_step_slowest_kernel_ms"] = figures["slowest_kernel_ms"];
+    state.counters["turn_step_slowest_faults"] = figures["slowest_faults"];
+    state.counters["turn_cpu_median_ms"] = figures["turn_cpu_median_ms"];
+    state.counters["turn_cpu_max_ms"] = figures["turn_cpu_max_ms"];
+}
+BENCHMARK(BM_Read300PagesInTheViewer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Keeps each run's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -544,6 +751,16 @@ void printRatios(const RatioReporter& reporter) {
                             modes[mode], frame, frame / kFrameMs);
         }
     }
+    for (int pages : {300, 2000, 4000}) {
+        const std::string name = "BM_OpenLong/" + std::to_string(pages);
+        const double mu = counter(name, "kit_mupdf_ms"), po = counter(name, "kit_poppler_ms"),
+                     library = counter(name, "library_ms");
+        if (mu > 0 && library > 0)
+            std::printf(
+                "  open %4d pages, the first three pages' sizes read: kit (mupdf) %.2f ms, kit (poppler) %.2f ms; "
+                "MuPDF's library opening and counting alone %.2f ms; kit / library = %.2fx\n",
+                pages, mu, po, library, mu / library);
+    }
     const std::string read = "BM_Read300PagesBackAndForth/iterations:1";
     if (counter(read, "turns") > 0)
         std::printf(
@@ -563,6 +780,19 @@ void printRatios(const RatioReporter& reporter) {
             counter(read, "turn_main_p99_ms") / kFrameMs, counter(read, "turn_main_max_ms"),
             counter(read, "turn_main_cpu_max_ms"), counter(read, "turn_main_cpu_max_ms") / kFrameMs,
             int(counter(read, "turns_not_drawn_ahead")));
+
+    const std::string viewer = "BM_Read300PagesInTheViewer/iterations:1";
+    if (counter(viewer, "turns") > 0)
+        std::printf(
+            "  the viewer itself, turned by edge taps, %d turns: the slowest step of a turn (one pass of the "
+            "main loop and its frame, main-thread CPU) median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms "
+            "= %.2fx the 16.7 ms frame; a whole turn's CPU median %.2f ms, at most %.2f ms; turns to a page not "
+            "drawn ahead: %d, turns that did not arrive: %d\n",
+            int(counter(viewer, "turns")), counter(viewer, "turn_step_cpu_median_ms"),
+            counter(viewer, "turn_step_cpu_p99_ms"), counter(viewer, "turn_step_cpu_max_ms"),
+            counter(viewer, "turn_step_cpu_max_ms") / kFrameMs, counter(viewer, "turn_cpu_median_ms"),
+            counter(viewer, "turn_cpu_max_ms"), int(counter(viewer, "turns_not_drawn_ahead")),
+            int(counter(viewer, "turns_not_shown")));
 }
 
 }  // namespace
@@ -570,6 +800,13 @@ void printRatios(const RatioReporter& reporter) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--read-long-article") {
         const int result = readLongArticle();
+        std::fflush(stdout);
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+        return result;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--read-in-the-viewer") {
+        const int result = readInTheViewer();
         std::fflush(stdout);
         std::error_code ec;
         fs::remove_all(folder(), ec);

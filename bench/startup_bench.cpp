@@ -68,7 +68,8 @@ BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 // a first run (which leaves the specialty chooser) is used again. The tab frame waits for the launch
 // picture's own 3.5 s (shown 3 s, faded in 0.5 s); frame_after_picture_ms is what comes on top. Each
 // start is followed by one of the floor (bench/tools/start_floor.cpp: the same libraries loaded, the
-// same first frame drawn, nothing else), so both meet the same load; the figures are medians.
+// same first frame drawn from the same sandbox's launch picture, nothing else), so both meet the same
+// load; the figures are medians.
 static bool runProgram(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -140,7 +141,8 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
     const std::vector<std::string> command = {
         PAPERLARK_PROGRAM, "--headless",      "--service",     services.server->baseUrl(),
         "--sandbox",       root + "/sandbox", "--frame-times", times};
-    const std::vector<std::string> floorCommand = {START_FLOOR_PROGRAM, "--frame-times", times};
+    const std::vector<std::string> floorCommand = {START_FLOOR_PROGRAM, "--sandbox", root + "/sandbox", "--frame-times",
+                                                   times};
     if (!runProgram(command)) state.SkipWithError("the first start failed");
     std::vector<double> starts, floors, tabFrames, launchCpu;
     const double loadBefore = loadAverage();

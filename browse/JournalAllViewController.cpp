@@ -138,12 +138,18 @@ void JournalAllViewController::setNetworkActivity(bool on) {
 }
 
 void JournalAllViewController::requestWithRecommend() {
-    specialityAry_ = "0";
-    requestFirstPage();
+    showSpeciality("0");
 }
 
 void JournalAllViewController::requestWithSpeciality(const std::string& param) {
-    specialityAry_ = param;
+    showSpeciality(param);
+}
+
+void JournalAllViewController::showSpeciality(const std::string& speciality) {
+    // Another specialty's journals never stay under the new heading: its stored reply, its answer or
+    // the failure words take their place.
+    if (speciality != specialityAry_ && !journals_->rows().empty()) journals_->replaceRows(Json::array());
+    specialityAry_ = speciality;
     requestFirstPage();
 }
 

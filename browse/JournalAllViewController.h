@@ -86,6 +86,8 @@ protected:
 private:
     platform::Json pageParameters(long page) const;
     void requestFirstPage();
+    // The first page of speciality ("0": the recommended journals).
+    void showSpeciality(const std::string& speciality);
     void animateHeader();
     void finishHeader();
     void setNetworkActivity(bool on);

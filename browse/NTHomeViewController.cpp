@@ -156,10 +156,7 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
     if (!leftShown && hot_->rows().empty()) {
-        auto header = rightTableHeader();
-        queue([header, right](NTHomeViewController&) {
-            if (header) header->startAnimatingWithScrollView(*right);
-        });
+        if (everyone_) everyone_->showRefreshingSoon();
         loadHotData();
     }
     if (leftShown && (picks_->rows().empty() || feed_->rows().empty() || isNeedReloadLeft_)) {

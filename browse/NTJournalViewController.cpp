@@ -194,6 +194,9 @@ void NTJournalViewController::loadMyJournalData() {
 }
 
 void NTJournalViewController::loadMyJournalDataAgain() {
+    // The list starts empty, in the source as in the grid: a failed reload says why instead of showing an
+    // empty grid, and the journals of before (another user's, perhaps) never come back with a later change.
+    journals_->replaceRows(Json::array());
     gridList() = Json::array();
     loadMyJournalData();
     isNeedReload_ = false;

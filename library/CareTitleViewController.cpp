@@ -39,7 +39,8 @@ std::shared_ptr<TableViewCell> careCell(TableView& table) {
     auto favourite = ImageView::create({10, 17, 10, 10});
     favourite->setTag(kFavouriteTag);
     favourite->setBackgroundColor(Color::clear());
-    auto title = Label::create({25, 6, W - 50, 30});
+    // The title (its "…" included) ends 5 points before the read mark at W - 30.
+    auto title = Label::create({25, 6, W - 60, 30});
     title->setTag(kCareTitleTag);
     title->setFont(Font::boldSystemFontOfSize(16));
     title->setTextColor(colorWithHexString("#333333"));

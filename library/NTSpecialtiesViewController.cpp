@@ -6,6 +6,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/AlertView.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 
@@ -84,6 +85,18 @@ void NTSpecialtiesViewController::selectOne(platform::Button& button) {
     board_.selectOne(button);
 }
 
+namespace {
+
+// What the chooser's save says once the chooser has gone: a failure, in the message overlay.
+class ChoiceSaveWords : public SpecialtySaveDelegate {
+public:
+    void setfailwithMessage(const std::string& message) override {
+        AlertView::initTheAlert()->showEndViewWithText(message);
+    }
+};
+
+}  // namespace
+
 void NTSpecialtiesViewController::submitsAction() {
     if (board_.selectArray().empty()) {
         platform::AlertView::create(kEmptyChoice, "", {}, "确定")->show();
@@ -91,10 +104,13 @@ void NTSpecialtiesViewController::submitsAction() {
     }
     Json ids = Json::array();
     for (long long id : board_.selectArray()) ids.push_back(id);
-    // The save runs while the screen goes on drawing with its indicator; its answer goes on from here.
-    if (!NTDataService::postSpecialtyInBackground(ids, weakSelf<NTSpecialtiesViewController>())) return;
-    saveButton_->setEnabled(false);
-    showWaitViewWith(kSaving);
+    // The frame comes at once; the save goes on behind it.
+    auto words = std::make_shared<ChoiceSaveWords>();
+    if (!NTDataService::postSpecialtyInBackground(ids, words, words)) {
+        // Another save is under way: this choice waits on the device for the next list request.
+        platform::PropertyList::write(NTDataService::specialtyFilePath(), ids);
+    }
+    finish();
 }
 
 void NTSpecialtiesViewController::loginUserAction() {
@@ -105,18 +121,6 @@ void NTSpecialtiesViewController::finish() {
     if (finished_) return;
     finished_ = true;
     if (auto finished = onFinished_) finished();
-}
-
-void NTSpecialtiesViewController::setsuccess() {
-    hideWaitView();
-    finish();
-}
-
-void NTSpecialtiesViewController::setfailwithMessage(const std::string& message) {
-    hideWaitView();
-    lastMessage_ = message;
-    AlertView::initTheAlert()->showEndViewWithText(message);
-    finish();
 }
 
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {

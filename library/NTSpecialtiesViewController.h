@@ -16,18 +16,16 @@ namespace paperlark {
 
 // The first-run discipline chooser, the window's root until the user has chosen or logged in. Rows of
 // parent tiles from the shipped tree; a parent with several children opens a panel of them under its
-// row, a parent with one child is chosen directly. The choice is saved for this device; after the
-// save's answer of either kind, or a log-in started here, onFinished builds the tab frame.
-class NTSpecialtiesViewController : public ScreenBase,
-                                    public SpecialtySaveDelegate,
-                                    public NUserDataServiceOutDelegate {
+// row, a parent with one child is chosen directly. The choice is saved for this device without waiting:
+// onFinished builds the tab frame at once while the save goes on (a failed one keeps the choice on the
+// device for a later list request to send, and says why in the message overlay). A log-in started here
+// finishes it too.
+class NTSpecialtiesViewController : public ScreenBase, public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(NTSpecialtiesViewController)
     static constexpr const char* kSaveTitle = "开始使用";
     static constexpr const char* kLoginTitle = "登录账户";
     static constexpr const char* kEmptyChoice = "请至少选择一个兴趣专科";
-    // Shown while the choice is being saved.
-    static constexpr const char* kSaving = "正在请求...";
 
     static std::shared_ptr<NTSpecialtiesViewController> init(std::function<void()> onFinished = {});
 
@@ -38,16 +36,12 @@ public:
     void submitsAction();
     void loginUserAction();
 
-    void setsuccess() override;
-    // The message shows in the message overlay while the frame is built.
-    void setfailwithMessage(const std::string& message) override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
     const platform::Json& speDic() const { return speDic_; }
     const std::vector<long long>& selectArray() const { return board_.selectArray(); }
     DisciplineBoard& board() { return board_; }
     const std::shared_ptr<platform::ScrollView>& scrollview() const { return scrollview_; }
-    const std::string& lastMessage() const { return lastMessage_; }
 
 protected:
     NTSpecialtiesViewController() = default;
@@ -63,7 +57,6 @@ private:
     std::shared_ptr<platform::View> headView_;
     std::shared_ptr<platform::Button> loginButton_, saveButton_;
     std::shared_ptr<platform::Label> warnLabel_;
-    std::string lastMessage_;
     bool finished_ = false;
 };
 

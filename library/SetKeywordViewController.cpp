@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
@@ -38,71 +39,114 @@ constexpr long kArticlesTag = 100022;
 constexpr float kRowHeight = 40;
 constexpr float kInputHeight = 60;
 
+// A keyword's row: the keyword, then "关联 <count> 篇文献" read in that order, "篇文献" at 120 points from
+// the screen's right edge. The three small labels are placed from the right edge of the content as it
+// is at each layout, so that while the row makes room for its delete control, and while "删除" waits for
+// confirmation on the right, the phrase moves left with the content's edge and stays whole and readable;
+// the keyword gives way to it.
+class KeywordEditCell : public TableViewCell {
+public:
+    static std::shared_ptr<KeywordEditCell> make() {
+        struct Made : KeywordEditCell {};
+        auto cell = std::make_shared<Made>();
+        cell->build();
+        return cell;
+    }
+    std::string className() const override { return "TableViewCell"; }
+
+    void fill(const Json& row) {
+        keyword_->setText(jsonText(row, "keyword").value_or(""));
+        const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
+        count_->setText(jsonTextValue(number).value_or(""));
+        for (const auto& picture : pictures_) picture->setFrame({});
+        setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        TableViewCell::layoutSubviews();
+        const float W = ViewEnvironment::screenSize().width;
+        const float contentWidth = contentView()->bounds().width();
+        const float articlesX = std::min(W - 120, contentWidth - kRightMargin - kArticlesWidth);
+        articles_->setFrame({articlesX, 6, kArticlesWidth, 30});
+        const float countWidth = std::min(
+            TextMetrics::sizeWithFont(count_->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap)
+                .width,
+            200.f);
+        count_->setFrame({articlesX - countWidth, 6, countWidth, 30});
+        const float relatedX = articlesX - countWidth - 5 - kRelatedWidth;
+        related_->setFrame({relatedX, 6, kRelatedWidth, 30});
+        // Beside the delete control the keyword has the 100 points before the count; otherwise the row's
+        // width less 200; either way it ends before "关联".
+        const float keywordX = isEditing() ? 9 : 10;
+        const float keywordWidth = isEditing() ? 100 : W - 200;
+        keyword_->setFrame({keywordX, 6, std::max(0.f, std::min(keywordWidth, relatedX - 4 - keywordX)), 30});
+    }
+
+protected:
+    KeywordEditCell() : TableViewCell(TableViewCellStyle::Default, kSetKeywordCellIdentify) {}
+
+private:
+    static constexpr float kArticlesWidth = 45;
+    static constexpr float kRelatedWidth = 25;
+    static constexpr float kRightMargin = 10;
+
+    void build() {
+        const float W = ViewEnvironment::screenSize().width;
+        setSelectionStyle(TableViewCellSelectionStyle::None);
+        auto content = contentView();
+        content->setBackgroundColor(colorWithHexString("#FFFFFF"));
+        auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
+            auto made = Label::create(frame);
+            made->setTag(tag);
+            made->setFont(font);
+            made->setTextColor(colorWithHexString(colour));
+            made->setTextAlignment(alignment);
+            made->setBackgroundColor(Color::clear());
+            content->addSubview(made);
+            return made;
+        };
+        auto picture = [&](const Rect& frame, long tag) {
+            auto made = ImageView::create(frame);
+            made->setTag(tag);
+            made->setBackgroundColor(Color::clear());
+            content->addSubview(made);
+            pictures_.push_back(made);
+        };
+        picture({10, 17, 10, 10}, kLeftPictureTag);
+        picture({W - 40, 15, 10, 15}, kRightPictureTag);
+        keyword_ =
+            label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
+        related_ =
+            label({0, 6, kRelatedWidth, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left);
+        related_->setText("关联");
+        count_ = label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
+        articles_ = label({W - 120, 6, kArticlesWidth, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA",
+                          TextAlignment::Right);
+        articles_->setText("篇文献");
+        auto line = View::create({0, 39.5f, W, 0.5f});
+        line->setBackgroundColor(colorWithHexString("#DDDDDD"));
+        content->addSubview(line);
+    }
+
+    std::shared_ptr<Label> keyword_, related_, count_, articles_;
+    std::vector<std::shared_ptr<ImageView>> pictures_;
+};
+
 std::shared_ptr<TableViewCell> keywordEditCell(TableView& table) {
-    auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify);
-    if (cell) return cell;
-    const float W = ViewEnvironment::screenSize().width;
-    cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetKeywordCellIdentify);
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto content = cell->contentView();
-    content->setBackgroundColor(colorWithHexString("#FFFFFF"));
-    auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
-        auto made = Label::create(frame);
-        made->setTag(tag);
-        made->setFont(font);
-        made->setTextColor(colorWithHexString(colour));
-        made->setTextAlignment(alignment);
-        made->setBackgroundColor(Color::clear());
-        content->addSubview(made);
-        return made;
-    };
-    auto picture = [&](const Rect& frame, long tag) {
-        auto made = ImageView::create(frame);
-        made->setTag(tag);
-        made->setBackgroundColor(Color::clear());
-        content->addSubview(made);
-    };
-    picture({10, 17, 10, 10}, kLeftPictureTag);
-    picture({W - 40, 15, 10, 15}, kRightPictureTag);
-    label({10, 6, W - 200, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
-    label({0, 6, 25, 30}, kRelatedTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Left)->setText("关联");
-    label({0, 6, 0, 30}, kCountTag, Font::systemFontOfSize(12), "#AE2C27", TextAlignment::Center);
-    label({W - 120, 6, 45, 30}, kArticlesTag, Font::systemFontOfSize(12), "#AAAAAA", TextAlignment::Right)
-        ->setText("篇文献");
-    auto line = View::create({0, 39.5f, W, 0.5f});
-    line->setBackgroundColor(colorWithHexString("#DDDDDD"));
-    content->addSubview(line);
-    return cell;
+    if (auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify)) return cell;
+    return KeywordEditCell::make();
 }
 
 void fillKeywordEditCell(TableViewCell& cell, const Json& row) {
     if (row.is_null()) return;
-    auto content = cell.contentView();
-    auto keyword = std::dynamic_pointer_cast<Label>(content->viewWithTag(kKeywordTag));
-    auto related = std::dynamic_pointer_cast<Label>(content->viewWithTag(kRelatedTag));
-    auto count = std::dynamic_pointer_cast<Label>(content->viewWithTag(kCountTag));
-    auto articles = std::dynamic_pointer_cast<Label>(content->viewWithTag(kArticlesTag));
-    if (!keyword || !related || !count || !articles) return;
-    for (long tag : {kLeftPictureTag, kRightPictureTag})
-        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
-    keyword->setText(jsonText(row, "keyword").value_or(""));
-    const Json number = row.is_object() && row.contains("numrelationfiles") ? row["numrelationfiles"] : Json();
-    count->setText(jsonTextValue(number).value_or(""));
-    const float width = std::min(
-        TextMetrics::sizeWithFont(count->text(), Font::systemFontOfSize(12), {200, 30}, LineBreakMode::WordWrap).width,
-        200.f);
-    const float end = articles->frame().x();
-    count->setFrame({end - width, 6, width, 30});
-    related->setFrame({end - width - 5 - 25, 6, 25, 30});
+    if (auto edit = dynamic_cast<KeywordEditCell*>(&cell)) edit->fill(row);
 }
 
-// A row on screen makes room for its delete control: the keyword and its count move to fixed places.
+// A row on screen makes room for its delete control: the pictures go and the row lays itself out again.
 void roomForDeleteControl(TableViewCell& cell, long) {
-    auto content = cell.contentView();
-    if (auto keyword = content->viewWithTag(kKeywordTag)) keyword->setFrame({9, 6, 100, 30});
-    if (auto count = content->viewWithTag(kCountTag)) count->setFrame({110, 6, 80, 30});
     for (long tag : {kLeftPictureTag, kRightPictureTag})
-        if (auto picture = content->viewWithTag(tag)) picture->setFrame({});
+        if (auto picture = cell.contentView()->viewWithTag(tag)) picture->setFrame({});
+    cell.setNeedsLayout();
 }
 
 }  // namespace
@@ -267,9 +311,9 @@ void SetKeywordViewController::changed() {
 }
 
 Json SetKeywordViewController::acceptedList(const Json& reply) {
+    // An accepted reply without "obj" carries no list (not an empty one).
     if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
-    const Json& list = jsonArray(reply, "obj");
-    return list.is_array() ? list : Json();
+    return listOf(reply);
 }
 
 Json SetKeywordViewController::listOf(const Json& reply) {
@@ -318,9 +362,14 @@ void SetKeywordViewController::added(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     hideWaitView();
-    const Json list = acceptedList(reply);
-    if (list.is_array()) {
-        list_->source()->replaceRows(list);
+    if (jsonBool(jsonObject(reply, "resultObj"), "result")) {
+        // An accepted keyword shows: with the list the reply carries, or, when it carries none, with the
+        // list asked for again.
+        const Json list = acceptedList(reply);
+        if (list.is_array())
+            list_->source()->replaceRows(list);
+        else
+            loadData();
         changed();
     }
     textField_->setText("");
@@ -351,6 +400,12 @@ void SetKeywordViewController::removeKeywordAt(long row) {
 void SetKeywordViewController::removed(const Json& reply) {
     auto keep = self();
     const Json list = acceptedList(reply);
+    if (!list.is_array() && jsonBool(jsonObject(reply, "resultObj"), "result")) {
+        // Accepted without the list: the list is asked for again.
+        loadData();
+        changed();
+        return;
+    }
     if (!list.is_array()) {
         // A refused removal keeps the list; the keyword stays followed.
         const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");

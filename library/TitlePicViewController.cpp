@@ -401,6 +401,7 @@ void ShowTitlePicViewController::viewDidLoad() {
     save->setFrame({260, 10, 50, 50});
     save->setImage(ViewEnvironment::imageNamed("downLoadDeskPicBtn.png"), platform::StateNormal);
     save->setImage(ViewEnvironment::imageNamed("downLoadDeskPicBtn.png"), platform::StateSelected);
+    save->setAccessibilityLabel(kSaveLabel);
     save->addHandler(
         weak,
         [weak](platform::Control&) {

@@ -107,6 +107,8 @@ private:
 class ShowTitlePicViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(ShowTitlePicViewController)
+    // The save button's accessibility label.
+    static constexpr const char* kSaveLabel = "保存图片";
     static std::shared_ptr<ShowTitlePicViewController> init();
     void setImage(std::shared_ptr<const platform::Image> image) { image_ = std::move(image); }
     void viewDidLoad() override;

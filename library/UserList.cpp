@@ -13,10 +13,10 @@ using namespace platform;
 
 namespace {
 
-Json acceptedUserList(const Json& reply) {
-    if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
-    const Json& list = jsonArray(reply, "obj");
-    return list.is_array() ? list : Json();
+Json acceptedUserList(const Json& reply, bool whateverTheFlag) {
+    if (!reply.is_object()) return nullptr;
+    if (!whateverTheFlag && !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
+    return reply.contains("obj") && reply["obj"].is_array() ? reply["obj"] : Json();
 }
 
 }  // namespace
@@ -54,15 +54,17 @@ std::shared_ptr<ListSource> UserList::makeSource(std::string method, SyncListFet
 }
 
 void UserList::makeUserSource() {
+    const bool whateverTheFlag = listWhateverTheFlag_;
     auto source = makeSource(
         method_,
-        [](const Json& reply) -> NTDataService::Outcome {
-            if (acceptedUserList(reply).is_array()) return {reply, std::nullopt};
+        [whateverTheFlag](const Json& reply) -> NTDataService::Outcome {
+            const Json list = acceptedUserList(reply, whateverTheFlag);
+            if (list.is_array()) return {Json{{"resultObj", {{"result", true}}}, {"obj", list}}, std::nullopt};
             const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
             return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
         },
-        [](const Json& stored) -> Json {
-            const Json list = acceptedUserList(stored);
+        [whateverTheFlag](const Json& stored) -> Json {
+            const Json list = acceptedUserList(stored, whateverTheFlag);
             return list.is_array() ? Json{{"obj", list}} : Json();
         });
     const std::string name = owner_.empty() ? std::string() : offlineCopyName();

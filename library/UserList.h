@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<ListSource> makeSource(std::string method, SyncListFetch::JudgeReply judge,
                                                   SyncListFetch::StoredReply stored);
 
+    // The list a reply carries in "obj" is taken whatever its resultObj says (a reply without a list is
+    // still a failure). Set before the first load().
+    void takeListWhateverTheFlag() { listWhateverTheFlag_ = true; }
+
     void load();
     // Stops a running request (leaving the screen).
     void stop();
@@ -53,6 +57,7 @@ private:
     std::function<void(const platform::Json&)> arrived_;
     // Whose list the source holds ("" for nobody).
     std::string owner_;
+    bool listWhateverTheFlag_ = false;
     std::shared_ptr<ListBinding> binding_;
 };
 

@@ -1,6 +1,7 @@
 #include "tour/TourSteps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,7 +18,9 @@
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/RemoteImageView.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfPageDrawer.h"
@@ -27,8 +30,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/web/WebView.h"
 
 namespace paperlark {
 
@@ -44,17 +49,10 @@ bool hasAttachment(const Json& item, const std::string& type) {
 
 // The home list's article with the most companions: pictures first, then sound, then video.
 Json homeArticle() {
-    const std::string key = session().ensureSessionKey();
-    auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
-        15);
-    request.method = "POST";
-    const auto result = platform::URLConnection::sendSynchronous(request);
-    auto reply = platform::parseJson(result.body);
-    if (!reply) return nullptr;
+    const Json articles = homeListArticles();
     Json best = nullptr;
     int bestScore = -1;
-    for (const auto& item : platform::jsonArray(*reply, "obj")) {
+    for (const auto& item : articles) {
         const int score =
             4 * hasAttachment(item, "image") + 2 * hasAttachment(item, "sound") + hasAttachment(item, "video");
         if (score > bestScore) {
@@ -62,21 +60,13 @@ Json homeArticle() {
             bestScore = score;
         }
     }
-    if (!best.is_object())
-        std::fprintf(stderr, "tour: the home list gave no articles (%zu bytes)\n", result.body.size());
+    if (!best.is_object()) std::fprintf(stderr, "tour: the home list gave no articles\n");
     return best;
 }
 
 // The first article of the home list that passes test.
 Json homeArticleWhere(const std::function<bool(const Json&)>& test) {
-    const std::string key = session().ensureSessionKey();
-    auto request = platform::URLRequest::requestWithURL(
-        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
-        15);
-    request.method = "POST";
-    auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
-    if (!reply) return nullptr;
-    for (const auto& item : platform::jsonArray(*reply, "obj"))
+    for (const auto& item : homeListArticles())
         if (test(item)) return item;
     return nullptr;
 }
@@ -92,6 +82,28 @@ void standinAnswers(const std::string& path, const std::string& m, const std::st
     }
     SyncJsonRequest::send(base + "setFailure&mode=" + mode + "&targetPath=" + path + "&targetM=" + m + extra, "POST",
                           10);
+}
+
+// The path of an address on the stand-in: what follows its scheme and host.
+std::string pathOf(const std::string& address) {
+    const auto scheme = address.find("://");
+    const auto slash = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
+    return slash == std::string::npos ? std::string() : address.substr(slash);
+}
+
+// What the desktop's browser shows of address: the page alone over the whole window, until the
+// returned screen is dismissed.
+std::shared_ptr<platform::ViewController> showInBrowser(TourDriver& d, const std::string& address) {
+    auto from = d.presentedTop();
+    if (!from) return nullptr;
+    auto browser = platform::ViewController::create();
+    auto web = platform::WebView::create(d.window()->bounds());
+    browser->view()->addSubview(web);
+    from->presentViewController(browser, false);
+    web->loadRequest(platform::URLRequest::requestWithURL(address));
+    d.waitUntil([&] { return !web->isLoading(); }, 20);
+    d.advance(1);
+    return browser;
 }
 
 // Brings every list of the screen on show back to its top, as a reader drags it down again.
@@ -184,6 +196,36 @@ void chooseTextSize(TourDriver& d, const std::shared_ptr<CycleContentViewControl
     d.advance(1);
 }
 
+// From a tab's first screen: its me button, 设置, and the switch of pictures on mobile data turned to
+// on; back to the tab's first screen. False when a step finds nothing to tap.
+bool setPicturesOnMobileData(TourDriver& d, bool on) {
+    auto top = d.tabTopScreen();
+    if (!top) return false;
+    std::shared_ptr<platform::Button> me;
+    for (const auto& item : top->navigationItem()->leftBarButtonItems())
+        if (!me && item && item->customView()) me = findView<platform::Button>(item->customView());
+    if (!me) {
+        d.missing("the me button");
+        return false;
+    }
+    d.tap(me);
+    d.advance(1);
+    if (!d.tapText("设置")) return false;
+    d.advance(1);
+    auto toggle = labelledView<platform::Button>(d.window(), "非WiFi网络下载图片开关");
+    if (!toggle) {
+        d.missing("the switch of pictures on mobile data");
+        return false;
+    }
+    if (toggle->isSelected() != on) d.tap(toggle);
+    d.advance(0.5);
+    while (d.tabTopScreen() && d.tabTopScreen() != top) {
+        if (!d.tapBack()) return false;
+        d.advance(1);
+    }
+    return true;
+}
+
 }  // namespace
 
 void addArticleTour(ScreenTour& tour) {
@@ -223,8 +265,24 @@ void addArticleTour(ScreenTour& tour) {
             if (item && item->customView()) d.tap(item->customView());
         d.advance(1);
         d.snap("article-settings", "阅读设置：字号与亮度");
-        if (auto panel = labelledView<NTNavMoreView>(d.window(), "更多选项"); panel && !panel->isHidden())
+        if (auto panel = labelledView<NTNavMoreView>(d.window(), "更多选项"); panel && !panel->isHidden()) {
+            // The brightness slider pressed at its dark end: the page as the display shows it then.
+            if (auto slider = findView<platform::Slider>(panel)) {
+                const float before = slider->value();
+                const platform::Rect r = slider->convertRectToView(slider->bounds(), nullptr);
+                d.pressAt({r.minX() + 1, r.midY()});
+                d.releaseAt({r.minX() + 1, r.midY()});
+                d.advance(0.5);
+                d.snapAsDisplayed("article-brightness-lowest", "阅读设置：亮度最低时（文字仍可读）");
+                const platform::Point back{r.minX() + before * r.width(), r.midY()};
+                d.pressAt(back);
+                d.releaseAt(back);
+                d.advance(0.5);
+            } else {
+                d.missing("the brightness slider");
+            }
             d.tap(panel->subviews().front());
+        }
         d.advance(1);
         d.tap(labelledView<platform::Button>(d.window(), "更多"));
         d.advance(1);
@@ -362,8 +420,28 @@ void addArticleTour(ScreenTour& tour) {
         if (topArticle(d)) d.tapBack();
         d.advance(1);
     });
+    tour.add("picture-wifi-refusal", [](TourDriver& d) {
+        // A reader who keeps pictures off mobile data, on mobile data: the picture does not open.
+        if (!setPicturesOnMobileData(d, false)) return;
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
+        auto page = openFromHome(d, homeArticle());
+        if (page && pagePicture(page)) {
+            d.tap(pagePicture(page));
+            d.advance(0.3);
+            d.snap("picture-wifi-refusal", "移动网络下不打开图片：关闭流量节省可查看原图");
+            d.advance(2);
+        } else {
+            d.missing("the article's picture");
+        }
+        if (page) d.tapBack();
+        d.advance(1);
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWiFi);
+        d.advance(1);
+        setPicturesOnMobileData(d, true);
+    });
     tour.add("article-video", [](TourDriver& d) {
-        auto page = openFromHome(d, homeArticleWhere([](const Json& a) { return hasAttachment(a, "video"); }));
+        const Json item = homeArticleWhere([](const Json& a) { return hasAttachment(a, "video"); });
+        auto page = openFromHome(d, item);
         auto video = page ? labelledView<platform::Button>(page, "播放视频") : nullptr;
         if (!video) return d.missing("a video button");
         auto scroll = pageScroll(page);
@@ -377,6 +455,23 @@ void addArticleTour(ScreenTour& tour) {
         d.waitUntil([&] { return player->framesShown() > 0 || player->failed(); }, 10);
         d.advance(1);
         d.snap("article-video", "视频播放");
+        d.tap(player->doneButton());
+        d.advance(1);
+        // The same video when the service cannot give its file: the player says it cannot play it.
+        std::string videoPath;
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            if (platform::jsonText(a, "attachtype") == "video")
+                videoPath = pathOf(platform::jsonText(a, "attachpath").value_or(""));
+        if (videoPath.empty()) return d.missing("the video's address");
+        standinAnswers(videoPath, "", "500");
+        d.tap(video);
+        d.advance(1);
+        player = std::dynamic_pointer_cast<platform::MoviePlayerViewController>(d.presentedTop());
+        if (!player) return d.missing("the movie player");
+        d.waitUntil([&] { return player->failed(); }, 10);
+        d.advance(1);
+        d.snap("article-video-failed", "视频：无法播放该视频");
+        standinAnswers("", "", "");
         d.tap(player->doneButton());
         d.advance(1);
         d.tapBack();
@@ -401,9 +496,14 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         if (banner && !banner->subviews().empty()) d.tap(banner->subviews().front());
         d.advance(1);
-        if (platform::Application::shared().openedURLs().size() < opened + 2)
-            d.missing("the link and the banner opening their pages");
-        d.snap("article-links-opened", "相关链接与广告已在浏览器中打开");
+        const auto urls = platform::Application::shared().openedURLs();
+        if (urls.size() < opened + 2) return d.missing("the link and the banner opening their pages");
+        // What the browser shows of the link's page.
+        if (auto browser = showInBrowser(d, urls[opened])) {
+            d.snap("article-links-opened", "相关链接在浏览器中打开的页面");
+            browser->dismissViewController(false);
+            d.advance(1);
+        }
         d.tapBack();
         d.advance(1);
     });
@@ -427,6 +527,20 @@ void addArticleTour(ScreenTour& tour) {
         if (comments) d.waitUntil([&] { return !comments->isRequest(); }, 20);
         d.advance(0.3);
         d.snap("comments-failure", "评论列表：网络连接不畅");
+        // Answered again, without a comment: opened once more, the list says there are none yet.
+        standinAnswers(
+            ServletAddress::kReview, "GetReviewList", "body",
+            "&body=" + platform::percentEscape(R"({"resultObj":{"result":true,"reason":""},"obj":[],"numRows":0})"));
+        if (comments) {
+            d.tapBack();
+            d.advance(1);
+            d.tap(labelledView<ToolBarView>(d.window(), "文章工具栏")->commentView());
+            d.advance(1);
+            comments = d.visibleAs<CommentViewController>();
+            if (comments) d.waitUntil([&] { return !comments->isRequest(); }, 20);
+            d.advance(1);
+            d.snap("comments-empty", "评论列表：还没有评论");
+        }
         standinAnswers("", "", "");
         d.advance(1);
         if (comments) d.tapBack();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,15 +9,21 @@
 #include "article/ArticleItem.h"
 #include "article/CycleContentViewController.h"
 #include "article/FullTextController.h"
+#include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
+#include "browse/NTSearchViewController.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/SyncWait.h"
+#include "platform/foundation/Text.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/net/DownloadRequest.h"
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfContentView.h"
@@ -25,6 +32,7 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "tour/TourSteps.h"
 
@@ -104,6 +112,28 @@ ArticleItem shownItem(const std::shared_ptr<CycleContentViewController>& page) {
     return {};
 }
 
+// The home list's first article with a full text, with a second full text beside it (the same file
+// under another id and name) and without its long texts: a row as a search would find it.
+Json rowWithTwoFullTexts() {
+    for (const auto& item : homeListArticles()) {
+        Json pdf = nullptr;
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            if (platform::jsonText(a, "attachtype") == "pdf") pdf = a;
+        if (pdf.is_null()) continue;
+        Json row = Json::object();
+        for (const auto& [name, value] : item.items())
+            if (!value.is_string() || value.get<std::string>().size() < 200) row[name] = value;
+        Json second = pdf;
+        const std::string id = FullTextFiles::attachmentId(pdf) + "9";
+        second["id"] = id;
+        second["attachId"] = id;
+        second["attachname"] = "补充材料.pdf";
+        row["attachList"] = Json::array({pdf, second});
+        return row;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<TourViewerHost>& tourHost() {
     static auto host = std::make_shared<TourViewerHost>();
     return host;
@@ -149,7 +179,21 @@ void addFullTextTour(ScreenTour& tour) {
         }
         const auto title = [&] { return button->titleForState(platform::StateNormal); };
         if (!filePath.empty()) slowLine(filePath, 0.4);
+        // The file's address takes the service a moment; the window goes on drawing while the page waits
+        // for it, and the button says it is getting ready.
+        SyncJsonRequest::send(platform::Settings::shared().servicesHost() +
+                                  "/standin/control?m=setFailure&mode=delay&seconds=0.5&targetPath=" +
+                                  ServletAddress::kLiterature + "&targetM=DownloadPDF",
+                              "POST", 10);
+        bool preparing = false;
+        platform::SyncWait::setHook([&] {
+            if (preparing || title() != FullTextFiles::kPreparingTitle) return;
+            preparing = true;
+            driver.snap("pdf-download-preparing", "全文下载：准备中…");
+        });
         driver.tap(button);
+        platform::SyncWait::setHook({});
+        if (!preparing) driver.missing("准备中… on the download button");
         driver.waitUntil([&] { return title().size() > 1 && title().back() == '%' && title() != "0%"; }, 20);
         driver.snap("pdf-download-progress", "全文下载中：进度");
         driver.waitUntil([&] { return title() == "打开PDF"; }, 30);
@@ -227,9 +271,17 @@ void addFullTextTour(ScreenTour& tour) {
         driver.tap(mailButton);
         driver.advance(0.5);
         driver.snap("pdf-mail", "PDF 全文：邮件");
-        if (auto mail =
-                std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController()))
-            mail->cancel();
+        auto mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(viewer->presentedViewController());
+        if (!mail) return driver.missing("the mail sheet");
+        // Sent to an address: the message is kept in the outbox, and a dialog says where it went.
+        auto fields = shownViews<platform::TextField>(mail->view());
+        if (!fields.empty() && fields.front()->text().empty()) driver.retypeText(fields.front(), "reader@example.org");
+        auto send = buttonTitled(mail->view(), "发送");
+        if (!send) return driver.missing("the mail's 发送");
+        driver.tap(send);
+        driver.advance(0.5);
+        driver.snap("pdf-mail-saved", "PDF 全文：邮件已存入发件箱");
+        driver.tapDialog("好");
         driver.advance(0.5);
         driver.tap(labelledView(viewer->view(), "返回"));
         driver.advance(0.5);
@@ -246,6 +298,48 @@ void addFullTextTour(ScreenTour& tour) {
     tour.move("pdf-back", [](TourDriver& driver) {
         auto nav = driver.tabNavigation();
         if (nav && std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController())) driver.tapBack();
+        driver.advance(1);
+    });
+    tour.add("pdf-choice", [](TourDriver& driver) {
+        // An article with two full texts, as the search finds it (the stand-in answers the search with
+        // it): its full-text button offers the choice.
+        const Json row = rowWithTwoFullTexts();
+        if (row.is_null()) return driver.missing("an article with a full text");
+        const Json reply = {
+            {"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", Json::array({row})}, {"numRows", 1}};
+        const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+        SyncJsonRequest::send(control + "setFailure&mode=body&targetPath=" + ServletAddress::kLiterature +
+                                  "&targetM=Search&body=" + platform::percentEscape(reply.dump()),
+                              "POST", 10);
+        auto search = driver.barButtonAtEnd(true);
+        if (!search) return driver.missing("the search button");
+        driver.tap(search);
+        driver.advance(1);
+        auto page = std::dynamic_pointer_cast<NTSearchViewController>(driver.tabTopScreen());
+        if (!page) return driver.missing("the search page");
+        driver.retypeText(page->searchBar(), "全文");
+        platform::HostKeyboard(driver.window()).returnKey();
+        driver.waitUntil([&] { return !page->isSearching(); }, 10);
+        driver.advance(1);
+        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+        auto table = page->tableOfScope(NTSearchViewController::Site);
+        if (!table || table->visibleCells().empty()) return driver.missing("the search's row");
+        driver.tap(table->visibleCells().front());
+        driver.advance(1);
+        auto article = std::dynamic_pointer_cast<CycleContentViewController>(driver.tabTopScreen());
+        auto button = article ? labelledView<platform::Button>(article, "全文") : nullptr;
+        if (!button) return driver.missing("the full-text button");
+        driver.tap(button);
+        driver.advance(0.5);
+        if (!labelledView(driver.window(), "选择全文")) return driver.missing("the choice of full texts");
+        driver.snap("pdf-choice", "全文：多个PDF时选择要下载的一个");
+        // A tap beside the choice closes it.
+        driver.pressAt({20, 40});
+        driver.releaseAt({20, 40});
+        driver.advance(0.5);
+        driver.tapBack();
+        driver.advance(1);
+        driver.tap(page->cancelButton());
         driver.advance(1);
     });
 }

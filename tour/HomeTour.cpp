@@ -2,6 +2,7 @@
 
 #include "browse/NTHomeViewController.h"
 #include "core/views/RemoteImageView.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -62,9 +63,22 @@ void addHomeTour(ScreenTour& tour) {
         waitForPictures(driver, page->view());
         driver.snap("home-more", "首页：编辑推荐展开为十篇");
     });
+    tour.add("failure-home", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        if (!page) return;
+        // Offline, the page not yet shown asks for its list and says why it has none.
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+        driver.tapText(NTHomeViewController::kRightTitle);
+        driver.waitForReplies();
+        driver.advance(3);
+        driver.snap("failure-home", "首页：离线时列表处写明原因（下拉可以刷新）");
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWiFi);
+        driver.advance(1);
+    });
     tour.add("home-everyone", [](TourDriver& driver) {
         auto page = homePage(driver);
         if (!page) return;
+        // Online again: the title tapped once more asks again.
         driver.tapText(NTHomeViewController::kRightTitle);
         driver.waitUntil([&] { return page->rightTable() && filled(page->everyoneSource()->rows()); });
         driver.advance(1);

@@ -93,6 +93,8 @@ public:
     bool waitForText(const std::string& text, double timeoutSeconds = 20);
     // Writes <name>.png and adds it to the index under caption.
     virtual void snap(const std::string& name, const std::string& caption) = 0;
+    // The same as the display shows it: darkened to the screen's brightness.
+    virtual void snapAsDisplayed(const std::string& name, const std::string& caption) { snap(name, caption); }
     // Told when a step cannot go on because what it would tap is not on the screen.
     virtual void missing(const std::string& what);
 

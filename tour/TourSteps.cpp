@@ -1,9 +1,22 @@
 #include "tour/TourSteps.h"
 
+#include "core/data/Session.h"
+#include "core/net/ServletAddress.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "platform/net/URLConnection.h"
 #include "platform/ui/Application.h"
 
 namespace paperlark {
+
+platform::Json homeListArticles() {
+    const std::string key = session().ensureSessionKey();
+    auto request = platform::URLRequest::requestWithURL(
+        ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
+        15);
+    request.method = "POST";
+    const auto reply = platform::parseJson(platform::URLConnection::sendSynchronous(request).body);
+    return reply ? platform::jsonArray(*reply, "obj") : platform::Json::array();
+}
 
 namespace {
 

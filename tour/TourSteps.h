@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/foundation/Json.h"
 #include "tour/TourDriver.h"
 
 namespace paperlark {
+
+// The articles of the home list's first page as the service sends them (an empty list when it fails).
+platform::Json homeListArticles();
 
 // Every area's tour steps, in the order the tour runs them.
 void addTourSteps(ScreenTour& tour);

@@ -17,6 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextView.h"
+#include "platform/web/WebView.h"
 
 namespace paperlark {
 
@@ -201,7 +203,19 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, labelledView<platform::WebView>(page, "网页"));
         d.snap("feedback-page", "产品反馈（可调用应用的网页）");
-        if (!d.tapLink(labelledView<platform::WebView>(page, "网页"), "提交反馈")) return;
+        auto web = labelledView<platform::WebView>(page, "网页");
+        auto box = labelledView<platform::TextView>(web, "content");
+        if (!box) return d.missing("the feedback box");
+        d.tap(box);
+        d.typeText("希望能按期刊筛选文献");
+        const platform::Rect send = web->rectOfText("提交反馈");
+        if (send.isEmpty()) return d.missing("the button 提交反馈");
+        const platform::Point at = web->convertRectToView(send, nullptr).center();
+        d.pressAt(at);
+        d.releaseAt(at);
+        d.waitUntil([&] { return web->pageText().find("感谢您的反馈") != std::string::npos; });
+        d.snap("feedback-sent", "产品反馈：提交后的确认");
+        if (!d.tapLink(web, "返回")) return;
         d.advance(1);
         if (top<CycleContentViewController>(d)) d.tapBack();
         d.advance(1);

@@ -13,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/render/DisplayFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
@@ -65,7 +66,9 @@ public:
         std::cerr << "tour: waited " << timeoutSeconds << " s in vain\n";
         return false;
     }
-    void snap(const std::string& name, const std::string& caption) override {
+    void snap(const std::string& name, const std::string& caption) override { write(name, caption, false); }
+    void snapAsDisplayed(const std::string& name, const std::string& caption) override { write(name, caption, true); }
+    void write(const std::string& name, const std::string& caption, bool asDisplayed) {
         auto win = window();
         if (win) win->layoutIfNeeded();
         // The rows laid out just now show their pictures once decoded, as a reader would see them.
@@ -74,7 +77,11 @@ public:
             win->layoutIfNeeded();
         }
         std::string file = name + ".png";
-        if (!win || !platform::Renderer::screenshot(win, out_ + "/" + file)) {
+        const bool written =
+            win &&
+            (asDisplayed ? platform::renderDisplayFrame(*win, win->bounds().size, 2).writeToPNG(out_ + "/" + file)
+                         : platform::Renderer::screenshot(win, out_ + "/" + file));
+        if (!written) {
             std::cerr << "tour: no picture of " << name << "\n";
             failed_ = true;
             return;

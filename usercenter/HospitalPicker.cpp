@@ -102,6 +102,9 @@ void HospitalPicker::open(const std::string& labelText) {
         // The school panel's first placeholder names no place.
         if (mode_ == Mode::University) placeholder_ = "搜索的医学院";
     }
+    // The search field starts with the label's text, and the list shows what that text finds, as if it
+    // had been typed: clearing the field brings back the level opened.
+    if (!initialText_.empty()) textChanged(initialText_);
 }
 
 void HospitalPicker::search(const std::string& typed, const Json& k) {
@@ -131,11 +134,10 @@ void HospitalPicker::textChanged(const std::string& typed) {
     if (mode_ == Mode::Hospital) {
         if (typed.empty()) {
             rightSelected_ = false;
-            if (has(k, "Pid"))
-                provinces();
-            else if (has(k, "Cid"))
+            // A province row (Pid) lists the provinces again, whatever else it holds.
+            if (!has(k, "Pid") && has(k, "Cid"))
                 list(orEmpty(dao->getHospitalCityByKeyword(number(k, "ProvinceId"))));
-            else if (has(k, "CityId"))
+            else if (!has(k, "Pid") && has(k, "CityId"))
                 list(orEmpty(dao->getHospital(number(k, "CityId"))));
             else
                 provinces();

@@ -24,7 +24,7 @@ public:
     const char* prompt() const { return mode_ == Mode::Hospital ? "输入所在医院" : "输入就读医学院"; }
     const char* heading() const { return mode_ == Mode::Hospital ? "选择医院" : "选择医学院"; }
 
-    // Opens the panel for the label's current text.
+    // Opens the panel for the label's current text: the level it lies on, searched for that text.
     void open(const std::string& labelText);
     // The search field's text changed.
     void textChanged(const std::string& text);

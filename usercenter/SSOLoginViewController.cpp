@@ -8,6 +8,7 @@
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "usercenter/UMyViewController.h"
@@ -115,20 +116,25 @@ void SSOLoginViewController::submitAction() {
         return;
     }
     const Json record = UserData_;
-    if (UserRecord::exists()) {
-        UserRecord::update([&](Json& user) {
-            user["loginName"] = textOrNull(record, "username");
-            user["userID"] = std::to_string(*id);
-            user["UserEmail"] = textOrNull(record, "email");
-            user["UserMobile"] = textOrNull(record, "mobile");
-            user["TrueName"] = textOrNull(record, "truename");
-            const auto status = integerOf(record, "status");
-            user["UserStatus"] = status ? Json(*status) : Json(nullptr);
-            const auto type = integerOf(record, "usertype");
-            user["usertype"] = type ? Json(*type) : Json(nullptr);
-        });
-        session().saveSingleSignOnKey(*key);
+    // A device without a user record gets one, as a log-in writes it: a log-in flag without the user's
+    // id and key would send the user's requests as the device's.
+    const bool written = UserRecord::update([&](Json& user) {
+        user["loginName"] = textOrNull(record, "username");
+        user["userID"] = std::to_string(*id);
+        user["UserEmail"] = textOrNull(record, "email");
+        user["UserMobile"] = textOrNull(record, "mobile");
+        user["TrueName"] = textOrNull(record, "truename");
+        const auto status = integerOf(record, "status");
+        user["UserStatus"] = status ? Json(*status) : Json(nullptr);
+        const auto type = integerOf(record, "usertype");
+        user["usertype"] = type ? Json(*type) : Json(nullptr);
+    });
+    // A record that cannot be stored (full or read-only storage) logs nobody in.
+    if (!written) {
+        showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
+        return;
     }
+    session().saveSingleSignOnKey(*key);
     session().recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");

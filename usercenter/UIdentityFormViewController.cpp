@@ -39,6 +39,7 @@ void UIdentityFormViewController::viewDidLoad() {
                    .checkedBy(FormField::chosen(texts_.secondPrompt, texts_.secondPrompt))});
     setPlaceField(kPlace, texts_.mode);
     UMyViewController::viewDidLoad();
+    useQDVTextFields({kName});
     auto box = footer(80);
     submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
                                   ButtonHold::Disable, EditingEnds::Never);

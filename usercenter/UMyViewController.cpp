@@ -66,6 +66,21 @@ void UMyViewController::useQDVTextFields() {
         if (auto field = fieldView(definition.key)) QDVTextField::newType(*field);
 }
 
+void UMyViewController::useQDVTextFields(const std::vector<std::string>& keys) {
+    for (const auto& key : keys)
+        if (auto field = fieldView(key)) QDVTextField::newType(*field);
+    // The rows chosen rather than typed get the same inner margin, so the form's texts start in one
+    // column.
+    for (const auto& definition : fields()) {
+        auto field = fieldView(definition.key);
+        if (!field || field->leftView()) continue;
+        auto margin = View::create({0, 0, QDVTextField::kMargin, 1});
+        margin->setBackgroundColor(Color::clear());
+        field->setLeftView(margin);
+        field->setLeftViewMode(ViewMode::Always);
+    }
+}
+
 FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,
                                    bool secure, std::string text) {
     FormField made;
@@ -192,6 +207,25 @@ void UMyViewController::showFailure(const OptionalText& message, double seconds)
 
 void UMyViewController::showReason(const OptionalText& message) {
     if (message && !message->empty()) showDialog(*message);
+}
+
+bool UMyViewController::saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText) {
+    if (answer.accepted()) {
+        changed_ = false;
+        return true;
+    }
+    if (!answer.decided()) {
+        showFailure(answer.message, seconds);
+        return false;
+    }
+    changed_ = false;
+    if (!answer.refused()) {
+        showFailure(answer.message, seconds);
+        return false;
+    }
+    const std::string said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
+    if (!said.empty()) showDialog(said);
+    return false;
 }
 
 bool UMyViewController::isOnline(double seconds) {

@@ -169,6 +169,16 @@ protected:
     // A clear view as wide as the screen's, height high, for the table's header or footer.
     std::shared_ptr<platform::View> clearBox(float height);
 
+    // Screens that save on leaving: once something changed (setChanged), back saves, and the screen
+    // closes when the save is accepted. saveAnswered reads the save's answer: accepted, true (the caller
+    // closes the screen). The server's refusal is said (refusedText when it gave no reason) and settles
+    // the changes: the next back leaves without them. A save that decided nothing (lost on the way, an
+    // HTTP error page, a body outside the reply envelope) is said as a failure and keeps the changes
+    // unsaved: the next back saves them again.
+    void setChanged(bool changed) { changed_ = changed; }
+    bool hasUnsavedChanges() const { return changed_; }
+    bool saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText);
+
     // After a log-in: the welcome message, the status query, then identity selection (-1) or
     // closing the flow (1); other statuses leave the screen as it is.
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
@@ -181,6 +191,9 @@ protected:
     void restyleBar();
     // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
     void useQDVTextFields();
+    // The same on the fields of keys only (a wheel or a place row takes no keyboard); the form's other
+    // fields get the margin alone.
+    void useQDVTextFields(const std::vector<std::string>& keys);
     // Another set of fields in place of the shown ones (see FormScreen::swapFields), drawn as the first
     // set: text centred, the user centre's own fields.
     void swapForm(std::vector<FormField> fields);
@@ -207,6 +220,7 @@ private:
     std::shared_ptr<HospitalSelectView> placePanel_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;
+    bool changed_ = false;
     std::vector<std::weak_ptr<NUserDataService>> services_;
 };
 

@@ -55,13 +55,14 @@ void UProfileViewController::viewDidLoad() {
                            .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
+    useQDVTextFields({kProfileName, kMobile, kEmail});
     BingTelButton_ = bindButton(kMobile, "绑定手机", &UProfileViewController::BingTelAction);
     BingEmailButton_ = bindButton(kEmail, "绑定邮箱", &UProfileViewController::BingEmailAction);
     auto box = footer(140);
     submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
                                   ButtonHold::Disable, EditingEnds::AfterCheck);
     addFooterButtons(*box, 70);
-    isChange_ = false;
+    setChanged(false);
     showWaitView();
     service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
@@ -94,12 +95,12 @@ bool UProfileViewController::textFieldShouldBeginEditing(TextField& field) {
     if (fieldView(kMobile).get() == &field || fieldView(kEmail).get() == &field) return false;
     // A place or a wheel row opened changes the profile, whatever is chosen.
     for (const auto& definition : fields())
-        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) isChange_ = true;
+        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) setChanged(true);
     return UMyViewController::textFieldShouldBeginEditing(field);
 }
 
 void UProfileViewController::textFieldDidBeginEditing(TextField& field) {
-    isChange_ = true;
+    setChanged(true);
     UMyViewController::textFieldDidBeginEditing(field);
 }
 
@@ -135,7 +136,7 @@ void UProfileViewController::loaded(const UserDataAnswer& answer) {
     fillBindButton(BingTelButton_, jsonBool(obj, "authenticatemobile"));
     fillBindButton(BingEmailButton_, jsonBool(obj, "authenticateemail"));
     showChoices(obj);
-    isChange_ = false;
+    setChanged(false);
 }
 
 void UProfileViewController::BingTelAction() {
@@ -163,14 +164,11 @@ void UProfileViewController::submit(const Json& values) {
 
 void UProfileViewController::saved(const UserDataAnswer& answer) {
     sendFinished();
-    isChange_ = false;
-    if (answer.accepted()) return backAction();
-    if (answer.refused()) return showReason(answer.message);
-    showFailure(answer.message, kMessageSeconds);
+    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void UProfileViewController::backAction() {
-    if (isChange_) {
+    if (hasUnsavedChanges()) {
         send();
         return;
     }

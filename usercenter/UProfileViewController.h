@@ -24,7 +24,7 @@ public:
     void BingTelAction();
     void BingEmailAction();
 
-    bool isChange() const { return isChange_; }
+    bool isChange() const { return hasUnsavedChanges(); }
     const platform::Json& UserInfoData() const { return UserInfoData_; }
 
     void viewDidLoad() override;
@@ -72,7 +72,6 @@ private:
                                                  void (UProfileViewController::*action)());
 
     std::vector<Choice> choices_;
-    bool isChange_ = false;
     platform::Json UserInfoData_;
     std::shared_ptr<NUserDataService> dataService_;
     std::shared_ptr<NUserDataService> UpUserService_;

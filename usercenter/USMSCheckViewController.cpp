@@ -38,6 +38,9 @@ void USMSCheckViewController::viewDidLoad() {
         addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
     sendMessageButton_->setAccessibilityLabel("发送验证码");
     sendMessageButton_->setHidden(true);
+    checkAgainButton_ =
+        addTextButton(*box, {15, 210, width - 30, 36}, kCheckAgain, &USMSCheckViewController::checkAgain);
+    checkAgainButton_->setHidden(true);
 }
 
 void USMSCheckViewController::viewDidAppear(bool animated) {
@@ -97,7 +100,14 @@ void USMSCheckViewController::textCame(const UserDataAnswer& answer) {
 void USMSCheckViewController::startChecks() {
     checks_ = 0;
     checking_ = true;
+    checkAgainButton_->setHidden(true);
     verifySMSMessage();
+}
+
+void USMSCheckViewController::checkAgain() {
+    if (checking_ || object_.empty()) return;
+    showWaitView();
+    startChecks();
 }
 
 void USMSCheckViewController::stopChecks() {
@@ -124,6 +134,7 @@ void USMSCheckViewController::nextCheckLater() {
     if (checks_ >= kMaxChecks) {
         checking_ = false;
         hideWaitView();
+        checkAgainButton_->setHidden(false);
         showDialog(kNoSMSYet);
         return;
     }

@@ -8,13 +8,15 @@ namespace paperlark {
 
 // Registration by sending an SMS, first step: asks the service what to send where, opens the SMS
 // composer and checks every few seconds whether the service has seen the SMS; then opens the form.
+// The checks stop after a while; 重新检查 starts them again without another (charged) SMS.
 class USMSCheckViewController : public UMyViewController, public platform::MessageComposeDelegate {
 public:
     PAPERLARK_SCREEN(USMSCheckViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr double kCheckSeconds = 3;  // between two confirmation checks
     static constexpr int kMaxChecks = 60;       // about three minutes of checks per start
-    static constexpr const char* kNoSMSYet = "暂未收到您的短信，请确认短信已发送后重试";
+    static constexpr const char* kNoSMSYet = "暂未收到您的短信，请确认短信已发送后点“重新检查”";
+    static constexpr const char* kCheckAgain = "重新检查";
     static std::shared_ptr<USMSCheckViewController> init() { return make<USMSCheckViewController>(); }
 
     void setTel(std::string tel) { tel_ = std::move(tel); }
@@ -28,6 +30,8 @@ public:
     void getSMSMessage();
     void sendMessage();
     void verifySMSMessage();
+    // The checks stopped: starts them again (no SMS is sent).
+    void checkAgain();
     void backAction() override;
 
     void viewDidLoad() override;
@@ -59,6 +63,7 @@ private:
     std::shared_ptr<platform::Label> messageLabel_;
     std::shared_ptr<platform::Label> warnLabel_;
     std::shared_ptr<platform::Button> sendMessageButton_;
+    std::shared_ptr<platform::Button> checkAgainButton_;
 };
 
 }  // namespace paperlark

@@ -21,7 +21,7 @@ std::string USpecialtiesViewController::idList(const std::vector<long long>& ids
 void USpecialtiesViewController::viewDidLoad() {
     setTitle("自定义专科");
     UMyViewController::viewDidLoad();
-    ischange_ = false;
+    setChanged(false);
     Height_ = 20;
     table()->setHidden(true);
     scrollView_ = ScrollView::create(view()->bounds());
@@ -97,8 +97,7 @@ std::vector<long long> USpecialtiesViewController::groupIds(long index) const {
 }
 
 void USpecialtiesViewController::selectOne(Button& button) {
-    ischange_ = true;
-    saveRefused_ = false;
+    setChanged(true);
     button.setSelected(!button.isSelected());
     const long long id = button.tag();
     // The card holding the button.
@@ -120,8 +119,7 @@ void USpecialtiesViewController::selectOne(Button& button) {
 }
 
 void USpecialtiesViewController::SelectAll(Button& button) {
-    ischange_ = true;
-    saveRefused_ = false;
+    setChanged(true);
     button.setSelected(!button.isSelected());
     const long index = button.tag();
     for (long long id : groupIds(index)) {
@@ -153,24 +151,11 @@ void USpecialtiesViewController::submitAction() {
 
 void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
     hideWaitView();
-    if (answer.accepted()) return leave();
-    // A save lost on the way was never refused: the next back tries it again.
-    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
-    // An HTTP error page or a body that is not the reply envelope decided nothing: like a save lost on
-    // the way, the choices stay and the next back tries again.
-    const Json& reply = setSpecialtiesService_->otherReply();
-    if (!reply.is_object() || !jsonObject(reply, "resultObj").is_object() ||
-        !jsonObject(reply, "resultObj").contains("result")) {
-        showFailure(std::nullopt, kMessageSeconds);
-        return;
-    }
-    // A refused save: say so, and let the next back leave without saving again.
-    saveRefused_ = true;
-    showDialog(answer.message && !answer.message->empty() ? *answer.message : std::string("保存失败"));
+    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void USpecialtiesViewController::backAction() {
-    if (ischange_ && !saveRefused_) {
+    if (hasUnsavedChanges()) {
         submitAction();
         return;
     }

@@ -21,7 +21,8 @@ public:
     void SelectAll(platform::Button& button);
     void requestCancel() { cancelRequests(); }
 
-    bool ischange() const { return ischange_; }
+    // Something was changed and not yet saved (or refused).
+    bool ischange() const { return hasUnsavedChanges(); }
     const std::vector<long long>& selectArray() const { return selectArray_; }
     const std::vector<std::shared_ptr<USpecialtiesCell>>& cards() const { return cards_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
@@ -49,8 +50,6 @@ private:
     std::vector<long long> selectArray_;
     std::vector<std::shared_ptr<USpecialtiesCell>> cards_;
     float Height_ = 20;
-    bool ischange_ = false;
-    bool saveRefused_ = false;  // the server refused the last save: back leaves without another
     std::shared_ptr<NUserDataService> getSpecialtiesService_;
     std::shared_ptr<NUserDataService> setSpecialtiesService_;
 };

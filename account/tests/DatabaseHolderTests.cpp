@@ -1,8 +1,14 @@
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "UserCentreTest.h"
 #include "account/Statistics.h"
 #include "account/UBaseQueueDao.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StorageFailure.h"
 #include "platform/sql/Database.h"
 
 namespace paperlark::testing {
@@ -66,6 +72,30 @@ TEST_F(DatabaseHolderTest, ReferenceHolderIsMadeOnceAndInstallsTheDatabase) {
     EXPECT_NE(holder, replaced);
     EXPECT_EQ(replaced, UBaseDao::sharedInstance());
     EXPECT_TRUE(UBaseQueueDao::init()->getHospitalProvince());
+}
+
+TEST_F(DatabaseHolderTest, AnAccessorCalledWhileTheClassLockIsHeldGoesOn) {
+    // Installing the reference database (under the class lock) meets full storage; the one told of it
+    // asks for the statistics holder on the same thread, while the lock is held.
+    std::promise<void> askedMeanwhile;
+    platform::StorageFailure::written();
+    platform::StorageFailure::setListener([&askedMeanwhile](int) {
+        UBaseDao::sharedInstanceForStatics();
+        askedMeanwhile.set_value();
+    });
+    platform::Sandbox::setFailingWritesForTesting(ENOSPC);
+    auto asked = askedMeanwhile.get_future();
+    auto made = std::make_shared<std::promise<std::shared_ptr<UBaseDao>>>();
+    auto holder = made->get_future();
+    // A lock that is not re-entrant would stop this thread for good: the test waits a bounded time.
+    std::thread([made] { made->set_value(UBaseDao::sharedInstance()); }).detach();
+    const bool done = holder.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    platform::Sandbox::setFailingWritesForTesting(0);
+    platform::StorageFailure::setListener({});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(asked.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(holder.get(), UBaseDao::sharedInstance());
+    EXPECT_TRUE(UBaseDao::sharedInstanceForStatics()->staticsQueue());
 }
 
 // A userInfo.db of its own: one province.

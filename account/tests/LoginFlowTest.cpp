@@ -1,7 +1,14 @@
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
 #include "Recorders.h"
 #include "UserCenterFixture.h"
 #include "account/NUserDataService.h"
+#include "account/QDVDeviceSync.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
@@ -96,4 +103,109 @@ TEST_F(LoginFlowTest, BackgroundRefreshRewritesTheRecordAndStopsAtLogOut) {
     ASSERT_TRUE(waitFor([&] { return !otherLog->calls.empty(); }));
     platform::RunLoop::main().runPending();
     EXPECT_FALSE(NewShare::isLogin());
+}
+
+namespace {
+
+// Wraps one method of the stand-in: its first call is answered at once (the server acts on it then) and
+// the answer is held on its way back until the test releases it. Later calls pass.
+class HeldAnswer {
+public:
+    HeldAnswer(standin::Server& server, const std::string& path, const std::string& m)
+        : state_(std::make_shared<State>()) {
+        auto original = server.handler(path, m);
+        server.handle(path, m, [original, state = state_](const standin::Request& request) {
+            standin::Reply reply = original(request);
+            std::unique_lock lock(state->mutex);
+            if (state->answered) return reply;
+            state->answered = true;
+            state->changed.wait_for(lock, std::chrono::seconds(20), [&] { return state->released; });
+            return reply;
+        });
+    }
+    ~HeldAnswer() { release(); }
+    HeldAnswer(const HeldAnswer&) = delete;
+    HeldAnswer& operator=(const HeldAnswer&) = delete;
+
+    bool answered() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->answered;
+    }
+    void release() {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        bool answered = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
+TEST_F(LoginFlowTest, RefreshAnsweredBeforeARenewalDoesNotBringTheRenewedKeyBack) {
+    login("13800000001");
+    const auto loginKey = storedKey();
+    ASSERT_TRUE(loginKey);
+    // The launch's refresh reaches the server first and is answered with the key it carried; the
+    // renewal that follows replaces that key on the server, and its answer comes back first.
+    HeldAnswer refresh(*server, userServlet, "getUserInfo");
+    accounts->update(UserAccounts::kDoctorId, {{"truename", "新名字"}});
+    NewShare::getUserTheData();
+    ASSERT_TRUE(waitFor([&] { return refresh.answered(); }));
+    NewShare::getLoginSessionKey();
+    ASSERT_TRUE(waitFor([&] { return storedKey() != loginKey; }));
+    const auto renewedKey = storedKey();
+    refresh.release();
+    ASSERT_TRUE(waitFor([] { return NewShare::getUserTrueName() == std::optional<std::string>("新名字"); }));
+
+    EXPECT_EQ(storedKey(), renewedKey);
+    EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
+    // The next launch: its renewal still renews the user's key; the key the server dropped would have
+    // come back as a device key under a record that says logged in.
+    auto renewal = std::weak_ptr<QDVDeviceSync>(QDVDeviceSync::initWithSynRequestSK());
+    ASSERT_TRUE(waitFor([&] { return renewal.expired(); }));
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
+}
+
+TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
+    login("13800000001");
+    HeldAnswer renewalAnswer(*server, deviceServlet, "DeviceRegister");
+    auto renewal = std::weak_ptr<QDVDeviceSync>(QDVDeviceSync::initWithSynRequestSK());
+    ASSERT_TRUE(waitFor([&] { return renewalAnswer.answered(); }));
+    NewShare::getLogoutSessionKey();
+    const auto deviceKey = storedKey();
+    ASSERT_TRUE(deviceKey);
+    ASSERT_EQ(accounts->userOf(deviceKey.value_or("")), 0);
+
+    renewalAnswer.release();
+    ASSERT_TRUE(waitFor([&] { return renewal.expired(); }));
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(storedKey(), deviceKey);
+}
+
+TEST_F(LoginFlowTest, ALogInWhoseKeyIsNotStoredLeavesTheRecordLoggedOut) {
+    NewShare::getLogoutSessionKey();
+    ASSERT_TRUE(storedKey());
+    // The key's file cannot be replaced (as when the process ends between the record's write and the
+    // key's): the key stays in memory only.
+    const std::string keys = platform::CredentialStore::shared().path();
+    std::filesystem::remove(keys);
+    std::filesystem::create_directories(keys);
+    login("13800000001");
+    EXPECT_TRUE(log->calls.back().starts_with("user fail")) << log->calls.back();
+    EXPECT_FALSE(NewShare::isLogin());
+
+    // The next start: what waited in memory is gone.
+    platform::CredentialStore::shared().forgetUnwrittenForTesting();
+    std::filesystem::remove_all(keys);
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_FALSE(NewShare::getUserID());
 }

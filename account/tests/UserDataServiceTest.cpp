@@ -246,7 +246,7 @@ TEST_F(UserDataServiceTest, UserObjectWritesTheRecordAndItsKey) {
     EXPECT_EQ(log->calls.back(), "host 2046");
     Json broken = user;
     broken["sessionKey"] = "not-a-cipher-text";
-    service->writeUserToFileWith(broken, {{"m", "UpdateUserInfo"}});
+    service->writeUserToFileWith(broken, {{"m", "UpdateUserInfo"}, {"sessionKey", "userkey-1"}});
     EXPECT_EQ(storedKey(), std::nullopt);
 }
 

@@ -125,6 +125,7 @@ struct AnswerCase {
     std::optional<standin::Failure> failure;
     bool offline;
     bool delivered;  // the files are gone
+    bool allTried;   // every file was sent (an answer, even a refusal, does not end the run)
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -153,17 +154,47 @@ TEST_P(UploadAnswerTest, FilesGoOnlyAfterA2xxAnswer) {
         }
     } else {
         EXPECT_EQ(visitFiles().size(), 3u);
-        EXPECT_LE(requests.size(), 1u);
+        EXPECT_EQ(requests.size(), c.allTried ? 3u : c.offline ? 0u : 1u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UploadAnswerTest,
-                         ::testing::Values(AnswerCase{"Success", std::nullopt, false, true},
-                                           AnswerCase{"Refusal", standin::Failure::refuse("拒绝"), false, false},
-                                           AnswerCase{"ServerError", standin::Failure::serverError(), false, false},
-                                           AnswerCase{"Dropped", standin::Failure::drop(), false, false},
-                                           AnswerCase{"Offline", std::nullopt, true, false}),
+                         ::testing::Values(AnswerCase{"Success", std::nullopt, false, true, true},
+                                           AnswerCase{"Refusal", standin::Failure::refuse("拒绝"), false, false, true},
+                                           AnswerCase{"NotJson", standin::Failure::body("{}"), false, true, true},
+                                           AnswerCase{"ServerError", standin::Failure::serverError(), false, false,
+                                                      true},
+                                           AnswerCase{"Dropped", standin::Failure::drop(), false, false, false},
+                                           AnswerCase{"Offline", std::nullopt, true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VisitUploadTest, AFileTheServiceAlwaysRefusesNeitherBlocksTheOthersNorStaysForEver) {
+    startServices();
+    writeVisit("2024-05-01 10:00:00.plist", {{"staticEventList", "refused"}});
+    writeVisit("2024-05-01 11:00:00.plist", {{"staticEventList", "later"}});
+    // The service turns the first record down at every run and takes the others.
+    auto original = services.server->handler(standin::paths::kStatistics, "record");
+    ASSERT_TRUE(original);
+    services.server->handle(standin::paths::kStatistics, "record", [original](const standin::Request& request) {
+        if (request.param("data").find("\"refused\"") != std::string::npos) return standin::Reply::failure("拒绝");
+        return original(request);
+    });
+    upload();
+    ASSERT_EQ(received().size(), 2u);
+    EXPECT_EQ(received()[1]["staticEventList"], "later");
+    EXPECT_EQ(visitFiles(), (std::vector<std::string>{"2024-05-01 10:00:00.plist"}));
+
+    // Kept through the launches before the last allowed refusal, then removed.
+    for (int run = 2; run < StatisticsService::kMaxRefusedRuns; ++run) upload();
+    EXPECT_EQ(visitFiles(), (std::vector<std::string>{"2024-05-01 10:00:00.plist"}));
+    writeVisit("2024-05-02 10:00:00.plist", {{"staticEventList", "next visit"}});
+    upload();
+    EXPECT_TRUE(visitFiles().empty());
+    EXPECT_FALSE(fs::exists(StatisticsService::refusalsFile()));
+    EXPECT_EQ(received().back()["staticEventList"], "next visit");
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kStatistics).size(),
+              2u + static_cast<std::size_t>(StatisticsService::kMaxRefusedRuns));
+}
 
 TEST_F(VisitUploadTest, OfflineRunLogsAndKeepsTheFile) {
     startServices();

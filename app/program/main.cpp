@@ -124,14 +124,11 @@ int main(int argc, char** argv) {
     // application's own writes are.
     ::umask(077);
     platform::RunLoop::reset(false);
-    // The start's background work: the fonts and the date formats set up. The threads for it and for
-    // the launch's first background tasks (the launch picture, the statistics upload) are made here at
-    // once: no thread can be started while a library loads (the loader holds its lock throughout), and
-    // the launch loads libcurl (and the thirty libraries behind it) at its first transfer. That load
-    // stays there: made ahead too, it slows the font set-up, which the launch waits for longer.
+    // The threads for the start's background tasks (the launch picture, the statistics upload, then
+    // the fonts and the date formats) are made here at once: no thread can be started while a library
+    // loads (the loader holds its lock throughout), and the launch loads libcurl (and the thirty
+    // libraries behind it) at its first transfer.
     platform::BackgroundThreads::startIdleThreads(kStartThreads);
-    platform::TextMetrics::prepareInBackground();
-    platform::DateFormat::prepareInBackground();
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);
@@ -146,6 +143,10 @@ int main(int argc, char** argv) {
     auto window = delegate->window();
     if (!o.screenshots.empty()) platform::Sandbox::ensureDirectory(o.screenshots);
     drawFrame(o, window, "launch");
+    // The first frame (the launch picture) shows no text and no date: the fonts and the date formats
+    // are set up after it, on the idle threads, rather than beside the launch on its cores.
+    platform::TextMetrics::prepareInBackground();
+    platform::DateFormat::prepareInBackground();
 
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
     if (!o.headless && platform::DesktopHost::displayAvailable()) {

@@ -74,7 +74,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // From the screen on top of nav (a tab's first screen): the me button, 登录 on the me page, then
-    // the account with the stand-in's password on the log-in screen, until its replies are in.
+    // the account (in place of the one the screen offers) with the stand-in's password on the log-in
+    // screen, until its replies are in.
     ::testing::AssertionResult logInFromMe(const std::shared_ptr<platform::NavigationController>& nav,
                                            const std::string& account) {
         if (auto opened = tapMeButton(nav); !opened) return opened;
@@ -82,6 +83,10 @@ protected:
         advance(1);
         auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());
         if (!login) return ::testing::AssertionFailure() << "no log-in screen";
+        // The screen offers the last account: replaced as a person does.
+        if (!typeText(login->fieldView("account"), "")) return ::testing::AssertionFailure() << "no account field";
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
         if (!typeText(login->fieldView("account"), account) ||
             !typeText(login->fieldView("password"), standin::UserAccounts::kPassword) ||
             !tap(findLabelIn<platform::Button>(login, "提交")))

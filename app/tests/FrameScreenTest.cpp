@@ -14,6 +14,7 @@
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -100,16 +101,36 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     EXPECT_SCREEN_GOLDEN("chooser");
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));
-    // The save is answered while the chooser goes on drawing.
-    ASSERT_TRUE(runUntil([&] { return app->TabBar() != nullptr; }));
-    advance(1);
-    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    // The frame comes at once; the save goes on behind it, once.
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
     // The home tab's lists and the update notice's badges arrive from the stand-in.
     ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("frame");
+}
+
+TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStarts) {
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
+                                standin::Failure::refuse("保存失败"));
+    launchPastPicture();
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
+    ASSERT_TRUE(waitIdle());
+    auto saves = [&] {
+        return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size();
+    };
+    EXPECT_EQ(saves(), 1u) << "one send per failure";
+    services.server->clearFailures();
+    // The next list the user opens sends it again.
+    ASSERT_TRUE(tap(findTextContaining("期刊")));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(saves(), 2u);
+    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
 }
 
 TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/UReadPlist.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
@@ -68,42 +69,90 @@ TEST_F(LaunchBehaviourTest, TheLaunchTakesOverAnOlderInstallsLoginBeforeAnything
     EXPECT_TRUE(session().isLoggedIn());
 }
 
-TEST_F(LaunchBehaviourTest, TheStartsRequestsComeAfterTheFirstFrameInTheirOrderWithTheWaitingChoiceOnce) {
-    // Logged out (the real user centre registers the device), with a choice whose save failed earlier.
+TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStepsNeedingItsKeyFollowOnceEach) {
+    // Logged out on a new device (the real user centre, no key), with a choice whose save failed
+    // earlier; the service holds the registration.
     Session::install(nullptr);
     ASSERT_TRUE(platform::PropertyList::write(platform::Sandbox::documents() + "/Sprcialty.plist", Json::array({309})));
-    auto& application = platform::Application::shared();
-    application.launch(Json::object());
+    server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
+    auto sent = [&](const std::string& m) {
+        std::vector<std::size_t> at;
+        const auto log = server->requests();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].param("m") == m) at.push_back(i);
+        return at;
+    };
+    // The steps after the first frame that carry the device key, in the order they are taken: the single
+    // sign-on probe, the waiting choice, the home page's lists, the start-up requests.
+    const std::vector<std::string> keyed = {
+        "GetSSOSessionKey", "SaveSpecialtyByDeviceID", "GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID",
+        "updateAlert",      "GetAdpicPaperList"};
+    platform::Application::shared().launch(Json::object());
     // The launch itself returned without asking the service anything: the window is there to be drawn.
     ASSERT_TRUE(app->window());
     EXPECT_FALSE(app->window()->isHidden());
-    EXPECT_TRUE(server->requestsFor(standin::paths::kUser, "DeviceRegister").empty());
-    EXPECT_TRUE(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
+    EXPECT_TRUE(sent("DeviceRegister").empty());
+    EXPECT_TRUE(sent("SaveSpecialtyByDeviceID").empty());
+    EXPECT_FALSE(app->TabBar());
 
+    // The steps after the first frame: the root screen at once, the registration out alone; every step
+    // that needs its key waits for it.
     platform::RunLoop::main().runPending();
     ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    platform::RunLoop::main().advance(0.1);
+    for (const auto& m : keyed) EXPECT_TRUE(sent(m).empty()) << m << " went before the device had its key";
+    EXPECT_TRUE(sent("loadAdvert").empty()) << "the start-up requests go in their order, after the key";
+
+    server->clearFailures();
+    server->releaseHung();
     ASSERT_TRUE(waitFor([&] {
-        return !server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty() &&
-               app->appServices().settings().isSpecialtySuccess();
+        for (const auto& m : keyed)
+            if (sent(m).empty()) return false;
+        return !sent("loadAdvert").empty() && app->appServices().settings().isSpecialtySuccess();
     }));
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
+    const std::string key = session().storedSessionKey().value_or("");
+    ASSERT_FALSE(key.empty());
     const auto log = server->requests();
-    auto first = [&](const std::string& m) {
-        std::size_t i = 0;
-        while (i < log.size() && log[i].param("m") != m) ++i;
-        return i;
-    };
-    const std::size_t registration = first("DeviceRegister");
-    const std::size_t choice = first("SaveSpecialtyByDeviceID");
-    ASSERT_LT(registration, log.size());
-    ASSERT_LT(choice, log.size());
-    // The device is registered first, so that the save and the lists carry its key.
-    EXPECT_LT(registration, choice);
-    EXPECT_NE(log[choice].param("sessionKey"), "null");
-    EXPECT_EQ(server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u)
-        << "the waiting choice is sent once";
-    EXPECT_EQ(server->requestsFor(standin::paths::kUser, "DeviceRegister").size(), 1u);
+    ASSERT_EQ(sent("DeviceRegister").size(), 1u);
+    const std::size_t registration = sent("DeviceRegister")[0];
+    for (const auto& m : keyed) {
+        SCOPED_TRACE(m);
+        const auto at = sent(m);
+        ASSERT_EQ(at.size(), 1u) << "sent once";
+        EXPECT_LT(registration, at[0]);
+        EXPECT_EQ(log[at[0]].param("sessionKey"), key) << "carries the registration's key";
+    }
+    EXPECT_EQ(sent("loadAdvert").size(), 1u);
+}
+
+TEST_F(LaunchBehaviourTest, ALaterStartWritesNothingBeforeItsFirstFrame) {
+    // A later start of this version: the settings file and the user record are there already.
+    const std::string version = platform::Bundle::main().shortVersion();
+    ASSERT_TRUE(ApplicationConfig::write(
+        Json{{"Version", version}, {"isSprcialty", "1"}, {"page" + version, "1"}, {"neverShow", "yes"}}));
+    ASSERT_TRUE(platform::PropertyList::write(UReadPlist::getUserListPath(), Json{{"UserName", "13800000001"}}));
+    platform::Screen::main().setBrightness(0.4f);
+    auto contents = [](const std::string& path) { return platform::Sandbox::readFile(path).value_or(""); };
+    const std::string config = contents(ApplicationConfig::path()), record = contents(UReadPlist::getUserListPath());
+
+    platform::Application::shared().launch(Json::object());
+    // The launch returned with its first frame to draw, and neither file written.
+    ASSERT_TRUE(app->window());
+    EXPECT_EQ(contents(ApplicationConfig::path()), config);
+    EXPECT_EQ(contents(UReadPlist::getUserListPath()), record);
+
+    // On the loop's next turn: the visit's start, and the start time, channel and system brightness.
+    platform::RunLoop::main().runPending();
+    EXPECT_TRUE(platform::PropertyList::readObject(UReadPlist::getUserListPath()).contains("startTime"));
+    const Json written = ApplicationConfig::read().dictionary;
+    EXPECT_TRUE(platform::jsonText(written, "startTime"));
+    EXPECT_EQ(platform::jsonText(written, "channelName"), "APPStore");
+    EXPECT_NEAR(platform::jsonDouble(written, "MainSysBrightness"), 0.4, 1e-6);
+    EXPECT_EQ(platform::jsonText(written, "page" + version), "1");
 }
 
 TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
+#include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/ListBinding.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/CollectionServlet.h"
@@ -46,10 +49,46 @@ protected:
     void SetUp() override {
         AppScreenTest::SetUp();
         registerLibraryScreens();
-        accounts = std::make_shared<standin::UserAccounts>();
-        standin::ArticleServlet::install(*services.server, services.catalog, accounts);
-        standin::CollectionServlet::install(*services.server, services.catalog, accounts);
-        standin::KeywordServlet::install(*services.server, services.catalog, accounts);
+        // The accounts the user centre's servlet logs in with, so that a log-in on its screens and a
+        // key issued here name the same reader.
+        accounts = services.accounts;
+    }
+    // Launches with the user centre itself behind the log-in, past the chooser, and taps the tab
+    // titled title; its navigation.
+    std::shared_ptr<NavigationController> launchOnTab(const std::string& title) {
+        Session::install(nullptr);
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        EXPECT_TRUE(waitIdle());
+        auto bar = findFirst<TabBar>();
+        if (!bar) return nullptr;
+        for (int i = 0; i < int(bar->items().size()); ++i)
+            if (auto button = bar->buttonAtIndex(i); button && button->currentTitle() == title) tap(button);
+        EXPECT_TRUE(waitIdle());
+        return app->TabBar() ? std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController())
+                             : nullptr;
+    }
+    // Back along the bar's back button until screen is on top again.
+    ::testing::AssertionResult backTo(const std::shared_ptr<NavigationController>& nav,
+                                      const std::shared_ptr<ViewController>& screen) {
+        for (int i = 0; i < 4 && nav->topViewController() != screen; ++i) {
+            if (!tap(drawnBarButton())) return ::testing::AssertionFailure() << "no back button";
+            advance(1);
+            if (!waitIdle()) return ::testing::AssertionFailure() << "never idle";
+        }
+        if (nav->topViewController() != screen)
+            return ::testing::AssertionFailure() << "not back from " << nav->topViewController()->className() << "\n"
+                                                 << dumpScreen();
+        return ::testing::AssertionSuccess();
+    }
+    // From the tab's first screen: the me button, 退出登录 on the me page and the dialog's 退出.
+    ::testing::AssertionResult logOutFromMe(const std::shared_ptr<NavigationController>& nav) {
+        if (auto opened = tapMeButton(nav); !opened) return opened;
+        if (!tapText("退出登录")) return ::testing::AssertionFailure() << "no 退出登录 on the me page";
+        if (!tapAlertButton("退出")) return ::testing::AssertionFailure() << "no 退出 in the dialog";
+        if (!waitIdle()) return ::testing::AssertionFailure() << "the log-out's replies never came";
+        advance(2);
+        return ::testing::AssertionSuccess();
     }
     void logIn(long long user) {
         userCentre->loggedIn = true;
@@ -100,6 +139,32 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // Each row of keyword management reads "关联", the count, "篇文献" left to right after the keyword,
+    // none of them under another or under the row's delete confirmation, as drawn.
+    static ::testing::AssertionResult phraseReadsInOrder(const std::shared_ptr<TableView>& table) {
+        const auto cells = table->visibleCells();
+        if (cells.empty()) return ::testing::AssertionFailure() << "no rows";
+        for (const auto& cell : cells) {
+            std::vector<Rect> parts;
+            for (long tag : {10001L, 100021L, 10002L, 100022L}) {
+                auto label = std::dynamic_pointer_cast<Label>(cell->viewWithTag(tag));
+                if (!label) return ::testing::AssertionFailure() << "a row without the label " << tag;
+                parts.push_back(label->convertRectToView(label->bounds(), nullptr));
+            }
+            for (std::size_t i = 1; i < parts.size(); ++i)
+                if (parts[i - 1].maxX() > parts[i].minX() + 0.01f)
+                    return ::testing::AssertionFailure()
+                           << "part " << i << " begins at " << parts[i].minX() << ", before part " << i - 1
+                           << " ends at " << parts[i - 1].maxX();
+            if (auto confirm = cell->deleteConfirmationButton()) {
+                const Rect c = confirm->convertRectToView(confirm->bounds(), nullptr);
+                if (parts.back().maxX() > c.minX())
+                    return ::testing::AssertionFailure() << "\"篇文献\" ends at " << parts.back().maxX()
+                                                         << " under the confirmation from " << c.minX();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     Json serverFavourites(const std::string& key) {
         standin::Request request;
         request.method = "POST";
@@ -120,7 +185,7 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("登 录"));
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(sent("GetLiteratureListByUserFav").empty());
     EXPECT_TRUE(sent("GetUserKeywordList").empty());
@@ -149,17 +214,20 @@ TEST_F(LibraryTabsTest, ThePanelsLogInButtonOpensTheLogInScreen) {
 }
 
 TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
-    logIn(standin::UserAccounts::kDoctorId);
-    auto tab = NTMyViewController::init();
-    showInNavigation(tab);
-    ASSERT_TRUE(waitIdle());
-    const Json doctorFavourites = serverFavourites(*userCentre->storedKey);
+    auto nav = launchOnTab(NTMyViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto tab = std::dynamic_pointer_cast<NTMyViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(isShowing("登 录"));
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, tab));
+    const Json doctorFavourites = serverFavourites(accounts->issueKey(standin::UserAccounts::kDoctorId));
     ASSERT_FALSE(doctorFavourites.empty());
     EXPECT_EQ(tab->list(true)->rows().size(), doctorFavourites.size());
     EXPECT_TRUE(isShowing(jsonText(doctorFavourites[0], "itemName").value_or("")));
 
     // The keyword page with the counts of related articles.
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(keywordsOf(tab->list(false)->rows()), standin::KeywordServlet::sampleKeywords());
     const auto count = standin::KeywordServlet::articlesFor(*services.catalog, "糖尿病").size();
@@ -171,22 +239,21 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
                   (cell->keywordLabel()->text() == "糖尿病" && cell->countLabel()->text() == std::to_string(count));
     EXPECT_TRUE(counted);
 
-    // Logged out: the rows go and the panels come, without a request.
-    logOut();
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    tab->viewWillAppear(false);
-    ASSERT_TRUE(waitIdle());
+    // Logged out on the me page: back on the tab the rows go and the panels come, without a request.
+    const std::size_t keywordAsks = sent("GetUserKeywordList").size();
+    ASSERT_TRUE(logOutFromMe(nav));
+    const std::size_t favouriteAsks = sent("GetLiteratureListByUserFav").size();
+    ASSERT_TRUE(backTo(nav, tab));
     EXPECT_TRUE(tab->list(false)->rows().empty());
     EXPECT_TRUE(isShowing("登 录"));
-    EXPECT_EQ(sent("GetUserKeywordList").size(), 1u);
-    tab->scrollTable()->selectTheOne(0);
+    EXPECT_EQ(sent("GetUserKeywordList").size(), keywordAsks);
+    ASSERT_TRUE(tapText(NTMyViewController::kLeftTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(tab->list(true)->rows().empty());
-    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), 1u);
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), favouriteAsks);
 
     // Another user logs in: their own lists, never the first user's.
-    logIn(standin::UserAccounts::kStudentId);
-    const std::string studentKey = *userCentre->storedKey;
+    const std::string studentKey = accounts->issueKey(standin::UserAccounts::kStudentId);
     standin::Request remove;
     remove.method = "POST";
     remove.path = standin::paths::kLiterature;
@@ -196,9 +263,8 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
                      {"type", "cancel"},
                      {"uid", jsonText(doctorFavourites[0], "itemUID").value_or("")}};
     services.server->respond(remove);
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    tab->viewWillAppear(false);
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(logInFromMe(nav, "13800000002"));
+    ASSERT_TRUE(backTo(nav, tab));
     EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(serverFavourites(studentKey)));
     EXPECT_EQ(tab->list(true)->rows().size() + 1, doctorFavourites.size());
 }
@@ -210,11 +276,13 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     ASSERT_TRUE(waitIdle());
     const std::size_t shown = tab->list(true)->rows().size();
     ASSERT_GT(shown, 0u);
+    // Pulled down, the list is asked again and refused.
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
                                 standin::Failure::refuse("维护中"));
-    NotificationCenter::defaultCenter()->post("favoriteFinish");
-    tab->viewWillAppear(false);
+    const std::size_t asked = sent("GetLiteratureListByUserFav").size();
+    drag(tab->leftTable(), -200);
     ASSERT_TRUE(waitIdle());
+    EXPECT_GT(sent("GetLiteratureListByUserFav").size(), asked) << "the tab asked again";
     EXPECT_EQ(tab->list(true)->rows().size(), shown);
 
     // The favourites screen: a refusal neither empties the list nor its stored copy.
@@ -224,15 +292,24 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(favourites->rows().size(), shown);
     EXPECT_EQ(favourites->offlineCopyName(), std::string("收藏") + std::to_string(standin::UserAccounts::kDoctorId));
+    // Each time the list shows again (back from its editing screen) it asks again.
+    auto showAgain = [&] {
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_NE(favourites->navigationController()->topViewController(), favourites);
+        const std::size_t before = sent("GetLiteratureListByUserFav").size();
+        ASSERT_TRUE(tap(drawnBarButton()));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(favourites->navigationController()->topViewController(), favourites);
+        EXPECT_GT(sent("GetLiteratureListByUserFav").size(), before);
+    };
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
                                 standin::Failure::refuse("维护中"));
-    favourites->loadData();
-    ASSERT_TRUE(waitIdle());
+    showAgain();
     EXPECT_EQ(favourites->rows().size(), shown);
     EXPECT_EQ(ReadPlist().getShelfList(ReadPlist::kKeptListShelf, favourites->offlineCopyName(), "").size(), shown);
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::drop());
-    favourites->loadData();
-    ASSERT_TRUE(waitIdle());
+    showAgain();
     EXPECT_EQ(favourites->rows().size(), shown) << "the stored copy after a failure";
 }
 
@@ -312,6 +389,20 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     // In edit mode each row makes room for its delete control.
     EXPECT_SCREEN_GOLDEN("keyword-editing");
     EXPECT_TRUE(controlsClearTheTitles(screen->tableView()));
+    EXPECT_TRUE(phraseReadsInOrder(screen->tableView()));
+    {
+        // While "删除" waits on a row, that row's phrase stays whole beside it.
+        auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell);
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(isShowing("删除"));
+        settle();
+        EXPECT_TRUE(phraseReadsInOrder(screen->tableView()));
+        tapAt({frame.minX() + 19, frame.midY()});
+        settle();
+        ASSERT_FALSE(cell->showingDeleteConfirmation());
+    }
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     EXPECT_EQ(changes, 2) << "at sending";
     ASSERT_TRUE(waitIdle());
@@ -346,7 +437,8 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     services.server->clearFailures();
     auto tab = NTMyViewController::init();
     showInNavigation(tab);
-    tab->scrollTable()->selectTheOne(1);
+    settle();
+    ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(keywordsOf(tab->list(false)->rows()), after);
 }
@@ -388,6 +480,71 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_EQ(serverFavourites(key), after);
     EXPECT_EQ(app->appServices().favorites().favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(LibraryTabsTest, AKeywordAcceptedWithoutAListShowsAndIsAnnounced) {
+    logIn(standin::UserAccounts::kDoctorId);
+    int changes = 0;
+    NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
+    auto flow = showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    tap(drawnBarButton(true));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(flow->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(keywordsOf(screen->keywords()), standin::KeywordServlet::sampleKeywords());
+    EXPECT_FALSE(isShowing("脓毒症"));
+
+    // The service takes the keyword and says so, but sends no list with it; its list holds it now.
+    Json rows = Json::array();
+    for (const auto& word : standin::KeywordServlet::sampleKeywords())
+        rows.push_back({{"keyword", word}, {"numrelationfiles", 1}});
+    rows.push_back({{"keyword", "脓毒症"}, {"numrelationfiles", 3}});
+    services.server->setFailure(standin::paths::kLiterature, "AddKeyword",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList",
+                                standin::Failure::body(Json{{"resultObj", {{"result", true}}}, {"obj", rows}}.dump()));
+    ASSERT_TRUE(typeText(screen->textField(), "脓毒症"));
+    ASSERT_TRUE(tapText("添加"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_TRUE(isShowing("脓毒症"));
+    EXPECT_EQ(keywordsOf(screen->keywords()), keywordsOf(rows)) << "the keywords shown before stay";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(screen->textField()->text(), "");
+
+    // A refusal adds nothing and announces nothing.
+    services.server->setFailure(standin::paths::kLiterature, "AddKeyword", standin::Failure::refuse("关键词太多"));
+    ASSERT_TRUE(typeText(screen->textField(), "心衰"));
+    ASSERT_TRUE(tapText("添加"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_FALSE(isShowing("心衰"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LibraryTabsTest, TheFollowedKeywordsShowTheListAReplyCarriesWhateverItsFlag) {
+    logIn(standin::UserAccounts::kDoctorId);
+    services.server->setFailure(
+        standin::paths::kLiterature, "GetUserKeywordList",
+        standin::Failure::body(
+            R"({"resultObj":{"result":false,"reason":"部分结果"},"obj":[{"keyword":"心衰","numrelationfiles":7}]})"));
+    showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_TRUE(isShowing("心衰"));
+    EXPECT_TRUE(isShowing("7"));
+    EXPECT_FALSE(isShowing("部分结果"));
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
+
+    // That list is the one kept: a later reply without a list is a failure, after which the kept list shows.
+    services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList",
+                                standin::Failure::body(R"({"resultObj":{"result":false,"reason":"维护中"}})"));
+    showInNavigation(KeywordViewController::init());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_TRUE(isShowing("心衰"));
 }
 
 TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {
@@ -527,15 +684,15 @@ TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStops
 }
 
 TEST_F(LibraryTabsTest, TheRecommendedCollectionsFollowTheLogIn) {
-    logOut();
-    auto tab = NTArchivesViewController::init();
-    showInNavigation(tab);
-    ASSERT_TRUE(waitIdle());
+    auto nav = launchOnTab(NTArchivesViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto tab = std::dynamic_pointer_cast<NTArchivesViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_FALSE(tab->list(true)->rows().empty());
     const Json outFirst = tab->list(true)->rows()[0];
-    logIn(standin::UserAccounts::kDoctorId);
-    NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    tab->viewWillAppear(false);
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, tab));
+    ASSERT_FALSE(tab->list(true)->rows().empty());
     EXPECT_NE(tab->list(true)->rows()[0]["itemID"], outFirst["itemID"]);
     EXPECT_EQ(jsonInt(tab->list(true)->rows()[0], "isSubscibe"), 1);
 }

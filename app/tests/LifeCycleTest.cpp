@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "account/NewShare.h"
 #include "account/QDVAESCrypt.h"
 #include "account/StatisticsVisit.h"
+#include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "core/data/ApplicationConfig.h"
@@ -13,9 +15,11 @@
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/StatisticsServlet.h"
 
@@ -122,11 +126,40 @@ TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndTheSessionItsState
     ASSERT_TRUE(ViewEnvironment::screenModePixels());
     EXPECT_EQ(ViewEnvironment::screenModePixels()->height, 960);
     EXPECT_FALSE(ViewEnvironment::isWiFiConnect());
-    EXPECT_FALSE(session().isLoggedIn());
-    userCentre->loggedIn = true;
-    EXPECT_TRUE(session().isLoggedIn());
     platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
     EXPECT_FALSE(ViewEnvironment::screenModePixels());
+}
+
+TEST_F(LifeCycleTest, ALoggedInLaunchKeepsTheStoredLoginAndAsksWithTheUsersKey) {
+    // A user the service knows, logged in on this device: the user centre's record and key store.
+    Session::install(nullptr);
+    const std::string key = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(standin::UserAccounts::kDoctorId)));
+    NewShare::setLogin();
+    NewShare::saveSessionKey(key);
+    ASSERT_TRUE(session().isLoggedIn());
+    launch();
+    auto sentWith = [&](const char* m) {
+        std::vector<std::string> keys;
+        for (const auto& r : server->requests())
+            if (r.param("m") == m) keys.push_back(r.param("sessionKey"));
+        return keys;
+    };
+    // The launch's steps for a logged-in user: the key's renewal, the favourites, the user's data.
+    ASSERT_TRUE(waitFor([&] {
+        return !sentWith("DeviceRegister").empty() && !sentWith("GetLiteratureListByUserFav").empty() &&
+               !sentWith("getUserInfo").empty();
+    }));
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(sentWith("DeviceRegister"), std::vector<std::string>{key}) << "a renewal of the user's key";
+    EXPECT_EQ(sentWith("GetLiteratureListByUserFav"), std::vector<std::string>{key});
+    // Read back from the user record on disk, not from the launch's memory.
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(UserRecord::text(UserRecord::read(), "userID"), std::to_string(standin::UserAccounts::kDoctorId));
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_TRUE(app->TabBar()) << "a logged-in user goes straight to the frame";
+    app->cancelStartupRequests();
 }
 
 // Each row: the card's button, whether this version is then recorded as rated and the store opened.

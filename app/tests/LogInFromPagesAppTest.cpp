@@ -374,7 +374,7 @@ TEST_F(LogInFromPagesAppTest, LoggingInFromTheSearchsSubscribeButtonShowsTheRead
     ASSERT_TRUE(tapText("期刊")) << "the journal scope";
     advance(1);
     ASSERT_TRUE(typeText(search->searchBar(), "中华医学杂志"));
-    search->searchBar()->pressReturn();
+    ASSERT_TRUE(pressKey(HostKey::Return));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(tapText("免费订阅"));
     advance(1);

@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/web/WebView.h"
 #include "stand-in/servlets/Paths.h"
@@ -57,7 +58,7 @@ protected:
     }
     void searchFor(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
         ASSERT_TRUE(typeText(page->searchBar(), text));
-        page->searchBar()->pressReturn();
+        ASSERT_TRUE(pressKey(HostKey::Return));
         ASSERT_TRUE(waitIdle());
     }
     std::shared_ptr<NavigationController> nav;
@@ -75,7 +76,17 @@ TEST_F(SearchPathsAppTest, NothingFoundLeadsToTheFeedbackPageWhoseCloseCallComes
     ASSERT_TRUE(feedback) << "the static page with the call bridge";
     EXPECT_EQ(feedback->title(), "产品反馈");
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(findLabelIn<platform::WebView>(feedback, "网页")->followLinkWithText("提交反馈"));
+    // The reader writes a wish, sends it, and goes back from the page's thanks.
+    auto web = findLabelIn<platform::WebView>(feedback, "网页");
+    auto box = findLabelIn<platform::TextView>(web, "content");
+    ASSERT_TRUE(box);
+    tap(box);
+    ASSERT_TRUE(typeText(box, "希望收录这本期刊"));
+    const Rect send = web->rectOfText("提交反馈");
+    ASSERT_FALSE(send.isEmpty());
+    tapAt(web->convertRectToView(send, nullptr).center());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(web->followLinkWithText("返回")) << web->pageText();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(nav->topViewController(), search) << "the page's close call took the reader back";
 }

@@ -1,8 +1,9 @@
 // Every request the application makes synchronously on the main thread, with the service hanging on it:
 // the window keeps drawing all along, the main loop's timers keep firing, and a tap made meanwhile reaches
-// no screen afterwards. The user's paths that wait (the launch, the log-out) show the window at once, show
-// their indicator and ask the service once. The times themselves (frame gaps, timer delays, the window's
-// first frame) are measured by bench/freeze_bench.
+// no screen afterwards. A first start does not wait at all: its chooser and frame are drawn while the
+// registration hangs, and what needs the key waits for it. The log-out shows its indicator while it waits.
+// Each asks the service once. The times themselves (frame gaps, timer delays, the window's first frame and
+// screen) are measured by bench/freeze_bench.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
+#include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -170,45 +172,64 @@ protected:
     }
 };
 
-TEST_F(SlowServicePathsTest, ALaunchShowsItsWindowBeforeItWaitsAndKeepsDrawingAndTimingMeanwhile) {
-    // Logged out (the real user centre registers the device); the registration hangs.
+TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChooserAndTheFrameAtOnce) {
+    // A new device (the real user centre, no key, logged out): the registration and the save hang.
     Session::install(nullptr);
-    ApplicationConfig::set("isSprcialty", true, true);
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
-    window()->setHidden(true);
-    platform::Application::shared().launch(Json::object());
-    // The launch returned without waiting on the service: the window and its launch picture are there.
-    ASSERT_TRUE(app->window());
-    EXPECT_FALSE(app->window()->isHidden());
-    ASSERT_TRUE(launchPicture());
-    EXPECT_EQ(registrations(), 0u);
-
-    int fired = 0;
-    auto timer = platform::Timer::scheduledTimer(kFrameSeconds, true, [&] { ++fired; });
-    int frames = 0, firedDuringWait = 0;
-    bool tapped = false;
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    // A wait of the main thread would draw its frames through the driver: none may come (one that does
+    // lets the service go, so that the test ends).
+    int waitFrames = 0;
     platform::SyncWaitDriver::during([&] {
-        ++frames;
-        firedDuringWait = fired;
-        auto& loop = platform::RunLoop::main();
-        loop.clock().setNow(loop.now() + kFrameSeconds);
-        // A tap on the launch picture would close it and follow its kind.
-        if (frames == kTapFrame) tapped = tap(launchPicture()) != nullptr;
-        if (frames >= kReleaseFrame && services.server->hungCount() > 0) {
-            services.server->clearFailures();
-            services.server->releaseHung();
-        }
+        ++waitFrames;
+        services.server->clearFailures();
+        services.server->releaseHung();
     });
-    platform::RunLoop::main().runPending();
-    platform::SyncWaitDriver::during(nullptr);
-    timer->invalidate();
-    EXPECT_GE(frames, kReleaseFrame) << "the window kept drawing while the registration waited";
-    EXPECT_GE(firedDuringWait, kReleaseFrame - 2) << "the timer kept firing meanwhile";
-    EXPECT_TRUE(tapped);
-    EXPECT_TRUE(launchPicture()) << "the tap made during the wait was not delivered afterwards";
-    EXPECT_TRUE(app->TabBar()) << "the frame came after the wait";
-    ASSERT_TRUE(waitIdle());
+    launch();
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+    advance(3.5);  // the launch picture's three seconds and its fading
+    EXPECT_FALSE(launchPicture());
+    advance(0.5);
+    // Within a second of the picture's end the chooser is drawn, while the registration still hangs.
+    EXPECT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    EXPECT_TRUE(isShowing("选择感兴趣的专科\n与喜欢的文献不期而遇"));
+    EXPECT_EQ(services.server->hungCount(), 1);
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    // The frame comes at once; what needs the device key waits for it, not the window.
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    EXPECT_TRUE(isShowing("首页"));
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty());
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty());
     EXPECT_EQ(registrations(), 1u);
+
+    // The registration answers: the save and the lists go with the key it brought, once each.
+    services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] {
+        return !services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty() &&
+               services.server->hungCount() == 1;
+    }));
+    const std::string key = session().storedSessionKey().value_or("");
+    ASSERT_FALSE(key.empty());
+    const auto saves = services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].param("sessionKey"), key);
+    EXPECT_EQ(saves[0].param("idArr"), "309,");
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID")[0].param(
+                  "sessionKey"),
+              key);
+    // The save still hangs; the frame stays, the save goes on.
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    platform::SyncWaitDriver::during(nullptr);
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
+    EXPECT_EQ(waitFrames, 0) << "the main thread waited on the service";
 }
 
 TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAgain) {

@@ -16,6 +16,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
@@ -54,16 +55,25 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
                platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
     }));
     EXPECT_EQ(platform::jsonText(LaunchPictureStore::item(0), "itemObject"), "journal");
-    // The chooser's result builds the frame.
-    chooser->setsuccess();
+    // The chooser's 开始使用 builds the frame.
+    auto name = platform::ViewQuery::findText("妇产科");
+    auto tile = name ? std::dynamic_pointer_cast<NTParentSpeialtesView>(name->superview()) : nullptr;
+    ASSERT_TRUE(tile);
+    auto choose =
+        std::dynamic_pointer_cast<NTParentSpeialtesButton>(platform::ViewQuery::findLabelIn(tile, "选择专科"));
+    ASSERT_TRUE(choose);
+    choose->sendActionsForControlEvents(platform::TouchUpInside);
+    auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
+    ASSERT_TRUE(save);
+    save->sendActionsForControlEvents(platform::TouchUpInside);
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     ASSERT_EQ(app->TabBar()->viewControllers().size(), 4u);
     EXPECT_EQ(app->TabBar()->viewControllers()[3]->tabBarItem()->title(), "我的文献");
 }
 
-TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceWithItsIndicatorAndBuildsTheFrame) {
-    // The service holds the save: the chooser shows that it waits, and does not freeze.
+TEST_F(StartupTest, ChoosersWayOnBuildsTheFrameAtOnceWhileTheSaveGoesOn) {
+    // The service holds the save: the frame does not wait for it.
     server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
     launch();
     platform::RunLoop::main().advance(4);
@@ -77,21 +87,19 @@ TEST_F(StartupTest, ChoosersWayOnSavesTheChoiceWithItsIndicatorAndBuildsTheFrame
     auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
     ASSERT_TRUE(save);
     save->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(app->TabBar()) << "the frame comes at once";
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     ASSERT_TRUE(waitFor([&] { return server->hungCount() > 0; }));
-    EXPECT_TRUE(platform::ViewQuery::findText(NTSpecialtiesViewController::kSaving)) << "the wait shows";
-    EXPECT_FALSE(app->TabBar()) << "the frame waits for the save's answer";
+    EXPECT_FALSE(app->appServices().settings().isSpecialtySuccess());
     server->clearFailures();
     server->releaseHung();
 
-    ASSERT_TRUE(waitFor([&] { return app->TabBar() != nullptr; }));
-    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    ASSERT_TRUE(waitFor([&] { return app->appServices().settings().isSpecialtySuccess(); }));
     const auto saves = server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("idArr"), "309,");
     // The next start goes straight to the frame: the choice is saved, nothing waits on the device.
-    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
     EXPECT_FALSE(platform::Sandbox::fileExists(platform::Sandbox::documents() + "/Sprcialty.plist"));
-    EXPECT_FALSE(platform::ViewQuery::findText(NTSpecialtiesViewController::kSaving));
 }
 
 TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
@@ -207,12 +215,21 @@ TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {
 TEST_F(StartupTest, TokenIsStoredAsHexAndTheBindingReachesTheServer) {
     launch();
     platform::PushClient::shared().setBindingIds("app", "u&1", "c=2");
+    standin::SentRequests sent;
     platform::Application::shared().receiveDeviceToken(std::string("\x01\xab\xff", 3));
     EXPECT_EQ(platform::UserDefaults::standard().string("device-token"), "01abff");
     ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kMessageBaidu).empty(); }));
     auto request = server->requestsFor(standin::paths::kMessageBaidu).front();
     EXPECT_EQ(request.param("YunUserID"), "u&1");
     EXPECT_EQ(request.param("ChannelID"), "c=2");
+    // A form-encoded POST body, with the platform's default time-out.
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_NE(request.body.find("m=BindBaiduUserID"), std::string::npos);
+    const auto binding = sent.naming("BindBaiduUserID");
+    ASSERT_EQ(binding.size(), 1u);
+    EXPECT_EQ(binding[0].url.find('?'), std::string::npos);
+    EXPECT_EQ(binding[0].valueForHeader("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(binding[0].timeoutSeconds, platform::URLRequest().timeoutSeconds);
 }
 
 TEST_F(StartupTest, BufferedNavigationRunsHeldBackOperationsInTurn) {

@@ -245,5 +245,59 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
     EXPECT_TRUE(weakSheet.expired() || weakSheet.lock()->superview() == nullptr);
 }
 
+// A button of the several-PDF sheet answers its tap at once while the address request waits, as the
+// page's own button does: "准备中…", greyed and taking no second tap; its download then counts up in
+// the download's colours and ends in 打开PDF. A refused request gives the button back as it was.
+TEST_F(ArticleFullText, ASheetButtonShowsThePreparationAtOnce) {
+    Json item = withOneFullText();
+    item["attachList"].push_back({{"id", "987650001"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});
+    writeItemFile(item);
+    open(item["itemID"]);
+    tap(findLabelIn<platform::Button>(page, "全文"));
+    advance(1);
+    auto sheet = findLabel<NTPDFDowwnloadView>("选择全文");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->buttons().size(), 2u);
+
+    struct Case {
+        std::string name;
+        std::size_t button;
+        std::string after;  // the title once the tap's work is over
+        bool downloads;
+    };
+    for (const Case& c : {Case{"the article's own file", 0, "打开PDF", true},
+                          Case{"a file the service refuses", 1, "下载PDF", false}}) {
+        SCOPED_TRACE(c.name);
+        auto button = sheet->buttons().at(c.button);
+        ASSERT_EQ(button->titleForState(StateNormal), "下载PDF");
+        services.server->setFailure(standin::paths::kLiterature, "DownloadPDF", standin::Failure::hang());
+        std::vector<std::string> whileWaiting;
+        bool enabledWhileWaiting = true;
+        Color titleColour;
+        const int before = SyncWaitDriver::frames();
+        SyncWaitDriver::during([&] {
+            const int frame = SyncWaitDriver::frames() - before;
+            if (frame == 2) {
+                whileWaiting.push_back(button->titleForState(StateNormal));
+                enabledWhileWaiting = button->isEnabled();
+                titleColour = button->titleColorForState(StateNormal);
+            }
+            if (frame >= 4 && services.server->hungCount() > 0) {
+                services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
+                services.server->releaseHung();
+            }
+        });
+        tap(button);
+        SyncWaitDriver::during(nullptr);
+        ASSERT_EQ(whileWaiting, std::vector<std::string>{FullTextFiles::kPreparingTitle});
+        EXPECT_FALSE(enabledWhileWaiting);
+        EXPECT_EQ(titleColour, colorWithHexString(FullTextFiles::kPreparingColor));
+        ASSERT_TRUE(runUntil([&] { return button->titleForState(StateNormal) == c.after; }, 30));
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->titleColorForState(StateNormal), colorWithHexString(c.downloads ? "#FFFFFF" : "#AE2C27"));
+        EXPECT_FALSE(sheet->isHidden()) << "the sheet stays up";
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing

@@ -97,6 +97,19 @@ TEST(AbstractCleanerTest, TagsEntitiesAndLineBreaks) {
         {"<SPAN style=\"color:red\" class=a>red</SPAN>", "red"},
         {"a<!-- note <b> -->b", "ab"},
         {"H<sub>2</sub>O", "H2O"},
+        // A letter that is also an element's name opens no tag unless the rest reads as one.
+        {"a<b and c>d", "a<b and c>d"},
+        {"if p<i or q>j", "if p<i or q>j"},
+        {"a<b x=1 and y>2", "a<b x=1 and y>2"},
+        {"<td nowrap>c</td>", "c"},
+        // An unquoted value may hold "=".
+        {"<a href=http://x.org/?a=1&b=2 target=_blank>link</a>", "link"},
+        // The end of a block ends the line once; the markup's own spacing after it goes.
+        {"<table><tr><td>a</td><td>b</td></tr>\n  <tr><td>c</td></tr></table>", "a\nb\nc"},
+        {"<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
+        {"<div>x</div><div>y</div>", "x\ny"},
+        {"<h2>目的</h2>探讨<blockquote>引文</blockquote>结论", "目的\n探讨引文\n结论"},
+        {"<div><p>p</p></div>q", "p\nq"},
         // Line-break tags in every spelling and the ends of paragraphs become line feeds.
         {"一<br/>二<BR />三<br>四", "一\n二\n三\n四"},
         {"<p>目的</p><p>方法</p>", "目的\n方法"},

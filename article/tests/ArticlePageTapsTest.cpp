@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/render/DisplayFrame.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -82,6 +84,10 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
     Json second = link;
     second["attachpath"] = jsonText(link, "attachpath").value_or("") + "?second";
     const Json ad = services.catalog->banners().at(0);  // one whose link is a web page
+    Json notWeb = link;
+    notWeb["attachpath"] = "ftp://files.example.org/supplement.zip";
+    Json bannerWithoutScheme = banner;
+    bannerWithoutScheme["attachlink"] = "www.example.org/offer";
     struct Case {
         std::string name;
         std::vector<Json> attachments;
@@ -165,6 +171,35 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
              EXPECT_TRUE(topButton()->isHidden());
              EXPECT_TRUE(recorded("CycleContent 回到顶部"));
          }},
+        {"a link that is no web address says it cannot be opened",
+         {picture, notWeb},
+         false,
+         true,
+         [this] { tapScrolledTo(linkButtons().at(0)); },
+         [this, notWeb] {
+             const auto& opened = openedURLs();
+             EXPECT_EQ(std::find(opened.begin(), opened.end(), jsonText(notWeb, "attachpath").value()), opened.end());
+             EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
+             EXPECT_EQ(nav->topViewController(), page);
+             // A notice: it goes by itself.
+             advance(Application::kCannotOpenSeconds + 0.5);
+             EXPECT_FALSE(isShowing(Application::kCannotOpenText));
+         }},
+        {"a banner whose link has no scheme says it cannot be opened",
+         {picture, bannerWithoutScheme},
+         false,
+         true,
+         [this] {
+             ASSERT_TRUE(runUntil([&] { return bannerPicture() && bannerPicture()->image(); }));
+             tapScrolledTo(bannerPicture());
+         },
+         [this, bannerWithoutScheme] {
+             const auto& opened = openedURLs();
+             EXPECT_EQ(std::find(opened.begin(), opened.end(), jsonText(bannerWithoutScheme, "attachlink").value()),
+                       opened.end());
+             EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
+             advance(Application::kCannotOpenSeconds + 0.5);
+         }},
         {"a picture off Wi-Fi is refused with a word",
          {picture},
          false,
@@ -244,6 +279,59 @@ TEST_F(ArticlePageTaps, TheLanguageButtonLeavesTheBadgeAndTheTotalTimeInSight) {
     }
 }
 
+// Scrolled slowly by a finger held on the page, the floating buttons get out of the way of the badge
+// and the players' times no faster than the page moves under them: never a leap across the screen
+// between two steps of the finger. Once the page rests they stand clear of both.
+TEST_F(ArticlePageTaps, TheFloatingButtonsMoveNoFasterThanThePage) {
+    const Json figure = attachmentOf("image", [](const Json& a) {
+        return jsonText(a, "attachpath").value_or("").find("figure-") != std::string::npos;
+    });
+    const Json sound = attachmentOf("sound");
+    Json item = articleWith({figure, sound, sound});
+    open(item["itemID"]);
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
+    advance(1);
+    auto badge = picture()->viewWithTag(7001);
+    ASSERT_NE(badge, nullptr);
+    auto scroll = pageScroll();
+    const Rect shown = inWindow(scroll);
+    const auto covers = [&] {
+        const Rect column = inWindow(languageButton()).unionWith(inWindow(topButton()));
+        if (column.intersects(inWindow(badge))) return true;
+        for (const auto& player : players())
+            if (column.intersects(inWindow(player->durationTime()))) return true;
+        return false;
+    };
+    float lastOffset = scroll->contentOffset().y;
+    float lastTop = inWindow(languageButton()).minY();
+    int moves = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        // The finger on the page's left margin, clear of every control, moved up a few points a step.
+        Point at{5, shown.maxY() - 20};
+        pointerDown(at);
+        for (int i = 0; i < 70; ++i) {
+            at.y -= 5;
+            advance(0.02);
+            pointerMove(at);
+            const float offset = scroll->contentOffset().y;
+            const float top = inWindow(languageButton()).minY();
+            EXPECT_LE(std::fabs(top - lastTop), std::fabs(offset - lastOffset) + 0.5f)
+                << "the buttons leapt from " << lastTop << " to " << top << " while the page scrolled from "
+                << lastOffset << " to " << offset;
+            if (top != lastTop) ++moves;
+            lastOffset = offset;
+            lastTop = top;
+        }
+        advance(0.3);  // the finger rests before it lifts: the page stops with it
+        pointerUp(at);
+        advance(2);
+        EXPECT_FALSE(covers()) << "at rest at " << scroll->contentOffset().y;
+        lastOffset = scroll->contentOffset().y;
+        lastTop = inWindow(languageButton()).minY();
+    }
+    EXPECT_GT(moves, 0) << "the buttons made way somewhere on the page";
+}
+
 // Scrolled to the end, the last rows (index and source) lie above the floating buttons, and the
 // source text ends inside the screen with every line of it shown.
 TEST_F(ArticlePageTaps, TheLastRowsScrollClearOfTheFloatingButtonsAndTheSourceFitsTheScreen) {
@@ -273,8 +361,9 @@ TEST_F(ArticlePageTaps, TheLastRowsScrollClearOfTheFloatingButtonsAndTheSourceFi
     EXPECT_LE(inWindow(source).maxY(), inWindow(topButton()).minY());
 }
 
-// The brightness slider at its left end leaves the page readable: the text still stands out from the
-// paper on the display, and the slider with it.
+// The brightness slider at its left end leaves the page readable: on the display, the faintest text
+// of the page (the grey journal, date, index and source rows) still stands out from its paper by the
+// contrast ratio the web's accessibility rules ask of large text, and the panel can be seen.
 TEST_F(ArticlePageTaps, TheLowestBrightnessStillReads) {
     Json item = articleWith({});
     open(item["itemID"]);
@@ -289,22 +378,48 @@ TEST_F(ArticlePageTaps, TheLowestBrightnessStillReads) {
     dragAt(inWindow(slider).center(), 0, 200);  // the finger to the left end
     EXPECT_FLOAT_EQ(slider->value(), 0);
     EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
-    const Surface shown = renderDisplayFrame(*window(), window()->bounds().size, 1);
-    const auto spread = [&](const Rect& area) {
-        float darkest = 1, lightest = 0;
-        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
-            for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
-                const Color c = shown.pixelAt(x, y);
-                const float light = (c.r + c.g + c.b) / 3;
-                darkest = std::min(darkest, light);
-                lightest = std::max(lightest, light);
-            }
-        return lightest - darkest;
+    constexpr float scale = 2;
+    Surface shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
+    // The relative luminance of a drawn colour, and the contrast ratio of the darkest and the lightest
+    // pixel of an area (ink on paper).
+    const auto luminance = [](const Color& c) {
+        const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
     };
-    auto abstract = findLabelIn<platform::TextView>(page, "摘要");
-    Rect text = inWindow(abstract).intersection(inWindow(pageScroll()));
-    EXPECT_GT(spread(text), 0.15f) << "the abstract's text stands out from its paper";
-    EXPECT_GT(spread(inWindow(panel->box())), 0.1f) << "the panel can be seen";
+    const auto contrast = [&](const Rect& area) {
+        float darkest = 1, lightest = 0;
+        for (int y = int(area.minY() * scale); y < int(area.maxY() * scale); ++y)
+            for (int x = int(area.minX() * scale); x < int(area.maxX() * scale); ++x) {
+                const float l = luminance(shown.pixelAt(x, y));
+                darkest = std::min(darkest, l);
+                lightest = std::max(lightest, l);
+            }
+        return (lightest + 0.05f) / (darkest + 0.05f);
+    };
+    const auto spread = [&](const Rect& area) { return contrast(area) - 1; };
+    EXPECT_GT(spread(inWindow(panel->box())), 0.3f) << "the panel can be seen";
+
+    // The panel closed (a tap beside it), the page is read at that brightness.
+    tapAt({20, inWindow(pageScroll()).maxY() - 20});
+    advance(1);
+    ASSERT_FALSE(ViewQuery::isVisible(panel->box()));
+    EXPECT_FLOAT_EQ(Screen::main().brightness(), 0);
+    const auto faintText = [&](const std::string& name, const std::shared_ptr<View>& label) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(label, nullptr);
+        const Rect area = inWindow(label).intersection(inWindow(pageScroll()));
+        ASSERT_FALSE(area.isEmpty()) << "the row is on screen";
+        EXPECT_GE(contrast(area), 3.f);
+    };
+    shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
+    faintText("journal", findText(jsonText(item, "itemGroupName").value_or("")));
+    faintText("date", findText(jsonText(item, "showDate").value_or("")));
+    auto scroll = pageScroll();
+    drag(scroll, scroll->contentSize().height);
+    advance(3);
+    shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
+    faintText("index", findLabelIn<platform::Label>(page, "文献索引"));
+    faintText("source", findLabelIn<platform::Label>(page, "来源"));
 }
 
 // A video that cannot be opened says so in the player, instead of a black picture at 0:00.
@@ -321,6 +436,12 @@ TEST_F(ArticlePageTaps, AVideoThatCannotBeOpenedSaysSo) {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(runUntil([&] { return isShowing(MoviePlayerViewController::kCannotPlay); }, 30));
     EXPECT_EQ(player->framesShown(), 0);
+    // The bar offers nothing to play, seek or time; 完成 stays.
+    EXPECT_FALSE(isShowing(MoviePlayerViewController::kPlayTitle)) << dumpScreen();
+    EXPECT_FALSE(isShowing(MoviePlayerViewController::kPauseTitle));
+    EXPECT_FALSE(isShowing(MoviePlayerViewController::timeText(0, 0)));
+    EXPECT_TRUE(findAll<platform::Slider>().empty()) << "no position bar to drag";
+    EXPECT_NE(tapAt(inWindow(player->playButton()).center()), player->playButton());
     tap(player->doneButton());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);

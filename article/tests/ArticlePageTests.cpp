@@ -110,6 +110,12 @@ TEST_F(ArticlePage, TheAbstractLosesOnlyItsMarkup) {
         {"若x<y and y>z，则x<z", {"若x<y and y>z，则x<z"}},
         {"P&lt;0.05，A&amp;B组", {"P<0.05，A&B组"}},
         {"目的<br/>方法<br />结果</p><p>结论", {"目的", "方法", "结果", "结论"}},
+        {"当a<b and c>d时", {"当a<b and c>d时"}},
+        {"<a href=http://x.org/?id=7>全文</a>见附件", {"全文见附件"}},
+        {"<table><tr><td>组别</td><td>例数</td></tr><tr><td>A组</td><td>40</td></tr></table>",
+         {"组别", "例数", "A组", "40"}},
+        {"<ul><li>头痛</li><li>恶心</li></ul><div>随访</div><h3>结论</h3>有效",
+         {"头痛", "恶心", "随访", "结论", "有效"}},
     };
     Json item = typed(1);
     for (const auto& c : cases) {

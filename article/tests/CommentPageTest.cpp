@@ -9,6 +9,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Label.h"
@@ -294,6 +295,31 @@ TEST_F(CommentPageTest, TheInputBarGrowsWithTheTextAndTheNewListShowsFromTheTop)
     EXPECT_TRUE(findTextContaining("早期康复训练"));
 }
 
+// Typed text keeps off the comment box's left edge, as a text box's does: the first ink drawn in the
+// box lies a margin to the right of its edge.
+TEST_F(CommentPageTest, TypedTextKeepsOffTheBoxsLeftEdge) {
+    openComments(busiest());
+    ASSERT_TRUE(tapText("写评论..."));
+    auto text = comments->comTextView();
+    ASSERT_TRUE(typeText(text, "早期康复训练"));
+    advance(1);
+    // The box's picture lies exactly under the text view.
+    const platform::Rect box = text->convertRectToView(text->bounds(), nullptr);
+    constexpr float scale = 2;
+    const platform::Surface shown = platform::renderView(*window(), window()->bounds().size, scale);
+    int firstInk = -1;
+    for (int y = int((box.minY() + 8) * scale); y < int((box.maxY() - 8) * scale); ++y)
+        for (int x = int(box.minX() * scale) + 2; x < int(box.maxX() * scale); ++x) {
+            const platform::Color c = shown.pixelAt(x, y);
+            if ((c.r + c.g + c.b) / 3 < 0.4f) {
+                if (firstInk < 0 || x < firstInk) firstInk = x;
+                break;
+            }
+        }
+    ASSERT_GE(firstInk, 0) << "the text is drawn in the box";
+    EXPECT_GE(float(firstInk) / scale - box.minX(), 4.f) << "the text keeps a margin from the box's edge";
+}
+
 TEST_F(CommentPageTest, ARefusedCommentShowsTheReasonAndKeepsTheText) {
     openComments(busiest());
     services.server->setFailure(standin::paths::kReview, "CreateReview",
@@ -396,7 +422,7 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
                                                       "?m=CreateReview&sessionKey=other&content=x&itemid=" + busiest());
     write.method = "POST";
     platform::URLConnection::sendSynchronous(write);
-    comments->reloadFromStart();
+    drag(comments->commentTableView(), -200);
     ASSERT_TRUE(runUntil([&] { return !comments->isRequest(); }));
     ASSERT_EQ(platform::formatObject(&comments->resultData()[4]["id"]), id);
     services.server->clearFailures();
@@ -454,24 +480,28 @@ TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
     }
 }
 
-TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoad) {
+// A reader who leaves before the first page came and comes back is not told that there are no
+// comments: the list is still to come, the visit asks for it again and the comments show when they
+// come (the empty page is for an answer without comments only).
+TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaimingNoComments) {
     holdReplies(standin::paths::kReview);
     auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", ""}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
     Navigator::shared()->push(root, screen, false);
     ASSERT_TRUE(waitHeld());
-    EXPECT_TRUE(comments->isRequest());
+    EXPECT_FALSE(isShowing("还没有评论，快来说两句吧")) << "nothing is known yet";
     Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
     advance(1);
     EXPECT_FALSE(comments->isRequest());
-    releaseReplies();
     Navigator::shared()->pop(nav->topViewController(), false);
     advance(1);
-    // The list left unloaded: the reader pulls it down to load it.
-    drag(comments->commentTableView(), -120);
-    advance(2);
+    ASSERT_TRUE(runUntil([&] { return requests("GetReviewList").size() == 2; }));
+    EXPECT_EQ(nav->topViewController(), comments);
+    EXPECT_FALSE(isShowing("还没有评论，快来说两句吧")) << dumpScreen();
+    releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(comments->resultData().size(), 20u);
+    EXPECT_FALSE(isShowing("还没有评论，快来说两句吧"));
 }
 
 }  // namespace

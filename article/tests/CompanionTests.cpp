@@ -269,5 +269,69 @@ TEST_F(Companions, AVideoButtonPresentsTheMoviePlayerThatClosesItself) {
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
+// A double click in the desktop window is a tap, then a tap with a tap count of 2 a moment later;
+// the caption bar must stay where it is through every frame in between, however late in the
+// double-click time the second click comes, whether on the picture (which zooms) or on the bar.
+TEST_F(Companions, ADoubleClickNeverMovesTheCaptionBarInAnyFrame) {
+    struct Case {
+        const char* on;
+        double gap;  // from the first release to the second press
+        float zoom;  // the picture's zoom afterwards
+    };
+    for (const Case c :
+         {Case{"picture", 0.1, 1.5f}, Case{"picture", 0.32, 1.5f}, Case{"bar", 0.1, 1}, Case{"bar", 0.32, 1}}) {
+        SCOPED_TRACE(std::string(c.on) + " " + std::to_string(c.gap));
+        auto viewer = openViewer(2);
+        ASSERT_NE(viewer, nullptr);
+        auto first = viewer->pageAt(0);
+        ASSERT_TRUE(runUntil([&] { return first->remoteImageView()->image() != nullptr; }));
+        const auto bar = findLabelIn<View>(viewer, "图片说明");
+        const auto target = std::string(c.on) == "bar" ? bar : std::static_pointer_cast<View>(first);
+        const Point p = target->convertPointToView(target->bounds().center(), nullptr);
+        const Rect shown = bar->convertRectToView(bar->bounds(), nullptr);
+        int framesMoved = 0;
+        // The window as the desktop host draws it, a frame at a time.
+        auto frames = [&](double seconds) {
+            for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
+                advance(std::min(1.0 / 60, seconds - t));
+                window()->layoutIfNeeded();
+                const auto caption = findText("图1");
+                if (!caption || caption->convertRectToView(caption->bounds(), nullptr).origin.y < shown.origin.y ||
+                    bar->convertRectToView(bar->bounds(), nullptr) != shown)
+                    ++framesMoved;
+            }
+        };
+        pointerDown(p);
+        frames(0.05);
+        pointerUp(p);
+        frames(c.gap);
+        pointerDown(p);
+        frames(0.05);
+        pointerUp(p);
+        frames(1);
+        EXPECT_EQ(framesMoved, 0);
+        EXPECT_FLOAT_EQ(first->imageValue(), c.zoom);
+        tapBack(viewer);
+        advance(1);
+    }
+}
+
+// Once a double click's zoom has settled nothing is left running: the desktop window goes quiet
+// instead of redoing the zoom and drawing a frame for it over and over.
+TEST_F(Companions, AZoomedPictureComesToRest) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto first = viewer->pageAt(0);
+    ASSERT_TRUE(runUntil([&] { return first->remoteImageView()->image() != nullptr; }));
+    advance(3);
+    const std::size_t idle = RunLoop::main().scheduledCount();
+    for (const float zoom : {1.5f, 2.f}) {
+        doubleTap(first);
+        advance(2);
+        EXPECT_FLOAT_EQ(first->zoomScale(), zoom);
+        EXPECT_EQ(RunLoop::main().scheduledCount(), idle);
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing

@@ -176,6 +176,17 @@ protected:
         tapAt(p);
         advance(0.4);
     }
+    // Turns to page with taps at the screen's edges, a page a tap, as a reader does.
+    ::testing::AssertionResult turnTo(const std::shared_ptr<PdfViewController>& viewer, int page) {
+        const float h = window()->bounds().height();
+        for (int i = 0; i < 20 && viewer->currentPage() != page; ++i) {
+            singleTap({viewer->currentPage() < page ? width() - 10 : 10.f, h / 2});
+            advance(0.5);
+        }
+        if (viewer->currentPage() != page)
+            return ::testing::AssertionFailure() << "stopped at page " << viewer->currentPage();
+        return ::testing::AssertionSuccess();
+    }
     void doubleTap(Point p, int fingers = 1) {
         auto w = platform::Application::shared().keyWindow();
         for (int tap = 1; tap <= 2; ++tap) {
@@ -225,16 +236,16 @@ TEST_F(PdfViewerTest, KeepsTheShownPageAndItsNeighboursOnly) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages, page " + std::to_string(c.page));
         auto viewer = open(file(c.pages));
         EXPECT_EQ(pageScroller(viewer)->contentSize().width, width() * static_cast<float>(std::min(c.pages, 3)));
-        viewer->showDocumentPage(c.page);
+        ASSERT_TRUE(turnTo(viewer, c.page));
         EXPECT_EQ(pagesInView(viewer), c.views);
         EXPECT_EQ(pageScroller(viewer)->contentOffset().x, width() * c.offsetWidths);
         EXPECT_EQ(viewer->document()->pageNumber(), c.page);
     }
     // From 5 to 6: the views of 5 and 6 stay, 7 is made, 4 goes.
     auto viewer = open(file(10));
-    viewer->showDocumentPage(5);
+    ASSERT_TRUE(turnTo(viewer, 5));
     auto five = pageView(viewer, 5), six = pageView(viewer, 6);
-    viewer->showDocumentPage(6);
+    ASSERT_TRUE(turnTo(viewer, 6));
     EXPECT_EQ(pagesInView(viewer), (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(pageView(viewer, 5), five);
     EXPECT_EQ(pageView(viewer, 6), six);
@@ -297,8 +308,10 @@ TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
     scales.push_back(page->zoomScale());
     EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 4, 8, 1}));
     // Turning away and back resets the zoom.
-    viewer->showDocumentPage(2);
-    viewer->showDocumentPage(1);
+    doubleTap({width() / 2, 300});
+    ASSERT_EQ(page->zoomScale(), 2);
+    ASSERT_TRUE(turnTo(viewer, 2));
+    ASSERT_TRUE(turnTo(viewer, 1));
     EXPECT_EQ(page->zoomScale(), 1);
 }
 
@@ -393,6 +406,33 @@ TEST_F(PdfViewerTest, DoubleTapZoomKeepsTheTappedPointUnderTheFingerAndThePageAt
     }
 }
 
+TEST_F(PdfViewerTest, AZoomedPageDraggedToItsEndsShowsNoPaperBeyondThem) {
+    auto viewer = open(file(2));
+    singleTap({width() / 2, 300});  // the bars hide
+    doubleTap({width() / 2, 300});
+    auto page = pageView(viewer, 1);
+    ASSERT_EQ(page->zoomScale(), 2);
+    const platform::Color grey = platform::Color::rgba(0xBB / 255.f, 0xBB / 255.f, 0xBB / 255.f);
+    const int last = int(window()->bounds().height()) - 1;
+    struct Case {
+        float drag;  // in content terms: negative towards the page's top
+        int row;     // the window's row the page's edge must reach
+    } cases[] = {{-3000, 0}, {3000, last}, {-3000, 0}};
+    for (const auto& c : cases) {
+        drag(page, c.drag);
+        advance(1);
+        ASSERT_EQ(viewer->currentPage(), 1);
+        ASSERT_EQ(page->zoomScale(), 2);
+        const auto surface = platform::Renderer::renderView(*window(), window()->bounds().size, 1);
+        for (int x : {10, int(width() / 2), int(width()) - 10})
+            EXPECT_NE(surface.pixelAt(x, c.row), grey) << "dragged " << c.drag << ", at " << x;
+        // The page stays where the drag left it.
+        const float at = page->contentOffset().y;
+        advance(1);
+        EXPECT_EQ(page->contentOffset().y, at);
+    }
+}
+
 TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
     const std::string path = file(3);
     auto viewer = open(path);
@@ -406,7 +446,7 @@ TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
         singleTap(content->convertPointToView(p, nullptr));
         if (!link.uri.empty()) continue;
         EXPECT_EQ(viewer->currentPage(), 2);
-        viewer->showDocumentPage(1);
+        ASSERT_TRUE(turnTo(viewer, 1));
     }
     auto urls = openedURLs();
     std::sort(urls.begin(), urls.end());
@@ -461,7 +501,7 @@ TEST_F(PdfViewerTest, OnlyWebLinksOfAFileLeaveTheApplication) {
 TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {
     const std::string path = file(10);
     auto viewer = open(path);
-    viewer->showDocumentPage(7);
+    ASSERT_TRUE(turnTo(viewer, 7));
     tapLabel("返回");
     EXPECT_EQ(closer->closed, 1);
     auto again = open(path);
@@ -474,7 +514,7 @@ TEST_F(PdfViewerTest, BackSavesThePageAndAReopenedFileStartsThere) {
 TEST_F(PdfViewerTest, TheStateIsSavedWhenTheApplicationResignsActive) {
     const std::string path = file(10);
     auto viewer = open(path);
-    viewer->showDocumentPage(4);
+    ASSERT_TRUE(turnTo(viewer, 4));
     platform::Application::shared().launch();
     platform::Application::shared().resignActive();
     EXPECT_EQ(platform::PdfDocument::withDocumentFilePath(path)->pageNumber(), 4);

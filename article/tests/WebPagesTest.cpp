@@ -15,7 +15,10 @@
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextView.h"
+#include "platform/web/WebView.h"
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
@@ -58,6 +61,28 @@ protected:
         EXPECT_TRUE(found) << text;
         EXPECT_TRUE(waitIdle());
         return found;
+    }
+    // Taps the words of a link or a button where the page draws them.
+    void tapWords(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
+        const platform::Rect at = web->rectOfText(text);
+        ASSERT_FALSE(at.isEmpty()) << text;
+        tapAt(web->convertRectToView(at, nullptr).center());
+    }
+    // Writes text into the feedback page's box and taps 提交反馈, as a reader does.
+    void sendFeedback(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
+        auto box = findLabelIn<platform::TextView>(web, standin::WebPagesServlet::kFeedbackText);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(platform::ViewQuery::isVisible(box));
+        tap(box);
+        ASSERT_TRUE(typeText(box, text));
+        tapWords(web, "提交反馈");
+        ASSERT_TRUE(waitIdle());
+    }
+    std::vector<standin::Request> feedbackPosts() const {
+        std::vector<standin::Request> posts;
+        for (const auto& request : services.server->requestsFor(standin::WebPagesServlet::kFeedback, ""))
+            if (request.method == "POST") posts.push_back(request);
+        return posts;
     }
     std::size_t userChecks() { return services.server->requestsFor(standin::paths::kUserNew, "getUserInfo").size(); }
     static std::string lastEvent() {
@@ -295,7 +320,9 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
                                      platform::URLRequest::requestWithURL("objc://feedback"),
                                      platform::WebViewNavigationType::LinkClicked);
     EXPECT_EQ(nav->topViewController(), page);
-    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "提交反馈"));
+    sendFeedback(findLabelIn<platform::WebView>(page, "网页"), "希望增加夜间模式");
+    EXPECT_EQ(nav->topViewController(), page);
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), standin::WebPagesServlet::kFeedbackDone));
     EXPECT_EQ(nav->topViewController(), middle);
 
     // Presented (a push message), the same call dismisses the presented stack.
@@ -303,16 +330,48 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
         ScreenRegistry::make(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
     ASSERT_TRUE(Navigator::shared()->present(middle, presented, false));
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(presented, "网页"), "提交反馈"));
+    sendFeedback(findLabelIn<platform::WebView>(presented, "网页"), "很好用");
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(presented, "网页"), standin::WebPagesServlet::kFeedbackDone));
     EXPECT_FALSE(middle->presentedViewController());
+}
+
+// The feedback page's box takes the reader's words; 提交反馈 sends them with the page's key to the
+// service, whose answer thanks the reader and offers 返回, which the call bridge turns into closing
+// the page. An empty box sends nothing worth keeping: the page asks for words first.
+TEST_F(WebPagesTest, TheFeedbackWrittenOnThePageReachesTheServiceAndIsConfirmed) {
+    const std::string url = ArticleAddresses::feedbackURL("user-key");
+    auto page = open<SysWebViewController>(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}});
+    auto web = findLabelIn<platform::WebView>(page, "网页");
+    ASSERT_NE(web, nullptr);
+    EXPECT_NE(web->pageText().find("请在这里写下您的建议"), std::string::npos);
+
+    tapWords(web, "提交反馈");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_NE(web->pageText().find("请先写下您的建议"), std::string::npos) << web->pageText();
+    EXPECT_EQ(web->pageText().find(standin::WebPagesServlet::kFeedbackThanks), std::string::npos);
+
+    const std::string words = "希望能按期刊筛选 & 收藏=100%";
+    sendFeedback(web, words);
+    const auto posts = feedbackPosts();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts.back().param(standin::WebPagesServlet::kFeedbackText), words);
+    EXPECT_EQ(posts.back().body.find("user-key"), std::string::npos) << "the login key stays out of the page";
+    EXPECT_NE(web->pageText().find(standin::WebPagesServlet::kFeedbackThanks), std::string::npos) << web->pageText();
+    EXPECT_NE(web->pageText().find(words), std::string::npos);
+    EXPECT_EQ(nav->topViewController(), page) << "the confirmation shows until the reader goes back";
+
+    tapWords(web, standin::WebPagesServlet::kFeedbackDone);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(nav->topViewController(), middle);
 }
 
 TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
     auto page = open<SysWebViewController>(ScreenKind::kFeedback,
                                            {{"url", otherHost(standin::WebPagesServlet::kFeedback)}, {"title", ""}});
     const auto opened = platform::Application::shared().openedURLs().size();
-    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "提交反馈"));
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "访问Morvenleaf网站"));
+    sendFeedback(findLabelIn<platform::WebView>(page, "网页"), "别处的页面");
+    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), standin::WebPagesServlet::kFeedbackDone));
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened);
 }

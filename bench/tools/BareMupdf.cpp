@@ -37,6 +37,14 @@ void close(Document* document) {
     delete document;
 }
 
+int pageCount(Document* document) {
+    int count = 0;
+    fz_var(count);
+    fz_try(document->ctx) count = fz_count_pages(document->ctx, document->doc);
+    fz_catch(document->ctx) count = 0;
+    return count;
+}
+
 namespace {
 
 bool drawPage(Document* d, int number, int w, int h, bool keep) {

@@ -10,6 +10,8 @@ struct Document;
 // A library context of its own and the file opened in it; null when it cannot be opened.
 Document* open(const char* path);
 void close(Document* document);
+// The document's page count, as a viewer asks it first; 0 when it cannot be read.
+int pageCount(Document* document);
 // Draws the page (1-based) scaled to w x h pixels into an RGB bitmap on a white ground, as mutool draw
 // does (which then writes it out). The bitmap is kept between calls when its size does not change.
 bool draw(Document* document, int page, int w, int h);

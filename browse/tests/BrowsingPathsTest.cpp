@@ -89,7 +89,7 @@ TEST_F(BrowsingPathsTest, AJournalOpenedFromSearchHasTheDarkBar) {
     nav->pushViewController(search, false);
     advance(1);
     ASSERT_TRUE(typeText(search->searchBar(), "中华"));
-    search->searchBar()->pressReturn();
+    ASSERT_TRUE(pressKey(HostKey::Return));
     ASSERT_TRUE(idle());
     const auto barColour = [&] { return drawn().pixelAt(75, 40); };
     const Color light = barColour();
@@ -201,7 +201,7 @@ TEST_F(BrowsingPathsTest, ASearchThatTimesOutSaysSo) {
     advance(1);
     holdReplies(literature);
     ASSERT_TRUE(typeText(search->searchBar(), "患者"));
-    search->searchBar()->pressReturn();
+    ASSERT_TRUE(pressKey(HostKey::Return));
     ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(isShowing(NTSearchViewController::kSearchingText));
     bool told = false;

@@ -8,10 +8,13 @@
 #include "browse/NTJournalViewController.h"
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/data/ReadPlist.h"
+#include "core/data/Session.h"
 #include "core/data/testing/TestSession.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
@@ -360,6 +363,34 @@ TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTa
     EXPECT_EQ(subscribed->size(), 3u);
     EXPECT_EQ(tab->JournalView()->TableData().size(), 3u) << "the grid shows the new journal without a pull";
     EXPECT_TRUE(isShowing("新订期刊" + id));
+}
+
+// After a log-out the tab loads the recommended journals; when that fails it says why, and the
+// subscriptions of before stay gone.
+TEST_F(JournalScreensTest, AFailedReloadAfterALogOutSaysWhyAndShowsNoEarlierJournals) {
+    paperlark::testing::testSession().loggedIn = true;
+    serveSubscriptions();
+    auto tab = NTJournalViewController::init();
+    showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(isShowing("中华内科杂志"));
+
+    services.server->setFailure(literature, "", standin::Failure::serverError());
+    paperlark::testing::testSession().loggedIn = false;
+    Session::announceLoginChanged();
+    ASSERT_TRUE(idle());
+    advance(3);
+    EXPECT_TRUE(isShowing(std::string(NTDataService::kFailureMessage) + "\n" + ListFailureNotice::kPullToRetry))
+        << dumpScreen();
+    EXPECT_FALSE(isShowing("中华内科杂志"));
+    EXPECT_EQ(tab->JournalView()->itemViews().size(), 1u) << "the catalogue tile alone";
+
+    // A pull that fails again brings none of them back either.
+    pullDownGrid(tab, 150);
+    ASSERT_TRUE(idle());
+    advance(3);
+    EXPECT_FALSE(isShowing("中华内科杂志"));
+    EXPECT_TRUE(isShowing(std::string(NTDataService::kFailureMessage) + "\n" + ListFailureNotice::kPullToRetry));
 }
 
 // A subscription answered while the reader edits the grid reloads it; the grid stays in edit mode.

@@ -5,6 +5,7 @@
 
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
+#include "browse/NTDropSelectView.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
@@ -13,6 +14,7 @@
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ListFailureNotice.h"
+#include "core/views/PullViewParts.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
@@ -74,6 +76,19 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
     EXPECT_EQ(right->text(), failed(NTDataService::kOfflineMessage));
 }
 
+TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWithTheFailure) {
+    auto page = NTHomeViewController::init();
+    showInNavigation(page);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage));
+    const std::string screen = dumpScreen();
+    EXPECT_EQ(screen.find(pullparts::kLoadingText), std::string::npos) << screen;
+}
+
 TEST_F(ListFailuresTest, TheCatalogueSaysWhyInsteadOfAWhitePage) {
     services.server->setFailure(literature, "", standin::Failure::serverError());
     auto catalogue = JournalAllViewController::init();
@@ -127,6 +142,50 @@ TEST_F(ListFailuresTest, AJournalListSaysWhyAndShowsTheEmptyPictureOnlyForAnAnsw
     advance(3);
     ASSERT_TRUE(empty->myBgImageView());
     EXPECT_FALSE(empty->myBgImageView()->isHidden());
+    EXPECT_FALSE(isShowing(failed(NTDataService::kFailureMessage)));
+}
+
+TEST_F(ListFailuresTest, AnOfflineJournalWhoseSavedCopyIsEmptySaysWhy) {
+    // An earlier visit today saved the journal without rows; now the device is offline.
+    OfflineCopy::write("空白杂志", Json::array(), 0);
+    Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage));
+    EXPECT_TRUE(list->myBgImageView() == nullptr || list->myBgImageView()->isHidden())
+        << "the empty picture is no word of the failure";
+}
+
+TEST_F(ListFailuresTest, AnotherSpecialtyThatFailsSaysWhyInsteadOfThePreviousJournals) {
+    auto catalogue = JournalAllViewController::init();
+    showInNavigation(catalogue);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_FALSE(catalogue->resultData().empty());
+    const std::string recommended = jsonText(catalogue->resultData()[0], "itemName").value_or("");
+    ASSERT_TRUE(isShowing(recommended));
+
+    // The service stops; the reader chooses the fourth specialty of the drop-down's left column.
+    services.server->setFailure(literature, "", standin::Failure::serverError());
+    ASSERT_TRUE(tapText(NTDropSelectView::kRecommendTitle));
+    advance(1);
+    auto choice = catalogue->dropView()->leftTable()->cellForRowAtIndexPath(IndexPath::indexPathForRow(3, 0));
+    ASSERT_TRUE(choice);
+    ASSERT_TRUE(tap(choice));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(services.server->requestsFor(literature, "getJournalBySpecialtyID").size(), 1u);
+    EXPECT_EQ(catalogue->table()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(isShowing(recommended)) << "the recommended journals are not that specialty's";
+    EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage));
+
+    // Back online, a pull fills the list with that specialty's journals.
+    services.server->clearFailures();
+    drag(catalogue->table(), -200);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_GT(catalogue->table()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(services.server->requestsFor(literature, "getJournalBySpecialtyID").back().param("specialtyid"),
+              catalogue->specialityAry());
     EXPECT_FALSE(isShowing(failed(NTDataService::kFailureMessage)));
 }
 

@@ -76,9 +76,21 @@ protected:
         advance(1);
         return page;
     }
+    // Replaces the search field's text as a person does: everything selected and deleted, then typed.
+    void retype(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
+        ASSERT_TRUE(typeText(page->searchBar(), ""));
+        pressShortcut('a');
+        pressKey(HostKey::Backspace);
+        ASSERT_TRUE(typeText(page->searchBar(), text));
+    }
+    // The keyboard's search key in the field.
+    void pressSearch(const std::shared_ptr<NTSearchViewController>& page) {
+        ASSERT_TRUE(typeText(page->searchBar(), ""));
+        ASSERT_TRUE(pressKey(HostKey::Return));
+    }
     void searchFor(const std::shared_ptr<NTSearchViewController>& page, const std::string& text) {
-        page->searchBar()->setText(text);
-        page->searchBar()->pressReturn();
+        retype(page, text);
+        pressSearch(page);
         ASSERT_TRUE(waitIdle());
     }
     std::vector<standin::Request> sent(const std::string& m) const {
@@ -235,7 +247,7 @@ TEST_F(SearchScreenTest, PagesAppendAndAFreshSearchReplaces) {
     EXPECT_EQ(sent("Search").back().param("pageIndex"), "0");
 
     // The text edited, then pulled up: a fresh start with the new text.
-    page->searchBar()->setText("中华眼科杂志");
+    retype(page, "中华眼科杂志");
     ASSERT_TRUE(pullUp(page, table));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("Search").back().param("pageIndex"), "0");
@@ -290,7 +302,7 @@ TEST_F(SearchScreenTest, ScopeChangesSearchOnlyForANewText) {
     EXPECT_EQ(page->tableOfScope(NTSearchViewController::Site)->TableData(), siteRows);
 
     // An empty text sends nothing on a scope change.
-    page->searchBar()->setText("");
+    retype(page, "");
     tapText("期刊");
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(sent("searchJournal").empty());
@@ -298,8 +310,8 @@ TEST_F(SearchScreenTest, ScopeChangesSearchOnlyForANewText) {
 
 TEST_F(SearchScreenTest, PubmedTakesOnlyEnglish) {
     auto page = open(1, 1);
-    page->searchBar()->setText("肺癌 cancer");
-    page->searchBar()->pressReturn();
+    retype(page, "肺癌 cancer");
+    pressSearch(page);
     advance(1);
     ASSERT_TRUE(topAlert());
     EXPECT_EQ(topAlert()->title(), "pubmed只支持英文搜索");
@@ -394,6 +406,46 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     }
 }
 
+TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
+    Settings::shared().set("staticPageHost", baseUrl());
+    int feedbackPages = 0;
+    ScreenRegistry::add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json&) {
+        ++feedbackPages;
+        return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+    });
+    auto page = open();
+    ASSERT_TRUE(typeText(page->searchBar(), "zzzz"));
+    ASSERT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(topAlert());
+    ASSERT_EQ(topAlert()->title(), "未搜索到任何结果");
+    ASSERT_EQ(sent("Search").size(), 1u);
+
+    // Typing goes nowhere behind the dialog, and Return answers the dialog with its harmless button:
+    // no feedback page, no second search.
+    EXPECT_FALSE(typeText(page->searchBar(), "abc"));
+    EXPECT_FALSE(pressKey(HostKey::Backspace));
+    EXPECT_EQ(page->searchBar()->text(), "zzzz");
+    EXPECT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_FALSE(topAlert());
+    EXPECT_EQ(feedbackPages, 0);
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(sent("Search").size(), 1u);
+
+    // With the dialog gone the field has the keyboard again; the dialog's other button is one key away.
+    ASSERT_TRUE(page->searchBar()->becomeFirstResponder());
+    ASSERT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sent("Search").size(), 2u);
+    ASSERT_TRUE(topAlert());
+    EXPECT_TRUE(pressKey(HostKey::Right));
+    EXPECT_TRUE(pressKey(HostKey::Return));
+    advance(1);
+    EXPECT_EQ(feedbackPages, 1);
+}
+
 TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
     auto page = open();
     auto table = page->tableOfScope(NTSearchViewController::Site);
@@ -431,13 +483,13 @@ TEST_F(SearchScreenTest, FailuresShowTheirReasonNotTheNoResultDialog) {
 TEST_F(SearchScreenTest, AReplyLandsInTheTableItWasSentFor) {
     auto page = open();
     holdReplies(literature);
-    page->searchBar()->setText("sepsis");
-    page->searchBar()->pressReturn();
+    retype(page, "sepsis");
+    pressSearch(page);
     ASSERT_TRUE(waitHeld());
     EXPECT_TRUE(isShowing("正在搜索..."));
-    // Swiped to the journals meanwhile with an empty text: no new search is sent.
-    page->searchBar()->setText("");
-    page->selectview()->selectTheOne(2);
+    // The text cleared and the journals' title tapped meanwhile: no new search is sent.
+    retype(page, "");
+    ASSERT_TRUE(tapText("期刊"));
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(page->tableOfScope(NTSearchViewController::Site)->TableData().empty());
@@ -451,8 +503,8 @@ TEST_F(SearchScreenTest, LeavingCancelsTheSearchAndRestoresTheDarkBar) {
     nav->pushViewController(page, false);
     advance(1);
     holdReplies(literature);
-    page->searchBar()->setText("sepsis");
-    page->searchBar()->pressReturn();
+    retype(page, "sepsis");
+    pressSearch(page);
     ASSERT_TRUE(waitHeld());
     tap(page->cancelButton());
     advance(1);
@@ -502,7 +554,7 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
     advance(1);
     EXPECT_EQ(navigator->pages.size(), 1u);
 
-    page->searchBar()->setText("中华外科");
+    retype(page, "中华外科");
     tapText("期刊");
     ASSERT_TRUE(waitIdle());
     auto journals = page->tableOfScope(NTSearchViewController::Journals);
@@ -565,7 +617,7 @@ TEST_F(SearchScreenTest, SubscribingPassesTheGatesAndAppliesById) {
     EXPECT_EQ(page->currentIndex(), 1);
     // Searched again meanwhile, the journal's row moves to the top.
     moved = true;
-    page->searchBar()->pressReturn();
+    pressSearch(page);
     ASSERT_TRUE(runUntil([&] { return !page->isSearching(); }));
     ASSERT_EQ(table->TableData()[0]["itemID"], journal["itemID"]);
     releaseReplies();

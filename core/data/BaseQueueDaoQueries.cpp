@@ -48,6 +48,24 @@ std::optional<BaseQueueDao::Rows> BaseQueueDao::getUniversityByKeyword(const std
         {reference::searchPattern(text)}, {"name", "id"});
 }
 
+std::optional<BaseQueueDao::Rows> BaseQueueDao::searchHospitalOnHosList(
+    const PickerScope& scope, const std::string& keyword, const std::string& cyID, const std::string& cyKey,
+    const std::string& peID, const std::string& peKey, const std::string& type, const std::string& typeKey) {
+    auto rows = reference::hospitalsInScope(queue(), {kHospitals}, scope, reference::containmentPattern(keyword));
+    if (!rows) return rows;
+    for (auto& row : *rows) {
+        row[cyKey] = cyID;
+        row[peKey] = peID;
+        row[typeKey] = type;
+    }
+    return rows;
+}
+
+std::optional<BaseQueueDao::Rows> BaseQueueDao::SearchUniversity(const PickerScope& scope, const std::string& keyword) {
+    return reference::schoolsInScope(queue(), {"hospital_acdemic_new", "HospitalName", "OtherHospitalName"}, scope,
+                                     reference::searchPattern(keyword));
+}
+
 BaseQueueDao::Nodes BaseQueueDao::getSpecials() {
     return reference::specialties(BaseDao::sharedInstanceChange(false)->fmdbQueue());
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/data/ApplicationLists.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
@@ -106,7 +107,9 @@ namespace {
 Json readShelf(const std::string& shelf, const std::string& name, const std::string& legacyName, bool wantArray,
                const std::function<Json(const std::string&, bool)>& read) {
     Json value = read(ReadPlist::shelfPath(shelf, name), wantArray);
-    if (!value.is_null() || legacyName.empty()) return value;
+    // The bare name of one of the application's own lists is that list's file, never data stored for
+    // a name from outside (an item "更新提示", a journal "首页" whose read list would be "首页已读").
+    if (!value.is_null() || legacyName.empty() || ApplicationLists::contains(legacyName)) return value;
     return read(joinPath(ReadPlist::listFolder(), ReadPlist::fileNameFor(legacyName)), wantArray);
 }
 

@@ -1,14 +1,20 @@
 #include "core/data/Session.h"
 
 #include <mutex>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
 #include "core/data/Services.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SyncWait.h"
 
 namespace paperlark {
 
@@ -45,6 +51,11 @@ public:
     void setLogin() override {}
     void logout() override {}
     void renewDeviceKey() override {}
+    void renewDeviceKeyInBackground() override {}
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::string&)> ready) override {
+        if (ready && !owner.expired()) ready("null");
+    }
     long long getUserStatus() override { return 1; }
     long long getUserType() override { return 0; }
     bool isCanSSO() override { return false; }
@@ -93,6 +104,45 @@ std::string keyOrNull(const std::optional<std::string>& key) {
     return key && !key->empty() ? *key : std::string("null");
 }
 
+constexpr std::string_view kRegistrationThread = "the device's registration in the background";
+
+// The device's registration in the background and the requests waiting for its key (main thread only).
+// It belongs to the main loop it started on: a loop made anew (a test's) starts with none.
+struct KeyWaiter {
+    std::weak_ptr<const void> owner;
+    std::function<void(const std::string&)> ready;
+};
+struct BackgroundRegistration {
+    std::shared_ptr<QDVDeviceSync> running;
+    std::uint64_t loop = 0;
+    std::vector<KeyWaiter> waiters;
+};
+
+BackgroundRegistration& backgroundRegistration() {
+    static BackgroundRegistration registration;
+    if (registration.loop != platform::RunLoop::main().serial()) {
+        registration = {};
+        registration.loop = platform::RunLoop::main().serial();
+    }
+    return registration;
+}
+
+// Starts the registration unless one is under way. When it ends, the waiting requests hear the key it
+// left stored; one that got no answer marks the turn they run in, so none of them registers again.
+void startBackgroundRegistration() {
+    auto& registration = backgroundRegistration();
+    if (registration.running) return;
+    registration.running = QDVDeviceSync::registerInBackground([](bool answered) {
+        if (!answered) QDVDeviceSync::noteUnansweredInThisTurn();
+        auto& ended = backgroundRegistration();
+        ended.running.reset();
+        const auto waiters = std::exchange(ended.waiters, {});
+        const std::string key = session().getSessionKey();
+        for (const auto& waiter : waiters)
+            if (auto owner = waiter.owner.lock()) waiter.ready(key);
+    });
+}
+
 }  // namespace
 
 void Session::install(std::shared_ptr<Session> replacement) {
@@ -117,7 +167,36 @@ std::optional<std::string> Session::storedSessionKey() {
 }
 
 std::string Session::ensureSessionKey() {
+    // Not a second registration beside the one in the background.
+    if (platform::RunLoop::main().isMainThread() && isRegisteringDevice()) return getSessionKey();
     return keyOrNull(userCentreEnsureKey());
+}
+
+bool Session::isRegisteringDevice() {
+    return backgroundRegistration().running != nullptr;
+}
+
+void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                                  std::function<void(const std::string& key)> ready) {
+    platform::assertMainThread(kRegistrationThread);
+    if (!ready || owner.expired()) return;
+    const bool waits = isRegisteringDevice() ? !userCentreKey()
+                                             : userCentreNeedsRegistration() && !QDVDeviceSync::unansweredInThisTurn();
+    if (!waits) {
+        ready(ensureSessionKey());
+        return;
+    }
+    backgroundRegistration().waiters.push_back({owner, std::move(ready)});
+    startBackgroundRegistration();
+}
+
+void Session::renewDeviceKeyInBackground() {
+    platform::assertMainThread(kRegistrationThread);
+    if (userCentreLoggedIn()) {
+        renewDeviceKey();
+        return;
+    }
+    if (services::device()->isConnect()) startBackgroundRegistration();
 }
 
 void Session::setLogin() {
@@ -176,11 +255,14 @@ std::string Session::loggedInUserID() {
 }
 
 void Session::logout() {
-    ApplicationConfig::update(
-        [](Json& dictionary) {
-            for (const char* key : {"isLogin", "sessionKey", "UserStatus", "userID"}) dictionary.erase(key);
-        },
-        false);
+    // A write of the settings file: on the main thread the window goes on drawing meanwhile.
+    platform::SyncWait::run([] {
+        ApplicationConfig::update(
+            [](Json& dictionary) {
+                for (const char* key : {"isLogin", "sessionKey", "UserStatus", "userID"}) dictionary.erase(key);
+            },
+            false);
+    });
     userCentreLogout();
 }
 
@@ -266,6 +348,9 @@ void Session::userCentreAdoptKey(const std::string& key) {
 }
 void Session::userCentreLogout() {
     NewShare::getLogoutSessionKey();
+}
+bool Session::userCentreNeedsRegistration() {
+    return !userCentreKey() && NewShare::isConnect();
 }
 long long Session::userCentreStatus() {
     return NewShare::getUserStatus();

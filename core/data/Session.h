@@ -36,8 +36,18 @@ public:
     // The usable key stored now, nullopt when none.
     virtual std::optional<std::string> storedSessionKey();
     // The key for a request about to be sent: online with no usable key stored, the device is
-    // registered first (blocking) for one. A launch step does the same once at start.
+    // registered first (blocking) for one. While the device's registration runs in the background
+    // (whenSessionKeyReady) none is started beside it: the key stored now answers ("null" when none).
     virtual std::string ensureSessionKey();
+    // The key for a request about to be sent, without holding the main thread: ready hears it at once
+    // when a usable key is stored, the device is offline, or a registration got no answer in this turn
+    // of the main loop; otherwise once the device's registration in the background has ended (started by
+    // the first request that waits, shared by all that wait meanwhile; "null" when it brought no key).
+    // Main thread; ready runs only while owner lives.
+    virtual void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                                     std::function<void(const std::string& key)> ready);
+    // Whether the device's registration in the background is under way.
+    static bool isRegisteringDevice();
     // Recording a log-in, two steps by who records it:
     // - recordLogIn: the user centre's forms (log-in, single sign-on, registration, activation, password),
     //   once the server accepted: the user record's login flag alone.
@@ -57,6 +67,10 @@ public:
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
     // the device registered for a fresh key (the launch step for whoever is not logged in).
     virtual void renewDeviceKey();
+    // The launch's form of it for whoever is not logged in: online, the device is registered for a fresh
+    // key in the background; requests that need a key while none is stored wait for it
+    // (whenSessionKeyReady), the window does not. Main thread.
+    virtual void renewDeviceKeyInBackground();
     // The launch's steps of the user centre, which go to it whichever session is installed (as recordLogIn):
     // - recordVisitStart: the start of this visit in the user record (a launch, a return to the foreground);
     // - renewLoginKey: online, the device registered in the background with the logged-in user's key, for
@@ -103,6 +117,8 @@ protected:
     virtual void userCentreAdoptKey(const std::string& key);
     // Drops the user fields when logged in; online, registers the device for a fresh key.
     virtual void userCentreLogout();
+    // Whether a request must wait for the device's registration to have a key: online with no usable key.
+    virtual bool userCentreNeedsRegistration();
     virtual long long userCentreStatus();
     virtual std::optional<std::string> userCentreUserID();
 };

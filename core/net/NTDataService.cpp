@@ -1,5 +1,8 @@
 #include "core/net/NTDataService.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -11,8 +14,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -56,6 +62,7 @@ Json NTDataService::withSessionKey(const std::string& key) const {
 }
 
 void NTDataService::dropRequest() {
+    sending_.reset();
     if (request_) request_->requestCancel();
     request_.reset();
 }
@@ -117,8 +124,6 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     done_ = std::move(done);
     cached_ = std::move(cached);
     dropRequest();
-    // The request carries the login key: a device without one registers first (online).
-    const std::string key = session().ensureSessionKey();
     dic_ = params.is_object() ? params : Json::object();
 
     if (!isConnect()) {
@@ -128,7 +133,18 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     }
     // A choice of fields of medicine whose save failed goes again first, without holding this request.
     services::resendWaitingSpecialties();
-    request_ = NTSyncConnection::initWithParams(withSessionKey(key), appURL, weak_from_this());
+    // The request carries the login key: a device without one has it registered first, and the request
+    // waits for that in the background (the stored reply is handed over meanwhile).
+    const auto sending = std::make_shared<int>(0);
+    sending_ = sending;
+    std::weak_ptr<NTDataService> weak = weak_from_this();
+    // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
+    session().whenSessionKeyReady(sending, [weak, appURL](const std::string& key) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sending_.reset();
+        self->request_ = NTSyncConnection::initWithParams(self->withSessionKey(key), appURL, weak);
+    });
     handOverCache();
 }
 
@@ -207,82 +223,115 @@ std::string NTDataService::specialtyFilePath() {
     return platform::Sandbox::documents() + "/Sprcialty.plist";
 }
 
-void NTDataService::specialtySaveFailed(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                        const std::string& message) {
-    platform::PropertyList::write(specialtyFilePath(), ids);
-    if (auto target = delegate.lock()) target->setfailwithMessage(message);
-}
-
 namespace {
 
-std::optional<platform::URLRequest> specialtyRequest(const Json& ids) {
+std::optional<platform::URLRequest> specialtyRequest(const Json& ids, const std::string& key) {
     if (!ids.is_array()) return std::nullopt;
     std::string idArr;
     for (const auto& id : ids) idArr += RequestForm::valueText(id) + ",";
     const std::string body = platform::formEncode({{"idArr", idArr},
                                                    {"m", "SaveSpecialtyByDeviceID"},
                                                    {"groupName", "literature"},
-                                                   {RequestForm::kSessionKey, session().ensureSessionKey()}});
+                                                   {RequestForm::kSessionKey, key}});
     auto request =
         platform::URLRequest::formPost(ServletAddress::userNew(), body, NTDataService::kSpecialtyTimeoutSeconds);
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     return request;
 }
 
-// The save sent without waiting, while it is under way (main thread).
+// The save sent without waiting, from the moment it is asked for (it may wait for the login key first)
+// until its answer has had all its effects (main thread). It belongs to the main loop it began on.
 struct BackgroundSave {
     bool underWay = false;
+    std::uint64_t loop = 0;
+    std::shared_ptr<int> token;  // while it waits for the key
+    std::shared_ptr<void> kept;  // what the caller asked to keep until the answer
     std::shared_ptr<platform::URLConnection> connection;
 };
 BackgroundSave& backgroundSave() {
     static BackgroundSave save;
+    if (save.loop != platform::RunLoop::main().serial()) {
+        save = {};
+        save.loop = platform::RunLoop::main().serial();
+    }
     return save;
 }
 
 }  // namespace
 
-void NTDataService::specialtySaveEnded(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                       const std::optional<platform::NetError>& error, const std::string& body) {
+std::optional<std::string> NTDataService::recordSpecialtySave(const Json& ids,
+                                                              const std::optional<platform::NetError>& error,
+                                                              const std::string& body) {
+    std::optional<std::string> failure;
     if (error) {
         ApplicationConfig::set("isSprcialty", false, true);
         platform::log("Something wrong: %@", error->description);
-        specialtySaveFailed(ids, delegate, error->description);
-        return;
-    }
-    const Json reply = RequestForm::parseReply(body);
-    const bool saved = RequestForm::succeeded(reply);
-    // Recorded even on a first start with no settings file yet, or the chooser would come back.
-    ApplicationConfig::set("isSprcialty", saved, true);
-    if (saved) {
-        if (auto target = delegate.lock()) target->setsuccess();
+        failure = error->description;
     } else {
-        specialtySaveFailed(ids, delegate, RequestForm::reason(reply).value_or(""));
+        const Json reply = RequestForm::parseReply(body);
+        const bool saved = RequestForm::succeeded(reply);
+        // Recorded even on a first start with no settings file yet, or the chooser would come back.
+        ApplicationConfig::set("isSprcialty", saved, true);
+        if (!saved) failure = RequestForm::reason(reply).value_or("");
     }
+    if (failure) platform::PropertyList::write(specialtyFilePath(), ids);
+    return failure;
+}
+
+void NTDataService::tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                      const std::optional<std::string>& failure) {
+    auto target = delegate.lock();
+    if (!target) return;
+    if (failure)
+        target->setfailwithMessage(*failure);
+    else
+        target->setsuccess();
 }
 
 void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate) {
     platform::assertMainThread(kNTDataServiceThread);
-    const auto request = specialtyRequest(ids);
-    if (!request) return;
-    const auto result = platform::URLConnection::sendSynchronous(*request);
-    specialtySaveEnded(ids, delegate, result.error, result.body);
+    if (!ids.is_array()) return;
+    const auto request = specialtyRequest(ids, session().ensureSessionKey());
+    // The request and what its answer leaves on the device (the flag, the waiting list: file writes) are
+    // one wait: on the main thread the window goes on drawing through both. The delegate hears it after.
+    std::optional<std::string> failure;
+    platform::SyncWait::run([&] {
+        const auto result = platform::URLConnection::sendSynchronous(*request);
+        failure = recordSpecialtySave(ids, result.error, result.body);
+    });
+    tellSpecialtySave(delegate, failure);
 }
 
-bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate) {
+bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                              std::shared_ptr<void> keep) {
     platform::assertMainThread(kNTDataServiceThread);
     auto& slot = backgroundSave();
-    if (slot.underWay) return false;
-    const auto request = specialtyRequest(ids);
-    if (!request) return false;
-    // Marked first: an answer that came at once lets the slot go again.
+    if (slot.underWay || !ids.is_array()) return false;
     slot.underWay = true;
-    auto save = platform::URLConnection::sendAsynchronous(
-        *request, [ids, delegate](const platform::URLResponse&, const std::string& body,
-                                  const std::optional<platform::NetError>& error) {
-            backgroundSave() = {};
-            specialtySaveEnded(ids, delegate, error, body);
-        });
-    if (slot.underWay) slot.connection = std::move(save);
+    slot.kept = std::move(keep);
+    slot.token = std::make_shared<int>(0);
+    // The save carries the login key: it waits for the device's registration when there is none yet.
+    session().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
+        auto& waiting = backgroundSave();
+        waiting.token.reset();
+        waiting.connection = platform::URLConnection::sendAsynchronous(
+            *specialtyRequest(ids, key), [ids, delegate](const platform::URLResponse&, const std::string& body,
+                                                         const std::optional<platform::NetError>& error) {
+                // What the answer leaves on the device (file writes) is written on a worker of the network
+                // layer; the delegate hears it on the main loop after. The slot lets go only once the
+                // answer has had its effects: a list request that they start (a frame built on a failure)
+                // finds the save under way and does not send it again at once; the next one does.
+                const std::uint64_t loop = platform::RunLoop::main().serial();
+                platform::TransferThreads::detach([ids, delegate, error, body, loop] {
+                    auto failure = recordSpecialtySave(ids, error, body);
+                    platform::RunLoop::main().post([delegate, failure = std::move(failure), loop] {
+                        if (platform::RunLoop::main().serial() != loop) return;
+                        tellSpecialtySave(delegate, failure);
+                        const auto ended = std::exchange(backgroundSave(), {});
+                    });
+                });
+            });
+    });
     return true;
 }
 

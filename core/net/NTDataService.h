@@ -53,10 +53,13 @@ public:
     // Documents/Sprcialty.plist for a later re-send. Nothing happens when ids is not a list.
     void setPostSpecialtyWithData(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
     // The same save without waiting: the reply is read on the main loop with the same effects in the same
-    // order (the flag, the waiting list, then the delegate). While one such save is under way another is
-    // not sent; false then (and when ids is not a list). Main thread.
+    // order (the flag, the waiting list, then the delegate); without a login key it is sent once the
+    // device's registration has given one. keep is held until then. While one such save is under way
+    // (until its answer has had its effects) another is not sent; false then (and when ids is not a list).
+    // Main thread.
     static bool postSpecialtyInBackground(const platform::Json& ids,
-                                          const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
+                                          const std::weak_ptr<SpecialtySaveDelegate>& delegate = {},
+                                          std::shared_ptr<void> keep = nullptr);
     // Whether a save sent by postSpecialtyInBackground is still under way.
     static bool isSpecialtySaveUnderWay();
     static std::string specialtyFilePath();
@@ -92,16 +95,20 @@ private:
     void succeed(const platform::Json& reply);
     // Tells the completion, or else the delegate.
     void finish(const Outcome& outcome);
-    static void specialtySaveFailed(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                    const std::string& message);
-    // What a save's answer leaves: the flag, the waiting list, the delegate told.
-    static void specialtySaveEnded(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                   const std::optional<platform::NetError>& error, const std::string& body);
+    // What a save's answer leaves on the device: the flag, and on a failure the waiting list; the
+    // failure's message, nullopt when saved. Any thread.
+    static std::optional<std::string> recordSpecialtySave(const platform::Json& ids,
+                                                          const std::optional<platform::NetError>& error,
+                                                          const std::string& body);
+    static void tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>& delegate,
+                                  const std::optional<std::string>& failure);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;
     CachedReply cached_;
     std::shared_ptr<NTSyncConnection> request_;
+    // A request waiting for the login key; dropping it drops the request before it is sent.
+    std::shared_ptr<int> sending_;
     platform::Json dic_ = platform::Json::object();
     std::any otherDel_;
 };

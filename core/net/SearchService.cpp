@@ -11,27 +11,30 @@ std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Jso
     return initWithParams(params, ServletAddress::literature(), std::move(delegate));
 }
 
-// The delegate form: the answers go to whoever is the delegate when they arrive.
+// The delegate form: the search is its request's delegate; the answers go to whoever is the search's
+// delegate when they arrive, each with the request that carried it (the stored reply included, which
+// comes while the request is being made).
 std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Json& params, const std::string& appURL,
                                                              std::weak_ptr<SearchDelegate> delegate) {
     std::shared_ptr<SearchService> service(new SearchService());
     service->ddelegate_ = std::move(delegate);
-    SearchService* self = service.get();
-    SyncAnswers answers;
-    answers.cached = [self](const platform::Json& cached) {
-        if (auto target = self->ddelegate_.lock())
-            target->urlConnectionDidFinishLoadingSearchWithCatch(self->request_, cached);
-    };
-    answers.succeeded = [self](const platform::Json& reply) {
-        if (auto target = self->ddelegate_.lock())
-            target->urlConnectionDidFinishLoadingSearchSuccessWithData(self->request_, reply);
-    };
-    answers.failed = [self](const platform::NetError& error) {
-        if (auto target = self->ddelegate_.lock())
-            target->urlConnectionDidFinishLoadingSearchFailWithErrro(self->request_, error);
-    };
-    service->request_ = SyncConnection::initWithParams(params, appURL, service, std::move(answers));
+    service->request_ = SyncConnection::initWithParams(params, appURL, std::weak_ptr<SyncConnectionDelegate>(service));
     return service;
+}
+
+void SearchService::urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                                  const platform::Json& cached) {
+    if (auto target = ddelegate_.lock()) target->urlConnectionDidFinishLoadingSearchWithCatch(request, cached);
+}
+
+void SearchService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                                    const platform::Json& reply) {
+    if (auto target = ddelegate_.lock()) target->urlConnectionDidFinishLoadingSearchSuccessWithData(request, reply);
+}
+
+void SearchService::urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                                  const platform::NetError& error) {
+    if (auto target = ddelegate_.lock()) target->urlConnectionDidFinishLoadingSearchFailWithErrro(request, error);
 }
 
 std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Json& params, const std::string& appURL,
@@ -54,8 +57,8 @@ std::string SearchService::failureText(const platform::NetError& error) {
 }
 
 SearchService::ListFetch SearchService::listFetch(std::string appURL) {
-    return [appURL = std::move(appURL)](const platform::Json& params, NTDataService::Completion done,
-                                        NTDataService::CachedReply) -> std::function<void()> {
+    return [appURL = std::move(appURL)](const platform::Json& params, const NTDataService::Completion& done,
+                                        const NTDataService::CachedReply&) -> std::function<void()> {
         // The answers run while the stop closure (which the list keeps while it waits) lives.
         auto owner = std::make_shared<int>(0);
         SyncAnswers answers;

@@ -13,8 +13,7 @@ namespace paperlark {
 class SearchDelegate {
 public:
     virtual ~SearchDelegate() = default;
-    // The stored reply of the same query; sent while the search is created, so before the search knows
-    // its request (request is then null).
+    // The stored reply of the same query; sent while the search is created.
     virtual void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>& request,
                                                               const platform::Json& cached) = 0;
     virtual void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
@@ -23,8 +22,9 @@ public:
                                                                   const platform::NetError& error) = 0;
 };
 
-// A search request; the stored reply of an earlier identical search is handed over first.
-class SearchService : public std::enable_shared_from_this<SearchService> {
+// A search request; the stored reply of an earlier identical search is handed over first. In the
+// delegate form the search is its request's delegate and passes each callback on with that request.
+class SearchService : public SyncConnectionDelegate, public std::enable_shared_from_this<SearchService> {
 public:
     // To the literature servlet.
     static std::shared_ptr<SearchService> initWithParams(const platform::Json& params,
@@ -51,6 +51,13 @@ public:
     std::shared_ptr<SearchDelegate> ddelegate() const { return ddelegate_.lock(); }
     void setDdelegate(std::weak_ptr<SearchDelegate> delegate) { ddelegate_ = std::move(delegate); }
     const std::shared_ptr<SyncConnection>& request() const { return request_; }
+
+    void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::Json& cached) override;
+    void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
+                                                         const platform::Json& reply) override;
+    void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
+                                                       const platform::NetError& error) override;
 
 private:
     SearchService() = default;

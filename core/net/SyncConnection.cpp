@@ -121,10 +121,11 @@ void SyncConnection::finished(const std::string& body) {
         auto succeeded = answers_.succeeded;
         succeeded(reply);
     }
-    // Only an acceptance with its data replaces the stored reply: a refusal, an acceptance without data
-    // and a body that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the
-    // query's data and leave the stored reply as it was.
-    if (stored && isAcceptedWithData(reply)) {
+    // Only an acceptance with data of the shape the method answers replaces the stored reply: a refusal, an
+    // acceptance without data (or with an empty dictionary, or a dictionary where a list belongs) and a body
+    // that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the query's data and
+    // leave the stored reply as it was.
+    if (stored && isAcceptedWithData(reply, method_)) {
         if (servicesInstalled()) services::replyCache()->catchRequestData(reply, key);
     }
     // The delegate may have sent a new request on this object meanwhile.

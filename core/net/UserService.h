@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/data/User.h"
 #include "core/net/LoginSyncConnection.h"
-#include "core/net/User.h"
 #include "core/net/UserServiceDelegate.h"
 
 namespace paperlark {

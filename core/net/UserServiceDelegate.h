@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/net/User.h"
+#include "core/data/User.h"
 #include "platform/foundation/Json.h"
 
 namespace paperlark {

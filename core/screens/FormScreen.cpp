@@ -219,12 +219,18 @@ long FormScreen::indexOf(const TextField& field) const {
 
 void FormScreen::makeRoom(long index) {
     platform::EdgeInsets inset = table_->contentInset();
+    const bool hadRoom = inset.bottom > 0;
+    if (index >= 0 && !hadRoom) restOffset_ = table_->contentOffset();
     float keyboard = pickerField_ >= 0 ? kKeyboardHeight + platform::PickerBar::kHeight : kKeyboardHeight;
     inset.bottom = index < 0 ? 0 : keyboard;
     table_->setContentInset(inset);
     if (index >= 0)
         table_->scrollToRowAtIndexPath(platform::IndexPath::indexPathForRow(index, 0),
                                        platform::TableViewScrollPosition::None, true);
+    // Scrolled for the keyboard or the wheel only: once they go, the form stands as it stood, its
+    // first rows clear of the bar.
+    else if (hadRoom)
+        table_->setContentOffset(table_->clampedContentOffset(restOffset_), true);
 }
 
 void FormScreen::closePicker() {

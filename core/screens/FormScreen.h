@@ -200,6 +200,8 @@ private:
     long indexOf(const platform::TextField& field) const;
     long indexOf(const std::string& key) const;
     void showProblem(const FormProblem& problem, std::size_t index);
+    // Room under the form for the keyboard or the wheel (index: the field to keep in sight), or, with
+    // index -1, the room taken away and the form scrolled back to where it rested before.
     void makeRoom(long index);
     void pickerDone();
     // The children the second component lists: those of the branch chosen in the first.
@@ -214,6 +216,7 @@ private:
     std::vector<std::string> pickerChoices_;
     std::vector<FormField::Branch> pickerBranches_;  // a two-component wheel's rows; empty: one component
     long pickerField_ = -1;
+    platform::Point restOffset_{};  // the form's scroll before the keyboard or the wheel made room
     std::string sendingText_;
     Sending sending_;
     double messageSeconds_ = kShortMessageSeconds;

@@ -350,7 +350,7 @@ ScrollView& ListBinding::listView() const {
 
 void ListBinding::showRefreshingSoon() {
     RunLoop::main().post([weak = weak_from_this()] {
-        if (auto binding = weak.lock(); binding && binding->header_)
+        if (auto binding = weak.lock(); binding && binding->header_ && binding->headerWaits())
             binding->header_->startAnimatingWithScrollView(binding->listView());
     });
 }

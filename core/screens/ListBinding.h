@@ -187,7 +187,8 @@ public:
                                                    std::shared_ptr<platform::ScrollView> grid);
     void gridScrolled(platform::ScrollView& grid);
     void gridEndedDragging(platform::ScrollView& grid);
-    // On the main loop's next turn the header spins as if the user had pulled.
+    // On the main loop's next turn the header spins as if the user had pulled, if the load it waits for
+    // still runs then (a load that ended meanwhile, such as an offline one, leaves it back in place).
     void showRefreshingSoon();
     const std::shared_ptr<platform::ScrollView>& grid() const { return grid_; }
 

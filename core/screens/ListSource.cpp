@@ -47,7 +47,9 @@ void ListSource::tell(Change change) {
 void ListSource::start() {
     platform::assertMainThread(kListSourceThread);
     Json copy = OfflineCopy::read(offlineCopyName_);
-    if (OfflineCopy::isFromToday(copy)) {
+    // A copy without rows stands for nothing: the list is asked for (offline, that says why) rather than
+    // shown as empty on the word of an earlier answer.
+    if (OfflineCopy::isFromToday(copy) && !OfflineCopy::rows(copy).empty()) {
         // Today's copy stands in for the first pages; fetchMore goes on from where it ends.
         Json all = OfflineCopy::rows(copy);
         total_ = OfflineCopy::total(copy);

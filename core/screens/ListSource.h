@@ -14,8 +14,9 @@ namespace paperlark {
 // The rows of one paged list and how they are fetched, apart from any table: a screen holds one or two
 // and draws what they tell it.
 //
-// start() is the first load: with an offline copy name, a copy written today shows without a request,
-// and an offline device shows the copy of any day; otherwise page 0 is asked for. The stored reply of the
+// start() is the first load: with an offline copy name, a copy written today with rows shows without a
+// request, and an offline device shows the copy of any day with the offline failure (an empty copy is no
+// answer that the list is empty); otherwise page 0 is asked for. The stored reply of the
 // same query shows first, then the service's reply replaces it. refresh() asks for page 0 again;
 // fetchMore() asks for the next page while the rows are fewer than the reply's "numRows". A failure keeps
 // the service's short message in failure(), and with an offline copy name the rows fall back to the last

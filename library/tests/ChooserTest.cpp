@@ -155,14 +155,14 @@ TEST_F(ChooserTest, SavingSendsTheIdsInOrderAndRecordsItWithoutASettingsFile) {
     EXPECT_EQ(ApplicationConfig::boolValue("isSprcialty"), true);
 }
 
-TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
+TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
     const struct {
         const char* name;
         standin::Failure failure;
-        bool reason;
-    } cases[] = {{"refused", standin::Failure::refuse("保存失败"), true},
-                 {"dropped", standin::Failure::drop(), false},
-                 {"not JSON", standin::Failure::nonJson(), false}};
+        const char* words;  // the message shown, when the failure has one of its own
+    } cases[] = {{"refused", standin::Failure::refuse("保存失败"), "保存失败"},
+                 {"dropped", standin::Failure::drop(), nullptr},
+                 {"not JSON", standin::Failure::nonJson(), nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         finished = 0;
@@ -172,29 +172,27 @@ TEST_F(ChooserTest, AFailedSaveShowsItsMessageKeepsTheChoiceAndStillGoesOn) {
         services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", c.failure);
         tapTile("儿科");
         ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
-        ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(finished, 1);
-        if (c.reason) {
-            EXPECT_EQ(chooser->lastMessage(), "保存失败");
+        EXPECT_EQ(finished, 1) << "the chooser goes on at once";
+        if (c.words) {
+            EXPECT_TRUE(runUntil([&] { return isShowing(c.words); }));
         }
+        ASSERT_TRUE(waitIdle());
         EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
-        const auto kept = platform::PropertyList::read(NTDataService::specialtyFilePath());
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(*kept, Json::array({310}));
+        EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(Json()),
+                  Json::array({310}));
         services.server->clearFailures();
         advance(3);
     }
 }
 
-TEST_F(ChooserTest, ASlowSaveShowsItsIndicatorWithoutHoldingTheScreenAndIsSentOnce) {
+TEST_F(ChooserTest, ASlowSaveHoldsNothingAndIsSentOnce) {
     services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
     tapTile("儿科");
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+    // The chooser is done at once, while the save is still on its way.
+    EXPECT_EQ(finished, 1);
     ASSERT_TRUE(runUntil([&] { return services.server->hungCount() > 0; }));
-    // The main thread is not held (no wait of it drew a frame) and the indicator shows.
-    EXPECT_EQ(platform::SyncWaitDriver::frames(), 0);
-    EXPECT_TRUE(isShowing(NTSpecialtiesViewController::kSaving));
-    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(platform::SyncWaitDriver::frames(), 0) << "the main thread is not held";
     // A second tap on the button while the save is under way sends nothing more.
     (void)tapText(NTSpecialtiesViewController::kSaveTitle);
     advance(0.1);
@@ -203,7 +201,6 @@ TEST_F(ChooserTest, ASlowSaveShowsItsIndicatorWithoutHoldingTheScreenAndIsSentOn
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
-    EXPECT_FALSE(isShowing(NTSpecialtiesViewController::kSaving));
     EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size(), 1u);
 }
 
@@ -226,7 +223,7 @@ TEST_F(ChooserTest, ThePanelViewOpensTheSecondTilesPanelDirectlyWithThePlainLook
     EXPECT_EQ(find("急诊与感染")->look(), "plain");
     tap(findLabelIn<NTParentSpeialtesButton>(find("妇产科"), "选择专科"));
     EXPECT_EQ(panel->selectArray(), std::vector<long long>{309});
-    panel->submitAction();
+    ASSERT_TRUE(tapText("开始使用"));
     EXPECT_FALSE(panel->superview());
 }
 

@@ -129,11 +129,11 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     }
     // The other page loads on its first selection only.
     EXPECT_TRUE(sent("getLiteraturegroupBySpecialty").empty());
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(tab->list(false)->rows().size(), 10u);
-    tab->scrollTable()->selectTheOne(0);
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kLeftTitle));
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("getLiteraturegroupBySpecialty").size(), 1u) << "a page with rows is not asked again";
 }
@@ -167,13 +167,22 @@ TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) 
     auto tab = openTab();
     ASSERT_TRUE(pullUpForMore(tab->list(true)));
     ASSERT_EQ(tab->list(true)->rows().size(), 20u);
-    tab->scrollTable()->selectTheOne(1);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
+    // A collection opened from the other page; the log-in (the user centre's announcement) happens
+    // while it shows, and back comes the tab.
+    auto card = std::dynamic_pointer_cast<ArchiveTableViewCell>(
+        tab->rightTable()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(tap(card->cellButton()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_NE(tab->navigationController()->topViewController(), tab);
     NotificationCenter::defaultCenter()->post("isLoginOrOutSuccess");
-    tab->viewWillAppear(false);
+    ASSERT_TRUE(tap(drawnBarButton()));
     ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(tab->navigationController()->topViewController(), tab);
     EXPECT_EQ(sent("getLiteraturegroupByLoginStatus").size(), 2u) << "nothing while the other page shows";
-    tab->scrollTable()->selectTheOne(0);
+    ASSERT_TRUE(tapText(NTArchivesViewController::kLeftTitle));
     ASSERT_TRUE(waitIdle());
     const auto asked = sent("getLiteraturegroupByLoginStatus");
     ASSERT_EQ(asked.size(), 3u);
@@ -242,8 +251,7 @@ TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsN
     auto screen = open("同名文献集", id);
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_TRUE(screen->hasMore());
-    screen->loadMore();
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pullUpForMore(screen->list()));
     EXPECT_EQ(screen->rows().size(), 40u);
     EXPECT_EQ(sent("GetLiteratureListByGroupID").size(), 2u);
 
@@ -527,6 +535,31 @@ TEST_F(CollectionScreensTest, AKeywordListReplyShowsItsRowsWhateverItsResultSays
     EXPECT_TRUE(screen->footer()->isHidden());
     EXPECT_FLOAT_EQ(footer.y(), 568 + 88);
     EXPECT_FLOAT_EQ(footer.height(), 568);
+}
+
+TEST_F(CollectionScreensTest, AKeywordListsLongTitleEndsBeforeItsReadMark) {
+    const std::string name = "慢性心力衰竭患者长期随访中血清标志物与再住院风险的多中心前瞻性队列研究";
+    services.server->handle(literature, "Search", [name](const standin::Request&) {
+        const Json rows = Json::array({Json{{"itemID", "k1"}, {"itemName", name}, {"itemUID", "u1"}}});
+        return standin::Reply::json(standin::Reply::envelope(true, "", rows, 1));
+    });
+    auto screen = CareTitleViewController::init();
+    screen->setTitle("心衰");
+    screen->setKeyword("心衰");
+    showInNavigation(screen);
+    ASSERT_TRUE(waitIdle());
+    auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    auto title = std::dynamic_pointer_cast<Label>(cell->viewWithTag(10001));
+    auto mark = std::dynamic_pointer_cast<ImageView>(cell->viewWithTag(10003));
+    ASSERT_TRUE(title && mark && mark->image());
+    const auto lines = title->displayedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0].text.ends_with("\xE2\x80\xA6")) << "the title is cut";
+    const Rect drawnTitle = title->convertRectToView({0, 0, lines[0].width, title->bounds().height()}, nullptr);
+    const Rect drawnMark = mark->convertRectToView(mark->bounds(), nullptr);
+    EXPECT_LT(drawnTitle.maxX(), drawnMark.minX()) << "the \"…\" runs into the read mark";
+    EXPECT_LE(title->convertRectToView(title->bounds(), nullptr).maxX(), drawnMark.minX());
 }
 
 TEST_F(CollectionScreensTest, HintBubblesGoByThemselvesAndTheMenuCardAtOnce) {

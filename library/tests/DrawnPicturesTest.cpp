@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ViewEnvironment.h"
 #include "library/AllHelpView.h"
 #include "library/KeywordRowCell.h"
 #include "library/NTSpecialtiesView.h"
@@ -190,6 +191,36 @@ TEST_F(DrawnPicturesTest, TheKeywordRowsAndTheRatePromptShowTheirPictures) {
         if (view->isDescendantOfView(prompt) && view->image()) picture = view;
     ASSERT_TRUE(picture);
     expectDrawn(picture->image(), "rate prompt");
+}
+
+TEST_F(DrawnPicturesTest, TheLaunchPicturesNameStandsClearOfItsSubtitle) {
+    for (const char* name : {"QDVwp1096.jpg", "QDVwp920.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto image = ViewEnvironment::imageNamed(name);
+        ASSERT_TRUE(image);
+        const Surface drawn = draw(image);
+        const int scale = 2;
+        const float h = image->size().height;
+        // The light letters between the badge (its halo ends 74 points under its centre at a third of the
+        // height) and the heartbeat line (from 22 points above 82% of the height): the rows holding any.
+        const int from = int(h * 0.34f + 80) * scale, to = int(h * 0.82f - 30) * scale;
+        std::vector<std::pair<int, int>> bands;  // first and last row of each run of lettered rows
+        for (int y = from; y < to; ++y) {
+            bool letters = false;
+            for (int x = 0; x < drawn.pixelWidth() && !letters; ++x) {
+                const Color c = drawn.pixelAt(x, y);
+                letters = std::min({c.r, c.g, c.b}) > 0.6f;
+            }
+            if (!letters) continue;
+            if (!bands.empty() && bands.back().second == y - 1)
+                bands.back().second = y;
+            else
+                bands.push_back({y, y});
+        }
+        ASSERT_EQ(bands.size(), 2u) << "the name and the subtitle, apart";
+        EXPECT_GE(bands[1].first - bands[0].second, 8 * scale) << "a clear gap under the name's \"p\"";
+        EXPECT_LT(bands[0].first, from + 40 * scale) << "the name close under the badge";
+    }
 }
 
 }  // namespace

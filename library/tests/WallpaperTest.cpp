@@ -198,14 +198,19 @@ TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
 }
 
 TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {
-    auto page = ShowTitlePicViewController::init();
-    nav = showInNavigation(page);
+    // Opened without a picture, the save button says it saved nothing.
+    nav = showInNavigation(ShowTitlePicViewController::init());
     settle();
-    page->saveAction();
+    ASSERT_TRUE(tapLabel(ShowTitlePicViewController::kSaveLabel));
     EXPECT_TRUE(isShowing("图片保存失败"));
     advance(1);
+    EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
+    // Opened with one, it saves it.
+    auto page = ShowTitlePicViewController::init();
     page->setImage(platform::Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 255)));
-    page->saveAction();
+    nav = showInNavigation(page);
+    settle();
+    ASSERT_TRUE(tapLabel(ShowTitlePicViewController::kSaveLabel));
     ASSERT_TRUE(runUntil([&] { return isShowing(pictureSavedText()); }));
     EXPECT_EQ(platform::PhotoAlbum::shared().saved().size(), 1u);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ButtonPanel.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -105,7 +105,49 @@ bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
 
 }  // namespace
 
+std::shared_ptr<ButtonPanel> HostKeyboard::shownDialog() const {
+    auto window = window_.lock();
+    return window ? topPanel(window) : nullptr;
+}
+
+bool HostKeyboard::editsInsideDialog() const {
+    auto window = window_.lock();
+    auto panel = window ? topPanel(window) : nullptr;
+    if (!panel) return true;
+    // A field the dialog holds itself is edited as any other.
+    auto responder = std::dynamic_pointer_cast<View>(window->currentFirstResponder());
+    return responder && responder->isDescendantOfView(panel);
+}
+
+bool HostKeyboard::dialogKey(ButtonPanel& panel, HostKey key, unsigned modifiers) {
+    const bool ownField = editsInsideDialog();
+    switch (key) {
+        case HostKey::Escape:
+            return escape();
+        case HostKey::Return: {
+            const int index = panel.keyButtonIndex();
+            if (index < 0) return false;
+            panel.clickButtonAtIndex(index);
+            return true;
+        }
+        case HostKey::Tab:
+            panel.moveKeyButton((modifiers & ModShift) != 0 ? -1 : 1);
+            return true;
+        case HostKey::Left:
+        case HostKey::Right:
+            if (ownField) break;
+            panel.moveKeyButton(key == HostKey::Left ? -1 : 1);
+            return true;
+        default:
+            break;
+    }
+    // Nothing behind the dialog hears the other keys.
+    return ownField && editingKey(key, modifiers);
+}
+
 bool HostKeyboard::typeText(const std::string& text) {
+    // A dialog takes the keyboard: typing never reaches a field behind it.
+    if (!editsInsideDialog()) return false;
     if (auto field = firstResponderAs<TextField>(window_)) return field->insertText(text);
     if (auto view = firstResponderAs<TextView>(window_)) return view->insertText(text);
     return false;
@@ -150,15 +192,6 @@ bool HostKeyboard::returnPressed() {
     auto window = window_.lock();
     if (!window) return false;
     auto keep = window;
-    if (auto panel = topPanel(window)) {
-        auto alert = std::dynamic_pointer_cast<AlertView>(panel);
-        if (!alert || alert->numberOfButtons() == 0) return false;
-        int chosen = alert->numberOfButtons() == 1 ? 0 : alert->firstOtherButtonIndex();
-        if (chosen < 0) chosen = alert->cancelButtonIndex();
-        if (chosen < 0) return false;
-        alert->clickButtonAtIndex(chosen);
-        return true;
-    }
     if (auto bar = topPickerBar(window)) {
         bar->done();
         return true;
@@ -187,7 +220,10 @@ bool HostKeyboard::tab(bool backwards) {
 }
 
 bool HostKeyboard::key(HostKey key, unsigned modifiers) {
-    auto field = firstResponderAs<TextField>(window_);
+    if (auto panel = shownDialog()) {
+        auto keep = panel;
+        return dialogKey(*panel, key, modifiers);
+    }
     switch (key) {
         case HostKey::Escape:
             return escape();
@@ -195,6 +231,18 @@ bool HostKeyboard::key(HostKey key, unsigned modifiers) {
             return returnPressed();
         case HostKey::Tab:
             return tab((modifiers & ModShift) != 0);
+        default:
+            return editingKey(key, modifiers);
+    }
+}
+
+bool HostKeyboard::editingKey(HostKey key, unsigned) {
+    auto field = firstResponderAs<TextField>(window_);
+    switch (key) {
+        case HostKey::Escape:
+        case HostKey::Return:
+        case HostKey::Tab:
+            return false;
         case HostKey::Backspace:
             if (field) return field->deleteBackward();
             break;
@@ -262,6 +310,7 @@ bool textViewShortcut(TextView& view, char letter) {
 }  // namespace
 
 bool HostKeyboard::shortcut(char letter) {
+    if (!editsInsideDialog()) return false;
     if (auto view = firstResponderAs<TextView>(window_)) return textViewShortcut(*view, letter);
     auto field = firstResponderAs<TextField>(window_);
     if (!field) return false;

@@ -5,16 +5,21 @@
 
 namespace platform {
 
+class ButtonPanel;
 class View;
 
 // The keys that do more than type.
 enum class HostKey { Return, Escape, Tab, Backspace, Delete, Left, Right, Home, End };
 enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 
-// Keyboard to the window. Typed text goes in at the first responder's caret. Return moves on from a
+// Keyboard to the window. While a dialog (an alert or an action sheet) shows, it takes the keyboard:
+// Return presses its key button (its cancel button until Tab, Shift-Tab, Left or Right move on to
+// another, which is then marked), Escape cancels it, and nothing else reaches what lies behind it (no
+// typing, editing or shortcut goes to a field under the dialog). Otherwise typed text goes in at the
+// first responder's caret. Return moves on from a
 // text field as its return key does (the screen chains to the next field or sends), adds a line in
-// a text view, presses an alert's default button and takes a picker's row. Escape does what the
-// screen's own controls offer: it cancels an alert, an action sheet or a picker, else leaves the
+// a text view and takes a picker's row. Escape does what the
+// screen's own controls offer: it cancels a picker, else leaves the
 // top screen its own way (its accessibilityPerformEscape) or the way its back (or left) bar button
 // does, else dismisses a presented screen that does not hide its way back; a pushed screen that
 // shows no way back is not left. Tab and Shift-Tab move between the text
@@ -34,6 +39,13 @@ public:
     bool shortcut(char letter);
 
 private:
+    std::shared_ptr<ButtonPanel> shownDialog() const;
+    bool dialogKey(ButtonPanel& panel, HostKey key, unsigned modifiers);
+    // Whether editing keys may reach the first responder: no dialog shows, or the responder is the
+    // dialog's own.
+    bool editsInsideDialog() const;
+    // Backspace, Delete and the caret keys for the first responder.
+    bool editingKey(HostKey key, unsigned modifiers);
     bool escape();
     bool returnPressed();
     bool tab(bool backwards);

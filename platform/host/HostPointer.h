@@ -51,7 +51,7 @@ public:
     // How far past an edge the wheel pulls the content: beyond the pull-to-refresh and load-more
     // distance, within what a finger can pull.
     static constexpr float kWheelOverscroll = 120;
-    static constexpr double kDoubleClickTime = 0.35;
+    static constexpr double kDoubleClickTime = kDoubleTapTime;
     static constexpr float kDoubleClickDistance = 8;
     static constexpr double kLongPressTime = 0.5;
     // The zoom one wheel step with Control held multiplies (or divides) the scale by.

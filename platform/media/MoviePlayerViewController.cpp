@@ -364,6 +364,14 @@ void MoviePlayerViewController::updateControls() {
     if (failureNotice_ && failureNotice_->isHidden() && !haveFrames_ && failed()) {
         failureNotice_->setHidden(false);
         playing_ = false;
+        // Nothing to play, seek or time: the bar offers none of it, only 完成 stays.
+        for (const std::shared_ptr<View>& control :
+             {std::static_pointer_cast<View>(playButton_), std::static_pointer_cast<View>(positionBar_),
+              std::static_pointer_cast<View>(timeLabel_)}) {
+            if (!control) continue;
+            control->setUserInteractionEnabled(false);
+            control->setHidden(true);
+        }
         if (playButton_) playButton_->setEnabled(false);
         if (positionBar_) positionBar_->setEnabled(false);
     }

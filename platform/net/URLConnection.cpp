@@ -1,5 +1,7 @@
 #include "platform/net/URLConnection.h"
 
+#include <mutex>
+
 #include "platform/foundation/SyncWait.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/OnlineStatus.h"
@@ -41,6 +43,21 @@ private:
 // A worker cannot outlive a real-time bound even if the main loop never fires the time-out.
 constexpr double kWorkerGraceSeconds = 120.0;
 
+std::mutex requestObserverMutex;
+URLConnection::RequestObserver& requestObserver() {
+    static URLConnection::RequestObserver observer;
+    return observer;
+}
+
+void tellRequestObserver(const URLRequest& request) {
+    URLConnection::RequestObserver observer;
+    {
+        std::lock_guard guard(requestObserverMutex);
+        observer = requestObserver();
+    }
+    if (observer) observer(request);
+}
+
 }  // namespace
 
 URLConnection::URLConnection(const URLRequest& request, std::weak_ptr<URLConnectionDelegate> delegate)
@@ -70,7 +87,13 @@ std::shared_ptr<URLConnection> URLConnection::sendAsynchronous(const URLRequest&
     return connection;
 }
 
+void URLConnection::setRequestObserverForTesting(RequestObserver observer) {
+    std::lock_guard guard(requestObserverMutex);
+    requestObserver() = std::move(observer);
+}
+
 void URLConnection::begin() {
+    tellRequestObserver(request_);
     self_ = shared_from_this();
     std::weak_ptr<URLConnection> weak = self_;
     auto& loop = RunLoop::main();
@@ -167,6 +190,7 @@ void URLConnection::end() {
 }
 
 URLConnection::Result URLConnection::sendSynchronous(const URLRequest& request) {
+    tellRequestObserver(request);
     Result result;
     if (!isFetchableURL(request.url)) {
         result.error = NetError::make(NetError::UnsupportedURL);

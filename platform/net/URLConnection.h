@@ -39,6 +39,12 @@ public:
     // No callback after this, even one already queued.
     void cancel();
 
+    // Tests: told of every request a connection sends (either form), on the sending thread, just before
+    // it goes (offline or not): the wire shows the method and the body but not the time-out the client
+    // set. An empty function stops it.
+    using RequestObserver = std::function<void(const URLRequest&)>;
+    static void setRequestObserverForTesting(RequestObserver observer);
+
     const URLRequest& request() const { return request_; }
     bool isFinished() const { return finished_; }
 

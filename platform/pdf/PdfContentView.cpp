@@ -226,6 +226,27 @@ void PdfContentView::scrollViewDidZoom(ScrollView&) {
     // The renderer scales a view about its centre: keep the scaled page's top left at the content's.
     const Size content = contentSize();
     container_->setCenter({content.width / 2, content.height / 2});
+    keepPageInView();
+}
+
+void PdfContentView::keepPageInView() {
+    // The paper around the fitted page scrolls no further than the page's own edges: the insets take
+    // the margins off the scrollable content (a page smaller than the view stays centred in it).
+    const float scale = zoomScale() > 0 ? zoomScale() : 1;
+    const Rect page = page_ ? page_->pageRect() : Rect{};
+    if (page.isEmpty()) return setContentInset({});
+    const Size content = contentSize();
+    // The least and the most offset along one axis, as insets before and after the content.
+    auto axis = [](float start, float length, float view, float total) {
+        const float least = length >= view ? start : start + (length - view) / 2;
+        const float most = length >= view ? start + length - view : least;
+        return std::pair{-least, most + view - total};
+    };
+    const auto [left, right] = axis(page.x() * scale, page.width() * scale, bounds().width(), content.width);
+    const auto [top, bottom] = axis(page.y() * scale, page.height() * scale, bounds().height(), content.height);
+    setContentInset({top, left, bottom, right});
+    const Point kept = clampedContentOffset(contentOffset());
+    if (kept != contentOffset() && !isDragging()) setContentOffset(kept, false);
 }
 
 void PdfContentView::showPageThumb(const std::string& fileURL, int page, const std::string& password,

@@ -139,6 +139,8 @@ private:
     Point pageOffset(Point offset) const;
     // Tells the page what is in view now that nothing moves.
     void settle();
+    // Limits the scrolling to the page at the zoom now.
+    void keepPageInView();
 
     std::shared_ptr<View> container_;
     std::shared_ptr<PdfContentPage> page_;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/pdf/PdfEngine.h"
 
@@ -89,18 +90,23 @@ public:
 
     int pageCount() const override { return poppler_document_get_n_pages(document_); }
 
+    // A size read before comes at once; the others wait for the document, which a drawing holds
+    // throughout. So the sizes of the pages around a drawn page are read with its drawing: a viewer
+    // turning to them finds them known.
     Size pageSize(int page) override {
+        {
+            std::lock_guard lock(sizesMutex_);
+            if (auto known = sizes_.find(page); known != sizes_.end()) return known->second;
+        }
         std::lock_guard lock(mutex_);
-        PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
-        if (!ref.page) return {};
-        double w = 0, h = 0;
-        poppler_page_get_size(ref.page, &w, &h);
-        return {static_cast<float>(w), static_cast<float>(h)};
+        return readSize(page);
     }
 
     // The library keeps a document to one thread at a time, and its drawing cannot be stopped midway.
     void draw(cairo_t* cr, int page, const Rect& fit, PdfDrawStop& stop) override {
         std::lock_guard lock(mutex_);
+        for (int near = std::max(1, page - kSizesAround); near <= std::min(pageCount(), page + kSizesAround); ++near)
+            readSize(near);
         if (stop.stopped()) return;
         PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
         if (!ref.page) return;
@@ -172,7 +178,29 @@ public:
     }
 
 private:
+    static constexpr int kSizesAround = 3;
+
+    // Under the lock.
+    Size readSize(int page) {
+        {
+            std::lock_guard lock(sizesMutex_);
+            if (auto known = sizes_.find(page); known != sizes_.end()) return known->second;
+        }
+        Size size;
+        PopplerPageRef ref(poppler_document_get_page(document_, page - 1));
+        if (ref.page) {
+            double w = 0, h = 0;
+            poppler_page_get_size(ref.page, &w, &h);
+            size = {static_cast<float>(w), static_cast<float>(h)};
+        }
+        std::lock_guard lock(sizesMutex_);
+        sizes_.emplace(page, size);
+        return size;
+    }
+
     std::mutex mutex_;
+    std::mutex sizesMutex_;
+    std::unordered_map<int, Size> sizes_;  // by page, as read
     PopplerDocument* document_;
     std::string path_;
     int oversized_ = -1;  // unknown until a page is drawn

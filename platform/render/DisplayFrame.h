@@ -8,8 +8,10 @@ namespace platform {
 class View;
 
 // A phone's backlight at its lowest still lights the screen: the picture is never darker than this
-// share of its drawn light, at which text still reads.
-constexpr float kLowestBacklight = 0.2f;
+// share of its drawn light. It is chosen so that the faintest text the screens draw (the standard
+// grey on white) still stands out from its paper by a contrast ratio of 3:1 (the accessibility rules'
+// least for large text), measured on the drawn pixels.
+constexpr float kLowestBacklight = 0.7f;
 
 // What a display shows of a window: the window drawn at the display's pixel scale, darkened to the
 // screen's brightness (1 shows it as drawn; 0 and anything below kLowestBacklight shows it at

@@ -16,8 +16,11 @@ public:
     Surface() = default;
     // Takes over a surface the caller created (its one reference).
     explicit Surface(cairo_surface_t* adopted) : surface_(adopted) {}
-    // A transparent picture; null if the size is not positive or too large.
+    // A transparent picture; null if the size is not positive or too large. A large one (a screen)
+    // takes the memory of one of the same size freed lately, when there is one.
     static Surface create(int pixelWidth, int pixelHeight);
+    // How many times a large picture's memory was newly mapped in this process.
+    static int mappedCount();
     // A picture in memory the caller provides (premultiplied ARGB words, rows rowBytes apart), which
     // stays valid until release runs: when the last reference to the surface goes, or at once when no
     // surface could be made (then null).

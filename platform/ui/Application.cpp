@@ -110,10 +110,14 @@ bool Application::openURL(const std::string& url) {
     // Whether the desktop could start its opener for the address; if not, the user hears why nothing
     // opens.
     if (DesktopOpener::accepts(url) && DesktopOpener::open(url)) return true;
+    tellCannotOpen();
+    return false;
+}
+
+void Application::tellCannotOpen() {
     auto notice = ProgressOverlay::create();
     notice->setUserInteractionEnabled(false);  // a notice, not a wait: the screen stays usable
     if (notice->showText(kCannotOpenText)) notice->hideAfterDelay(kCannotOpenSeconds);
-    return false;
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) {

@@ -68,6 +68,9 @@ public:
     static constexpr double kCannotOpenSeconds = 2;
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // The notice of an address nothing here opens (kCannotOpenText for kCannotOpenSeconds), for a
+    // screen that refuses an address itself before handing it over.
+    void tellCannotOpen();
     // Off at first and after reset: only a program on a desktop turns it on, never a test run.
     void setUsesDesktopOpener(bool on) { desktopOpener_ = on; }
     bool usesDesktopOpener() const { return desktopOpener_; }

@@ -80,6 +80,21 @@ void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
     didDismiss(index);
 }
 
+int ButtonPanel::keyButtonIndex() const {
+    const int count = numberOfButtons();
+    if (count == 0) return -1;
+    if (keyIndex_ >= 0 && keyIndex_ < count) return keyIndex_;
+    return cancelIndex_ >= 0 && cancelIndex_ < count ? cancelIndex_ : 0;
+}
+
+void ButtonPanel::moveKeyButton(int step) {
+    const int count = numberOfButtons();
+    if (count == 0) return;
+    keyIndex_ = ((keyButtonIndex() + step) % count + count) % count;
+    for (int i = 0; i < count; ++i)
+        buttons_[std::size_t(i)]->setBackgroundColor(i == keyIndex_ ? Color::rgba(0, 0.48f, 1, 0.14f) : Color::clear());
+}
+
 float ButtonPanel::stackLabel(const std::shared_ptr<Label>& label, float y, float width) {
     if (label->isHidden() || label->text().empty()) return y;
     Size s = label->sizeThatFits({width - 24, 0});

@@ -25,6 +25,11 @@ public:
     int cancelButtonIndex() const { return cancelIndex_; }
     void setCancelButtonIndex(int index) { cancelIndex_ = index; }
     bool isVisible() const { return visible_; }
+    // The button the keyboard's Return presses: the cancel button (the answer that changes nothing) until
+    // the keyboard moves on, else the first; -1 without buttons. moveKeyButton steps it (wrapping) and
+    // marks it, so that the reader sees which button Return will press.
+    int keyButtonIndex() const;
+    void moveKeyButton(int step);
 
     // Shows over host (the presentation host if null). Returns false if there is nowhere to show.
     bool showIn(const std::shared_ptr<View>& host);
@@ -57,6 +62,7 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
     int cancelIndex_ = -1;
+    int keyIndex_ = -1;  // -1: not moved yet
     bool visible_ = false;
 };
 

@@ -12,6 +12,11 @@ class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
+// The longest time between two taps at one place that makes them a double tap. A view that does one
+// thing on a single tap and another on a double tap acts on the single tap only once this time has
+// passed without a second one.
+inline constexpr double kDoubleTapTime = 0.35;
+
 // One finger on the screen. The same object lives from touch-down to lift-off.
 struct Touch {
     Point locationInWindow;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/URLRequest.h"
 #include "platform/ui/Geometry.h"
 
 typedef struct _cairo cairo_t;
@@ -46,6 +47,27 @@ public:
     std::string linkWithText(const std::string& text) const;
     // Every link's words, in page order.
     std::vector<std::string> linkTexts() const;
+    // A text field of the page's forms: an <input> that takes a line of text, or a <textarea>; frame
+    // is its box inside its border after the last layout (page coordinates).
+    struct Field {
+        std::string name;
+        std::string value;  // what the page puts in it
+        std::string placeholder;
+        bool multiline = false;
+        Rect frame;
+        int form = -1;  // its form's place among the page's forms; -1 outside any
+    };
+    std::vector<Field> fields() const;
+    // The form whose submit button (a <button> that submits, an <input type="submit">) lies under
+    // point; -1 when none.
+    int submitButtonAt(Point point) const;
+    // The box (border included) of the first link or button whose words are text; empty when none.
+    Rect boxOfText(const std::string& text) const;
+    // What a form sends: its hidden fields and its text fields (values: what each field of fields()
+    // holds now, in that order), to its action resolved against the page, as a GET query or a POST
+    // body as its method says.
+    URLRequest submission(int form, const std::vector<std::string>& values) const;
+
     std::size_t loadedImageCount() const;
     // Pixels held by the page's decoded pictures.
     std::size_t decodedImagePixels() const;

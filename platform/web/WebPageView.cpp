@@ -59,10 +59,16 @@ void WebPageView::touchesMoved(const TouchSet& touches, const Event& event) {
 
 void WebPageView::touchesEnded(const TouchSet& touches, const Event& event) {
     std::string link;
-    if (tapPossible_ && !touches.empty()) link = linkAt(touches.front()->locationInView(sharedView()));
+    int form = -1;
+    if (tapPossible_ && !touches.empty() && document_) {
+        const Point at = touches.front()->locationInView(sharedView());
+        link = linkAt(at);
+        if (link.empty()) form = document_->submitButtonAt({at.x / zoom_, at.y / zoom_});
+    }
     tapPossible_ = false;
     View::touchesEnded(touches, event);
     if (!link.empty() && onLink_) onLink_(link);
+    if (form >= 0 && onSubmit_) onSubmit_(form);
 }
 
 void WebPageView::touchesCancelled(const TouchSet& touches, const Event& event) {

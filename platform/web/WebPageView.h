@@ -24,6 +24,8 @@ public:
     float zoom() const { return zoom_; }
     // Called with the link's absolute address when a tap lands on a link.
     void setLinkHandler(std::function<void(const std::string&)> handler) { onLink_ = std::move(handler); }
+    // Called with the form's place among the page's forms when a tap lands on its submit button.
+    void setSubmitHandler(std::function<void(int form)> handler) { onSubmit_ = std::move(handler); }
     // The link under a point in this view's coordinates; "" when none.
     std::string linkAt(Point point) const;
 
@@ -45,6 +47,7 @@ private:
     std::shared_ptr<const WebDocument> document_;
     float zoom_ = 1;
     std::function<void(const std::string&)> onLink_;
+    std::function<void(int form)> onSubmit_;
     Point touchStart_;
     bool tapPossible_ = false;
 };

@@ -50,6 +50,10 @@ td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
 th { font-weight: bold; text-align: center; }
 caption { display: table-caption; text-align: center; }
 input, textarea, select, button { display: inline-block; border: 1px solid #999999; padding: 2px; }
+input { width: 160px; height: 20px; background-color: #ffffff; }
+textarea { width: 280px; height: 80px; vertical-align: top; background-color: #ffffff; }
+input[type=hidden] { display: none; }
+button { padding: 4px 12px; background-color: #eeeeee; }
 iframe, object, embed, video, audio, canvas { display: none; }
 )CSS";
 }

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/web/WebDocument.h"
 #include "platform/web/WebPageView.h"
 #include "platform/web/WebText.h"
@@ -33,6 +35,9 @@ void WebView::build() {
     std::weak_ptr<WebView> weak = weakSelf();
     pageView_->setLinkHandler([weak](const std::string& url) {
         if (auto self = weak.lock()) self->followLink(url);
+    });
+    pageView_->setSubmitHandler([weak](int form) {
+        if (auto self = weak.lock()) self->submitForm(form);
     });
     scrollView_->addSubview(pageView_);
     addSubview(scrollView_);
@@ -86,6 +91,59 @@ void WebView::cancelLoad() {
 
 void WebView::followLink(const std::string& url) {
     navigate({URLRequest::requestWithURL(url), WebViewNavigationType::LinkClicked, {}, {}});
+}
+
+void WebView::submitForm(int form) {
+    if (!document_) return;
+    std::vector<std::string> values;
+    for (const auto& view : fieldViews_) {
+        if (auto field = std::dynamic_pointer_cast<TextField>(view))
+            values.push_back(field->text());
+        else if (auto text = std::dynamic_pointer_cast<TextView>(view))
+            values.push_back(text->text());
+        else
+            values.emplace_back();
+        view->resignFirstResponder();
+    }
+    URLRequest request = document_->submission(form, values);
+    if (request.url.empty()) return;
+    navigate({request, WebViewNavigationType::FormSubmitted, {}, {}});
+}
+
+Rect WebView::rectOfText(const std::string& text) const {
+    if (!document_) return {};
+    const Rect box = document_->boxOfText(text);
+    if (box.isEmpty()) return {};
+    const float zoom = pageView_->zoom();
+    const Rect shown{box.x() * zoom, box.y() * zoom, box.width() * zoom, box.height() * zoom};
+    return pageView_->convertRectToView(shown, sharedView());
+}
+
+void WebView::makeFieldViews() {
+    for (const auto& view : fieldViews_) view->removeFromSuperview();
+    fieldViews_.clear();
+    if (!document_) return;
+    for (const auto& field : document_->fields()) {
+        std::shared_ptr<View> view;
+        if (field.multiline) {
+            auto text = TextView::create();
+            text->setText(field.value);
+            text->setFont(Font::systemFontOfSize(14));
+            text->setTextContainerInset({2, 2, 2, 2});
+            view = text;
+        } else {
+            auto line = TextField::create();
+            line->setText(field.value);
+            line->setPlaceholder(field.placeholder);
+            line->setFont(Font::systemFontOfSize(14));
+            view = line;
+        }
+        // The page draws the field's border and paper; the text lies on them.
+        view->setBackgroundColor(Color::clear());
+        view->setAccessibilityLabel(field.name);
+        pageView_->addSubview(view);
+        fieldViews_.push_back(view);
+    }
 }
 
 bool WebView::followLinkWithText(const std::string& text) {
@@ -166,6 +224,7 @@ void WebView::commit(const Navigation& navigation, const std::string& html, cons
         history_.push(std::move(entry));
     loading_ = false;
     scrollView_->setContentOffset({0, 0});
+    makeFieldViews();
     relayout();
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
@@ -222,6 +281,13 @@ void WebView::relayout() {
     Size shown{content.width * zoom, content.height * zoom};
     pageView_->setFrame(Rect{{0, 0}, shown});
     pageView_->setDocument(document_, zoom);
+    if (document_) {
+        const auto fields = document_->fields();
+        for (std::size_t i = 0; i < fields.size() && i < fieldViews_.size(); ++i) {
+            const Rect& f = fields[i].frame;
+            fieldViews_[i]->setFrame({f.x() * zoom, f.y() * zoom, f.width() * zoom, f.height() * zoom});
+        }
+    }
     scrollView_->setContentSize(shown);
     scrollView_->setContentOffset(scrollView_->clampedContentOffset(scrollView_->contentOffset()));
 }

@@ -74,6 +74,13 @@ public:
     std::vector<std::string> linkTexts() const;
     // Follows the first link whose words are text, as a tap would; false when there is none.
     bool followLinkWithText(const std::string& text);
+    // Where the first link or button whose words are text is drawn, in this view's coordinates
+    // (empty when the page has none): what a finger taps.
+    Rect rectOfText(const std::string& text) const;
+    // The page's text fields (an <input> taking text, a <textarea>) are the platform's own text
+    // fields and views, laid over the page where the page draws them; the values typed go with
+    // their form when its submit button is tapped (a load of type FormSubmitted).
+    const std::vector<std::shared_ptr<View>>& fieldViews() const { return fieldViews_; }
 
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
@@ -94,6 +101,8 @@ private:
     void fail(const NetError& error);
     void cancelLoad();
     void followLink(const std::string& url);
+    void submitForm(int form);
+    void makeFieldViews();
     void relayout();
     std::weak_ptr<WebView> weakSelf() { return std::static_pointer_cast<WebView>(sharedView()); }
 
@@ -101,6 +110,7 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<WebPageView> pageView_;
     std::shared_ptr<WebDocument> document_;
+    std::vector<std::shared_ptr<View>> fieldViews_;
     std::shared_ptr<URLConnection> connection_;
     WebHistory history_;
     URLRequest request_;

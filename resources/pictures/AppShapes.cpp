@@ -158,18 +158,24 @@ void tabMine(cairo_t* cr, double w, double h, const Colours& c) {
 }
 
 // Centred text in the given font description ("Noto Sans CJK SC Bold 34").
-void centredText(cairo_t* cr, const char* text, const char* font, double w, double y, Rgb colour, double alpha = 1) {
+// Draws text centred across the width w with the top of its inked part at inkTop (not the top of its
+// line box, which sits well above the letters in the CJK fonts); returns the bottom of the inked part,
+// descenders included.
+double centredText(cairo_t* cr, const char* text, const char* font, double w, double inkTop, Rgb colour,
+                   double alpha = 1) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* description = pango_font_description_from_string(font);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text, -1);
-    int tw = 0, th = 0;
-    pango_layout_get_size(layout, &tw, &th);
+    PangoRectangle ink{}, logical{};
+    pango_layout_get_extents(layout, &ink, &logical);
     source(cr, colour, alpha);
-    cairo_move_to(cr, (w - double(tw) / PANGO_SCALE) / 2, y);
+    const double top = inkTop - double(ink.y) / PANGO_SCALE;
+    cairo_move_to(cr, (w - double(logical.width) / PANGO_SCALE) / 2, top);
     pango_cairo_show_layout(cr, layout);
     pango_font_description_free(description);
     g_object_unref(layout);
+    return top + double(ink.y + ink.height) / PANGO_SCALE;
 }
 
 // A heartbeat trace across the width at height y.
@@ -213,8 +219,9 @@ void launch(cairo_t* cr, double w, double h, const Colours& c) {
     cairo_rectangle(cr, cx - arm / 2 + 26, crossY - len / 2 + 8, arm, len);
     cairo_rectangle(cr, cx - len / 2 + 26, crossY - arm / 2 + 8, len, arm);
     cairo_fill(cr);
-    centredText(cr, "Paperlark", "Noto Sans CJK SC Bold 34", w, cy + r + 30, ink);
-    centredText(cr, "医学期刊文献 · 随身阅读", "Noto Sans CJK SC 15", w, cy + r + 78, ink, 0.9);
+    // The subtitle starts a clear gap below the name's lowest stroke (the tail of its "p").
+    const double nameBottom = centredText(cr, "Paperlark", "Noto Sans CJK SC Bold 34", w, cy + r + 44, ink);
+    centredText(cr, "医学期刊文献 · 随身阅读", "Noto Sans CJK SC 15", w, nameBottom + 16, ink, 0.9);
     source(cr, ink, 0.55);
     cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

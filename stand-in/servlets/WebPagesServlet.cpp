@@ -62,11 +62,23 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         return page("翻译", body);
     });
     server.handle(kFeedback, "", [site](const Request& request) {
+        const std::string content = request.param(kFeedbackText);
+        // The form sent with words in it: they are kept (the request log holds them) and confirmed,
+        // and the page offers the call that closes it.
+        if (request.method == "POST" && content.find_first_not_of(" \t\r\n") != std::string::npos) {
+            std::string body = "<h3>" + std::string(kFeedbackThanks) + "</h3><p>我们已收到您的建议：</p><p>" +
+                               platform::escapeHtml(content) + "</p>";
+            body += link("objc://feedback,sent", kFeedbackDone);
+            return page("产品反馈", body);
+        }
         std::string body = "<h3>产品反馈</h3><p>您的意见是我们改进的动力。</p>";
         const std::string info = request.param("info");
         if (!info.empty()) body += "<p>您的需求：" + platform::escapeHtml(info) + "</p>";
+        if (request.method == "POST") body += "<p>请先写下您的建议再提交。</p>";
+        body += "<form action=\"" + std::string(kFeedback) + "\" method=\"post\">";
         body += "<p>请在这里写下您的建议，我们会尽快回复。</p>";
-        body += link("objc://feedback,sent", "提交反馈");
+        body += "<p><textarea name=\"" + std::string(kFeedbackText) + "\"></textarea></p>";
+        body += "<p><button type=\"submit\">提交反馈</button></p></form>";
         body += link("objc://qdv," + site + kAbout, "访问Morvenleaf网站");
         body += link(kContact, "联系客服");
         return page("产品反馈", body);

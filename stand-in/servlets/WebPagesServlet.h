@@ -13,8 +13,10 @@ namespace standin {
 //   call bridge: "objc://setLogin,<name>,<id>,<enciphered key>" (the seeded doctor, a fresh key each
 //   time), "objc://setRegister,..." (the seeded student), "objc://registerClick,...", "objc://feedback,...",
 //   "objc://modifyUserClick,...", "objc://weibo,...", "objc://qdv,..." and "objc://recommendApp,...";
-// - "/feedback2.html" (`info`: the wish text), "/static/public/aboutUs.html", ".../contact.html" and
-//   ".../privacy_medicalJournals.html".
+// - "/feedback2.html" (`info`: the wish text): a form with a text box (`content`) and 提交反馈, which
+//   posts it back here (the login key stays out of the page); the answer to a post with words thanks
+//   the user and offers "objc://feedback,sent" (返回), the call that closes the page;
+// - "/static/public/aboutUs.html", ".../contact.html" and ".../privacy_medicalJournals.html".
 // The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
 // page served from another host (the application's bridge must not act on it). Failure modes come from
 // the failure table under the page's path.
@@ -22,6 +24,10 @@ class WebPagesServlet {
 public:
     static constexpr const char* kTranslation = "/Translate/t";
     static constexpr const char* kFeedback = "/feedback2.html";
+    // The feedback form's text box, and the words of its confirmation.
+    static constexpr const char* kFeedbackText = "content";
+    static constexpr const char* kFeedbackThanks = "感谢您的反馈";
+    static constexpr const char* kFeedbackDone = "返回";
     static constexpr const char* kAbout = "/static/public/aboutUs.html";
     static constexpr const char* kContact = "/static/public/contact.html";
     static constexpr const char* kPrivacy = "/static/public/privacy_medicalJournals.html";

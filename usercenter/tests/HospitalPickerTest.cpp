@@ -77,16 +77,27 @@ TEST_F(HospitalPickerTest, SearchesRunOnTheLevelShownAndClearingReturnsToIt) {
 
 TEST_F(HospitalPickerTest, OpeningWithTheLabelsText) {
     HospitalPicker picker(HospitalPicker::Mode::Hospital);
-    picker.open("阜外医院");  // exactly one hospital: its city
+    picker.open("阜外医院");  // exactly one hospital: searched for in its city
     EXPECT_EQ(picker.cityName(), "北京市");
     EXPECT_EQ(picker.placeholder(), "搜索北京市的医院");
     EXPECT_EQ(picker.initialSearchText(), "阜外医院");
+    ASSERT_EQ(picker.rows().size(), 1u);
+    EXPECT_EQ(picker.rowName(0), "中国医学科学院阜外医院");
+    EXPECT_TRUE(picker.rows().front().contains("CityId"));
+    EXPECT_FALSE(picker.rightButtonSelected());
+    picker.textChanged("");  // cleared: the city's hospitals
+    EXPECT_GT(picker.rows().size(), 1u);
     EXPECT_TRUE(picker.rows().front().contains("CityId"));
     picker.open("协和");  // several
     EXPECT_EQ(picker.rows().size(), 3u);
     EXPECT_TRUE(picker.rows().front().contains("id"));
     EXPECT_FALSE(picker.leftButtonShown());
+    picker.open("没有这家医院");  // found nowhere: the name may be kept as typed
+    EXPECT_TRUE(picker.rows().empty());
+    EXPECT_TRUE(picker.rightButtonSelected());
+    EXPECT_EQ(picker.confirm("没有这家医院"), "没有这家医院");
     picker.open("没有这家医院");
+    picker.textChanged("");
     EXPECT_EQ(picker.rowName(0), "北京市");
 }
 

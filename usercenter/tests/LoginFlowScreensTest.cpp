@@ -14,6 +14,7 @@
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/HospitalSelectView.h"
+#include "usercenter/ProfileScreens.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/UActivateUserViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
@@ -295,6 +296,58 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_FALSE(page->lastUser.contains("sessionKey"));
+}
+
+// A device whose user record file is gone (or was never written) still logs the offered account in
+// whole: its id and key are stored, and what is asked next is asked as that user.
+TEST_F(LoginScreensTest, QuickLogInWithoutAUserRecordWritesOne) {
+    inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
+    auto probe = SSORequest::initSSORequestwithDelegate({});
+    ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
+    settle();
+    ASSERT_TRUE(NewShare::isCanSSO());
+    ASSERT_TRUE(platform::Sandbox::removePath(UserRecord::path()));
+    ASSERT_FALSE(UserRecord::exists());
+
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(sso, "快速登录")));
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
+    // The profile the me page opens is the student's own, loaded with the student's key.
+    Navigator::shared()->push(page, ProfileScreens::studentProfile(page, false), false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(topAlert(), nullptr);
+    auto profile = topAs<FormScreen>();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value("name"), "李同学");
+    EXPECT_EQ(profile->value("mobile"), "13800000002");
+}
+
+// Storage that refuses the record: the quick log-in says so, logs nobody in and keeps the screen.
+TEST_F(LoginScreensTest, AQuickLogInOnFullStorageSaysSoAndLogsNobodyIn) {
+    inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
+    auto probe = SSORequest::initSSORequestwithDelegate({});
+    ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
+    settle();
+    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    advance(1);
+    auto sso = topAs<SSOLoginViewController>();
+    ASSERT_TRUE(sso);
+    const auto recordBefore = platform::Sandbox::readFile(UserRecord::path());
+    platform::Sandbox::setFailingWritesForTesting(ENOSPC);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(sso, "快速登录")));
+    EXPECT_TRUE(isShowing(platform::Sandbox::kNoSpaceText));
+    platform::Sandbox::setFailingWritesForTesting(0);
+    advance(1);
+    EXPECT_TRUE(page->types.empty());
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(top(), sso);
+    EXPECT_EQ(platform::Sandbox::readFile(UserRecord::path()), recordBefore);
 }
 
 TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {

@@ -1,5 +1,7 @@
 #include "UserCentreScreenTest.h"
 
+#include <functional>
+
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
@@ -17,6 +19,7 @@
 #include "usercenter/UChangeDoctorViewController.h"
 #include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UProfileViewController.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
@@ -215,39 +218,72 @@ TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     EXPECT_EQ(page->types, std::vector<int>{2046});
 }
 
-TEST_F(ProfileScreensTest, RefusedOrFailedSavesKeepTheScreenAndTheNextBackLeaves) {
+// Only the server's refusal settles a save made on leaving: the next back then leaves without the edits.
+// A save that decided nothing (lost on the way, an error page, a body outside the reply envelope) keeps
+// the edits, and the next back sends them again.
+TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgain) {
     struct Case {
         const char* name;
         Failure failure;
-        const char* shown;  // dialog title, or short message
-        bool dialog;
+        const char* dialog;  // empty: the short transport message
+        bool sentAgain;
     };
-    logInAs("13800000001");
-    for (const Case& c : {Case{"refused", Failure::refuse("医院名称无效"), "医院名称无效", true},
-                          Case{"dropped", Failure::drop(), "网络连接不畅!", false}}) {
-        SCOPED_TRACE(c.name);
-        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
-        ASSERT_TRUE(profile);
-        services.server->clearLog();
-        services.server->setFailure(paths::kUserNew, "UpdateUserInfo", c.failure);
-        choose(profile, "titles", 1);
-        ASSERT_EQ(top(), profile);
-        ASSERT_TRUE(tapBack());
-        ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::Button>(profile, "提交")->isSelected(); }));
-        if (c.dialog) {
-            EXPECT_EQ(alertTitle(), c.shown);
-            tapAlertButton("确定");
-        } else {
-            EXPECT_TRUE(isShowing(c.shown));
+    const std::vector<Case> cases = {
+        {"refused", Failure::refuse("医院名称无效"), "医院名称无效", false},
+        {"refused without a reason", Failure::body(R"({"resultObj":{"result":false}})"), "保存失败", false},
+        {"dropped", Failure::drop(), "", true},
+        {"server error", Failure::serverError(), "", true},
+        {"not JSON", Failure::nonJson(), "", true},
+        {"not the envelope", Failure::body(R"({"obj":{"status":0}})"), "", true},
+    };
+    struct Profile {
+        const char* account;
+        std::function<std::shared_ptr<platform::ViewController>(std::shared_ptr<HostPage>)> make;
+        const char* wheel;
+        const char* param;
+    };
+    const std::vector<Profile> profiles = {
+        {"13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); }, "titles",
+         "Position"},
+        {"13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); }, "record",
+         "Degree"},
+    };
+    for (const auto& who : profiles) {
+        logInAs(who.account);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(who.account) + " " + c.name);
+            services.server->clearLog();
+            Navigator::shared()->push(page, who.make(page), false);
+            ASSERT_TRUE(waitIdle());
+            auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
+            ASSERT_TRUE(profile);
+            services.server->setFailure(paths::kUserNew, "UpdateUserInfo", c.failure);
+            choose(profile, who.wheel, 1);
+            const std::string edited = profile->value(who.wheel);
+            ASSERT_TRUE(tapBack());
+            ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::Button>(profile, "提交")->isSelected(); }));
+            if (*c.dialog) {
+                ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+                EXPECT_EQ(alertTitle(), c.dialog);
+                tapAlertButton("确定");
+            } else {
+                EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
+            }
+            advance(1);
+            EXPECT_EQ(top(), profile);
+            EXPECT_TRUE(findLabelIn<platform::Button>(profile, "提交")->isEnabled());
+            EXPECT_EQ(profile->value(who.wheel), edited);
+            // The network is back: a lost save goes again with the same edits and closes the screen; a
+            // refused one is not sent again.
+            services.server->clearFailures();
+            ASSERT_EQ(top(), profile);
+            ASSERT_TRUE(tapBack());
+            ASSERT_TRUE(waitIdle());
+            EXPECT_EQ(top(), page);
+            const auto saves = requests("UpdateUserInfo");
+            ASSERT_EQ(saves.size(), c.sentAgain ? 2u : 1u);
+            EXPECT_EQ(saves.back().param(who.param), saves.front().param(who.param));
         }
-        EXPECT_EQ(top(), profile);
-        EXPECT_TRUE(findLabelIn<platform::Button>(profile, "提交")->isEnabled());
-        services.server->clearFailures();
-        ASSERT_EQ(top(), profile);
-        ASSERT_TRUE(tapBack());
-        settle();
-        EXPECT_EQ(top(), page);
-        EXPECT_EQ(requests("UpdateUserInfo").size(), 1u);
     }
 }
 

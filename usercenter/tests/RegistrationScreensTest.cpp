@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/TextField.h"
+#include "stand-in/Failure.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/RegistrationServlet.h"
@@ -383,6 +384,47 @@ TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
     EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), before);
 }
 
+// The SMS went out while no check got through to the service: once the checks have stopped,
+// 重新检查 starts them again without another (charged) SMS, and the form opens when the service answers.
+TEST_F(RegistrationScreensTest, StoppedChecksStartAgainWithoutAnotherSMS) {
+    auto check = openCheck(kNewNumber);
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(isShowing(USMSCheckViewController::kCheckAgain));
+    services.server->setFailure(standin::paths::kUserNew, "VerifyRegisterReceiptInfo", standin::Failure::drop());
+    platform::Settings::shared().set("deviceMobile", kNewNumber);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(check, "发送验证码")));
+    advance(1);
+    auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(
+        check->navigationController()->presentedViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(tapButton(composer->sendButton()));
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_EQ(dialog("关闭"), "短信发送成功");
+    // Every check is lost on the way until the screen gives up.
+    for (int n = 0; n < 2 * USMSCheckViewController::kMaxChecks && !topAlert(); ++n) {
+        const std::size_t before = sent("VerifyRegisterReceiptInfo");
+        advance(USMSCheckViewController::kCheckSeconds);
+        ASSERT_TRUE(runUntil([&] { return topAlert() || sent("VerifyRegisterReceiptInfo") > before; })) << n;
+        waitIdle();
+    }
+    EXPECT_EQ(dialog(), USMSCheckViewController::kNoSMSYet);
+    const std::size_t checks = sent("VerifyRegisterReceiptInfo");
+    advance(30);
+    waitIdle(5);
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), checks);
+    EXPECT_TRUE(isShowing(USMSCheckViewController::kCheckAgain));
+
+    // The line is back.
+    services.server->clearFailures();
+    ASSERT_TRUE(tapText(USMSCheckViewController::kCheckAgain));
+    for (int i = 0; i < 20 && !topAs<USMSRegisterViewController>(); ++i) waitIdle();
+    ASSERT_TRUE(topAs<USMSRegisterViewController>());
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), checks + 1);
+    EXPECT_EQ(inbox("receivedSms", {{"from", kNewNumber}}).size(), 1u);
+    EXPECT_EQ(sent("GetRegisterReceiptInfo"), 1u);
+    EXPECT_EQ(topAs<USMSRegisterViewController>()->navigationController()->presentedViewController(), nullptr);
+}
+
 TEST_F(RegistrationScreensTest, InstructionRefusedIncompleteOrNoComposer) {
     auto check = openCheck("13800000001", false);
     ASSERT_TRUE(check);
@@ -488,8 +530,12 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     EXPECT_EQ(sent("UpdatePassword"), 0u);
     retype(screen->fieldView("oldPassword"), "ABC123");  // differs only in case: sent, refused by the service
     retype(screen->fieldView("NewPassword"), "abc123");
+    // The reply is held while the button is looked at: it stays disabled as long as the request runs.
+    services.server->setFailure(standin::paths::kUserNew, "UpdatePassword", standin::Failure::hang());
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
+    ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
+    releaseReplies();
     waitIdle();
     EXPECT_EQ(dialog(), "原始密码错误");
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "提交")->isEnabled());
@@ -598,8 +644,11 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
 
     retype(screen->fieldView("emailTextField"), "student02@example.com");
+    services.server->setFailure(standin::paths::kUserNew, "SubmitForgetPasswordV2", standin::Failure::hang());
     tapButton(findLabelIn<platform::Button>(screen, "发送邮件"));
+    ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());
+    releaseReplies();
     waitIdle();
     EXPECT_EQ(dialog(), UForgetPassWordViewController::kMailSent);
     EXPECT_TRUE(findLabelIn<platform::Button>(screen, "发送邮件")->isEnabled());

@@ -14,10 +14,13 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/servlets/UserCentrePages.h"
+#include "usercenter/ProfileScreens.h"
 #include "usercenter/QDVTextField.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UBingEmailViewController.h"
+#include "usercenter/UDocRegisterViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UStuRegisterViewController.h"
 #include "usercenter/WebMessageViewController.h"
 
 using namespace platform;
@@ -172,14 +175,15 @@ TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
     check(window());
 }
 
-// The forms that take a password or a code give every field the margin and the bar: tapped, the field
-// edits with the bar over the keyboard, the text starts 5 points in, and a tap on the bar's button puts
-// the keyboard away.
-TEST_F(SharedParts, EveryFormFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
+// The forms' typed fields have the margin and the bar: tapped, the field edits with the bar over the
+// keyboard, the text starts 5 points in, and a tap on the bar's button puts the keyboard away. The
+// profiles' bound number and address, which are not typed here, start 5 points in as well.
+TEST_F(SharedParts, EveryTypedFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<platform::ViewController>()> make;
         std::vector<const char*> keys;
+        std::vector<const char*> shownOnly{};
     };
     const std::vector<Case> cases = {
         {"log-in",
@@ -192,12 +196,30 @@ TEST_F(SharedParts, EveryFormFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
          {"password", "invite"}},
         {"password change", [] { return RegistrationScreens::changePassword(false); }, {"oldPassword", "NewPassword"}},
         {"e-mail binding", [] { return UBingEmailViewController::init(); }, {"email", "password"}},
+        {"doctor identity", [] { return UDocRegisterViewController::init(); }, {"name"}},
+        {"student identity", [] { return UStuRegisterViewController::init(); }, {"name"}},
+        {"doctor profile",
+         [this] { return ProfileScreens::doctorProfile(page, false); },
+         {"name"},
+         {"mobile", "email"}},
+        {"student profile",
+         [this] { return ProfileScreens::studentProfile(page, false); },
+         {"name"},
+         {"mobile", "email"}},
+    };
+    logInAs("13800000001");
+    auto padded = [](const std::shared_ptr<platform::TextField>& field) {
+        ASSERT_TRUE(field->leftView());
+        EXPECT_FLOAT_EQ(field->leftView()->frame().width(), QDVTextField::kMargin);
+        EXPECT_EQ(field->leftViewMode(), ViewMode::Always);
+        EXPECT_GE(field->textRect().x(), QDVTextField::kMargin);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = c.make();
         nav->pushViewController(screen, false);
         advance(1);
+        ASSERT_TRUE(waitIdle());
         auto form = std::dynamic_pointer_cast<FormScreen>(top());
         ASSERT_TRUE(form);
         for (const char* key : c.keys) {
@@ -206,10 +228,7 @@ TEST_F(SharedParts, EveryFormFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
             ASSERT_TRUE(field);
             ASSERT_TRUE(tap(field));
             ASSERT_TRUE(field->isFirstResponder());
-            ASSERT_TRUE(field->leftView());
-            EXPECT_FLOAT_EQ(field->leftView()->frame().width(), QDVTextField::kMargin);
-            EXPECT_EQ(field->leftViewMode(), ViewMode::Always);
-            EXPECT_GE(field->textRect().x(), QDVTextField::kMargin);
+            padded(field);
             auto bar = field->inputAccessoryView();
             ASSERT_TRUE(bar && bar->window());
             ASSERT_EQ(bar->subviews().size(), 1u);
@@ -217,6 +236,13 @@ TEST_F(SharedParts, EveryFormFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
             ASSERT_TRUE(hide);
             ASSERT_EQ(tap(hide), hide);
             EXPECT_FALSE(field->isFirstResponder());
+        }
+        for (const char* key : c.shownOnly) {
+            SCOPED_TRACE(key);
+            auto field = form->fieldView(key);
+            ASSERT_TRUE(field);
+            EXPECT_FALSE(field->text().empty());
+            padded(field);
         }
         nav->popToRootViewController(false);
         advance(1);

@@ -55,6 +55,11 @@ public:
     void setLogin() override {}
     void logout() override {}
     void renewDeviceKey() override {}
+    void renewDeviceKeyInBackground() override {}
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::string&)> ready) override {
+        if (ready && !owner.expired()) ready("null");
+    }
     std::optional<std::string> getUserID() override { return std::nullopt; }
     std::optional<std::string> getUserEmail() override { return std::nullopt; }
     std::optional<std::string> getUserMobile() override { return std::nullopt; }

@@ -11,6 +11,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
@@ -229,6 +231,46 @@ TEST_P(WheelChoiceTest, AWheelWritesOnlyOnDoneAndOnlyThatIsSent) {
     }
 }
 
+class WheelScrollTest : public WheelChoiceTest {};
+
+// A wheel low on the form scrolls the form to keep its row in sight; once the wheel closes, the form
+// stands as it stood before, its first row whole under the bar.
+TEST_F(WheelScrollTest, TheFormScrollsBackOnceTheWheelCloses) {
+    for (const auto& c : wheelCases()) {
+        for (const Ending ending : {Ending::Cancel, Ending::Done}) {
+            SCOPED_TRACE(std::string(c.name) + " / " + nameOf(ending));
+            logInAs(c.account);
+            c.open(*this);
+            if (HasFatalFailure()) return;
+            auto screen = form();
+            ASSERT_TRUE(screen);
+            advance(1);
+            // The first row's caption, as drawn (the table may draw it in another cell after scrolling).
+            const std::string caption = screen->fields().front().label;
+            auto where = [&] {
+                auto first = findText(caption);
+                return first ? first->convertRectToView(first->bounds(), nullptr) : platform::Rect{};
+            };
+            ASSERT_TRUE(findText(caption)) << caption;
+            const platform::Rect before = where();
+            auto navBar = screen->navigationController()->navigationBar();
+            const float barBottom = navBar->convertRectToView(navBar->bounds(), nullptr).maxY();
+            ASSERT_GE(before.y(), barBottom);
+
+            ASSERT_TRUE(tap(screen->fieldView(c.key)));
+            ASSERT_TRUE(wheel());
+            advance(1);
+            ASSERT_TRUE(tap(ending == Ending::Done ? bar()->doneButton() : bar()->cancelButton()));
+            advance(1);
+            EXPECT_FALSE(wheel());
+            EXPECT_EQ(where(), before);
+            EXPECT_GE(where().y(), barBottom);
+            nav->popToRootViewController(false);
+            advance(1);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, WheelChoiceTest,
                          ::testing::Combine(::testing::Range(0, 5),
                                             ::testing::Values(Ending::Leave, Ending::Cancel, Ending::Done)));
@@ -346,15 +388,72 @@ TEST_F(PlacePanelTest, EachLevelStartsWithAnEmptySearchAndAnEmptyListSaysWhy) {
     advance(1);
     EXPECT_EQ(std::dynamic_pointer_cast<FormScreen>(top())->value("place"), "草原医院");
 
-    // Opened on a name the database lacks, the panel lists the provinces with the name in the field;
-    // the province tapped starts with an empty search.
+    // Opened on a name the database lacks, the panel shows the search for it, which finds nothing;
+    // cleared, the field brings back the provinces, and the province tapped starts with an empty search.
     panel = openPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(search(panel)->text(), "草原医院");
+    EXPECT_TRUE(findTextContaining("没有找到这家医院"));
+    EXPECT_TRUE(isShowing("确定"));
+    ASSERT_TRUE(retype(search(panel), ""));
+    settle();
     ASSERT_TRUE(tapText("内蒙古自治区"));
     settle();
     EXPECT_EQ(search(panel)->text(), "");
     EXPECT_TRUE(isShowing("呼伦贝尔市"));
+}
+
+// The panel opens with the row's place in its search field, and the list under it shows what that
+// text finds; clearing the field lists the whole city or province the place lies in.
+TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
+    struct Case {
+        const char* name;
+        const char* account;
+        std::function<std::shared_ptr<platform::ViewController>(std::shared_ptr<HostPage>)> make;
+        const char* key;
+        const char* place;
+        const char* neighbour;  // another place of the same city or province
+    };
+    const std::vector<Case> cases = {
+        {"doctor profile", "13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); },
+         "hospital", "北京协和医院", "北京大学第一医院"},
+        {"student profile", "13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); },
+         "school", "北京大学医学部", "北京协和医学院"},
+    };
+    auto shownRows = [](const std::shared_ptr<HospitalSelectView>& panel) {
+        std::vector<std::string> out;
+        for (const auto& cell : panel->tableview()->visibleCells()) out.push_back(cell->textLabel()->text());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logInAs(c.account);
+        Navigator::shared()->push(page, c.make(page), false);
+        ASSERT_TRUE(waitIdle());
+        auto form = std::dynamic_pointer_cast<FormScreen>(top());
+        ASSERT_TRUE(form);
+        ASSERT_EQ(form->value(c.key), c.place);
+        ASSERT_TRUE(tap(form->fieldView(c.key)));
+        settle();
+        auto panel = findFirst<HospitalSelectView>();
+        ASSERT_TRUE(panel);
+        auto field = findLabelIn<platform::TextField>(panel, "医院名称");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), c.place);
+        const auto found = shownRows(panel);
+        ASSERT_FALSE(found.empty());
+        for (const auto& row : found) EXPECT_NE(row.find(c.place), std::string::npos) << row;
+        EXPECT_TRUE(isShowing("取消"));
+        ASSERT_TRUE(retype(field, ""));
+        settle();
+        const auto all = shownRows(panel);
+        EXPECT_NE(std::find(all.begin(), all.end(), c.neighbour), all.end());
+        EXPECT_NE(std::find(all.begin(), all.end(), c.place), all.end());
+        ASSERT_TRUE(tapText("取消"));
+        advance(1);
+        nav->popToRootViewController(false);
+        advance(1);
+    }
 }
 
 // The magnifier drawn in the search field ends before the placeholder's first character begins.

@@ -17,10 +17,15 @@ public:
     std::optional<long long> status;
     int logouts = 0;
 
+    // The launch's renewal is the user centre's log-out step here too.
+    void renewDeviceKeyInBackground() override { userCentreLogout(); }
+
 protected:
     bool userCentreLoggedIn() override { return loggedIn; }
     std::optional<std::string> userCentreKey() override { return storedKey; }
     std::optional<std::string> userCentreEnsureKey() override { return storedKey; }
+    // The stored key is all there is: nothing waits for a registration.
+    bool userCentreNeedsRegistration() override { return false; }
     void userCentreAdoptKey(const std::string& key) override {
         if (!storedKey) storedKey = key;
     }

@@ -37,6 +37,13 @@ void TestSession::logout() {
 
 void TestSession::renewDeviceKey() {}
 
+void TestSession::renewDeviceKeyInBackground() {}
+
+void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                                      std::function<void(const std::string& key)> ready) {
+    if (ready && !owner.expired()) ready(ensureSessionKey());
+}
+
 long long TestSession::getUserStatus() {
     return status;
 }

@@ -36,6 +36,10 @@ public:
     void setLogin() override;
     void logout() override;
     void renewDeviceKey() override;
+    void renewDeviceKeyInBackground() override;
+    // The key at once: nothing here registers.
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::string& key)> ready) override;
     long long getUserStatus() override;
     long long getUserType() override;
     bool isCanSSO() override;

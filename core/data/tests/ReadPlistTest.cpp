@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/ApplicationLists.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -107,6 +108,30 @@ TEST_F(ReadPlistTest, ArticleFileAndDamagedFile) {
     EXPECT_EQ(store.getPlistPic("9001")["itemName"], "标题");
     ASSERT_TRUE(Sandbox::writeFileAtomic(path, "not a property list"));
     EXPECT_TRUE(store.getPlistPic("9001").is_null());
+}
+
+TEST_F(ReadPlistTest, AnOutsideNameNeverReadsOneOfTheApplicationsListsAsItsOlderFile) {
+    // Each list's file holds both kinds a shelf reader may want (an array holding a dictionary, and,
+    // under the same name spelled as a dictionary reader finds it, nothing else to fall back to).
+    for (const char* list : ApplicationLists::kAll) {
+        SCOPED_TRACE(list);
+        ASSERT_TRUE(PropertyList::write(store.getListPath(list), Json::array({Json{{"itemID", "1"}}})));
+        EXPECT_TRUE(store.getShelfList(ReadPlist::kOfflineCopyShelf, list, list).is_null());
+        EXPECT_TRUE(store.getShelfList(ReadPlist::kKeptListShelf, list, list).is_null());
+        ASSERT_TRUE(PropertyList::write(store.getListPath(list), Json{{"itemID", "1"}, {"title", "list"}}));
+        EXPECT_TRUE(store.getPlistPic(list).is_null());
+        EXPECT_FALSE(store.hasItem(list));
+        // The application still reads its own list where it keeps it.
+        EXPECT_TRUE(store.getPlistData(list).is_object());
+    }
+    // A journal titled "首页": its read list's older name is the home page's read list.
+    ASSERT_TRUE(PropertyList::write(store.getListPath(ApplicationLists::kHomeRead), Json::array({"42"})));
+    EXPECT_TRUE(store.getShelfList(ReadPlist::kReadListShelf, "首页", "首页已读").is_null());
+    // Files stored before under names from outside are still read while their shelf has none.
+    ASSERT_TRUE(PropertyList::write(store.getListPath("12345"), Json{{"itemID", "12345"}}));
+    EXPECT_EQ(store.getPlistPic("12345"), (Json{{"itemID", "12345"}}));
+    ASSERT_TRUE(PropertyList::write(store.getListPath("柳叶刀已读"), Json::array({"7"})));
+    EXPECT_EQ(store.getShelfList(ReadPlist::kReadListShelf, "柳叶刀", "柳叶刀已读"), Json::array({"7"}));
 }
 
 TEST_F(ReadPlistTest, ReplyReaderCreatesNothing) {

@@ -11,6 +11,8 @@
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/TransferThreads.h"
+#include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
 namespace {
@@ -256,6 +258,45 @@ TEST_F(DataServiceTest, CancelledServiceReportsNothingMore) {
     ASSERT_TRUE(answered(later, 2));
     platform::RunLoop::main().runPending();
     EXPECT_EQ(recorder->names(), (std::vector<std::string>{"cache"}));
+}
+
+// A save told to someone whose answer to a failure starts a list request (a screen built on it): that
+// request does not send the save again at once; the next list request after the answer does.
+class ListOnFailure : public SpecialtySaveDelegate {
+public:
+    explicit ListOnFailure(std::function<void()> startList) : startList_(std::move(startList)) {}
+    void setfailwithMessage(const std::string&) override {
+        ++failures;
+        startList_();
+    }
+    int failures = 0;
+
+private:
+    std::function<void()> startList_;
+};
+
+TEST_F(DataServiceTest, AFailedSaveIsSentOncePerFailureAndAgainByTheNextListRequest) {
+    userCentre->storedKey = "DEVICE-KEY-0001";
+    const std::string userNew = standin::paths::kUserNew;
+    for (const auto& failure : {standin::Failure::refuse("保存失败"), standin::Failure::drop()}) {
+        server->clearLog();
+        server->setFailure(userNew, "SaveSpecialtyByDeviceID", failure);
+        auto recorder = std::make_shared<DataRecorder>();
+        auto listener = std::make_shared<ListOnFailure>([&] { request(page(0), recorder); });
+        ASSERT_TRUE(NTDataService::postSpecialtyInBackground(Json::array({309}), listener));
+        ASSERT_TRUE(waitFor([&] { return listener->failures == 1 && recorder->events.size() >= 2; }));
+        platform::TransferThreads::waitUntilIdle();
+        platform::RunLoop::main().runPending();
+        EXPECT_EQ(requestsFor(userNew, "SaveSpecialtyByDeviceID").size(), 1u) << "one send per failure";
+        server->clearFailures();
+        auto later = std::make_shared<DataRecorder>();
+        request(page(1), later);
+        ASSERT_TRUE(answered(later, 2));
+        ASSERT_TRUE(waitFor([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
+        EXPECT_EQ(requestsFor(userNew, "SaveSpecialtyByDeviceID").size(), 2u) << "the next list request sends it";
+        EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+        ApplicationConfig::set("isSprcialty", false, true);
+    }
 }
 
 }  // namespace

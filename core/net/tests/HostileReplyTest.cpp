@@ -103,6 +103,46 @@ TEST_F(HostileReplyTest, OnlyAnEnvelopeReplacesTheStoredReplyOfAQuery) {
     EXPECT_EQ(platform::UserDefaults::standard().get(key), Json::parse(R"({"resultObj":{"result":true},"obj":[]})"));
 }
 
+TEST_F(HostileReplyTest, OnlyDataOfTheShapeTheMethodAnswersReplacesTheStoredReply) {
+    struct Case {
+        const char* method;
+        const char* stored;
+        const char* body;
+        bool replaces;
+    };
+    const Case cases[] = {
+        // A list method: a dictionary, empty or of rows, never stands in for its list.
+        {"getLiteraturegroupBySpecialty", R"([{"itemID":"1"}])", R"({})", false},
+        {"getLiteraturegroupBySpecialty", R"([{"itemID":"1"}])", R"({"0":{"itemID":"2"},"1":{"itemID":"3"}})", false},
+        {"GetUserKeywordList", R"(["肝癌"])", R"({"rows":["胃癌"]})", false},
+        {"getLiteraturegroupBySpecialty", R"([{"itemID":"1"}])", R"([{"itemID":"2"}])", true},
+        // A dictionary method: a list or an empty dictionary leaves the stored one.
+        {"InitData", R"({"favorite":[1]})", R"([])", false},
+        {"InitData", R"({"favorite":[1]})", R"({})", false},
+        {"InitData", R"({"favorite":[1]})", R"({"favorite":[2]})", true},
+        // A method answering either: still never an empty dictionary.
+        {"loadAdvert", R"({"pic":"a.png"})", R"({})", false},
+        {"loadAdvert", R"({"pic":"a.png"})", R"([{"pic":"b.png"}])", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.body);
+        const Json params = {{"m", c.method}};
+        const std::string key = std::string("m=") + c.method;
+        const Json stored = {{"resultObj", {{"result", true}}}, {"obj", Json::parse(c.stored)}};
+        server->setFailure(literature, c.method, standin::Failure::body(stored.dump()));
+        ASSERT_TRUE(finish(SyncConnection::initWithParams(params, ServletAddress::literature(), {})));
+        ASSERT_EQ(platform::UserDefaults::standard().get(key), stored);
+
+        const Json reply = {{"resultObj", {{"result", true}}}, {"obj", Json::parse(c.body)}};
+        server->setFailure(literature, c.method, standin::Failure::body(reply.dump()));
+        auto recorder = std::make_shared<SyncRecorder>();
+        ASSERT_TRUE(finish(SyncConnection::initWithParams(params, ServletAddress::literature(), recorder)));
+        ASSERT_EQ(recorder->names(), (std::vector<std::string>{"cache", "success"}));
+        EXPECT_EQ(recorder->events[1].value, reply);
+        EXPECT_EQ(platform::UserDefaults::standard().get(key), c.replaces ? reply : stored);
+    }
+}
+
 TEST_F(HostileReplyTest, HostileBodiesFailTheDataServiceAndKeepItsFiles) {
     const Json params = {{"m", "GetLiteratureByUserOrDeviceID"}, {"pageIndex", 0}, {"pageSize", 20}};
     auto warm = std::make_shared<DataRecorder>();

@@ -51,33 +51,43 @@ public:
 
 class WrapperRecorder : public SetDelegate, public SearchDelegate, public DeleteDelegate, public Recorder {
 public:
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>&,
+    // The request each callback named as the one that carried it, in order.
+    std::vector<std::shared_ptr<SyncConnection>> requests;
+
+    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override {
+        requests.push_back(request);
         record("setSuccess", reply);
     }
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override {
+        requests.push_back(request);
         record("setFail", error.code);
     }
-    void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingSearchWithCatch(const std::shared_ptr<SyncConnection>& request,
                                                       const platform::Json& cached) override {
+        requests.push_back(request);
         record("searchCache", cached);
     }
-    void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingSearchSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                             const platform::Json& reply) override {
+        requests.push_back(request);
         record("searchSuccess", reply);
     }
-    void urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingSearchFailWithErrro(const std::shared_ptr<SyncConnection>& request,
                                                           const platform::NetError& error) override {
+        requests.push_back(request);
         record("searchFail", error.code);
     }
-    void urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingDeleteSuccessWithDataWithIndex(const std::shared_ptr<SyncConnection>& request,
                                                                      const platform::Json& reply,
                                                                      const std::any& index) override {
+        requests.push_back(request);
         record("deleteSuccess", reply, index);
     }
-    void urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>&,
+    void urlConnectionDidFinishLoadingDeleteFailWithErrro(const std::shared_ptr<SyncConnection>& request,
                                                           const platform::NetError& error) override {
+        requests.push_back(request);
         record("deleteFail", error.code);
     }
 };

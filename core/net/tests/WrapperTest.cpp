@@ -14,7 +14,8 @@ protected:
         NetTest::SetUp();
         for (const char* method : {"Search", "SearchPubMed", "RemoveKeyword", "SubmitUserFavData"}) {
             server->handle(literature, method, [method](const standin::Request& request) {
-                return standin::Reply::success({{"m", method}, {"keyword", request.param("keyword")}});
+                // A list, as these methods answer (the new keyword list, the favourites, the results).
+                return standin::Reply::success(Json::array({{{"m", method}, {"keyword", request.param("keyword")}}}));
             });
         }
         recorder = std::make_shared<WrapperRecorder>();
@@ -40,7 +41,7 @@ TEST_F(WrapperTest, DeleteHandsBackTheRowPositionAndNeverAStoredReply) {
     EXPECT_TRUE(recorder->events.empty());  // the stored reply is not reported
     ASSERT_TRUE(finish(service->request()));
     ASSERT_EQ(recorder->names(), (std::vector<std::string>{"deleteSuccess"}));
-    EXPECT_EQ(recorder->events[0].value["obj"]["keyword"], "asthma");
+    EXPECT_EQ(recorder->events[0].value["obj"][0]["keyword"], "asthma");
     const auto index = std::any_cast<std::pair<int, int>>(recorder->events[0].index);
     EXPECT_EQ(index, (std::pair<int, int>{0, 3}));
 }
@@ -64,8 +65,13 @@ TEST_F(WrapperTest, RepeatedSearchHandsOverTheEarlierReplyUnlessItIsAPlainSearch
         store(params);
         auto again = std::make_shared<WrapperRecorder>();
         auto service = SearchService::initWithParams(params, again);
-        ASSERT_TRUE(finish(service->request()));
+        const auto running = service->request();
+        ASSERT_TRUE(running);
+        ASSERT_TRUE(finish(running));
         EXPECT_EQ(again->names(), c.second) << c.method;
+        // Every callback names the request that carried it, the stored reply's (made while the search
+        // was being created) too.
+        EXPECT_EQ(again->requests, std::vector<std::shared_ptr<SyncConnection>>(c.second.size(), running)) << c.method;
     }
 }
 
@@ -114,7 +120,7 @@ TEST_F(WrapperTest, PerCallWrappersAnswerTheirOwnCallAndNeverWithAStoredReply) {
     auto answers = [&owner](const std::string& tag) {
         SyncAnswers made;
         made.cached = [&owner, tag](const Json&) { owner->record(tag + " cache"); };
-        made.succeeded = [&owner, tag](const Json& reply) { owner->record(tag, reply["obj"]["m"]); };
+        made.succeeded = [&owner, tag](const Json& reply) { owner->record(tag, reply["obj"][0]["m"]); };
         made.failed = [&owner, tag](const platform::NetError& error) { owner->record(tag + " fail", error.code); };
         return made;
     };

@@ -63,16 +63,17 @@ TEST_F(MoviePlayerTest, TheSoundPlaysWithThePictureAndTheBarPausesAndSeeks) {
     EXPECT_EQ(player->timeLabel()->text(), shown);
     EXPECT_TRUE(player->soundtrack()->isPaused());
 
-    // Let go of the position bar three quarters along: picture and sound go there.
+    // Let go of the position bar three quarters along: picture and sound go there. The frames are
+    // counted from before the tap: the seek's frame may be decoded and shown while the tap is handled.
     auto bar = player->positionBar();
     const Rect track = bar->convertRectToView(bar->bounds(), nullptr);
+    const int before = player->framesShown();
     tapAt({track.x() + track.width() * 0.75f, track.y() + track.height() / 2});
     const double target = bar->value() * player->duration();
     EXPECT_NEAR(bar->value(), 0.75, 0.1);
     EXPECT_NEAR(player->position(), target, 0.01);
     EXPECT_NEAR(player->soundtrack()->progress(), target, 0.2);
     EXPECT_EQ(player->timeLabel()->text(), MoviePlayerViewController::timeText(player->position(), player->duration()));
-    const int before = player->framesShown();
     ASSERT_TRUE(runUntil([&] { return player->framesShown() > before; }));
 
     // Playing on to the end rests there; play starts again from the beginning.

@@ -20,8 +20,9 @@
 #include <cstring>
 #include <list>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,10 @@ constexpr std::size_t kKeptPages = 8;                      // display lists kept
 constexpr double kMaxFallbackPixels = 16.0 * 1024 * 1024;
 constexpr int kMaxFormDepth = 8;
 
-constexpr int kSizesAtOpen = 4096;  // pages whose sizes are read when the file opens
+// The page tree is read into a table of pages only for documents of up to this many pages; beyond,
+// each page is looked up in the tree.
+constexpr int kMaxTablePages = 1 << 20;
+constexpr int kSizesAround = 3;  // pages on each side of a drawn one whose sizes are read with it
 
 void quietly(void*, const char*) {}
 
@@ -258,15 +262,12 @@ public:
         fz_try(ctx_) count = fz_count_pages(ctx_, doc());
         fz_catch(ctx_) count = 0;
         pageCount_ = std::max(0, count);
-        sizes_.resize(std::size_t(pageCount_));
-        largePicture_.resize(std::size_t(pageCount_));
-        // The sizes of the first pages are read now, from the page tree alone (no page is loaded), so
-        // that asking for them never waits on a drawing that reads the document.
-        sizesAtOpen_.assign(std::size_t(std::min(pageCount_, kSizesAtOpen)), fz_empty_rect);
-        for (std::size_t i = 0; i < sizesAtOpen_.size(); ++i) sizesAtOpen_[i] = boxFromTree(int(i));
+        // Nothing is read per page here: a page's size is read when it is first asked for, and the page
+        // tree is read once, on the first drawing, so that opening takes the same time at any length.
     }
     ~MupdfEngine() override {
         for (auto& kept : lists_) fz_drop_display_list(ctx_, kept.list);
+        for (pdf_obj* page : pageObjects_) pdf_drop_obj(ctx_, page);
         fz_drop_document(ctx_, doc());
         fz_drop_context(ctx_);
     }
@@ -277,6 +278,7 @@ public:
 
     Size pageSize(int page) override {
         const fz_rect box = bounds(page);
+        if (fz_is_empty_rect(box)) return {};  // a page the file lacks
         return {box.x1 - box.x0, box.y1 - box.y0};
     }
 
@@ -299,9 +301,10 @@ public:
 
     bool pageHasPictureLargerThan(int page, double pixels) override {
         std::lock_guard lock(mutex_);
-        auto& known = largePicture_[std::size_t(page - 1)];
-        if (!known || known->first != pixels) known = std::make_pair(pixels, holdsLargePicture(page, pixels));
-        return known->second;
+        auto known = largePicture_.find(page);
+        if (known == largePicture_.end() || known->second.first != pixels)
+            known = largePicture_.insert_or_assign(page, std::make_pair(pixels, holdsLargePicture(page, pixels))).first;
+        return known->second.second;
     }
 
     std::vector<PdfLink> links(int page) override {
@@ -326,14 +329,16 @@ private:
 
     fz_document* doc() const { return reinterpret_cast<fz_document*>(document_); }
 
-    // The page's box as its page object gives it; empty when it cannot be read.
+    // The page's box as its page object gives it; empty when it cannot be read. Under the lock.
     fz_rect boxFromTree(int index) {
         fz_rect box = fz_empty_rect;
         fz_var(box);
         fz_try(ctx_) {
             fz_rect media = fz_empty_rect;
             fz_matrix ctm = fz_identity;
-            pdf_page_obj_transform(ctx_, pdf_lookup_page_obj(ctx_, document_, index), &media, &ctm);
+            pdf_obj* object = std::size_t(index) < pageObjects_.size() ? pageObjects_[std::size_t(index)]
+                                                                       : pdf_lookup_page_obj(ctx_, document_, index);
+            pdf_page_obj_transform(ctx_, object, &media, &ctm);
             box = fz_transform_rect(media, ctm);
         }
         fz_catch(ctx_) box = fz_empty_rect;
@@ -394,13 +399,25 @@ private:
         return any;
     }
 
+    // The page's box, read once. The sizes of the pages around a drawn page are read with its drawing,
+    // so that a viewer turning to them finds them without waiting on the document.
     fz_rect bounds(int page) {
-        if (std::size_t(page - 1) < sizesAtOpen_.size() && !fz_is_empty_rect(sizesAtOpen_[std::size_t(page - 1)]))
-            return sizesAtOpen_[std::size_t(page - 1)];
+        {
+            std::lock_guard lock(sizesMutex_);
+            if (auto known = sizes_.find(page); known != sizes_.end()) return known->second;
+        }
         std::lock_guard lock(mutex_);
-        auto& known = sizes_[std::size_t(page - 1)];
-        if (!known) {
-            fz_rect box = fz_empty_rect;
+        return readBounds(page);
+    }
+
+    // Under the lock.
+    fz_rect readBounds(int page) {
+        {
+            std::lock_guard lock(sizesMutex_);
+            if (auto known = sizes_.find(page); known != sizes_.end()) return known->second;
+        }
+        fz_rect box = boxFromTree(page - 1);
+        if (fz_is_empty_rect(box)) {
             fz_page* loaded = nullptr;
             fz_var(box);
             fz_var(loaded);
@@ -410,9 +427,66 @@ private:
             }
             fz_always(ctx_) fz_drop_page(ctx_, loaded);
             fz_catch(ctx_) box = fz_empty_rect;
-            known = box;
         }
-        return *known;
+        std::lock_guard lock(sizesMutex_);
+        sizes_.emplace(page, box);
+        return box;
+    }
+
+    // Reads the page tree into a table of the pages in order, once, so that finding a page's object
+    // no longer walks the tree. The walk keeps its own stack (no depth makes it recurse), visits each
+    // node once (a tree that loops ends) and stops at the page count; a table that does not hold
+    // exactly the pages counted is not used. Under the lock.
+    void loadPageTree() {
+        if (treeRead_) return;
+        treeRead_ = true;
+        if (pageCount_ > kMaxTablePages) return;
+        std::vector<pdf_obj*> pages;
+        pages.reserve(std::size_t(pageCount_));
+        bool whole = false;
+        // Outside the library's try: its failure jumps out without running destructors.
+        std::vector<std::pair<pdf_obj*, int>> stack;  // a node's kids and the next to visit
+        std::unordered_set<int> seen;
+        fz_var(whole);
+        fz_try(ctx_) {
+            pdf_obj* root = pdf_dict_getp(ctx_, pdf_trailer(ctx_, document_), "Root/Pages");
+            if (pdf_is_array(ctx_, pdf_dict_get(ctx_, root, PDF_NAME(Kids)))) {
+                stack.emplace_back(pdf_dict_get(ctx_, root, PDF_NAME(Kids)), 0);
+                seen.insert(pdf_to_num(ctx_, root));
+            }
+            bool over = false;
+            while (!stack.empty() && !over) {
+                auto& [kids, next] = stack.back();
+                if (next >= pdf_array_len(ctx_, kids)) {
+                    stack.pop_back();
+                    continue;
+                }
+                pdf_obj* kid = pdf_array_get(ctx_, kids, next++);
+                pdf_obj* grand = pdf_dict_get(ctx_, kid, PDF_NAME(Kids));
+                pdf_obj* type = pdf_dict_get(ctx_, kid, PDF_NAME(Type));
+                if (pdf_name_eq(ctx_, type, PDF_NAME(Pages)) || (!type && pdf_is_array(ctx_, grand))) {
+                    const int number = pdf_to_num(ctx_, kid);
+                    if (number > 0 && !seen.insert(number).second) continue;
+                    if (pdf_is_array(ctx_, grand)) stack.emplace_back(grand, 0);
+                } else if (pdf_is_dict(ctx_, kid)) {
+                    over = int(pages.size()) == pageCount_;
+                    if (!over) pages.push_back(pdf_keep_obj(ctx_, kid));
+                }
+            }
+            whole = !over && int(pages.size()) == pageCount_;
+        }
+        fz_catch(ctx_) whole = false;
+        if (!whole) {
+            for (pdf_obj* page : pages) pdf_drop_obj(ctx_, page);
+            return;
+        }
+        pageObjects_ = std::move(pages);
+    }
+
+    // With a page's drawing: the sizes of the pages around it. Under the lock.
+    void readSizesAround(int page) {
+        for (int near = std::max(1, page - kSizesAround); near <= std::min(pageCount_, page + kSizesAround); ++near)
+            readBounds(near);
     }
 
     // The page's content as a display list, a reference of the caller's; null when it cannot be made.
@@ -436,6 +510,8 @@ private:
         fz_var(list);
         fz_var(loaded);
         fz_var(device);
+        loadPageTree();
+        readSizesAround(page);
         stop.attach(&cookie.abort);
         fz_try(ctx_) {
             loaded = fz_load_page(ctx_, doc(), page - 1);
@@ -638,11 +714,14 @@ private:
     pdf_document* document_;
     std::unique_ptr<Budget> budget_;  // outlives the context
     int pageCount_ = 0;
-    std::vector<fz_rect> sizesAtOpen_;  // read when opened, never changed
-    std::vector<std::optional<fz_rect>> sizes_;
-    std::vector<std::optional<std::pair<double, bool>>> largePicture_;  // the bound asked and the answer
-    std::list<Kept> lists_;                                             // most recently drawn first
-    std::list<int> drawnOnce_;                                          // pages drawn without a list, most recent first
+    bool treeRead_ = false;
+    std::vector<pdf_obj*> pageObjects_;  // the pages in order, once the tree is read (else empty)
+    // The page sizes read so far, by page: asking for a known one never waits on the document.
+    std::mutex sizesMutex_;
+    std::unordered_map<int, fz_rect> sizes_;
+    std::unordered_map<int, std::pair<double, bool>> largePicture_;  // by page: the bound asked and the answer
+    std::list<Kept> lists_;                                          // most recently drawn first
+    std::list<int> drawnOnce_;                                       // pages drawn without a list, most recent first
 };
 
 }  // namespace

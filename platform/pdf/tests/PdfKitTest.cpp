@@ -41,6 +41,84 @@ TEST_F(PdfKitTest, OpensOnlyReadablePdfFiles) {
     }
 }
 
+// Documents/<name>: a PDF of objects numbered from 1, the first the catalogue.
+std::string pdfOfObjects(const std::string& name, const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    Sandbox::ensureDirectory(Sandbox::documents());
+    const std::string path = Sandbox::documents() + "/" + name;
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+}
+
+// Each page's size, asked before any page is drawn (looked up in the page tree) and after (from the
+// table the first drawing reads), in nested trees with sizes inherited from a node, and in trees that
+// loop or count more pages than they hold: the sizes stay right, a page the tree lacks has none, and
+// nothing hangs.
+TEST_F(PdfKitTest, PageSizesFollowThePageTreeBeforeAndAfterADrawing) {
+    const struct {
+        std::string name;
+        std::vector<std::string> objects;
+        std::vector<Size> sizes;  // by page
+        bool restEmpty;           // the pages counted beyond have no size
+    } cases[] = {
+        {"nested.pdf",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>",
+          "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 7 0 R] /Count 2 /MediaBox [0 0 300 400] >>", stream(""),
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 200] /Contents 4 0 R >>",
+          "<< /Type /Page /Parent 3 0 R /Contents 4 0 R >>",
+          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 100 150] /Rotate 90 /Contents 4 0 R >>"},
+         {{300, 400}, {150, 100}, {500, 200}},
+         true},
+        {"looped.pdf",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [5 0 R 3 0 R] /Count 2 >>",
+          "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 6 0 R] /Count 1 >>", stream(""),
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R >>",
+          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 400 100] /Contents 4 0 R >>"},
+         // The library's own lookup gives up on the loop: the second page is read from the table only.
+         {{200, 300}},
+         false},
+        {"overcounted.pdf",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 5 >>",
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 250 350] /Contents 4 0 R >>", stream("")},
+         {{250, 350}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = pdfOfObjects(c.name, c.objects);
+        for (const bool drawnFirst : {false, true}) {
+            auto file = PdfFile::open(path);
+            ASSERT_TRUE(file);
+            if (drawnFirst) {
+                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+                cairo_t* cr = cairo_create(surface);
+                file->render(cr, 1, {0, 0, 20, 20});
+                cairo_destroy(cr);
+                cairo_surface_destroy(surface);
+            }
+            for (std::size_t page = 0; page < c.sizes.size(); ++page)
+                EXPECT_EQ(file->pageSize(int(page) + 1), c.sizes[page])
+                    << "page " << page + 1 << (drawnFirst ? " drawn" : "");
+            // Pages the tree does not hold have no size; asking is harmless.
+            for (int page = int(c.sizes.size()) + 1; c.restEmpty && page <= file->pageCount(); ++page)
+                EXPECT_EQ(file->pageSize(page), Size{}) << "page " << page;
+        }
+    }
+}
+
 TEST_F(PdfKitTest, ARelativePathOpensTheFileItNames) {
     const auto path = document(3);
     const auto relative = std::filesystem::relative(path).string();

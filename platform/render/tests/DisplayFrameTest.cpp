@@ -24,12 +24,14 @@ TEST_F(DisplayFrameTest, TheWindowDimsToTheScreensBrightness) {
         float brightness;
         Color white, red;
     };
+    const float between = (1 + kLowestBacklight) / 2;
     for (const Case& c :
-         {Case{1, Color::white(), Color::red()}, Case{0.5f, Color::white(0.5f, 1), Color::rgba(0.5f, 0, 0)},
-          Case{0.2f, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)},
-          // The lowest backlight still lights the screen: never darker than at 0.2.
-          Case{0.1f, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)},
-          Case{0, Color::white(0.2f, 1), Color::rgba(0.2f, 0, 0)}, Case{1, Color::white(), Color::red()}}) {
+         {Case{1, Color::white(), Color::red()}, Case{between, Color::white(between, 1), Color::rgba(between, 0, 0)},
+          Case{kLowestBacklight, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
+          // The lowest backlight still lights the screen: never darker than at kLowestBacklight.
+          Case{kLowestBacklight / 2, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
+          Case{0, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
+          Case{1, Color::white(), Color::red()}}) {
         Screen::main().setBrightness(c.brightness);
         Surface s = renderDisplayFrame(*window, {40, 40}, 2);
         ASSERT_TRUE(s);

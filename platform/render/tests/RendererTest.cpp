@@ -48,6 +48,25 @@ TEST_F(RendererTest, BackgroundsAreDrawnInPointsTimesTheScale) {
     EXPECT_TRUE(near(at(s, 60.5f, 60.5f, 2), Color::white()));
 }
 
+TEST_F(RendererTest, ScreenFramesDrawnOneAfterAnotherReuseTheirMemoryAndStartClear) {
+    // A phone screen's frame at twice the scale, as the host draws one after another.
+    auto painted = View::create({0, 0, 320, 568});
+    painted->setBackgroundColor(Color::red());
+    auto bare = View::create({0, 0, 320, 568});
+    { Renderer::renderView(*painted, {320, 568}, 2); }
+    const int mapped = Surface::mappedCount();
+    for (int frame = 0; frame < 5; ++frame) {
+        {
+            Surface shown = Renderer::renderView(*painted, {320, 568}, 2);
+            ASSERT_TRUE(near(shown.pixelAt(300, 1000), Color::red()));
+        }
+        Surface next = Renderer::renderView(*bare, {320, 568}, 2);
+        EXPECT_EQ(next.pixelAt(300, 1000), Color::clear()) << frame;
+        EXPECT_EQ(next.pixelAt(639, 1135), Color::clear()) << frame;
+    }
+    EXPECT_EQ(Surface::mappedCount(), mapped);
+}
+
 TEST_F(RendererTest, HiddenViewsAndTheirSubviewsAreNotDrawn) {
     auto hidden = box({10, 10, 80, 80}, Color::red());
     box({10, 10, 20, 20}, Color::blue(), hidden);

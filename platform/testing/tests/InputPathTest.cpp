@@ -369,11 +369,21 @@ TEST_F(InputPathTest, EscapeCancelsAlertsThenGoesBackAndReturnPressesTheDefaultB
     EXPECT_TRUE(pressKey(HostKey::Escape));
     EXPECT_EQ(listener->clicked, (std::vector<int>{0}));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
-    // Return presses the alert's default button.
+    // Return presses the alert's key button: the cancel one, until Tab or an arrow moves on (marked).
     AlertView::create("删除收藏?", "", listener, "取消", {"确定"})->show();
     settle();
     EXPECT_TRUE(pressKey(HostKey::Return));
-    EXPECT_EQ(listener->clicked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(listener->clicked, (std::vector<int>{0, 0}));
+    auto alert = AlertView::create("删除收藏?", "", listener, "取消", {"确定"});
+    alert->show();
+    settle();
+    EXPECT_TRUE(pressKey(HostKey::Tab));
+    EXPECT_EQ(alert->keyButtonIndex(), 1);
+    EXPECT_NE(alert->buttons()[1]->backgroundColor().a, 0.f) << "the key button is marked";
+    EXPECT_TRUE(pressKey(HostKey::Right));
+    EXPECT_TRUE(pressKey(HostKey::Left));
+    EXPECT_TRUE(pressKey(HostKey::Return));
+    EXPECT_EQ(listener->clicked, (std::vector<int>{0, 0, 1}));
     // A screen whose way back is a button of its own goes back through it.
     auto own = PlainScreen::make("搜索", {});
     own->escape = [&] {

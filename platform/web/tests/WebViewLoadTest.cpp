@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "WebTestSupport.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/web/WebDocument.h"
 #include "platform/web/WebPageView.h"
@@ -226,4 +228,59 @@ TEST_F(WebViewTest, PagesBeyondTheBoundsFailWithoutTakingTheApplicationDown) {
         ASSERT_TRUE(waitForLoad());
         EXPECT_EQ(delegate->events.back(), c.code ? "fail " + std::to_string(c.code) : std::string("finish"));
     }
+}
+
+// A page's text fields are text fields of the platform over the boxes the page draws; a tap on a
+// form's submit button sends that form's hidden and text fields (only that form's), encoded, as a
+// FormSubmitted load: a GET form in the query of its action, a POST form in the body.
+TEST_F(WebViewTest, AFormSendsWhatItsFieldsHoldWhenItsButtonIsTapped) {
+    auto window = View::create({0, 0, 320, 480});
+    window->addSubview(web);
+    web->loadHTMLString(
+        "<html><body>"
+        "<form action='find?old=1#top' method='get'><input type='hidden' name='k' value='a b'>"
+        "<input name='q' value='心衰'><button>查找</button></form>"
+        "<form action='send' method='post'><textarea name='text'></textarea>"
+        "<input type='submit' value='ignored'><button type='submit'>发送</button></form>"
+        "<input name='outside' value='x'>"
+        "</body></html>",
+        server.url("/forms/"));
+    ASSERT_TRUE(waitForLoad());
+    window->layoutIfNeeded();
+    const auto& fields = web->fieldViews();
+    ASSERT_EQ(fields.size(), 3u);
+    auto query = std::dynamic_pointer_cast<TextField>(fields[0]);
+    auto text = std::dynamic_pointer_cast<TextView>(fields[1]);
+    ASSERT_TRUE(query && text);
+    EXPECT_EQ(query->text(), "心衰");
+    EXPECT_EQ(text->accessibilityLabel(), "text");
+    EXPECT_GT(text->frame().height(), query->frame().height()) << "a text area is taller than a line";
+    EXPECT_GT(query->frame().width(), 100);
+    query->setText("heart & lung=1");
+    text->setText("两行\n文字");
+
+    delegate->refuse = "/forms/";  // what is sent is seen, nothing is fetched
+    const auto tapWords = [&](const std::string& words) {
+        const Rect at = web->rectOfText(words);
+        ASSERT_FALSE(at.isEmpty()) << words;
+        auto touch = TouchDispatcher::makeTouch(at.center());
+        TouchDispatcher::dispatch(window, {touch}, TouchPhase::Began, 0);
+        TouchDispatcher::dispatch(window, {touch}, TouchPhase::Ended, 0.1);
+    };
+    delegate->events.clear();
+    tapWords("查找");
+    ASSERT_FALSE(delegate->events.empty());
+    const std::string get = server.url("/forms/find?k=a%20b&q=heart%20%26%20lung%3D1");
+    EXPECT_EQ(delegate->events.back(), "should " + get + " " + get + " form");
+
+    delegate->events.clear();
+    tapWords("发送");
+    ASSERT_FALSE(delegate->events.empty());
+    const std::string post = server.url("/forms/send");
+    EXPECT_EQ(delegate->events.back(), "should " + post + " " + post + " form");
+    EXPECT_EQ(delegate->requests.back().method, "POST");
+    EXPECT_EQ(delegate->requests.back().body, "text=%E4%B8%A4%E8%A1%8C%0A%E6%96%87%E5%AD%97");
+
+    // Words that are neither a link nor a button send nothing.
+    EXPECT_TRUE(web->rectOfText("心衰").isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "core/net/User.h"
+#include "core/data/User.h"
 
 #include "platform/foundation/Text.h"
 
