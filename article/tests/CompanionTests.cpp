@@ -292,8 +292,8 @@ TEST_F(Companions, ADoubleClickNeverMovesTheCaptionBarInAnyFrame) {
         int framesMoved = 0;
         // The window as the desktop host draws it, a frame at a time.
         auto frames = [&](double seconds) {
-            for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
-                advance(std::min(1.0 / 60, seconds - t));
+            for (int frame = 0; frame / 60.0 < seconds - 1e-9; ++frame) {
+                advance(std::min(1.0 / 60, seconds - frame / 60.0));
                 window()->layoutIfNeeded();
                 const auto caption = findText("图1");
                 if (!caption || caption->convertRectToView(caption->bounds(), nullptr).origin.y < shown.origin.y ||
