@@ -400,6 +400,9 @@ TEST_F(RegistrationScreensTest, StoppedChecksStartAgainWithoutAnotherSMS) {
     ASSERT_TRUE(tapButton(composer->sendButton()));
     ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
     EXPECT_EQ(dialog("关闭"), "短信发送成功");
+    // The first check leaves with the sent SMS; the next waits for its answer.
+    ASSERT_TRUE(runUntil([&] { return sent("VerifyRegisterReceiptInfo") >= 1; }));
+    waitIdle();
     // Every check is lost on the way until the screen gives up.
     for (int n = 0; n < 2 * USMSCheckViewController::kMaxChecks && !topAlert(); ++n) {
         const std::size_t before = sent("VerifyRegisterReceiptInfo");
