@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 
 namespace paperlark {
 
@@ -9,10 +10,11 @@ using namespace platform;
 
 void UActivateUserViewController::viewDidLoad() {
     setTitle("激活");
-    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule())});
+    setFields({AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_),
+               AccountFields::field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::codeRule())});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     setHeaderPicture("activate-tip.png", 90);
     if (!telNum_.empty()) fieldView("mobile")->setUserInteractionEnabled(false);
     auto box = footer(130);

@@ -2,6 +2,7 @@
 
 #include "account/UBaseQueueDao.h"
 #include "platform/ui/NavigationController.h"
+#include "usercenter/AccountFields.h"
 
 namespace paperlark {
 
@@ -12,12 +13,12 @@ void UBecomeDoctorViewController::viewDidLoad() {
     setTitle("成为医生");
     auto departments = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
     auto titles = entriesOf(UBaseQueueDao::init()->getTitles());
-    setFields(
-        {field("hospital", "所在医院", "输入所在医院").checkedBy(FormField::chosen("输入所在医院", "请输入所在医院")),
-         entryField("department", "科室", "请选择科室", std::move(departments))
-             .checkedBy(FormField::chosen("请选择科室", "请选择科室")),
-         entryField("titles", "职称", "输入选择职称", std::move(titles))
-             .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
+    setFields({AccountFields::field("hospital", "所在医院", "输入所在医院")
+                   .checkedBy(FormField::chosen("输入所在医院", "请输入所在医院")),
+               entryField("department", "科室", "请选择科室", std::move(departments))
+                   .checkedBy(FormField::chosen("请选择科室", "请选择科室")),
+               entryField("titles", "职称", "输入选择职称", std::move(titles))
+                   .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
     setPlaceField("hospital", HospitalPicker::Mode::Hospital);
     UMyViewController::viewDidLoad();
     auto box = footer(80);

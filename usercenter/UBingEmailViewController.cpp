@@ -1,6 +1,7 @@
 #include "usercenter/UBingEmailViewController.h"
 
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 
 namespace paperlark {
@@ -9,12 +10,13 @@ using namespace platform;
 
 void UBingEmailViewController::viewDidLoad() {
     setTitle("绑定邮箱");
-    setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
+    setFields({AccountFields::field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
                    .checkedBy(FormField::firstOf({FormField::accepted(FormField::notEmptyNor(), "请输入邮箱"),
                                                   FormField::accepted(InputRules::looksLikeEmail, "邮箱格式不正确")})),
-               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule())});
+               AccountFields::field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)
+                   .checkedBy(AccountFields::passwordRule())});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     auto box = footer(80);
     submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
                                   ButtonHold::Select, EditingEnds::BeforeOnlineCheck);

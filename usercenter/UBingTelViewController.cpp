@@ -3,6 +3,7 @@
 #include "core/screens/Navigator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 
 namespace paperlark {
 
@@ -10,16 +11,18 @@ using namespace platform;
 
 void UBingTelViewController::viewDidLoad() {
     setTitle("绑定手机");
-    std::vector<FormField> fields{field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)
-                                      .checkedBy(phoneNumberRule())};
+    std::vector<FormField> fields{
+        AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)
+            .checkedBy(AccountFields::phoneNumberRule())};
     if (!forLogin())
-        fields.push_back(
-            field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule()));
-    fields.push_back(field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()));
+        fields.push_back(AccountFields::field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)
+                             .checkedBy(AccountFields::passwordRule()));
+    fields.push_back(AccountFields::field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                         .checkedBy(AccountFields::codeRule()));
     setFields(std::move(fields));
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     auto box = footer(130);
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);

@@ -1,5 +1,6 @@
 #include "usercenter/UChangePasswordViewController.h"
 
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 
 namespace paperlark {
@@ -12,12 +13,12 @@ void UChangePasswordViewController::viewDidLoad() {
         if (text == value("oldPassword")) return FormProblem::dialog("新、旧密码不能一致");
         return std::nullopt;
     };
-    setFields({field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+    setFields({AccountFields::field("oldPassword", "原密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
                    .checkedBy(FormField::accepted(InputRules::isPassword, "原始密码应为6-32位的字母或数字")),
-               field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                   .checkedBy(FormField::firstOf({passwordRule(), unchanged}))});
+               AccountFields::field("NewPassword", "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(FormField::firstOf({AccountFields::passwordRule(), unchanged}))});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     auto box = footer(80);
     submitButton_ = addSendButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
                                   ButtonHold::Disable, EditingEnds::BeforeOnlineCheck);

@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 
 namespace paperlark {
 
@@ -9,9 +10,9 @@ using namespace platform;
 
 void UEmailActivateUserViewController::viewDidLoad() {
     setTitle("激活");
-    setFields({field("email", "邮箱", "", KeyboardType::EmailAddress, false, email_)});
+    setFields({AccountFields::field("email", "邮箱", "", KeyboardType::EmailAddress, false, email_)});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     setHeaderPicture("activate-tip.png", 90);
     fieldView("email")->setUserInteractionEnabled(false);
     auto box = footer(170);

@@ -3,6 +3,7 @@
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 
@@ -64,19 +65,22 @@ void UForgetPassWordViewController::showForm(long index) {
     form_ = index == 0 ? 0 : 1;
     // Number pads have no return key: the bar above the keyboard puts it away (the user centre's fields).
     if (form_ == 0) {
-        swapForm(
-            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
-                 .checkedBy(phoneNumberRule(true)),
-             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
-             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                 .checkedBy(passwordRule(true))});
+        AccountFields::swapForm(
+            *this, {AccountFields::field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false,
+                                         texts_[kPhoneKeys[0]])
+                        .checkedBy(AccountFields::phoneNumberRule(true)),
+                    AccountFields::field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                        .checkedBy(AccountFields::codeRule(true)),
+                    AccountFields::field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                        .checkedBy(AccountFields::passwordRule(true))});
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
-        swapForm({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
-                        texts_["emailTextField"])
-                      .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
+        AccountFields::swapForm(
+            *this, {AccountFields::field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                                         texts_["emailTextField"])
+                        .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
         addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);

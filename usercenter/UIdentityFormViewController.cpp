@@ -1,6 +1,7 @@
 #include "usercenter/UIdentityFormViewController.h"
 
 #include "core/data/Session.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/PickerEntries.h"
 
@@ -28,8 +29,8 @@ void UIdentityFormViewController::viewDidLoad() {
         if (auto message = checkName(trimmed)) return FormProblem::dialog(*message);
         return std::nullopt;
     };
-    setFields({field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
-               field(kPlace, texts_.placeLabel, texts_.placePrompt)
+    setFields({AccountFields::field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
+               AccountFields::field(kPlace, texts_.placeLabel, texts_.placePrompt)
                    .checkedBy(FormField::chosen(texts_.placePrompt, texts_.placeMissing)),
                (firstBranches().empty()
                     ? entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, std::move(first))
@@ -39,7 +40,7 @@ void UIdentityFormViewController::viewDidLoad() {
                    .checkedBy(FormField::chosen(texts_.secondPrompt, texts_.secondPrompt))});
     setPlaceField(kPlace, texts_.mode);
     UMyViewController::viewDidLoad();
-    useQDVTextFields({kName});
+    AccountFields::useQDVTextFields(*this, {kName});
     auto box = footer(80);
     submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
                                   ButtonHold::Disable, EditingEnds::Never);

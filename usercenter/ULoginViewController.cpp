@@ -1,6 +1,7 @@
 #include "usercenter/ULoginViewController.h"
 
 #include <utility>
+#include "usercenter/AccountFields.h"
 
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -21,13 +22,13 @@ constexpr const char* kNoNetwork = "亲，请连接网络！";
 void ULoginViewController::viewDidLoad() {
     setTitle("登录");
     setFields(
-        {field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
+        {AccountFields::field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
              .checkedBy(FormField::filled("请输入您的手机号或邮箱")),
-         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+         AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
              .checkedBy(FormField::filled("请输入密码", InputRules::isPassword, "密码应为6-32位的字母/数字/下划线"))});
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     setHeaderPicture("bg_user_pic.png", 100);
     auto box = footer(170);
     const float width = box->bounds().width();

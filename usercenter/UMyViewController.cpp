@@ -12,9 +12,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/HospitalSelectView.h"
-#include "usercenter/InputRules.h"
-#include "usercenter/QDVTextField.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark {
@@ -32,7 +31,7 @@ void UMyViewController::viewDidLoad() {
     restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
     table()->setBackgroundColor(Color::clear());
-    centreFieldTexts();
+    AccountFields::centreTexts(*this);
     setHidesBottomBarWhenPushed(true);
     addBackButton();
 }
@@ -49,74 +48,16 @@ void UMyViewController::restyleBar() {
                             BarMetrics::Default);
 }
 
-void UMyViewController::centreFieldTexts() {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key))
-            field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
-}
-
-void UMyViewController::swapForm(std::vector<FormField> fields) {
-    swapFields(std::move(fields));
-    centreFieldTexts();
-    useQDVTextFields();
-}
-
-void UMyViewController::useQDVTextFields() {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key)) QDVTextField::newType(*field);
-}
-
-void UMyViewController::useQDVTextFields(const std::vector<std::string>& keys) {
-    for (const auto& key : keys)
-        if (auto field = fieldView(key)) QDVTextField::newType(*field);
-    // The rows chosen rather than typed get the same inner margin, so the form's texts start in one
-    // column.
-    for (const auto& definition : fields()) {
-        auto field = fieldView(definition.key);
-        if (!field || field->leftView()) continue;
-        auto margin = View::create({0, 0, QDVTextField::kMargin, 1});
-        margin->setBackgroundColor(Color::clear());
-        field->setLeftView(margin);
-        field->setLeftViewMode(ViewMode::Always);
-    }
-}
-
-FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,
-                                   bool secure, std::string text) {
-    FormField made;
-    made.key = std::move(key);
-    made.label = std::move(label);
-    made.placeholder = std::move(placeholder);
-    made.keyboard = keyboard;
-    made.secure = secure;
-    made.text = std::move(text);
-    return made;
-}
-
-FormField UMyViewController::choiceField(std::string key, std::string label, std::string placeholder,
-                                         std::vector<std::string> choices) {
-    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
-    made.choices = [choices = std::move(choices)] { return choices; };
-    return made;
-}
-
-FormField UMyViewController::branchField(std::string key, std::string label, std::string placeholder,
-                                         std::vector<FormField::Branch> branches) {
-    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
-    made.branches = [branches = std::move(branches)] { return branches; };
-    return made;
-}
-
 FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
                                         pickerentries::Entries entries) {
-    FormField made = choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
+    FormField made = AccountFields::choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
     entries_[std::move(key)] = std::move(entries);
     return made;
 }
 
 FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
                                         pickerentries::SpecialtyTree tree) {
-    FormField made = branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
+    FormField made = AccountFields::branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
     entries_[std::move(key)] = std::move(tree.entries);
     return made;
 }
@@ -237,7 +178,7 @@ bool UMyViewController::isOnline(double seconds) {
 void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
                                    const std::string& mobileKey, Json params, NUserDataService::Completion done) {
     countdown.setLastTime(seconds);
-    if (!checkField(mobileKey, phoneNumberRule())) return;
+    if (!checkField(mobileKey, AccountFields::phoneNumberRule())) return;
     countdown.hold();
     params["Mobile"] = value(mobileKey);
     service(slot)->otherRequestWithData(params, std::move(done));
@@ -274,24 +215,6 @@ std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& 
                 .offlineSeconds = offlineSeconds,
                 .editing = editing});
     return button;
-}
-
-namespace {
-FormField::Validator accountRule(bool (*accept)(std::string_view), const char* message, bool emptyFirst) {
-    return emptyFirst ? FormField::filled(message, accept, message) : FormField::accepted(accept, message);
-}
-}  // namespace
-
-FormField::Validator UMyViewController::phoneNumberRule(bool emptyFirst) {
-    return accountRule(InputRules::isPhoneNumber, kBadNumber, emptyFirst);
-}
-
-FormField::Validator UMyViewController::codeRule(bool emptyFirst) {
-    return accountRule(InputRules::isSMSCode, kBadCode, emptyFirst);
-}
-
-FormField::Validator UMyViewController::passwordRule(bool emptyFirst) {
-    return accountRule(InputRules::isPassword, kBadPassword, emptyFirst);
 }
 
 void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {

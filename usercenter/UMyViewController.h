@@ -29,9 +29,6 @@ public:
     static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
     static constexpr const char* kTransportFailure = "网络连接不畅!";
     static constexpr const char* kOffline = "未连接网络!";
-    static constexpr const char* kBadNumber = "请输入 11 位手机号";
-    static constexpr const char* kBadCode = "请查收短信，输入6位数字验证码";
-    static constexpr const char* kBadPassword = "密码应为6-32位的字母或数字";
     // The host application whose bar the screens restyle (black, with the header picture).
     static constexpr const char* kRestyledHost = "Quillbox";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
@@ -74,15 +71,6 @@ protected:
     // A place field opens its panel instead of the keyboard.
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
-    // The form's fields, built member by member.
-    static FormField field(std::string key, std::string label, std::string placeholder,
-                           platform::KeyboardType keyboard = platform::KeyboardType::Default, bool secure = false,
-                           std::string text = {});
-    static FormField choiceField(std::string key, std::string label, std::string placeholder,
-                                 std::vector<std::string> choices);
-    // A field chosen on a two-component wheel (see FormField::branches).
-    static FormField branchField(std::string key, std::string label, std::string placeholder,
-                                 std::vector<FormField::Branch> branches);
     // A field chosen on a wheel among entries that carry ids (a tree: on its two-component wheel);
     // entryId gives the id behind the text chosen, showEntry shows an entry by its id.
     FormField entryField(std::string key, std::string label, std::string placeholder, pickerentries::Entries entries);
@@ -144,12 +132,6 @@ protected:
     // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
     void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
                     const std::string& mobileKey, platform::Json params, NUserDataService::Completion done);
-    // The account fields' rules: eleven digits, six digits, 6 to 32 letters or digits, else the dialog
-    // kBadNumber, kBadCode or kBadPassword; with emptyFirst, an empty field shows the same message as
-    // a short text and takes the keyboard.
-    static FormField::Validator phoneNumberRule(bool emptyFirst = false);
-    static FormField::Validator codeRule(bool emptyFirst = false);
-    static FormField::Validator passwordRule(bool emptyFirst = false);
     // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
     static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
     void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
@@ -189,17 +171,8 @@ protected:
     void leave();
     void push(const std::shared_ptr<platform::ViewController>& screen);
     void restyleBar();
-    // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
-    void useQDVTextFields();
-    // The same on the fields of keys only (a wheel or a place row takes no keyboard); the form's other
-    // fields get the margin alone.
-    void useQDVTextFields(const std::vector<std::string>& keys);
-    // Another set of fields in place of the shown ones (see FormScreen::swapFields), drawn as the first
-    // set: text centred, the user centre's own fields.
-    void swapForm(std::vector<FormField> fields);
 
 private:
-    void centreFieldTexts();
     template <typename T>
     std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
                                                 void (T::*action)()) {

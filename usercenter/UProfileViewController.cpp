@@ -2,6 +2,7 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelViewController.h"
@@ -37,14 +38,15 @@ bool accepted(const Json& reply) {
 void UProfileViewController::viewDidLoad() {
     setTitle("用户信息");
     choices_ = readChoices();
-    std::vector<FormField> rows{field(kProfileName, "真实姓名", "请输入姓名")
+    std::vector<FormField> rows{AccountFields::field(kProfileName, "真实姓名", "请输入姓名")
                                     .checkedBy(FormField::accepted(FormField::notEmptyNor(), "请输入姓名")),
-                                field(kMobile, "手机", ""), field(kEmail, "邮箱", "")};
+                                AccountFields::field(kMobile, "手机", ""), AccountFields::field(kEmail, "邮箱", "")};
     auto given = [](const std::string& prompt, const char* missing) {
         return missing ? FormField::chosen(prompt, missing) : FormField::Validator();
     };
     for (const auto& place : places()) {
-        rows.push_back(field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
+        rows.push_back(
+            AccountFields::field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
         // The profile draws no row grey: the label's own hospital is listed like the others.
         setPlaceField(place.key, place.mode, false);
     }
@@ -55,7 +57,7 @@ void UProfileViewController::viewDidLoad() {
                            .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
-    useQDVTextFields({kProfileName, kMobile, kEmail});
+    AccountFields::useQDVTextFields(*this, {kProfileName, kMobile, kEmail});
     BingTelButton_ = bindButton(kMobile, "绑定手机", &UProfileViewController::BingTelAction);
     BingEmailButton_ = bindButton(kEmail, "绑定邮箱", &UProfileViewController::BingEmailAction);
     auto box = footer(140);

@@ -4,6 +4,7 @@
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
 
@@ -13,14 +14,16 @@ using namespace platform;
 
 void URegisterViewController::viewDidLoad() {
     setTitle("注册新用户");
-    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad).checkedBy(phoneNumberRule(true)),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                   .checkedBy(passwordRule(true))});
+    setFields({AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::phoneNumberRule(true)),
+               AccountFields::field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::codeRule(true)),
+               AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(AccountFields::passwordRule(true))});
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     auto box = footer(200);
     const float width = box->bounds().width();
     countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
@@ -74,7 +77,7 @@ void URegisterViewController::submit(const Json& values) {
 void URegisterViewController::GoSMSRegister() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
-    if (!checkField("mobile", phoneNumberRule())) return;
+    if (!checkField("mobile", AccountFields::phoneNumberRule())) return;
     push(RegistrationScreens::smsCheck(delegate(), value("mobile"), isPresent()));
 }
 

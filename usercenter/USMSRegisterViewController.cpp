@@ -3,6 +3,7 @@
 #include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/NavigationController.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
@@ -22,12 +23,12 @@ void USMSRegisterViewController::viewDidLoad() {
         const auto length = InputRules::characterCount(invite);
         return invite.empty() || (length >= 3 && length <= 10);
     };
-    setFields(
-        {field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule()),
-         field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
-             .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
+    setFields({AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(AccountFields::passwordRule()),
+               AccountFields::field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
+                   .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     auto box = footer(170);
     const float width = box->bounds().width();
     std::weak_ptr<USMSRegisterViewController> weak = self<USMSRegisterViewController>();

@@ -1,6 +1,7 @@
 #include "usercenter/UTelActivateUserViewController.h"
 
 #include "core/data/Session.h"
+#include "usercenter/AccountFields.h"
 
 namespace paperlark {
 
@@ -8,13 +9,15 @@ using namespace platform;
 
 void UTelActivateUserViewController::viewDidLoad() {
     setTitle("激活");
-    setFields(
-        {field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_).checkedBy(phoneNumberRule()),
-         field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule()),
-         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule())});
+    setFields({AccountFields::field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_)
+                   .checkedBy(AccountFields::phoneNumberRule()),
+               AccountFields::field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::codeRule()),
+               AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(AccountFields::passwordRule())});
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
-    useQDVTextFields();
+    AccountFields::useQDVTextFields(*this);
     setHeaderPicture("activate-tip.png", 90);
     fieldView("mobile")->setUserInteractionEnabled(false);
     auto box = footer(130);
