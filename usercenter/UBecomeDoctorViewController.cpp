@@ -3,6 +3,7 @@
 #include "account/UBaseQueueDao.h"
 #include "platform/ui/NavigationController.h"
 #include "usercenter/AccountFields.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -10,6 +11,7 @@ using namespace platform;
 using pickerentries::entriesOf;
 
 void UBecomeDoctorViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("成为医生");
     auto departments = pickerentries::specialtyTree(UBaseQueueDao::init()->getSpecials());
     auto titles = entriesOf(UBaseQueueDao::init()->getTitles());
@@ -21,9 +23,9 @@ void UBecomeDoctorViewController::viewDidLoad() {
                    .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
     setPlaceField("hospital", HospitalPicker::Mode::Hospital);
     UMyViewController::viewDidLoad();
-    auto box = footer(80);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
-                                  ButtonHold::Disable, EditingEnds::Never);
+    auto box = views.footer(80);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                        ButtonHold::Disable, EditingEnds::Never);
 }
 
 void UBecomeDoctorViewController::submit(const Json&) {

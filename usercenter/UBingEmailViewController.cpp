@@ -3,12 +3,14 @@
 #include "platform/ui/TextField.h"
 #include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UBingEmailViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("绑定邮箱");
     setFields({AccountFields::field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
                    .checkedBy(FormField::firstOf({FormField::accepted(FormField::notEmptyNor(), "请输入邮箱"),
@@ -17,9 +19,9 @@ void UBingEmailViewController::viewDidLoad() {
                    .checkedBy(AccountFields::passwordRule())});
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this);
-    auto box = footer(80);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
-                                  ButtonHold::Select, EditingEnds::BeforeOnlineCheck);
+    auto box = views.footer(80);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
+                                        ButtonHold::Select, EditingEnds::BeforeOnlineCheck);
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;

@@ -4,12 +4,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/AccountFields.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UBingTelViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("绑定手机");
     std::vector<FormField> fields{
         AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, telNum_)
@@ -23,12 +25,12 @@ void UBingTelViewController::viewDidLoad() {
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     AccountFields::useQDVTextFields(*this);
-    auto box = footer(130);
+    auto box = views.footer(130);
     const float width = box->bounds().width();
-    countdown_ = addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
+    countdown_ = views.addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
     countdown_->setDisablesButton(!forLogin());
-    submitButton_ = addSendButton(*box, {15, 60, width - 30, 40}, "绑定", kMessageSeconds);
+    submitButton_ = views.addSendButton(*box, {15, 60, width - 30, 40}, "绑定", kMessageSeconds);
 }
 
 void UBingTelViewController::getSMSWordAction() {

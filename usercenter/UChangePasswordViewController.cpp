@@ -2,12 +2,14 @@
 
 #include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UChangePasswordViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("修改密码");
     auto unchanged = [this](const std::string& text) -> std::optional<FormProblem> {
         if (text == value("oldPassword")) return FormProblem::dialog("新、旧密码不能一致");
@@ -19,9 +21,9 @@ void UChangePasswordViewController::viewDidLoad() {
                    .checkedBy(FormField::firstOf({AccountFields::passwordRule(), unchanged}))});
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this);
-    auto box = footer(80);
-    submitButton_ = addSendButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
-                                  ButtonHold::Disable, EditingEnds::BeforeOnlineCheck);
+    auto box = views.footer(80);
+    submitButton_ = views.addSendButton(*box, {15, 16, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
+                                        ButtonHold::Disable, EditingEnds::BeforeOnlineCheck);
 }
 
 void UChangePasswordViewController::submit(const Json& values) {

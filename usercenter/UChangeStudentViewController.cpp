@@ -4,6 +4,7 @@
 #include "core/views/ColorUtils.h"
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UBecomeDoctorViewController.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -29,8 +30,9 @@ Json UChangeStudentViewController::saveParams() const {
 }
 
 float UChangeStudentViewController::addFooterButtons(View& box, float top) {
-    ToDoctor_ = addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
-                              &UChangeStudentViewController::gotoDoctor);
+    UserCentreViews views(*this);
+    ToDoctor_ = views.addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
+                                    &UChangeStudentViewController::gotoDoctor);
     ToDoctor_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
     return 34;
 }

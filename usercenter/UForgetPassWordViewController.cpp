@@ -6,6 +6,7 @@
 #include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -16,6 +17,7 @@ constexpr const char* kPhoneKeys[] = {"telTextField", "SMSPassWordTextField", "p
 }  // namespace
 
 void UForgetPassWordViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("找回密码");
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
@@ -24,7 +26,7 @@ void UForgetPassWordViewController::viewDidLoad() {
 
     // The switch above both forms.
     const float switchHeight = (width - 30) * 5 / 29;
-    auto header = clearBox(switchHeight + 16);
+    auto header = views.clearBox(switchHeight + 16);
     segmentControl_ = MyTheSegmentControl::initWithFrame(
         {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
         "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
@@ -34,19 +36,19 @@ void UForgetPassWordViewController::viewDidLoad() {
     table()->setTableHeaderView(header);
 
     // The phone form's buttons.
-    phonePanel_ = clearBox(150);
-    countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
-    submitButton_ = addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
+    phonePanel_ = views.clearBox(150);
+    countdown_ = views.addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
+    submitButton_ = views.addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
-    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
-                  &UForgetPassWordViewController::needHelpAction);
+    views.addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
+                        &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
-    emailPanel_ = clearBox(150);
-    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
+    emailPanel_ = views.clearBox(150);
+    sendEmailButton_ = views.addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
-    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
-                  &UForgetPassWordViewController::needHelpAction);
+    views.addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
+                        &UForgetPassWordViewController::needHelpAction);
     emailPicker_ =
         QDVDropDownEmailList::dropIn(*emailPanel_, {kLabelWidth + 20, 0, width - kLabelWidth - 40, 100}, weak);
 

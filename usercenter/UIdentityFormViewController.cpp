@@ -4,6 +4,7 @@
 #include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/PickerEntries.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -19,6 +20,7 @@ constexpr const char* kSecond = "second";
 }  // namespace
 
 void UIdentityFormViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("完善信息，定制您的Morvenleaf");
     auto [first, second] = readLists();
     // The name is checked as typed, then trimmed (the field shows it trimmed) and checked again.
@@ -41,9 +43,9 @@ void UIdentityFormViewController::viewDidLoad() {
     setPlaceField(kPlace, texts_.mode);
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this, {kName});
-    auto box = footer(80);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
-                                  ButtonHold::Disable, EditingEnds::Never);
+    auto box = views.footer(80);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "提交", kMessageSeconds,
+                                        ButtonHold::Disable, EditingEnds::Never);
 }
 
 void UIdentityFormViewController::openPlacePanel() {

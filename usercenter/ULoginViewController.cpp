@@ -1,15 +1,16 @@
 #include "usercenter/ULoginViewController.h"
 
 #include <utility>
-#include "usercenter/AccountFields.h"
 
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -20,6 +21,7 @@ constexpr const char* kNoNetwork = "亲，请连接网络！";
 }
 
 void ULoginViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("登录");
     setFields(
         {AccountFields::field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
@@ -29,14 +31,15 @@ void ULoginViewController::viewDidLoad() {
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this);
-    setHeaderPicture("bg_user_pic.png", 100);
-    auto box = footer(170);
+    views.setHeaderPicture("bg_user_pic.png", 100);
+    auto box = views.footer(170);
     const float width = box->bounds().width();
-    addLabel(*box, {15, 4, width - 30, 20}, "可使用Morvenleaf账号登录", 12, 1, colorWithHexString("#94A094"));
-    submitButton_ = addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds, ButtonHold::Freeze,
-                                  EditingEnds::AfterCheck, kNoNetwork);
-    forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
-    registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
+    views.addLabel(*box, {15, 4, width - 30, 20}, "可使用Morvenleaf账号登录", 12, 1, colorWithHexString("#94A094"));
+    submitButton_ = views.addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds, ButtonHold::Freeze,
+                                        EditingEnds::AfterCheck, kNoNetwork);
+    forgetButton_ = views.addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
+    registerButton_ =
+        views.addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
 
 void ULoginViewController::viewWillAppear(bool animated) {

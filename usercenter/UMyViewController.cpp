@@ -50,14 +50,16 @@ void UMyViewController::restyleBar() {
 
 FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
                                         pickerentries::Entries entries) {
-    FormField made = AccountFields::choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
+    FormField made =
+        AccountFields::choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
     entries_[std::move(key)] = std::move(entries);
     return made;
 }
 
 FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
                                         pickerentries::SpecialtyTree tree) {
-    FormField made = AccountFields::branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
+    FormField made =
+        AccountFields::branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
     entries_[std::move(key)] = std::move(tree.entries);
     return made;
 }
@@ -204,19 +206,6 @@ NUserDataService::Completion UMyViewController::formAnswer(double seconds,
     };
 }
 
-std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& frame, const std::string& title,
-                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing,
-                                                         std::string offlineText) {
-    auto button = addMainButton(box, frame, title, &FormScreen::sendAction);
-    button->setAccessibilityLabel("提交");
-    setSending({.button = button,
-                .hold = hold,
-                .offlineText = std::move(offlineText),
-                .offlineSeconds = offlineSeconds,
-                .editing = editing});
-    return button;
-}
-
 void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
     showReason(message);
     countdown.free();
@@ -247,77 +236,6 @@ void UMyViewController::requestUser(std::shared_ptr<NUserDataService>& slot, Jso
     request->setIOutDelegate(delegate_);
     // The request layer encodes each value once.
     request->RequestWithData(std::move(params), std::move(done));
-}
-
-std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const std::string& title) {
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame(frame);
-    button->setTitle(title, StateNormal);
-    button->setTitleColor(Color::white(), StateNormal);
-    button->setTitleFont(Font::systemFontOfSize(15));
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
-    return button;
-}
-
-std::shared_ptr<Button> UMyViewController::pictureButton(const Rect& frame, const std::string& title, float fontSize) {
-    auto button = mainButton(frame, title);
-    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
-        button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
-        button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
-    }
-    button->setTitleFont(Font::systemFontOfSize(fontSize));
-    return button;
-}
-
-std::shared_ptr<Button> UMyViewController::codeButton(float width) {
-    return pictureButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle, 14);
-}
-
-std::shared_ptr<Label> UMyViewController::addLabel(View& box, const Rect& frame, const std::string& text,
-                                                   float fontSize, int lines, std::optional<Color> color) {
-    auto label = Label::create(frame);
-    label->setText(text);
-    label->setNumberOfLines(lines);
-    label->setFont(Font::systemFontOfSize(fontSize));
-    if (color) label->setTextColor(*color);
-    label->setBackgroundColor(Color::clear());
-    box.addSubview(label);
-    return label;
-}
-
-std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const std::string& title) {
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame(frame);
-    button->setTitle(title, StateNormal);
-    button->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    button->setTitleFont(Font::systemFontOfSize(14));
-    return button;
-}
-
-void UMyViewController::setHeaderPicture(const std::string& picture, float height) {
-    auto header = clearBox(height);
-    auto image = ViewEnvironment::imageNamed(picture);
-    const Size size = image ? image->size() : Size{90, 60};
-    auto imageView = ImageView::create(
-        {(header->bounds().width() - size.width) / 2, (height - size.height) / 2, size.width, size.height});
-    imageView->setImage(image);
-    header->addSubview(imageView);
-    table()->setTableHeaderView(header);
-}
-
-std::shared_ptr<View> UMyViewController::clearBox(float height) {
-    auto box = View::create({0, 0, view()->bounds().width(), height});
-    box->setBackgroundColor(Color::clear());
-    return box;
-}
-
-std::shared_ptr<View> UMyViewController::footer(float height) {
-    auto footer = clearBox(height);
-    table()->setTableFooterView(footer);
-    return footer;
 }
 
 void UMyViewController::closeFlow(bool popOne) {

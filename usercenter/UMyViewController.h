@@ -14,6 +14,7 @@
 #include "usercenter/CodeCountdown.h"
 #include "usercenter/HospitalPicker.h"
 #include "usercenter/PickerEntries.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -28,7 +29,7 @@ public:
     static constexpr const char* kWaiting = "正在请求...";
     static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
     static constexpr const char* kTransportFailure = "网络连接不畅!";
-    static constexpr const char* kOffline = "未连接网络!";
+    static constexpr const char* kOffline = UserCentreViews::kOffline;
     // The host application whose bar the screens restyle (black, with the header picture).
     static constexpr const char* kRestyledHost = "Quillbox";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
@@ -58,11 +59,6 @@ public:
     // Cancels every request of the screen and stops hearing from them.
     void cancelRequests();
 
-    // A main button with the user centre's pictures; selected while its request runs.
-    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
-    // A text button in the accent colour.
-    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
-
 protected:
     UMyViewController() { setHidesBottomBarWhenPushed(true); }
     void viewDidLoad() override;
@@ -86,13 +82,6 @@ protected:
     // A request that delivers the user, by slot: the user it brings is written and told to the host
     // (delegate()) before done hears the answer.
     void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
-    // The form's send button: a main button calling send(), held as hold while the request runs; offline,
-    // send() shows offlineText for offlineSeconds.
-    std::shared_ptr<platform::Button> addSendButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, double offlineSeconds,
-                                                    ButtonHold hold = ButtonHold::Disable,
-                                                    EditingEnds editing = EditingEnds::BeforeCheck,
-                                                    std::string offlineText = kOffline);
     // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
     // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
     NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
@@ -100,33 +89,6 @@ protected:
     // living until it ends); a refusal or failure frees the get-code button (codeRefused, codeFailed).
     NUserDataService::Completion codeAnswer(CodeCountdown& countdown, double seconds,
                                             std::function<void(const UserDataAnswer&)> onSent = {});
-    // A button on the code picture (both states), its title white in fontSize.
-    static std::shared_ptr<platform::Button> pictureButton(const platform::Rect& frame, const std::string& title,
-                                                           float fontSize);
-    // The get-code button (the code picture for both states) for a footer width wide.
-    static std::shared_ptr<platform::Button> codeButton(float width);
-    // A label on a clear background put in box: text in fontSize over lines lines (0: as many as it
-    // needs), in color when one is given.
-    static std::shared_ptr<platform::Label> addLabel(platform::View& box, const platform::Rect& frame,
-                                                     const std::string& text, float fontSize, int lines = 1,
-                                                     std::optional<platform::Color> color = std::nullopt);
-    // The get-code button at the right of the first row, in box, calling action; its countdown shows
-    // the seconds left as format.
-    template <typename T>
-    std::shared_ptr<CodeCountdown> addCodeButton(platform::View& box, std::string format, void (T::*action)()) {
-        return CodeCountdown::create(addButton(box, codeButton(box.bounds().width()), action), std::move(format));
-    }
-    // A main or a text button (see below) put in box, calling action.
-    template <typename T>
-    std::shared_ptr<platform::Button> addMainButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, void (T::*action)()) {
-        return addButton(box, mainButton(frame, title), action);
-    }
-    template <typename T>
-    std::shared_ptr<platform::Button> addTextButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, void (T::*action)()) {
-        return addButton(box, textButton(frame, title), action);
-    }
     // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the
     // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
     // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
@@ -145,11 +107,6 @@ protected:
     void openPlacePanel(const std::string& key);
     // Takes an open place panel away.
     void closePlacePanel();
-    // Puts a picture above the fields and views below them.
-    void setHeaderPicture(const std::string& picture, float height);
-    std::shared_ptr<platform::View> footer(float height);
-    // A clear view as wide as the screen's, height high, for the table's header or footer.
-    std::shared_ptr<platform::View> clearBox(float height);
 
     // Screens that save on leaving: once something changed (setChanged), back saves, and the screen
     // closes when the save is accepted. saveAnswered reads the save's answer: accepted, true (the caller
@@ -173,14 +130,6 @@ protected:
     void restyleBar();
 
 private:
-    template <typename T>
-    std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
-                                                void (T::*action)()) {
-        addAction(*button, action);
-        box.addSubview(button);
-        return button;
-    }
-
     struct PlaceField {
         std::string key;
         HospitalPicker::Mode mode;

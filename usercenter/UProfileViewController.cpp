@@ -6,6 +6,7 @@
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelViewController.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -36,6 +37,7 @@ bool accepted(const Json& reply) {
 }  // namespace
 
 void UProfileViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("用户信息");
     choices_ = readChoices();
     std::vector<FormField> rows{AccountFields::field(kProfileName, "真实姓名", "请输入姓名")
@@ -60,9 +62,9 @@ void UProfileViewController::viewDidLoad() {
     AccountFields::useQDVTextFields(*this, {kProfileName, kMobile, kEmail});
     BingTelButton_ = bindButton(kMobile, "绑定手机", &UProfileViewController::BingTelAction);
     BingEmailButton_ = bindButton(kEmail, "绑定邮箱", &UProfileViewController::BingEmailAction);
-    auto box = footer(140);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
-                                  ButtonHold::Disable, EditingEnds::AfterCheck);
+    auto box = views.footer(140);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                        ButtonHold::Disable, EditingEnds::AfterCheck);
     addFooterButtons(*box, 70);
     setChanged(false);
     showWaitView();
@@ -72,7 +74,7 @@ void UProfileViewController::viewDidLoad() {
 // The number and the address change only through binding: their rows are grey and hold the bind buttons.
 std::shared_ptr<Button> UProfileViewController::bindButton(const char* key, const char* label,
                                                            void (UProfileViewController::*action)()) {
-    auto button = pictureButton({0, 7, 56, 30}, "", 13);
+    auto button = UserCentreViews::pictureButton({0, 7, 56, 30}, "", 13);
     button->setAccessibilityLabel(label);
     addAction(*button, action);
     fillBindButton(button, false);

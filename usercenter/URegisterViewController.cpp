@@ -7,12 +7,14 @@
 #include "usercenter/AccountFields.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void URegisterViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("注册新用户");
     setFields({AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad)
                    .checkedBy(AccountFields::phoneNumberRule(true)),
@@ -24,13 +26,13 @@ void URegisterViewController::viewDidLoad() {
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     AccountFields::useQDVTextFields(*this);
-    auto box = footer(200);
+    auto box = views.footer(200);
     const float width = box->bounds().width();
-    countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
+    countdown_ = views.addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
-    addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
-    addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
+    submitButton_ = views.addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
+    views.addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
+    views.addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
 }
 
 void URegisterViewController::viewDidAppear(bool animated) {

@@ -7,12 +7,14 @@
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void USMSRegisterViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("短信注册");
     // The terms are checked after the password and before the invitation code.
     auto termsAgreed = [this](const std::string&) -> std::optional<FormProblem> {
@@ -29,7 +31,7 @@ void USMSRegisterViewController::viewDidLoad() {
                    .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this);
-    auto box = footer(170);
+    auto box = views.footer(170);
     const float width = box->bounds().width();
     std::weak_ptr<USMSRegisterViewController> weak = self<USMSRegisterViewController>();
     auto boxButton = [&](float y, const char* normal, const char* selected) {
@@ -49,14 +51,14 @@ void USMSRegisterViewController::viewDidLoad() {
     // Terms agreed while the box is not selected; news wanted while it is.
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
     selectClauseButton_->setAccessibilityLabel("同意条款");
-    addLabel(*box, {48, 6, 100, 30}, "我已阅读并同意", 14);
-    addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
+    views.addLabel(*box, {48, 6, 100, 30}, "我已阅读并同意", 14);
+    views.addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
     acceptMessageButton_->setAccessibilityLabel("接收短信");
     acceptMessageButton_->setSelected(true);
-    addLabel(*box, {48, 40, width - 63, 30}, "接收Morvenleaf资讯", 14);
-    submitButton_ =
-        addSendButton(*box, {15, 84, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select, EditingEnds::Never);
+    views.addLabel(*box, {48, 40, width - 63, 30}, "接收Morvenleaf资讯", 14);
+    submitButton_ = views.addSendButton(*box, {15, 84, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select,
+                                        EditingEnds::Never);
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {

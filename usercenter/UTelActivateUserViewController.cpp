@@ -2,12 +2,14 @@
 
 #include "core/data/Session.h"
 #include "usercenter/AccountFields.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UTelActivateUserViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("激活");
     setFields({AccountFields::field("mobile", "手机号", "", KeyboardType::NumberPad, false, telNum_)
                    .checkedBy(AccountFields::phoneNumberRule()),
@@ -18,13 +20,13 @@ void UTelActivateUserViewController::viewDidLoad() {
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
     AccountFields::useQDVTextFields(*this);
-    setHeaderPicture("activate-tip.png", 90);
+    views.setHeaderPicture("activate-tip.png", 90);
     fieldView("mobile")->setUserInteractionEnabled(false);
-    auto box = footer(130);
+    auto box = views.footer(130);
     const float width = box->bounds().width();
-    countdown_ = addCodeButton(*box, "剩余%d秒", &UTelActivateUserViewController::getSMSWordAction);
+    countdown_ = views.addCodeButton(*box, "剩余%d秒", &UTelActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addSendButton(*box, {15, 56, width - 30, 40}, "激活", kMessageSeconds);
+    submitButton_ = views.addSendButton(*box, {15, 56, width - 30, 40}, "激活", kMessageSeconds);
     // The password is checked before the code.
     setSending({.button = submitButton_,
                 .offlineText = kOffline,
