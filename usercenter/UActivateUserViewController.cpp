@@ -29,19 +29,19 @@ void UActivateUserViewController::viewDidLoad() {
 void UActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
-               codeAnswer(*countdown_, kMessageSeconds));
+    requests().askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+                          requests().codeAnswer(*countdown_, kMessageSeconds));
 }
 
 void UActivateUserViewController::submit(const Json& values) {
-    requestUser(activateService_,
-                {{"Mobile", values.value("mobile", "")},
-                 {"verification", values.value("code", "")},
-                 {"m", "ConfirmationVerificationV2"}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    session().recordLogIn();
-                    routeByStatus(kMessageSeconds, false);
-                }));
+    requests().requestUser(activateService_,
+                           {{"Mobile", values.value("mobile", "")},
+                            {"verification", values.value("code", "")},
+                            {"m", "ConfirmationVerificationV2"}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               session().recordLogIn();
+                               routeByStatus(kMessageSeconds, false);
+                           }));
 }
 
 }  // namespace paperlark

@@ -29,13 +29,13 @@ void UBecomeDoctorViewController::viewDidLoad() {
 }
 
 void UBecomeDoctorViewController::submit(const Json&) {
-    requestUser(UpUserService_,
-                {{"m", "UpdateUserInfo"},
-                 {"Hospital", value("hospital")},
-                 {"MediacalSpeciality", std::to_string(entryId("department"))},
-                 {"Position", std::to_string(entryId("titles"))},
-                 {"UserType", "200"}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
+    requests().requestUser(UpUserService_,
+                           {{"m", "UpdateUserInfo"},
+                            {"Hospital", value("hospital")},
+                            {"MediacalSpeciality", std::to_string(entryId("department"))},
+                            {"Position", std::to_string(entryId("titles"))},
+                            {"UserType", "200"}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
 }
 
 void UBecomeDoctorViewController::becameDoctor() {

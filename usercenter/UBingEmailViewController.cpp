@@ -39,10 +39,11 @@ void UBingEmailViewController::selectEmailAction(const std::string& email) {
 
 void UBingEmailViewController::submit(const Json& values) {
     // The request layer encodes each value once.
-    service(BingService_)
+    requests()
+        .service(BingService_)
         ->otherRequestWithData(
             {{"m", "TieEmail2"}, {"Email", values.value("email", "")}, {"UserPassword", values.value("password", "")}},
-            formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
                 sendFinished();
                 showReason(answer.message);
             }));

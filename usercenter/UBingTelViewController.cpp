@@ -35,21 +35,22 @@ void UBingTelViewController::viewDidLoad() {
 
 void UBingTelViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
-               codeAnswer(*countdown_, kMessageSeconds, [this](const UserDataAnswer& answer) {
-                   if (!forLogin()) showReason(answer.message);
-                   // The screen lives until the countdown ends (leaving by the back button stops it).
-                   countdown_->start(self());
-               }));
+    requests().askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+                          requests().codeAnswer(*countdown_, kMessageSeconds, [this](const UserDataAnswer& answer) {
+                              if (!forLogin()) showReason(answer.message);
+                              // The screen lives until the countdown ends (leaving by the back button stops it).
+                              countdown_->start(self());
+                          }));
 }
 
 void UBingTelViewController::submit(const Json& values) {
-    service(BingService_)
+    requests()
+        .service(BingService_)
         ->otherRequestWithData({{"m", "TieMobile2"},
                                 {"Mobile", values.value("mobile", "")},
                                 {"UserPassword", accountPassword()},
                                 {"verification", values.value("code", "")}},
-                               formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                               requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
                                    sendFinished();
                                    if (!forLogin()) showReason(answer.message);
                                    bound();

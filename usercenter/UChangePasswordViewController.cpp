@@ -27,11 +27,12 @@ void UChangePasswordViewController::viewDidLoad() {
 }
 
 void UChangePasswordViewController::submit(const Json& values) {
-    service(changeService_)
+    requests()
+        .service(changeService_)
         ->otherRequestWithData({{"oldUserPassword", values.value("oldPassword", "")},
                                 {"newUserPassword", values.value("NewPassword", "")},
                                 {"m", "UpdatePassword"}},
-                               formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                    sendFinished();
                                    backAction();
                                }));

@@ -34,7 +34,8 @@ void UEmailActivateUserViewController::viewDidLoad() {
 void UEmailActivateUserViewController::SendEmailAction() {
     showWaitView();
     sendEmailButton_->setSelected(true);
-    service(sendEmailService_)
+    requests()
+        .service(sendEmailService_)
         ->otherRequestWithData({{"m", "SendEmailAgainForGui"}, {"newType", "register"}, {"Email", value("email")}},
                                [this](const UserDataAnswer& answer) {
                                    hideWaitView();
@@ -47,14 +48,14 @@ void UEmailActivateUserViewController::SendEmailAction() {
 }
 
 void UEmailActivateUserViewController::submit(const Json& values) {
-    requestUser(activateService_,
-                {{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    showMessage(kWelcome, kMessageSeconds);
-                    session().recordLogIn();
-                    password_.clear();
-                    routeByStatus(kMessageSeconds, false);
-                }));
+    requests().requestUser(activateService_,
+                           {{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               showMessage(kWelcome, kMessageSeconds);
+                               session().recordLogIn();
+                               password_.clear();
+                               routeByStatus(kMessageSeconds, false);
+                           }));
 }
 
 }  // namespace paperlark

@@ -122,28 +122,30 @@ void UForgetPassWordViewController::getSMSwordAction() {
     if (!isOnline(kMessageSeconds)) return;
     if (!checkFields({kPhoneKeys[0]})) return;
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
-               {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}}, codeAnswer(*countdown_, kMessageSeconds));
+    requests().askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
+                          {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}},
+                          requests().codeAnswer(*countdown_, kMessageSeconds));
 }
 
 void UForgetPassWordViewController::submit(const Json& values) {
     if (form_ == 0) {
-        return requestUser(telService_,
-                           {{"m", "ConfirmationVerificationV2"},
-                            {"Mobile", values.value(kPhoneKeys[0], "")},
-                            {"verification", values.value(kPhoneKeys[1], "")},
-                            {"UserPassword", values.value(kPhoneKeys[2], "")}},
-                           formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                               session().recordLogIn();
-                               sendFinished();
-                               routeByStatus(kMessageSeconds, false);
-                           }));
+        return requests().requestUser(telService_,
+                                      {{"m", "ConfirmationVerificationV2"},
+                                       {"Mobile", values.value(kPhoneKeys[0], "")},
+                                       {"verification", values.value(kPhoneKeys[1], "")},
+                                       {"UserPassword", values.value(kPhoneKeys[2], "")}},
+                                      requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                          session().recordLogIn();
+                                          sendFinished();
+                                          routeByStatus(kMessageSeconds, false);
+                                      }));
     }
     emailPicker_->setHidden(true);
     // The request layer encodes each value once.
-    service(emailService_)
+    requests()
+        .service(emailService_)
         ->otherRequestWithData({{"m", "SubmitForgetPasswordV2"}, {"Email", values.value("emailTextField", "")}},
-                               formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                               requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
                                    const OptionalText& message = answer.message;
                                    showDialog(message && !message->empty() ? *message : std::string(kMailSent));
                                    sendFinished();

@@ -56,12 +56,12 @@ void UIdentityFormViewController::submit(const Json& values) {
     Json params = identityParams(entryId(kFirst), entryId(kSecond));
     params["TrueName"] = values.value(kName, "");
     params["m"] = "UpdateUserInfoOneV2";
-    requestUser(userService_, params, formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    if (recordsLogin()) session().recordLogIn();
-                    sendFinished();
-                    showMessage(kWelcome, kMessageSeconds);
-                    closeFlow(false);
-                }));
+    requests().requestUser(userService_, params, requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+        if (recordsLogin()) session().recordLogIn();
+        sendFinished();
+        showMessage(kWelcome, kMessageSeconds);
+        closeFlow(false);
+    }));
 }
 
 }  // namespace paperlark

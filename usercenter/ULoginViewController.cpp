@@ -58,8 +58,8 @@ void ULoginViewController::viewDidAppear(bool animated) {
 void ULoginViewController::submit(const Json& values) {
     account_ = values.value("account", "");
     password_ = values.value("password", "");
-    requestUser(iUserService_, {{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
-                [this](const UserDataAnswer& answer) { answered(answer); });
+    requests().requestUser(iUserService_, {{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
+                           [this](const UserDataAnswer& answer) { answered(answer); });
 }
 
 void ULoginViewController::answered(const UserDataAnswer& answer) {

@@ -20,11 +20,6 @@ namespace paperlark {
 
 using namespace platform;
 
-UMyViewController::~UMyViewController() {
-    for (auto& weak : services_)
-        if (auto service = weak.lock()) service->requestCancel();
-}
-
 void UMyViewController::viewDidLoad() {
     setSendingText(kWaiting);
     FormScreen::viewDidLoad();
@@ -119,12 +114,6 @@ void UMyViewController::closePlacePanel() {
     if (placePanel_) placePanel_->removeFromSuperview();
 }
 
-void UMyViewController::cancelRequests() {
-    for (auto& weak : services_) {
-        if (auto service = weak.lock()) service->requestCancel();
-    }
-}
-
 void UMyViewController::backAction() {
     closePlacePanel();
     cancelRequests();
@@ -175,67 +164,6 @@ bool UMyViewController::isOnline(double seconds) {
     if (services::device()->isConnect()) return true;
     showMessage(kOffline, seconds);
     return false;
-}
-
-void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobileKey, Json params, NUserDataService::Completion done) {
-    countdown.setLastTime(seconds);
-    if (!checkField(mobileKey, AccountFields::phoneNumberRule())) return;
-    countdown.hold();
-    params["Mobile"] = value(mobileKey);
-    service(slot)->otherRequestWithData(params, std::move(done));
-}
-
-NUserDataService::Completion UMyViewController::codeAnswer(CodeCountdown& countdown, double seconds,
-                                                           std::function<void(const UserDataAnswer&)> onSent) {
-    return [this, &countdown, seconds, onSent = std::move(onSent)](const UserDataAnswer& answer) {
-        if (answer.refused()) return codeRefused(countdown, answer.message);
-        if (answer.failed()) return codeFailed(countdown, answer.message, seconds);
-        if (onSent) return onSent(answer);
-        countdown.start(self());
-    };
-}
-
-NUserDataService::Completion UMyViewController::formAnswer(double seconds,
-                                                           std::function<void(const UserDataAnswer&)> onAccepted) {
-    return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
-        if (answer.accepted()) return onAccepted(answer);
-        sendFinished();
-        if (answer.refused()) return showReason(answer.message);
-        showFailure(answer.message, seconds);
-    };
-}
-
-void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
-    showReason(message);
-    countdown.free();
-}
-
-void UMyViewController::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
-    showFailure(message, seconds);
-    countdown.free();
-}
-
-void UMyViewController::requestEnded(Button& button) {
-    hideWaitView();
-    button.setSelected(false);
-    button.setEnabled(true);
-}
-
-std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
-    if (!slot) {
-        slot = NUserDataService::init(weak_from_this());
-        services_.push_back(slot);
-    }
-    return slot;
-}
-
-void UMyViewController::requestUser(std::shared_ptr<NUserDataService>& slot, Json params,
-                                    NUserDataService::Completion done) {
-    auto request = service(slot);
-    request->setIOutDelegate(delegate_);
-    // The request layer encodes each value once.
-    request->RequestWithData(std::move(params), std::move(done));
 }
 
 void UMyViewController::closeFlow(bool popOne) {

@@ -15,6 +15,7 @@
 #include "usercenter/HospitalPicker.h"
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UserCentreViews.h"
+#include "usercenter/UserRequests.h"
 
 namespace paperlark {
 
@@ -33,8 +34,6 @@ public:
     // The host application whose bar the screens restyle (black, with the header picture).
     static constexpr const char* kRestyledHost = "Quillbox";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
-
-    ~UMyViewController() override;
 
     // The host object that hears of a completed log-in (not owned; may be empty).
     Host delegate() const { return delegate_; }
@@ -57,10 +56,12 @@ public:
     bool isOnline(double seconds);
 
     // Cancels every request of the screen and stops hearing from them.
-    void cancelRequests();
+    void cancelRequests() { requests_.cancelAll(); }
 
 protected:
     UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    // The screen's user-data requests.
+    UserRequests& requests() { return requests_; }
     void viewDidLoad() override;
     // The return key only puts the keyboard away.
     bool textFieldShouldReturn(platform::TextField& field) override;
@@ -76,29 +77,6 @@ protected:
     long long entryId(const std::string& key) const;
     // The entry field of key shows the entry with id; it stays as it is when none has that id.
     void showEntry(const std::string& key, long long id);
-    // A user-data request object of this screen (created on first use per slot, kept); its answers come
-    // while the screen lives.
-    std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
-    // A request that delivers the user, by slot: the user it brings is written and told to the host
-    // (delegate()) before done hears the answer.
-    void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
-    // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
-    // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
-    NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
-    // The answer to a code request: sent goes to onSent (by default the countdown starts, the screen
-    // living until it ends); a refusal or failure frees the get-code button (codeRefused, codeFailed).
-    NUserDataService::Completion codeAnswer(CodeCountdown& countdown, double seconds,
-                                            std::function<void(const UserDataAnswer&)> onSent = {});
-    // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the
-    // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
-    // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
-    void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                    const std::string& mobileKey, platform::Json params, NUserDataService::Completion done);
-    // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
-    static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
-    void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
-    // The request of button ended: the overlay goes, the button is enabled and not selected.
-    void requestEnded(platform::Button& button);
     // A field whose place is chosen in the hospital or school panel (mode) rather than typed; greyOwn:
     // the panel draws a row named as the field's text grey.
     void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true);
@@ -143,7 +121,8 @@ private:
     bool isPresent_ = false;
     bool isNeedBack_ = false;
     bool changed_ = false;
-    std::vector<std::weak_ptr<NUserDataService>> services_;
+    // Last, so that the requests are cancelled before anything else of the screen goes.
+    UserRequests requests_{*this};
 };
 
 }  // namespace paperlark

@@ -68,7 +68,7 @@ void UProfileViewController::viewDidLoad() {
     addFooterButtons(*box, 70);
     setChanged(false);
     showWaitView();
-    service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
+    requests().service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
 // The number and the address change only through binding: their rows are grey and hold the bind buttons.
@@ -163,7 +163,7 @@ void UProfileViewController::submit(const Json& values) {
     params["TrueName"] = values.value(kProfileName, "");
     params["Mobile"] = values.value(kMobile, "");
     params["Email"] = values.value(kEmail, "");
-    requestUser(UpUserService_, params, [this](const UserDataAnswer& answer) { saved(answer); });
+    requests().requestUser(UpUserService_, params, [this](const UserDataAnswer& answer) { saved(answer); });
 }
 
 void UProfileViewController::saved(const UserDataAnswer& answer) {

@@ -42,38 +42,39 @@ void URegisterViewController::viewDidAppear(bool animated) {
 
 void URegisterViewController::SendMessage() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSWordService_, *countdown_, kCountdown, "mobile",
-               {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}}, [this](const UserDataAnswer& answer) {
-                   if (answer.failed()) return codeFailed(*countdown_, answer.message, kMessageSeconds);
-                   const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
-                   if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
-                   if (answer.accepted()) {
-                       // Leaving the screen does not stop the countdown: the screen lives until it ends.
-                       return countdown_->start(self());
-                   }
-                   if (answer.type == "mobile") {
-                       push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
-                   } else if (answer.type == "authenticatemobile") {
-                       // Registered and activated: back to where the user can log in (the wrapper's root stays).
-                       if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
-                           nav->popViewController(true);
-                   }
-                   codeRefused(*countdown_, answer.message);
-               });
+    requests().askForCode(
+        getSMSWordService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}},
+        [this](const UserDataAnswer& answer) {
+            if (answer.failed()) return requests().codeFailed(*countdown_, answer.message, kMessageSeconds);
+            const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
+            if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
+            if (answer.accepted()) {
+                // Leaving the screen does not stop the countdown: the screen lives until it ends.
+                return countdown_->start(self());
+            }
+            if (answer.type == "mobile") {
+                push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
+            } else if (answer.type == "authenticatemobile") {
+                // Registered and activated: back to where the user can log in (the wrapper's root stays).
+                if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+                    nav->popViewController(true);
+            }
+            requests().codeRefused(*countdown_, answer.message);
+        });
 }
 
 void URegisterViewController::submit(const Json& values) {
-    requestUser(userService_,
-                {{"m", "SubmitUserInfo"},
-                 {"Mobile", values.value("mobile", "")},
-                 {"verification", values.value("code", "")},
-                 {"UserPassword", values.value("password", "")},
-                 {"AcceptNews", 1}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    sendFinished();
-                    session().recordLogIn();
-                    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-                }));
+    requests().requestUser(userService_,
+                           {{"m", "SubmitUserInfo"},
+                            {"Mobile", values.value("mobile", "")},
+                            {"verification", values.value("code", "")},
+                            {"UserPassword", values.value("password", "")},
+                            {"AcceptNews", 1}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               sendFinished();
+                               session().recordLogIn();
+                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                           }));
 }
 
 void URegisterViewController::GoSMSRegister() {

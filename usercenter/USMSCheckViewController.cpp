@@ -53,7 +53,8 @@ void USMSCheckViewController::viewDidAppear(bool animated) {
 
 void USMSCheckViewController::getSMSMessage() {
     showWaitView();
-    service(getMessageService_)
+    requests()
+        .service(getMessageService_)
         ->getMessageRequestWith({{"m", "GetRegisterReceiptInfo"}, {"Mobile", tel_}},
                                 [this](const UserDataAnswer& answer) { textCame(answer); });
 }
@@ -124,7 +125,8 @@ void USMSCheckViewController::verifySMSMessage() {
     if (checkTimer_) checkTimer_->invalidate();
     checkTimer_.reset();
     ++checks_;
-    service(checkUserService_)
+    requests()
+        .service(checkUserService_)
         ->getMessageRequestWith({{"m", "VerifyRegisterReceiptInfo"}, {"Mobile", tel_}},
                                 [this](const UserDataAnswer& answer) { checked(answer); });
 }

@@ -72,18 +72,18 @@ void USMSRegisterViewController::SeeTheServiceMessgae() {
 }
 
 void USMSRegisterViewController::submit(const Json& values) {
-    requestUser(userService_,
-                {{"m", "SubmitUserInfoByReceiptCode"},
-                 {"Mobile", tel_},
-                 {"ReceiptCode", receiptCode_},
-                 {"UserPassword", values.value("password", "")},
-                 {"InvitationCode", values.value("invite", "")},
-                 {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    sendFinished();
-                    session().recordLogIn();
-                    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-                }));
+    requests().requestUser(userService_,
+                           {{"m", "SubmitUserInfoByReceiptCode"},
+                            {"Mobile", tel_},
+                            {"ReceiptCode", receiptCode_},
+                            {"UserPassword", values.value("password", "")},
+                            {"InvitationCode", values.value("invite", "")},
+                            {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               sendFinished();
+                               session().recordLogIn();
+                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                           }));
 }
 
 void USMSRegisterViewController::backAction() {

@@ -29,7 +29,8 @@ void USpecialtiesViewController::viewDidLoad() {
     view()->addSubview(scrollView_);
     showWaitView();
     selectArray_.clear();
-    service(getSpecialtiesService_)
+    requests()
+        .service(getSpecialtiesService_)
         ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
                                 [this](const UserDataAnswer& answer) { loaded(answer); });
 }
@@ -142,9 +143,12 @@ void USpecialtiesViewController::submitAction() {
     const std::string ids = idList(selectArray_);
     auto done = [this](const UserDataAnswer& answer) { saved(answer); };
     if (session().isLoggedIn())
-        service(setSpecialtiesService_)->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
+        requests()
+            .service(setSpecialtiesService_)
+            ->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
     else
-        service(setSpecialtiesService_)
+        requests()
+            .service(setSpecialtiesService_)
             ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
                                    done);
 }

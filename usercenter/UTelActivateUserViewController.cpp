@@ -38,23 +38,23 @@ void UTelActivateUserViewController::viewDidLoad() {
 void UTelActivateUserViewController::getSMSWordAction() {
     if (!isOnline(kMessageSeconds)) return;
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
-               codeAnswer(*countdown_, kMessageSeconds));
+    requests().askForCode(getSMSService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerification"}},
+                          requests().codeAnswer(*countdown_, kMessageSeconds));
 }
 
 void UTelActivateUserViewController::submit(const Json& values) {
-    requestUser(activateService_,
-                {{"m", "ConfirmationVerificationV2"},
-                 {"Mobile", values.value("mobile", "")},
-                 {"UserPassword", values.value("password", "")},
-                 {"verification", values.value("code", "")}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    // The submit button stays disabled: the account is active now.
-                    session().recordLogIn();
-                    session().setAccountName(value("mobile"));
-                    hideWaitView();
-                    routeByStatus(kMessageSeconds, false);
-                }));
+    requests().requestUser(activateService_,
+                           {{"m", "ConfirmationVerificationV2"},
+                            {"Mobile", values.value("mobile", "")},
+                            {"UserPassword", values.value("password", "")},
+                            {"verification", values.value("code", "")}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               // The submit button stays disabled: the account is active now.
+                               session().recordLogIn();
+                               session().setAccountName(value("mobile"));
+                               hideWaitView();
+                               routeByStatus(kMessageSeconds, false);
+                           }));
 }
 
 }  // namespace paperlark
