@@ -17,23 +17,28 @@ void UBecomeDoctorViewController::viewDidLoad() {
     auto titles = entriesOf(UBaseQueueDao::init()->getTitles());
     setFields({AccountFields::field("hospital", "所在医院", "输入所在医院")
                    .checkedBy(FormField::chosen("输入所在医院", "请输入所在医院")),
-               entryField("department", "科室", "请选择科室", std::move(departments))
+               entries_.entryField("department", "科室", "请选择科室", std::move(departments))
                    .checkedBy(FormField::chosen("请选择科室", "请选择科室")),
-               entryField("titles", "职称", "输入选择职称", std::move(titles))
+               entries_.entryField("titles", "职称", "输入选择职称", std::move(titles))
                    .checkedBy(FormField::chosen("输入选择职称", "请选择职称"))});
-    setPlaceField("hospital", HospitalPicker::Mode::Hospital);
+    places_.setPlaceField("hospital", HospitalPicker::Mode::Hospital);
     UMyViewController::viewDidLoad();
     auto box = views.footer(80);
     submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
                                         ButtonHold::Disable, EditingEnds::Never);
 }
 
+bool UBecomeDoctorViewController::textFieldShouldBeginEditing(TextField& field) {
+    if (places_.opensPanel(field)) return false;
+    return UMyViewController::textFieldShouldBeginEditing(field);
+}
+
 void UBecomeDoctorViewController::submit(const Json&) {
     requests().requestUser(UpUserService_,
                            {{"m", "UpdateUserInfo"},
                             {"Hospital", value("hospital")},
-                            {"MediacalSpeciality", std::to_string(entryId("department"))},
-                            {"Position", std::to_string(entryId("titles"))},
+                            {"MediacalSpeciality", std::to_string(entries_.entryId("department"))},
+                            {"Position", std::to_string(entries_.entryId("titles"))},
                             {"UserType", "200"}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) { becameDoctor(); }));
 }

@@ -25,8 +25,8 @@ std::vector<UProfileViewController::Choice> UChangeStudentViewController::readCh
 Json UChangeStudentViewController::saveParams() const {
     return {{"University", value("school")},
             {"UserType", "100"},
-            {"UniversitySpeciality", std::to_string(entryId("subject"))},
-            {"Degree", std::to_string(entryId("record"))}};
+            {"UniversitySpeciality", std::to_string(entries_.entryId("subject"))},
+            {"Degree", std::to_string(entries_.entryId("record"))}};
 }
 
 float UChangeStudentViewController::addFooterButtons(View& box, float top) {

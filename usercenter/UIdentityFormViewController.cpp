@@ -31,16 +31,17 @@ void UIdentityFormViewController::viewDidLoad() {
         if (auto message = checkName(trimmed)) return FormProblem::dialog(*message);
         return std::nullopt;
     };
-    setFields({AccountFields::field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
-               AccountFields::field(kPlace, texts_.placeLabel, texts_.placePrompt)
-                   .checkedBy(FormField::chosen(texts_.placePrompt, texts_.placeMissing)),
-               (firstBranches().empty()
-                    ? entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, std::move(first))
-                    : entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, {firstBranches(), std::move(first)}))
-                   .checkedBy(FormField::chosen(texts_.firstPrompt, texts_.firstPrompt)),
-               entryField(kSecond, texts_.secondLabel, texts_.secondPrompt, std::move(second))
-                   .checkedBy(FormField::chosen(texts_.secondPrompt, texts_.secondPrompt))});
-    setPlaceField(kPlace, texts_.mode);
+    setFields(
+        {AccountFields::field(kName, "真实姓名", "请输入中文姓名").checkedBy(name),
+         AccountFields::field(kPlace, texts_.placeLabel, texts_.placePrompt)
+             .checkedBy(FormField::chosen(texts_.placePrompt, texts_.placeMissing)),
+         (firstBranches().empty()
+              ? entries_.entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, std::move(first))
+              : entries_.entryField(kFirst, texts_.firstLabel, texts_.firstPrompt, {firstBranches(), std::move(first)}))
+             .checkedBy(FormField::chosen(texts_.firstPrompt, texts_.firstPrompt)),
+         entries_.entryField(kSecond, texts_.secondLabel, texts_.secondPrompt, std::move(second))
+             .checkedBy(FormField::chosen(texts_.secondPrompt, texts_.secondPrompt))});
+    places_.setPlaceField(kPlace, texts_.mode);
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this, {kName});
     auto box = views.footer(80);
@@ -49,11 +50,16 @@ void UIdentityFormViewController::viewDidLoad() {
 }
 
 void UIdentityFormViewController::openPlacePanel() {
-    UMyViewController::openPlacePanel(kPlace);
+    places_.openPlacePanel(kPlace);
+}
+
+bool UIdentityFormViewController::textFieldShouldBeginEditing(TextField& field) {
+    if (places_.opensPanel(field)) return false;
+    return UMyViewController::textFieldShouldBeginEditing(field);
 }
 
 void UIdentityFormViewController::submit(const Json& values) {
-    Json params = identityParams(entryId(kFirst), entryId(kSecond));
+    Json params = identityParams(entries_.entryId(kFirst), entries_.entryId(kSecond));
     params["TrueName"] = values.value(kName, "");
     params["m"] = "UpdateUserInfoOneV2";
     requests().requestUser(userService_, params, requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {

@@ -13,7 +13,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/AccountFields.h"
-#include "usercenter/HospitalSelectView.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark {
@@ -43,85 +42,19 @@ void UMyViewController::restyleBar() {
                             BarMetrics::Default);
 }
 
-FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
-                                        pickerentries::Entries entries) {
-    FormField made =
-        AccountFields::choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
-    entries_[std::move(key)] = std::move(entries);
-    return made;
-}
-
-FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
-                                        pickerentries::SpecialtyTree tree) {
-    FormField made =
-        AccountFields::branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
-    entries_[std::move(key)] = std::move(tree.entries);
-    return made;
-}
-
-long long UMyViewController::entryId(const std::string& key) const {
-    const std::string text = value(key);
-    const auto entries = entries_.find(key);
-    return text.empty() || entries == entries_.end() ? 0 : pickerentries::idOf(entries->second, text);
-}
-
-void UMyViewController::showEntry(const std::string& key, long long id) {
-    const auto entries = entries_.find(key);
-    if (entries == entries_.end()) return;
-    if (auto text = pickerentries::textOf(entries->second, id))
-        if (auto field = fieldView(key)) field->setText(*text);
-}
-
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;
 }
 
-bool UMyViewController::textFieldShouldBeginEditing(TextField& field) {
-    for (const auto& place : placeFields_) {
-        if (fieldView(place.key).get() == &field) {
-            openPlacePanel(place.key);
-            return false;
-        }
-    }
-    return FormScreen::textFieldShouldBeginEditing(field);
-}
-
-void UMyViewController::setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn) {
-    placeFields_.push_back({std::move(key), mode, greyOwn});
-}
-
-void UMyViewController::openPlacePanel(const std::string& key) {
-    const PlaceField* place = nullptr;
-    for (const auto& each : placeFields_)
-        if (each.key == key) place = &each;
-    if (!place) return;
-    endEditing();
-    closePicker();
-    std::weak_ptr<UMyViewController> weak = self<UMyViewController>();
-    placePanel_ = HospitalSelectView::open(
-        place->mode, value(key),
-        [weak, key](const std::string& chosen) {
-            if (auto me = weak.lock()) {
-                if (auto field = me->fieldView(key)) field->setText(chosen);
-            }
-        },
-        place->greyOwn);
-    placePanel_->show();
-}
-
-void UMyViewController::closePlacePanel() {
-    if (placePanel_) placePanel_->removeFromSuperview();
-}
-
 void UMyViewController::backAction() {
-    closePlacePanel();
+    closePanels();
     cancelRequests();
     FormScreen::backAction();
 }
 
 void UMyViewController::leave() {
-    closePlacePanel();
+    closePanels();
     if (isPresent_) {
         cancelRequests();
         closeFlow(true);
@@ -139,25 +72,6 @@ void UMyViewController::showFailure(const OptionalText& message, double seconds)
 
 void UMyViewController::showReason(const OptionalText& message) {
     if (message && !message->empty()) showDialog(*message);
-}
-
-bool UMyViewController::saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText) {
-    if (answer.accepted()) {
-        changed_ = false;
-        return true;
-    }
-    if (!answer.decided()) {
-        showFailure(answer.message, seconds);
-        return false;
-    }
-    changed_ = false;
-    if (!answer.refused()) {
-        showFailure(answer.message, seconds);
-        return false;
-    }
-    const std::string said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
-    if (!said.empty()) showDialog(said);
-    return false;
 }
 
 bool UMyViewController::isOnline(double seconds) {

@@ -12,14 +12,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "usercenter/CodeCountdown.h"
-#include "usercenter/HospitalPicker.h"
-#include "usercenter/PickerEntries.h"
 #include "usercenter/UserCentreViews.h"
 #include "usercenter/UserRequests.h"
 
 namespace paperlark {
-
-class HospitalSelectView;
 
 // The base of the user centre's account and identity screens: the grey form, the back button, the
 // waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
@@ -60,41 +56,13 @@ public:
 
 protected:
     UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    // Takes away the panels the screen opened over itself (it is being left).
+    virtual void closePanels() {}
     // The screen's user-data requests.
     UserRequests& requests() { return requests_; }
     void viewDidLoad() override;
     // The return key only puts the keyboard away.
     bool textFieldShouldReturn(platform::TextField& field) override;
-    // A place field opens its panel instead of the keyboard.
-    bool textFieldShouldBeginEditing(platform::TextField& field) override;
-
-    // A field chosen on a wheel among entries that carry ids (a tree: on its two-component wheel);
-    // entryId gives the id behind the text chosen, showEntry shows an entry by its id.
-    FormField entryField(std::string key, std::string label, std::string placeholder, pickerentries::Entries entries);
-    FormField entryField(std::string key, std::string label, std::string placeholder,
-                         pickerentries::SpecialtyTree tree);
-    // The id of the entry the entry field of key shows; 0 when it is empty or shows none.
-    long long entryId(const std::string& key) const;
-    // The entry field of key shows the entry with id; it stays as it is when none has that id.
-    void showEntry(const std::string& key, long long id);
-    // A field whose place is chosen in the hospital or school panel (mode) rather than typed; greyOwn:
-    // the panel draws a row named as the field's text grey.
-    void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true);
-    // Opens the panel of the place field of key over the screen, the keyboard and an open wheel put
-    // away; the field takes the place chosen.
-    void openPlacePanel(const std::string& key);
-    // Takes an open place panel away.
-    void closePlacePanel();
-
-    // Screens that save on leaving: once something changed (setChanged), back saves, and the screen
-    // closes when the save is accepted. saveAnswered reads the save's answer: accepted, true (the caller
-    // closes the screen). The server's refusal is said (refusedText when it gave no reason) and settles
-    // the changes: the next back leaves without them. A save that decided nothing (lost on the way, an
-    // HTTP error page, a body outside the reply envelope) is said as a failure and keeps the changes
-    // unsaved: the next back saves them again.
-    void setChanged(bool changed) { changed_ = changed; }
-    bool hasUnsavedChanges() const { return changed_; }
-    bool saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText);
 
     // After a log-in: the welcome message, the status query, then identity selection (-1) or
     // closing the flow (1); other statuses leave the screen as it is.
@@ -108,19 +76,9 @@ protected:
     void restyleBar();
 
 private:
-    struct PlaceField {
-        std::string key;
-        HospitalPicker::Mode mode;
-        bool greyOwn;
-    };
-
     Host delegate_;
-    std::map<std::string, pickerentries::Entries> entries_;  // the entry fields' entries, by key
-    std::vector<PlaceField> placeFields_;
-    std::shared_ptr<HospitalSelectView> placePanel_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;
-    bool changed_ = false;
     // Last, so that the requests are cancelled before anything else of the screen goes.
     UserRequests requests_{*this};
 };

@@ -50,13 +50,14 @@ void UProfileViewController::viewDidLoad() {
         rows.push_back(
             AccountFields::field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
         // The profile draws no row grey: the label's own hospital is listed like the others.
-        setPlaceField(place.key, place.mode, false);
+        places_.setPlaceField(place.key, place.mode, false);
     }
     for (const auto& choice : choices_)
-        rows.push_back((choice.branches.empty()
-                            ? entryField(choice.key, choice.label, choice.prompt, choice.entries)
-                            : entryField(choice.key, choice.label, choice.prompt, {choice.branches, choice.entries}))
-                           .checkedBy(given(choice.prompt, choice.missing)));
+        rows.push_back(
+            (choice.branches.empty()
+                 ? entries_.entryField(choice.key, choice.label, choice.prompt, choice.entries)
+                 : entries_.entryField(choice.key, choice.label, choice.prompt, {choice.branches, choice.entries}))
+                .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
     AccountFields::useQDVTextFields(*this, {kProfileName, kMobile, kEmail});
@@ -66,7 +67,7 @@ void UProfileViewController::viewDidLoad() {
     submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
                                         ButtonHold::Disable, EditingEnds::AfterCheck);
     addFooterButtons(*box, 70);
-    setChanged(false);
+    changes_.setChanged(false);
     showWaitView();
     requests().service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
@@ -99,18 +100,19 @@ bool UProfileViewController::textFieldShouldBeginEditing(TextField& field) {
     if (fieldView(kMobile).get() == &field || fieldView(kEmail).get() == &field) return false;
     // A place or a wheel row opened changes the profile, whatever is chosen.
     for (const auto& definition : fields())
-        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) setChanged(true);
+        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) changes_.setChanged(true);
+    if (places_.opensPanel(field)) return false;
     return UMyViewController::textFieldShouldBeginEditing(field);
 }
 
 void UProfileViewController::textFieldDidBeginEditing(TextField& field) {
-    setChanged(true);
+    changes_.setChanged(true);
     UMyViewController::textFieldDidBeginEditing(field);
 }
 
 void UProfileViewController::showChoices(const Json& obj) {
     for (const auto& entry : choices_)
-        if (entry.replyField) showEntry(entry.key, jsonInt(obj, entry.replyField));
+        if (entry.replyField) entries_.showEntry(entry.key, jsonInt(obj, entry.replyField));
 }
 
 void UProfileViewController::loaded(const UserDataAnswer& answer) {
@@ -140,7 +142,7 @@ void UProfileViewController::loaded(const UserDataAnswer& answer) {
     fillBindButton(BingTelButton_, jsonBool(obj, "authenticatemobile"));
     fillBindButton(BingEmailButton_, jsonBool(obj, "authenticateemail"));
     showChoices(obj);
-    setChanged(false);
+    changes_.setChanged(false);
 }
 
 void UProfileViewController::BingTelAction() {
@@ -168,11 +170,11 @@ void UProfileViewController::submit(const Json& values) {
 
 void UProfileViewController::saved(const UserDataAnswer& answer) {
     sendFinished();
-    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void UProfileViewController::backAction() {
-    if (hasUnsavedChanges()) {
+    if (changes_.hasUnsavedChanges()) {
         send();
         return;
     }

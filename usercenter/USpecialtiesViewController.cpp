@@ -21,7 +21,7 @@ std::string USpecialtiesViewController::idList(const std::vector<long long>& ids
 void USpecialtiesViewController::viewDidLoad() {
     setTitle("自定义专科");
     UMyViewController::viewDidLoad();
-    setChanged(false);
+    changes_.setChanged(false);
     Height_ = 20;
     table()->setHidden(true);
     scrollView_ = ScrollView::create(view()->bounds());
@@ -98,7 +98,7 @@ std::vector<long long> USpecialtiesViewController::groupIds(long index) const {
 }
 
 void USpecialtiesViewController::selectOne(Button& button) {
-    setChanged(true);
+    changes_.setChanged(true);
     button.setSelected(!button.isSelected());
     const long long id = button.tag();
     // The card holding the button.
@@ -120,7 +120,7 @@ void USpecialtiesViewController::selectOne(Button& button) {
 }
 
 void USpecialtiesViewController::SelectAll(Button& button) {
-    setChanged(true);
+    changes_.setChanged(true);
     button.setSelected(!button.isSelected());
     const long index = button.tag();
     for (long long id : groupIds(index)) {
@@ -155,11 +155,11 @@ void USpecialtiesViewController::submitAction() {
 
 void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
     hideWaitView();
-    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void USpecialtiesViewController::backAction() {
-    if (hasUnsavedChanges()) {
+    if (changes_.hasUnsavedChanges()) {
         submitAction();
         return;
     }
