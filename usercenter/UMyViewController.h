@@ -1,26 +1,22 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "account/NUserDataService.h"
 #include "core/screens/FormScreen.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "usercenter/CodeCountdown.h"
 #include "usercenter/UserCentreViews.h"
 #include "usercenter/UserRequests.h"
 
 namespace paperlark {
 
-// The base of the user centre's account and identity screens: the grey form, the back button, the
-// waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
-// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
-// the buttons and SMS-code request that the forms share.
+// The base of the user centre's account and identity screens: the grey form with its fields centred,
+// the back button and the bar restyled for its host, the waiting overlay, short messages and dialogs
+// titled with a message, the flags a flow hands on (delegate, isPresent, isNeedBack), closing a flow and
+// the routing after a log-in. The screen's user-data requests run through its UserRequests, cancelled
+// when it is left or destroyed. What only some forms use is a component the form owns or makes:
+// AccountFields (rows, account rules, padded fields), UserCentreViews (buttons, labels, header and
+// footer), EntryFields, PlaceFields and UnsavedChanges.
 class UMyViewController : public FormScreen {
 public:
     static constexpr const char* kWaiting = "正在请求...";
@@ -69,13 +65,14 @@ protected:
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
     // Dismisses a presented flow, else pops one screen or to the root.
     void closeFlow(bool popOne);
-    // Closes the screen without saving: the place panel goes, the requests are cancelled, a presented
+    // Closes the screen without saving: its panels go (closePanels), the requests are cancelled, a presented
     // flow is dismissed, else the screen goes back.
     void leave();
     void push(const std::shared_ptr<platform::ViewController>& screen);
-    void restyleBar();
 
 private:
+    void restyleBar();
+
     Host delegate_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;
