@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -96,12 +97,12 @@ void SSOLoginViewController::resetView() {
     userLabel_->setBackgroundColor(Color::clear());
     view()->addSubview(userLabel_);
     // The user centre's buttons, though this screen is not one of its forms.
-    auto quick = UMyViewController::mainButton({15, 245, width - 30, 40}, "快速登录");
+    auto quick = UserCentreViews::mainButton({15, 245, width - 30, 40}, "快速登录");
     addAction(*quick, &SSOLoginViewController::submitAction);
     view()->addSubview(quick);
     quickButton_ = quick;
     quickButton_->setAccessibilityLabel("快速登录");
-    auto change = UMyViewController::textButton({width - 73, quick->frame().maxY() + 15, 58, 30}, "切换帐号");
+    auto change = UserCentreViews::textButton({width - 73, quick->frame().maxY() + 15, 58, 30}, "切换帐号");
     addAction(*change, &SSOLoginViewController::changeUserBtnAction);
     view()->addSubview(change);
 }
