@@ -91,9 +91,9 @@ HomePageCalls NTHomeViewController::listCalls(bool left) {
             },
         .pulled =
             [weak, left] {
-                auto page = weak.lock();
-                if (!page) return;
-                page->queue([left](NTHomeViewController& page) {
+                auto me = weak.lock();
+                if (!me) return;
+                me->queue([left](NTHomeViewController& page) {
                     if (left)
                         page.resetLeftTable();
                     else
