@@ -1,0 +1,74 @@
+#include "browse/HomeEveryoneList.h"
+
+#include <utility>
+
+#include "core/views/ViewEnvironment.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+std::shared_ptr<HomeEveryoneList> HomeEveryoneList::create() {
+    return std::shared_ptr<HomeEveryoneList>(new HomeEveryoneList());
+}
+
+HomeEveryoneList::HomeEveryoneList()
+    : hot_(ListSource::create([](long) {
+          return Json{{"m", "getEveryOneFocusListData"}, {"pageIndex", 0}, {"pageSize", 20}};
+      })) {
+    hot_->setStoredReplyAlwaysShows(true);
+}
+
+void HomeEveryoneList::attach(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table,
+                              std::shared_ptr<const HomeRows> rows, HomePageCalls calls) {
+    table_ = table;
+    rows_ = std::move(rows);
+    calls_ = std::move(calls);
+    makeEveryoneList(page, table);
+}
+
+void HomeEveryoneList::showRefreshingSoon() {
+    if (everyone_) everyone_->showRefreshingSoon();
+}
+
+// Everyone's reading, on the kit's list binding.
+void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
+                                        const std::shared_ptr<UNewTableView>& table) {
+    everyone_ = ListBinding::create(page, table);
+    everyone_->setSource(hot_);
+    everyone_->setCell([this](TableView& table, const Json& row, long) {
+        auto cell = HomeRows::dequeueCell(table);
+        rows_->fillRightArticle(*cell, row);
+        return cell;
+    });
+    everyone_->setRowHeight([](const Json& row, long) {
+        return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
+    });
+    everyone_->setDeselectAnimated(false);
+    everyone_->setTap([this](const Json& row, long index) {
+        auto keep = shared_from_this();
+        if (auto right = table_.lock()) calls_.open(*right, row, IndexPath::indexPathForRow(index, 0));
+    });
+    everyone_->pullDown();
+    everyone_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    everyone_->setPulled([this] {
+        calls_.pulled();
+        calls_.record("下拉刷新");
+    });
+    everyone_->failureNotice();
+    // The page's own message box says why a load failed.
+    everyone_->failureText([](const std::string&) { return std::string(); });
+    everyone_->setChanged([this](ListSource::Change change) {
+        if (change == ListSource::Change::Rows) return;
+        calls_.loadEnded();
+        if (change != ListSource::Change::Loaded) calls_.say(hot_->failure());
+    });
+}
+
+const std::shared_ptr<PullRefreshTableHeaderView>& HomeEveryoneList::header() const {
+    static const std::shared_ptr<PullRefreshTableHeaderView> none;
+    return everyone_ ? everyone_->header() : none;
+}
+
+}  // namespace paperlark
