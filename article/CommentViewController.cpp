@@ -238,30 +238,35 @@ void CommentViewController::viewDidLoad() {
 }
 
 void CommentViewController::bindList() {
-    list_ = ListBinding::create(self(), commentTableView_);
+    auto rows = TableRows::create(self(), commentTableView_);
     // The table reloads once a load ended (listChanged), never halfway.
-    list_->setReloadsOnRows(false);
-    list_->setExtraRows([this] { return moreRows(); });
+    rows->setReloadsOnRows(false);
+    rows->setExtraRows([this] { return moreRows(); });
     // The row after the comments is the "more" row.
     auto more = [this](long row) { return row >= long(resultData().size()); };
-    list_->setRowHeight(
+    rows->setRowHeight(
         [more](const Json& record, long row) { return more(row) ? kLoadMoreHeight : 60 + contentHeight(record); });
-    list_->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
+    rows->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
         if (more(row)) return tableViewCell_;
         auto cell = table.dequeueReusableCell(kCellIdentifier);
         return cell ? cell : makeCommentCell();
     });
-    list_->setCellShows([this, more](TableViewCell& cell, const Json& record, long row) {
+    rows->setCellShows([this, more](TableViewCell& cell, const Json& record, long row) {
         if (!more(row) && &cell != tableViewCell_.get()) fillComment(cell, record, row);
     });
-    list_->setScrolled([this](ScrollView& scrollView) { refreshView_->scrollViewDidScroll(scrollView); });
-    list_->setWillBeginDragging([this](ScrollView& scrollView) {
-        hidePanel();
-        refreshView_->scrollViewWillBeginDragging(scrollView);
+    rows->setScrollHooks({
+        .scrolled = [this](ScrollView& scrollView) { refreshView_->scrollViewDidScroll(scrollView); },
+        .willBeginDragging =
+            [this](ScrollView& scrollView) {
+                hidePanel();
+                refreshView_->scrollViewWillBeginDragging(scrollView);
+            },
+        .endedDragging =
+            [this](ScrollView& scrollView, bool willDecelerate) {
+                refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
+            },
     });
-    list_->setEndedDragging([this](ScrollView& scrollView, bool willDecelerate) {
-        refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
-    });
+    list_ = ListBinding::create(self(), rows);
     list_->setChanged([this](ListSource::Change change) { listChanged(change); });
     list_->setSource(source_);
 }

@@ -102,8 +102,20 @@ void NTHomeViewController::viewDidLoad() {
 
     if (auto table = leftTable()) {
         const float height = table->frame().height();
-        left_->pullDown(true);
-        left_->loadMore({0, height, screen.width, scrollTable_->frame().height()});
+        auto& header = left_->pullDown(true);
+        header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+        header.setPulled([this] {
+            queue([](NTHomeViewController& page) { page.resetLeftTable(); });
+            StatisticsEventWithType("下拉刷新");
+        });
+        auto& footer = left_->loadMore(table, {0, height, screen.width, scrollTable_->frame().height()});
+        footer.setFollows([this] { return !LeftReloadingMore(); });
+        // The footer asks at the next turn, after it started spinning (an offline service answers at once).
+        footer.setPaging([this] { return feed_->canFetchMore(); },
+                         [this] {
+                             StatisticsEventWithType("上拉加载更多");
+                             queue([](NTHomeViewController& page) { page.loadSpecialtyData(); });
+                         });
     }
     if (auto table = rightTable()) makeEveryoneList(table);
 
@@ -156,7 +168,7 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
     const bool leftShown = scrollTable_->selectIndex() == 0;
     // The headers may not exist yet (the first selection comes during set-up): then no animation.
     if (!leftShown && hot_->rows().empty()) {
-        if (everyone_) everyone_->showRefreshingSoon();
+        if (everyone_) everyone_->headerPart()->showRefreshingSoon();
         loadHotData();
     }
     if (leftShown && (picks_->rows().empty() || feed_->rows().empty() || isNeedReloadLeft_)) {
@@ -229,14 +241,9 @@ void NTHomeViewController::resetTableFooterFrame() {
 // The picks (section 0, with the more row) and the feed (section 1, after its heading row) in one table:
 // the header waits for the picks and the feed's first page; the footer asks for the feed's next page.
 void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& table) {
-    left_ = ListBinding::create(page(), table);
-    left_->setSource(feed_);
-    left_->addSource(picks_, [this](ListSource::Change change) {
-        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
-            showMessage(picks_->failure());
-    });
-    left_->setSections([] { return 2L; }, [this](long section) { return leftRowCount(section); });
-    left_->setPathCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
+    auto rows = SectionRows::create(
+        page(), table, [] { return 2L; }, [this](long section) { return leftRowCount(section); });
+    rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
         auto cell = HomeRows::dequeueCell(table);
         if (const Json* item = itemOfRow(path)) {
             rows_.fillLeftArticle(*cell, *item);
@@ -250,13 +257,13 @@ void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& ta
         }
         return cell;
     });
-    left_->setPathRowHeight([this](const IndexPath& path) {
+    rows->setRowHeight([this](const IndexPath& path) {
         const Json* item = itemOfRow(path);
         return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
                     : HomeRows::kHeadingRowHeight;
     });
-    left_->setDeselectAnimated(false);
-    left_->setPathTap([this](const IndexPath& path) {
+    rows->setDeselectAnimated(false);
+    rows->setTap([this](const IndexPath& path) {
         auto keep = page();
         // The heading row and the more row open nothing.
         const Json* item = itemOfRow(path);
@@ -265,23 +272,17 @@ void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& ta
         const Json row = *item;
         openRow(*left, row, path, true);
     });
-    left_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    left_->setPulled([this] {
-        queue([](NTHomeViewController& page) { page.resetLeftTable(); });
-        StatisticsEventWithType("下拉刷新");
+    left_ = ListBinding::create(page(), rows);
+    left_->setSource(feed_);
+    left_->addSource(picks_, [this](ListSource::Change change) {
+        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
+            showMessage(picks_->failure());
     });
     left_->setHeaderStopped([this] { setNetworkIndicator(false); });
-    left_->setFooterFollows([this] { return !LeftReloadingMore(); });
-    // The footer asks at the next turn, after it started spinning (an offline service answers at once).
-    left_->setPaging([this] { return feed_->canFetchMore(); },
-                     [this] {
-                         StatisticsEventWithType("上拉加载更多");
-                         queue([](NTHomeViewController& page) { page.loadSpecialtyData(); });
-                     });
     // The picks and the feed share the list: it says why the feed failed while neither has rows.
-    left_->failureNotice();
+    left_->overlay().failureNotice();
     // The page's own message box says why a load failed.
-    left_->failureText([](const std::string&) { return std::string(); });
+    left_->overlay().failureText([](const std::string&) { return std::string(); });
     left_->setChanged([this](ListSource::Change change) {
         switch (change) {
             case ListSource::Change::Rows:
@@ -310,30 +311,31 @@ const std::shared_ptr<LoadMoreTableFooterView>& NTHomeViewController::leftTableF
 
 // The right page: everyone's reading, on the kit's list binding.
 void NTHomeViewController::makeEveryoneList(const std::shared_ptr<UNewTableView>& table) {
-    everyone_ = ListBinding::create(page(), table);
-    everyone_->setSource(hot_);
-    everyone_->setCell([this](TableView& table, const Json& row, long) {
+    auto rows = TableRows::create(page(), table);
+    rows->setCell([this](TableView& table, const Json& row, long) {
         auto cell = HomeRows::dequeueCell(table);
         rows_.fillRightArticle(*cell, row);
         return cell;
     });
-    everyone_->setRowHeight([](const Json& row, long) {
+    rows->setRowHeight([](const Json& row, long) {
         return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
     });
-    everyone_->setDeselectAnimated(false);
-    everyone_->setTap([this](const Json& row, long index) {
+    rows->setDeselectAnimated(false);
+    rows->setTap([this](const Json& row, long index) {
         auto keep = page();
         if (auto right = rightTable()) openRow(*right, row, IndexPath::indexPathForRow(index, 0), false);
     });
-    everyone_->pullDown();
-    everyone_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    everyone_->setPulled([this] {
+    everyone_ = ListBinding::create(page(), rows);
+    everyone_->setSource(hot_);
+    auto& header = everyone_->pullDown();
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this] {
         queue([](NTHomeViewController& page) { page.resetRightTable(); });
         StatisticsEventWithType("下拉刷新");
     });
-    everyone_->failureNotice();
+    everyone_->overlay().failureNotice();
     // The page's own message box says why a load failed.
-    everyone_->failureText([](const std::string&) { return std::string(); });
+    everyone_->overlay().failureText([](const std::string&) { return std::string(); });
     everyone_->setChanged([this](ListSource::Change change) {
         if (change == ListSource::Change::Rows) return;
         setNetworkIndicator(false);
