@@ -274,16 +274,24 @@ void NTHomeViewController::makeLeftList(const std::shared_ptr<UNewTableView>& ta
     });
     left_ = ListBinding::create(page(), rows);
     left_->setSource(feed_);
-    left_->addSource(picks_, [this](ListSource::Change change) {
+    // The network indicator goes off once a load ended and neither the picks nor the feed's first page
+    // (any page of it before the header came) still load.
+    auto loadEnded = [this] {
+        if (!left_->headerWaits()) setNetworkIndicator(false);
+    };
+    left_->addSource(picks_, [this, loadEnded](ListSource::Change change) {
+        if (change != ListSource::Change::Rows) loadEnded();
         if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
             showMessage(picks_->failure());
     });
-    left_->setHeaderStopped([this] { setNetworkIndicator(false); });
     // The picks and the feed share the list: it says why the feed failed while neither has rows.
     left_->overlay().failureNotice();
     // The page's own message box says why a load failed.
     left_->overlay().failureText([](const std::string&) { return std::string(); });
-    left_->setChanged([this](ListSource::Change change) {
+    left_->setChanged([this, loadEnded](ListSource::Change change) {
+        if (change != ListSource::Change::Rows &&
+            (change != ListSource::Change::Loaded || !left_->header() || feed_->requestedPage() == 0))
+            loadEnded();
         switch (change) {
             case ListSource::Change::Rows:
                 // A stored page shows while its request runs: the footer goes under it.

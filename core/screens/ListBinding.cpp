@@ -222,7 +222,6 @@ void ListBinding::otherChanged(std::size_t index, ListSource::Change change) {
 void ListBinding::headerLoadEnded() {
     if (headerWaits()) return;
     if (header_) header_->finishedSoon();
-    if (headerStopped_) headerStopped_();
 }
 
 }  // namespace paperlark

@@ -78,9 +78,6 @@ public:
     // and the footer go back once the main loop is free (a reply may come while they still move in),
     // and after a failure the header goes back whichever page failed.
     void setEndsLater(bool later) { endsLater_ = later; }
-    // With sources beside the main one: hears at once each end of a load after which none waits (the
-    // header goes back on the main loop's next turn), even before the header exists.
-    void setHeaderStopped(std::function<void()> stopped) { headerStopped_ = std::move(stopped); }
 
     // Actions.
     // The source's first load (ListSource::start).
@@ -153,7 +150,6 @@ private:
     std::function<void()> pageArrived_;
     std::function<void()> willRefresh_;
     std::function<void()> willLoadMore_;
-    std::function<void()> headerStopped_;
 };
 
 }  // namespace paperlark
