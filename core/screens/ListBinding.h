@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/screens/GridRows.h"
 #include "core/screens/ListOverlay.h"
 #include "core/screens/ListRows.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/LoadMoreFooter.h"
 #include "core/screens/PullDownHeader.h"
+#include "core/screens/SectionRows.h"
+#include "core/screens/TableRows.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ScrollView.h"
