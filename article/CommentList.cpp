@@ -10,6 +10,7 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/SyncListFetch.h"
+#include "core/screens/TableRows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
@@ -164,31 +165,36 @@ void CommentList::buildEmptyPage(const std::shared_ptr<View>& root, float W, flo
 }
 
 void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
-    list_ = ListBinding::create(page, commentTableView_);
+    auto rows = TableRows::create(page, commentTableView_);
     // The table reloads once a load ended (listChanged), never halfway.
-    list_->setReloadsOnRows(false);
-    list_->setExtraRows([this] { return moreRows(); });
+    rows->setReloadsOnRows(false);
+    rows->setExtraRows([this] { return moreRows(); });
     // The row after the comments is the "more" row.
-    auto more = [this](long row) { return row >= long(rows().size()); };
-    list_->setRowHeight([more](const Json& record, long row) {
+    auto more = [this](long row) { return row >= long(this->rows().size()); };
+    rows->setRowHeight([more](const Json& record, long row) {
         return more(row) ? kLoadMoreHeight : 60 + CommentRows::contentHeight(record);
     });
-    list_->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
+    rows->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
         if (more(row)) return tableViewCell_;
         auto cell = table.dequeueReusableCell(CommentRows::kCellIdentifier);
         return cell ? cell : makeCommentCell();
     });
-    list_->setCellShows([this, more](TableViewCell& cell, const Json& record, long row) {
+    rows->setCellShows([this, more](TableViewCell& cell, const Json& record, long row) {
         if (!more(row) && &cell != tableViewCell_.get()) fillComment(cell, record, row);
     });
-    list_->setScrolled([this](ScrollView& scrollView) { refreshView_->scrollViewDidScroll(scrollView); });
-    list_->setWillBeginDragging([this](ScrollView& scrollView) {
-        calls_.dragStarted();
-        refreshView_->scrollViewWillBeginDragging(scrollView);
+    rows->setScrollHooks({
+        .scrolled = [this](ScrollView& scrollView) { refreshView_->scrollViewDidScroll(scrollView); },
+        .willBeginDragging =
+            [this](ScrollView& scrollView) {
+                calls_.dragStarted();
+                refreshView_->scrollViewWillBeginDragging(scrollView);
+            },
+        .endedDragging =
+            [this](ScrollView& scrollView, bool willDecelerate) {
+                refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
+            },
     });
-    list_->setEndedDragging([this](ScrollView& scrollView, bool willDecelerate) {
-        refreshView_->scrollViewDidEndDragging(scrollView, willDecelerate);
-    });
+    list_ = ListBinding::create(page, rows);
     list_->setChanged([this](ListSource::Change change) { listChanged(change); });
     list_->setSource(source_);
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/screens/TableRows.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -29,36 +30,37 @@ void HomeEveryoneList::attach(const std::shared_ptr<ScreenBase>& page, const std
 }
 
 void HomeEveryoneList::showRefreshingSoon() {
-    if (everyone_) everyone_->showRefreshingSoon();
+    if (everyone_) everyone_->headerPart()->showRefreshingSoon();
 }
 
 // Everyone's reading, on the kit's list binding.
 void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
                                         const std::shared_ptr<UNewTableView>& table) {
-    everyone_ = ListBinding::create(page, table);
-    everyone_->setSource(hot_);
-    everyone_->setCell([this](TableView& table, const Json& row, long) {
+    auto rows = TableRows::create(page, table);
+    rows->setCell([this](TableView& table, const Json& row, long) {
         auto cell = HomeRows::dequeueCell(table);
         rows_->fillRightArticle(*cell, row);
         return cell;
     });
-    everyone_->setRowHeight([](const Json& row, long) {
+    rows->setRowHeight([](const Json& row, long) {
         return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
     });
-    everyone_->setDeselectAnimated(false);
-    everyone_->setTap([this](const Json& row, long index) {
+    rows->setDeselectAnimated(false);
+    rows->setTap([this](const Json& row, long index) {
         auto keep = shared_from_this();
         if (auto right = table_.lock()) calls_.open(*right, row, IndexPath::indexPathForRow(index, 0));
     });
-    everyone_->pullDown();
-    everyone_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    everyone_->setPulled([this] {
+    everyone_ = ListBinding::create(page, rows);
+    everyone_->setSource(hot_);
+    auto& header = everyone_->pullDown();
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this] {
         calls_.pulled();
         calls_.record("下拉刷新");
     });
-    everyone_->failureNotice();
+    everyone_->overlay().failureNotice();
     // The page's own message box says why a load failed.
-    everyone_->failureText([](const std::string&) { return std::string(); });
+    everyone_->overlay().failureText([](const std::string&) { return std::string(); });
     everyone_->setChanged([this](ListSource::Change change) {
         if (change == ListSource::Change::Rows) return;
         calls_.loadEnded();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/screens/SectionRows.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -41,22 +42,34 @@ void HomeLeftList::attach(const std::shared_ptr<ScreenBase>& page, const std::sh
 }
 
 void HomeLeftList::addHeaderAndFooter(const Rect& footerFrame) {
-    if (!left_) return;
-    left_->pullDown(true);
-    left_->loadMore(footerFrame);
+    auto pages = pages_.lock();
+    auto table = pages ? pages->leftTable() : nullptr;
+    if (!left_ || !table) return;
+    auto& header = left_->pullDown(true);
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this] {
+        calls_.pulled();
+        calls_.record("下拉刷新");
+    });
+    auto& footer = left_->loadMore(table, footerFrame);
+    footer.setFollows([this] { return !reloadingMore(); });
+    // The footer asks at the next turn, after it started spinning (an offline service answers at once).
+    footer.setPaging([this] { return feed_->canFetchMore(); },
+                     [this] {
+                         calls_.record("上拉加载更多");
+                         std::weak_ptr<HomeLeftList> weak = weak_from_this();
+                         RunLoop::main().post([weak] {
+                             if (auto list = weak.lock()) list->feed_->fetchMore();
+                         });
+                     });
 }
 
 // The picks (section 0, with the more row) and the feed (section 1, after its heading row) in one table:
 // the header waits for the picks and the feed's first page; the footer asks for the feed's next page.
 void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table) {
-    left_ = ListBinding::create(page, table);
-    left_->setSource(feed_);
-    left_->addSource(picks_, [this](ListSource::Change change) {
-        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
-            calls_.say(picks_->failure());
-    });
-    left_->setSections([] { return 2L; }, [this](long section) { return leftRowCount(section); });
-    left_->setPathCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
+    auto rows = SectionRows::create(
+        page, table, [] { return 2L; }, [this](long section) { return leftRowCount(section); });
+    rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
         auto cell = HomeRows::dequeueCell(table);
         if (const Json* item = itemOfRow(path)) {
             rows_->fillLeftArticle(*cell, *item);
@@ -70,13 +83,13 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
         }
         return cell;
     });
-    left_->setPathRowHeight([this](const IndexPath& path) {
+    rows->setRowHeight([this](const IndexPath& path) {
         const Json* item = itemOfRow(path);
         return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
                     : HomeRows::kHeadingRowHeight;
     });
-    left_->setDeselectAnimated(false);
-    left_->setPathTap([this](const IndexPath& path) {
+    rows->setDeselectAnimated(false);
+    rows->setTap([this](const IndexPath& path) {
         auto keep = shared_from_this();
         // The heading row and the more row open nothing.
         const Json* item = itemOfRow(path);
@@ -86,27 +99,26 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
         const Json row = *item;
         calls_.open(*left, row, path);
     });
-    left_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    left_->setPulled([this] {
-        calls_.pulled();
-        calls_.record("下拉刷新");
+    left_ = ListBinding::create(page, rows);
+    left_->setSource(feed_);
+    // The network indicator goes off once a load ended and neither the picks nor the feed's first page
+    // (any page of it before the header came) still load.
+    auto loadEnded = [this] {
+        if (!left_->headerWaits()) calls_.loadEnded();
+    };
+    left_->addSource(picks_, [this, loadEnded](ListSource::Change change) {
+        if (change != ListSource::Change::Rows) loadEnded();
+        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
+            calls_.say(picks_->failure());
     });
-    left_->setHeaderStopped([this] { calls_.loadEnded(); });
-    left_->setFooterFollows([this] { return !reloadingMore(); });
-    // The footer asks at the next turn, after it started spinning (an offline service answers at once).
-    left_->setPaging([this] { return feed_->canFetchMore(); },
-                     [this] {
-                         calls_.record("上拉加载更多");
-                         std::weak_ptr<HomeLeftList> weak = weak_from_this();
-                         RunLoop::main().post([weak] {
-                             if (auto list = weak.lock()) list->feed_->fetchMore();
-                         });
-                     });
     // The picks and the feed share the list: it says why the feed failed while neither has rows.
-    left_->failureNotice();
+    left_->overlay().failureNotice();
     // The page's own message box says why a load failed.
-    left_->failureText([](const std::string&) { return std::string(); });
-    left_->setChanged([this](ListSource::Change change) {
+    left_->overlay().failureText([](const std::string&) { return std::string(); });
+    left_->setChanged([this, loadEnded](ListSource::Change change) {
+        if (change != ListSource::Change::Rows &&
+            (change != ListSource::Change::Loaded || !left_->header() || feed_->requestedPage() == 0))
+            loadEnded();
         switch (change) {
             case ListSource::Change::Rows:
                 // A stored page shows while its request runs: the footer goes under it.

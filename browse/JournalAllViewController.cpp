@@ -84,11 +84,12 @@ void JournalAllViewController::viewDidLoad() {
     table->setRowHeight(JournalSubscriptionCell::kRowHeight);
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table->setAlwaysBounceVertical(true);
-    list_ = ListBinding::create(me, table);
+    rows_ = TableRows::create(me, table);
+    rows_->setCell([this](TableView& table, const Json&, long row) { return cellForRow(table, row); });
+    rows_->setTap([this](const Json& item, long row) { didSelectRow(item, row); });
+    rows_->setDeselectAnimated(false);
+    list_ = ListBinding::create(me, rows_);
     list_->setSource(journals_);
-    list_->setCell([this](TableView& table, const Json&, long row) { return cellForRow(table, row); });
-    list_->setTap([this](const Json& item, long row) { didSelectRow(item, row); });
-    list_->setDeselectAnimated(false);
 
     dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
     dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
@@ -98,9 +99,9 @@ void JournalAllViewController::viewDidLoad() {
     isReadArray_ = read.is_array() ? read : Json::array();
 
     // The header stops with the first page; a pull asks for it again even while a next page loads.
-    list_->pullDown(true);
-    list_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    list_->setPulled([this] {
+    auto& header = list_->pullDown(true);
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this] {
         AnalyticsClient::shared().event("Reload", kAnalyticsPage);
         pageEvent("下拉刷新");
         setNetworkActivity(true);
@@ -109,13 +110,13 @@ void JournalAllViewController::viewDidLoad() {
     const float tableHeight = table->frame().height();
     const auto mode = ViewEnvironment::screenModePixels();
     const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
-    list_->loadMore({0, footerY, W, tableHeight});
+    list_->loadMore(table, {0, footerY, W, tableHeight});
     list_->setWillLoadMore([this] {
         setNetworkActivity(true);
         pageEvent("上拉加载更多");
         AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
     });
-    list_->failureNotice();
+    list_->overlay().failureNotice();
     list_->setChanged([this](ListSource::Change change) {
         if (change != ListSource::Change::Rows) setNetworkActivity(false);
     });
@@ -165,7 +166,7 @@ void JournalAllViewController::animateHeader() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->list_->table());
+        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->rows_->table());
     });
 }
 
@@ -176,7 +177,7 @@ void JournalAllViewController::requestFirstPage() {
 }
 
 void JournalAllViewController::finishHeader() {
-    if (auto header = list_->header()) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
+    if (auto header = list_->header()) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*rows_->table());
 }
 
 std::shared_ptr<TableViewCell> JournalAllViewController::cellForRow(TableView& table, long row) {
@@ -247,7 +248,7 @@ void JournalAllViewController::subscribeRow(long row) {
     subscribingId_ = id;
     setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>());
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+            rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
@@ -268,7 +269,7 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         item["isSubscibe"] = "1";
         item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
         journals_->setRow(*row, std::move(item));
-        list_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
+        rows_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                                TableViewRowAnimation::None);
     }
     NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
@@ -293,7 +294,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
         PropertyList::write(store.getListPath(kReadListName), isReadArray_);
     }
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+            rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->titleLabel()->setTextColor(colorWithHexString("#AAAAAA"));
 
     Json opened = store.getPlistList(kNewReadListName);
@@ -356,7 +357,7 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
         else
             journals_->interrupt();
         if (firstPage) finishHeader();
-        list_->footer()->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
+        list_->footer()->pullRefreshScrollViewDataSourceDidFinishedLoading(*rows_->table());
     }
     // A subscription under way runs on: the service may already have subscribed, and its answer
     // reaches the Journals tab.

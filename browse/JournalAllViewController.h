@@ -66,7 +66,7 @@ public:
     // Whether the first page or a next page is loading.
     bool isReloading() const { return journals_->isLoading() && journals_->requestedPage() == 0; }
     bool isFootLoading() const { return journals_->isLoading() && journals_->requestedPage() > 0; }
-    const std::shared_ptr<platform::TableView>& table() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
     const std::shared_ptr<NTDropSelectView>& dropView() const { return dropView_; }
     const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return list_->footer(); }
 
@@ -97,6 +97,7 @@ private:
 
     std::shared_ptr<NTDropSelectView> dropView_;
     std::shared_ptr<ListSource> journals_;
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();

@@ -59,8 +59,9 @@ float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
 void SetFavoriteViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ =
-        ListBinding::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    rows_ =
+        TableRows::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
         "GetLiteratureListByUserFav",
         // Only an accepted list replaces the favourites shown.
@@ -68,9 +69,9 @@ void SetFavoriteViewController::viewDidLoad() {
             return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
-    list_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
-    list_->setRowHeight([](const Json&, long) { return kRowHeight; });
-    list_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
+    rows_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
+    rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
+    rows_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
     list_->setChanged([this](ListSource::Change change) {
         if (change == ListSource::Change::Rows) loadTableView();
     });
@@ -84,7 +85,7 @@ void SetFavoriteViewController::viewWillAppear(bool animated) {
 }
 
 void SetFavoriteViewController::loadTableView() {
-    auto table = list_->table();
+    auto table = rows_->table();
     Rect frame = table->frame();
     frame.size.height = tableHeightFor(favourites().size());
     table->setFrame(frame);

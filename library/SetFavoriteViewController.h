@@ -37,7 +37,7 @@ public:
     void deleteFavoriteAt(long row);
 
     const platform::Json& favourites() const { return list_->rows(); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
 
 protected:
     SetFavoriteViewController() = default;
@@ -47,6 +47,7 @@ private:
     void deleted(const platform::Json& reply, const std::string& uid);
     void deleteFailed();
 
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<SetService> setSer_;
 };

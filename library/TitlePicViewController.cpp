@@ -43,16 +43,19 @@ float TitlePicViewController::rowHeight() const {
 void TitlePicViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ = ListBinding::create(self());
-    list_->table()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    const float tableHeight = list_->table()->bounds().size.height;
+    // Three pictures a row, in one section.
+    rows_ = SectionRows::create(
+        self(), nullptr, [] { return 1L; }, [this](long) { return gridRows(); });
+    rows_->table()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    rows_->setAnimationEndsDrag(true);
+    rows_->setRowHeight([this](const platform::IndexPath&) { return rowHeight(); });
+    rows_->setCell([this](platform::TableView& table, const platform::IndexPath&) { return makeCell(table); });
+    rows_->setCellShows(
+        [this](platform::TableViewCell& cell, const platform::IndexPath& path) { fillCell(cell, path.row); });
+    list_ = ListBinding::create(self(), rows_);
+    const float tableHeight = rows_->table()->bounds().size.height;
     // A failed next page keeps the footer: pulling up again asks for that page again.
-    list_->loadMore({0, tableHeight, view()->frame().size.width, tableHeight});
-    list_->setAnimationEndsDrag(true);
-    list_->setRowCount([this] { return gridRows(); });
-    list_->setRowHeight([this](const Json&, long) { return rowHeight(); });
-    list_->setCell([this](platform::TableView& table, const Json&, long) { return makeCell(table); });
-    list_->setCellShows([this](platform::TableViewCell& cell, const Json&, long row) { fillCell(cell, row); });
+    list_->loadMore(rows_->table(), {0, tableHeight, view()->frame().size.width, tableHeight});
     auto source = ListSource::create([](long page) -> Json {
         return {{"m", Wallpapers::kMethod},
                 {"sessionKey", session().ensureSessionKey()},

@@ -34,7 +34,7 @@ public:
     const platform::Json& picData() const { return list_->rows(); }
     // The pages loaded so far.
     int index() const { return int(list_->source()->nextPage()); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
     const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return list_->footer(); }
 
 protected:
@@ -47,6 +47,7 @@ private:
     std::shared_ptr<platform::TableViewCell> makeCell(platform::TableView& table);
     void fillCell(platform::TableViewCell& cell, long row);
 
+    std::shared_ptr<SectionRows> rows_;
     std::shared_ptr<ListBinding> list_;
 };
 

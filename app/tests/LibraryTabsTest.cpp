@@ -173,8 +173,8 @@ protected:
         const auto reply = services.server->respond(request);
         return Json::parse(reply.body, nullptr, false)["obj"];
     }
-    static bool hasRowsShown(const std::shared_ptr<ListBinding>& list) {
-        return list && !list->rows().empty() && !list->table()->visibleCells().empty();
+    static bool hasRowsShown(const std::shared_ptr<ListBinding>& list, const std::shared_ptr<TableView>& table) {
+        return list && !list->rows().empty() && table && !table->visibleCells().empty();
     }
     std::shared_ptr<standin::UserAccounts> accounts;
 };
@@ -330,7 +330,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         showInNavigation(tab);
         ASSERT_TRUE(waitIdle());
         advance(3);  // the short message has gone
-        ASSERT_FALSE(hasRowsShown(tab->list(true)));
+        ASSERT_FALSE(hasRowsShown(tab->list(true), tab->leftTable()));
         EXPECT_TRUE(isShowing(failed)) << "the empty list says why and how to try again";
         EXPECT_FALSE(isShowing(UNewTableView::kNothingFavText)) << "a failure is not an empty list";
 
@@ -338,7 +338,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         drag(tab->leftTable(), -200);
         ASSERT_TRUE(waitIdle());
         advance(1);
-        EXPECT_TRUE(hasRowsShown(tab->list(true)));
+        EXPECT_TRUE(hasRowsShown(tab->list(true), tab->leftTable()));
         EXPECT_FALSE(isShowing(failed));
     }
 }
