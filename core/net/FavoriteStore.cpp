@@ -91,14 +91,42 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
     if (!isReplyEnvelope(reply)) return;
     const bool hasList = reply.contains("obj") && reply["obj"].is_array();
     if (!hasList && platform::jsonBool(reply["resultObj"], "result")) return;
-    favoriteListArray(platform::jsonArray(reply, "obj"));
-    platform::NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+    changeFavorites(platform::jsonArray(reply, "obj"));
 }
 
 void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     if (onFailure_) onFailure_(error);
+}
+
+// --- Changes, announced.
+
+void FavoriteStore::announceChange() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+}
+
+void FavoriteStore::changeFavorites(const Json& items) {
+    favoriteListArray(items);
+    announceChange();
+}
+
+void FavoriteStore::changeFavoriteIds(const Json& ids) {
+    favoriteArray(ids);
+    announceChange();
+}
+
+void FavoriteStore::removeFavorite(const std::string& itemUID) {
+    platform::assertMainThread(kWhat);
+    Json ids = Json::array();
+    for (const auto& id : favoriteArray_)
+        if (platform::jsonTextValue(id).value_or("") != itemUID) ids.push_back(id);
+    Json items = Json::array();
+    for (const auto& item : favoriteListArray_)
+        if (platform::jsonText(item, "itemUID").value_or("") != itemUID) items.push_back(item);
+    favoriteArray(ids);
+    favoriteListArray_ = std::move(items);
+    announceChange();
 }
 
 // --- The lists.

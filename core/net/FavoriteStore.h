@@ -32,6 +32,17 @@ public:
     // wallpaper pictures.
     void reloadAllData();
 
+    // Changes of the user's favourites. Each is announced once, after the change ("favoriteFinish", no
+    // object): every list showing favourite marks redraws them through hasFavoriteID.
+    // The favourites as a reply listed them (items with "itemUID"): they and their ids replace the ones held.
+    void changeFavorites(const platform::Json& items);
+    // The favourite ids as a reply to an added or removed favourite gave them.
+    void changeFavoriteIds(const platform::Json& ids);
+    // One favourite removed (a removal accepted without a list): its item and its id go, the others stay.
+    void removeFavorite(const std::string& itemUID);
+
+    // The lists as they are, set without an announcement: what a screen showing the favourites received
+    // (that screen is what would reload on the announcement), or what came with other data.
     // Replaces the items; their ids become the favourite ids.
     void favoriteListArray(const platform::Json& items);
     platform::Json favoriteListArray();
@@ -45,10 +56,11 @@ public:
 
 private:
     explicit FavoriteStore(std::function<std::string()> sessionKey);
-    // The favourites request's answers: a reply replaces the favourites and posts "favoriteFinish", a
-    // failure goes to the failure handler. Its stored reply is not used.
+    // The favourites request's answers: a reply changes the favourites (announced), a failure goes to
+    // the failure handler. Its stored reply is not used.
     void favoritesArrived(const platform::Json& reply);
     void favoritesFailed(const platform::NetError& error);
+    static void announceChange();
 
     std::function<std::string()> sessionKey_;
     std::function<void(const platform::NetError&)> onFailure_;
