@@ -67,10 +67,7 @@ void ArticleToolbarController::favoriteAction() {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"sessionKey", session().ensureSessionKey()},
-                   {"m", "SubmitUserFavData"},
-                   {"groupName", "literature"},
-                   {"uid", index_}};
+    Json params = {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", index_}};
     if (!isFav_) {
         calls_.recordArticle("收藏");
         AnalyticsClient::shared().event("NCollec", "收藏");
@@ -92,7 +89,8 @@ void ArticleToolbarController::favoriteAction() {
         favouriteRunning_ = false;
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
     };
-    setSer_ = SetService::initWithParams(params, shared_from_this(), std::move(answers));
+    setSer_ =
+        SetService::initWithParams(params, session().requestCredentials(), shared_from_this(), std::move(answers));
 }
 
 void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {

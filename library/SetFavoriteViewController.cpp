@@ -104,14 +104,11 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
     }
     if (setSer_) setSer_->cancel();
     const std::string uid = jsonText(*favourite, "itemUID").value_or("");
-    setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
-                                          {"m", "SubmitUserFavData"},
-                                          {"groupName", "literature"},
-                                          {"uid", uid},
-                                          {"type", "cancel"}},
-                                         self<SetFavoriteViewController>(),
-                                         {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
-                                          .failed = [this](const NetError&) { deleteFailed(); }});
+    setSer_ = SetService::initWithParams(
+        {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", uid}, {"type", "cancel"}},
+        session().requestCredentials(), self<SetFavoriteViewController>(),
+        {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
+         .failed = [this](const NetError&) { deleteFailed(); }});
 }
 
 void SetFavoriteViewController::deleted(const Json& reply, const std::string& uid) {

@@ -28,11 +28,11 @@ bool isEmptyList(const Json& list) {
 
 }  // namespace
 
-std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<std::string()> sessionKey) {
-    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(sessionKey)));
+std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<RequestCredentials()> credentials) {
+    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(credentials)));
 }
 
-FavoriteStore::FavoriteStore(std::function<std::string()> sessionKey) : sessionKey_(std::move(sessionKey)) {}
+FavoriteStore::FavoriteStore(std::function<RequestCredentials()> credentials) : credentials_(std::move(credentials)) {}
 
 // A request must not outlive its store (it keeps itself alive while it runs).
 FavoriteStore::~FavoriteStore() {
@@ -47,13 +47,14 @@ void FavoriteStore::setFailureHandler(std::function<void(const platform::NetErro
 
 void FavoriteStore::loadFavoriteData() {
     platform::assertMainThread(kWhat);
-    const Json params{{"sessionKey", sessionKey_ ? sessionKey_() : std::string("null")},
-                      {"m", "GetLiteratureListByUserFav"}};
+    const Json params{{"m", "GetLiteratureListByUserFav"}};
+    const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
     cancelFavoritesRequest();
     SyncAnswers answers;
     answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), weak_from_this(), std::move(answers));
+    sync_ =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), who, weak_from_this(), std::move(answers));
 }
 
 bool FavoriteStore::isLoadingFavorites() {
