@@ -5,7 +5,6 @@
 #include "account/Statistics.h"
 #include "browse/JournalSubscription.h"
 #include "browse/JournalSubscriptionCell.h"
-#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -16,7 +15,6 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetError.h"
@@ -246,15 +244,15 @@ void JournalAllViewController::subscribeRow(long row) {
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
     if (setSer_) setSer_->cancel();
     subscribingId_ = id;
-    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>());
+    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>(),
+                                         {.succeeded = [this](const Json& reply) { subscriptionAnswered(reply); },
+                                          .failed = [this](const NetError& error) { subscriptionFailed(error); }});
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (!setSer_ || setSer_->request() != request) return;
+void JournalAllViewController::subscriptionAnswered(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
@@ -272,12 +270,9 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         rows_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                                TableViewRowAnimation::None);
     }
-    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    if (!setSer_ || setSer_->request() != request) return;
+void JournalAllViewController::subscriptionFailed(const NetError& error) {
     auto keep = self();
     setSer_.reset();
     hideWaitView();

@@ -22,7 +22,6 @@ namespace paperlark {
 // specialty filter; a row's button subscribes (logged in, identity chosen, account activated), a tap
 // opens the journal's articles.
 class JournalAllViewController : public ScreenBase,
-                                 public SetDelegate,
                                  public NTDropSelectViewDelegate,
                                  public NUserDataServiceOutDelegate {
 public:
@@ -75,11 +74,6 @@ public:
     void viewWillDisappear(bool animated) override;
     void backAction() override;
 
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
-
 protected:
     JournalAllViewController();
 
@@ -94,6 +88,9 @@ private:
     std::optional<std::size_t> rowOfJournal(const platform::Json& id) const;
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, long row);
     void didSelectRow(const platform::Json& item, long row);
+    // The answers of the subscription under way.
+    void subscriptionAnswered(const platform::Json& reply);
+    void subscriptionFailed(const platform::NetError& error);
 
     std::shared_ptr<NTDropSelectView> dropView_;
     std::shared_ptr<ListSource> journals_;

@@ -352,11 +352,10 @@ void SetKeywordViewController::addAction() {
     if (!passLoginGate()) return;
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
-    setSer_ = SetService::initWithParams(
-        {{"sessionKey", session().ensureSessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-        self<SetKeywordViewController>(),
-        {.succeeded = [this](const Json& reply) { added(reply); },
-         .failed = [this](const NetError& error) { addFailed(error); }});
+    setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
+                                         session().requestCredentials(), self<SetKeywordViewController>(),
+                                         {.succeeded = [this](const Json& reply) { added(reply); },
+                                          .failed = [this](const NetError& error) { addFailed(error); }});
 }
 
 void SetKeywordViewController::added(const Json& reply) {
@@ -390,11 +389,10 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
-    deleteConn_ = DeleteService::initWithParams(
-        {{"sessionKey", session().ensureSessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-        self<SetKeywordViewController>(),
-        {.succeeded = [this](const Json& reply) { removed(reply); },
-         .failed = [this](const NetError& error) { removeFailed(error); }});
+    deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+                                                session().requestCredentials(), self<SetKeywordViewController>(),
+                                                {.succeeded = [this](const Json& reply) { removed(reply); },
+                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 

@@ -595,8 +595,11 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     ASSERT_GE(before.size(), 2u);
     app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitIdle());
-    const Json marks = app->appServices().favorites().favoriteArray();
-    ASSERT_EQ(marks.size(), before.size());
+    ASSERT_EQ(app->appServices().favorites().favoriteArray().size(), before.size());
+    // A favourite added on an article page since: the set holds its mark, the list held here does not.
+    Json marks = app->appServices().favorites().favoriteArray();
+    marks.push_back("added-on-a-page");
+    app->appServices().favorites().favoriteArray(marks);
 
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",

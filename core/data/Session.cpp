@@ -172,6 +172,10 @@ std::string Session::ensureSessionKey() {
     return keyOrNull(userCentreEnsureKey());
 }
 
+RequestCredentials Session::requestCredentials() {
+    return {ensureSessionKey(), getUserID().value_or("")};
+}
+
 bool Session::isRegisteringDevice() {
     return backgroundRegistration().running != nullptr;
 }

@@ -20,7 +20,7 @@ std::shared_ptr<FavoriteStore> bareFavorites;
 
 // Each favourites request asks the session for its key (registering the device first when it has none).
 std::shared_ptr<FavoriteStore> makeFavorites() {
-    return FavoriteStore::create([] { return session().ensureSessionKey(); });
+    return FavoriteStore::create([] { return session().requestCredentials(); });
 }
 
 }  // namespace

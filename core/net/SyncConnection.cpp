@@ -28,6 +28,16 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
     return request;
 }
 
+std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
+                                                               const RequestCredentials& who, std::weak_ptr<void> owner,
+                                                               SyncAnswers answers) {
+    std::shared_ptr<SyncConnection> request(new SyncConnection());
+    Json keyed = params.is_object() ? params : Json::object();
+    keyed[RequestForm::kSessionKey] = who.sessionKey;
+    request->start(keyed, appURL, std::move(owner), std::move(answers), &who.userID);
+    return request;
+}
+
 // The delegate form: answers that pass each part on to whoever is the delegate when it arrives.
 void SyncConnection::RequestWithParams(const Json& params, const std::string& appURL,
                                        std::weak_ptr<SyncConnectionDelegate> delegate) {
@@ -56,7 +66,7 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
 }
 
 void SyncConnection::start(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
-                           SyncAnswers answers) {
+                           SyncAnswers answers, const std::string* userID) {
     platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
@@ -65,7 +75,7 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
     params_ = RequestForm::withoutSessionKey(params);
     // A request that carries a login key speaks for its user.
     const bool perUser = params.is_object() && params.contains(RequestForm::kSessionKey);
-    cacheKey_ = RequestForm::cacheKey(params, perUser);
+    cacheKey_ = userID ? RequestForm::userCacheKey(params, *userID) : RequestForm::cacheKey(params, perUser);
     method_ = RequestForm::method(params);
     owner_ = std::move(owner);
     answers_ = std::move(answers);
