@@ -396,8 +396,7 @@ std::shared_ptr<TableViewCell> CommentViewController::makeCommentCell() {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    // A screen shown without the application (a test's) takes the small picture.
-    const bool big = servicesInstalled() && services::device()->deviceBounds();
+    const bool big = services::device()->deviceBounds();
     auto floor = ImageView::create();
     floor->setTag(3000);
     floor->setImage(ViewEnvironment::imageNamed(big ? "floorBg@2x.png" : "floorBg.png"));
@@ -493,8 +492,7 @@ bool CommentViewController::shouldReceiveTouch(GestureRecognizer&, const Touch& 
 // Writing.
 
 bool CommentViewController::passesGate() {
-    const bool attached = servicesInstalled();
-    if (!attached || !session().isLoggedIn()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
@@ -559,9 +557,8 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     hidePanel();
-    const bool attached = servicesInstalled();
     if (!passesGate()) {
-        if (!attached || !session().isLoggedIn()) {
+        if (!session().isLoggedIn()) {
             reloadLoginName();
             commentTableView_->reloadData();
         }
