@@ -61,8 +61,7 @@ std::shared_ptr<TableViewCell> CommentRows::makeCell(const std::weak_ptr<void>& 
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    // A screen shown without the application (a test's) takes the small picture.
-    const bool big = servicesInstalled() && services::device()->deviceBounds();
+    const bool big = services::device()->deviceBounds();
     auto floor = picture(3000, "floorBg", big);
     floor->setBackgroundColor(Color::clear());
     content->addSubview(floor);

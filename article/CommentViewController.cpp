@@ -140,8 +140,7 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 // Writing.
 
 bool CommentViewController::passesGate() {
-    const bool attached = servicesInstalled();
-    if (!attached || !session().isLoggedIn()) {
+    if (!session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
@@ -192,9 +191,8 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     votes_.hide();
-    const bool attached = servicesInstalled();
     if (!passesGate()) {
-        if (!attached || !session().isLoggedIn()) {
+        if (!session().isLoggedIn()) {
             reloadLoginName();
             list_->reloadData();
         }

@@ -28,8 +28,6 @@ std::optional<long long> wholeNumber(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> userFolder() {
-    const bool attached = servicesInstalled();
-    if (!attached) return std::nullopt;
     auto id = session().getUserID();
     if (!id) return std::nullopt;
     auto number = wholeNumber(*id);

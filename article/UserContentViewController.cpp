@@ -264,7 +264,7 @@ void UserContentViewController::refused() {
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
-    if (servicesInstalled()) services::favorites()->reloadAllData();
+    services::favorites()->reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     reloadInitData(user.key);
     const auto config = ApplicationConfig::read();

@@ -150,8 +150,7 @@ void HomeBanner::pageViewClicked(long index) {
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
     Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
-    const bool attached = servicesInstalled();
-    const std::string key = attached ? session().ensureSessionKey() : std::string();
+    const std::string key = session().ensureSessionKey();
     if (!key.empty()) params["sessionKey"] = key;
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), std::weak_ptr<void>(screen), SyncAnswers{});
 }

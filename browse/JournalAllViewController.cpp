@@ -315,7 +315,6 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
 
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
-    // Without the application's services (a bare screen) the search opens as online.
     if (!services::device()->isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;

@@ -293,7 +293,6 @@ void NTHomeViewController::moreAction() {
 
 void NTHomeViewController::search() {
     StatisticsEventWithType("搜索");
-    // Without an application delegate (a bare screen) the device counts as online, as for the lists.
     if (services::device()->isConnect()) {
         auto screen = ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
         screen->setHidesBottomBarWhenPushed(true);

@@ -133,8 +133,7 @@ protected:
     virtual std::optional<std::string> userCentreUserID();
 };
 
-// The installed session: a test's own, else the user centre's once the application's services are
-// installed (installServices), else one that answers as a device with no application (bare screens).
+// The installed session: a test's own, else the user centre's.
 Session& session();
 
 }  // namespace paperlark

@@ -80,16 +80,12 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
     owner_ = std::move(owner);
     answers_ = std::move(answers);
 
-    // Without the application (a screen on its own in a test) no reply is kept.
-    if (servicesInstalled()) {
-        Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
-        auto owner = owner_.lock();
-        if (!cached.is_null() && owner && answers_.cached) {
-            auto handOver = answers_.cached;
-            handOver(cached);
-        }
-        if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
+    Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
+    if (auto alive = owner_.lock(); !cached.is_null() && alive && answers_.cached) {
+        auto handOver = answers_.cached;
+        handOver(cached);
     }
+    if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
     request_ = JsonRequest::send(
@@ -135,9 +131,7 @@ void SyncConnection::finished(const std::string& body) {
     // acceptance without data (or with an empty dictionary, or a dictionary where a list belongs) and a body
     // that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the query's data and
     // leave the stored reply as it was.
-    if (stored && isAcceptedWithData(reply, method_)) {
-        if (servicesInstalled()) services::replyCache()->catchRequestData(reply, key);
-    }
+    if (stored && isAcceptedWithData(reply, method_)) services::replyCache()->catchRequestData(reply, key);
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();
 }

@@ -110,11 +110,8 @@ void NTPopLoginWarn::registerAutor() {
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    // Without the application (a screen on its own in a test) nothing is reloaded or recorded.
-    if (servicesInstalled()) {
-        services::favorites()->loadFavoriteData();
-        session().setLogin();
-    }
+    services::favorites()->loadFavoriteData();
+    session().setLogin();
 }
 
 }  // namespace paperlark

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageFitting.h"
@@ -200,14 +201,14 @@ void RemoteImageView::setImageURL(const std::string& url) {
     loader.removeObserver(observerSelf());
 
     std::optional<std::string> path =
-        ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
+        services::device()->isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
         showFile(*path, true);
         return;
     }
     setImage(placeholderImage_);
     waitingView_->stopAnimating();
-    if (ViewEnvironment::isWiFiConnect() && loader.isLoading(url)) startSpinner();
+    if (services::device()->isWiFiConnect() && loader.isLoading(url)) startSpinner();
 }
 
 void RemoteImageView::showFound(std::shared_ptr<const Image> picture) {
