@@ -186,6 +186,7 @@ void UserContentViewController::bridge(WebView& web, const std::string& url) {
     // Pages of any other host are not the service's: their calls are not calls.
     if (!WebBridge::isFromStaticPageHost(web.pageURL())) return;
     const auto call = WebBridge::parse(url);
+    if (!call) return;
     if (!call->hasArguments) {
         if (call->name.empty()) Log::line("doFunc1");
         return;

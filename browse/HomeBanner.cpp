@@ -43,13 +43,14 @@ Json bannerListOf(const Json& reply) {
 
 }  // namespace
 
-std::shared_ptr<HomeBanner> HomeBanner::create(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table,
-                                               std::string pageName) {
-    return std::shared_ptr<HomeBanner>(new HomeBanner(std::move(screen), std::move(table), std::move(pageName)));
+std::shared_ptr<HomeBanner> HomeBanner::create(std::weak_ptr<ScreenBase> screen,
+                                               const std::shared_ptr<UNewTableView>& table, std::string pageName) {
+    return std::shared_ptr<HomeBanner>(new HomeBanner(std::move(screen), table, std::move(pageName)));
 }
 
-HomeBanner::HomeBanner(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table, std::string pageName)
-    : screen_(std::move(screen)), table_(std::move(table)), pageName_(std::move(pageName)) {}
+HomeBanner::HomeBanner(std::weak_ptr<ScreenBase> screen, const std::shared_ptr<UNewTableView>& table,
+                       std::string pageName)
+    : screen_(std::move(screen)), table_(table), pageName_(std::move(pageName)) {}
 
 HomeBanner::~HomeBanner() {
     if (request_) request_->requestCancel();

@@ -54,7 +54,7 @@ std::optional<std::string> NTJournalViewController::badgeFor(const Json& item, c
     // A count the server left out or sent as null shows no badge.
     if (isMissing(item, "updateNum")) return std::nullopt;
     const Json& count = item.at("updateNum");
-    const std::string serverText = platform::jsonTextValue(count).value_or("");
+    std::string serverText = platform::jsonTextValue(count).value_or("");
     if (!readList.is_array()) return serverText;
     const int id = intValue(field(item, "itemID"));
     for (const auto& entry : readList) {
@@ -256,6 +256,7 @@ std::vector<std::optional<std::string>> NTJournalViewController::badges() {
     isNeedload_ = false;
     std::vector<std::optional<std::string>> out;
     const Json& list = gridList();
+    out.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) out.push_back(updatanum(i));
     return out;
 }

@@ -41,6 +41,7 @@ std::optional<long long> integerOf(const Json& record, const char* key) {
             const long long n = std::stoll(v.get<std::string>(), &used);
             if (used == v.get<std::string>().size()) return n;
         } catch (...) {
+            return std::nullopt;  // not a number, or out of range
         }
     }
     return std::nullopt;
@@ -135,7 +136,7 @@ void SSOLoginViewController::submitAction() {
         showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
         return;
     }
-    session().saveSingleSignOnKey(*key);
+    session().saveSingleSignOnKey(key);
     session().recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");

@@ -136,10 +136,11 @@ void RemoteImageView::showFile(const std::string& path, bool atOnce) {
 }
 
 void RemoteImageView::startDecoding() {
-    if (!owedPath_ || decoding_) return;
+    const auto owed = owedPath_;
+    if (!owed || decoding_) return;
     const bool atOnce = owedAtOnce_;
     std::weak_ptr<RemoteImageView> weak = std::static_pointer_cast<RemoteImageView>(sharedView());
-    decoding_ = ImageDecodeQueue::shared().add(pictureDecode(*owedPath_),
+    decoding_ = ImageDecodeQueue::shared().add(pictureDecode(*owed),
                                                [weak, url = imageURL_, atOnce](std::shared_ptr<const Image> picture) {
                                                    auto self = weak.lock();
                                                    // A view given another address meanwhile has cancelled this; the
