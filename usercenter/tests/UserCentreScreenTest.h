@@ -8,7 +8,6 @@
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "core/data/Session.h"
-#include "core/data/testing/DeviceSession.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -46,15 +45,26 @@ public:
     platform::Json lastUser;
 };
 
-// The session of a device whose account nobody touches, except that the account name, status and type
-// and the single sign-on offer come from the user centre's record, as in the application (the screens
-// ask the session for them).
-class UserCentreFieldsSession : public paperlark::testing::DeviceSession {
+// The session of a device with no application installed, except that the account name, status and
+// type and the single sign-on offer come from the user centre's record, as in the application (the
+// screens ask the session for them).
+class UserCentreFieldsSession : public Session {
 public:
-    long long getUserStatus() override { return Session::getUserStatus(); }
-    long long getUserType() override { return Session::getUserType(); }
-    bool isCanSSO() override { return Session::isCanSSO(); }
-    std::optional<std::string> getUserName() override { return Session::getUserName(); }
+    std::string getSessionKey() override { return "null"; }
+    std::string ensureSessionKey() override { return "null"; }
+    void setLogin() override {}
+    void logout() override {}
+    void renewDeviceKey() override {}
+    void renewDeviceKeyInBackground() override {}
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::string&)> ready) override {
+        if (ready && !owner.expired()) ready("null");
+    }
+    std::optional<std::string> getUserID() override { return std::nullopt; }
+    std::optional<std::string> getUserEmail() override { return std::nullopt; }
+    std::optional<std::string> getUserMobile() override { return std::nullopt; }
+    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
+    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
 };
 
 // The screen fixture with the user centre's screens registered, a device key, and the stand-in's
