@@ -7,7 +7,7 @@ namespace paperlark {
 using platform::Json;
 
 std::shared_ptr<NSyncConnection> NSyncConnection::initUserRequestWithParams(
-    const Json& params, const std::string& appURL, std::weak_ptr<NSyncConnectionDelegate> owner) {
+    const Json& params, const std::string& appURL, const std::weak_ptr<NSyncConnectionDelegate>& owner) {
     std::shared_ptr<NSyncConnection> channel(new NSyncConnection());
     if (params.is_object()) channel->params_ = params;
     channel->delegate_ = owner;

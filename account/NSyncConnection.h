@@ -26,9 +26,8 @@ public:
     static constexpr double kTimeoutSeconds = 30.0;
 
     // Starts the request at once; the owner is held weakly and gets the callbacks.
-    static std::shared_ptr<NSyncConnection> initUserRequestWithParams(const platform::Json& params,
-                                                                      const std::string& appURL,
-                                                                      std::weak_ptr<NSyncConnectionDelegate> owner);
+    static std::shared_ptr<NSyncConnection> initUserRequestWithParams(
+        const platform::Json& params, const std::string& appURL, const std::weak_ptr<NSyncConnectionDelegate>& owner);
     // The same with the answers of this one call, run while owner lives.
     static std::shared_ptr<NSyncConnection> initUserRequestWithParams(const platform::Json& params,
                                                                       const std::string& appURL,

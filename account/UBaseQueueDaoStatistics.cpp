@@ -76,6 +76,7 @@ std::optional<std::vector<std::string>> firstRow(Database& db, const std::string
     if (!statement.valid() || !statement.bindAll(values)) return std::nullopt;
     if (statement.step() != platform::Statement::StepResult::Row) return std::nullopt;
     std::vector<std::string> columns;
+    if (statement.columnCount() > 0) columns.reserve(static_cast<std::size_t>(statement.columnCount()));
     for (int i = 0; i < statement.columnCount(); ++i) columns.push_back(statement.columnText(i));
     return columns;
 }

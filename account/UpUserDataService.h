@@ -18,7 +18,7 @@ public:
     static constexpr const char* kPackageKind = "userinfo_db";
     static constexpr double kTimeout = 15.0;
     // The largest reply body taken (the package is a zipped database of a few MiB).
-    static constexpr std::size_t kMaxBodyBytes = 32u * 1024 * 1024;
+    static constexpr std::size_t kMaxBodyBytes = std::size_t{32} * 1024 * 1024;
 
     // The updater, with its check request started.
     static std::shared_ptr<UpUserDataService> initWithUserData();

@@ -1,5 +1,5 @@
-// What the shared widgets learn of the running application: its first window, the screen, whether pictures may load now
-// and where fetched pictures are kept.
+// What the shared widgets learn of the running application: its first window, the screen and where fetched
+// pictures are kept.
 #include "app/AppDelegate.h"
 
 #include "core/views/ViewEnvironment.h"
@@ -24,10 +24,6 @@ void AppDelegate::installViewEnvironment() {
         const auto& screen = platform::Screen::main();
         if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
         return screen.currentModeSize();
-    });
-    ViewEnvironment::setWiFiConnectProvider([weak] {
-        auto self = weak.lock();
-        return !self || self->appServices().device().isWiFiConnect();
     });
     // The remote pictures' disk cache; without one a fetched picture has nowhere to go and never shows.
     platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");

@@ -308,6 +308,7 @@ void AppDelegate::setTheRootViewController() {
         {NTArchivesViewController::init(), "文献集"},
         {NTMyViewController::init(), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;
+    navs.reserve(roots.size());
     for (const auto& [root, title] : roots)
         navs.push_back(BufferedNavigationController::initWithRootViewController(root));
     // The items are dressed before the bar takes them: the bar reads them when it builds its buttons.

@@ -101,7 +101,7 @@ void CrashHandler::sendPendingReport() {
     sendReport(logText);
 }
 
-CrashLog::Exception CrashHandler::describe(std::exception_ptr exception) {
+CrashLog::Exception CrashHandler::describe(const std::exception_ptr& exception) {
     CrashLog::Exception description{"unknown", "", callStackSymbols()};
     if (!exception) return description;
     try {
@@ -110,6 +110,8 @@ CrashLog::Exception CrashHandler::describe(std::exception_ptr exception) {
         description.name = typeid(error).name();
         description.reason = error.what();
     } catch (...) {
+        // Not of a standard type: nothing names it.
+        description.name = "unknown";
     }
     return description;
 }

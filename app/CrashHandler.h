@@ -34,7 +34,7 @@ public:
     static std::string reportText(const std::string& logText);
 
     // The exception in flight, described for the log; a name of "unknown" when there is none.
-    static CrashLog::Exception describe(std::exception_ptr exception);
+    static CrashLog::Exception describe(const std::exception_ptr& exception);
 
 private:
     static void sendReport(const std::string& logText);

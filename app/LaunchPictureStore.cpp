@@ -106,6 +106,7 @@ LaunchPictureStore::Choice LaunchPictureStore::PendingChoice::take() {
             return chosen_.get();
         } catch (const std::future_error&) {
             // The thread never ran (or ended before it chose): choose here.
+            return choose();
         }
     }
     return choose();

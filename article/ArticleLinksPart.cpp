@@ -149,9 +149,10 @@ void ArticleLinksPart::handleSingleTap() {
         openInBrowser(jsonText(ad, "fullLink").value_or(""));
         reported = jsonText(ad, "itemID").value_or("");
     }
-    Json params = {{"sessionKey", session().ensureSessionKey()}, {"m", "readOneBanner"}, {"idArr", reported}};
+    const Json params = {{"m", "readOneBanner"}, {"idArr", reported}};
     // The report's answers change nothing.
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), shared_from_this(), {});
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), session().requestCredentials(),
+                                           shared_from_this(), {});
     AnalyticsClient::shared().event("CycleContent", "页内链接");
 }
 

@@ -58,7 +58,7 @@ void showLoginPrompt(CycleContentViewController& page) {
 }
 
 bool passesWritingGate(CycleContentViewController& page) {
-    if (!servicesInstalled() || !session().isLoggedIn()) {
+    if (!session().isLoggedIn()) {
         showLoginPrompt(page);
         return false;
     }

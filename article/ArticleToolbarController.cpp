@@ -1,13 +1,11 @@
 #include "article/ArticleToolbarController.h"
 
 #include "article/ArticleAddresses.h"
-#include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
@@ -69,10 +67,7 @@ void ArticleToolbarController::favoriteAction() {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"sessionKey", session().ensureSessionKey()},
-                   {"m", "SubmitUserFavData"},
-                   {"groupName", "literature"},
-                   {"uid", index_}};
+    Json params = {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", index_}};
     if (!isFav_) {
         calls_.recordArticle("收藏");
         AnalyticsClient::shared().event("NCollec", "收藏");
@@ -94,7 +89,8 @@ void ArticleToolbarController::favoriteAction() {
         favouriteRunning_ = false;
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
     };
-    setSer_ = SetService::initWithParams(params, shared_from_this(), std::move(answers));
+    setSer_ =
+        SetService::initWithParams(params, session().requestCredentials(), shared_from_this(), std::move(answers));
 }
 
 void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {
@@ -102,22 +98,20 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
     // The reply's list is the user's favourites after the request, refused or not. A refusal without
     // a list says nothing about them, so the set stays as it was.
     const bool carriesList = reply.is_object() && reply.contains("obj") && reply["obj"].is_array();
-    if (success || carriesList) {
-        Json ids = Json::array();
-        for (const auto& entry : jsonArray(reply, "obj")) {
-            if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
-        }
-        services::favorites()->favoriteArray(ids);
+    Json ids = Json::array();
+    for (const auto& entry : jsonArray(reply, "obj")) {
+        if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
     }
     if (!success) {
+        if (carriesList) services::favorites()->changeFavoriteIds(ids);
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
     calls_.say(isFav_ ? "取消收藏成功" : "收藏成功");
     isFav_ = !isFav_;
     toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
-    // The lists showing the item redraw its favourite mark on this change.
-    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+    // The store tells the lists showing the item, which redraw its favourite mark.
+    services::favorites()->changeFavoriteIds(ids);
 }
 
 void ArticleToolbarController::linkAction() {

@@ -217,12 +217,9 @@ void CycleContentViewController::translation() {
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    // Without the application (a screen on its own in a test) there are no favourites to reload and no
-    // log-in to record.
-    const bool attached = servicesInstalled();
-    if (attached) services::favorites()->NeedReloadFav();
+    services::favorites()->NeedReloadFav();
     if (links_) links_->refreshAfterLogin();
-    if (attached) session().setLogin();
+    session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

@@ -74,9 +74,9 @@ void FullTextController::PDFAction() {
     if (!host || !button_ || !host->passesWritingGate()) return;
     if (single()) {
         const std::string id = firstId();
-        if (FullTextFiles::isHaveDownPDFWithID(id)) {
+        if (const auto path = FullTextFiles::TheUsetPDFPath(id); path && FullTextFiles::isHaveDownPDFWithID(id)) {
             host->recordPageEvent("PDF查看");
-            LookPDFWithPath(*FullTextFiles::TheUsetPDFPath(id), id);
+            LookPDFWithPath(*path, id);
             return;
         }
         // A download of this file already under way only needs following.
@@ -112,9 +112,9 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
     const long index = sender->tag() - NTPDFDowwnloadView::kFirstButtonTag;
     if (index < 0 || index >= static_cast<long>(pdfs_.size())) return;
     const std::string id = FullTextFiles::attachmentId(pdfs_[static_cast<std::size_t>(index)]);
-    if (FullTextFiles::isHaveDownPDFWithID(id)) {
+    if (const auto path = FullTextFiles::TheUsetPDFPath(id); path && FullTextFiles::isHaveDownPDFWithID(id)) {
         if (sheet_) sheet_->closeTheDownLoadView();
-        LookPDFWithPath(*FullTextFiles::TheUsetPDFPath(id), id);
+        LookPDFWithPath(*path, id);
         return;
     }
     if (NTDownLoadService::isDownloading(id)) {
@@ -133,7 +133,8 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
     }
 }
 
-void FullTextController::checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver) {
+void FullTextController::checkPDFWith(const std::string& attachId,
+                                      const std::weak_ptr<platform::DownloadDelegate>& receiver) {
     auto keep = shared_from_this();
     auto host = host_.lock();
     if (!services::device()->isConnect()) {

@@ -53,7 +53,7 @@ public:
 
     void PDFAction();
     void PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender);
-    void checkPDFWith(const std::string& attachId, std::weak_ptr<platform::DownloadDelegate> receiver);
+    void checkPDFWith(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver);
     void LookPDFWithPath(const std::string& path, const std::string& attachId);
     void CheckUPHaveDownloadingwithID(const std::string& attachId);
     // Detaches this page's receivers (the button and the sheet's buttons) from the queue's downloads.

@@ -28,8 +28,6 @@ std::optional<long long> wholeNumber(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> userFolder() {
-    const bool attached = servicesInstalled();
-    if (!attached) return std::nullopt;
     auto id = session().getUserID();
     if (!id) return std::nullopt;
     auto number = wholeNumber(*id);
@@ -50,7 +48,8 @@ bool isHaveDownPDFWithID(const std::string& attachId) {
 
 std::optional<std::string> downloadPathWithID(const std::string& attachId) {
     auto path = TheUsetPDFPath(attachId);
-    if (!path || !Sandbox::ensureDirectory(*userFolder())) return std::nullopt;
+    auto folder = userFolder();
+    if (!path || !folder || !Sandbox::ensureDirectory(*folder)) return std::nullopt;
     return path;
 }
 
@@ -75,7 +74,7 @@ bool checkFinishedFile(const std::string& path, std::string& reason) {
     if (platform::PdfDocument::withDocumentFilePath(path)) return true;
     // A short reply in place of the file: the server's explanation, if it gives one.
     const auto size = Sandbox::fileSize(path).value_or(0);
-    if (size > 0 && size < 64 * 1024) {
+    if (size > 0 && size < std::uint64_t{64} * 1024) {
         auto reply = platform::Json::parse(Sandbox::readFile(path).value_or(""), nullptr, false);
         if (reply.is_object() && reply.contains("resultObj") && reply["resultObj"].is_object()) {
             const auto& result = reply["resultObj"];

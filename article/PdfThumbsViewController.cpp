@@ -116,7 +116,7 @@ void PdfThumbsPageThumb::showImage(const std::shared_ptr<const Image>& image) {
     imageView_->setFrame(frame);
     backView_->setFrame(frame);
     PdfThumbView::showImage(image);
-    bookMark_->setFrame(markRectInImageView());
+    if (bookMark_) bookMark_->setFrame(markRectInImageView());
     tintView_->setFrame(imageView_->bounds());
 }
 

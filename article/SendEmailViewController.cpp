@@ -53,7 +53,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setAccessibilityLabel("邮箱地址");
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    if (servicesInstalled()) mailContent_->setText(session().getUserEmail().value_or(""));
+    mailContent_->setText(session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addAction(weak, &SendEmailViewController::textField, EditingChanged);
     scrollView_->addSubview(mailContent_);
@@ -142,9 +142,7 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    const bool attached = servicesInstalled();
-    sendEmailWithUrl(ServletAddress::messagePush(), attached ? session().ensureSessionKey() : std::string(),
-                     mailContent_->text(), itemID_, "");
+    sendEmailWithUrl(ServletAddress::messagePush(), session().ensureSessionKey(), mailContent_->text(), itemID_, "");
 }
 
 void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,

@@ -186,6 +186,7 @@ void UserContentViewController::bridge(WebView& web, const std::string& url) {
     // Pages of any other host are not the service's: their calls are not calls.
     if (!WebBridge::isFromStaticPageHost(web.pageURL())) return;
     const auto call = WebBridge::parse(url);
+    if (!call) return;
     if (!call->hasArguments) {
         if (call->name.empty()) Log::line("doFunc1");
         return;
@@ -264,7 +265,7 @@ void UserContentViewController::refused() {
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
-    if (servicesInstalled()) services::favorites()->reloadAllData();
+    services::favorites()->reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     reloadInitData(user.key);
     const auto config = ApplicationConfig::read();

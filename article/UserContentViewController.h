@@ -34,8 +34,6 @@ public:
     // application delegate whether or not the page is still there.
     static void reloadInitData(const std::string& sessionKey);
 
-    const std::shared_ptr<platform::ActivityIndicator>& waitingView() const { return waitingView_; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -17,10 +17,12 @@
 
 #include "account/UBaseDao.h"
 #include "browse/NTHomeViewController.h"
+#include "core/data/Services.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -59,7 +61,9 @@ struct HomeScene {
         Sandbox::setRoot(root);
         // Nothing answers there; every request is taken over below before it could fail.
         Settings::shared().setServiceBase("http://127.0.0.1:9");
-        paperlark::ViewEnvironment::setWiFiConnectProvider([] { return false; });
+        // Only cached pictures: pictures only over Wi-Fi, on the mobile network.
+        paperlark::services::settings()->setLoadImageOn3GWith(true);
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
         Screen::main().setBounds(kScreen);
 
         auto catalog = standin::Catalog::generate("http://127.0.0.1:9");

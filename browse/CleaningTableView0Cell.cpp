@@ -12,8 +12,7 @@ namespace {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::shared_ptr<const Image> cellPicture(const std::string& stem) {
-    // A screen shown without the application (a test's) takes the small pictures.
-    const bool large = servicesInstalled() && services::device()->deviceBounds();
+    const bool large = services::device()->deviceBounds();
     return ViewEnvironment::imageAtResourcePath(stem + (large ? "@2x.png" : ".png"));
 }
 

@@ -19,8 +19,8 @@ constexpr float kPageButtonHeight = 480;
 }  // namespace
 
 std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(
-    const Rect& frame, int cycleDirection, std::vector<std::string> pictures, std::vector<std::string> /*titles*/,
-    const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
+    const Rect& frame, int cycleDirection, std::vector<std::string> pictures,
+    const std::vector<std::string>& /*titles*/, const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
     auto carousel = std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, cycleDirection, std::move(pictures)));
     carousel->delegate_ = delegate;
     carousel->build();

@@ -35,7 +35,7 @@ public:
     // pictures: one or more addresses; titles are accepted and not shown.
     static std::shared_ptr<CycleScrollView> initWithFrame(const platform::Rect& frame, int cycleDirection,
                                                           std::vector<std::string> pictures,
-                                                          std::vector<std::string> titles,
+                                                          const std::vector<std::string>& titles,
                                                           const std::weak_ptr<CycleScrollViewDelegate>& delegate);
     std::string className() const override { return "CycleScrollView"; }
 

@@ -43,13 +43,14 @@ Json bannerListOf(const Json& reply) {
 
 }  // namespace
 
-std::shared_ptr<HomeBanner> HomeBanner::create(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table,
-                                               std::string pageName) {
-    return std::shared_ptr<HomeBanner>(new HomeBanner(std::move(screen), std::move(table), std::move(pageName)));
+std::shared_ptr<HomeBanner> HomeBanner::create(std::weak_ptr<ScreenBase> screen,
+                                               const std::shared_ptr<UNewTableView>& table, std::string pageName) {
+    return std::shared_ptr<HomeBanner>(new HomeBanner(std::move(screen), table, std::move(pageName)));
 }
 
-HomeBanner::HomeBanner(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table, std::string pageName)
-    : screen_(std::move(screen)), table_(std::move(table)), pageName_(std::move(pageName)) {}
+HomeBanner::HomeBanner(std::weak_ptr<ScreenBase> screen, const std::shared_ptr<UNewTableView>& table,
+                       std::string pageName)
+    : screen_(std::move(screen)), table_(table), pageName_(std::move(pageName)) {}
 
 HomeBanner::~HomeBanner() {
     if (request_) request_->requestCancel();
@@ -150,8 +151,7 @@ void HomeBanner::pageViewClicked(long index) {
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
     Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
-    const bool attached = servicesInstalled();
-    const std::string key = attached ? session().ensureSessionKey() : std::string();
+    const std::string key = session().ensureSessionKey();
     if (!key.empty()) params["sessionKey"] = key;
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), std::weak_ptr<void>(screen), SyncAnswers{});
 }

@@ -17,8 +17,8 @@ namespace paperlark {
 class HomeBanner : public CycleScrollViewDelegate, public std::enable_shared_from_this<HomeBanner> {
 public:
     // screen opens what a banner leads to; pageName names it in the statistics.
-    static std::shared_ptr<HomeBanner> create(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table,
-                                              std::string pageName);
+    static std::shared_ptr<HomeBanner> create(std::weak_ptr<ScreenBase> screen,
+                                              const std::shared_ptr<UNewTableView>& table, std::string pageName);
     ~HomeBanner() override;
     HomeBanner(const HomeBanner&) = delete;
     HomeBanner& operator=(const HomeBanner&) = delete;
@@ -36,7 +36,7 @@ public:
     bool pageViewIsTappable(long index) override;
 
 private:
-    HomeBanner(std::weak_ptr<ScreenBase> screen, std::shared_ptr<UNewTableView> table, std::string pageName);
+    HomeBanner(std::weak_ptr<ScreenBase> screen, const std::shared_ptr<UNewTableView>& table, std::string pageName);
     void answered(const platform::Json& list);
 
     std::weak_ptr<ScreenBase> screen_;

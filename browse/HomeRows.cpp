@@ -28,8 +28,7 @@ std::string rowText(const Json& item, const char* key) {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
 std::string deviceName(const std::string& stem) {
-    // A screen shown without the application (a test's) takes the small pictures.
-    const bool large = servicesInstalled() && services::device()->deviceBounds();
+    const bool large = services::device()->deviceBounds();
     return stem + (large ? "@2x.png" : ".png");
 }
 

@@ -5,7 +5,6 @@
 #include "account/Statistics.h"
 #include "browse/JournalSubscription.h"
 #include "browse/JournalSubscriptionCell.h"
-#include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -16,7 +15,6 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetError.h"
@@ -84,11 +82,12 @@ void JournalAllViewController::viewDidLoad() {
     table->setRowHeight(JournalSubscriptionCell::kRowHeight);
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table->setAlwaysBounceVertical(true);
-    list_ = ListBinding::create(me, table);
+    rows_ = TableRows::create(me, table);
+    rows_->setCell([this](TableView& table, const Json&, long row) { return cellForRow(table, row); });
+    rows_->setTap([this](const Json& item, long row) { didSelectRow(item, row); });
+    rows_->setDeselectAnimated(false);
+    list_ = ListBinding::create(me, rows_);
     list_->setSource(journals_);
-    list_->setCell([this](TableView& table, const Json&, long row) { return cellForRow(table, row); });
-    list_->setTap([this](const Json& item, long row) { didSelectRow(item, row); });
-    list_->setDeselectAnimated(false);
 
     dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
     dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
@@ -98,9 +97,9 @@ void JournalAllViewController::viewDidLoad() {
     isReadArray_ = read.is_array() ? read : Json::array();
 
     // The header stops with the first page; a pull asks for it again even while a next page loads.
-    list_->pullDown(true);
-    list_->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    list_->setPulled([this] {
+    auto& header = list_->pullDown(true);
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this] {
         AnalyticsClient::shared().event("Reload", kAnalyticsPage);
         pageEvent("下拉刷新");
         setNetworkActivity(true);
@@ -109,13 +108,13 @@ void JournalAllViewController::viewDidLoad() {
     const float tableHeight = table->frame().height();
     const auto mode = ViewEnvironment::screenModePixels();
     const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
-    list_->loadMore({0, footerY, W, tableHeight});
+    list_->loadMore(table, {0, footerY, W, tableHeight});
     list_->setWillLoadMore([this] {
         setNetworkActivity(true);
         pageEvent("上拉加载更多");
         AnalyticsClient::shared().event("ReloadMore", kAnalyticsPage);
     });
-    list_->failureNotice();
+    list_->overlay().failureNotice();
     list_->setChanged([this](ListSource::Change change) {
         if (change != ListSource::Change::Rows) setNetworkActivity(false);
     });
@@ -165,7 +164,7 @@ void JournalAllViewController::animateHeader() {
     auto weak = weakSelf<JournalAllViewController>();
     RunLoop::main().post([weak] {
         auto self = weak.lock();
-        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->list_->table());
+        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->rows_->table());
     });
 }
 
@@ -176,7 +175,7 @@ void JournalAllViewController::requestFirstPage() {
 }
 
 void JournalAllViewController::finishHeader() {
-    if (auto header = list_->header()) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
+    if (auto header = list_->header()) header->pullRefreshScrollViewDataSourceDidFinishedLoading(*rows_->table());
 }
 
 std::shared_ptr<TableViewCell> JournalAllViewController::cellForRow(TableView& table, long row) {
@@ -245,15 +244,15 @@ void JournalAllViewController::subscribeRow(long row) {
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
     if (setSer_) setSer_->cancel();
     subscribingId_ = id;
-    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>());
+    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>(),
+                                         {.succeeded = [this](const Json& reply) { subscriptionAnswered(reply); },
+                                          .failed = [this](const NetError& error) { subscriptionFailed(error); }});
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+            rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
-    const std::shared_ptr<SyncConnection>& request, const Json& reply) {
-    if (!setSer_ || setSer_->request() != request) return;
+void JournalAllViewController::subscriptionAnswered(const Json& reply) {
     auto keep = self();
     setSer_.reset();
     if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
@@ -268,15 +267,12 @@ void JournalAllViewController::urlConnectionDidFinishLoadingSetSuccessWithData(
         item["isSubscibe"] = "1";
         item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);
         journals_->setRow(*row, std::move(item));
-        list_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
+        rows_->table()->reloadRowsAtIndexPaths({IndexPath::indexPathForRow(static_cast<long>(*row), 0)},
                                                TableViewRowAnimation::None);
     }
-    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
-void JournalAllViewController::urlConnectionDidFinishLoadingSetFailWithErrro(
-    const std::shared_ptr<SyncConnection>& request, const NetError& error) {
-    if (!setSer_ || setSer_->request() != request) return;
+void JournalAllViewController::subscriptionFailed(const NetError& error) {
     auto keep = self();
     setSer_.reset();
     hideWaitView();
@@ -293,7 +289,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
         PropertyList::write(store.getListPath(kReadListName), isReadArray_);
     }
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            list_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
+            rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->titleLabel()->setTextColor(colorWithHexString("#AAAAAA"));
 
     Json opened = store.getPlistList(kNewReadListName);
@@ -319,7 +315,6 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
 
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
-    // Without the application's services (a bare screen) the search opens as online.
     if (!services::device()->isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
@@ -356,7 +351,7 @@ void JournalAllViewController::viewWillDisappear(bool animated) {
         else
             journals_->interrupt();
         if (firstPage) finishHeader();
-        list_->footer()->pullRefreshScrollViewDataSourceDidFinishedLoading(*list_->table());
+        list_->footer()->pullRefreshScrollViewDataSourceDidFinishedLoading(*rows_->table());
     }
     // A subscription under way runs on: the service may already have subscribed, and its answer
     // reaches the Journals tab.

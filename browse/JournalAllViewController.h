@@ -22,7 +22,6 @@ namespace paperlark {
 // specialty filter; a row's button subscribes (logged in, identity chosen, account activated), a tap
 // opens the journal's articles.
 class JournalAllViewController : public ScreenBase,
-                                 public SetDelegate,
                                  public NTDropSelectViewDelegate,
                                  public NUserDataServiceOutDelegate {
 public:
@@ -66,7 +65,7 @@ public:
     // Whether the first page or a next page is loading.
     bool isReloading() const { return journals_->isLoading() && journals_->requestedPage() == 0; }
     bool isFootLoading() const { return journals_->isLoading() && journals_->requestedPage() > 0; }
-    const std::shared_ptr<platform::TableView>& table() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
     const std::shared_ptr<NTDropSelectView>& dropView() const { return dropView_; }
     const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return list_->footer(); }
 
@@ -74,11 +73,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void backAction() override;
-
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
 
 protected:
     JournalAllViewController();
@@ -94,9 +88,13 @@ private:
     std::optional<std::size_t> rowOfJournal(const platform::Json& id) const;
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, long row);
     void didSelectRow(const platform::Json& item, long row);
+    // The answers of the subscription under way.
+    void subscriptionAnswered(const platform::Json& reply);
+    void subscriptionFailed(const platform::NetError& error);
 
     std::shared_ptr<NTDropSelectView> dropView_;
     std::shared_ptr<ListSource> journals_;
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();

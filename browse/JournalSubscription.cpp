@@ -23,31 +23,26 @@ std::set<std::shared_ptr<JournalSubscription>>& waiting() {
 
 }  // namespace
 
-std::shared_ptr<JournalSubscription> JournalSubscription::start(const Json& journalId,
-                                                                std::weak_ptr<SetDelegate> page) {
+std::shared_ptr<JournalSubscription> JournalSubscription::start(const Json& journalId, std::weak_ptr<void> page,
+                                                                SyncAnswers answers) {
     std::shared_ptr<JournalSubscription> subscription(new JournalSubscription());
     subscription->page_ = std::move(page);
+    subscription->answers_ = std::move(answers);
     subscription->running_ = true;
     waiting().insert(subscription);
-    const Json params{{"sessionKey", session().ensureSessionKey()},
-                      {"m", "subscibeJournal"},
-                      {"doWhat", "add"},
-                      {"idArr", platform::jsonTextValue(journalId).value_or("")}};
+    const auto who = session().requestCredentials();
+    const Json params{
+        {"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", platform::jsonTextValue(journalId).value_or("")}};
     std::weak_ptr<JournalSubscription> weak = subscription;
-    SyncAnswers answers;
-    answers.succeeded = [weak](const Json& reply) {
+    SyncAnswers mine;
+    mine.succeeded = [weak](const Json& reply) {
         if (auto self = weak.lock()) self->answered(&reply, nullptr);
     };
-    answers.failed = [weak](const platform::NetError& error) {
+    mine.failed = [weak](const platform::NetError& error) {
         if (auto self = weak.lock()) self->answered(nullptr, &error);
     };
-    subscription->service_ = SetService::initWithParams(params, subscription, std::move(answers));
+    subscription->service_ = SetService::initWithParams(params, who, subscription, std::move(mine));
     return subscription;
-}
-
-const std::shared_ptr<SyncConnection>& JournalSubscription::request() const {
-    static const std::shared_ptr<SyncConnection> none;
-    return service_ ? service_->request() : none;
 }
 
 std::size_t JournalSubscription::pending() {
@@ -58,6 +53,7 @@ void JournalSubscription::cancel() {
     auto keep = shared_from_this();
     running_ = false;
     page_.reset();
+    answers_ = {};
     if (service_) service_->cancel();
     waiting().erase(keep);
 }
@@ -66,17 +62,16 @@ void JournalSubscription::answered(const Json* reply, const platform::NetError* 
     auto keep = shared_from_this();
     running_ = false;
     waiting().erase(keep);
-    auto page = page_.lock();
+    const auto page = page_.lock();
     page_.reset();
-    const auto& carrier = request();
+    const auto answers = std::exchange(answers_, {});
     if (page) {
-        if (reply)
-            page->urlConnectionDidFinishLoadingSetSuccessWithData(carrier, *reply);
-        else if (error)
-            page->urlConnectionDidFinishLoadingSetFailWithErrro(carrier, *error);
-        return;
+        if (reply && answers.succeeded)
+            answers.succeeded(*reply);
+        else if (error && answers.failed)
+            answers.failed(*error);
     }
-    // The page is gone: the Journals tab still hears of a journal the service subscribed.
+    // Whether or not the page is still there: the Journals tab hears of a journal the service subscribed.
     if (reply && platform::jsonInt(platform::jsonObject(*reply, "resultObj"), "result") == 1)
         platform::NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }

@@ -8,8 +8,9 @@
 
 #include "browse/CycleScrollView.h"
 #include "browse/HomeBanner.h"
+#include "browse/HomeEveryoneList.h"
+#include "browse/HomeLeftList.h"
 #include "browse/HomeRows.h"
-#include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -19,11 +20,12 @@
 
 namespace paperlark {
 
-// The Home tab's root screen: two pages under a strip of two titles. The left page shows the banner
-// carousel and the editor's picks, then the specialty feed, which loads more pages from its footer; the
-// right page shows what everyone is reading. Picks, feed and everyone's reading are list sources: their
-// stored replies show first, then the service's replies replace them. Each page's table is on a list
-// binding of the kit; the left one draws the picks beside the feed.
+// The Home tab's root screen: two pages under a strip of two titles (HomeBar above them). The left page
+// shows the banner carousel (HomeBanner) over the editor's picks and the specialty feed, which loads
+// more pages from its footer (HomeLeftList); the right page shows what everyone is reading
+// (HomeEveryoneList). Picks, feed and everyone's reading are list sources: their stored replies show
+// first, then the service's replies replace them. HomeRows draws the rows and keeps the read list of
+// the page shown.
 class NTHomeViewController : public ScreenBase, public scrollTableViewDelegate {
 public:
     static constexpr const char* kLeftTitle = "Morvenleaf精选";
@@ -51,9 +53,9 @@ public:
     void resetLeftTable();
     // The left page's list sources (the benchmarks hand them their replies) and what everyone reads: the
     // rows the tables show.
-    const std::shared_ptr<ListSource>& picksSource() const { return picks_; }
-    const std::shared_ptr<ListSource>& feedSource() const { return feed_; }
-    const std::shared_ptr<ListSource>& everyoneSource() const { return hot_; }
+    const std::shared_ptr<ListSource>& picksSource() const { return left_->picks(); }
+    const std::shared_ptr<ListSource>& feedSource() const { return left_->feed(); }
+    const std::shared_ptr<ListSource>& everyoneSource() const { return everyone_->source(); }
     void resetRightTable();
     void resetTableFooterFrame();
 
@@ -78,58 +80,47 @@ public:
     void StatisticsPageWithTime(const std::string& seconds);
 
     const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
-    long showNum() const { return showNum_; }
+    long showNum() const { return left_->showNum(); }
     std::shared_ptr<UNewTableView> leftTable() const;
     std::shared_ptr<UNewTableView> rightTable() const;
-    const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const;
-    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const;
-    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const;
+    const std::shared_ptr<PullRefreshTableHeaderView>& leftTableHeader() const { return left_->header(); }
+    const std::shared_ptr<PullRefreshTableHeaderView>& rightTableHeader() const { return everyone_->header(); }
+    const std::shared_ptr<LoadMoreTableFooterView>& leftTableFooter() const { return left_->footer(); }
     const std::shared_ptr<CycleScrollView>& cycleScrollView() const;
     const platform::Json& imageData() const;
     // The feed's next page.
-    long index() const { return feed_->nextPage(); }
+    long index() const { return feedSource()->nextPage(); }
     // The left page waits for its picks and the first page of its feed.
-    bool LeftReloading() const { return picks_->isLoading() || (feed_->isLoading() && feed_->requestedPage() == 0); }
-    bool RightReloading() const { return hot_->isLoading(); }
-    // The footer does not follow the scrolling while a next page loads, after a failed first page, and
-    // once the feed has ended; after a failed next page it does, and pulling up asks for that page again.
-    bool LeftReloadingMore() const {
-        return !feed_->canFetchMore() || (!feed_->failure().empty() && feed_->requestedPage() == 0) ||
-               (feed_->isLoading() && feed_->requestedPage() > 0);
-    }
+    bool LeftReloading() const { return left_->reloading(); }
+    bool RightReloading() const { return everyoneSource()->isLoading(); }
+    // Whether the left page's footer stays where it is (see HomeLeftList::reloadingMore).
+    bool LeftReloadingMore() const { return left_->reloadingMore(); }
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
-    const std::vector<std::string>& isReadArray() const { return rows_.readIDs(); }
+    const std::vector<std::string>& isReadArray() const { return rows_->readIDs(); }
 
 protected:
-    NTHomeViewController();
+    NTHomeViewController() = default;
 
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
-    void makeLeftList(const std::shared_ptr<UNewTableView>& table);
-    void makeEveryoneList(const std::shared_ptr<UNewTableView>& table);
+    // What a list asks of the page; left: the left page's list.
+    HomePageCalls listCalls(bool left);
+    void observe();
     void openRow(platform::TableView& table, const platform::Json& item, const platform::IndexPath& path, bool left);
     void showMessage(const std::string& text);
     void setNetworkIndicator(bool on);
     // Runs at the next turn of the main loop, while the page lives.
     void queue(std::function<void(NTHomeViewController&)> work);
-    // The rows of a section of the left page, and the item a row shows (null for the heading and the more
-    // row).
-    long leftRowCount(long section) const;
-    const platform::Json* itemOfRow(const platform::IndexPath& path) const;
 
     std::shared_ptr<scrollTableView> scrollTable_;
     std::shared_ptr<HomeBanner> banner_;
-    HomeRows rows_;
-    long showNum_ = 2;
+    std::shared_ptr<HomeRows> rows_ = std::make_shared<HomeRows>();
     bool isNeedReloadLeft_ = false;
     double begTime_ = 0;
-    std::shared_ptr<ListSource> picks_;
-    std::shared_ptr<ListSource> feed_;
-    std::shared_ptr<ListSource> hot_;
     // The left page (the feed, with the picks beside it) and the right page.
-    std::shared_ptr<ListBinding> left_;
-    std::shared_ptr<ListBinding> everyone_;
+    std::shared_ptr<HomeLeftList> left_ = HomeLeftList::create();
+    std::shared_ptr<HomeEveryoneList> everyone_ = HomeEveryoneList::create();
 };
 
 }  // namespace paperlark

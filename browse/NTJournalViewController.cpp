@@ -54,7 +54,7 @@ std::optional<std::string> NTJournalViewController::badgeFor(const Json& item, c
     // A count the server left out or sent as null shows no badge.
     if (isMissing(item, "updateNum")) return std::nullopt;
     const Json& count = item.at("updateNum");
-    const std::string serverText = platform::jsonTextValue(count).value_or("");
+    std::string serverText = platform::jsonTextValue(count).value_or("");
     if (!readList.is_array()) return serverText;
     const int id = intValue(field(item, "itemID"));
     for (const auto& entry : readList) {
@@ -103,7 +103,7 @@ void NTJournalViewController::viewDidLoad() {
     resetView();
     resetTableHeader();
     setNetworkActivity(true);
-    list_->showRefreshingSoon();
+    list_->headerPart()->showRefreshingSoon();
     loadMyJournalData();
     auto weak = weakSelf<NTJournalViewController>();
     auto center = platform::NotificationCenter::defaultCenter();
@@ -158,10 +158,10 @@ void NTJournalViewController::resetView() {
     gridOwner_->enteredEditing = [this] { isEdit(); };
     gridOwner_->moreTapped = [this] { lookMoreJournal(); };
     gridOwner_->scrolled = [this](platform::ScrollView& grid) {
-        if (list_) list_->gridScrolled(grid);
+        if (gridRows_) gridRows_->scrolled(grid);
     };
     gridOwner_->endedDragging = [this](platform::ScrollView& grid) {
-        if (list_) list_->gridEndedDragging(grid);
+        if (gridRows_) gridRows_->endedDragging(grid);
     };
     journalView_->setAllOfJournalDelegate(gridOwner_);
     journalView_->initwithXIB();
@@ -169,13 +169,14 @@ void NTJournalViewController::resetView() {
 }
 
 void NTJournalViewController::resetTableHeader() {
-    list_ = ListBinding::createGrid(self(), journalView_);
+    gridRows_ = GridRows::create(self(), journalView_);
+    list_ = ListBinding::create(self(), gridRows_);
     list_->setSource(journals_);
-    list_->pullDown();
+    auto& header = list_->pullDown();
     // A failed load without journals says so under the 订阅 tile, where the journals would be.
-    list_->failureNotice(journalView_->itemSize().height + 10);
-    list_->setPulled([this] { pulled(); });
-    list_->setLastUpdated([] { return std::optional<double>(platform::RunLoop::main().clock().wallTime()); });
+    list_->overlay().failureNotice(journalView_->itemSize().height + 10);
+    header.setPulled([this] { pulled(); });
+    header.setLastUpdated([] { return std::optional<double>(platform::RunLoop::main().clock().wallTime()); });
     list_->setChanged([this](ListSource::Change change) { journalsChanged(change); });
 }
 
@@ -255,6 +256,7 @@ std::vector<std::optional<std::string>> NTJournalViewController::badges() {
     isNeedload_ = false;
     std::vector<std::optional<std::string>> out;
     const Json& list = gridList();
+    out.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) out.push_back(updatanum(i));
     return out;
 }
@@ -344,7 +346,7 @@ void NTJournalViewController::NeedReloadJournal() {
     if (appearanceState() != platform::AppearanceState::Appeared) return;
     loadMyJournalDataAgain();
     setNetworkActivity(true);
-    list_->showRefreshingSoon();
+    list_->headerPart()->showRefreshingSoon();
 }
 
 void NTJournalViewController::viewWillAppear(bool animated) {
@@ -352,7 +354,7 @@ void NTJournalViewController::viewWillAppear(bool animated) {
     if (isNeedReload_ || journals_->isInterrupted()) {
         loadMyJournalDataAgain();
         setNetworkActivity(true);
-        list_->showRefreshingSoon();
+        list_->headerPart()->showRefreshingSoon();
     }
 }
 

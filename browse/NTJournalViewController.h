@@ -93,6 +93,7 @@ private:
     std::shared_ptr<NTBarBtnView> meButton_;
     std::shared_ptr<NTBarBtnView> rightBtnVie_E_;
     std::shared_ptr<ListSource> journals_;
+    std::shared_ptr<GridRows> gridRows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<NTDataService> delectConn_;
     std::optional<std::string> timeString_;

@@ -83,24 +83,27 @@ void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
                                 session().ensureSessionKey());
     });
     source->setFetch(SearchService::listFetch(ServletAddress::literature()));
-    list_ = ListBinding::create(screen, table_);
-    list_->setSource(std::move(source));
-
+    auto rows = TableRows::create(screen, table_);
     // The binding is held here: its lambdas may use this.
-    list_->setCell([this](TableView& table, const Json& row, long index) { return page_.cell(table, row, index); });
-    if (page_.shows) list_->setCellShows(page_.shows);
-    list_->setRowHeight([this](const Json&, long) { return SearchRows::heightOf(scope_); });
-    list_->setDeselectAnimated(false);
-    list_->setTap([this](const Json& row, long index) { page_.tap(row, index); });
-    list_->setScrolled([this](ScrollView&) { page_.scrolled(); });
-    list_->setAnimationEndsDrag(true);
+    rows->setCell([this](TableView& table, const Json& row, long index) { return page_.cell(table, row, index); });
+    if (page_.shows) rows->setCellShows(page_.shows);
+    rows->setRowHeight([this](const Json&, long) { return SearchRows::heightOf(scope_); });
+    rows->setDeselectAnimated(false);
+    rows->setTap([this](const Json& row, long index) { page_.tap(row, index); });
+    TableRows::ScrollHooks hooks;
+    hooks.scrolled = [this](ScrollView&) { page_.scrolled(); };
+    rows->setScrollHooks(std::move(hooks));
+    rows->setAnimationEndsDrag(true);
+    list_ = ListBinding::create(screen, rows);
+    list_->setSource(std::move(source));
     // The footer starts under the table, and shows under the rows while they are fewer than the total;
     // its pull searches the field's text again (the next page, or afresh for another text).
     const float tableHeight = table_->frame().height();
-    list_->loadMore({0, tableHeight, ViewEnvironment::screenSize().width, tableHeight}, false);
-    list_->setPaging([this] { return rowsRemain(); }, [this] { page_.more(); });
+    list_->loadMore(table_, {0, tableHeight, ViewEnvironment::screenSize().width, tableHeight}, false)
+        .setPaging([this] { return rowsRemain(); }, [this] { page_.more(); });
     table_->setLoadMoreView(list_->footer());
-    list_->failureText([](const std::string& failure) { return failure.empty() ? kDefaultEndText : failure; });
+    list_->overlay().failureText(
+        [](const std::string& failure) { return failure.empty() ? kDefaultEndText : failure; });
     list_->setPageArrived([this] { loaded(); });
     list_->setChanged([this](ListSource::Change change) { changed(change); });
 }

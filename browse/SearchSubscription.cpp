@@ -1,12 +1,10 @@
 #include "browse/SearchSubscription.h"
 
-#include "core/data/Notifications.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/NotificationCenter.h"
 
 namespace paperlark {
 
@@ -36,13 +34,13 @@ void SearchSubscription::subscriptionAction(long row) {
     if (setSer_) setSer_->cancel();
     currentIndex_ = row;
     subscribingId_ = id;
-    setSer_ = JournalSubscription::start(id, std::shared_ptr<SetDelegate>(keep, this));
+    setSer_ = JournalSubscription::start(
+        id, weak_from_this(),
+        {.succeeded = [this](const Json& reply) { answered(reply); }, .failed = [this](const NetError&) { failed(); }});
     if (auto button = page_.button(row)) button->setSelected(true);
 }
 
-void SearchSubscription::urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                                         const Json& reply) {
-    if (!setSer_ || setSer_->request() != request) return;
+void SearchSubscription::answered(const Json& reply) {
     auto keep = shared_from_this();
     auto keepSet = std::move(setSer_);  // the request object outlives this callback
     auto screen = screen_.lock();
@@ -53,12 +51,9 @@ void SearchSubscription::urlConnectionDidFinishLoadingSetSuccessWithData(const s
     }
     page_.subscribed(subscribingId_);
     if (screen) screen->hideWaitView();
-    NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
 }
 
-void SearchSubscription::urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                                       const NetError&) {
-    if (!setSer_ || setSer_->request() != request) return;
+void SearchSubscription::failed() {
     auto keep = shared_from_this();
     auto keepSet = std::move(setSer_);  // the request object outlives this callback
     page_.redraw();

@@ -17,8 +17,8 @@ class ScreenBase;
 
 // Subscribing to a journal from a journal row of the search page: the log-in and account gates, one
 // subscription at a time, and its answer applied to the journal it was sent for, wherever its row is
-// by then. A success is announced ("isJournalSubscibe"). Main thread only.
-class SearchSubscription : public std::enable_shared_from_this<SearchSubscription>, private SetDelegate {
+// by then (the subscription announces a success itself). Main thread only.
+class SearchSubscription : public std::enable_shared_from_this<SearchSubscription> {
 public:
     static constexpr const char* kSubscribingText = "订阅中...";
     static constexpr const char* kFailed = "订阅失败";
@@ -47,10 +47,9 @@ public:
 
 private:
     SearchSubscription(const std::shared_ptr<ScreenBase>& screen, Page page);
-    void urlConnectionDidFinishLoadingSetSuccessWithData(const std::shared_ptr<SyncConnection>& request,
-                                                         const platform::Json& reply) override;
-    void urlConnectionDidFinishLoadingSetFailWithErrro(const std::shared_ptr<SyncConnection>& request,
-                                                       const platform::NetError& error) override;
+    // The answers of the subscription under way.
+    void answered(const platform::Json& reply);
+    void failed();
 
     std::weak_ptr<ScreenBase> screen_;
     Page page_;

@@ -138,6 +138,7 @@ void allOfJournal::removeitemFromALLWith(long index) {
     const auto at = static_cast<std::size_t>(index);
     auto removed = itemViews_[at];
     std::vector<Rect> frames;
+    frames.reserve(itemViews_.size());
     for (const auto& tile : itemViews_) frames.push_back(tile->frame());
     itemViews_.erase(itemViews_.begin() + static_cast<long>(at));
     if (at < updataData_.size()) updataData_.erase(updataData_.begin() + static_cast<long>(at));

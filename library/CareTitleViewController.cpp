@@ -92,12 +92,13 @@ void CareTitleViewController::viewDidLoad() {
     view()->addGestureRecognizer(SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
         if (auto self = weak.lock()) self->backAction();
     }));
-    list_ = ListBinding::create(self());
-    list_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    const Rect bounds = list_->table()->bounds();
+    rows_ = TableRows::create(self());
+    list_ = ListBinding::create(self(), rows_);
+    rows_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    const Rect bounds = rows_->table()->bounds();
     // Below the table's end, further down on the tall 640 x 1136 screen; it hides after a failure.
     const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
-    list_->loadMore({0, below, bounds.width(), bounds.height()}, false);
+    list_->loadMore(rows_->table(), {0, below, bounds.width(), bounds.height()}, false);
     auto source = ListSource::create([keyword = keyword_](long page) -> Json {
         return {{"sessionKey", session().ensureSessionKey()},
                 {"m", "Search"},
@@ -112,14 +113,14 @@ void CareTitleViewController::viewDidLoad() {
         [](const NetError& error) { return NTDataService::failureMessage(error.code); }));
     list_->setSource(std::move(source));
     // The blank row under which the footer sits.
-    list_->setExtraRows([this] { return noNext() ? 0 : 1; });
-    list_->setRowHeight([](const Json&, long) { return kCareRowHeight; });
-    list_->setCell([](TableView& table, const Json&, long) { return careCell(table); });
-    list_->setCellShows([this](TableViewCell& cell, const Json& row, long index) {
+    rows_->setExtraRows([this] { return noNext() ? 0 : 1; });
+    rows_->setRowHeight([](const Json&, long) { return kCareRowHeight; });
+    rows_->setCell([](TableView& table, const Json&, long) { return careCell(table); });
+    rows_->setCellShows([this](TableViewCell& cell, const Json& row, long index) {
         fillCareCell(cell, index < long(rows().size()) ? &row : nullptr);
     });
-    list_->setDeselectAnimated(false);
-    list_->setTap([this](const Json& row, long) {
+    rows_->setDeselectAnimated(false);
+    rows_->setTap([this](const Json& row, long) {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
     list_->setWillLoadMore([this] { showWaitViewWith("正在请求..."); });
@@ -135,7 +136,7 @@ void CareTitleViewController::viewDidLoad() {
 void CareTitleViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     // Read and favourite marks follow what the article page changed.
-    if (list_) list_->table()->reloadData();
+    if (rows_) rows_->table()->reloadData();
 }
 
 }  // namespace paperlark

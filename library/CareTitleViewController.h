@@ -30,7 +30,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
     const platform::Json& rows() const { return list_->rows(); }
     // No further page is offered: the footer is put away.
     bool noNext() const { return !list_->footerShown(); }
@@ -41,6 +41,7 @@ protected:
 
 private:
     std::string keyword_;
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
 };
 

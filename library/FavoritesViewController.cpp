@@ -71,9 +71,9 @@ void FavoritesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
     list_ = std::make_unique<UserList>(self(), "GetLiteratureListByUserFav", kTitle, "还没有收藏的文献");
-    list_->binding().setCell([](TableView& table, const Json&, long) { return favouriteCell(table); });
-    list_->binding().setCellShows([](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row); });
-    list_->binding().setTap([this](const Json& row, long) {
+    list_->cells().setCell([](TableView& table, const Json&, long) { return favouriteCell(table); });
+    list_->cells().setCellShows([](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row); });
+    list_->cells().setTap([this](const Json& row, long) {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
     list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });

@@ -21,15 +21,15 @@ void KeywordViewController::viewDidLoad() {
     list_ = std::make_unique<UserList>(self(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
     // The keywords a reply carries are the list whatever its flag says.
     list_->takeListWhateverTheFlag();
-    list_->binding().setCell([](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
+    list_->cells().setCell([](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
         return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width, KeywordRowCell::Look::List);
     });
-    list_->binding().setCellShows([](TableViewCell& cell, const Json& row, long) {
+    list_->cells().setCellShows([](TableViewCell& cell, const Json& row, long) {
         if (auto keyword = dynamic_cast<KeywordRowCell*>(&cell)) keyword->fill(row);
     });
-    list_->binding().setTap([this](const Json& row, long) { openKeyword(row); });
+    list_->cells().setTap([this](const Json& row, long) { openKeyword(row); });
     auto compose =
         NTBarBtnView::initWithFrame({0, 0, 44, 44}, "icon_header_compose_n.png", "icon_header_compose_n.png");
     addAction(*compose->BarBtn(), &KeywordViewController::setAction);

@@ -162,7 +162,7 @@ void NTArchivesViewController::openCollection(const std::string& name, const std
 
 void NTArchivesViewController::tapped(bool left, const Json& row, long) {
     writeTheMessage(row);
-    list(left)->table()->reloadData();  // the opened collection's new mark goes at once
+    tableOf(left)->reloadData();  // the opened collection's new mark goes at once
     openCollection(jsonText(row, "itemName").value_or(""), jsonText(row, "itemID").value_or(""));
 }
 
@@ -173,12 +173,13 @@ void NTArchivesViewController::didSelectCell(const Mybutton& button) {
     const std::string itemID = button.itemID();
     const auto path = button.path();
     if (path) {
-        const auto& shown = list(path->section == scrollTableView::kFirstTableTag);
+        const bool left = path->section == scrollTableView::kFirstTableTag;
+        const auto& shown = list(left);
         if (const Json* found = shown ? shown->row(path->row) : nullptr) {
             const Json row = *found;
             if (jsonText(row, "itemID").value_or("") == itemID) {
                 writeTheMessage(row);
-                shown->table()->reloadData();
+                tableOf(left)->reloadData();
             }
         }
     }

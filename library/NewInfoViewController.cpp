@@ -171,12 +171,11 @@ void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
     const bool loggedIn = session().isLoggedIn();
     wasLoggedIn_ = loggedIn;
-    const bool attached = servicesInstalled();
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
     userImageName_ = "pic_bar_user_n.png";
-    if (loggedIn && attached) {
+    if (loggedIn) {
         const long long type = session().getUserType();
         if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
         if (type == 200) userImageName_ = "pic_bar_user_ys.png";
@@ -248,8 +247,7 @@ void NewInfoViewController::moreAction() {
 
 void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
-    const bool attached = servicesInstalled();
-    if (attached && session().isCanSSO())
+    if (session().isCanSSO())
         pushKind(ScreenKind::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -12,7 +11,6 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/UserList.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -59,8 +57,9 @@ float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
 void SetFavoriteViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ =
-        ListBinding::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    rows_ =
+        TableRows::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
         "GetLiteratureListByUserFav",
         // Only an accepted list replaces the favourites shown.
@@ -68,9 +67,9 @@ void SetFavoriteViewController::viewDidLoad() {
             return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
-    list_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
-    list_->setRowHeight([](const Json&, long) { return kRowHeight; });
-    list_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
+    rows_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
+    rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
+    rows_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
     list_->setChanged([this](ListSource::Change change) {
         if (change == ListSource::Change::Rows) loadTableView();
     });
@@ -84,7 +83,7 @@ void SetFavoriteViewController::viewWillAppear(bool animated) {
 }
 
 void SetFavoriteViewController::loadTableView() {
-    auto table = list_->table();
+    auto table = rows_->table();
     Rect frame = table->frame();
     frame.size.height = tableHeightFor(favourites().size());
     table->setFrame(frame);
@@ -106,14 +105,11 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
     }
     if (setSer_) setSer_->cancel();
     const std::string uid = jsonText(*favourite, "itemUID").value_or("");
-    setSer_ = SetService::initWithParams({{"sessionKey", session().ensureSessionKey()},
-                                          {"m", "SubmitUserFavData"},
-                                          {"groupName", "literature"},
-                                          {"uid", uid},
-                                          {"type", "cancel"}},
-                                         self<SetFavoriteViewController>(),
-                                         {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
-                                          .failed = [this](const NetError&) { deleteFailed(); }});
+    setSer_ = SetService::initWithParams(
+        {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", uid}, {"type", "cancel"}},
+        session().requestCredentials(), self<SetFavoriteViewController>(),
+        {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
+         .failed = [this](const NetError&) { deleteFailed(); }});
 }
 
 void SetFavoriteViewController::deleted(const Json& reply, const std::string& uid) {
@@ -123,34 +119,17 @@ void SetFavoriteViewController::deleted(const Json& reply, const std::string& ui
         showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
-    if (auto share = services::favorites(); share) {
-        const auto data = reply.find("obj");
-        if (data != reply.end() && data->is_array()) {
-            // The reply's list is the favourites as they now are.
-            Json ids = Json::array();
-            for (const auto& item : *data)
-                if (item.is_object() && item.contains("itemUID")) ids.push_back(item["itemUID"]);
-            share->favoriteArray(ids);
-            share->favoriteListArray(*data);
-        } else {
-            // Without a list only the deleted one's mark goes; the others stay as they were.
-            Json ids = Json::array();
-            const Json marks = share->favoriteArray();
-            if (marks.is_array())
-                for (const auto& id : marks)
-                    if (jsonTextValue(id).value_or("") != uid) ids.push_back(id);
-            share->favoriteArray(ids);
-            Json items = Json::array();
-            const Json list = share->favoriteListArray();
-            if (list.is_array())
-                for (const auto& item : list)
-                    if (jsonText(item, "itemUID").value_or("") != uid) items.push_back(item);
-            share->favoriteListArray(items);
-        }
-    }
     loadData();
     showAlert("删除成功", "");
-    NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+    // The favourites as they now are; the store tells every list showing them.
+    if (auto favourites = services::favorites()) {
+        const auto data = reply.find("obj");
+        if (data != reply.end() && data->is_array())
+            favourites->changeFavorites(*data);
+        else
+            // Without a list only the deleted one goes; the others stay as they were.
+            favourites->removeFavorite(uid);
+    }
 }
 
 void SetFavoriteViewController::deleteFailed() {

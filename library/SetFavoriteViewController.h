@@ -11,8 +11,9 @@
 namespace paperlark {
 
 // "整理收藏夹": the user's favourites in an editing table; deleting a row asks the service to remove
-// that favourite. An accepted deletion makes the reply's list the application's favourites, asks for
-// the list again and posts "favoriteFinish"; a refusal shows the service's reason and changes nothing.
+// that favourite. An accepted deletion asks for the list again and makes the reply's list the
+// application's favourites (whose store announces the change); a refusal shows the service's reason and
+// changes nothing.
 // Logged out, a deletion pushes the log-in screen and the list is not asked for.
 class SetFavoriteViewController : public ScreenBase {
 public:
@@ -37,7 +38,7 @@ public:
     void deleteFavoriteAt(long row);
 
     const platform::Json& favourites() const { return list_->rows(); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
 
 protected:
     SetFavoriteViewController() = default;
@@ -47,6 +48,7 @@ private:
     void deleted(const platform::Json& reply, const std::string& uid);
     void deleteFailed();
 
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<SetService> setSer_;
 };

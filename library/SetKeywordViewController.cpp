@@ -255,8 +255,9 @@ void SetKeywordViewController::viewDidLoad() {
         TouchUpInside);
     view()->addSubview(addbutton_);
 
-    list_ = ListBinding::create(self(), TableView::initWithFrame({0, kInputHeight, W, kRowHeight}));
-    list_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    rows_ = TableRows::create(self(), TableView::initWithFrame({0, kInputHeight, W, kRowHeight}));
+    list_ = ListBinding::create(self(), rows_);
+    rows_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     list_->setSource(UserList::makeSource(
         "GetUserKeywordList",
         // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
@@ -271,12 +272,12 @@ void SetKeywordViewController::viewDidLoad() {
             const Json list = listOf(stored);
             return list.is_array() ? Json{{"obj", list}} : Json();
         }));
-    list_->setCell([](TableView& table, const Json&, long) { return keywordEditCell(table); });
-    list_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
-    list_->setRowHeight([](const Json&, long) { return kRowHeight; });
-    list_->setDeletion([this](long row) { removeKeywordAt(row); }, "删除", roomForDeleteControl);
+    rows_->setCell([](TableView& table, const Json&, long) { return keywordEditCell(table); });
+    rows_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
+    rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
+    rows_->setDeletion([this](long row) { removeKeywordAt(row); }, "删除", roomForDeleteControl);
     // Failures show briefly.
-    list_->failureText([](const std::string&) { return std::string(); });
+    list_->overlay().failureText([](const std::string&) { return std::string(); });
     list_->setChanged([this](ListSource::Change change) {
         if (change == ListSource::Change::Rows) loadTableView();
         if (change == ListSource::Change::Failed) showShortText(list_->source()->failure());
@@ -293,7 +294,7 @@ void SetKeywordViewController::viewWillAppear(bool animated) {
 
 void SetKeywordViewController::loadTableView() {
     if (!list_) return;
-    auto table = list_->table();
+    auto table = rows_->table();
     Rect frame = table->frame();
     frame.size.height = tableHeightFor(keywords().size(), ViewEnvironment::screenSize().height);
     table->setFrame(frame);
@@ -351,11 +352,10 @@ void SetKeywordViewController::addAction() {
     if (!passLoginGate()) return;
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
-    setSer_ = SetService::initWithParams(
-        {{"sessionKey", session().ensureSessionKey()}, {"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-        self<SetKeywordViewController>(),
-        {.succeeded = [this](const Json& reply) { added(reply); },
-         .failed = [this](const NetError& error) { addFailed(error); }});
+    setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
+                                         session().requestCredentials(), self<SetKeywordViewController>(),
+                                         {.succeeded = [this](const Json& reply) { added(reply); },
+                                          .failed = [this](const NetError& error) { addFailed(error); }});
 }
 
 void SetKeywordViewController::added(const Json& reply) {
@@ -389,11 +389,10 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
-    deleteConn_ = DeleteService::initWithParams(
-        {{"sessionKey", session().ensureSessionKey()}, {"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-        self<SetKeywordViewController>(),
-        {.succeeded = [this](const Json& reply) { removed(reply); },
-         .failed = [this](const NetError& error) { removeFailed(error); }});
+    deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+                                                session().requestCredentials(), self<SetKeywordViewController>(),
+                                                {.succeeded = [this](const Json& reply) { removed(reply); },
+                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 

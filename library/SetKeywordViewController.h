@@ -57,7 +57,7 @@ public:
     bool textFieldShouldReturn(platform::TextField& field) override;
 
     const platform::Json& keywords() const { return list_->rows(); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return list_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
 
 protected:
@@ -78,6 +78,7 @@ private:
     void showShortText(const std::string& text);
     void changed();
 
+    std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<platform::TextField> textField_;
     std::shared_ptr<platform::ImageView> textBgImageView_;

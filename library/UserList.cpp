@@ -23,12 +23,15 @@ Json acceptedUserList(const Json& reply, bool whateverTheFlag) {
 
 UserList::UserList(const std::shared_ptr<ScreenBase>& screen, std::string method, std::string copyName,
                    const std::string& emptyText)
-    : method_(std::move(method)), copyName_(std::move(copyName)), binding_(ListBinding::create(screen)) {
-    auto& table = *binding_->table();
+    : method_(std::move(method)),
+      copyName_(std::move(copyName)),
+      cells_(TableRows::create(screen)),
+      binding_(ListBinding::create(screen, cells_)) {
+    auto& table = *cells_->table();
     table.setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table.setRowHeight(40);
-    binding_->emptyText(emptyText);
-    binding_->spinner();
+    binding_->overlay().emptyText(emptyText);
+    binding_->overlay().spinner();
     binding_->setPageArrived([this] {
         if (arrived_) arrived_(rows());
     });

@@ -18,7 +18,7 @@ namespace paperlark {
 // then the service's; a spinner runs meanwhile and a line shows over an empty list. The last accepted
 // list is kept per user in the list store, and a failure shows it with the short failure text. A refusal
 // or a broken body never replaces the list, and nothing is asked for (or shown from another user) while
-// nobody is logged in. The screen gives its cells and taps through binding(); rows are 40 high.
+// nobody is logged in. The screen gives its cells and taps through cells(); rows are 40 high.
 class UserList {
 public:
     // On screen's view: method is the servlet method, copyName the base of the per-user copy's name.
@@ -41,11 +41,12 @@ public:
     void setArrived(std::function<void(const platform::Json& list)> arrived) { arrived_ = std::move(arrived); }
 
     // Where the screen gives its cells and taps.
+    TableRows& cells() { return *cells_; }
     ListBinding& binding() { return *binding_; }
     const platform::Json& rows() const { return binding_->rows(); }
     // The row at index, or null.
     const platform::Json* row(long index) const { return binding_->row(index); }
-    const std::shared_ptr<platform::TableView>& tableView() const { return binding_->table(); }
+    const std::shared_ptr<platform::TableView>& tableView() const { return cells_->table(); }
     // The list store's name of this user's copy ("" when nobody is logged in).
     std::string offlineCopyName() const;
 
@@ -58,6 +59,7 @@ private:
     // Whose list the source holds ("" for nobody).
     std::string owner_;
     bool listWhateverTheFlag_ = false;
+    std::shared_ptr<TableRows> cells_;
     std::shared_ptr<ListBinding> binding_;
 };
 

@@ -12,6 +12,7 @@
 #include "library/NewInfoViewController.h"
 #include "library/NewMoreViewController.h"
 #include "library/NewSettingViewController.h"
+#include "library/ScrollAllTitlePicViewController.h"
 #include "library/TitlePicViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"

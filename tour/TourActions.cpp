@@ -3,6 +3,7 @@
 #include "tour/TourDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -39,13 +40,18 @@ bool showsLabelText(const std::shared_ptr<platform::View>& root, const std::stri
 // The first point of the page view (a 4-point grid) that lies on the link to address.
 std::optional<platform::Point> pointOnLink(const platform::WebPageView& page, const std::string& address) {
     const platform::Rect bounds = page.bounds();
-    for (float y = bounds.minY(); y < bounds.maxY(); y += 4)
-        for (float x = bounds.minX(); x < bounds.maxX(); x += 4)
+    const int rows = static_cast<int>(std::ceil((bounds.maxY() - bounds.minY()) / 4));
+    const int columns = static_cast<int>(std::ceil((bounds.maxX() - bounds.minX()) / 4));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const float x = bounds.minX() + static_cast<float>(column) * 4;
+            const float y = bounds.minY() + static_cast<float>(row) * 4;
             if (page.linkAt({x, y}) == address) {
                 // A little inside the link when it reaches that far.
                 const platform::Point inside{x + 2, y + 2};
                 return page.linkAt(inside) == address ? inside : platform::Point{x, y};
             }
+        }
     return std::nullopt;
 }
 

@@ -24,8 +24,6 @@
 
 namespace paperlark {
 
-using platform::ViewController;
-
 namespace {
 
 // A number no account has yet, different on every tour run against the same stand-in.

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -40,6 +41,7 @@ std::optional<long long> integerOf(const Json& record, const char* key) {
             const long long n = std::stoll(v.get<std::string>(), &used);
             if (used == v.get<std::string>().size()) return n;
         } catch (...) {
+            return std::nullopt;  // not a number, or out of range
         }
     }
     return std::nullopt;
@@ -96,12 +98,12 @@ void SSOLoginViewController::resetView() {
     userLabel_->setBackgroundColor(Color::clear());
     view()->addSubview(userLabel_);
     // The user centre's buttons, though this screen is not one of its forms.
-    auto quick = UMyViewController::mainButton({15, 245, width - 30, 40}, "快速登录");
+    auto quick = UserCentreViews::mainButton({15, 245, width - 30, 40}, "快速登录");
     addAction(*quick, &SSOLoginViewController::submitAction);
     view()->addSubview(quick);
     quickButton_ = quick;
     quickButton_->setAccessibilityLabel("快速登录");
-    auto change = UMyViewController::textButton({width - 73, quick->frame().maxY() + 15, 58, 30}, "切换帐号");
+    auto change = UserCentreViews::textButton({width - 73, quick->frame().maxY() + 15, 58, 30}, "切换帐号");
     addAction(*change, &SSOLoginViewController::changeUserBtnAction);
     view()->addSubview(change);
 }
@@ -134,7 +136,7 @@ void SSOLoginViewController::submitAction() {
         showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
         return;
     }
-    session().saveSingleSignOnKey(*key);
+    session().saveSingleSignOnKey(key);
     session().recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usercenter/EntryFields.h"
+#include "usercenter/PlaceFields.h"
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
@@ -16,14 +18,21 @@ public:
     void submit(const platform::Json& values) override;
 
     void viewDidLoad() override;
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
 protected:
     UBecomeDoctorViewController() = default;
+    void closePanels() override { places_.closePlacePanel(); }
 
 private:
     // Saved: back past the student profile (or out of a presented flow).
     void becameDoctor();
 
+    EntryFields entries_{*this};
+    PlaceFields places_{*this, [this] {
+                            endEditing();
+                            closePicker();
+                        }};
     std::shared_ptr<NUserDataService> UpUserService_;
     std::shared_ptr<platform::Button> submitButton_;
 };

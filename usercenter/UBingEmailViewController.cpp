@@ -1,23 +1,27 @@
 #include "usercenter/UBingEmailViewController.h"
 
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UBingEmailViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("绑定邮箱");
-    setFields({field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
+    setFields({AccountFields::field("email", "邮箱", "请输入邮箱地址", KeyboardType::EmailAddress, false, emailNum_)
                    .checkedBy(FormField::firstOf({FormField::accepted(FormField::notEmptyNor(), "请输入邮箱"),
                                                   FormField::accepted(InputRules::looksLikeEmail, "邮箱格式不正确")})),
-               field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true).checkedBy(passwordRule())});
+               AccountFields::field("password", "账号密码", "请输入登录密码", KeyboardType::Default, true)
+                   .checkedBy(AccountFields::passwordRule())});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
-    auto box = footer(80);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
-                                  ButtonHold::Select, EditingEnds::BeforeOnlineCheck);
+    AccountFields::useQDVTextFields(*this);
+    auto box = views.footer(80);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "绑定", kMessageSeconds,
+                                        ButtonHold::Select, EditingEnds::BeforeOnlineCheck);
     addAction(*fieldView("email"), &UBingEmailViewController::textField, EditingChanged);
     // Under the address row, scrolling with the form.
     const float left = kLabelWidth + 15;
@@ -35,10 +39,11 @@ void UBingEmailViewController::selectEmailAction(const std::string& email) {
 
 void UBingEmailViewController::submit(const Json& values) {
     // The request layer encodes each value once.
-    service(BingService_)
+    requests()
+        .service(BingService_)
         ->otherRequestWithData(
             {{"m", "TieEmail2"}, {"Email", values.value("email", "")}, {"UserPassword", values.value("password", "")}},
-            formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
                 sendFinished();
                 showReason(answer.message);
             }));

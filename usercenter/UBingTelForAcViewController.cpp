@@ -2,17 +2,19 @@
 
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UBingTelForAcViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     UBingTelViewController::viewDidLoad();
     if (!telNum().empty()) fieldView("mobile")->setUserInteractionEnabled(false);
     if (auto box = table()->tableFooterView()) {
-        skipButton_ = addTextButton(*box, {box->bounds().width() - 95, 104, 80, 26}, "跳过",
-                                    &UBingTelForAcViewController::backAction);
+        skipButton_ = views.addTextButton(*box, {box->bounds().width() - 95, 104, 80, 26}, "跳过",
+                                          &UBingTelForAcViewController::backAction);
         skipButton_->setAccessibilityLabel("跳过");
         skipButton_->setHidden(!isNeedBack());
     }

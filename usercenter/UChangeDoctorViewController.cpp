@@ -25,12 +25,12 @@ std::vector<UProfileViewController::Choice> UChangeDoctorViewController::readCho
 
 Json UChangeDoctorViewController::saveParams() const {
     Json params = {{"UserType", "200"},
-                   {"MediacalSpeciality", std::to_string(entryId("department"))},
-                   {"Degree", std::to_string(entryId("record"))},
-                   {"Position", std::to_string(entryId("titles"))},
+                   {"MediacalSpeciality", std::to_string(entries_.entryId("department"))},
+                   {"Degree", std::to_string(entries_.entryId("record"))},
+                   {"Position", std::to_string(entries_.entryId("titles"))},
                    {"Hospital", value("hospital")}};
     if (!missing("school", "输入毕业院校")) params["University"] = value("school");
-    if (!missing("subject", "请选择专业")) params["UniversitySpeciality"] = std::to_string(entryId("subject"));
+    if (!missing("subject", "请选择专业")) params["UniversitySpeciality"] = std::to_string(entries_.entryId("subject"));
     return params;
 }
 

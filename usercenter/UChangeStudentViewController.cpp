@@ -4,6 +4,7 @@
 #include "core/views/ColorUtils.h"
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UBecomeDoctorViewController.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -24,13 +25,14 @@ std::vector<UProfileViewController::Choice> UChangeStudentViewController::readCh
 Json UChangeStudentViewController::saveParams() const {
     return {{"University", value("school")},
             {"UserType", "100"},
-            {"UniversitySpeciality", std::to_string(entryId("subject"))},
-            {"Degree", std::to_string(entryId("record"))}};
+            {"UniversitySpeciality", std::to_string(entries_.entryId("subject"))},
+            {"Degree", std::to_string(entries_.entryId("record"))}};
 }
 
 float UChangeStudentViewController::addFooterButtons(View& box, float top) {
-    ToDoctor_ = addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
-                              &UChangeStudentViewController::gotoDoctor);
+    UserCentreViews views(*this);
+    ToDoctor_ = views.addTextButton(box, {15, top, box.bounds().width() - 30, 34}, "我已成为医生，修改身份",
+                                    &UChangeStudentViewController::gotoDoctor);
     ToDoctor_->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
     return 34;
 }

@@ -2,25 +2,28 @@
 
 #include "core/data/Session.h"
 #include "platform/ui/TextField.h"
+#include "usercenter/AccountFields.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void UEmailActivateUserViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("激活");
-    setFields({field("email", "邮箱", "", KeyboardType::EmailAddress, false, email_)});
+    setFields({AccountFields::field("email", "邮箱", "", KeyboardType::EmailAddress, false, email_)});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
-    setHeaderPicture("activate-tip.png", 90);
+    AccountFields::useQDVTextFields(*this);
+    views.setHeaderPicture("activate-tip.png", 90);
     fieldView("email")->setUserInteractionEnabled(false);
-    auto box = footer(170);
+    auto box = views.footer(170);
     const float width = box->bounds().width();
-    addLabel(*box, {15, 4, width - 30, 40}, "激活邮件已发送到您的邮箱，请点击邮件中的链接激活账号。", 13, 2);
-    sendEmailButton_ = addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
-                                     &UEmailActivateUserViewController::SendEmailAction);
+    views.addLabel(*box, {15, 4, width - 30, 40}, "激活邮件已发送到您的邮箱，请点击邮件中的链接激活账号。", 13, 2);
+    sendEmailButton_ = views.addMainButton(*box, {15, 52, width - 30, 40}, "再次发送激活邮件",
+                                           &UEmailActivateUserViewController::SendEmailAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
-    submitButton_ = addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录", &FormScreen::sendAction);
+    submitButton_ = views.addTextButton(*box, {15, 104, width - 30, 34}, "我已激活，立即登录", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
     setSending({.button = submitButton_,
                 .hold = ButtonHold::Select,
@@ -31,7 +34,8 @@ void UEmailActivateUserViewController::viewDidLoad() {
 void UEmailActivateUserViewController::SendEmailAction() {
     showWaitView();
     sendEmailButton_->setSelected(true);
-    service(sendEmailService_)
+    requests()
+        .service(sendEmailService_)
         ->otherRequestWithData({{"m", "SendEmailAgainForGui"}, {"newType", "register"}, {"Email", value("email")}},
                                [this](const UserDataAnswer& answer) {
                                    hideWaitView();
@@ -44,14 +48,14 @@ void UEmailActivateUserViewController::SendEmailAction() {
 }
 
 void UEmailActivateUserViewController::submit(const Json& values) {
-    requestUser(activateService_,
-                {{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    showMessage(kWelcome, kMessageSeconds);
-                    session().recordLogIn();
-                    password_.clear();
-                    routeByStatus(kMessageSeconds, false);
-                }));
+    requests().requestUser(activateService_,
+                           {{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               showMessage(kWelcome, kMessageSeconds);
+                               session().recordLogIn();
+                               password_.clear();
+                               routeByStatus(kMessageSeconds, false);
+                           }));
 }
 
 }  // namespace paperlark

@@ -3,8 +3,10 @@
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TableView.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -15,6 +17,7 @@ constexpr const char* kPhoneKeys[] = {"telTextField", "SMSPassWordTextField", "p
 }  // namespace
 
 void UForgetPassWordViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("找回密码");
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
@@ -23,7 +26,7 @@ void UForgetPassWordViewController::viewDidLoad() {
 
     // The switch above both forms.
     const float switchHeight = (width - 30) * 5 / 29;
-    auto header = clearBox(switchHeight + 16);
+    auto header = views.clearBox(switchHeight + 16);
     segmentControl_ = MyTheSegmentControl::initWithFrame(
         {15, 15, width - 30, switchHeight}, weak, "icon_user_phone_n.png", "icon_user_phone_p.png",
         "icon_user_message_n.png", "icon_user_message_p.png", isEmail_);
@@ -33,19 +36,19 @@ void UForgetPassWordViewController::viewDidLoad() {
     table()->setTableHeaderView(header);
 
     // The phone form's buttons.
-    phonePanel_ = clearBox(150);
-    countdown_ = addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
-    submitButton_ = addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
+    phonePanel_ = views.clearBox(150);
+    countdown_ = views.addCodeButton(*phonePanel_, "剩余%d秒", &UForgetPassWordViewController::getSMSwordAction);
+    submitButton_ = views.addMainButton(*phonePanel_, {15, 56, width - 30, 40}, "提交", &FormScreen::sendAction);
     submitButton_->setAccessibilityLabel("提交");
-    addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
-                  &UForgetPassWordViewController::needHelpAction);
+    views.addTextButton(*phonePanel_, {width - 115, 104, 100, 30}, "需要帮助？",
+                        &UForgetPassWordViewController::needHelpAction);
 
     // The e-mail form's buttons, and the completion list dropped under the field.
-    emailPanel_ = clearBox(150);
-    sendEmailButton_ = addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
+    emailPanel_ = views.clearBox(150);
+    sendEmailButton_ = views.addMainButton(*emailPanel_, {15, 16, width - 30, 40}, "发送", &FormScreen::sendAction);
     sendEmailButton_->setAccessibilityLabel("发送邮件");
-    addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
-                  &UForgetPassWordViewController::needHelpAction);
+    views.addTextButton(*emailPanel_, {width - 115, 64, 100, 30}, "需要帮助？",
+                        &UForgetPassWordViewController::needHelpAction);
     emailPicker_ =
         QDVDropDownEmailList::dropIn(*emailPanel_, {kLabelWidth + 20, 0, width - kLabelWidth - 40, 100}, weak);
 
@@ -64,19 +67,22 @@ void UForgetPassWordViewController::showForm(long index) {
     form_ = index == 0 ? 0 : 1;
     // Number pads have no return key: the bar above the keyboard puts it away (the user centre's fields).
     if (form_ == 0) {
-        swapForm(
-            {field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false, texts_[kPhoneKeys[0]])
-                 .checkedBy(phoneNumberRule(true)),
-             field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
-             field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                 .checkedBy(passwordRule(true))});
+        AccountFields::swapForm(
+            *this, {AccountFields::field(kPhoneKeys[0], "手机号", "请输入11位手机号", KeyboardType::NumberPad, false,
+                                         texts_[kPhoneKeys[0]])
+                        .checkedBy(AccountFields::phoneNumberRule(true)),
+                    AccountFields::field(kPhoneKeys[1], "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                        .checkedBy(AccountFields::codeRule(true)),
+                    AccountFields::field(kPhoneKeys[2], "新密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                        .checkedBy(AccountFields::passwordRule(true))});
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
-        swapForm({field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
-                        texts_["emailTextField"])
-                      .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
+        AccountFields::swapForm(
+            *this, {AccountFields::field("emailTextField", "邮箱", "请输入注册邮箱", KeyboardType::EmailAddress, false,
+                                         texts_["emailTextField"])
+                        .checkedBy(FormField::filled("请输入邮箱", InputRules::looksLikeEmail, "邮箱格式不正确"))});
         addAction(*fieldView("emailTextField"), &UForgetPassWordViewController::textField, EditingChanged);
     }
     table()->setTableFooterView(form_ == 0 ? phonePanel_ : emailPanel_);
@@ -116,28 +122,30 @@ void UForgetPassWordViewController::getSMSwordAction() {
     if (!isOnline(kMessageSeconds)) return;
     if (!checkFields({kPhoneKeys[0]})) return;
     // Leaving the screen does not stop the countdown: the screen lives until it ends.
-    askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
-               {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}}, codeAnswer(*countdown_, kMessageSeconds));
+    requests().askForCode(getSMSService_, *countdown_, kCountdown, kPhoneKeys[0],
+                          {{"m", "doSendRegVerificationV2"}, {"newType", "fp"}},
+                          requests().codeAnswer(*countdown_, kMessageSeconds));
 }
 
 void UForgetPassWordViewController::submit(const Json& values) {
     if (form_ == 0) {
-        return requestUser(telService_,
-                           {{"m", "ConfirmationVerificationV2"},
-                            {"Mobile", values.value(kPhoneKeys[0], "")},
-                            {"verification", values.value(kPhoneKeys[1], "")},
-                            {"UserPassword", values.value(kPhoneKeys[2], "")}},
-                           formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                               session().recordLogIn();
-                               sendFinished();
-                               routeByStatus(kMessageSeconds, false);
-                           }));
+        return requests().requestUser(telService_,
+                                      {{"m", "ConfirmationVerificationV2"},
+                                       {"Mobile", values.value(kPhoneKeys[0], "")},
+                                       {"verification", values.value(kPhoneKeys[1], "")},
+                                       {"UserPassword", values.value(kPhoneKeys[2], "")}},
+                                      requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                                          session().recordLogIn();
+                                          sendFinished();
+                                          routeByStatus(kMessageSeconds, false);
+                                      }));
     }
     emailPicker_->setHidden(true);
     // The request layer encodes each value once.
-    service(emailService_)
+    requests()
+        .service(emailService_)
         ->otherRequestWithData({{"m", "SubmitForgetPasswordV2"}, {"Email", values.value("emailTextField", "")}},
-                               formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
+                               requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer& answer) {
                                    const OptionalText& message = answer.message;
                                    showDialog(message && !message->empty() ? *message : std::string(kMailSent));
                                    sendFinished();

@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "usercenter/EntryFields.h"
 #include "usercenter/HospitalPicker.h"
 #include "usercenter/PickerEntries.h"
+#include "usercenter/PlaceFields.h"
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
@@ -23,6 +25,7 @@ public:
     void openPlacePanel();
 
     void viewDidLoad() override;
+    bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
 protected:
     struct Texts {
@@ -36,6 +39,7 @@ protected:
         const char* placeMissing;
     };
     explicit UIdentityFormViewController(Texts texts) : texts_(texts) {}
+    void closePanels() override { places_.closePlacePanel(); }
     // The lists, read once from the reference database.
     virtual std::pair<Entries, Entries> readLists() = 0;
     // The first list's two-level wheel, when it has one (the specialties).
@@ -50,6 +54,11 @@ protected:
 
 private:
     Texts texts_;
+    EntryFields entries_{*this};
+    PlaceFields places_{*this, [this] {
+                            endEditing();
+                            closePicker();
+                        }};
     std::shared_ptr<NUserDataService> userService_;
     std::shared_ptr<platform::Button> submitButton_;
 };

@@ -6,9 +6,11 @@
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -19,23 +21,25 @@ constexpr const char* kNoNetwork = "亲，请连接网络！";
 }
 
 void ULoginViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("登录");
     setFields(
-        {field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
+        {AccountFields::field("account", "账号", "手机号/邮箱", KeyboardType::EmailAddress)
              .checkedBy(FormField::filled("请输入您的手机号或邮箱")),
-         field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+         AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
              .checkedBy(FormField::filled("请输入密码", InputRules::isPassword, "密码应为6-32位的字母/数字/下划线"))});
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
-    setHeaderPicture("bg_user_pic.png", 100);
-    auto box = footer(170);
+    AccountFields::useQDVTextFields(*this);
+    views.setHeaderPicture("bg_user_pic.png", 100);
+    auto box = views.footer(170);
     const float width = box->bounds().width();
-    addLabel(*box, {15, 4, width - 30, 20}, "可使用Morvenleaf账号登录", 12, 1, colorWithHexString("#94A094"));
-    submitButton_ = addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds, ButtonHold::Freeze,
-                                  EditingEnds::AfterCheck, kNoNetwork);
-    forgetButton_ = addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
-    registerButton_ = addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
+    views.addLabel(*box, {15, 4, width - 30, 20}, "可使用Morvenleaf账号登录", 12, 1, colorWithHexString("#94A094"));
+    submitButton_ = views.addSendButton(*box, {15, 30, width - 30, 40}, "登录", kMessageSeconds, ButtonHold::Freeze,
+                                        EditingEnds::AfterCheck, kNoNetwork);
+    forgetButton_ = views.addTextButton(*box, {15, 80, 90, 30}, "忘记密码？", &ULoginViewController::forgetAction);
+    registerButton_ =
+        views.addTextButton(*box, {width - 105, 80, 90, 30}, "免费注册", &ULoginViewController::GotoRegister);
 }
 
 void ULoginViewController::viewWillAppear(bool animated) {
@@ -54,8 +58,8 @@ void ULoginViewController::viewDidAppear(bool animated) {
 void ULoginViewController::submit(const Json& values) {
     account_ = values.value("account", "");
     password_ = values.value("password", "");
-    requestUser(iUserService_, {{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
-                [this](const UserDataAnswer& answer) { answered(answer); });
+    requests().requestUser(iUserService_, {{"m", "LoginV2"}, {"Account", account_}, {"UserPassword", password_}},
+                           [this](const UserDataAnswer& answer) { answered(answer); });
 }
 
 void ULoginViewController::answered(const UserDataAnswer& answer) {

@@ -6,25 +6,17 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "usercenter/HospitalSelectView.h"
-#include "usercenter/InputRules.h"
-#include "usercenter/QDVTextField.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark {
 
 using namespace platform;
-
-UMyViewController::~UMyViewController() {
-    for (auto& weak : services_)
-        if (auto service = weak.lock()) service->requestCancel();
-}
 
 void UMyViewController::viewDidLoad() {
     setSendingText(kWaiting);
@@ -32,7 +24,7 @@ void UMyViewController::viewDidLoad() {
     restyleBar();
     view()->setBackgroundColor(colorWithHexString("#DDDDDD"));
     table()->setBackgroundColor(Color::clear());
-    centreFieldTexts();
+    AccountFields::centreTexts(*this);
     setHidesBottomBarWhenPushed(true);
     addBackButton();
 }
@@ -49,147 +41,19 @@ void UMyViewController::restyleBar() {
                             BarMetrics::Default);
 }
 
-void UMyViewController::centreFieldTexts() {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key))
-            field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
-}
-
-void UMyViewController::swapForm(std::vector<FormField> fields) {
-    swapFields(std::move(fields));
-    centreFieldTexts();
-    useQDVTextFields();
-}
-
-void UMyViewController::useQDVTextFields() {
-    for (const auto& definition : fields())
-        if (auto field = fieldView(definition.key)) QDVTextField::newType(*field);
-}
-
-void UMyViewController::useQDVTextFields(const std::vector<std::string>& keys) {
-    for (const auto& key : keys)
-        if (auto field = fieldView(key)) QDVTextField::newType(*field);
-    // The rows chosen rather than typed get the same inner margin, so the form's texts start in one
-    // column.
-    for (const auto& definition : fields()) {
-        auto field = fieldView(definition.key);
-        if (!field || field->leftView()) continue;
-        auto margin = View::create({0, 0, QDVTextField::kMargin, 1});
-        margin->setBackgroundColor(Color::clear());
-        field->setLeftView(margin);
-        field->setLeftViewMode(ViewMode::Always);
-    }
-}
-
-FormField UMyViewController::field(std::string key, std::string label, std::string placeholder, KeyboardType keyboard,
-                                   bool secure, std::string text) {
-    FormField made;
-    made.key = std::move(key);
-    made.label = std::move(label);
-    made.placeholder = std::move(placeholder);
-    made.keyboard = keyboard;
-    made.secure = secure;
-    made.text = std::move(text);
-    return made;
-}
-
-FormField UMyViewController::choiceField(std::string key, std::string label, std::string placeholder,
-                                         std::vector<std::string> choices) {
-    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
-    made.choices = [choices = std::move(choices)] { return choices; };
-    return made;
-}
-
-FormField UMyViewController::branchField(std::string key, std::string label, std::string placeholder,
-                                         std::vector<FormField::Branch> branches) {
-    FormField made = field(std::move(key), std::move(label), std::move(placeholder));
-    made.branches = [branches = std::move(branches)] { return branches; };
-    return made;
-}
-
-FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
-                                        pickerentries::Entries entries) {
-    FormField made = choiceField(key, std::move(label), std::move(placeholder), pickerentries::textsOf(entries));
-    entries_[std::move(key)] = std::move(entries);
-    return made;
-}
-
-FormField UMyViewController::entryField(std::string key, std::string label, std::string placeholder,
-                                        pickerentries::SpecialtyTree tree) {
-    FormField made = branchField(key, std::move(label), std::move(placeholder), std::move(tree.branches));
-    entries_[std::move(key)] = std::move(tree.entries);
-    return made;
-}
-
-long long UMyViewController::entryId(const std::string& key) const {
-    const std::string text = value(key);
-    const auto entries = entries_.find(key);
-    return text.empty() || entries == entries_.end() ? 0 : pickerentries::idOf(entries->second, text);
-}
-
-void UMyViewController::showEntry(const std::string& key, long long id) {
-    const auto entries = entries_.find(key);
-    if (entries == entries_.end()) return;
-    if (auto text = pickerentries::textOf(entries->second, id))
-        if (auto field = fieldView(key)) field->setText(*text);
-}
-
 bool UMyViewController::textFieldShouldReturn(TextField& field) {
     field.resignFirstResponder();
     return false;
 }
 
-bool UMyViewController::textFieldShouldBeginEditing(TextField& field) {
-    for (const auto& place : placeFields_) {
-        if (fieldView(place.key).get() == &field) {
-            openPlacePanel(place.key);
-            return false;
-        }
-    }
-    return FormScreen::textFieldShouldBeginEditing(field);
-}
-
-void UMyViewController::setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn) {
-    placeFields_.push_back({std::move(key), mode, greyOwn});
-}
-
-void UMyViewController::openPlacePanel(const std::string& key) {
-    const PlaceField* place = nullptr;
-    for (const auto& each : placeFields_)
-        if (each.key == key) place = &each;
-    if (!place) return;
-    endEditing();
-    closePicker();
-    std::weak_ptr<UMyViewController> weak = self<UMyViewController>();
-    placePanel_ = HospitalSelectView::open(
-        place->mode, value(key),
-        [weak, key](const std::string& chosen) {
-            if (auto me = weak.lock()) {
-                if (auto field = me->fieldView(key)) field->setText(chosen);
-            }
-        },
-        place->greyOwn);
-    placePanel_->show();
-}
-
-void UMyViewController::closePlacePanel() {
-    if (placePanel_) placePanel_->removeFromSuperview();
-}
-
-void UMyViewController::cancelRequests() {
-    for (auto& weak : services_) {
-        if (auto service = weak.lock()) service->requestCancel();
-    }
-}
-
 void UMyViewController::backAction() {
-    closePlacePanel();
+    closePanels();
     cancelRequests();
     FormScreen::backAction();
 }
 
 void UMyViewController::leave() {
-    closePlacePanel();
+    closePanels();
     if (isPresent_) {
         cancelRequests();
         closeFlow(true);
@@ -209,192 +73,10 @@ void UMyViewController::showReason(const OptionalText& message) {
     if (message && !message->empty()) showDialog(*message);
 }
 
-bool UMyViewController::saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText) {
-    if (answer.accepted()) {
-        changed_ = false;
-        return true;
-    }
-    if (!answer.decided()) {
-        showFailure(answer.message, seconds);
-        return false;
-    }
-    changed_ = false;
-    if (!answer.refused()) {
-        showFailure(answer.message, seconds);
-        return false;
-    }
-    const std::string said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
-    if (!said.empty()) showDialog(said);
-    return false;
-}
-
 bool UMyViewController::isOnline(double seconds) {
     if (services::device()->isConnect()) return true;
     showMessage(kOffline, seconds);
     return false;
-}
-
-void UMyViewController::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                                   const std::string& mobileKey, Json params, NUserDataService::Completion done) {
-    countdown.setLastTime(seconds);
-    if (!checkField(mobileKey, phoneNumberRule())) return;
-    countdown.hold();
-    params["Mobile"] = value(mobileKey);
-    service(slot)->otherRequestWithData(params, std::move(done));
-}
-
-NUserDataService::Completion UMyViewController::codeAnswer(CodeCountdown& countdown, double seconds,
-                                                           std::function<void(const UserDataAnswer&)> onSent) {
-    return [this, &countdown, seconds, onSent = std::move(onSent)](const UserDataAnswer& answer) {
-        if (answer.refused()) return codeRefused(countdown, answer.message);
-        if (answer.failed()) return codeFailed(countdown, answer.message, seconds);
-        if (onSent) return onSent(answer);
-        countdown.start(self());
-    };
-}
-
-NUserDataService::Completion UMyViewController::formAnswer(double seconds,
-                                                           std::function<void(const UserDataAnswer&)> onAccepted) {
-    return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
-        if (answer.accepted()) return onAccepted(answer);
-        sendFinished();
-        if (answer.refused()) return showReason(answer.message);
-        showFailure(answer.message, seconds);
-    };
-}
-
-std::shared_ptr<Button> UMyViewController::addSendButton(View& box, const Rect& frame, const std::string& title,
-                                                         double offlineSeconds, ButtonHold hold, EditingEnds editing,
-                                                         std::string offlineText) {
-    auto button = addMainButton(box, frame, title, &FormScreen::sendAction);
-    button->setAccessibilityLabel("提交");
-    setSending({.button = button,
-                .hold = hold,
-                .offlineText = std::move(offlineText),
-                .offlineSeconds = offlineSeconds,
-                .editing = editing});
-    return button;
-}
-
-namespace {
-FormField::Validator accountRule(bool (*accept)(std::string_view), const char* message, bool emptyFirst) {
-    return emptyFirst ? FormField::filled(message, accept, message) : FormField::accepted(accept, message);
-}
-}  // namespace
-
-FormField::Validator UMyViewController::phoneNumberRule(bool emptyFirst) {
-    return accountRule(InputRules::isPhoneNumber, kBadNumber, emptyFirst);
-}
-
-FormField::Validator UMyViewController::codeRule(bool emptyFirst) {
-    return accountRule(InputRules::isSMSCode, kBadCode, emptyFirst);
-}
-
-FormField::Validator UMyViewController::passwordRule(bool emptyFirst) {
-    return accountRule(InputRules::isPassword, kBadPassword, emptyFirst);
-}
-
-void UMyViewController::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
-    showReason(message);
-    countdown.free();
-}
-
-void UMyViewController::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
-    showFailure(message, seconds);
-    countdown.free();
-}
-
-void UMyViewController::requestEnded(Button& button) {
-    hideWaitView();
-    button.setSelected(false);
-    button.setEnabled(true);
-}
-
-std::shared_ptr<NUserDataService> UMyViewController::service(std::shared_ptr<NUserDataService>& slot) {
-    if (!slot) {
-        slot = NUserDataService::init(weak_from_this());
-        services_.push_back(slot);
-    }
-    return slot;
-}
-
-void UMyViewController::requestUser(std::shared_ptr<NUserDataService>& slot, Json params,
-                                    NUserDataService::Completion done) {
-    auto request = service(slot);
-    request->setIOutDelegate(delegate_);
-    // The request layer encodes each value once.
-    request->RequestWithData(std::move(params), std::move(done));
-}
-
-std::shared_ptr<Button> UMyViewController::mainButton(const Rect& frame, const std::string& title) {
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame(frame);
-    button->setTitle(title, StateNormal);
-    button->setTitleColor(Color::white(), StateNormal);
-    button->setTitleFont(Font::systemFontOfSize(15));
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
-    return button;
-}
-
-std::shared_ptr<Button> UMyViewController::pictureButton(const Rect& frame, const std::string& title, float fontSize) {
-    auto button = mainButton(frame, title);
-    if (auto background = ViewEnvironment::imageNamed("btn_bg_n_3.png")) {
-        button->setBackgroundImage(background->stretchableImage(2, 2), StateNormal);
-        button->setBackgroundImage(background->stretchableImage(2, 2), StateSelected);
-    }
-    button->setTitleFont(Font::systemFontOfSize(fontSize));
-    return button;
-}
-
-std::shared_ptr<Button> UMyViewController::codeButton(float width) {
-    return pictureButton({width - 125, 6, 110, 34}, CodeCountdown::kCodeTitle, 14);
-}
-
-std::shared_ptr<Label> UMyViewController::addLabel(View& box, const Rect& frame, const std::string& text,
-                                                   float fontSize, int lines, std::optional<Color> color) {
-    auto label = Label::create(frame);
-    label->setText(text);
-    label->setNumberOfLines(lines);
-    label->setFont(Font::systemFontOfSize(fontSize));
-    if (color) label->setTextColor(*color);
-    label->setBackgroundColor(Color::clear());
-    box.addSubview(label);
-    return label;
-}
-
-std::shared_ptr<Button> UMyViewController::textButton(const Rect& frame, const std::string& title) {
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame(frame);
-    button->setTitle(title, StateNormal);
-    button->setTitleColor(colorWithHexString("#AE2C27"), StateNormal);
-    button->setTitleFont(Font::systemFontOfSize(14));
-    return button;
-}
-
-void UMyViewController::setHeaderPicture(const std::string& picture, float height) {
-    auto header = clearBox(height);
-    auto image = ViewEnvironment::imageNamed(picture);
-    const Size size = image ? image->size() : Size{90, 60};
-    auto imageView = ImageView::create(
-        {(header->bounds().width() - size.width) / 2, (height - size.height) / 2, size.width, size.height});
-    imageView->setImage(image);
-    header->addSubview(imageView);
-    table()->setTableHeaderView(header);
-}
-
-std::shared_ptr<View> UMyViewController::clearBox(float height) {
-    auto box = View::create({0, 0, view()->bounds().width(), height});
-    box->setBackgroundColor(Color::clear());
-    return box;
-}
-
-std::shared_ptr<View> UMyViewController::footer(float height) {
-    auto footer = clearBox(height);
-    table()->setTableFooterView(footer);
-    return footer;
 }
 
 void UMyViewController::closeFlow(bool popOne) {

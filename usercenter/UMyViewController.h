@@ -1,42 +1,31 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "account/NUserDataService.h"
 #include "core/screens/FormScreen.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "usercenter/CodeCountdown.h"
-#include "usercenter/HospitalPicker.h"
-#include "usercenter/PickerEntries.h"
+#include "usercenter/UserCentreViews.h"
+#include "usercenter/UserRequests.h"
 
 namespace paperlark {
 
-class HospitalSelectView;
-
-// The base of the user centre's account and identity screens: the grey form, the back button, the
-// waiting overlay and short messages, dialogs titled with a message, the flags a flow hands on, the
-// screen's user-data requests (cancelled when it is left or destroyed) and the routing after a log-in;
-// the buttons and SMS-code request that the forms share.
+// The base of the user centre's account and identity screens: the grey form with its fields centred,
+// the back button and the bar restyled for its host, the waiting overlay, short messages and dialogs
+// titled with a message, the flags a flow hands on (delegate, isPresent, isNeedBack), closing a flow and
+// the routing after a log-in. The screen's user-data requests run through its UserRequests, cancelled
+// when it is left or destroyed. What only some forms use is a component the form owns or makes:
+// AccountFields (rows, account rules, padded fields), UserCentreViews (buttons, labels, header and
+// footer), EntryFields, PlaceFields and UnsavedChanges.
 class UMyViewController : public FormScreen {
 public:
     static constexpr const char* kWaiting = "正在请求...";
     static constexpr const char* kWelcome = "欢迎使用MorvenleafPaperlark";
     static constexpr const char* kTransportFailure = "网络连接不畅!";
-    static constexpr const char* kOffline = "未连接网络!";
-    static constexpr const char* kBadNumber = "请输入 11 位手机号";
-    static constexpr const char* kBadCode = "请查收短信，输入6位数字验证码";
-    static constexpr const char* kBadPassword = "密码应为6-32位的字母或数字";
+    static constexpr const char* kOffline = UserCentreViews::kOffline;
     // The host application whose bar the screens restyle (black, with the header picture).
     static constexpr const char* kRestyledHost = "Quillbox";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
-
-    ~UMyViewController() override;
 
     // The host object that hears of a completed log-in (not owned; may be empty).
     Host delegate() const { return delegate_; }
@@ -59,169 +48,36 @@ public:
     bool isOnline(double seconds);
 
     // Cancels every request of the screen and stops hearing from them.
-    void cancelRequests();
-
-    // A main button with the user centre's pictures; selected while its request runs.
-    static std::shared_ptr<platform::Button> mainButton(const platform::Rect& frame, const std::string& title);
-    // A text button in the accent colour.
-    static std::shared_ptr<platform::Button> textButton(const platform::Rect& frame, const std::string& title);
+    void cancelRequests() { requests_.cancelAll(); }
 
 protected:
     UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    // Takes away the panels the screen opened over itself (it is being left).
+    virtual void closePanels() {}
+    // The screen's user-data requests.
+    UserRequests& requests() { return requests_; }
     void viewDidLoad() override;
     // The return key only puts the keyboard away.
     bool textFieldShouldReturn(platform::TextField& field) override;
-    // A place field opens its panel instead of the keyboard.
-    bool textFieldShouldBeginEditing(platform::TextField& field) override;
-
-    // The form's fields, built member by member.
-    static FormField field(std::string key, std::string label, std::string placeholder,
-                           platform::KeyboardType keyboard = platform::KeyboardType::Default, bool secure = false,
-                           std::string text = {});
-    static FormField choiceField(std::string key, std::string label, std::string placeholder,
-                                 std::vector<std::string> choices);
-    // A field chosen on a two-component wheel (see FormField::branches).
-    static FormField branchField(std::string key, std::string label, std::string placeholder,
-                                 std::vector<FormField::Branch> branches);
-    // A field chosen on a wheel among entries that carry ids (a tree: on its two-component wheel);
-    // entryId gives the id behind the text chosen, showEntry shows an entry by its id.
-    FormField entryField(std::string key, std::string label, std::string placeholder, pickerentries::Entries entries);
-    FormField entryField(std::string key, std::string label, std::string placeholder,
-                         pickerentries::SpecialtyTree tree);
-    // The id of the entry the entry field of key shows; 0 when it is empty or shows none.
-    long long entryId(const std::string& key) const;
-    // The entry field of key shows the entry with id; it stays as it is when none has that id.
-    void showEntry(const std::string& key, long long id);
-    // A user-data request object of this screen (created on first use per slot, kept); its answers come
-    // while the screen lives.
-    std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
-    // A request that delivers the user, by slot: the user it brings is written and told to the host
-    // (delegate()) before done hears the answer.
-    void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
-    // The form's send button: a main button calling send(), held as hold while the request runs; offline,
-    // send() shows offlineText for offlineSeconds.
-    std::shared_ptr<platform::Button> addSendButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, double offlineSeconds,
-                                                    ButtonHold hold = ButtonHold::Disable,
-                                                    EditingEnds editing = EditingEnds::BeforeCheck,
-                                                    std::string offlineText = kOffline);
-    // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
-    // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
-    NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
-    // The answer to a code request: sent goes to onSent (by default the countdown starts, the screen
-    // living until it ends); a refusal or failure frees the get-code button (codeRefused, codeFailed).
-    NUserDataService::Completion codeAnswer(CodeCountdown& countdown, double seconds,
-                                            std::function<void(const UserDataAnswer&)> onSent = {});
-    // A button on the code picture (both states), its title white in fontSize.
-    static std::shared_ptr<platform::Button> pictureButton(const platform::Rect& frame, const std::string& title,
-                                                           float fontSize);
-    // The get-code button (the code picture for both states) for a footer width wide.
-    static std::shared_ptr<platform::Button> codeButton(float width);
-    // A label on a clear background put in box: text in fontSize over lines lines (0: as many as it
-    // needs), in color when one is given.
-    static std::shared_ptr<platform::Label> addLabel(platform::View& box, const platform::Rect& frame,
-                                                     const std::string& text, float fontSize, int lines = 1,
-                                                     std::optional<platform::Color> color = std::nullopt);
-    // The get-code button at the right of the first row, in box, calling action; its countdown shows
-    // the seconds left as format.
-    template <typename T>
-    std::shared_ptr<CodeCountdown> addCodeButton(platform::View& box, std::string format, void (T::*action)()) {
-        return CodeCountdown::create(addButton(box, codeButton(box.bounds().width()), action), std::move(format));
-    }
-    // A main or a text button (see below) put in box, calling action.
-    template <typename T>
-    std::shared_ptr<platform::Button> addMainButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, void (T::*action)()) {
-        return addButton(box, mainButton(frame, title), action);
-    }
-    template <typename T>
-    std::shared_ptr<platform::Button> addTextButton(platform::View& box, const platform::Rect& frame,
-                                                    const std::string& title, void (T::*action)()) {
-        return addButton(box, textButton(frame, title), action);
-    }
-    // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the
-    // rest): the countdown is set to seconds; a number that is not eleven digits brings the dialog
-    // kBadNumber and nothing is sent; else the get-code button is held and the request goes out by slot.
-    void askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
-                    const std::string& mobileKey, platform::Json params, NUserDataService::Completion done);
-    // The account fields' rules: eleven digits, six digits, 6 to 32 letters or digits, else the dialog
-    // kBadNumber, kBadCode or kBadPassword; with emptyFirst, an empty field shows the same message as
-    // a short text and takes the keyboard.
-    static FormField::Validator phoneNumberRule(bool emptyFirst = false);
-    static FormField::Validator codeRule(bool emptyFirst = false);
-    static FormField::Validator passwordRule(bool emptyFirst = false);
-    // The code request was refused (a dialog with the reason) or failed: the get-code button works again.
-    static void codeRefused(CodeCountdown& countdown, const OptionalText& message);
-    void codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds);
-    // The request of button ended: the overlay goes, the button is enabled and not selected.
-    void requestEnded(platform::Button& button);
-    // A field whose place is chosen in the hospital or school panel (mode) rather than typed; greyOwn:
-    // the panel draws a row named as the field's text grey.
-    void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true);
-    // Opens the panel of the place field of key over the screen, the keyboard and an open wheel put
-    // away; the field takes the place chosen.
-    void openPlacePanel(const std::string& key);
-    // Takes an open place panel away.
-    void closePlacePanel();
-    // Puts a picture above the fields and views below them.
-    void setHeaderPicture(const std::string& picture, float height);
-    std::shared_ptr<platform::View> footer(float height);
-    // A clear view as wide as the screen's, height high, for the table's header or footer.
-    std::shared_ptr<platform::View> clearBox(float height);
-
-    // Screens that save on leaving: once something changed (setChanged), back saves, and the screen
-    // closes when the save is accepted. saveAnswered reads the save's answer: accepted, true (the caller
-    // closes the screen). The server's refusal is said (refusedText when it gave no reason) and settles
-    // the changes: the next back leaves without them. A save that decided nothing (lost on the way, an
-    // HTTP error page, a body outside the reply envelope) is said as a failure and keeps the changes
-    // unsaved: the next back saves them again.
-    void setChanged(bool changed) { changed_ = changed; }
-    bool hasUnsavedChanges() const { return changed_; }
-    bool saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText);
 
     // After a log-in: the welcome message, the status query, then identity selection (-1) or
     // closing the flow (1); other statuses leave the screen as it is.
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
     // Dismisses a presented flow, else pops one screen or to the root.
     void closeFlow(bool popOne);
-    // Closes the screen without saving: the place panel goes, the requests are cancelled, a presented
+    // Closes the screen without saving: its panels go (closePanels), the requests are cancelled, a presented
     // flow is dismissed, else the screen goes back.
     void leave();
     void push(const std::shared_ptr<platform::ViewController>& screen);
-    void restyleBar();
-    // The user centre's own fields: inner margin and the keyboard bar on every field of the form.
-    void useQDVTextFields();
-    // The same on the fields of keys only (a wheel or a place row takes no keyboard); the form's other
-    // fields get the margin alone.
-    void useQDVTextFields(const std::vector<std::string>& keys);
-    // Another set of fields in place of the shown ones (see FormScreen::swapFields), drawn as the first
-    // set: text centred, the user centre's own fields.
-    void swapForm(std::vector<FormField> fields);
 
 private:
-    void centreFieldTexts();
-    template <typename T>
-    std::shared_ptr<platform::Button> addButton(platform::View& box, std::shared_ptr<platform::Button> button,
-                                                void (T::*action)()) {
-        addAction(*button, action);
-        box.addSubview(button);
-        return button;
-    }
-
-    struct PlaceField {
-        std::string key;
-        HospitalPicker::Mode mode;
-        bool greyOwn;
-    };
+    void restyleBar();
 
     Host delegate_;
-    std::map<std::string, pickerentries::Entries> entries_;  // the entry fields' entries, by key
-    std::vector<PlaceField> placeFields_;
-    std::shared_ptr<HospitalSelectView> placePanel_;
     bool isPresent_ = false;
     bool isNeedBack_ = false;
-    bool changed_ = false;
-    std::vector<std::weak_ptr<NUserDataService>> services_;
+    // Last, so that the requests are cancelled before anything else of the screen goes.
+    UserRequests requests_{*this};
 };
 
 }  // namespace paperlark

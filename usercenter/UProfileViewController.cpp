@@ -2,9 +2,11 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/PickerEntries.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelViewController.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -35,42 +37,45 @@ bool accepted(const Json& reply) {
 }  // namespace
 
 void UProfileViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("用户信息");
     choices_ = readChoices();
-    std::vector<FormField> rows{field(kProfileName, "真实姓名", "请输入姓名")
+    std::vector<FormField> rows{AccountFields::field(kProfileName, "真实姓名", "请输入姓名")
                                     .checkedBy(FormField::accepted(FormField::notEmptyNor(), "请输入姓名")),
-                                field(kMobile, "手机", ""), field(kEmail, "邮箱", "")};
+                                AccountFields::field(kMobile, "手机", ""), AccountFields::field(kEmail, "邮箱", "")};
     auto given = [](const std::string& prompt, const char* missing) {
         return missing ? FormField::chosen(prompt, missing) : FormField::Validator();
     };
     for (const auto& place : places()) {
-        rows.push_back(field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
+        rows.push_back(
+            AccountFields::field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
         // The profile draws no row grey: the label's own hospital is listed like the others.
-        setPlaceField(place.key, place.mode, false);
+        places_.setPlaceField(place.key, place.mode, false);
     }
     for (const auto& choice : choices_)
-        rows.push_back((choice.branches.empty()
-                            ? entryField(choice.key, choice.label, choice.prompt, choice.entries)
-                            : entryField(choice.key, choice.label, choice.prompt, {choice.branches, choice.entries}))
-                           .checkedBy(given(choice.prompt, choice.missing)));
+        rows.push_back(
+            (choice.branches.empty()
+                 ? entries_.entryField(choice.key, choice.label, choice.prompt, choice.entries)
+                 : entries_.entryField(choice.key, choice.label, choice.prompt, {choice.branches, choice.entries}))
+                .checkedBy(given(choice.prompt, choice.missing)));
     setFields(std::move(rows));
     UMyViewController::viewDidLoad();
-    useQDVTextFields({kProfileName, kMobile, kEmail});
+    AccountFields::useQDVTextFields(*this, {kProfileName, kMobile, kEmail});
     BingTelButton_ = bindButton(kMobile, "绑定手机", &UProfileViewController::BingTelAction);
     BingEmailButton_ = bindButton(kEmail, "绑定邮箱", &UProfileViewController::BingEmailAction);
-    auto box = footer(140);
-    submitButton_ = addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
-                                  ButtonHold::Disable, EditingEnds::AfterCheck);
+    auto box = views.footer(140);
+    submitButton_ = views.addSendButton(*box, {15, 20, box->bounds().width() - 30, 40}, "保存", kMessageSeconds,
+                                        ButtonHold::Disable, EditingEnds::AfterCheck);
     addFooterButtons(*box, 70);
-    setChanged(false);
+    changes_.setChanged(false);
     showWaitView();
-    service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
+    requests().service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
 // The number and the address change only through binding: their rows are grey and hold the bind buttons.
 std::shared_ptr<Button> UProfileViewController::bindButton(const char* key, const char* label,
                                                            void (UProfileViewController::*action)()) {
-    auto button = pictureButton({0, 7, 56, 30}, "", 13);
+    auto button = UserCentreViews::pictureButton({0, 7, 56, 30}, "", 13);
     button->setAccessibilityLabel(label);
     addAction(*button, action);
     fillBindButton(button, false);
@@ -95,18 +100,19 @@ bool UProfileViewController::textFieldShouldBeginEditing(TextField& field) {
     if (fieldView(kMobile).get() == &field || fieldView(kEmail).get() == &field) return false;
     // A place or a wheel row opened changes the profile, whatever is chosen.
     for (const auto& definition : fields())
-        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) setChanged(true);
+        if (definition.key != kProfileName && fieldView(definition.key).get() == &field) changes_.setChanged(true);
+    if (places_.opensPanel(field)) return false;
     return UMyViewController::textFieldShouldBeginEditing(field);
 }
 
 void UProfileViewController::textFieldDidBeginEditing(TextField& field) {
-    setChanged(true);
+    changes_.setChanged(true);
     UMyViewController::textFieldDidBeginEditing(field);
 }
 
 void UProfileViewController::showChoices(const Json& obj) {
     for (const auto& entry : choices_)
-        if (entry.replyField) showEntry(entry.key, jsonInt(obj, entry.replyField));
+        if (entry.replyField) entries_.showEntry(entry.key, jsonInt(obj, entry.replyField));
 }
 
 void UProfileViewController::loaded(const UserDataAnswer& answer) {
@@ -136,7 +142,7 @@ void UProfileViewController::loaded(const UserDataAnswer& answer) {
     fillBindButton(BingTelButton_, jsonBool(obj, "authenticatemobile"));
     fillBindButton(BingEmailButton_, jsonBool(obj, "authenticateemail"));
     showChoices(obj);
-    setChanged(false);
+    changes_.setChanged(false);
 }
 
 void UProfileViewController::BingTelAction() {
@@ -159,16 +165,16 @@ void UProfileViewController::submit(const Json& values) {
     params["TrueName"] = values.value(kProfileName, "");
     params["Mobile"] = values.value(kMobile, "");
     params["Email"] = values.value(kEmail, "");
-    requestUser(UpUserService_, params, [this](const UserDataAnswer& answer) { saved(answer); });
+    requests().requestUser(UpUserService_, params, [this](const UserDataAnswer& answer) { saved(answer); });
 }
 
 void UProfileViewController::saved(const UserDataAnswer& answer) {
     sendFinished();
-    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void UProfileViewController::backAction() {
-    if (hasUnsavedChanges()) {
+    if (changes_.hasUnsavedChanges()) {
         send();
         return;
     }

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "usercenter/EntryFields.h"
 #include "usercenter/HospitalPicker.h"
 #include "usercenter/PickerEntries.h"
+#include "usercenter/PlaceFields.h"
 #include "usercenter/UMyViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
 
@@ -24,7 +27,7 @@ public:
     void BingTelAction();
     void BingEmailAction();
 
-    bool isChange() const { return hasUnsavedChanges(); }
+    bool isChange() const { return changes_.hasUnsavedChanges(); }
     const platform::Json& UserInfoData() const { return UserInfoData_; }
 
     void viewDidLoad() override;
@@ -51,6 +54,7 @@ protected:
         const char* missing = nullptr;
     };
     UProfileViewController() = default;
+    void closePanels() override { places_.closePlacePanel(); }
     // The screen's rows: the places and the wheel lists, in order.
     virtual std::vector<Place> places() const = 0;
     virtual std::vector<Choice> readChoices() = 0;
@@ -63,6 +67,8 @@ protected:
     // The row of key is empty or still shows prompt.
     bool missing(const std::string& key, const std::string& prompt) const;
 
+    EntryFields entries_{*this};
+
 private:
     void saved(const UserDataAnswer& answer);
     void loaded(const UserDataAnswer& answer);
@@ -71,6 +77,11 @@ private:
     std::shared_ptr<platform::Button> bindButton(const char* key, const char* label,
                                                  void (UProfileViewController::*action)());
 
+    PlaceFields places_{*this, [this] {
+                            endEditing();
+                            closePicker();
+                        }};
+    UnsavedChanges changes_{*this};
     std::vector<Choice> choices_;
     platform::Json UserInfoData_;
     std::shared_ptr<NUserDataService> dataService_;

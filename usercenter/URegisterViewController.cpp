@@ -4,30 +4,35 @@
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void URegisterViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("注册新用户");
-    setFields({field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad).checkedBy(phoneNumberRule(true)),
-               field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad).checkedBy(codeRule(true)),
-               field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
-                   .checkedBy(passwordRule(true))});
+    setFields({AccountFields::field("mobile", "手机号", "请输入11位手机号", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::phoneNumberRule(true)),
+               AccountFields::field("code", "验证码", "6位数字验证码", KeyboardType::NumberPad)
+                   .checkedBy(AccountFields::codeRule(true)),
+               AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(AccountFields::passwordRule(true))});
     setMessageSeconds(kMessageSeconds);
     UMyViewController::viewDidLoad();
     // Number pads have no return key: the bar above the keyboard puts it away.
-    useQDVTextFields();
-    auto box = footer(200);
+    AccountFields::useQDVTextFields(*this);
+    auto box = views.footer(200);
     const float width = box->bounds().width();
-    countdown_ = addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
+    countdown_ = views.addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
-    submitButton_ = addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
-    addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
-    addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
+    submitButton_ = views.addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
+    views.addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
+    views.addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
 }
 
 void URegisterViewController::viewDidAppear(bool animated) {
@@ -37,44 +42,45 @@ void URegisterViewController::viewDidAppear(bool animated) {
 
 void URegisterViewController::SendMessage() {
     if (!isOnline(kMessageSeconds)) return;
-    askForCode(getSMSWordService_, *countdown_, kCountdown, "mobile",
-               {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}}, [this](const UserDataAnswer& answer) {
-                   if (answer.failed()) return codeFailed(*countdown_, answer.message, kMessageSeconds);
-                   const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
-                   if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
-                   if (answer.accepted()) {
-                       // Leaving the screen does not stop the countdown: the screen lives until it ends.
-                       return countdown_->start(self());
-                   }
-                   if (answer.type == "mobile") {
-                       push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
-                   } else if (answer.type == "authenticatemobile") {
-                       // Registered and activated: back to where the user can log in (the wrapper's root stays).
-                       if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
-                           nav->popViewController(true);
-                   }
-                   codeRefused(*countdown_, answer.message);
-               });
+    requests().askForCode(
+        getSMSWordService_, *countdown_, kCountdown, "mobile", {{"m", "doSendRegVerificationV2"}, {"newType", "reg"}},
+        [this](const UserDataAnswer& answer) {
+            if (answer.failed()) return requests().codeFailed(*countdown_, answer.message, kMessageSeconds);
+            const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
+            if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
+            if (answer.accepted()) {
+                // Leaving the screen does not stop the countdown: the screen lives until it ends.
+                return countdown_->start(self());
+            }
+            if (answer.type == "mobile") {
+                push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
+            } else if (answer.type == "authenticatemobile") {
+                // Registered and activated: back to where the user can log in (the wrapper's root stays).
+                if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+                    nav->popViewController(true);
+            }
+            requests().codeRefused(*countdown_, answer.message);
+        });
 }
 
 void URegisterViewController::submit(const Json& values) {
-    requestUser(userService_,
-                {{"m", "SubmitUserInfo"},
-                 {"Mobile", values.value("mobile", "")},
-                 {"verification", values.value("code", "")},
-                 {"UserPassword", values.value("password", "")},
-                 {"AcceptNews", 1}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    sendFinished();
-                    session().recordLogIn();
-                    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-                }));
+    requests().requestUser(userService_,
+                           {{"m", "SubmitUserInfo"},
+                            {"Mobile", values.value("mobile", "")},
+                            {"verification", values.value("code", "")},
+                            {"UserPassword", values.value("password", "")},
+                            {"AcceptNews", 1}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               sendFinished();
+                               session().recordLogIn();
+                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                           }));
 }
 
 void URegisterViewController::GoSMSRegister() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
-    if (!checkField("mobile", phoneNumberRule())) return;
+    if (!checkField("mobile", AccountFields::phoneNumberRule())) return;
     push(RegistrationScreens::smsCheck(delegate(), value("mobile"), isPresent()));
 }
 

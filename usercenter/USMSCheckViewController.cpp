@@ -3,6 +3,7 @@
 #include "core/views/ColorUtils.h"
 #include "platform/ui/AlertView.h"
 #include "usercenter/RegistrationScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
@@ -22,24 +23,25 @@ USMSCheckViewController::~USMSCheckViewController() {
 }
 
 void USMSCheckViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("短信注册");
     setFields({});
     UMyViewController::viewDidLoad();
-    setHeaderPicture("activate-tip.png", 90);
-    auto box = footer(260);
+    views.setHeaderPicture("activate-tip.png", 90);
+    auto box = views.footer(260);
     const float width = box->bounds().width();
-    messageLabel_ = addLabel(*box, {15, 8, width - 30, 96}, "", 15, 0);
+    messageLabel_ = views.addLabel(*box, {15, 8, width - 30, 96}, "", 15, 0);
     messageLabel_->setAccessibilityLabel("短信说明");
     messageLabel_->setTextAlignment(TextAlignment::Center);
     warnLabel_ =
-        addLabel(*box, {15, 108, width - 30, 40}, "请勿修改短信内容；短信发出后请稍候，收到后将自动进入下一步。", 12, 2,
-                 colorWithHexString("#AE2C27"));
+        views.addLabel(*box, {15, 108, width - 30, 40}, "请勿修改短信内容；短信发出后请稍候，收到后将自动进入下一步。",
+                       12, 2, colorWithHexString("#AE2C27"));
     sendMessageButton_ =
-        addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
+        views.addMainButton(*box, {15, 160, width - 30, 40}, "发送短信", &USMSCheckViewController::sendMessage);
     sendMessageButton_->setAccessibilityLabel("发送验证码");
     sendMessageButton_->setHidden(true);
     checkAgainButton_ =
-        addTextButton(*box, {15, 210, width - 30, 36}, kCheckAgain, &USMSCheckViewController::checkAgain);
+        views.addTextButton(*box, {15, 210, width - 30, 36}, kCheckAgain, &USMSCheckViewController::checkAgain);
     checkAgainButton_->setHidden(true);
 }
 
@@ -51,7 +53,8 @@ void USMSCheckViewController::viewDidAppear(bool animated) {
 
 void USMSCheckViewController::getSMSMessage() {
     showWaitView();
-    service(getMessageService_)
+    requests()
+        .service(getMessageService_)
         ->getMessageRequestWith({{"m", "GetRegisterReceiptInfo"}, {"Mobile", tel_}},
                                 [this](const UserDataAnswer& answer) { textCame(answer); });
 }
@@ -122,7 +125,8 @@ void USMSCheckViewController::verifySMSMessage() {
     if (checkTimer_) checkTimer_->invalidate();
     checkTimer_.reset();
     ++checks_;
-    service(checkUserService_)
+    requests()
+        .service(checkUserService_)
         ->getMessageRequestWith({{"m", "VerifyRegisterReceiptInfo"}, {"Mobile", tel_}},
                                 [this](const UserDataAnswer& answer) { checked(answer); });
 }

@@ -3,15 +3,18 @@
 #include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/NavigationController.h"
+#include "usercenter/AccountFields.h"
 #include "usercenter/InputRules.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void USMSRegisterViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("短信注册");
     // The terms are checked after the password and before the invitation code.
     auto termsAgreed = [this](const std::string&) -> std::optional<FormProblem> {
@@ -22,13 +25,13 @@ void USMSRegisterViewController::viewDidLoad() {
         const auto length = InputRules::characterCount(invite);
         return invite.empty() || (length >= 3 && length <= 10);
     };
-    setFields(
-        {field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true).checkedBy(passwordRule()),
-         field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
-             .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
+    setFields({AccountFields::field("password", "密码", "6-32位字母或数字", KeyboardType::ASCIICapable, true)
+                   .checkedBy(AccountFields::passwordRule()),
+               AccountFields::field("invite", "邀请码", "选填", KeyboardType::ASCIICapable)
+                   .checkedBy(FormField::firstOf({termsAgreed, FormField::accepted(inviteFits, "邀请码错误")}))});
     UMyViewController::viewDidLoad();
-    useQDVTextFields();
-    auto box = footer(170);
+    AccountFields::useQDVTextFields(*this);
+    auto box = views.footer(170);
     const float width = box->bounds().width();
     std::weak_ptr<USMSRegisterViewController> weak = self<USMSRegisterViewController>();
     auto boxButton = [&](float y, const char* normal, const char* selected) {
@@ -48,14 +51,14 @@ void USMSRegisterViewController::viewDidLoad() {
     // Terms agreed while the box is not selected; news wanted while it is.
     selectClauseButton_ = boxButton(6, "icon_user_choice_2.png", "icon_user_choice_1.png");
     selectClauseButton_->setAccessibilityLabel("同意条款");
-    addLabel(*box, {48, 6, 100, 30}, "我已阅读并同意", 14);
-    addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
+    views.addLabel(*box, {48, 6, 100, 30}, "我已阅读并同意", 14);
+    views.addTextButton(*box, {146, 6, 90, 30}, "《服务条款》", &USMSRegisterViewController::SeeTheServiceMessgae);
     acceptMessageButton_ = boxButton(40, "icon_user_choice_1.png", "icon_user_choice_2.png");
     acceptMessageButton_->setAccessibilityLabel("接收短信");
     acceptMessageButton_->setSelected(true);
-    addLabel(*box, {48, 40, width - 63, 30}, "接收Morvenleaf资讯", 14);
-    submitButton_ =
-        addSendButton(*box, {15, 84, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select, EditingEnds::Never);
+    views.addLabel(*box, {48, 40, width - 63, 30}, "接收Morvenleaf资讯", 14);
+    submitButton_ = views.addSendButton(*box, {15, 84, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select,
+                                        EditingEnds::Never);
 }
 
 void USMSRegisterViewController::changeSelect(Button& box) {
@@ -69,18 +72,18 @@ void USMSRegisterViewController::SeeTheServiceMessgae() {
 }
 
 void USMSRegisterViewController::submit(const Json& values) {
-    requestUser(userService_,
-                {{"m", "SubmitUserInfoByReceiptCode"},
-                 {"Mobile", tel_},
-                 {"ReceiptCode", receiptCode_},
-                 {"UserPassword", values.value("password", "")},
-                 {"InvitationCode", values.value("invite", "")},
-                 {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
-                formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                    sendFinished();
-                    session().recordLogIn();
-                    push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
-                }));
+    requests().requestUser(userService_,
+                           {{"m", "SubmitUserInfoByReceiptCode"},
+                            {"Mobile", tel_},
+                            {"ReceiptCode", receiptCode_},
+                            {"UserPassword", values.value("password", "")},
+                            {"InvitationCode", values.value("invite", "")},
+                            {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
+                           requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
+                               sendFinished();
+                               session().recordLogIn();
+                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                           }));
 }
 
 void USMSRegisterViewController::backAction() {

@@ -4,12 +4,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 void USelectIdentityViewController::viewDidLoad() {
+    UserCentreViews views(*this);
     setTitle("完善信息，定制您的Morvenleaf");
     UMyViewController::viewDidLoad();
     if (!isNeedBack()) {
@@ -17,7 +19,7 @@ void USelectIdentityViewController::viewDidLoad() {
         navigationItem()->setHidesBackButton(true);
     }
     const float width = view()->bounds().width();
-    auto box = footer(260);
+    auto box = views.footer(260);
     auto heading = Label::create({15, 10, width - 30, 30});
     heading->setText("请选择您的身份");
     heading->setTextAlignment(TextAlignment::Center);

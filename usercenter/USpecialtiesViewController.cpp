@@ -21,7 +21,7 @@ std::string USpecialtiesViewController::idList(const std::vector<long long>& ids
 void USpecialtiesViewController::viewDidLoad() {
     setTitle("自定义专科");
     UMyViewController::viewDidLoad();
-    setChanged(false);
+    changes_.setChanged(false);
     Height_ = 20;
     table()->setHidden(true);
     scrollView_ = ScrollView::create(view()->bounds());
@@ -29,7 +29,8 @@ void USpecialtiesViewController::viewDidLoad() {
     view()->addSubview(scrollView_);
     showWaitView();
     selectArray_.clear();
-    service(getSpecialtiesService_)
+    requests()
+        .service(getSpecialtiesService_)
         ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
                                 [this](const UserDataAnswer& answer) { loaded(answer); });
 }
@@ -97,7 +98,7 @@ std::vector<long long> USpecialtiesViewController::groupIds(long index) const {
 }
 
 void USpecialtiesViewController::selectOne(Button& button) {
-    setChanged(true);
+    changes_.setChanged(true);
     button.setSelected(!button.isSelected());
     const long long id = button.tag();
     // The card holding the button.
@@ -119,7 +120,7 @@ void USpecialtiesViewController::selectOne(Button& button) {
 }
 
 void USpecialtiesViewController::SelectAll(Button& button) {
-    setChanged(true);
+    changes_.setChanged(true);
     button.setSelected(!button.isSelected());
     const long index = button.tag();
     for (long long id : groupIds(index)) {
@@ -142,20 +143,23 @@ void USpecialtiesViewController::submitAction() {
     const std::string ids = idList(selectArray_);
     auto done = [this](const UserDataAnswer& answer) { saved(answer); };
     if (session().isLoggedIn())
-        service(setSpecialtiesService_)->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
+        requests()
+            .service(setSpecialtiesService_)
+            ->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
     else
-        service(setSpecialtiesService_)
+        requests()
+            .service(setSpecialtiesService_)
             ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
                                    done);
 }
 
 void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
     hideWaitView();
-    if (saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
 }
 
 void USpecialtiesViewController::backAction() {
-    if (hasUnsavedChanges()) {
+    if (changes_.hasUnsavedChanges()) {
         submitAction();
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/ScrollView.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/USpecialtiesCell.h"
+#include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
 
@@ -22,7 +23,7 @@ public:
     void requestCancel() { cancelRequests(); }
 
     // Something was changed and not yet saved (or refused).
-    bool ischange() const { return hasUnsavedChanges(); }
+    bool ischange() const { return changes_.hasUnsavedChanges(); }
     const std::vector<long long>& selectArray() const { return selectArray_; }
     const std::vector<std::shared_ptr<USpecialtiesCell>>& cards() const { return cards_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
@@ -45,6 +46,7 @@ private:
     void loaded(const UserDataAnswer& answer);
     void saved(const UserDataAnswer& answer);
 
+    UnsavedChanges changes_{*this};
     std::shared_ptr<platform::ScrollView> scrollView_;
     platform::Json dataArray_ = platform::Json::array();
     std::vector<long long> selectArray_;

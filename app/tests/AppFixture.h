@@ -6,7 +6,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/CrashHandler.h"
-#include "core/data/ReadMarkDatabase.h"
 #include "core/net/tests/ServicesFixture.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/net/ImageLoader.h"
@@ -28,7 +27,6 @@ protected:
         // No picture fetched later goes into this test's sandbox after it is gone.
         platform::ImageLoader::shared().cancelAll();
         platform::ImageLoader::shared().setCacheDirectory("");
-        ReadMarkDatabase::shared().close();
         // A launch installs the crash handler for the process; the next test's application starts
         // without it, as a new process would.
         CrashHandler::uninstall();

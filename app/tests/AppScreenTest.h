@@ -6,7 +6,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/tests/AppFixture.h"
-#include "core/data/ReadMarkDatabase.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/ui/Application.h"
@@ -38,7 +37,6 @@ protected:
         if (app) app->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
         AppDelegate::setRandomSource({});
-        ReadMarkDatabase::shared().close();
         AppDelegate::resetShared();
         Session::install(nullptr);
         app.reset();

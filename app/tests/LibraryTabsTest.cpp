@@ -173,8 +173,8 @@ protected:
         const auto reply = services.server->respond(request);
         return Json::parse(reply.body, nullptr, false)["obj"];
     }
-    static bool hasRowsShown(const std::shared_ptr<ListBinding>& list) {
-        return list && !list->rows().empty() && !list->table()->visibleCells().empty();
+    static bool hasRowsShown(const std::shared_ptr<ListBinding>& list, const std::shared_ptr<TableView>& table) {
+        return list && !list->rows().empty() && table && !table->visibleCells().empty();
     }
     std::shared_ptr<standin::UserAccounts> accounts;
 };
@@ -330,7 +330,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         showInNavigation(tab);
         ASSERT_TRUE(waitIdle());
         advance(3);  // the short message has gone
-        ASSERT_FALSE(hasRowsShown(tab->list(true)));
+        ASSERT_FALSE(hasRowsShown(tab->list(true), tab->leftTable()));
         EXPECT_TRUE(isShowing(failed)) << "the empty list says why and how to try again";
         EXPECT_FALSE(isShowing(UNewTableView::kNothingFavText)) << "a failure is not an empty list";
 
@@ -338,7 +338,7 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         drag(tab->leftTable(), -200);
         ASSERT_TRUE(waitIdle());
         advance(1);
-        EXPECT_TRUE(hasRowsShown(tab->list(true)));
+        EXPECT_TRUE(hasRowsShown(tab->list(true), tab->leftTable()));
         EXPECT_FALSE(isShowing(failed));
     }
 }
@@ -595,8 +595,11 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     ASSERT_GE(before.size(), 2u);
     app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitIdle());
-    const Json marks = app->appServices().favorites().favoriteArray();
-    ASSERT_EQ(marks.size(), before.size());
+    ASSERT_EQ(app->appServices().favorites().favoriteArray().size(), before.size());
+    // A favourite added on an article page since: the set holds its mark, the list held here does not.
+    Json marks = app->appServices().favorites().favoriteArray();
+    marks.push_back("added-on-a-page");
+    app->appServices().favorites().favoriteArray(marks);
 
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",

@@ -10,10 +10,12 @@
 #include "app/tests/LaunchingAppTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/NTLiteratureStatistics.h"
+#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
@@ -125,7 +127,7 @@ TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndTheSessionItsState
     EXPECT_EQ(ViewEnvironment::screenSize().height, 480);
     ASSERT_TRUE(ViewEnvironment::screenModePixels());
     EXPECT_EQ(ViewEnvironment::screenModePixels()->height, 960);
-    EXPECT_FALSE(ViewEnvironment::isWiFiConnect());
+    EXPECT_FALSE(services::device()->isWiFiConnect());
     platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
     EXPECT_FALSE(ViewEnvironment::screenModePixels());
 }

@@ -341,6 +341,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
         runUntil([&] { return page->waitingView() && page->waitingView()->label()->text() == "取消收藏失败"; }));
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     EXPECT_EQ(share->favorites().favoriteArray(), before);  // a refusal without a list keeps the set
+    EXPECT_EQ(notices, 1);
 
     // A refusal carrying the user's list: that list is the favourite set now.
     services.server->setFailure(
@@ -351,6 +352,7 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     tapAt({bar.minX() + 32, bar.minY() + 22});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favorites().favoriteArray(), Json::array({"other-1"}));
+    EXPECT_EQ(notices, 2) << "the favourites changed: the lists hear of it";
     EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
     share->favorites().favoriteArray(before);
 

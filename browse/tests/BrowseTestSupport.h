@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/testing/TestSession.h"
+#include "core/net/AppServices.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/testing/DriverTest.h"
@@ -40,6 +41,9 @@ protected:
         std::weak_ptr<platform::View> weak = window();
         paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
         paperlark::testing::testSession();  // logged out
+        // What the application installs at start: its services, of this test's own.
+        appServices = std::make_shared<paperlark::AppServices>();
+        paperlark::installServices(appServices);
     }
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {
@@ -50,7 +54,10 @@ protected:
         paperlark::ViewEnvironment::reset();
         paperlark::Session::install(nullptr);
         DriverTest::TearDown();
+        paperlark::installServices(nullptr);
     }
+
+    std::shared_ptr<paperlark::AppServices> appServices;
 };
 
 }  // namespace browsetest

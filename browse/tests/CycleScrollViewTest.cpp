@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/testing/DriverTest.h"
 
 namespace paperlark {
@@ -19,8 +21,9 @@ class CycleScrollViewTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        // Only cached pictures: nothing leaves the process.
-        ViewEnvironment::setWiFiConnectProvider([] { return false; });
+        // Only cached pictures: pictures only over Wi-Fi, on the mobile network. Nothing leaves the process.
+        services::settings()->setLoadImageOn3GWith(true);
+        platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
     }
     void TearDown() override {
         carousel.reset();

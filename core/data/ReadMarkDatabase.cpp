@@ -8,11 +8,6 @@ namespace {
 const char* const kCreateTable = "create table if not exists application_read_data (key text primary key,value text)";
 }
 
-ReadMarkDatabase& ReadMarkDatabase::shared() {
-    static ReadMarkDatabase instance;
-    return instance;
-}
-
 std::string ReadMarkDatabase::path() {
     return platform::Sandbox::caches() + "/literaturedatabase";
 }

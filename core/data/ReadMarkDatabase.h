@@ -7,11 +7,15 @@
 
 namespace paperlark {
 
-// The read-mark database Caches/"literaturedatabase": which articles the user has opened. One
-// connection for the process, opened by the application delegate. Ids are always bound values.
+// The read-mark database Caches/"literaturedatabase": which articles the user has opened. The reply
+// store owns the connection (ReplyStore::readMarks), opened by the application delegate. Ids are always
+// bound values.
 class ReadMarkDatabase {
 public:
-    static ReadMarkDatabase& shared();
+    ReadMarkDatabase() = default;
+    ReadMarkDatabase(const ReadMarkDatabase&) = delete;
+    ReadMarkDatabase& operator=(const ReadMarkDatabase&) = delete;
+
     static std::string path();
 
     // Opens (creating when missing) and makes sure the table exists. False when it cannot be opened.
@@ -30,7 +34,6 @@ public:
     void removeFile();
 
 private:
-    ReadMarkDatabase() = default;
     bool ensureTable();
 
     std::mutex mutex_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/data/ApplicationLists.h"
-#include "core/data/ReadMarkDatabase.h"
+#include "core/data/Services.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -186,7 +186,7 @@ std::uint64_t ReadPlist::removeAllList() const {
             fs::remove_all(*it, removeError);
         }
     }
-    ReadMarkDatabase::shared().removeFile();
+    services::replyCache()->readMarks().removeFile();
     return removed;
 }
 

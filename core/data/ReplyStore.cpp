@@ -1,6 +1,5 @@
 #include "core/data/ReplyStore.h"
 
-#include "core/data/ReadMarkDatabase.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/ReplyKey.h"
 #include "core/data/URLCache.h"
@@ -68,16 +67,16 @@ void ReplyStore::releaseCaches() {
 // --- Read marks and read-history lists.
 
 void ReplyStore::openDatabase() {
-    ReadMarkDatabase::shared().open();
+    readMarks_.open();
 }
 void ReplyStore::closeDatabase() {
-    ReadMarkDatabase::shared().close();
+    readMarks_.close();
 }
 void ReplyStore::readDic(const std::string& articleId) {
-    ReadMarkDatabase::shared().readDic(articleId);
+    readMarks_.readDic(articleId);
 }
 bool ReplyStore::hasRead(const std::string& articleId) {
-    return ReadMarkDatabase::shared().hasRead(articleId);
+    return readMarks_.hasRead(articleId);
 }
 
 void ReplyStore::writeReadHistoryWithID(const std::string& articleId, const std::string& listName) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/Json.h"
 
 namespace paperlark {
@@ -29,6 +30,8 @@ public:
     // The one URL cache object (memory only), made on first use.
     std::shared_ptr<URLCache> shareCatch();
 
+    // The read marks, opened by openDatabase.
+    ReadMarkDatabase& readMarks() { return readMarks_; }
     void openDatabase();
     void closeDatabase();
     void readDic(const std::string& articleId);
@@ -42,6 +45,7 @@ public:
 private:
     std::optional<std::map<std::string, std::string>> catchImageData_;
     std::shared_ptr<URLCache> sharedCache_;
+    ReadMarkDatabase readMarks_;
 };
 
 }  // namespace paperlark

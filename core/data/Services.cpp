@@ -34,7 +34,7 @@ std::mutex storesMutex;
 LocalStores installedStores;
 bool installed = false;
 
-// The stores of a bare screen, made on first use.
+// The stores used before any are installed, made on first use.
 LocalStores& bareStores() {
     static LocalStores stores;
     return stores;
@@ -64,11 +64,6 @@ void installLocalStores(LocalStores stores) {
     }
 }
 
-bool servicesInstalled() {
-    std::lock_guard guard(storesMutex);
-    return installed;
-}
-
 namespace services {
 std::shared_ptr<ReplyStore> replyCache() {
     return current().replies;
@@ -81,7 +76,7 @@ std::shared_ptr<DeviceState> device() {
 }
 
 bool hasRead(const std::string& itemUID) {
-    return servicesInstalled() && !itemUID.empty() && replyCache()->hasRead(itemUID);
+    return !itemUID.empty() && replyCache()->hasRead(itemUID);
 }
 }  // namespace services
 

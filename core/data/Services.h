@@ -37,18 +37,16 @@ struct LocalStores {
 
 // Installed by the application's services (installServices in core/net/AppServices.h); empty removes.
 void installLocalStores(LocalStores stores);
-// Whether the application's services are installed (a screen on its own in a test has none).
-bool servicesInstalled();
 
 namespace services {
-// The installed stores, never null. Before the application's services are installed (a bare screen in a
-// test) they are stores of their own over the sandbox, made on first use and dropped when services are
-// installed or removed.
+// The installed stores, never null. Before the application's services are installed (a test of a part
+// below the application) they are stores of their own over the sandbox, made on first use and dropped
+// when services are installed or removed.
 std::shared_ptr<ReplyStore> replyCache();
 std::shared_ptr<SettingsFlags> settings();
 std::shared_ptr<DeviceState> device();
 
-// Whether the item was read; no before the application's services are installed and for an empty id.
+// Whether the item was read; no for an empty id.
 bool hasRead(const std::string& itemUID);
 }  // namespace services
 

@@ -41,37 +41,6 @@ Session& userCentreSession() {
     return session;
 }
 
-// Before the application's services are installed (a bare screen), a device with no application: the
-// user record alone says who is logged in and which key is stored (the crash report asks), and nothing else
-// is known.
-class DetachedSession : public Session {
-public:
-    std::string getSessionKey() override { return "null"; }
-    std::string ensureSessionKey() override { return "null"; }
-    void setLogin() override {}
-    void logout() override {}
-    void renewDeviceKey() override {}
-    void renewDeviceKeyInBackground() override {}
-    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::string&)> ready) override {
-        if (ready && !owner.expired()) ready("null");
-    }
-    long long getUserStatus() override { return 1; }
-    long long getUserType() override { return 0; }
-    bool isCanSSO() override { return false; }
-    std::optional<std::string> getUserID() override { return std::nullopt; }
-    std::optional<std::string> getUserName() override { return std::nullopt; }
-    std::optional<std::string> getUserEmail() override { return std::nullopt; }
-    std::optional<std::string> getUserMobile() override { return std::nullopt; }
-    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
-    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
-};
-
-Session& detachedSession() {
-    static DetachedSession session;
-    return session;
-}
-
 // The settings file's older login flag, read once and kept: the session's own writes go through the
 // settings file, and a write of the file by anyone (or another sandbox, in tests) has it read again.
 class OlderLoginFlag {
@@ -155,7 +124,7 @@ Session& session() {
         std::lock_guard guard(sessionSlotMutex);
         if (installedSession) return *installedSession;
     }
-    return servicesInstalled() ? userCentreSession() : detachedSession();
+    return userCentreSession();
 }
 
 std::string Session::getSessionKey() {
@@ -170,6 +139,10 @@ std::string Session::ensureSessionKey() {
     // Not a second registration beside the one in the background.
     if (platform::RunLoop::main().isMainThread() && isRegisteringDevice()) return getSessionKey();
     return keyOrNull(userCentreEnsureKey());
+}
+
+RequestCredentials Session::requestCredentials() {
+    return {ensureSessionKey(), getUserID().value_or("")};
 }
 
 bool Session::isRegisteringDevice() {

@@ -7,6 +7,13 @@
 
 namespace paperlark {
 
+// What a request to the services carries of the session: the login key ("null" when none) and the id
+// of the user whose stored replies it reads and writes ("" when none).
+struct RequestCredentials {
+    std::string sessionKey;
+    std::string userID;
+};
+
 // The session of the person using the device: the login state, the login key and the user's fields.
 // The state lives in the user centre's user record and key store (read from memory once loaded, see
 // UserRecord) and in the settings file's older login flag; every change writes through to them, so any
@@ -39,6 +46,9 @@ public:
     // registered first (blocking) for one. While the device's registration runs in the background
     // (whenSessionKeyReady) none is started beside it: the key stored now answers ("null" when none).
     virtual std::string ensureSessionKey();
+    // All a request about to be sent needs of the session, in one call: the key as ensureSessionKey gives
+    // it and the user's id as getUserID does.
+    RequestCredentials requestCredentials();
     // The key for a request about to be sent, without holding the main thread: ready hears it at once
     // when a usable key is stored, the device is offline, or a registration got no answer in this turn
     // of the main loop; otherwise once the device's registration in the background has ended (started by
@@ -123,8 +133,7 @@ protected:
     virtual std::optional<std::string> userCentreUserID();
 };
 
-// The installed session: a test's own, else the user centre's once the application's services are
-// installed (installServices), else one that answers as a device with no application (bare screens).
+// The installed session: a test's own, else the user centre's.
 Session& session();
 
 }  // namespace paperlark

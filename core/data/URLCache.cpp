@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 
 namespace paperlark {
@@ -25,9 +24,7 @@ bool isCacheableScheme(const std::string& scheme) {
 }
 
 bool isConnect() {
-    // Without the application (a test of the cache alone) the platform's own answer.
-    if (servicesInstalled()) return services::device()->isConnect();
-    return platform::OnlineStatus::isOnline();
+    return services::device()->isConnect();
 }
 
 std::string mimeTypeOf(const platform::URLResponse& response) {

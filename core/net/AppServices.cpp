@@ -20,7 +20,7 @@ std::shared_ptr<FavoriteStore> bareFavorites;
 
 // Each favourites request asks the session for its key (registering the device first when it has none).
 std::shared_ptr<FavoriteStore> makeFavorites() {
-    return FavoriteStore::create([] { return session().ensureSessionKey(); });
+    return FavoriteStore::create([] { return session().requestCredentials(); });
 }
 
 }  // namespace
@@ -57,11 +57,11 @@ std::shared_ptr<FavoriteStore> favorites() {
 }
 
 bool hasFavoriteID(const std::string& itemUID) {
-    return servicesInstalled() && !itemUID.empty() && favorites()->hasFavoriteID(itemUID);
+    return !itemUID.empty() && favorites()->hasFavoriteID(itemUID);
 }
 
 void resendWaitingSpecialties() {
-    if (!servicesInstalled() || !device()->isConnect() || settings()->isSpecialtySuccess()) return;
+    if (!device()->isConnect() || settings()->isSpecialtySuccess()) return;
     sendWaitingSpecialties();
 }
 
@@ -76,7 +76,7 @@ void sendWaitingSpecialties() {
 
 void logOutOfSession() {
     session().logout();
-    if (servicesInstalled()) services::favorites()->loadFavoriteData();
+    services::favorites()->loadFavoriteData();
 }
 
 void signOutOfSession() {

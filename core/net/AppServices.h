@@ -39,17 +39,15 @@ private:
 void installServices(const std::shared_ptr<AppServices>& services);
 
 namespace services {
-// The favourites, never null: before the application's services are installed (a bare screen in a test)
-// a store of its own, made on first use and dropped when services are installed or removed.
+// The favourites, never null: before the application's services are installed (a test of a part below
+// the application) a store of its own, made on first use and dropped when services are installed or removed.
 std::shared_ptr<FavoriteStore> favorites();
-// Whether the item is a favourite; no before the application's services are installed and for an empty
-// id.
+// Whether the item is a favourite; no for an empty id.
 bool hasFavoriteID(const std::string& itemUID);
 // The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
 // online and not saved yet, the list is handed to the specialty save, which sends it without waiting
-// (nothing when no list waits or a save is under way; nothing before the application's services are
-// installed). Taken after the launch's first frame, when a list request starts, when the network returns
-// and after each recorded log-in.
+// (nothing when no list waits or a save is under way). Taken after the launch's first frame, when a list request
+// starts, when the network returns and after each recorded log-in.
 void resendWaitingSpecialties();
 // Hands the list of fields of medicine still waiting to be saved (the file a failed save left) to the
 // specialty save, without waiting for it (none is sent while one is under way).

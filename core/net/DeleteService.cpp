@@ -33,6 +33,16 @@ std::shared_ptr<DeleteService> DeleteService::initWithParams(const platform::Jso
     return service;
 }
 
+std::shared_ptr<DeleteService> DeleteService::initWithParams(const platform::Json& params,
+                                                             const RequestCredentials& who, std::weak_ptr<void> owner,
+                                                             SyncAnswers answers) {
+    std::shared_ptr<DeleteService> service(new DeleteService());
+    answers.cached = nullptr;
+    service->request_ =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), who, std::move(owner), std::move(answers));
+    return service;
+}
+
 void DeleteService::cancel() {
     if (request_) request_->requestCancel();
 }

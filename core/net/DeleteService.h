@@ -3,6 +3,7 @@
 #include <any>
 #include <memory>
 
+#include "core/data/Session.h"
 #include "core/net/SyncConnection.h"
 
 namespace paperlark {
@@ -28,6 +29,9 @@ public:
     // lives; the answers hold the row themselves.
     static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
                                                          SyncAnswers answers);
+    // The same for the user: who's key goes with the parameters (see SyncConnection).
+    static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, const RequestCredentials& who,
+                                                         std::weak_ptr<void> owner, SyncAnswers answers);
 
     void setIndex(std::any index) { index_ = std::move(index); }
     const std::any& index() const { return index_; }

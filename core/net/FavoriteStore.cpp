@@ -28,11 +28,11 @@ bool isEmptyList(const Json& list) {
 
 }  // namespace
 
-std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<std::string()> sessionKey) {
-    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(sessionKey)));
+std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<RequestCredentials()> credentials) {
+    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(credentials)));
 }
 
-FavoriteStore::FavoriteStore(std::function<std::string()> sessionKey) : sessionKey_(std::move(sessionKey)) {}
+FavoriteStore::FavoriteStore(std::function<RequestCredentials()> credentials) : credentials_(std::move(credentials)) {}
 
 // A request must not outlive its store (it keeps itself alive while it runs).
 FavoriteStore::~FavoriteStore() {
@@ -47,13 +47,14 @@ void FavoriteStore::setFailureHandler(std::function<void(const platform::NetErro
 
 void FavoriteStore::loadFavoriteData() {
     platform::assertMainThread(kWhat);
-    const Json params{{"sessionKey", sessionKey_ ? sessionKey_() : std::string("null")},
-                      {"m", "GetLiteratureListByUserFav"}};
+    const Json params{{"m", "GetLiteratureListByUserFav"}};
+    const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
     cancelFavoritesRequest();
     SyncAnswers answers;
     answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), weak_from_this(), std::move(answers));
+    sync_ =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), who, weak_from_this(), std::move(answers));
 }
 
 bool FavoriteStore::isLoadingFavorites() {
@@ -91,14 +92,42 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
     if (!isReplyEnvelope(reply)) return;
     const bool hasList = reply.contains("obj") && reply["obj"].is_array();
     if (!hasList && platform::jsonBool(reply["resultObj"], "result")) return;
-    favoriteListArray(platform::jsonArray(reply, "obj"));
-    platform::NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+    changeFavorites(platform::jsonArray(reply, "obj"));
 }
 
 void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     if (onFailure_) onFailure_(error);
+}
+
+// --- Changes, announced.
+
+void FavoriteStore::announceChange() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kFavoritesChanged);
+}
+
+void FavoriteStore::changeFavorites(const Json& items) {
+    favoriteListArray(items);
+    announceChange();
+}
+
+void FavoriteStore::changeFavoriteIds(const Json& ids) {
+    favoriteArray(ids);
+    announceChange();
+}
+
+void FavoriteStore::removeFavorite(const std::string& itemUID) {
+    platform::assertMainThread(kWhat);
+    Json ids = Json::array();
+    for (const auto& id : favoriteArray_)
+        if (platform::jsonTextValue(id).value_or("") != itemUID) ids.push_back(id);
+    Json items = Json::array();
+    for (const auto& item : favoriteListArray_)
+        if (platform::jsonText(item, "itemUID").value_or("") != itemUID) items.push_back(item);
+    favoriteArray(ids);
+    favoriteListArray_ = std::move(items);
+    announceChange();
 }
 
 // --- The lists.

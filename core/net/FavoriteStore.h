@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/Session.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
 
@@ -16,8 +17,8 @@ namespace paperlark {
 // Main thread only (screens, and request replies on the main loop), which every operation asserts.
 class FavoriteStore : public std::enable_shared_from_this<FavoriteStore> {
 public:
-    // sessionKey gives the key each favourites request carries, asked when the request starts.
-    static std::shared_ptr<FavoriteStore> create(std::function<std::string()> sessionKey);
+    // credentials gives what each favourites request carries of the session, asked when the request starts.
+    static std::shared_ptr<FavoriteStore> create(std::function<RequestCredentials()> credentials);
     ~FavoriteStore();
 
     // Told when the favourites request fails (the application shows a short message).
@@ -32,6 +33,17 @@ public:
     // wallpaper pictures.
     void reloadAllData();
 
+    // Changes of the user's favourites. Each is announced once, after the change ("favoriteFinish", no
+    // object): every list showing favourite marks redraws them through hasFavoriteID.
+    // The favourites as a reply listed them (items with "itemUID"): they and their ids replace the ones held.
+    void changeFavorites(const platform::Json& items);
+    // The favourite ids as a reply to an added or removed favourite gave them.
+    void changeFavoriteIds(const platform::Json& ids);
+    // One favourite removed (a removal accepted without a list): its item and its id go, the others stay.
+    void removeFavorite(const std::string& itemUID);
+
+    // The lists as they are, set without an announcement: what a screen showing the favourites received
+    // (that screen is what would reload on the announcement), or what came with other data.
     // Replaces the items; their ids become the favourite ids.
     void favoriteListArray(const platform::Json& items);
     platform::Json favoriteListArray();
@@ -44,13 +56,14 @@ public:
     platform::Json adPicArray();
 
 private:
-    explicit FavoriteStore(std::function<std::string()> sessionKey);
-    // The favourites request's answers: a reply replaces the favourites and posts "favoriteFinish", a
-    // failure goes to the failure handler. Its stored reply is not used.
+    explicit FavoriteStore(std::function<RequestCredentials()> credentials);
+    // The favourites request's answers: a reply changes the favourites (announced), a failure goes to
+    // the failure handler. Its stored reply is not used.
     void favoritesArrived(const platform::Json& reply);
     void favoritesFailed(const platform::NetError& error);
+    static void announceChange();
 
-    std::function<std::string()> sessionKey_;
+    std::function<RequestCredentials()> credentials_;
     std::function<void(const platform::NetError&)> onFailure_;
     platform::Json favoriteListArray_ = platform::Json::array();
     platform::Json favoriteArrayId_ = platform::Json::array();

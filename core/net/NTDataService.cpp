@@ -90,10 +90,10 @@ void NTDataService::finish(const Outcome& outcome) {
     }
     auto target = delegate_.lock();
     if (!target) return;
-    if (outcome.succeeded())
-        target->DataSucceedwithData(outcome.reply, keep);
-    else
+    if (outcome.failure)
         target->DataFailWithMessage(*outcome.failure, keep);
+    else
+        target->DataSucceedwithData(outcome.reply, keep);
 }
 
 void NTDataService::fail(const std::string& message) {

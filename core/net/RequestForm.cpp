@@ -35,10 +35,13 @@ Json RequestForm::withoutSessionKey(const Json& params) {
 }
 
 std::string RequestForm::cacheKey(const Json& params, bool perUser) {
+    if (!perUser) return queryText(withoutSessionKey(params));
+    return userCacheKey(params, session().getUserID().value_or(""));
+}
+
+std::string RequestForm::userCacheKey(const Json& params, const std::string& userID) {
     std::string key = queryText(withoutSessionKey(params));
-    if (!perUser) return key;
-    const auto userId = session().getUserID();
-    if (userId && !userId->empty()) key += "&userID=" + *userId;
+    if (!userID.empty()) key += "&userID=" + userID;
     return key;
 }
 

@@ -27,6 +27,8 @@ public:
     // request speaks for a user (perUser), the logged-in user's id joins the key, so that one user's
     // stored replies are never handed to another.
     static std::string cacheKey(const platform::Json& params, bool perUser);
+    // The same for a request of the user whose id is given ("" for nobody's).
+    static std::string userCacheKey(const platform::Json& params, const std::string& userID);
 
     // servlet address, "?", query text of every parameter.
     static std::string address(const std::string& appURL, const platform::Json& params);

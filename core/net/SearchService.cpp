@@ -18,7 +18,10 @@ std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Jso
                                                              std::weak_ptr<SearchDelegate> delegate) {
     std::shared_ptr<SearchService> service(new SearchService());
     service->ddelegate_ = std::move(delegate);
-    service->request_ = SyncConnection::initWithParams(params, appURL, std::weak_ptr<SyncConnectionDelegate>(service));
+    const std::shared_ptr<SyncConnectionDelegate> asDelegate(service,
+                                                             static_cast<SyncConnectionDelegate*>(service.get()));
+    service->request_ =
+        SyncConnection::initWithParams(params, appURL, std::weak_ptr<SyncConnectionDelegate>(asDelegate));
     return service;
 }
 

@@ -23,8 +23,9 @@ public:
 };
 
 // A search request; the stored reply of an earlier identical search is handed over first. In the
-// delegate form the search is its request's delegate and passes each callback on with that request.
-class SearchService : public SyncConnectionDelegate, public std::enable_shared_from_this<SearchService> {
+// delegate form the search is its request's delegate (privately) and passes each callback on with that
+// request; the search's own callers hear it only through SearchDelegate or their answers.
+class SearchService : private SyncConnectionDelegate, public std::enable_shared_from_this<SearchService> {
 public:
     // To the literature servlet.
     static std::shared_ptr<SearchService> initWithParams(const platform::Json& params,
@@ -52,15 +53,15 @@ public:
     void setDdelegate(std::weak_ptr<SearchDelegate> delegate) { ddelegate_ = std::move(delegate); }
     const std::shared_ptr<SyncConnection>& request() const { return request_; }
 
+private:
+    SearchService() = default;
+
     void urlConnectionDidFinishLoadingUseCatchWithData(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::Json& cached) override;
     void urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<SyncConnection>& request,
                                                          const platform::Json& reply) override;
     void urlConnectionDidFinishLoadingDidFailWithError(const std::shared_ptr<SyncConnection>& request,
                                                        const platform::NetError& error) override;
-
-private:
-    SearchService() = default;
 
     std::weak_ptr<SearchDelegate> ddelegate_;
     std::shared_ptr<SyncConnection> request_;

@@ -51,6 +51,15 @@ std::shared_ptr<SetService> SetService::initWithNewUserParams(const platform::Js
     return send(params, ServletAddress::userNew(), std::move(owner), std::move(answers));
 }
 
+std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params, const RequestCredentials& who,
+                                                       std::weak_ptr<void> owner, SyncAnswers answers) {
+    std::shared_ptr<SetService> service(new SetService());
+    answers.cached = nullptr;
+    service->request_ =
+        SyncConnection::initWithParams(params, ServletAddress::literature(), who, std::move(owner), std::move(answers));
+    return service;
+}
+
 void SetService::cancel() {
     if (request_) request_->requestCancel();
     request_.reset();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/data/Session.h"
 #include "core/net/SyncConnection.h"
 
 namespace paperlark {
@@ -30,6 +31,9 @@ public:
                                                       SyncAnswers answers);
     static std::shared_ptr<SetService> initWithNewUserParams(const platform::Json& params, std::weak_ptr<void> owner,
                                                              SyncAnswers answers);
+    // To the literature servlet for the user: who's key goes with the parameters (see SyncConnection).
+    static std::shared_ptr<SetService> initWithParams(const platform::Json& params, const RequestCredentials& who,
+                                                      std::weak_ptr<void> owner, SyncAnswers answers);
 
     // Cancels and drops the request and forgets the delegate.
     void cancel();

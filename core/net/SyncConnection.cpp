@@ -28,6 +28,16 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
     return request;
 }
 
+std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
+                                                               const RequestCredentials& who, std::weak_ptr<void> owner,
+                                                               SyncAnswers answers) {
+    std::shared_ptr<SyncConnection> request(new SyncConnection());
+    Json keyed = params.is_object() ? params : Json::object();
+    keyed[RequestForm::kSessionKey] = who.sessionKey;
+    request->start(keyed, appURL, std::move(owner), std::move(answers), &who.userID);
+    return request;
+}
+
 // The delegate form: answers that pass each part on to whoever is the delegate when it arrives.
 void SyncConnection::RequestWithParams(const Json& params, const std::string& appURL,
                                        std::weak_ptr<SyncConnectionDelegate> delegate) {
@@ -56,7 +66,7 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
 }
 
 void SyncConnection::start(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
-                           SyncAnswers answers) {
+                           SyncAnswers answers, const std::string* userID) {
     platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
@@ -65,21 +75,17 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
     params_ = RequestForm::withoutSessionKey(params);
     // A request that carries a login key speaks for its user.
     const bool perUser = params.is_object() && params.contains(RequestForm::kSessionKey);
-    cacheKey_ = RequestForm::cacheKey(params, perUser);
+    cacheKey_ = userID ? RequestForm::userCacheKey(params, *userID) : RequestForm::cacheKey(params, perUser);
     method_ = RequestForm::method(params);
     owner_ = std::move(owner);
     answers_ = std::move(answers);
 
-    // Without the application (a screen on its own in a test) no reply is kept.
-    if (servicesInstalled()) {
-        Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
-        auto owner = owner_.lock();
-        if (!cached.is_null() && owner && answers_.cached) {
-            auto handOver = answers_.cached;
-            handOver(cached);
-        }
-        if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
+    Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
+    if (auto alive = owner_.lock(); !cached.is_null() && alive && answers_.cached) {
+        auto handOver = answers_.cached;
+        handOver(cached);
     }
+    if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
     request_ = JsonRequest::send(
@@ -125,9 +131,7 @@ void SyncConnection::finished(const std::string& body) {
     // acceptance without data (or with an empty dictionary, or a dictionary where a list belongs) and a body
     // that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the query's data and
     // leave the stored reply as it was.
-    if (stored && isAcceptedWithData(reply, method_)) {
-        if (servicesInstalled()) services::replyCache()->catchRequestData(reply, key);
-    }
+    if (stored && isAcceptedWithData(reply, method_)) services::replyCache()->catchRequestData(reply, key);
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/JsonRequest.h"
+#include "core/data/Session.h"
 #include "core/net/SyncConnectionDelegate.h"
 #include "platform/foundation/Json.h"
 
@@ -31,6 +32,11 @@ public:
     // The same with the answers of this one call, run while owner lives.
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                           std::weak_ptr<void> owner, SyncAnswers answers);
+    // A request of the user's, with the answers of this one call: who's key goes into the parameters and
+    // who's id keys the stored reply (the session is not asked again).
+    static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
+                                                          const RequestCredentials& who, std::weak_ptr<void> owner,
+                                                          SyncAnswers answers);
     // Sends again on this object with new parameters, as the factory does.
     void RequestWithParams(const platform::Json& params, const std::string& appURL,
                            std::weak_ptr<SyncConnectionDelegate> delegate);
@@ -56,7 +62,10 @@ public:
 
 private:
     SyncConnection() = default;
-    void start(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner, SyncAnswers answers);
+    // userID: the user the request speaks for, when the caller knows it; otherwise a request that carries a
+    // login key asks the session.
+    void start(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner, SyncAnswers answers,
+               const std::string* userID = nullptr);
     void finished(const std::string& body);
     void failed(const platform::NetError& error);
 

@@ -135,6 +135,7 @@ Json FormScreen::values() const {
 
 bool FormScreen::checkFields() {
     std::vector<std::string> keys;
+    keys.reserve(fields_.size());
     for (const auto& field : fields_) keys.push_back(field.key);
     return checkFields(keys);
 }

@@ -42,26 +42,27 @@ void ListScreen::viewDidLoad() {
     table_->setAlwaysBounceVertical(true);
     table_->setRowHeight(rowHeight_);
     view()->addSubview(table_);
-    list_ = ListBinding::create(self(), table_);
-    list_->setCell([this](TableView& table, const Json& row, long index) { return cellForRow(table, row, index); });
-    list_->setRowHeight([this](const Json&, long index) {
+    auto rows = TableRows::create(self(), table_);
+    rows->setCell([this](TableView& table, const Json& row, long index) { return cellForRow(table, row, index); });
+    rows->setRowHeight([this](const Json&, long index) {
         const Json* row = list_->row(index);
         return row ? heightForRow(*row, index) : rowHeight_;
     });
-    list_->setTap([this](const Json& row, long index) { didSelectRow(row, index); });
+    rows->setTap([this](const Json& row, long index) { didSelectRow(row, index); });
+    list_ = ListBinding::create(self(), rows);
     list_->setWillRefresh([this] { willRefresh(); });
     list_->setWillLoadMore([this] { willLoadMore(); });
     list_->setChanged([this](ListSource::Change) { rowsDidChange(); });
-    list_->pullDown();
-    list_->loadMore({0, 0, bounds.width(), kFooterHeight});
+    auto& header = list_->pullDown();
+    list_->loadMore(table_, {0, 0, bounds.width(), kFooterHeight});
     // The table's paging state names its footer too.
     table_->setLoadMoreView(list_->footer());
-    list_->failureNotice();
+    list_->overlay().failureNotice();
     source_->setServletAddress(servletAddress());
     list_->setSource(source_);
     list_->start();
     // The first load shows the header's spinner as if the user had pulled.
-    list_->showRefreshing();
+    header.showRefreshing();
 }
 
 void ListScreen::refresh() {

@@ -177,7 +177,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     // The request's closure goes after this call: it may be what is answering.
     auto finished = std::move(cancel_);
     cancel_ = nullptr;
-    if (!outcome.succeeded()) {
+    if (outcome.failure) {
         failure_ = *outcome.failure;
         answeredEmpty_ = false;
         // A failed next page keeps the rows shown and the page to ask for: asking again retries it.

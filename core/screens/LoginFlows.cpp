@@ -78,11 +78,8 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
 
 void LoginFlows::announceLogin() {
     Session::announceLoginChanged();
-    // Without the application (a screen on its own in a test) nothing is reloaded or recorded.
-    if (servicesInstalled()) {
-        services::favorites()->NeedReloadFav();
-        session().setLogin();
-    }
+    services::favorites()->NeedReloadFav();
+    session().setLogin();
 }
 
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {

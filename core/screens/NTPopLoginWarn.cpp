@@ -1,5 +1,7 @@
 #include "core/screens/NTPopLoginWarn.h"
 
+#include <cmath>
+
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -59,7 +61,7 @@ void NTPopLoginWarn::resetView() {
     auto picture = ImageView::create({85, 45, 90, 60});
     picture->setImage(ViewEnvironment::imageNamed("bg_user_pic.png"));
     panel_->addSubview(picture);
-    const float width = (260 - 25) / 2 - 5;
+    const float width = std::floor((260 - 25) / 2.f) - 5;
     loginButton_ = promptButton({12.5f, 150, width, 30}, "登录");
     loginButton_->setAccessibilityLabel("登录");
     loginButton_->addAction(weak, &NTPopLoginWarn::loginAutor);
@@ -110,11 +112,8 @@ void NTPopLoginWarn::registerAutor() {
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    // Without the application (a screen on its own in a test) nothing is reloaded or recorded.
-    if (servicesInstalled()) {
-        services::favorites()->loadFavoriteData();
-        session().setLogin();
-    }
+    services::favorites()->loadFavoriteData();
+    session().setLogin();
 }
 
 }  // namespace paperlark

@@ -41,25 +41,26 @@ void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string
 std::shared_ptr<ListBinding> TwoListsScreen::makeList(bool left, const std::shared_ptr<UNewTableView>& table,
                                                       bool withFooter) {
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    auto list = ListBinding::create(self(), table);
-    list->setCell(
+    auto rows = TableRows::create(self(), table);
+    rows->setCell(
         [this, left](TableView& drawn, const Json& row, long index) { return cellFor(left, drawn, row, index); });
-    list->setCellShows(
+    rows->setCellShows(
         [this, left](TableViewCell& cell, const Json& row, long index) { cellShows(left, cell, row, index); });
-    list->setTap([this, left](const Json& row, long index) { tapped(left, row, index); });
-    list->setDeselectAnimated(false);
+    rows->setTap([this, left](const Json& row, long index) { tapped(left, row, index); });
+    rows->setDeselectAnimated(false);
+    auto list = ListBinding::create(self(), rows);
     // The header waits for the first page only, and goes back once the loop is free.
     list->setEndsLater(true);
-    list->pullDown(true);
-    list->setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
-    list->setPulled([this, left] { pulledDown(left); });
+    auto& header = list->pullDown(true);
+    header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
+    header.setPulled([this, left] { pulledDown(left); });
     if (withFooter) {
         const float width = ViewEnvironment::screenSize().width, height = table->frame().height();
-        list->loadMore({0, height, width, height});
-        list->setFooterUnderRows([this] { return view()->bounds().height(); });
+        auto& footer = list->loadMore(table, {0, height, width, height});
+        footer.setUnderRows([this] { return view()->bounds().height(); });
         // An ended list's footer, and a waiting one, hear no drags until a reply shows more to come.
-        list->setFooterQuietWhileLoading(true);
-        list->setPaging(
+        footer.setQuietWhileLoading(true);
+        footer.setPaging(
             [this, left] {
                 auto source = sourceOf(left);
                 return source && source->canFetchMore();
@@ -71,7 +72,7 @@ std::shared_ptr<ListBinding> TwoListsScreen::makeList(bool left, const std::shar
                 event("上拉加载更多");
             });
     }
-    list->failureNotice();
+    list->overlay().failureNotice();
     list->setWillChange([this, left](ListSource::Change change) { willChange(left, change); });
     list->setChanged([](ListSource::Change change) {
         if (change != ListSource::Change::Rows) Application::shared().setNetworkActivityIndicatorVisible(false);

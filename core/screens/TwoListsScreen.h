@@ -33,6 +33,7 @@ public:
     const std::shared_ptr<scrollTableView>& scrollTable() const { return scrollTable_; }
     std::shared_ptr<UNewTableView> leftTable() const;
     std::shared_ptr<UNewTableView> rightTable() const;
+    std::shared_ptr<UNewTableView> tableOf(bool left) const { return left ? leftTable() : rightTable(); }
     // A page's list: its source, its rows, its header and footer (null before the tables are set up).
     const std::shared_ptr<ListBinding>& list(bool left) const { return left ? leftList_ : rightList_; }
     std::shared_ptr<LoadMoreTableFooterView> leftTableFooter() const { return footerOf(true); }

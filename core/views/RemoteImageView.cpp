@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageFitting.h"
@@ -135,10 +136,11 @@ void RemoteImageView::showFile(const std::string& path, bool atOnce) {
 }
 
 void RemoteImageView::startDecoding() {
-    if (!owedPath_ || decoding_) return;
+    const auto owed = owedPath_;
+    if (!owed || decoding_) return;
     const bool atOnce = owedAtOnce_;
     std::weak_ptr<RemoteImageView> weak = std::static_pointer_cast<RemoteImageView>(sharedView());
-    decoding_ = ImageDecodeQueue::shared().add(pictureDecode(*owedPath_),
+    decoding_ = ImageDecodeQueue::shared().add(pictureDecode(*owed),
                                                [weak, url = imageURL_, atOnce](std::shared_ptr<const Image> picture) {
                                                    auto self = weak.lock();
                                                    // A view given another address meanwhile has cancelled this; the
@@ -200,14 +202,14 @@ void RemoteImageView::setImageURL(const std::string& url) {
     loader.removeObserver(observerSelf());
 
     std::optional<std::string> path =
-        ViewEnvironment::isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
+        services::device()->isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
         showFile(*path, true);
         return;
     }
     setImage(placeholderImage_);
     waitingView_->stopAnimating();
-    if (ViewEnvironment::isWiFiConnect() && loader.isLoading(url)) startSpinner();
+    if (services::device()->isWiFiConnect() && loader.isLoading(url)) startSpinner();
 }
 
 void RemoteImageView::showFound(std::shared_ptr<const Image> picture) {

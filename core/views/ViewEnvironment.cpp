@@ -15,7 +15,6 @@ struct Providers {
     ViewEnvironment::WindowProvider window;
     ViewEnvironment::SizeProvider screenSize;
     ViewEnvironment::ModeProvider screenMode;
-    ViewEnvironment::FlagProvider wifi;
     ViewEnvironment::DataProvider pictureCache;
     ViewEnvironment::ScreenFactory commentPage;
 };
@@ -42,11 +41,6 @@ std::optional<platform::Size> ViewEnvironment::screenModePixels() {
     return std::nullopt;
 }
 
-bool ViewEnvironment::isWiFiConnect() {
-    auto& p = providers();
-    return p.wifi ? p.wifi() : true;
-}
-
 bool ViewEnvironment::isSystemVersion7OrLater() {
     return platform::Device::current().systemVersionNumber() >= 7;
 }
@@ -70,9 +64,6 @@ void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
 }
 void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
     providers().screenMode = std::move(provider);
-}
-void ViewEnvironment::setWiFiConnectProvider(FlagProvider provider) {
-    providers().wifi = std::move(provider);
 }
 void ViewEnvironment::setPictureCacheProvider(DataProvider provider) {
     providers().pictureCache = std::move(provider);

@@ -13,9 +13,10 @@
 namespace paperlark {
 
 // What the shared widgets ask of the running application: its first window, the screen (the login state
-// is the session's, core/data/Session.h), whether pictures may load now, the picture cache and the comment page. The
+// is the session's, core/data/Session.h; whether pictures may load now is the device's,
+// services::device()->isWiFiConnect()), the picture cache and the comment page. The
 // application installs a provider for each at start; until then the answers suit a bare 320 x 480 phone with nobody
-// logged in and pictures allowed.
+// logged in.
 class ViewEnvironment {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;
@@ -31,8 +32,6 @@ public:
     static platform::Size screenSize();
     // The size in pixels of the main screen's current display mode, if it reports one.
     static std::optional<platform::Size> screenModePixels();
-    // The application delegate's isWiFiConnect: whether remote pictures may be fetched now.
-    static bool isWiFiConnect();
     // Whether the system draws with the version 7 look (the platform's system version).
     static bool isSystemVersion7OrLater();
     // The application delegate's picture cache: the bytes kept under key, if any. By default the
@@ -44,7 +43,6 @@ public:
     static void setFirstWindowProvider(WindowProvider provider);
     static void setScreenSizeProvider(SizeProvider provider);
     static void setScreenModeProvider(ModeProvider provider);
-    static void setWiFiConnectProvider(FlagProvider provider);
     static void setPictureCacheProvider(DataProvider provider);
     static void setCommentPageFactory(ScreenFactory factory);
     // Back to the defaults (tests).

@@ -93,10 +93,11 @@ protected:
         return tab;
     }
     // Pulls the table up until its rows grow (the footer's load-more), as a person keeps scrolling.
-    ::testing::AssertionResult pullUpForMore(const std::shared_ptr<ListBinding>& list) {
+    ::testing::AssertionResult pullUpForMore(const std::shared_ptr<ListBinding>& list,
+                                             const std::shared_ptr<ScrollView>& table) {
         const std::size_t before = list->rows().size();
         for (int i = 0; i < 6 && list->rows().size() == before; ++i) {
-            drag(list->table(), 400);
+            drag(table, 400);
             if (!waitIdle()) return ::testing::AssertionFailure() << "never idle";
         }
         if (list->rows().size() == before) return ::testing::AssertionFailure() << "no more rows came";
@@ -113,11 +114,11 @@ TEST_F(CollectionScreensTest, RecommendedCollectionsComeTenAPageUntilAllAreShown
     EXPECT_EQ(left->rows().size(), 10u);
     EXPECT_EQ(left->source()->total(), 25);
     EXPECT_FALSE(tab->leftTableFooter()->isHidden());
-    for (int page = 1; page <= 2; ++page) ASSERT_TRUE(pullUpForMore(left)) << page;
+    for (int page = 1; page <= 2; ++page) ASSERT_TRUE(pullUpForMore(left, tab->leftTable())) << page;
     EXPECT_EQ(left->rows().size(), 25u);
     EXPECT_TRUE(tab->leftTableFooter()->isHidden());
     for (int i = 0; i < 3; ++i) {
-        drag(left->table(), 400);
+        drag(tab->leftTable(), 400);
         ASSERT_TRUE(waitIdle());
     }
     const auto asked = sent("getLiteraturegroupByLoginStatus");
@@ -159,13 +160,13 @@ TEST_F(CollectionScreensTest, AHiddenFooterStartsNoLoad) {
     advance(1);
     EXPECT_EQ(tab->list(true)->rows().size(), 10u);
     EXPECT_FALSE(tab->leftTableFooter()->isHidden());
-    ASSERT_TRUE(pullUpForMore(tab->list(true)));
+    ASSERT_TRUE(pullUpForMore(tab->list(true), tab->leftTable()));
     EXPECT_EQ(tab->list(true)->rows().size(), 20u);
 }
 
 TEST_F(CollectionScreensTest, ALogInOrOutReloadsTheRecommendedPageFromItsStart) {
     auto tab = openTab();
-    ASSERT_TRUE(pullUpForMore(tab->list(true)));
+    ASSERT_TRUE(pullUpForMore(tab->list(true), tab->leftTable()));
     ASSERT_EQ(tab->list(true)->rows().size(), 20u);
     ASSERT_TRUE(tapText(NTArchivesViewController::kRightTitle));
     ASSERT_TRUE(waitIdle());
@@ -251,7 +252,7 @@ TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsN
     auto screen = open("同名文献集", id);
     EXPECT_EQ(screen->rows().size(), 20u);
     EXPECT_TRUE(screen->hasMore());
-    ASSERT_TRUE(pullUpForMore(screen->list()));
+    ASSERT_TRUE(pullUpForMore(screen->list(), screen->table()));
     EXPECT_EQ(screen->rows().size(), 40u);
     EXPECT_EQ(sent("GetLiteratureListByGroupID").size(), 2u);
 

@@ -434,8 +434,8 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
 
     const std::string list = ReadPlist().getListPath("文献已阅读");
     platform::Sandbox::writeFileAtomic(list, std::string(523412, 'x'));
-    ASSERT_TRUE(ReadMarkDatabase::shared().open());
-    ReadMarkDatabase::shared().readDic("a1");
+    ASSERT_TRUE(services::replyCache()->readMarks().open());
+    services::replyCache()->readMarks().readDic("a1");
     auto settings = NewSettingViewController::init();
     nav = showInNavigation(settings);
     settle();
@@ -443,14 +443,14 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
     EXPECT_TRUE(isShowing("缓存已清空0.52MB"));
     EXPECT_FALSE(platform::Sandbox::fileExists(list));
     // The marks went with the file, and the database is open again for new ones.
-    EXPECT_TRUE(ReadMarkDatabase::shared().isOpen());
-    EXPECT_FALSE(ReadMarkDatabase::shared().hasRead("a1"));
-    ReadMarkDatabase::shared().readDic("a2");
-    EXPECT_TRUE(ReadMarkDatabase::shared().hasRead("a2"));
+    EXPECT_TRUE(services::replyCache()->readMarks().isOpen());
+    EXPECT_FALSE(services::replyCache()->readMarks().hasRead("a1"));
+    services::replyCache()->readMarks().readDic("a2");
+    EXPECT_TRUE(services::replyCache()->readMarks().hasRead("a2"));
     advance(1);
     ASSERT_TRUE(tapText("清除缓存"));
     EXPECT_TRUE(isShowing("缓存已清空0.00MB"));
-    ReadMarkDatabase::shared().close();
+    services::replyCache()->readMarks().close();
 }
 
 // --- The more page and the help pictures.

@@ -7,6 +7,8 @@
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
+#include "library/ScrollAllTitlePicViewController.h"
+#include "library/ShowTitlePicViewController.h"
 #include "library/TitlePicViewController.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"

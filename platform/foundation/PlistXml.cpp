@@ -90,7 +90,7 @@ private:
 
     bool text(const char* tag, const std::string& s, int depth) {
         // libplist takes C strings and would cut the text at the NUL.
-        if (std::memchr(s.data(), '\0', s.size())) return false;
+        if (s.find('\0') != std::string::npos) return false;
         indent(depth);
         out_ += '<';
         out_ += tag;

@@ -40,7 +40,7 @@ bool isAscii(const std::string& value) {
 
 // An encoded word for header text that is not plain ASCII.
 std::string headerText(const std::string& value) {
-    const std::string line = oneLine(value);
+    std::string line = oneLine(value);
     if (isAscii(line)) return line;
     return "=?UTF-8?B?" + base64Encode(line) + "?=";
 }

@@ -129,7 +129,7 @@ void MessageComposeViewController::update() {
 }
 
 std::string MessageComposeViewController::fromNumber() const {
-    const std::string own = Settings::shared().text("deviceMobile");
+    std::string own = Settings::shared().text("deviceMobile");
     if (!own.empty()) return own;
     return fromField_ ? fromField_->text() : std::string();
 }

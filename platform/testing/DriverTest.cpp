@@ -96,6 +96,11 @@ void DriverTest::TearDown() {
     RunLoop::reset(true);
     NotificationCenter::reset();
     UserDefaults::reset();
+    // What the test changed of the device is not the next one's.
+    Device::current().reset();
+    Reachability::shared().reset();
+    Screen::main().reset();
+    Animation::setAnimationsEnabled(true);
 }
 
 DriverTest::~DriverTest() {

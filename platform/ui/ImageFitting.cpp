@@ -160,7 +160,7 @@ std::shared_ptr<Image> imageForShownSize(const std::string& bytes, Size shownSiz
     const auto bound = shownPixels(shownSize, screenScale());
     // Measured from its header first (decoded only when drawn): most pictures fit as they are.
     auto asItIs = Image::imageWithData(bytes);
-    if (fits(asItIs, bound)) return asItIs;
+    if (fits(asItIs, bound) || !bound) return asItIs;
     return imageWithData(bytes, bound->first, bound->second, screenScale());
 }
 
@@ -172,7 +172,7 @@ std::shared_ptr<Image> imageOfFileForShownSize(const std::string& path, Size sho
     const float scale = std::max(1.f, screenScale);
     const auto bound = shownPixels(shownSize, scale);
     auto asItIs = Image::imageWithContentsOfFile(path);
-    if (fits(asItIs, bound)) return asItIs;
+    if (fits(asItIs, bound) || !bound) return asItIs;
     return imageWithContentsOfFile(path, bound->first, bound->second, scale);
 }
 

@@ -59,6 +59,7 @@ void Layer::removeAllAnimations() {
 
 std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;
+    keys.reserve(animations_.size());
     for (const auto& [k, v] : animations_) keys.push_back(k);
     return keys;
 }

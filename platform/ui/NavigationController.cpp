@@ -133,6 +133,7 @@ void NavigationController::layoutBars() {
 void NavigationController::refreshBars() {
     if (!isViewLoaded()) return;
     std::vector<std::shared_ptr<NavigationItem>> items;
+    items.reserve(stack_.size());
     for (auto& c : stack_) items.push_back(c->navigationItem());
     bar_->setItems(items);
     auto top = topViewController();

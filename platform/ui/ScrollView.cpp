@@ -150,11 +150,11 @@ void ScrollView::stopAnimation() {
 
 void ScrollView::stepAnimation() {
     if (!animation_) return;
+    ScrollAnimation anim = *animation_;
     auto keep = sharedView();
     auto& loop = RunLoop::main();
     animationTask_ = 0;
     double now = loop.now();
-    ScrollAnimation anim = *animation_;
     bool done = anim.isFinishedAt(now + 1e-9);
     Point p = done ? anim.target() : anim.offsetAt(now);
     unsigned generation = animationGeneration_;

@@ -39,6 +39,7 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 void TabBarController::refreshItems() {
     if (!tabBar_) return;
     std::vector<std::shared_ptr<TabBarItem>> items;
+    items.reserve(tabs_.size());
     for (auto& t : tabs_) items.push_back(t->tabBarItem());
     tabBar_->setItems(items);
     if (auto sel = selectedViewController()) tabBar_->setSelectedItem(sel->tabBarItem());

@@ -414,12 +414,14 @@ std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath&
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
     std::vector<std::shared_ptr<TableViewCell>> out;
+    out.reserve(visible_.size());
     for (const auto& [ip, cell] : visible_) out.push_back(cell);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> out;
+    out.reserve(visible_.size());
     for (const auto& [ip, cell] : visible_) out.push_back(ip);
     return out;
 }

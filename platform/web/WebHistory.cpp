@@ -7,7 +7,7 @@ const WebHistory::Entry* WebHistory::entryAt(int index) const {
 }
 
 void WebHistory::push(Entry entry) {
-    entries_.resize(std::size_t(index_ + 1));
+    entries_.resize(index_ < 0 ? 0 : std::size_t(index_) + 1);
     entries_.push_back(std::move(entry));
     index_ = int(entries_.size()) - 1;
 }

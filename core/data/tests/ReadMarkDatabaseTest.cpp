@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "core/data/ReadPlist.h"
+#include "core/data/Services.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
 namespace paperlark {
 namespace {
 
+// The reply store of this test's own, as the application installs its own, with its read marks.
 class ReadMarkDatabaseTest : public ::testing::Test {
 protected:
-    void TearDown() override { marks.close(); }
+    void SetUp() override { installLocalStores({settings, replies, std::make_shared<DeviceState>(*settings)}); }
+    void TearDown() override { installLocalStores({}); }
     TempSandbox sandbox;
-    ReadMarkDatabase& marks = ReadMarkDatabase::shared();
+    std::shared_ptr<SettingsFlags> settings = std::make_shared<SettingsFlags>();
+    std::shared_ptr<ReplyStore> replies = std::make_shared<ReplyStore>();
+    ReadMarkDatabase& marks = replies->readMarks();
 };
 
 TEST_F(ReadMarkDatabaseTest, FirstOpeningMarksOneLaterOnesTwo) {

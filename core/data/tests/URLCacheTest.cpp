@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
-#include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "platform/testing/TempFolder.h"
 #include "stand-in/Server.h"
@@ -40,11 +40,12 @@ protected:
     }
     void TearDown() override {
         server->stop();
-        platform::OnlineStatus::setOnlineProvider(nullptr);
+        platform::Reachability::shared().reset();
     }
+    // The device's network, as the application hears it.
     void setOnline(bool value) {
-        online = value;
-        platform::OnlineStatus::setOnlineProvider([this] { return online.load(); });
+        platform::Reachability::shared().setStatus(value ? platform::NetworkStatus::ViaWiFi
+                                                         : platform::NetworkStatus::NotReachable);
     }
     URLRequest get(const std::string& path) const { return URLRequest::requestWithURL(base + path, 10); }
 
@@ -54,7 +55,6 @@ protected:
     std::shared_ptr<standin::Server> server;
     std::string base;
     std::atomic<int> fetches{0};
-    std::atomic<bool> online{true};
 };
 
 TEST_F(URLCacheTest, SecondLookupIsServedFromMemory) {

@@ -14,13 +14,12 @@ using AppServicesTest = ProcessStateTest;
 
 TEST_F(AppServicesTest, TheAccessorsAnswerTheInstalledStoresAndStoresOfTheirOwnBefore) {
     installServices(nullptr);
-    // A screen on its own (no application): stores of its own, never null, the same until services come.
+    // Nothing installed: stores of their own, never null, the same until services come.
     const auto bareFavorites = services::favorites();
     const auto bareReplies = services::replyCache();
     const auto bareSettings = services::settings();
     const auto bareDevice = services::device();
     ASSERT_TRUE(bareFavorites && bareReplies && bareSettings && bareDevice);
-    EXPECT_FALSE(servicesInstalled());
     EXPECT_EQ(services::favorites(), bareFavorites);
     EXPECT_EQ(services::replyCache(), bareReplies);
     EXPECT_EQ(services::settings(), bareSettings);
@@ -29,7 +28,6 @@ TEST_F(AppServicesTest, TheAccessorsAnswerTheInstalledStoresAndStoresOfTheirOwnB
     // The application's services: their own stores.
     auto app = std::make_shared<AppServices>();
     installServices(app);
-    EXPECT_TRUE(servicesInstalled());
     EXPECT_EQ(services::favorites().get(), &app->favorites());
     EXPECT_EQ(services::replyCache().get(), &app->replies());
     EXPECT_EQ(services::settings().get(), &app->settings());
@@ -42,7 +40,6 @@ TEST_F(AppServicesTest, TheAccessorsAnswerTheInstalledStoresAndStoresOfTheirOwnB
     settings->setWarnIsNotConnected(true);
     EXPECT_TRUE(settings->warnIsNotConnected());
     // Removed: stores of their own again, fresh ones.
-    EXPECT_FALSE(servicesInstalled());
     EXPECT_FALSE(services::settings()->warnIsNotConnected());
     EXPECT_NE(services::replyCache(), bareReplies);
     installServices(nullptr);

@@ -32,8 +32,9 @@ TEST(RequestFormTest, QueryTextWritesValuesAsHandedOverInKeyOrder) {
 TEST(RequestFormTest, CacheKeyNeverHoldsTheLoginKey) {
     const Json params = {{"m", "A"}, {"sessionKey", "SECRET-KEY"}, {"z", 1}};
     EXPECT_EQ(RequestForm::cacheKey(params, false), "m=A&z=1");
-    EXPECT_EQ(RequestForm::cacheKey(params, true), "m=A&z=1");  // nobody logged in
-    EXPECT_EQ(params.size(), 3u);                               // the caller's copy is untouched
+    EXPECT_EQ(RequestForm::userCacheKey(params, ""), "m=A&z=1");  // nobody logged in
+    EXPECT_EQ(RequestForm::userCacheKey(params, "7"), "m=A&z=1&userID=7");
+    EXPECT_EQ(params.size(), 3u);  // the caller's copy is untouched
 }
 
 TEST(RequestFormTest, ReplyParsingNeverThrows) {

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "account/UBaseDao.h"
-#include "core/data/ReadMarkDatabase.h"
 #include "core/data/Services.h"
 #include "core/data/testing/FakeUserCentre.h"
 #include "core/net/AppServices.h"
@@ -36,7 +35,6 @@ protected:
     void TearDown() override {
         // No background thread of this test outlives its sandbox.
         platform::BackgroundThreads::waitAll();
-        ReadMarkDatabase::shared().close();
         Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
@@ -56,7 +54,6 @@ protected:
         installServices(share);
     }
     void TearDown() override {
-        ReadMarkDatabase::shared().close();
         installServices(nullptr);
         share.reset();
         ProcessStateTest::TearDown();

@@ -1,38 +1,21 @@
 #include "core/screens/testing/ProcessState.h"
 
 #include "account/UBaseDao.h"
-#include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StorageFailure.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 
 namespace paperlark::testing {
 
 void resetProcessState() {
-    platform::RunLoop::reset(true);
-    platform::Device::current().reset();
-    platform::Reachability::shared().reset();
-    platform::UserDefaults::reset();
-    platform::NotificationCenter::reset();
-    platform::Screen::main().reset();
-    platform::Application::shared().reset();
-    platform::Animation::setAnimationsEnabled(true);
     platform::Settings::shared().reset();
     platform::AnalyticsClient::shared().reset();
     platform::PushClient::shared().reset();

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/data/testing/DeviceSession.h"
+#include "core/net/AppServices.h"
 #include "core/screens/testing/ProcessState.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
@@ -15,6 +17,11 @@ namespace paperlark::testing {
 void ScreenTest::SetUp() {
     resetProcessState();
     DriverTest::SetUp();
+    // What the application installs at start: its services over this sandbox, and a session (a device
+    // whose account nobody touches, unless the test installs its own).
+    appServices = std::make_shared<AppServices>();
+    installServices(appServices);
+    Session::install(std::make_shared<DeviceSession>());
 }
 
 void ScreenTest::TearDown() {

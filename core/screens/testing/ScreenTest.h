@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/net/AppServices.h"
 #include "core/screens/testing/Golden.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/NavigationController.h"
@@ -38,6 +39,8 @@ protected:
 
     std::string baseUrl() const;
     standin::Services services;
+    // The application's services the fixture installed (a test may install others in their place).
+    std::shared_ptr<AppServices> appServices;
 };
 
 }  // namespace paperlark::testing

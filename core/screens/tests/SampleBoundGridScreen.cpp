@@ -48,25 +48,27 @@ void SampleBoundGridScreen::viewDidLoad() {
     ScreenBase::viewDidLoad();
     setTitle("最新文献");
     grid_ = SampleTileGrid::create(view()->bounds());
-    list_ = paperlark::ListBinding::createGrid(self(), grid_);
+    auto rows = paperlark::GridRows::create(self(), grid_);
+    list_ = paperlark::ListBinding::create(self(), rows);
     list_->setSource(paperlark::ListSource::create([](long page) -> Json {
         return {{"m", kMethod}, {"pageIndex", page}, {"pageSize", 20}};
     }));
-    list_->pullDown();
-    list_->failureNotice(SampleTileGrid::kTileHeight + 10);
+    auto& header = list_->pullDown();
+    list_->overlay().failureNotice(SampleTileGrid::kTileHeight + 10);
     std::weak_ptr<paperlark::ListBinding> weak = list_;
     list_->setChanged([weak, grid = std::weak_ptr<SampleTileGrid>(grid_)](paperlark::ListSource::Change) {
         auto list = weak.lock();
         if (auto shown = grid.lock(); list && shown) shown->show(list->rows());
     });
-    grid_->scrolled = [weak](platform::ScrollView& grid) {
-        if (auto list = weak.lock()) list->gridScrolled(grid);
+    std::weak_ptr<paperlark::GridRows> weakRows = rows;
+    grid_->scrolled = [weakRows](platform::ScrollView& grid) {
+        if (auto shown = weakRows.lock()) shown->scrolled(grid);
     };
-    grid_->endedDragging = [weak](platform::ScrollView& grid) {
-        if (auto list = weak.lock()) list->gridEndedDragging(grid);
+    grid_->endedDragging = [weakRows](platform::ScrollView& grid) {
+        if (auto shown = weakRows.lock()) shown->endedDragging(grid);
     };
     list_->start();
-    list_->showRefreshingSoon();
+    header.showRefreshingSoon();
 }
 
 }  // namespace screenstest

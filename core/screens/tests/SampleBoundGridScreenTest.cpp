@@ -34,7 +34,7 @@ TEST_F(SampleBoundGridScreenTest, DrawsTheTilesAndAPullAsksAgain) {
     ASSERT_TRUE(waitHeld());
     settle();
     EXPECT_EQ(screen->list().header()->state(), PullRefreshTableHeaderView::Loading);
-    EXPECT_EQ(screen->list().table(), nullptr) << "no table: the grid draws the rows";
+    EXPECT_EQ(&screen->list().view(), screen->grid().get()) << "no table: the grid draws the rows";
     releaseReplies();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->list().header()->state(), PullRefreshTableHeaderView::Normal);

@@ -18,11 +18,13 @@ public:
 
     void viewDidLoad() override;
     const paperlark::ListBinding& list() const { return *list_; }
+    const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
 
 protected:
     SampleBoundListScreen() = default;
 
 private:
+    std::shared_ptr<paperlark::TableRows> rows_;
     std::shared_ptr<paperlark::ListBinding> list_;
 };
 

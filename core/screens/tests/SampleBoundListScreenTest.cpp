@@ -25,7 +25,7 @@ protected:
             out.push_back(r.param("pageIndex"));
         return out;
     }
-    const std::shared_ptr<TableView>& table() const { return screen->list().table(); }
+    const std::shared_ptr<TableView>& table() const { return screen->table(); }
 
     std::shared_ptr<SampleBoundListScreen> screen;
     std::shared_ptr<NavigationController> nav;

@@ -20,16 +20,11 @@ void SampleSectionedListScreen::viewDidLoad() {
     ScreenBase::viewDidLoad();
     setTitle("推荐与最新");
     picks_ = paperlark::ListSource::create([](long) -> Json { return {{"m", kPicksMethod}}; });
-    list_ = paperlark::ListBinding::create(self());
-    list_->setSource(paperlark::ListSource::create([](long page) -> Json {
-        return {{"m", kLatestMethod}, {"pageIndex", page}, {"pageSize", 20}};
-    }));
-    list_->addSource(picks_);
     // Section 0: the heading, then the picks; section 1: the latest articles.
-    list_->setSections(
-        [] { return 2L; },
+    rows_ = paperlark::SectionRows::create(
+        self(), nullptr, [] { return 2L; },
         [this](long section) { return section == 0 ? 1 + countOf(picks_->rows()) : countOf(list_->rows()); });
-    list_->setPathCell([this](platform::TableView& table, const IndexPath& path) {
+    rows_->setCell([this](platform::TableView& table, const IndexPath& path) {
         auto cell = std::dynamic_pointer_cast<SampleArticleCell>(
             table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
         if (!cell) cell = SampleArticleCell::make();
@@ -38,20 +33,25 @@ void SampleSectionedListScreen::viewDidLoad() {
         cell->show(row ? *row : heading);
         return cell;
     });
-    list_->setPathRowHeight([this](const IndexPath& path) { return rowAt(path) ? SampleArticleCell::kHeight : 30.f; });
-    list_->setPathTap([this](const IndexPath& path) {
+    rows_->setRowHeight([this](const IndexPath& path) { return rowAt(path) ? SampleArticleCell::kHeight : 30.f; });
+    rows_->setTap([this](const IndexPath& path) {
         const Json* row = rowAt(path);
         if (!row) return;
         const Json shown = *row;
         navigator()->openArticle(self<platform::ViewController>(), platform::jsonText(shown, "itemID").value_or(""),
                                  shown);
     });
-    list_->pullDown(true);
-    list_->loadMore({0, 0, view()->bounds().width(), 65});
-    list_->failureNotice();
+    list_ = paperlark::ListBinding::create(self(), rows_);
+    list_->setSource(paperlark::ListSource::create([](long page) -> Json {
+        return {{"m", kLatestMethod}, {"pageIndex", page}, {"pageSize", 20}};
+    }));
+    list_->addSource(picks_);
+    auto& header = list_->pullDown(true);
+    list_->loadMore(rows_->table(), {0, 0, view()->bounds().width(), 65});
+    list_->overlay().failureNotice();
     list_->start();
     picks_->start();
-    list_->showRefreshing();
+    header.showRefreshing();
 }
 
 const Json* SampleSectionedListScreen::rowAt(const IndexPath& path) const {

@@ -21,6 +21,7 @@ public:
 
     void viewDidLoad() override;
     const paperlark::ListBinding& list() const { return *list_; }
+    const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
 
 protected:
     SampleSectionedListScreen() = default;
@@ -30,6 +31,7 @@ private:
     const platform::Json* rowAt(const platform::IndexPath& path) const;
 
     std::shared_ptr<paperlark::ListSource> picks_;
+    std::shared_ptr<paperlark::SectionRows> rows_;
     std::shared_ptr<paperlark::ListBinding> list_;
 };
 

@@ -26,7 +26,7 @@ protected:
             out.push_back(r.param("pageIndex"));
         return out;
     }
-    const std::shared_ptr<TableView>& table() const { return screen->list().table(); }
+    const std::shared_ptr<TableView>& table() const { return screen->table(); }
     int headerState() const { return screen->list().header()->state(); }
 
     std::shared_ptr<SampleSectionedListScreen> screen;

@@ -1,9 +1,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/data/Services.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/tests/PictureServer.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
@@ -38,7 +40,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             viewstest::servePictures(std::filesystem::path(sandboxRoot()) / "www", "a.png", "b.png", server));
         ImageLoader::shared().setCacheDirectory(Sandbox::caches() + "/images");
-        ViewEnvironment::setWiFiConnectProvider([this] { return picturesMayLoad; });
+        // Pictures only over Wi-Fi, as the settings page sets it; the network is then what decides.
+        services::settings()->setLoadImageOn3GWith(true);
         placeholder = Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 200));
         delegate = std::make_shared<DelegateStub>();
     }
@@ -80,7 +83,10 @@ protected:
         delegate->loaded = 0;
     }
 
-    bool picturesMayLoad = true;
+    // On Wi-Fi pictures may load; on the mobile network they may not.
+    static void setPicturesMayLoad(bool may) {
+        Reachability::shared().setStatus(may ? NetworkStatus::ViaWiFi : NetworkStatus::ViaWWAN);
+    }
     std::shared_ptr<standin::Server> server;
     std::shared_ptr<const Image> placeholder;
     std::shared_ptr<DelegateStub> delegate;
@@ -113,7 +119,7 @@ TEST_F(RemoteImageViewTest, ACachedPictureShowsAtOnce) {
 
 TEST_F(RemoteImageViewTest, WhenPicturesMayNotLoadOnlyTheCacheAnswers) {
     preload("a.png");
-    picturesMayLoad = false;
+    setPicturesMayLoad(false);
     auto cached = makeView();
     cached->setImageURL(url("a.png"));
     EXPECT_TRUE(shows(cached, "a.png"));
@@ -122,7 +128,7 @@ TEST_F(RemoteImageViewTest, WhenPicturesMayNotLoadOnlyTheCacheAnswers) {
     other->setImageURL(url("b.png"));
     EXPECT_EQ(other->image(), placeholder);
     EXPECT_FALSE(other->waitingView()->isAnimating());
-    picturesMayLoad = true;  // joining Wi-Fi later changes nothing until the address is set again
+    setPicturesMayLoad(true);  // joining Wi-Fi later changes nothing until the address is set again
     RunLoop::main().runPending();
     EXPECT_EQ(other->image(), placeholder);
     EXPECT_TRUE(server->requestsFor("/pics/b.png").empty());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/DriverTest.h"
@@ -24,10 +25,15 @@ protected:
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
         paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
+        // Stores of this test's own over its sandbox, as the application installs its own.
+        auto settings = std::make_shared<paperlark::SettingsFlags>();
+        paperlark::installLocalStores(
+            {settings, std::make_shared<paperlark::ReplyStore>(), std::make_shared<paperlark::DeviceState>(*settings)});
     }
     void TearDown() override {
         paperlark::ViewEnvironment::reset();
         DriverTest::TearDown();
+        paperlark::installLocalStores({});
     }
 };
 

@@ -1,0 +1,94 @@
+#include "article/CommentWrites.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/data/Session.h"
+#include "core/net/RequestForm.h"
+#include "core/net/ServletAddress.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/URLConnection.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+namespace {
+
+// The servlet address and every value percent-encoded, in this order.
+std::string writeURL(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string url = ServletAddress::url(ServletAddress::kReview) + "?";
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i) url += "&";
+        url += pairs[i].first + "=" + percentEscape(pairs[i].second);
+    }
+    return url;
+}
+
+}  // namespace
+
+std::shared_ptr<CommentWrites> CommentWrites::create(Calls calls) {
+    return std::shared_ptr<CommentWrites>(new CommentWrites(std::move(calls)));
+}
+
+CommentWrites::~CommentWrites() {
+    for (auto* c : {&commentConnection_, &supportConnection_, &opposeConnection_})
+        if (*c) (*c)->cancel();
+}
+
+void CommentWrites::comment(const std::string& uid, const std::string& text) {
+    start(Kind::Comment,
+          writeURL({{"m", "CreateReview"},
+                    {"sessionKey", session().ensureSessionKey()},
+                    {"appName", "literature"},
+                    {"title", ""},
+                    {"content", text},
+                    {"itemid", uid},
+                    {"source", "Literature"}}),
+          {});
+}
+
+void CommentWrites::vote(const std::string& commentId, bool up) {
+    start(up ? Kind::Support : Kind::Oppose,
+          writeURL({{"m", "CommentAttitude"},
+                    {"sessionKey", session().ensureSessionKey()},
+                    {"commentItemId", commentId},
+                    {"attitude", up ? "true" : "false"}}),
+          commentId);
+}
+
+void CommentWrites::start(Kind kind, const std::string& url, const std::string& commentId) {
+    auto& slot = kind == Kind::Comment   ? commentConnection_
+                 : kind == Kind::Support ? supportConnection_
+                                         : opposeConnection_;
+    if (slot) slot->cancel();
+    auto request = RequestForm::request(url, "POST");
+    request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
+    std::weak_ptr<CommentWrites> weak = shared_from_this();
+    slot = URLConnection::sendAsynchronous(
+        request, [weak, kind, commentId](const URLResponse& response, const std::string& body,
+                                         const std::optional<NetError>& error) {
+            auto me = weak.lock();
+            if (!me) return;
+            if (error || response.statusCode >= 400) {
+                const auto code = error ? error->code : NetError::BadServerResponse;
+                return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
+                                                                                  : "亲，网络连接不畅");
+            }
+            me->finished(kind, commentId, body);
+        });
+}
+
+void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body) {
+    const Json reply = RequestForm::parseReply(body);
+    // Only the server's yes is a success; otherwise its reason is shown and nothing changes.
+    if (!RequestForm::succeeded(reply)) {
+        const char* fallback = kind == Kind::Comment ? "评论失败" : kind == Kind::Support ? "支持失败" : "反对失败";
+        calls_.refused(RequestForm::reason(reply).value_or(fallback));
+        return;
+    }
+    calls_.done(kind, commentId);
+}
+
+}  // namespace paperlark

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class URLConnection;
+}
+
+namespace paperlark {
+
+// The comment page's writing requests: a new comment on an article, and a vote up or down on a comment.
+// Each is a POST to the review servlet with its values, percent-encoded, in the address; a newer
+// request of a kind takes the place of the running one, and those still running end with the part.
+class CommentWrites : public std::enable_shared_from_this<CommentWrites> {
+public:
+    enum class Kind { Comment, Support, Oppose };
+    struct Calls {
+        // The server said yes (commentId: the comment voted on; empty for a new comment).
+        std::function<void(Kind kind, const std::string& commentId)> done;
+        // The server said no: its reason, or the kind's own words.
+        std::function<void(const std::string& reason)> refused;
+        // The request did not get through: what to tell the reader.
+        std::function<void(const std::string& text)> failed;
+    };
+
+    static std::shared_ptr<CommentWrites> create(Calls calls);
+    ~CommentWrites();
+    CommentWrites(const CommentWrites&) = delete;
+    CommentWrites& operator=(const CommentWrites&) = delete;
+
+    // A new comment with text on the article uid.
+    void comment(const std::string& uid, const std::string& text);
+    // A vote on the comment commentId.
+    void vote(const std::string& commentId, bool up);
+
+private:
+    explicit CommentWrites(Calls calls) : calls_(std::move(calls)) {}
+    void start(Kind kind, const std::string& url, const std::string& commentId);
+    void finished(Kind kind, const std::string& commentId, const std::string& body);
+
+    Calls calls_;
+    std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;
+};
+
+}  // namespace paperlark

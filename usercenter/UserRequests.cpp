@@ -1,0 +1,71 @@
+#include "usercenter/UserRequests.h"
+
+#include "usercenter/AccountFields.h"
+#include "usercenter/UMyViewController.h"
+
+namespace paperlark {
+
+using namespace platform;
+
+void UserRequests::cancelAll() {
+    for (auto& weak : services_) {
+        if (auto service = weak.lock()) service->requestCancel();
+    }
+}
+
+std::shared_ptr<NUserDataService> UserRequests::service(std::shared_ptr<NUserDataService>& slot) {
+    if (!slot) {
+        slot = NUserDataService::init(screen_.weak_from_this());
+        services_.push_back(slot);
+    }
+    return slot;
+}
+
+void UserRequests::requestUser(std::shared_ptr<NUserDataService>& slot, Json params,
+                               NUserDataService::Completion done) {
+    auto request = service(slot);
+    request->setIOutDelegate(screen_.delegate());
+    // The request layer encodes each value once.
+    request->RequestWithData(std::move(params), std::move(done));
+}
+
+NUserDataService::Completion UserRequests::formAnswer(double seconds,
+                                                      std::function<void(const UserDataAnswer&)> onAccepted) {
+    return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
+        if (answer.accepted()) return onAccepted(answer);
+        screen_.sendFinished();
+        if (answer.refused()) return UMyViewController::showReason(answer.message);
+        screen_.showFailure(answer.message, seconds);
+    };
+}
+
+void UserRequests::askForCode(std::shared_ptr<NUserDataService>& slot, CodeCountdown& countdown, int seconds,
+                              const std::string& mobileKey, Json params, NUserDataService::Completion done) {
+    countdown.setLastTime(seconds);
+    if (!screen_.checkField(mobileKey, AccountFields::phoneNumberRule())) return;
+    countdown.hold();
+    params["Mobile"] = screen_.value(mobileKey);
+    service(slot)->otherRequestWithData(params, std::move(done));
+}
+
+NUserDataService::Completion UserRequests::codeAnswer(CodeCountdown& countdown, double seconds,
+                                                      std::function<void(const UserDataAnswer&)> onSent) {
+    return [this, &countdown, seconds, onSent = std::move(onSent)](const UserDataAnswer& answer) {
+        if (answer.refused()) return codeRefused(countdown, answer.message);
+        if (answer.failed()) return codeFailed(countdown, answer.message, seconds);
+        if (onSent) return onSent(answer);
+        countdown.start(screen_.shared_from_this());
+    };
+}
+
+void UserRequests::codeRefused(CodeCountdown& countdown, const OptionalText& message) {
+    UMyViewController::showReason(message);
+    countdown.free();
+}
+
+void UserRequests::codeFailed(CodeCountdown& countdown, const OptionalText& message, double seconds) {
+    screen_.showFailure(message, seconds);
+    countdown.free();
+}
+
+}  // namespace paperlark
