@@ -18,6 +18,18 @@ std::shared_ptr<KeywordRowCell> KeywordRowCell::make(float width, Look look) {
     return cell;
 }
 
+std::shared_ptr<Label> KeywordRowCell::addLabel(View& content, const Rect& frame, long tag, const Font& font,
+                                                const char* colour, TextAlignment alignment) {
+    auto made = Label::create(frame);
+    made->setTag(tag);
+    made->setFont(font);
+    made->setTextColor(colorWithHexString(colour));
+    made->setTextAlignment(alignment);
+    made->setBackgroundColor(Color::clear());
+    content.addSubview(made);
+    return made;
+}
+
 void KeywordRowCell::build(float w, Look look) {
     const bool list = look == Look::List;
     const char* words = list ? "#333333" : "#AAAAAA";
@@ -32,14 +44,7 @@ void KeywordRowCell::build(float w, Look look) {
     content->addSubview(icon);
 
     auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
-        auto made = Label::create(frame);
-        made->setTag(tag);
-        made->setFont(font);
-        made->setTextColor(colorWithHexString(colour));
-        made->setTextAlignment(alignment);
-        made->setBackgroundColor(Color::clear());
-        content->addSubview(made);
-        return made;
+        return addLabel(*content, frame, tag, font, colour, alignment);
     };
     keyword_ = label({40, 6, w - 167, 30}, kKeywordTag, Font::boldSystemFontOfSize(16), "#333333", TextAlignment::Left);
     keyword_->setAccessibilityLabel("关键词");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -27,6 +28,11 @@ public:
 
     enum class Look { Tab, List };
     static std::shared_ptr<KeywordRowCell> make(float width, Look look = Look::Tab);
+    // A label of a keyword row (clear, in its colour and alignment) added to content; the editing screen's
+    // rows make theirs the same way.
+    static std::shared_ptr<platform::Label> addLabel(platform::View& content, const platform::Rect& frame, long tag,
+                                                     const platform::Font& font, const char* colour,
+                                                     platform::TextAlignment alignment);
     std::string className() const override { return "KeywordRowCell"; }
 
     void fill(const platform::Json& row);

@@ -10,6 +10,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
+#include "library/KeywordRowCell.h"
 #include "library/UserList.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
@@ -96,14 +97,7 @@ private:
         auto content = contentView();
         content->setBackgroundColor(colorWithHexString("#FFFFFF"));
         auto label = [&](const Rect& frame, long tag, const Font& font, const char* colour, TextAlignment alignment) {
-            auto made = Label::create(frame);
-            made->setTag(tag);
-            made->setFont(font);
-            made->setTextColor(colorWithHexString(colour));
-            made->setTextAlignment(alignment);
-            made->setBackgroundColor(Color::clear());
-            content->addSubview(made);
-            return made;
+            return KeywordRowCell::addLabel(*content, frame, tag, font, colour, alignment);
         };
         auto picture = [&](const Rect& frame, long tag) {
             auto made = ImageView::create(frame);
