@@ -8,6 +8,7 @@
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "core/data/Session.h"
+#include "core/data/testing/DeviceSession.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/AccountServlet.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/UserCentreScreens.h"
 
 namespace paperlark::screentest {
@@ -45,35 +47,14 @@ public:
     platform::Json lastUser;
 };
 
-// The session of a device with no application installed, except that the account name, status and
-// type and the single sign-on offer come from the user centre's record, as in the application (the
-// screens ask the session for them).
-class UserCentreFieldsSession : public Session {
-public:
-    std::string getSessionKey() override { return "null"; }
-    std::string ensureSessionKey() override { return "null"; }
-    void setLogin() override {}
-    void logout() override {}
-    void renewDeviceKey() override {}
-    void renewDeviceKeyInBackground() override {}
-    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::string&)> ready) override {
-        if (ready && !owner.expired()) ready("null");
-    }
-    std::optional<std::string> getUserID() override { return std::nullopt; }
-    std::optional<std::string> getUserEmail() override { return std::nullopt; }
-    std::optional<std::string> getUserMobile() override { return std::nullopt; }
-    std::optional<std::string> getUserTrueName() override { return std::nullopt; }
-    std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
-};
-
 // The screen fixture with the user centre's screens registered, a device key, and the stand-in's
 // SMS outbox and mailbox at hand.
 class UserCentreScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        Session::install(std::make_shared<UserCentreFieldsSession>());
+        Session::install(
+            std::make_shared<paperlark::testing::DeviceSession>(paperlark::testing::DeviceSession::Fields::UserCentre));
         registerUserCentreScreens();
         NewShare::copyUserDB();
         NewShare::getLogoutSessionKey();
@@ -93,6 +74,18 @@ protected:
         ASSERT_TRUE(waitIdle());
         NewShare::setLogin();
         ASSERT_TRUE(NewShare::isLogin());
+    }
+    // What a profile form shows after a save the server refused (its dialog, closed) or that was lost on
+    // the way (dialog empty: the transport failure's words).
+    void expectSaveFailureShown(const char* dialog) {
+        if (*dialog) {
+            ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+            EXPECT_EQ(alertTitle(), dialog);
+            tapAlertButton("确定");
+        } else {
+            EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
+        }
+        advance(1);
     }
     platform::Json inbox(const std::string& m, std::map<std::string, std::string> params = {}) {
         standin::Request request;

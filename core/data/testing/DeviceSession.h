@@ -11,9 +11,14 @@ namespace paperlark::testing {
 
 // The session screen tests get unless they install their own: a device whose account nobody touches.
 // The user record alone says who is logged in; there is no login key ("null"), no device registration,
-// no log-out, status 1, no type and none of the user's fields.
+// no log-out and none of the user's fields. The status is 1 and there is no type, name or single sign-on,
+// unless it is made with the user centre's fields: then those come from the user centre's record, as in
+// the application (the user centre's screens ask the session for them).
 class DeviceSession : public Session {
 public:
+    enum class Fields { None, UserCentre };
+    explicit DeviceSession(Fields fields = Fields::None) : userCentre_(fields == Fields::UserCentre) {}
+
     std::string getSessionKey() override { return "null"; }
     std::string ensureSessionKey() override { return "null"; }
     void setLogin() override {}
@@ -24,15 +29,18 @@ public:
                              std::function<void(const std::string&)> ready) override {
         if (ready && !owner.expired()) ready("null");
     }
-    long long getUserStatus() override { return 1; }
-    long long getUserType() override { return 0; }
-    bool isCanSSO() override { return false; }
+    long long getUserStatus() override { return userCentre_ ? Session::getUserStatus() : 1; }
+    long long getUserType() override { return userCentre_ ? Session::getUserType() : 0; }
+    bool isCanSSO() override { return userCentre_ && Session::isCanSSO(); }
+    std::optional<std::string> getUserName() override { return userCentre_ ? Session::getUserName() : std::nullopt; }
     std::optional<std::string> getUserID() override { return std::nullopt; }
-    std::optional<std::string> getUserName() override { return std::nullopt; }
     std::optional<std::string> getUserEmail() override { return std::nullopt; }
     std::optional<std::string> getUserMobile() override { return std::nullopt; }
     std::optional<std::string> getUserTrueName() override { return std::nullopt; }
     std::optional<std::string> getUserHospitalOrUniversity() override { return std::nullopt; }
+
+private:
+    bool userCentre_;
 };
 
 }  // namespace paperlark::testing
