@@ -146,14 +146,7 @@ TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTried
         services.server->setFailure(paths::kUserNew, "dodefineSpeciality", c.failure);
         ASSERT_TRUE(tapButton(toggle(screen, 310)));
         ASSERT_TRUE(tapBack());
-        if (*c.dialog) {
-            ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
-            EXPECT_EQ(alertTitle(), c.dialog);
-            tapAlertButton("确定");
-        } else {
-            EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
-        }
-        advance(1);
+        ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
         EXPECT_EQ(top(), screen);
         EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
         // The network is back: a failed save goes again and closes the screen; a refused one is not

@@ -262,14 +262,7 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
             const std::string edited = profile->value(who.wheel);
             ASSERT_TRUE(tapBack());
             ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::Button>(profile, "提交")->isSelected(); }));
-            if (*c.dialog) {
-                ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
-                EXPECT_EQ(alertTitle(), c.dialog);
-                tapAlertButton("确定");
-            } else {
-                EXPECT_TRUE(runUntil([&] { return isShowing(UMyViewController::kTransportFailure); }));
-            }
-            advance(1);
+            ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
             EXPECT_EQ(top(), profile);
             EXPECT_TRUE(findLabelIn<platform::Button>(profile, "提交")->isEnabled());
             EXPECT_EQ(profile->value(who.wheel), edited);
