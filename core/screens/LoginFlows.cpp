@@ -1,5 +1,6 @@
 #include "core/screens/LoginFlows.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -12,8 +13,7 @@ namespace paperlark {
 
 namespace {
 LoginFlows::Factory& factory() {
-    static LoginFlows::Factory installed;
-    return installed;
+    return AppContext::installed()->loginFlows().factory;
 }
 // Hears of log-ins for pages that do not listen themselves.
 class AnnouncingHost : public NUserDataServiceOutDelegate {
@@ -32,8 +32,13 @@ void LoginFlows::reset() {
     factory() = {};
 }
 
+LoginFlowTable& AppContext::loginFlows() {
+    return *part(loginFlows_, [] { return std::make_shared<LoginFlowTable>(); });
+}
+
 std::shared_ptr<platform::ViewController> LoginFlows::wrapper(Flow flow, Host host) {
-    return factory() ? factory()(flow, std::move(host)) : nullptr;
+    const auto made = factory();
+    return made ? made(flow, std::move(host)) : nullptr;
 }
 
 bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host) {
