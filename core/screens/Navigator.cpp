@@ -1,7 +1,7 @@
 #include "core/screens/Navigator.h"
 
-#include "core/screens/LoginFlows.h"
 #include "core/data/AppContext.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 
 #include <map>

@@ -63,10 +63,10 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
-// Screens by kind, in the installed context's table. Each screen folder registers a factory for the kinds it owns (browse/ "journal",
-// article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those
-// registrations at start. Asking for a kind nobody registered gives a plain placeholder page titled
-// with the kind, so a screen can link to one that is not written yet. Main thread only.
+// Screens by kind, in the installed context's table. Each screen folder registers a factory for the kinds it owns
+// (browse/ "journal", article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those registrations at
+// start. Asking for a kind nobody registered gives a plain placeholder page titled with the kind, so a screen can link
+// to one that is not written yet. Main thread only.
 class ScreenRegistry {
 public:
     using Factory = ScreenTable::Factory;
