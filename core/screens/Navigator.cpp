@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "core/screens/ScreenBase.h"
 
 #include <map>
 #include <utility>
@@ -92,21 +93,21 @@ void Navigator::setShared(std::shared_ptr<Navigator> navigator) {
 
 bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) {
     if (itemID.empty()) return false;
-    return push(from, ScreenRegistry::make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
 }
 
 bool Navigator::openJournal(const std::shared_ptr<ViewController>& from, const Json& journal) {
-    return push(from, ScreenRegistry::make(ScreenKind::kJournal, journal));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kJournal, journal));
 }
 
 bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, const Json& collection) {
-    return push(from, ScreenRegistry::make(ScreenKind::kCollection, collection));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kCollection, collection));
 }
 
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
                             const std::string& title) {
     if (!platform::isFetchableURL(url)) return false;
-    auto page = ScreenRegistry::make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
+    auto page = contextOf(from)->screens().make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
     page->setHidesBottomBarWhenPushed(true);
     return push(from, page);
 }

@@ -48,6 +48,11 @@ std::shared_ptr<AppContext> ScreenBase::context() const {
     return AppContext::installed();
 }
 
+std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen) {
+    if (auto own = std::dynamic_pointer_cast<ScreenBase>(screen)) return own->context();
+    return AppContext::installed();
+}
+
 std::shared_ptr<Navigator> ScreenBase::navigator() const {
     return context()->navigator();
 }

@@ -102,6 +102,10 @@ private:
     bool leaving_ = false;
 };
 
+// The context screen was made in when it is one of the application's screens; the installed one otherwise
+// (a navigation controller, a platform screen, none).
+std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen);
+
 }  // namespace paperlark
 
 // The class name a screen reports to dumps and logs.
