@@ -23,7 +23,7 @@ std::shared_ptr<FavoriteStore> makeFavorites() {
 
 AppServices::AppServices() : AppServices(LocalStores{}) {}
 
-AppServices::AppServices(LocalStores stores)
+AppServices::AppServices(const LocalStores& stores)
     : settings_(stores.settings ? stores.settings : std::make_shared<SettingsFlags>()),
       replies_(stores.replies ? stores.replies : std::make_shared<ReplyStore>()),
       device_(stores.device ? stores.device : std::make_shared<DeviceState>(*settings_)),

@@ -18,7 +18,7 @@ class AppServices {
 public:
     AppServices();
     // Over stores already in use (any left empty is made).
-    explicit AppServices(LocalStores stores);
+    explicit AppServices(const LocalStores& stores);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
