@@ -99,8 +99,11 @@ void CareTitleViewController::viewDidLoad() {
     // Below the table's end, further down on the tall 640 x 1136 screen; it hides after a failure.
     const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
     list_->loadMore(rows_->table(), {0, below, bounds.width(), bounds.height()}, false);
-    auto source = ListSource::create([keyword = keyword_](long page) -> Json {
-        return {{"sessionKey", session().ensureSessionKey()},
+    auto source = ListSource::create([screen = weakSelf(), keyword = keyword_](long page) -> Json {
+        // Pages are asked for by the screen's own list, so it is there.
+        auto host = screen.lock();
+        if (!host) return {{"m", "Search"}, {"keyword", percentEscape(keyword)}, {"pageIndex", page}};
+        return {{"sessionKey", host->context()->session().ensureSessionKey()},
                 {"m", "Search"},
                 {"keyword", percentEscape(keyword)},
                 {"pageIndex", page}};

@@ -76,7 +76,9 @@ void FavoritesViewController::viewDidLoad() {
     list_->cells().setTap([this](const Json& row, long) {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
-    list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });
+    list_->setArrived([screen = weakSelf()](const Json& list) {
+        if (auto host = screen.lock()) host->context()->favorites().favoriteListArray(list);
+    });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);
