@@ -28,11 +28,12 @@ bool accepted(const Json& reply) {
     return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
 }
 
-std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row) {
+// A row as wide as the screen, W points.
+std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row, float W) {
     auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
     if (!cell) {
         cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetFavoriteCellIdentify);
-        auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
+        auto title = Label::create({10, 6, W - 92, 30});
         title->setTag(kSetFavoriteTitleTag);
         title->setFont(Font::boldSystemFontOfSize(16));
         title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
@@ -67,7 +68,9 @@ void SetFavoriteViewController::viewDidLoad() {
             return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
-    rows_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
+    rows_->setCell([this](TableView& table, const Json& row, long) {
+        return setFavoriteCell(table, row, context()->display().screenSize().width);
+    });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
     rows_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
     list_->setChanged([this](ListSource::Change change) {
