@@ -48,7 +48,8 @@ void NTArchivesViewController::viewDidLoad() {
     auto me = self<NTArchivesViewController>();
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
-    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
+    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(context()->display().screenModePixels()),
+                true);
     setSource(true, makeSource(true));
     setSource(false, makeSource(false));
     scrollTable()->selectTheOne(0);

@@ -126,7 +126,7 @@ void NTSpecialtiesViewController::finish() {
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     finish();
-    session().setLogin();
+    context()->session().setLogin();
 }
 
 }  // namespace paperlark
