@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMetrics.h"
@@ -62,12 +63,8 @@ void CommentInputBar::buildInputBar(const std::shared_ptr<View>& root, float W) 
     textBgView_->addSubview(comTextView_);
     auto send = Button::buttonWithType(ButtonType::Custom);
     send->setFrame({W - 58, 10, 52, 31});
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        send->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        send->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*send);
     send->setTitle("发表", StateNormal);
-    send->setTitleColor(Color::white(), StateNormal);
     send->setTitleFont(Font::systemFontOfSize(13));
     std::weak_ptr<CommentInputBar> weak = shared_from_this();
     send->addHandler(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
@@ -84,7 +85,7 @@ void NTParentSpeialtesView::resetView() {
     selectBtn_->setAccessibilityLabel("选择专科");
     selectBtn_->setBackgroundColor(Color::clear());
     selectBtn_->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    selectBtn_->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
+    selectBtn_->setBackgroundImage(mainButtonPicture(5), platform::StateSelected);
     if (!logo.empty()) {
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_n.png"), platform::StateNormal);
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_p.png"), platform::StateSelected);
@@ -162,7 +163,7 @@ std::shared_ptr<NTSpecialtiesOneView> NTSpecialtiesOneView::initWithData(const J
     button->setTitleColor(Color::black(), platform::StateNormal);
     button->setTitleColor(Color::white(), platform::StateSelected);
     button->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    button->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
+    button->setBackgroundImage(mainButtonPicture(5), platform::StateSelected);
     button->setTag(
         static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json()).value_or(0)));
     button->setSelected(data.is_object() && platform::jsonBool(data, "isChecked"));

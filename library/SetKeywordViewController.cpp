@@ -9,6 +9,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/KeywordRowCell.h"
 #include "library/UserList.h"
@@ -237,10 +238,8 @@ void SetKeywordViewController::viewDidLoad() {
     addbutton_ = Button::buttonWithType(ButtonType::Custom);
     addbutton_->setAccessibilityLabel("添加");
     addbutton_->setFrame({W - 70, 12, 60, 36});
-    if (auto back = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);
+    applyMainButtonLook(*addbutton_, MainButtonPressed::None);
     addbutton_->setTitle("添加", StateNormal);
-    addbutton_->setTitleColor(Color::white(), StateNormal);
     addbutton_->addHandler(
         weak,
         [weak](Control&) {

@@ -8,6 +8,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -35,11 +36,7 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
     button->setFrame(frame);
     button->setTitle(title, StateNormal);
     button->setTitleFont(Font::systemFontOfSize(13));
-    button->setTitleColor(Color::white(), StateNormal);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*button);
     return button;
 }
 }  // namespace
