@@ -208,7 +208,7 @@ float NTSpecialtiesCell::currentHeight() {
 }
 
 void NTSpecialtiesCell::removeSonView() {
-    for (auto child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
+    for (const auto& child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
     height_ = 0;
 }
 
@@ -378,7 +378,7 @@ void DisciplineBoard::answerTaps(platform::Responder& owner, std::weak_ptr<const
                                if (keep && button) selectParent(*button, look);
                            });
     owner.setActionHandler(DisciplineTiles::kSelectOne,
-                           [this, alive](const std::shared_ptr<platform::Responder>& sender) {
+                           [this, alive = std::move(alive)](const std::shared_ptr<platform::Responder>& sender) {
                                auto keep = alive.lock();
                                auto button = std::dynamic_pointer_cast<platform::Button>(sender);
                                if (keep && button) selectOne(*button);

@@ -53,7 +53,7 @@ void NewSettingViewController::viewDidLoad() {
     sendMessageView_->setAccessibilityLabel("接收推送消息");
     saveButton_->setAccessibilityLabel("非WiFi网络下载图片开关");
     sendMessageButton_->setAccessibilityLabel("接收推送消息开关");
-    quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
+    quiteView_ = MeRows::row({0, y + h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
     quiteView_->setAccessibilityLabel("退出登录");
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);

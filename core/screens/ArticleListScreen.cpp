@@ -68,7 +68,7 @@ std::string ArticleListScreen::thumbnailAddress(const Json& row) {
         const auto slash = path.find_last_of('/');
         const std::string extension =
             dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
-        return path + ".m." + extension;
+        return (path + ".m.").append(extension);
     }
     return {};
 }
