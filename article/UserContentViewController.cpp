@@ -49,9 +49,9 @@ void showDialog(const std::string& title, const std::string& button = "确定") 
 class InitDataRequest : public std::enable_shared_from_this<InitDataRequest> {
 public:
     // context: whose stores the reply fills.
-    static void start(std::shared_ptr<AppContext> context, const std::string& sessionKey) {
+    static void start(const std::shared_ptr<AppContext>& context, const std::string& sessionKey) {
         auto request = std::make_shared<InitDataRequest>();
-        request->context_ = std::move(context);
+        request->context_ = context;
         running().insert(request);
         Json params = {{"m", "InitData"}};
         if (!sessionKey.empty()) params["sessionKey"] = percentEscape(sessionKey);
