@@ -12,8 +12,9 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<CommentInputBar> CommentInputBar::create(std::function<void()> write, std::function<void()> send) {
-    return std::shared_ptr<CommentInputBar>(new CommentInputBar(std::move(write), std::move(send)));
+std::shared_ptr<CommentInputBar> CommentInputBar::create(std::function<void()> write, std::function<void()> send,
+                                                         std::shared_ptr<AppContext> context) {
+    return std::shared_ptr<CommentInputBar>(new CommentInputBar(std::move(write), std::move(send), std::move(context)));
 }
 
 void CommentInputBar::build(const std::shared_ptr<View>& root) {
@@ -109,7 +110,7 @@ void CommentInputBar::textViewDidChange(TextView&) {
 }
 
 void CommentInputBar::layout() {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context_->display().screenSize().width;
     const std::string text = comTextView_->text();
     const float h = text.empty() ? 39 : TextMetrics::sizeWithFont(text, comTextView_->font(), {W - 90, 0}).height + 16;
     float barHeight = 49;

@@ -54,7 +54,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setAccessibilityLabel("邮箱地址");
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    mailContent_->setText(session().getUserEmail().value_or(""));
+    mailContent_->setText(context()->session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addAction(weak, &SendEmailViewController::textField, EditingChanged);
     scrollView_->addSubview(mailContent_);
@@ -139,7 +139,8 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    sendEmailWithUrl(ServletAddress::messagePush(), session().ensureSessionKey(), mailContent_->text(), itemID_, "");
+    sendEmailWithUrl(ServletAddress::messagePush(), context()->session().ensureSessionKey(), mailContent_->text(),
+                     itemID_, "");
 }
 
 void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,
