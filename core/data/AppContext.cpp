@@ -41,9 +41,7 @@ std::shared_ptr<Session> AppContext::sessionPointer() {
 }
 
 void AppContext::setSession(std::shared_ptr<Session> session) {
-    std::shared_ptr<Session> dropped;
-    std::lock_guard guard(mutex_);
-    dropped = std::exchange(session_, std::move(session));
+    replace(session_, std::move(session));
 }
 
 LocalStores AppContext::stores() {

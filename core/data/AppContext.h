@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/data/Services.h"
 
@@ -79,6 +80,13 @@ private:
         std::lock_guard guard(mutex_);
         if (!slot) slot = make();
         return slot;
+    }
+    // Puts value in slot; what it held goes once the lock is left (its parts may ask this context).
+    template <typename T>
+    void replace(std::shared_ptr<T>& slot, std::shared_ptr<T> value) {
+        std::shared_ptr<T> dropped;
+        std::lock_guard guard(mutex_);
+        dropped = std::exchange(slot, std::move(value));
     }
 
     std::recursive_mutex mutex_;

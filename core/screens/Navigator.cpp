@@ -62,9 +62,7 @@ std::shared_ptr<Navigator> AppContext::navigator() {
 }
 
 void AppContext::setNavigator(std::shared_ptr<Navigator> navigator) {
-    std::shared_ptr<Navigator> dropped;
-    std::lock_guard guard(mutex_);
-    dropped = std::exchange(navigator_, std::move(navigator));
+    replace(navigator_, std::move(navigator));
 }
 
 void ScreenRegistry::add(const std::string& kind, Factory factory) {
