@@ -11,8 +11,8 @@
 
 namespace paperlark {
 
-void AppNavigator::install() {
-    Navigator::setShared(std::make_shared<AppNavigator>());
+void AppNavigator::install(AppContext& context) {
+    context.setNavigator(std::make_shared<AppNavigator>());
     registerScreens();
 }
 

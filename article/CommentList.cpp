@@ -50,9 +50,9 @@ Json CommentList::cachedComments(const std::string& uid) {
 
 void CommentList::makeSource() {
     auto weak = weak_from_this();
-    source_ = ListSource::create([weak](long page) -> Json {
+    source_ = ListSource::create([weak, context = calls_.context](long page) -> Json {
         auto me = weak.lock();
-        return {{"sessionKey", percentEscape(session().ensureSessionKey())},
+        return {{"sessionKey", percentEscape(context->session().ensureSessionKey())},
                 {"appName", "literature"},
                 {"m", "GetReviewList"},
                 {"itemid", percentEscape(me ? me->calls_.uid() : std::string())},

@@ -23,6 +23,7 @@ HomeEveryoneList::HomeEveryoneList()
 
 void HomeEveryoneList::attach(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table,
                               std::shared_ptr<const HomeRows> rows, HomePageCalls calls) {
+    context_ = page->context();
     table_ = table;
     rows_ = std::move(rows);
     calls_ = std::move(calls);
@@ -42,8 +43,8 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
         rows_->fillRightArticle(*cell, row);
         return cell;
     });
-    rows->setRowHeight([](const Json& row, long) {
-        return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
+    rows->setRowHeight([this](const Json& row, long) {
+        return HomeRows::rightArticleRowHeight(row, context_->display().screenSize().width);
     });
     rows->setDeselectAnimated(false);
     rows->setTap([this](const Json& row, long index) {

@@ -35,6 +35,7 @@ HomeLeftList::HomeLeftList()
 
 void HomeLeftList::attach(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<scrollTableView>& pages,
                           std::shared_ptr<const HomeRows> rows, HomePageCalls calls) {
+    context_ = page->context();
     pages_ = pages;
     rows_ = std::move(rows);
     calls_ = std::move(calls);
@@ -85,7 +86,7 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     });
     rows->setRowHeight([this](const IndexPath& path) {
         const Json* item = itemOfRow(path);
-        return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
+        return item ? HomeRows::leftArticleRowHeight(*item, context_->display().screenSize().width)
                     : HomeRows::kHeadingRowHeight;
     });
     rows->setDeselectAnimated(false);
@@ -148,7 +149,8 @@ void HomeLeftList::resetFooterFrame() {
     auto pages = pages_.lock();
     auto left = pages ? pages->leftTable() : nullptr;
     if (!left || !footer()) return;
-    footer()->setFrame({0, left->contentSize().height, ViewEnvironment::screenSize().width, pages->frame().height()});
+    footer()->setFrame(
+        {0, left->contentSize().height, context_->display().screenSize().width, pages->frame().height()});
 }
 
 long HomeLeftList::leftRowCount(long section) const {

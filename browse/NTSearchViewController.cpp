@@ -37,12 +37,12 @@ void NTSearchViewController::viewDidLoad() {
     makeResults();
     makeSubscription();
     auto weak = weakSelf<NTSearchViewController>();
-    nothingFound_ = SearchNothingFound::create(isFrom_, [weak](const std::string& address) {
+    nothingFound_ = SearchNothingFound::create(isFrom_, context(), [weak](const std::string& address) {
         auto me = weak.lock();
         if (!me) return;
         me->isGoBack_ = true;
         // The static page with the call bridge, so that its close call comes back here.
-        auto page = ScreenRegistry::make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
+        auto page = me->context()->screens().make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
         page->setHidesBottomBarWhenPushed(true);
         me->navigator()->push(me, page);
     });
@@ -56,7 +56,7 @@ void NTSearchViewController::viewDidLoad() {
 }
 
 void NTSearchViewController::ResetSelectView() {
-    const Size screen = ViewEnvironment::screenSize();
+    const Size screen = context()->display().screenSize();
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
     auto weak = weakSelf<NTSearchViewController>();
     selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
@@ -79,7 +79,8 @@ void NTSearchViewController::ResetNavView() {
         },
         [weak] {
             if (auto me = weak.lock()) me->backAction();
-        });
+        },
+        context());
     bar_->setSearchBarPlaceholder(selectview_->selectIndex());
 }
 

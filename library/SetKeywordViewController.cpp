@@ -9,6 +9,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/KeywordRowCell.h"
 #include "library/UserList.h"
@@ -223,7 +224,7 @@ void SetKeywordViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->backAction();
     }));
     view()->setBackgroundColor(colorWithHexString("#F3F3F3"));
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context()->display().screenSize().width;
 
     textBgImageView_ = ImageView::create({10, 12, W - 90, 36});
     if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
@@ -237,10 +238,8 @@ void SetKeywordViewController::viewDidLoad() {
     addbutton_ = Button::buttonWithType(ButtonType::Custom);
     addbutton_->setAccessibilityLabel("添加");
     addbutton_->setFrame({W - 70, 12, 60, 36});
-    if (auto back = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);
+    applyMainButtonLook(*addbutton_, MainButtonPressed::None);
     addbutton_->setTitle("添加", StateNormal);
-    addbutton_->setTitleColor(Color::white(), StateNormal);
     addbutton_->addHandler(
         weak,
         [weak](Control&) {
@@ -253,7 +252,7 @@ void SetKeywordViewController::viewDidLoad() {
     list_ = ListBinding::create(self(), rows_);
     rows_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     list_->setSource(UserList::makeSource(
-        "GetUserKeywordList",
+        weakSelf(), "GetUserKeywordList",
         // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
         // keywords shown.
         [](const Json& reply) -> NTDataService::Outcome {
@@ -290,7 +289,7 @@ void SetKeywordViewController::loadTableView() {
     if (!list_) return;
     auto table = rows_->table();
     Rect frame = table->frame();
-    frame.size.height = tableHeightFor(keywords().size(), ViewEnvironment::screenSize().height);
+    frame.size.height = tableHeightFor(keywords().size(), context()->display().screenSize().height);
     table->setFrame(frame);
     table->reloadData();
     table->setEditing(true, true);
@@ -316,7 +315,7 @@ Json SetKeywordViewController::listOf(const Json& reply) {
 }
 
 bool SetKeywordViewController::passLoginGate() {
-    if (session().isLoggedIn()) return true;
+    if (context()->session().isLoggedIn()) return true;
     AnalyticsClient::shared().event("collect", "用户登录");
     LoginFlows::pushLogin(self<ViewController>());
     return false;
@@ -326,7 +325,7 @@ bool SetKeywordViewController::passLoginGate() {
 
 void SetKeywordViewController::loadData() {
     // Nobody's keywords are asked for while nobody is logged in.
-    if (session().isLoggedIn()) list_->load();
+    if (context()->session().isLoggedIn()) list_->load();
 }
 
 // ---- adding
@@ -347,7 +346,7 @@ void SetKeywordViewController::addAction() {
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-                                         session().requestCredentials(), self<SetKeywordViewController>(),
+                                         context()->session().requestCredentials(), self<SetKeywordViewController>(),
                                          {.succeeded = [this](const Json& reply) { added(reply); },
                                           .failed = [this](const NetError& error) { addFailed(error); }});
 }
@@ -383,10 +382,11 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
-    deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-                                                session().requestCredentials(), self<SetKeywordViewController>(),
-                                                {.succeeded = [this](const Json& reply) { removed(reply); },
-                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
+    deleteConn_ =
+        DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+                                      context()->session().requestCredentials(), self<SetKeywordViewController>(),
+                                      {.succeeded = [this](const Json& reply) { removed(reply); },
+                                       .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 

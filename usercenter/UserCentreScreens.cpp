@@ -2,6 +2,7 @@
 
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -42,7 +43,7 @@ bool flag(const Json& args, const char* key) {
 // A navigation controller holding root, its bar black with the header picture.
 std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root) {
     // The application's own navigation controller (queued moves), styled as the user centre's.
-    auto wrapped = Navigator::shared()->wrapInNavigation(root);
+    auto wrapped = contextOf(root)->navigator()->wrapInNavigation(root);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(wrapped);
     if (!nav) return wrapped;
     auto bar = nav->navigationBar();

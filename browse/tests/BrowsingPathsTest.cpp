@@ -36,11 +36,6 @@ protected:
         NTSearchViewController::registerScreen();
         paperlark::testing::testSession();  // logged out
     }
-    void TearDown() override {
-        LoginFlows::reset();
-        paperlark::Session::install(nullptr);
-        ScreenTest::TearDown();
-    }
     // Waits for the replies and the pictures, then lays the window out as a drawn frame would.
     bool idle() {
         bool done = waitIdle();

@@ -13,8 +13,8 @@ namespace paperlark {
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
 // navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
 // answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
-// usercenter/ installs the wrappers at start (registerUserCentreScreens); without them the
-// calls do nothing and return false.
+// usercenter/ sets the wrappers' factory in the context at start (registerUserCentreScreens); without it
+// the calls do nothing and return false.
 class LoginFlows {
 public:
     enum class Flow { Login, SSOLogin, Register };
@@ -59,6 +59,12 @@ public:
     // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
     // else a process-wide listener that announces the log-in, so no log-in goes unheard.
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
+};
+
+// The log-in flows of a context (AppContext::loginFlows()): the wrappers' factory usercenter/ sets at start.
+class LoginFlowTable {
+public:
+    LoginFlows::Factory factory;
 };
 
 }  // namespace paperlark

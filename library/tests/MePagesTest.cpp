@@ -53,11 +53,6 @@ protected:
             return PlaceholderScreen::init(ScreenKind::kWebPage);
         });
     }
-    void TearDown() override {
-        Session::install(nullptr);
-        installServices(nullptr);
-        ScreenTest::TearDown();
-    }
     std::shared_ptr<NewInfoViewController> openMe() {
         me = NewInfoViewController::init();
         nav = showInNavigation(me);

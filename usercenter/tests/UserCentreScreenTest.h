@@ -62,10 +62,6 @@ protected:
         nav = showInNavigation(page);
         settle();
     }
-    void TearDown() override {
-        LoginFlows::reset();
-        ScreenTest::TearDown();
-    }
     // A sample account logged in as a finished log-in leaves it (the screens under test come after).
     void logInAs(const std::string& account) {
         auto request = NUserDataService::init();
