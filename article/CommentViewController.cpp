@@ -238,7 +238,7 @@ void CommentViewController::reloadLoginName() {
 }
 
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type == 1024) LoginFlows::announceLogin(*context());
 }
 
 bool CommentViewController::respondsToAction(const std::string& action) const {

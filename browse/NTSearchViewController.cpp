@@ -304,7 +304,7 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin();
+    LoginFlows::announceLogin(*context());
     // The journals found were the logged-out rows: the same search again with the new key shows which
     // of them the reader subscribes.
     const auto& journals = results_[Journals];

@@ -245,7 +245,7 @@ void NTMyViewController::LoginAction() {
 }
 
 void NTMyViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type == 1024) LoginFlows::announceLogin(*context());
 }
 
 }  // namespace paperlark

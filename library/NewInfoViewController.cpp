@@ -162,7 +162,7 @@ void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     const bool loggedIn = context()->session().isLoggedIn();
     // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin();
+    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin(*context());
     appeared_ = true;
     reloadTheView();
 }
@@ -327,7 +327,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
 void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     wasLoggedIn_ = true;
-    LoginFlows::announceLogin();
+    LoginFlows::announceLogin(*context());
 }
 
 }  // namespace paperlark

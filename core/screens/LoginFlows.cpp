@@ -21,7 +21,7 @@ LoginFlows::Factory factoryOf(const std::shared_ptr<platform::ViewController>& f
 class AnnouncingHost : public NUserDataServiceOutDelegate {
 public:
     void UserInfoSucceedwithData(const platform::Json&, int type) override {
-        if (type == 1024) LoginFlows::announceLogin();
+        if (type == 1024) LoginFlows::announceLogin(*AppContext::installed());
     }
 };
 }  // namespace
@@ -94,10 +94,10 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
     return false;
 }
 
-void LoginFlows::announceLogin() {
+void LoginFlows::announceLogin(AppContext& context) {
     Session::announceLoginChanged();
-    services::favorites()->NeedReloadFav();
-    session().setLogin();
+    context.favorites().NeedReloadFav();
+    context.session().setLogin();
 }
 
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
@@ -51,8 +52,9 @@ public:
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
     // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
-    // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
-    static void announceLogin();
+    // screen ("isLoginOrOutSuccess"), has the page's context's favourites loaded again and records the
+    // log-in in its session.
+    static void announceLogin(AppContext& context);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
     // (index 1) the page signs out (signOutOfSession), shows kLoggedOut and announces the change.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
