@@ -20,9 +20,9 @@
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
-// init() and reached through sharedAppDelegate(). It owns the application's services (AppServices: the
-// favourites, stores and flags, installed for `services`); the login state is session()'s. This class
-// adds the start-up, the life cycle and the push messages.
+// init() and reached through sharedAppDelegate(). It owns the application's context (AppContext: the
+// session, the display, the navigator and the screens by kind) and the services in it (AppServices: the
+// favourites, stores and flags). This class adds the start-up, the life cycle and the push messages.
 class Bexo_UITabBar;
 class SyncConnection;
 class wallpaperView;
