@@ -5,6 +5,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/SearchRows.h"
 #include "browse/SearchSuggestions.h"
+#include "core/data/AppContext.h"
 #include "core/data/Notifications.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -18,8 +19,8 @@ namespace paperlark {
 
 using namespace platform;
 
-void NTSearchViewController::registerScreen() {
-    ScreenRegistry::add(ScreenKind::kSearch, [](const Json& args) {
+void NTSearchViewController::registerScreen(AppContext& context) {
+    context.screens().add(ScreenKind::kSearch, [](const Json& args) {
         auto screen = init();
         screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
         screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));

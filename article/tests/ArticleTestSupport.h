@@ -57,8 +57,8 @@ protected:
         // The test's own application context, dropped with everything in it after the test.
         AppContext::install(context);
         context->setSession(userCentre);
-        registerArticleScreens();
-        registerFullTextScreens();
+        registerArticleScreens(*context);
+        registerFullTextScreens(*context);
         share = std::make_shared<AppServices>();
         context->setServices(share);
         server = services().server;

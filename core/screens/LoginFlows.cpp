@@ -26,14 +26,6 @@ public:
 };
 }  // namespace
 
-void LoginFlows::setFactory(Factory made) {
-    AppContext::installed()->loginFlows().factory = std::move(made);
-}
-
-void LoginFlows::reset() {
-    AppContext::installed()->loginFlows().factory = {};
-}
-
 LoginFlowTable& AppContext::loginFlows() {
     return *part(loginFlows_, [] { return std::make_shared<LoginFlowTable>(); });
 }

@@ -31,8 +31,6 @@ public:
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
     using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
 
-    static void setFactory(Factory factory);
-    static void reset();
     // The flow's wrapper, ready to be presented; null when no factory is installed.
     static std::shared_ptr<platform::ViewController> wrapper(Flow flow, Host host);
 

@@ -65,10 +65,6 @@ void AppContext::setNavigator(std::shared_ptr<Navigator> navigator) {
     replace(navigator_, std::move(navigator));
 }
 
-void ScreenRegistry::add(const std::string& kind, Factory factory) {
-    installedScreens().add(kind, std::move(factory));
-}
-
 bool ScreenRegistry::has(const std::string& kind) {
     return installedScreens().has(kind);
 }

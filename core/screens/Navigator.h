@@ -63,15 +63,14 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
-// Screens by kind, in the installed context's table. Each screen folder registers a factory for the kinds it owns
-// (browse/ "journal", article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those registrations at
-// start. Asking for a kind nobody registered gives a plain placeholder page titled with the kind, so a screen can link
-// to one that is not written yet. Main thread only.
+// Screens by kind, in the installed context's table, for code below the screens. Each screen folder registers a factory
+// for the kinds it owns in the context it is given (browse/ "journal", article/ "article" and "webpage", usercenter/
+// "login", ...) and app/ calls those registrations at start. Asking for a kind nobody registered gives a plain
+// placeholder page titled with the kind, so a screen can link to one that is not written yet. Main thread only.
 class ScreenRegistry {
 public:
     using Factory = ScreenTable::Factory;
 
-    static void add(const std::string& kind, Factory factory);
     static bool has(const std::string& kind);
     // The registered screen, or the placeholder (also when the factory gives nothing).
     static std::shared_ptr<platform::ViewController> make(const std::string& kind,

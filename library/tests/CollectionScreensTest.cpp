@@ -81,7 +81,7 @@ class CollectionScreensTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        registerLibraryScreens();
+        registerLibraryScreens(*context);
     }
     std::vector<standin::Request> sent(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kLiterature, m);

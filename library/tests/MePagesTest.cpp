@@ -47,8 +47,8 @@ protected:
         installServices(stores);
         user->deviceKey = "device-key";
         Session::install(user);
-        registerMeScreens();
-        ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
+        registerMeScreens(*context);
+        context->screens().add(ScreenKind::kWebPage, [this](const Json& args) {
             opened.push_back(args);
             return PlaceholderScreen::init(ScreenKind::kWebPage);
         });

@@ -55,7 +55,7 @@ protected:
         ScreenTest::SetUp();
         Session::install(
             std::make_shared<paperlark::testing::DeviceSession>(paperlark::testing::DeviceSession::Fields::UserCentre));
-        registerUserCentreScreens();
+        registerUserCentreScreens(*context);
         NewShare::copyUserDB();
         NewShare::getLogoutSessionKey();
         page = HostPage::init();
