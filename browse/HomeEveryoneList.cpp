@@ -40,7 +40,7 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
     auto rows = TableRows::create(page, table);
     rows->setCell([this](TableView& table, const Json& row, long) {
         auto cell = HomeRows::dequeueCell(table);
-        rows_->fillRightArticle(*cell, row);
+        rows_->fillRightArticle(*cell, row, *context_);
         return cell;
     });
     rows->setRowHeight([this](const Json& row, long) {

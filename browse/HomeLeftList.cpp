@@ -73,14 +73,14 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
         auto cell = HomeRows::dequeueCell(table);
         if (const Json* item = itemOfRow(path)) {
-            rows_->fillLeftArticle(*cell, *item);
+            rows_->fillLeftArticle(*cell, *item, *context_);
         } else if (path.section == 0) {
             std::weak_ptr<HomeLeftList> weak = weak_from_this();
-            HomeRows::fillMore(*cell, weak, [weak] {
+            HomeRows::fillMore(*cell, context_->display().screenSize().width, weak, [weak] {
                 if (auto list = weak.lock()) list->showMore();
             });
         } else {
-            HomeRows::fillHeading(*cell);
+            HomeRows::fillHeading(*cell, context_->display().screenSize().width);
         }
         return cell;
     });
