@@ -86,21 +86,26 @@ void NTSearchViewController::ResetNavView() {
 
 void NTSearchViewController::makeResults() {
     auto weak = weakSelf<NTSearchViewController>();
+    // The rows are drawn for the screen's context: its screen, read marks and favourites.
+    const std::shared_ptr<AppContext> context = this->context();
     for (long scope = Site; scope <= Journals; ++scope) {
         SearchResults::Page page;
         if (scope == Journals) {
-            page.cell = [weak](TableView& table, const Json& row, long index) {
-                return SearchRows::journalCell(table, row, index, weak, [weak](long subscribed) {
+            page.cell = [weak, context](TableView& table, const Json& row, long index) {
+                const float width = context->display().screenSize().width;
+                return SearchRows::journalCell(table, row, index, width, weak, [weak](long subscribed) {
                     if (auto me = weak.lock()) me->subscription_->subscriptionAction(subscribed);
                 });
             };
         } else {
-            page.cell = [](TableView& table, const Json&, long) { return SearchRows::literatureCell(table); };
-            page.shows = [scope](TableViewCell& cell, const Json& row, long) {
+            page.cell = [context](TableView& table, const Json&, long) {
+                return SearchRows::literatureCell(table, context->display().screenSize().width);
+            };
+            page.shows = [scope, context](TableViewCell& cell, const Json& row, long) {
                 if (scope == Site)
-                    SearchRows::showSiteRow(cell, row);
+                    SearchRows::showSiteRow(cell, row, *context);
                 else
-                    SearchRows::showPubmedRow(cell, row);
+                    SearchRows::showPubmedRow(cell, row, *context);
             };
         }
         page.tap = [weak, scope](const Json& row, long index) {
@@ -112,8 +117,9 @@ void NTSearchViewController::makeResults() {
         page.more = [weak] {
             if (auto me = weak.lock()) me->searchData();
         };
-        page.suggestions = [weak](const std::string& word) {
-            return SearchSuggestions::panel(word, weak, [weak](const std::string& chosen) {
+        page.suggestions = [weak, context](const std::string& word) {
+            const float width = context->display().screenSize().width;
+            return SearchSuggestions::panel(word, width, weak, [weak](const std::string& chosen) {
                 if (auto me = weak.lock()) me->GOTOSearch(chosen);
             });
         };
