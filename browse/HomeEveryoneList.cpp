@@ -39,7 +39,7 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
                                         const std::shared_ptr<UNewTableView>& table) {
     auto rows = TableRows::create(page, table);
     rows->setCell([this](TableView& table, const Json& row, long) {
-        auto cell = HomeRows::dequeueCell(table);
+        auto cell = HomeRows::dequeueCell(table, *context_);
         rows_->fillRightArticle(*cell, row, *context_);
         return cell;
     });

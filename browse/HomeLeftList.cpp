@@ -71,7 +71,7 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     auto rows = SectionRows::create(
         page, table, [] { return 2L; }, [this](long section) { return leftRowCount(section); });
     rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
-        auto cell = HomeRows::dequeueCell(table);
+        auto cell = HomeRows::dequeueCell(table, *context_);
         if (const Json* item = itemOfRow(path)) {
             rows_->fillLeftArticle(*cell, *item, *context_);
         } else if (path.section == 0) {

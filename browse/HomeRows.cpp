@@ -91,12 +91,12 @@ const Json& HomeRows::itemAt(const Json& list, long position) {
 
 // ---- cells
 
-std::shared_ptr<CleaningTableView0Cell> HomeRows::dequeueCell(TableView& table) {
+std::shared_ptr<CleaningTableView0Cell> HomeRows::dequeueCell(TableView& table, AppContext& context) {
     auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(
         table.dequeueReusableCell(CleaningTableView0Cell::kReuseIdentifier));
     if (!cell)
         cell = CleaningTableView0Cell::initTableCellWithStyle(TableViewCellStyle::Default,
-                                                              CleaningTableView0Cell::kReuseIdentifier);
+                                                              CleaningTableView0Cell::kReuseIdentifier, context);
     return cell;
 }
 

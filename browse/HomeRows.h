@@ -38,7 +38,7 @@ public:
 
     // Cells, as wide as the page's screen. An article row asks the page's context for the screen, the
     // device's pictures and the favourites.
-    static std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table);
+    static std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table, AppContext& context);
     void fillLeftArticle(CleaningTableView0Cell& cell, const platform::Json& item, AppContext& context) const;
     void fillRightArticle(CleaningTableView0Cell& cell, const platform::Json& item, AppContext& context) const;
     static void fillHeading(CleaningTableView0Cell& cell, float screenWidth);
