@@ -60,7 +60,7 @@ void NTSearchViewController::ResetSelectView() {
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
     auto weak = weakSelf<NTSearchViewController>();
     selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
-                                               selectIndex_, [weak](const std::string&) {
+                                               selectIndex_, context()->display(), [weak](const std::string&) {
                                                    if (auto me = weak.lock()) me->changeSecectView();
                                                });
     view()->addSubview(selectview_);
