@@ -92,6 +92,8 @@ private:
     // behind an empty list that has no more.
     long moreRows();
     void scrollListToTop();
+    // The width of the page's screen, which the comment rows span.
+    float screenWidth() const;
 
     Calls calls_;
     std::shared_ptr<ListSource> source_;

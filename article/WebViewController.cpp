@@ -36,7 +36,7 @@ std::shared_ptr<NTWebToolBar> NTWebToolBar::initWithFrame(const Rect& frame,
     std::shared_ptr<NTWebToolBar> bar(new NTWebToolBar(frame));
     bar->NTDelegate_ = delegate;
     bar->setBackgroundColor(colorWithHexString("#FAFAFA"));
-    const float width = ViewEnvironment::screenSize().width;
+    const float width = delegate->context()->display().screenSize().width;
     std::weak_ptr<WebViewController> page = delegate;
     auto wire = [&](const std::shared_ptr<Button>& button, void (WebViewController::*action)()) {
         button->addHandler(

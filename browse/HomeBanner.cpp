@@ -95,7 +95,7 @@ void HomeBanner::resetView() {
     container->setBackgroundColor(Color::clear());
     cycleScrollView_.reset();
     if (!addresses.empty()) {
-        cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, CycleScrollView::Horizontal,
+        cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, W, CycleScrollView::Horizontal,
                                                           addresses, {}, weak_from_this());
         container->addSubview(cycleScrollView_);
     }

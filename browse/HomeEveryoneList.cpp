@@ -39,8 +39,8 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
                                         const std::shared_ptr<UNewTableView>& table) {
     auto rows = TableRows::create(page, table);
     rows->setCell([this](TableView& table, const Json& row, long) {
-        auto cell = HomeRows::dequeueCell(table);
-        rows_->fillRightArticle(*cell, row);
+        auto cell = HomeRows::dequeueCell(table, *context_);
+        rows_->fillRightArticle(*cell, row, *context_);
         return cell;
     });
     rows->setRowHeight([this](const Json& row, long) {

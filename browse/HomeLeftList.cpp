@@ -71,16 +71,16 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     auto rows = SectionRows::create(
         page, table, [] { return 2L; }, [this](long section) { return leftRowCount(section); });
     rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
-        auto cell = HomeRows::dequeueCell(table);
+        auto cell = HomeRows::dequeueCell(table, *context_);
         if (const Json* item = itemOfRow(path)) {
-            rows_->fillLeftArticle(*cell, *item);
+            rows_->fillLeftArticle(*cell, *item, *context_);
         } else if (path.section == 0) {
             std::weak_ptr<HomeLeftList> weak = weak_from_this();
-            HomeRows::fillMore(*cell, weak, [weak] {
+            HomeRows::fillMore(*cell, context_->display().screenSize().width, weak, [weak] {
                 if (auto list = weak.lock()) list->showMore();
             });
         } else {
-            HomeRows::fillHeading(*cell);
+            HomeRows::fillHeading(*cell, context_->display().screenSize().width);
         }
         return cell;
     });

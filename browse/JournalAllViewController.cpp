@@ -89,7 +89,7 @@ void JournalAllViewController::viewDidLoad() {
     list_ = ListBinding::create(me, rows_);
     list_->setSource(journals_);
 
-    dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
+    dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44}, screen);
     dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
     view()->addSubview(dropView_);
 

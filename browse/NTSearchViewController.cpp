@@ -61,7 +61,7 @@ void NTSearchViewController::ResetSelectView() {
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
     auto weak = weakSelf<NTSearchViewController>();
     selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
-                                               selectIndex_, [weak](const std::string&) {
+                                               selectIndex_, context()->display(), [weak](const std::string&) {
                                                    if (auto me = weak.lock()) me->changeSecectView();
                                                });
     view()->addSubview(selectview_);
@@ -87,21 +87,26 @@ void NTSearchViewController::ResetNavView() {
 
 void NTSearchViewController::makeResults() {
     auto weak = weakSelf<NTSearchViewController>();
+    // The rows are drawn for the screen's context: its screen, read marks and favourites.
+    const std::shared_ptr<AppContext> context = this->context();
     for (long scope = Site; scope <= Journals; ++scope) {
         SearchResults::Page page;
         if (scope == Journals) {
-            page.cell = [weak](TableView& table, const Json& row, long index) {
-                return SearchRows::journalCell(table, row, index, weak, [weak](long subscribed) {
+            page.cell = [weak, context](TableView& table, const Json& row, long index) {
+                const float width = context->display().screenSize().width;
+                return SearchRows::journalCell(table, row, index, width, weak, [weak](long subscribed) {
                     if (auto me = weak.lock()) me->subscription_->subscriptionAction(subscribed);
                 });
             };
         } else {
-            page.cell = [](TableView& table, const Json&, long) { return SearchRows::literatureCell(table); };
-            page.shows = [scope](TableViewCell& cell, const Json& row, long) {
+            page.cell = [context](TableView& table, const Json&, long) {
+                return SearchRows::literatureCell(table, context->display().screenSize().width);
+            };
+            page.shows = [scope, context](TableViewCell& cell, const Json& row, long) {
                 if (scope == Site)
-                    SearchRows::showSiteRow(cell, row);
+                    SearchRows::showSiteRow(cell, row, *context);
                 else
-                    SearchRows::showPubmedRow(cell, row);
+                    SearchRows::showPubmedRow(cell, row, *context);
             };
         }
         page.tap = [weak, scope](const Json& row, long index) {
@@ -113,8 +118,9 @@ void NTSearchViewController::makeResults() {
         page.more = [weak] {
             if (auto me = weak.lock()) me->searchData();
         };
-        page.suggestions = [weak](const std::string& word) {
-            return SearchSuggestions::panel(word, weak, [weak](const std::string& chosen) {
+        page.suggestions = [weak, context](const std::string& word) {
+            const float width = context->display().screenSize().width;
+            return SearchSuggestions::panel(word, width, weak, [weak](const std::string& chosen) {
                 if (auto me = weak.lock()) me->GOTOSearch(chosen);
             });
         };

@@ -109,7 +109,8 @@ bool NTArchivesViewController::showsNewBadge(const Json& row) const {
 std::shared_ptr<TableViewCell> NTArchivesViewController::cellFor(bool, TableView& table, const Json& row, long index) {
     auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kArchivesCellIdentify));
     if (!cell) {
-        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify);
+        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify,
+                                                   context()->display());
         std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
         cell->cellButton()->addHandler(
             weak,

@@ -45,12 +45,14 @@ constexpr float kInputHeight = 60;
 // the screen's right edge. The three small labels are placed from the right edge of the content as it
 // is at each layout, so that while the row makes room for its delete control, and while "删除" waits for
 // confirmation on the right, the phrase moves left with the content's edge and stays whole and readable;
-// the keyword gives way to it.
+// the keyword gives way to it. The row is as wide as the screen it is made for.
 class KeywordEditCell : public TableViewCell {
 public:
-    static std::shared_ptr<KeywordEditCell> make() {
-        struct Made : KeywordEditCell {};
-        auto cell = std::make_shared<Made>();
+    static std::shared_ptr<KeywordEditCell> make(float screenWidth) {
+        struct Made : KeywordEditCell {
+            explicit Made(float width) : KeywordEditCell(width) {}
+        };
+        auto cell = std::make_shared<Made>(screenWidth);
         cell->build();
         return cell;
     }
@@ -66,7 +68,7 @@ public:
 
     void layoutSubviews() override {
         TableViewCell::layoutSubviews();
-        const float W = ViewEnvironment::screenSize().width;
+        const float W = screenWidth_;
         const float contentWidth = contentView()->bounds().width();
         const float articlesX = std::min(W - 120, contentWidth - kRightMargin - kArticlesWidth);
         articles_->setFrame({articlesX, 6, kArticlesWidth, 30});
@@ -85,7 +87,8 @@ public:
     }
 
 protected:
-    KeywordEditCell() : TableViewCell(TableViewCellStyle::Default, kSetKeywordCellIdentify) {}
+    explicit KeywordEditCell(float screenWidth)
+        : TableViewCell(TableViewCellStyle::Default, kSetKeywordCellIdentify), screenWidth_(screenWidth) {}
 
 private:
     static constexpr float kArticlesWidth = 45;
@@ -93,7 +96,7 @@ private:
     static constexpr float kRightMargin = 10;
 
     void build() {
-        const float W = ViewEnvironment::screenSize().width;
+        const float W = screenWidth_;
         setSelectionStyle(TableViewCellSelectionStyle::None);
         auto content = contentView();
         content->setBackgroundColor(colorWithHexString("#FFFFFF"));
@@ -123,13 +126,14 @@ private:
         content->addSubview(line);
     }
 
+    float screenWidth_;
     std::shared_ptr<Label> keyword_, related_, count_, articles_;
     std::vector<std::shared_ptr<ImageView>> pictures_;
 };
 
-std::shared_ptr<TableViewCell> keywordEditCell(TableView& table) {
+std::shared_ptr<TableViewCell> keywordEditCell(TableView& table, float screenWidth) {
     if (auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify)) return cell;
-    return KeywordEditCell::make();
+    return KeywordEditCell::make(screenWidth);
 }
 
 void fillKeywordEditCell(TableViewCell& cell, const Json& row) {
@@ -265,7 +269,9 @@ void SetKeywordViewController::viewDidLoad() {
             const Json list = listOf(stored);
             return list.is_array() ? Json{{"obj", list}} : Json();
         }));
-    rows_->setCell([](TableView& table, const Json&, long) { return keywordEditCell(table); });
+    rows_->setCell([this](TableView& table, const Json&, long) {
+        return keywordEditCell(table, context()->display().screenSize().width);
+    });
     rows_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
     rows_->setDeletion([this](long row) { removeKeywordAt(row); }, "删除", roomForDeleteControl);

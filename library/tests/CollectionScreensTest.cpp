@@ -458,7 +458,7 @@ TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
 }
 
 TEST_F(CollectionScreensTest, ACardFirstShowsTheCollectionsBackgroundPicture) {
-    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify");
+    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify", context->display());
     ASSERT_TRUE(cell->leftImage()->image());
     auto expected = ViewEnvironment::imageNamed("archivesBg.gif");
     ASSERT_TRUE(expected);
