@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -21,8 +22,8 @@ constexpr const char* kExcludedAttribute = "user.excluded-from-backup";
 // Compares dotted version texts number by number ("10.0" > "5.1").
 bool versionAtLeast(const std::string& version, int major, int minor) {
     const auto parts = platform::split(version, ".");
-    const int a = parts.empty() ? 0 : std::atoi(parts[0].c_str());
-    const int b = parts.size() < 2 ? 0 : std::atoi(parts[1].c_str());
+    const long a = parts.empty() ? 0 : std::strtol(parts[0].c_str(), nullptr, 10);
+    const long b = parts.size() < 2 ? 0 : std::strtol(parts[1].c_str(), nullptr, 10);
     return a > major || (a == major && b >= minor);
 }
 

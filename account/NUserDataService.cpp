@@ -129,7 +129,7 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
         const UserDataAnswer answer = read(channel, reply, params);
         deliver(done, answer);
     };
-    answers.failed = [this, done](const platform::NetError&) {
+    answers.failed = [this, done = std::move(done)](const platform::NetError&) {
         auto self = shared_from_this();
         deliver(done, {.kind = UserDataAnswer::Kind::Failed});
     };

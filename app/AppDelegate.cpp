@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MessageBridge.h"
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -40,8 +41,11 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         if (status == platform::NetworkStatus::NotReachable) return;
         platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
     });
-    installServices(delegate->services_);
-    AppNavigator::install();
+    // The application's context: the one in place when the application starts (a test's own), with the
+    // delegate's services, navigator and screens set in it.
+    delegate->context_ = AppContext::installed();
+    delegate->context_->setServices(delegate->services_);
+    AppNavigator::install(*delegate->context_);
     return delegate;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "core/net/AppServices.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Json.h"
@@ -19,9 +20,9 @@
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
-// init() and reached through sharedAppDelegate(). It owns the application's services (AppServices: the
-// favourites, stores and flags, installed for `services`); the login state is session()'s. This class
-// adds the start-up, the life cycle and the push messages.
+// init() and reached through sharedAppDelegate(). It owns the application's context (AppContext: the
+// session, the display, the navigator and the screens by kind) and the services in it (AppServices: the
+// favourites, stores and flags). This class adds the start-up, the life cycle and the push messages.
 class Bexo_UITabBar;
 class SyncConnection;
 class wallpaperView;
@@ -87,6 +88,8 @@ public:
 
     // The application's services the delegate owns (installed by init()).
     AppServices& appServices() { return *services_; }
+    // The application's context, which every screen is given when made.
+    AppContext& context() { return *context_; }
 
     // Does nothing (kept for the interface).
     void getReseve();
@@ -126,6 +129,7 @@ private:
     void installViewEnvironment();
 
     std::shared_ptr<AppServices> services_ = std::make_shared<AppServices>();
+    std::shared_ptr<AppContext> context_;
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;

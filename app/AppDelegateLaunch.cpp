@@ -113,7 +113,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     installViewEnvironment();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    session().takeOverOlderLogin();
+    context_->session().takeOverOlderLogin();
     const Json launchPush = platform::jsonObject(options, "remoteNotification");
     platform::PushClient::shared().setupWithApiKey(platform::Settings::shared().pushApiKey(), options);
     platform::ShareMenu::shared().registerWeChatAppId(platform::Settings::shared().weChatAppId());
@@ -184,7 +184,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 }
 
 void AppDelegate::launchAfterFirstFrame() {
-    auto& current = session();
+    auto& current = context_->session();
     // Nothing here waits on the service: the device's registration runs in the background, and what
     // needs its key (the single sign-on probe, the root screen's lists, the start-up requests) waits for
     // it there, while the root screen is drawn at once.
@@ -244,7 +244,7 @@ void AppDelegate::launchBesideFirstFrame() {
     if (services_->device().isWiFiConnect()) staticService();
     versionCheck_ = VersionCheckUpdate::init();
     versionCheck_->checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate>(shared_from_this()));
-    session().recordVisitStart();
+    context_->session().recordVisitStart();
     const std::string now = currentTime();
     const double brightness = platform::Screen::main().brightness();
     ApplicationConfig::update(
@@ -369,7 +369,7 @@ void AppDelegate::applicationDidEnterBackground(platform::Application& app) {
 
 void AppDelegate::applicationWillEnterForeground(platform::Application&) {
     if (services_->device().isWiFiConnect()) staticService();
-    session().recordVisitStart();
+    context_->session().recordVisitStart();
     services_->settings().setBrightness("MainSysBrightness");
     applyBrightness(services_->settings().getBrightness("SysBrightness"));
     storeScreenBrightness();

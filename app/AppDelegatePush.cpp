@@ -96,7 +96,7 @@ void AppDelegate::bingUserData() {
     const auto stored = platform::PropertyList::read(pushUserDataPath());
     if (!stored || !stored->is_object()) return;
     const Json fields{{"m", "BindBaiduUserID"},
-                      {"sessionKey", session().ensureSessionKey()},
+                      {"sessionKey", context_->session().ensureSessionKey()},
                       {"YunUserID", platform::jsonText(*stored, "userid").value_or("")},
                       {"ChannelID", platform::jsonText(*stored, "channelid").value_or("")},
                       {"DeviceType", "4"}};
@@ -143,7 +143,7 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
             ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""), true);
     } else if (kind == "feedback") {
         const std::string url =
-            onStaticPageHost(param) ? param + platform::percentEscape(session().ensureSessionKey()) : param;
+            onStaticPageHost(param) ? param + platform::percentEscape(context_->session().ensureSessionKey()) : param;
         top->presentViewController(
             ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url), true);
     }

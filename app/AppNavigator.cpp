@@ -11,9 +11,9 @@
 
 namespace paperlark {
 
-void AppNavigator::install() {
-    Navigator::setShared(std::make_shared<AppNavigator>());
-    registerScreens();
+void AppNavigator::install(AppContext& context) {
+    context.setNavigator(std::make_shared<AppNavigator>());
+    registerScreens(context);
 }
 
 std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
@@ -21,17 +21,17 @@ std::shared_ptr<platform::ViewController> AppNavigator::wrapInNavigation(
     return BufferedNavigationController::initWithRootViewController(screen);
 }
 
-void registerScreens() {
-    // One line per screen folder as its screens arrive, e.g. registerBrowseScreens();
-    registerJournalScreens();
-    registerUserCentreScreens();
-    registerRegistrationScreens();
-    registerArticleScreens();
-    registerFullTextScreens();
-    registerSearchScreens();
-    registerWebScreens();
-    registerLibraryScreens();
-    registerMeScreens();
+void registerScreens(AppContext& context) {
+    // One line per screen folder as its screens arrive, e.g. registerBrowseScreens(context);
+    registerJournalScreens(context);
+    registerUserCentreScreens(context);
+    registerRegistrationScreens(context);
+    registerArticleScreens(context);
+    registerFullTextScreens(context);
+    registerSearchScreens(context);
+    registerWebScreens(context);
+    registerLibraryScreens(context);
+    registerMeScreens(context);
 }
 
 }  // namespace paperlark

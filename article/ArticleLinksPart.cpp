@@ -151,8 +151,8 @@ void ArticleLinksPart::handleSingleTap() {
     }
     const Json params = {{"m", "readOneBanner"}, {"idArr", reported}};
     // The report's answers change nothing.
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), session().requestCredentials(),
-                                           shared_from_this(), {});
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
+                                           calls_.context->session().requestCredentials(), shared_from_this(), {});
     AnalyticsClient::shared().event("CycleContent", "页内链接");
 }
 
@@ -171,7 +171,7 @@ void ArticleLinksPart::dismissPdfViewController(PdfViewController& viewer) {
 }
 
 std::shared_ptr<View> ArticleLinksPart::firstWindow() {
-    return ViewEnvironment::firstWindow();
+    return calls_.context->display().firstWindow();
 }
 
 }  // namespace paperlark

@@ -213,7 +213,7 @@ void ArticleMediaPart::imageAction() {
     calls_.recordEvent("查看图片");
     AnalyticsClient::shared().event("NCycleContent", "查看图片Pictures_Article");
     AnalyticsClient::shared().event("CycleContent", "图片放大");
-    if (!services::device()->isWiFiConnect()) {
+    if (!calls_.context->device().isWiFiConnect()) {
         calls_.say("关闭流量节省可查看原图");
         return;
     }

@@ -44,12 +44,13 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
         const std::string title = platform::jsonText(arguments, "title").value_or("");
         // An item without a full-text link still opens the page, with no address.
         if (url.empty())
-            navigator->push(from, ScreenRegistry::make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
+            navigator->push(from,
+                            page.context()->screens().make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
         else
             navigator->openWebPage(from, url, title);
         return;
     }
-    navigator->push(from, ScreenRegistry::make(kind, arguments));
+    navigator->push(from, page.context()->screens().make(kind, arguments));
 }
 
 void showLoginPrompt(CycleContentViewController& page) {
@@ -58,11 +59,12 @@ void showLoginPrompt(CycleContentViewController& page) {
 }
 
 bool passesWritingGate(CycleContentViewController& page) {
-    if (!session().isLoggedIn()) {
+    auto& current = page.context()->session();
+    if (!current.isLoggedIn()) {
         showLoginPrompt(page);
         return false;
     }
-    const long long status = session().getUserStatus();
+    const long long status = current.getUserStatus();
     // The account screens' white titles go on the lists' dark header, not on this page's light one.
     if (status == -1 || status == 0) useDarkBar(page);
     if (status == -1) {

@@ -4,15 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 
 namespace paperlark {
 
-// What the article page's parts ask of the page: its usage records, its short texts, the screens it
-// opens and the gate of writing actions. The page fills them in when it makes its parts; each call
-// does nothing once the page is gone.
+// What the article page's parts ask of the page: its application context, its usage records, its short
+// texts, the screens it opens and the gate of writing actions. The page fills them in when it makes its
+// parts; each call does nothing once the page is gone.
 struct ArticlePageCalls {
+    // The context the page was made in (never null once the page filled the calls in).
+    std::shared_ptr<AppContext> context;
     // The page's own event, recorded under the page's name.
     std::function<void(const std::string& event)> recordEvent;
     // The page being left for another one, named.

@@ -1,6 +1,7 @@
 #include "article/ArticleScreens.h"
 
 #include "article/CycleContentViewController.h"
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TextView.h"
 
@@ -8,9 +9,9 @@ namespace paperlark {
 
 using platform::Json;
 
-void registerArticleScreens() {
+void registerArticleScreens(AppContext& context) {
     platform::TextView::setOnlyCopyInEditMenu(true);
-    ScreenRegistry::add(ScreenKind::kArticle, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    context.screens().add(ScreenKind::kArticle, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         const std::string itemID = platform::jsonText(args, "itemID").value_or("");
         const Json& item = platform::jsonObject(args, "item");
         const bool handed = args.is_object() && args.contains("item") && args["item"].is_object();

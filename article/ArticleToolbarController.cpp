@@ -39,8 +39,8 @@ ArticleToolbarController::~ArticleToolbarController() {
 void ArticleToolbarController::attach() {
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(shared_from_this()));
     index_ = item_.itemUID;
-    if (!index_.empty()) services::replyCache()->readDic(index_);
-    isFav_ = services::hasFavoriteID(index_);
+    if (!index_.empty()) calls_.context->replies().readDic(index_);
+    isFav_ = !index_.empty() && calls_.context->favorites().hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -89,8 +89,8 @@ void ArticleToolbarController::favoriteAction() {
         favouriteRunning_ = false;
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
     };
-    setSer_ =
-        SetService::initWithParams(params, session().requestCredentials(), shared_from_this(), std::move(answers));
+    setSer_ = SetService::initWithParams(params, calls_.context->session().requestCredentials(), shared_from_this(),
+                                         std::move(answers));
 }
 
 void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {
@@ -103,7 +103,7 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
         if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
     }
     if (!success) {
-        if (carriesList) services::favorites()->changeFavoriteIds(ids);
+        if (carriesList) calls_.context->favorites().changeFavoriteIds(ids);
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
@@ -111,7 +111,7 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
     isFav_ = !isFav_;
     toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
     // The store tells the lists showing the item, which redraw its favourite mark.
-    services::favorites()->changeFavoriteIds(ids);
+    calls_.context->favorites().changeFavoriteIds(ids);
 }
 
 void ArticleToolbarController::linkAction() {
@@ -127,12 +127,13 @@ void ArticleToolbarController::linkAction() {
 
 void ArticleToolbarController::feedbackActionAction() {
     calls_.recordEvent("用户反馈");
-    if (!services::device()->isConnect()) {
+    if (!calls_.context->device().isConnect()) {
         calls_.say("亲，好像未连接网络哦");
         return;
     }
-    calls_.open(ScreenKind::kFeedback,
-                {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(session().ensureSessionKey())}});
+    calls_.open(
+        ScreenKind::kFeedback,
+        {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(calls_.context->session().ensureSessionKey())}});
 }
 
 void ArticleToolbarController::shareAction() {

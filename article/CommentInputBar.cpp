@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMetrics.h"
@@ -11,8 +12,9 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<CommentInputBar> CommentInputBar::create(std::function<void()> write, std::function<void()> send) {
-    return std::shared_ptr<CommentInputBar>(new CommentInputBar(std::move(write), std::move(send)));
+std::shared_ptr<CommentInputBar> CommentInputBar::create(std::function<void()> write, std::function<void()> send,
+                                                         std::shared_ptr<AppContext> context) {
+    return std::shared_ptr<CommentInputBar>(new CommentInputBar(std::move(write), std::move(send), std::move(context)));
 }
 
 void CommentInputBar::build(const std::shared_ptr<View>& root) {
@@ -62,12 +64,8 @@ void CommentInputBar::buildInputBar(const std::shared_ptr<View>& root, float W) 
     textBgView_->addSubview(comTextView_);
     auto send = Button::buttonWithType(ButtonType::Custom);
     send->setFrame({W - 58, 10, 52, 31});
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        send->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        send->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*send);
     send->setTitle("发表", StateNormal);
-    send->setTitleColor(Color::white(), StateNormal);
     send->setTitleFont(Font::systemFontOfSize(13));
     std::weak_ptr<CommentInputBar> weak = shared_from_this();
     send->addHandler(
@@ -112,7 +110,7 @@ void CommentInputBar::textViewDidChange(TextView&) {
 }
 
 void CommentInputBar::layout() {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context_->display().screenSize().width;
     const std::string text = comTextView_->text();
     const float h = text.empty() ? 39 : TextMetrics::sizeWithFont(text, comTextView_->font(), {W - 90, 0}).height + 16;
     float barHeight = 49;

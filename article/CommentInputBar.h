@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -16,8 +17,9 @@ namespace paperlark {
 // the page.
 class CommentInputBar : public platform::TextViewDelegate, public std::enable_shared_from_this<CommentInputBar> {
 public:
-    // write: the "写评论..." button; send: the "发表" button.
-    static std::shared_ptr<CommentInputBar> create(std::function<void()> write, std::function<void()> send);
+    // write: the "写评论..." button; send: the "发表" button; context: whose screen the bar spans.
+    static std::shared_ptr<CommentInputBar> create(std::function<void()> write, std::function<void()> send,
+                                                   std::shared_ptr<AppContext> context);
 
     // The bottom bar along root's last 44 points, then the input bar, hidden.
     void build(const std::shared_ptr<platform::View>& root);
@@ -37,12 +39,13 @@ public:
     void textViewDidChange(platform::TextView& textView) override;
 
 private:
-    CommentInputBar(std::function<void()> write, std::function<void()> send)
-        : write_(std::move(write)), send_(std::move(send)) {}
+    CommentInputBar(std::function<void()> write, std::function<void()> send, std::shared_ptr<AppContext> context)
+        : context_(std::move(context)), write_(std::move(write)), send_(std::move(send)) {}
     void buildBottomBar(const std::shared_ptr<platform::View>& root, float W, float V);
     void buildInputBar(const std::shared_ptr<platform::View>& root, float W);
     void layout();
 
+    std::shared_ptr<AppContext> context_;
     std::function<void()> write_, send_;
     std::shared_ptr<platform::View> bottomBar_;
     std::shared_ptr<platform::View> textBgView_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "article/CommentRows.h"
+#include "core/data/AppContext.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
@@ -50,9 +51,9 @@ Json CommentList::cachedComments(const std::string& uid) {
 
 void CommentList::makeSource() {
     auto weak = weak_from_this();
-    source_ = ListSource::create([weak](long page) -> Json {
+    source_ = ListSource::create([weak, context = calls_.context](long page) -> Json {
         auto me = weak.lock();
-        return {{"sessionKey", percentEscape(session().ensureSessionKey())},
+        return {{"sessionKey", percentEscape(context->session().ensureSessionKey())},
                 {"appName", "literature"},
                 {"m", "GetReviewList"},
                 {"itemid", percentEscape(me ? me->calls_.uid() : std::string())},
@@ -171,8 +172,8 @@ void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
     rows->setExtraRows([this] { return moreRows(); });
     // The row after the comments is the "more" row.
     auto more = [this](long row) { return row >= long(this->rows().size()); };
-    rows->setRowHeight([more](const Json& record, long row) {
-        return more(row) ? kLoadMoreHeight : 60 + CommentRows::contentHeight(record);
+    rows->setRowHeight([this, more](const Json& record, long row) {
+        return more(row) ? kLoadMoreHeight : 60 + CommentRows::contentHeight(record, screenWidth());
     });
     rows->setCell([this, more](TableView& table, const Json&, long row) -> std::shared_ptr<TableViewCell> {
         if (more(row)) return tableViewCell_;
@@ -201,13 +202,18 @@ void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
 
 std::shared_ptr<TableViewCell> CommentList::makeCommentCell() {
     std::weak_ptr<CommentList> weak = shared_from_this();
-    return CommentRows::makeCell(weak, [weak](long row) {
+    return CommentRows::makeCell(*calls_.context, weak, [weak](long row) {
         if (auto me = weak.lock()) me->calls_.voteTapped(row);
     });
 }
 
+float CommentList::screenWidth() const {
+    return calls_.context->display().screenSize().width;
+}
+
 void CommentList::fillComment(TableViewCell& cell, const Json& record, long row) {
-    CommentRows::fill(cell, record, row, long(source_->total()) - row, calls_.voted(CommentRows::idText(record)));
+    CommentRows::fill(cell, record, row, long(source_->total()) - row, calls_.voted(CommentRows::idText(record)),
+                      screenWidth());
 }
 
 void CommentList::nextPage() {

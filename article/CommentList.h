@@ -28,6 +28,8 @@ public:
 
     // What the list asks of its page; each call is made only while the page lives.
     struct Calls {
+        // The page's application context, whose session signs the requests.
+        std::shared_ptr<AppContext> context;
         // The article whose comments these are.
         std::function<std::string()> uid;
         // A row's vote button, and whether the comment had this device's vote.
@@ -90,6 +92,8 @@ private:
     // behind an empty list that has no more.
     long moreRows();
     void scrollListToTop();
+    // The width of the page's screen, which the comment rows span.
+    float screenWidth() const;
 
     Calls calls_;
     std::shared_ptr<ListSource> source_;

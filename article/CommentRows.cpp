@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/Mybutton.h"
@@ -48,20 +49,19 @@ long long CommentRows::countOf(const Json& record, const char* key) {
     return jsonInt(record, key);
 }
 
-float CommentRows::contentHeight(const Json& record) {
+float CommentRows::contentHeight(const Json& record, float screenWidth) {
     const std::string text = jsonText(record, "content").value_or("");
-    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(15), {ViewEnvironment::screenSize().width - 60, 0},
-                                     LineBreakMode::WordWrap)
+    return TextMetrics::sizeWithFont(text, Font::systemFontOfSize(15), {screenWidth - 60, 0}, LineBreakMode::WordWrap)
         .height;
 }
 
-std::shared_ptr<TableViewCell> CommentRows::makeCell(const std::weak_ptr<void>& owner,
+std::shared_ptr<TableViewCell> CommentRows::makeCell(AppContext& context, const std::weak_ptr<void>& owner,
                                                      std::function<void(long row)> voteTapped) {
     auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white());
-    const bool big = services::device()->deviceBounds();
+    const bool big = context.device().deviceBounds();
     auto floor = picture(3000, "floorBg", big);
     floor->setBackgroundColor(Color::clear());
     content->addSubview(floor);
@@ -103,8 +103,8 @@ std::shared_ptr<TableViewCell> CommentRows::makeCell(const std::weak_ptr<void>& 
     return cell;
 }
 
-void CommentRows::fill(TableViewCell& cell, const Json& record, long row, long floor, bool voted) {
-    const float W = ViewEnvironment::screenSize().width, H = contentHeight(record);
+void CommentRows::fill(TableViewCell& cell, const Json& record, long row, long floor, bool voted, float W) {
+    const float H = contentHeight(record, W);
     auto content = cell.contentView();
     auto place = [&](long tag, Rect frame) -> std::shared_ptr<View> {
         auto v = content->viewWithTag(tag);

@@ -9,6 +9,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // How a comment row looks: the floor picture and number, the writer's name, the date with its sign, the
 // place, the text, and the score with the vote button over it; a cell is built once with these views
 // (found again by their tags) and placed and filled for each row it shows.
@@ -16,13 +18,15 @@ class CommentRows {
 public:
     static constexpr const char* kCellIdentifier = "SimpleTableIdentifier";
 
-    // The height of a comment's text at the row's width (the row is 60 points taller).
-    static float contentHeight(const platform::Json& record);
-    // A new comment cell; its vote button runs voteTapped with the row the cell shows, while owner lives.
-    static std::shared_ptr<platform::TableViewCell> makeCell(const std::weak_ptr<void>& owner,
+    // The height of a comment's text in a row as wide as the screen (the row is 60 points taller).
+    static float contentHeight(const platform::Json& record, float screenWidth);
+    // A new comment cell, with the pictures of the page's device; its vote button runs voteTapped with the
+    // row the cell shows, while owner lives.
+    static std::shared_ptr<platform::TableViewCell> makeCell(AppContext& context, const std::weak_ptr<void>& owner,
                                                              std::function<void(long row)> voteTapped);
     // floor: the number the row carries; voted: the comment had this device's vote (its button is off).
-    static void fill(platform::TableViewCell& cell, const platform::Json& record, long row, long floor, bool voted);
+    static void fill(platform::TableViewCell& cell, const platform::Json& record, long row, long floor, bool voted,
+                     float screenWidth);
 
     // A comment's id as text (its name in the vote list), and the integer value of a count sent as a
     // number or as text.

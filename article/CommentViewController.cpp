@@ -33,6 +33,7 @@ CommentViewController::~CommentViewController() = default;
 void CommentViewController::makeParts() {
     auto weak = weakSelf<CommentViewController>();
     list_ = CommentList::create({
+        .context = context(),
         .uid = [weak] { return weak.lock() ? weak.lock()->UID_ : std::string(); },
         .voteTapped =
             [weak](long row) {
@@ -58,8 +59,10 @@ void CommentViewController::makeParts() {
         },
         [weak] {
             if (auto me = weak.lock()) me->goToComment();
-        });
+        },
+        context());
     writes_ = CommentWrites::create({
+        .context = context(),
         .done =
             [weak](CommentWrites::Kind kind, const std::string& commentId) {
                 if (auto me = weak.lock()) me->writeFinished(kind, commentId);
@@ -140,18 +143,19 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 // Writing.
 
 bool CommentViewController::passesGate() {
-    if (!session().isLoggedIn()) {
+    auto& current = context()->session();
+    if (!current.isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
-    const long long status = session().getUserStatus();
+    const long long status = current.getUserStatus();
     if (status == -1) {
         navigator()->push(self<ViewController>(),
-                          ScreenRegistry::make(ScreenKind::kSelectIdentity, {{"isNeedBack", true}}));
+                          context()->screens().make(ScreenKind::kSelectIdentity, {{"isNeedBack", true}}));
         return false;
     }
     if (status == 0) {
-        navigator()->push(self<ViewController>(), ScreenRegistry::make(ScreenKind::kActivate, Json::object()));
+        navigator()->push(self<ViewController>(), context()->screens().make(ScreenKind::kActivate, Json::object()));
         return false;
     }
     return true;
@@ -192,7 +196,7 @@ void CommentViewController::opposeAction() {
 void CommentViewController::vote(bool up) {
     votes_.hide();
     if (!passesGate()) {
-        if (!session().isLoggedIn()) {
+        if (!context()->session().isLoggedIn()) {
             reloadLoginName();
             list_->reloadData();
         }
@@ -234,7 +238,7 @@ void CommentViewController::reloadLoginName() {
 }
 
 void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type == 1024) LoginFlows::announceLogin(*context());
 }
 
 bool CommentViewController::respondsToAction(const std::string& action) const {

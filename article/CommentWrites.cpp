@@ -40,7 +40,7 @@ CommentWrites::~CommentWrites() {
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
     start(Kind::Comment,
           writeURL({{"m", "CreateReview"},
-                    {"sessionKey", session().ensureSessionKey()},
+                    {"sessionKey", calls_.context->session().ensureSessionKey()},
                     {"appName", "literature"},
                     {"title", ""},
                     {"content", text},
@@ -52,7 +52,7 @@ void CommentWrites::comment(const std::string& uid, const std::string& text) {
 void CommentWrites::vote(const std::string& commentId, bool up) {
     start(up ? Kind::Support : Kind::Oppose,
           writeURL({{"m", "CommentAttitude"},
-                    {"sessionKey", session().ensureSessionKey()},
+                    {"sessionKey", calls_.context->session().ensureSessionKey()},
                     {"commentItemId", commentId},
                     {"attitude", up ? "true" : "false"}}),
           commentId);

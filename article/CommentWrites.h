@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
+
 namespace platform {
 class URLConnection;
 }
@@ -17,6 +19,8 @@ class CommentWrites : public std::enable_shared_from_this<CommentWrites> {
 public:
     enum class Kind { Comment, Support, Oppose };
     struct Calls {
+        // The page's application context, whose session signs the requests.
+        std::shared_ptr<AppContext> context;
         // The server said yes (commentId: the comment voted on; empty for a new comment).
         std::function<void(Kind kind, const std::string& commentId)> done;
         // The server said no: its reason, or the kind's own words.

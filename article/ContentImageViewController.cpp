@@ -7,7 +7,7 @@ using namespace platform;
 std::shared_ptr<ContentImageViewController> ContentImageViewController::init() {
     auto screen = make<ContentImageViewController>();
     screen->setHidesBottomBarWhenPushed(true);
-    screen->fileContent_ = MoveScaleImageView::initWithFrame({0, 0, 320, 436});
+    screen->fileContent_ = MoveScaleImageView::initWithFrame({0, 0, 320, 436}, screen->context());
     screen->fileContent_->setBackgroundColor(Color::black());
     return screen;
 }

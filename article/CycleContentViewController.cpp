@@ -77,6 +77,7 @@ std::shared_ptr<CycleContentViewController> CycleContentViewController::initWith
 ArticlePageCalls CycleContentViewController::calls() {
     std::weak_ptr<CycleContentViewController> weak = me();
     ArticlePageCalls c;
+    c.context = context();
     c.recordEvent = [weak](const std::string& event) {
         if (auto p = weak.lock()) p->StatisticsEventWithType(event);
     };
@@ -217,9 +218,9 @@ void CycleContentViewController::translation() {
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    services::favorites()->NeedReloadFav();
+    context()->favorites().NeedReloadFav();
     if (links_) links_->refreshAfterLogin();
-    session().setLogin();
+    context()->session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

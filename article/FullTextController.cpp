@@ -137,7 +137,7 @@ void FullTextController::checkPDFWith(const std::string& attachId,
                                       const std::weak_ptr<platform::DownloadDelegate>& receiver) {
     auto keep = shared_from_this();
     auto host = host_.lock();
-    if (!services::device()->isConnect()) {
+    if (!(host ? host->context() : AppContext::installed())->device().isConnect()) {
         if (host) host->showText(kOffline);
         enableButton();
         return;

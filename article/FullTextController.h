@@ -5,6 +5,7 @@
 
 #include "article/NTDownButton.h"
 #include "article/NTPDFDowwnloadView.h"
+#include "core/data/AppContext.h"
 #include "core/net/NTDataService.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/DownloadDelegate.h"
@@ -28,6 +29,8 @@ public:
     virtual void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) = 0;
     // The window the choice sheet covers.
     virtual std::shared_ptr<platform::View> firstWindow() = 0;
+    // The application context the page was made in; by default the installed one.
+    virtual std::shared_ptr<AppContext> context() { return AppContext::installed(); }
 };
 
 // The article page's full-text button and everything behind it: the choice sheet of several PDFs,

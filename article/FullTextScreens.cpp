@@ -2,14 +2,15 @@
 
 #include "article/PdfViewController.h"
 #include "article/SendEmailViewController.h"
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 
 namespace paperlark {
 
 using platform::Json;
 
-void registerFullTextScreens() {
-    ScreenRegistry::add(ScreenKind::kPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+void registerFullTextScreens(AppContext& context) {
+    context.screens().add(ScreenKind::kPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         const std::string path = platform::jsonText(args, "path").value_or("");
         auto document = platform::PdfDocument::withDocumentFilePath(path);
         auto viewer = PdfViewController::initWithPdfDocument(document);
@@ -19,7 +20,7 @@ void registerFullTextScreens() {
         viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
         return viewer;
     });
-    ScreenRegistry::add(ScreenKind::kSendPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    context.screens().add(ScreenKind::kSendPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto screen = SendEmailViewController::init();
         screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
         return screen;

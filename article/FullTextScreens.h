@@ -2,8 +2,10 @@
 
 namespace paperlark {
 
-// Registers the full-text screens with the screen registry: "pdf" (args {"path", "title"}: the PDF
+class AppContext;
+
+// Registers the full-text screens in context's screens: "pdf" (args {"path", "title"}: the PDF
 // viewer on that file, presented full screen by the opener) and "sendpdf" (args {"itemUID"}).
-void registerFullTextScreens();
+void registerFullTextScreens(AppContext& context);
 
 }  // namespace paperlark

@@ -4,7 +4,8 @@
 
 #include "article/ArticleAddresses.h"
 #include "article/PictureGeometry.h"
-#include "core/data/Services.h"
+#include "core/data/AppContext.h"
+#include "core/data/ReplyStore.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageFitting.h"
 #include "platform/ui/Screen.h"
@@ -13,10 +14,12 @@ namespace paperlark {
 
 using namespace platform;
 
-MoveScaleImageView::MoveScaleImageView(const Rect& frame) : View(frame) {}
+MoveScaleImageView::MoveScaleImageView(const Rect& frame, std::weak_ptr<AppContext> context)
+    : View(frame), context_(std::move(context)) {}
 
-std::shared_ptr<MoveScaleImageView> MoveScaleImageView::initWithFrame(const Rect& frame) {
-    auto view = std::shared_ptr<MoveScaleImageView>(new MoveScaleImageView(frame));
+std::shared_ptr<MoveScaleImageView> MoveScaleImageView::initWithFrame(const Rect& frame,
+                                                                      std::weak_ptr<AppContext> context) {
+    auto view = std::shared_ptr<MoveScaleImageView>(new MoveScaleImageView(frame, std::move(context)));
     view->setMultipleTouchEnabled(true);
     view->setUserInteractionEnabled(true);
     view->setClipsToBounds(true);
@@ -57,7 +60,8 @@ void MoveScaleImageView::loadImageFromURL(const std::string& url) {
     if (!ArticleAddresses::isWebAddress(url)) return;
     dropConnection();
     loadUrl_ = cacheKey(url);
-    std::optional<std::string> cached = services::replyCache()->catchImageDataWithKey(loadUrl_);
+    auto context = context_.lock();
+    std::optional<std::string> cached = context ? context->replies().catchImageDataWithKey(loadUrl_) : std::nullopt;
     if (cached && !cached->empty()) {
         data_ = *cached;
         setImage();
@@ -87,7 +91,8 @@ void MoveScaleImageView::connectionDidFinishLoading(const std::shared_ptr<URLCon
     if (connection != connection_) return;
     dropConnection();
     // Only a picture goes into the cache: an error page would be shown from it next time.
-    if (Image::imageWithData(data_)) services::replyCache()->catchImageData(data_, loadUrl_);
+    if (auto context = context_.lock(); context && Image::imageWithData(data_))
+        context->replies().catchImageData(data_, loadUrl_);
     setImage();
 }
 

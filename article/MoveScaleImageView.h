@@ -10,9 +10,12 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // A magnifier over one picture: one finger drags the part on show (the lens), two fingers scale it,
 // and double taps step the scale by a quarter between 0.5 and 2, turning at either end. The picture
-// is downloaded from an address (shown at once from the picture cache when it is there).
+// is downloaded from an address (shown at once from the picture cache of its page's context when it is
+// there).
 class MoveScaleImageView : public platform::View, public platform::URLConnectionDelegate {
 public:
     static constexpr float kMinScale = 0.5f;
@@ -23,7 +26,8 @@ public:
     static constexpr double kTimeout = 30;
     static constexpr const char* kLoadingText = "正在加载图片";
 
-    static std::shared_ptr<MoveScaleImageView> initWithFrame(const platform::Rect& frame);
+    static std::shared_ptr<MoveScaleImageView> initWithFrame(const platform::Rect& frame,
+                                                             std::weak_ptr<AppContext> context);
     ~MoveScaleImageView() override;
     std::string className() const override { return "MoveScaleImageView"; }
 
@@ -62,13 +66,14 @@ public:
     static std::string cacheKey(const std::string& url);
 
 protected:
-    explicit MoveScaleImageView(const platform::Rect& frame);
+    MoveScaleImageView(const platform::Rect& frame, std::weak_ptr<AppContext> context);
 
 private:
     platform::TouchSet fingersOnView(const platform::TouchSet& touches, const platform::Event& event) const;
     void dropConnection();
     void closeWaiting();
 
+    std::weak_ptr<AppContext> context_;  // the page's, whose reply store keeps the pictures
     std::shared_ptr<platform::ImageView> imageView_;
     std::shared_ptr<const platform::Image> originImage_;
     float scale_ = 1;

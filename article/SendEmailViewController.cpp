@@ -6,6 +6,7 @@
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -53,7 +54,7 @@ void SendEmailViewController::viewDidLoad() {
     mailContent_->setAccessibilityLabel("邮箱地址");
     mailContent_->setContentVerticalAlignment(ContentVerticalAlignment::Center);
     mailContent_->setKeyboardType(KeyboardType::EmailAddress);
-    mailContent_->setText(session().getUserEmail().value_or(""));
+    mailContent_->setText(context()->session().getUserEmail().value_or(""));
     mailContent_->setDelegate(self);
     mailContent_->addAction(weak, &SendEmailViewController::textField, EditingChanged);
     scrollView_->addSubview(mailContent_);
@@ -62,11 +63,7 @@ void SendEmailViewController::viewDidLoad() {
     submitButton_->setFrame({30, 260, 260, 40});
     submitButton_->setAccessibilityLabel("发送");
     submitButton_->setTitle("发送", StateNormal);
-    submitButton_->setTitleColor(Color::white(), StateNormal);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        submitButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        submitButton_->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*submitButton_);
     submitButton_->addAction(weak, &SendEmailViewController::sendmailAction);
     scrollView_->addSubview(submitButton_);
 
@@ -142,7 +139,8 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    sendEmailWithUrl(ServletAddress::messagePush(), session().ensureSessionKey(), mailContent_->text(), itemID_, "");
+    sendEmailWithUrl(ServletAddress::messagePush(), context()->session().ensureSessionKey(), mailContent_->text(),
+                     itemID_, "");
 }
 
 void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,

@@ -48,16 +48,18 @@ void showDialog(const std::string& title, const std::string& button = "确定") 
 // goes to the application delegate, never to a page that is gone.
 class InitDataRequest : public std::enable_shared_from_this<InitDataRequest> {
 public:
-    static void start(const std::string& sessionKey) {
+    // context: whose stores the reply fills.
+    static void start(const std::shared_ptr<AppContext>& context, const std::string& sessionKey) {
         auto request = std::make_shared<InitDataRequest>();
+        request->context_ = context;
         running().insert(request);
         Json params = {{"m", "InitData"}};
         if (!sessionKey.empty()) params["sessionKey"] = percentEscape(sessionKey);
         InitDataRequest* self = request.get();
         SyncAnswers answers;
-        answers.cached = [](const Json& cached) { apply(cached); };
+        answers.cached = [self](const Json& cached) { self->apply(cached); };
         answers.succeeded = [self](const Json& reply) {
-            apply(reply);
+            self->apply(reply);
             self->finish();
         };
         answers.failed = [self](const NetError& error) { self->failed(error); };
@@ -66,10 +68,10 @@ public:
     }
 
     void failed(const NetError& error) {
-        auto share = services::settings();
+        auto& share = context()->settings();
         if (error.code == NetError::NotConnectedToInternet) {
-            if (!share->warnIsNotConnected()) {
-                share->setWarnIsNotConnected(true);
+            if (!share.warnIsNotConnected()) {
+                share.setWarnIsNotConnected(true);
                 showDialog(localized("network_not_connect_message"), localized("alert_cancel_string"));
             }
         } else {
@@ -87,17 +89,25 @@ private:
         auto keep = shared_from_this();
         running().erase(keep);
     }
-    static void apply(const Json& reply) {
-        auto share = services::favorites();
+    void apply(const Json& reply) {
+        auto& share = context()->favorites();
         const Json& obj = jsonObject(reply, "obj");
         if (!obj.is_object()) return;
         if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())
-            share->favoriteArray(obj["userFavDataItemIDList"]);
-        if (obj.contains("adPicItemList") && obj["adPicItemList"].is_array()) share->adPicArray(obj["adPicItemList"]);
+            share.favoriteArray(obj["userFavDataItemIDList"]);
+        if (obj.contains("adPicItemList") && obj["adPicItemList"].is_array()) share.adPicArray(obj["adPicItemList"]);
         if (obj.contains("wallpaperItemList") && obj["wallpaperItemList"].is_array())
-            share->titlePicArray(obj["wallpaperItemList"]);
+            share.titlePicArray(obj["wallpaperItemList"]);
     }
 
+    // The context of the page that started the request while its owner lives (the request is kept
+    // running by itself, so it holds no context alive), else the installed one.
+    std::shared_ptr<AppContext> context() const {
+        if (auto made = context_.lock()) return made;
+        return AppContext::installed();
+    }
+
+    std::weak_ptr<AppContext> context_;
     std::shared_ptr<SyncConnection> connection_;
 };
 
@@ -265,9 +275,9 @@ void UserContentViewController::refused() {
 
 void UserContentViewController::verified(const Pending& user) {
     const bool login = user.kind == Kind::Login;
-    services::favorites()->reloadAllData();
+    context()->favorites().reloadAllData();
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
-    reloadInitData(user.key);
+    InitDataRequest::start(context(), user.key);
     const auto config = ApplicationConfig::read();
     if (config.state == ApplicationConfig::State::Readable && !config.dictionary.contains("login")) {
         const bool recorded = ApplicationConfig::update(
@@ -296,22 +306,22 @@ void UserContentViewController::leaveAfterRecording(Kind kind) {
 }
 
 void UserContentViewController::reloadInitData(const std::string& sessionKey) {
-    InitDataRequest::start(sessionKey);
+    InitDataRequest::start(AppContext::installed(), sessionKey);
 }
 
 void UserContentViewController::webViewDidFinishLoad(WebView&) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
-    if (auto cache = services::replyCache()->shareCatch()) cache->saveInfo();
+    if (auto cache = context()->replies().shareCatch()) cache->saveInfo();
 }
 
 void UserContentViewController::didFailLoadWithError(WebView&, const NetError& error) {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
     if (error.code == NetError::NotConnectedToInternet) {
-        auto share = services::settings();
-        if (share->warnIsNotConnected()) return;
-        share->setWarnIsNotConnected(true);
+        auto& share = context()->settings();
+        if (share.warnIsNotConnected()) return;
+        share.setWarnIsNotConnected(true);
         showDialog("亲，好像未连接网络哦");
     } else if (error.code != WebView::kCannotShowURL) {
         showDialog("网络连接不畅");

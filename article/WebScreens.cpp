@@ -4,6 +4,7 @@
 #include "article/SysWebViewController.h"
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 
 namespace paperlark {
@@ -26,14 +27,14 @@ std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
 
 }  // namespace
 
-void registerWebScreens() {
-    ScreenRegistry::add(ScreenKind::kComments, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+void registerWebScreens(AppContext& context) {
+    context.screens().add(ScreenKind::kComments, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = CommentViewController::init();
         page->setUID(argText(args, "uid"));
         page->setTitle(argText(args, "title"));
         return page;
     });
-    ScreenRegistry::add(ScreenKind::kWebPage, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    context.screens().add(ScreenKind::kWebPage, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = WebViewController::init();
         page->setUrl(argText(args, "url"));
         page->setTitle(argText(args, "title"));
@@ -41,9 +42,9 @@ void registerWebScreens() {
         page->setHidesBottomBarWhenPushed(true);
         return page;
     });
-    ScreenRegistry::add(ScreenKind::kFeedback, staticPage);
-    ScreenRegistry::add(ScreenKind::kStaticPage, staticPage);
-    ScreenRegistry::add(ScreenKind::kTranslation, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
+    context.screens().add(ScreenKind::kFeedback, staticPage);
+    context.screens().add(ScreenKind::kStaticPage, staticPage);
+    context.screens().add(ScreenKind::kTranslation, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
         auto page = UserContentViewController::init();
         page->setUrl(argText(args, "url"));
         page->setTitle(argText(args, "title"));

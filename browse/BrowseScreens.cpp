@@ -5,12 +5,12 @@
 
 namespace paperlark {
 
-void registerJournalScreens() {
-    JournalListViewController::registerScreen();
+void registerJournalScreens(AppContext& context) {
+    JournalListViewController::registerScreen(context);
 }
 
-void registerSearchScreens() {
-    NTSearchViewController::registerScreen();
+void registerSearchScreens(AppContext& context) {
+    NTSearchViewController::registerScreen(context);
 }
 
 }  // namespace paperlark

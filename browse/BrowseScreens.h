@@ -2,9 +2,11 @@
 
 namespace paperlark {
 
-// The journal screens' kinds in the screen registry ("journal": one journal's articles).
-void registerJournalScreens();
-// The search page's kind in the screen registry ("search": {"selectIndex", "isFrom"}).
-void registerSearchScreens();
+class AppContext;
+
+// The journal screens' kinds in context's screens ("journal": one journal's articles).
+void registerJournalScreens(AppContext& context);
+// The search page's kind in context's screens ("search": {"selectIndex", "isFrom"}).
+void registerSearchScreens(AppContext& context);
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #include "browse/CleaningTableView0Cell.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -11,8 +12,8 @@ using namespace platform;
 namespace {
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
-std::shared_ptr<const Image> cellPicture(const std::string& stem) {
-    const bool large = services::device()->deviceBounds();
+std::shared_ptr<const Image> cellPicture(AppContext& context, const std::string& stem) {
+    const bool large = context.device().deviceBounds();
     return ViewEnvironment::imageAtResourcePath(stem + (large ? "@2x.png" : ".png"));
 }
 
@@ -27,13 +28,13 @@ std::shared_ptr<Label> makeLabel(const Font& font, const std::string& colour) {
 }  // namespace
 
 std::shared_ptr<CleaningTableView0Cell> CleaningTableView0Cell::initTableCellWithStyle(
-    TableViewCellStyle style, const std::string& reuseIdentifier) {
+    TableViewCellStyle style, const std::string& reuseIdentifier, AppContext& context) {
     auto cell = std::shared_ptr<CleaningTableView0Cell>(new CleaningTableView0Cell(style, reuseIdentifier));
-    cell->build();
+    cell->build(context);
     return cell;
 }
 
-void CleaningTableView0Cell::build() {
+void CleaningTableView0Cell::build(AppContext& context) {
     const auto& content = contentView();
 
     headImage_ = ImageView::create();
@@ -50,7 +51,7 @@ void CleaningTableView0Cell::build() {
 
     groupView_ = ImageView::create();
     groupView_->setBackgroundColor(Color::clear());
-    groupView_->setImage(cellPicture("icon_content_sign_n_3"));
+    groupView_->setImage(cellPicture(context, "icon_content_sign_n_3"));
     content->addSubview(groupView_);
 
     timeLabel_ = makeLabel(Font::systemFontOfSize(11), "#AAAAAA");
@@ -59,7 +60,7 @@ void CleaningTableView0Cell::build() {
     groupLabel_ = makeLabel(Font::systemFontOfSize(11), "#AAAAAA");
     content->addSubview(groupLabel_);
 
-    logoImage_ = RemoteImageView::initWithPlaceholderImage(cellPicture("picplaceholder"));
+    logoImage_ = RemoteImageView::initWithPlaceholderImage(cellPicture(context, "picplaceholder"));
     logoImage_->setBackgroundColor(Color::clear());
     content->addSubview(logoImage_);
 
@@ -85,7 +86,7 @@ void CleaningTableView0Cell::build() {
     content->addSubview(ShowMoreBtn_);
 
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));
-    auto selected = View::create({0, 0, ViewEnvironment::screenSize().width, bounds().height()});
+    auto selected = View::create({0, 0, context.display().screenSize().width, bounds().height()});
     selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
     setSelectedBackgroundView(selected);
 }

@@ -11,15 +11,19 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The one row cell of the home lists: a heading row, an article row or the row with the "more"
 // button. The cell only makes and styles its views; the page places (a zero frame hides a view)
-// and fills them for every row.
+// and fills them for every row. Its pictures are the page's device's, its selected background as wide as
+// the page's screen.
 class CleaningTableView0Cell : public platform::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CellIdentify";
 
     static std::shared_ptr<CleaningTableView0Cell> initTableCellWithStyle(platform::TableViewCellStyle style,
-                                                                          const std::string& reuseIdentifier);
+                                                                          const std::string& reuseIdentifier,
+                                                                          AppContext& context);
     std::string className() const override { return "CleaningTableView0Cell"; }
 
     const std::shared_ptr<platform::ImageView>& headImage() const { return headImage_; }
@@ -41,7 +45,7 @@ protected:
         : TableViewCell(style, reuseIdentifier) {}
 
 private:
-    void build();
+    void build(AppContext& context);
 
     std::shared_ptr<platform::ImageView> headImage_;
     std::shared_ptr<platform::Label> HeaderLabel_;

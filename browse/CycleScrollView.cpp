@@ -1,7 +1,6 @@
 #include "browse/CycleScrollView.h"
 
 #include "core/views/RemoteImageView.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -19,16 +18,21 @@ constexpr float kPageButtonHeight = 480;
 }  // namespace
 
 std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(
-    const Rect& frame, int cycleDirection, std::vector<std::string> pictures,
+    const Rect& frame, float screenWidth, int cycleDirection, std::vector<std::string> pictures,
     const std::vector<std::string>& /*titles*/, const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
-    auto carousel = std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, cycleDirection, std::move(pictures)));
+    auto carousel =
+        std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, screenWidth, cycleDirection, std::move(pictures)));
     carousel->delegate_ = delegate;
     carousel->build();
     return carousel;
 }
 
-CycleScrollView::CycleScrollView(const Rect& frame, int direction, std::vector<std::string> pictures)
-    : View(frame), scrollFrame_(frame), scrollDirection_(direction), imagesArray_(std::move(pictures)) {
+CycleScrollView::CycleScrollView(const Rect& frame, float screenWidth, int direction, std::vector<std::string> pictures)
+    : View(frame),
+      scrollFrame_(frame),
+      screenWidth_(screenWidth),
+      scrollDirection_(direction),
+      imagesArray_(std::move(pictures)) {
     totalPageCount_ = long(imagesArray_.size());
 }
 
@@ -58,8 +62,8 @@ void CycleScrollView::build() {
     addSubview(scrollView_);
 
     const float n = float(totalPageCount_);
-    page_ = MyPageContol::initWithFrame(
-        {(ViewEnvironment::screenSize().width - n * kDotPitch) / 2, h - kDotsHeight, n * kDotPitch, kDotsHeight});
+    page_ =
+        MyPageContol::initWithFrame({(screenWidth_ - n * kDotPitch) / 2, h - kDotsHeight, n * kDotPitch, kDotsHeight});
     page_->setNumberOfPages(int(totalPageCount_));
     page_->setCurrentPage(0);
     addSubview(page_);
@@ -93,7 +97,7 @@ void CycleScrollView::refreshScrollView() {
     }
 
     const float w = scrollFrame_.width(), h = scrollFrame_.height();
-    const float screenWidth = ViewEnvironment::screenSize().width;
+    const float screenWidth = screenWidth_;
     std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(sharedView());
     std::vector<long> numbers;
     if (totalPageCount_ > 0)

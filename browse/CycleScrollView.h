@@ -32,9 +32,10 @@ public:
     static constexpr int kTicksPerStep = 3;
     enum Direction { Vertical = 0, Horizontal = 1 };
 
-    // pictures: one or more addresses; titles are accepted and not shown.
-    static std::shared_ptr<CycleScrollView> initWithFrame(const platform::Rect& frame, int cycleDirection,
-                                                          std::vector<std::string> pictures,
+    // pictures: one or more addresses; titles are accepted and not shown. The dots and the pages'
+    // pictures are placed for a screen screenWidth wide.
+    static std::shared_ptr<CycleScrollView> initWithFrame(const platform::Rect& frame, float screenWidth,
+                                                          int cycleDirection, std::vector<std::string> pictures,
                                                           const std::vector<std::string>& titles,
                                                           const std::weak_ptr<CycleScrollViewDelegate>& delegate);
     std::string className() const override { return "CycleScrollView"; }
@@ -57,7 +58,7 @@ public:
     long validPageValue(long value) const;
 
 protected:
-    CycleScrollView(const platform::Rect& frame, int direction, std::vector<std::string> pictures);
+    CycleScrollView(const platform::Rect& frame, float screenWidth, int direction, std::vector<std::string> pictures);
 
 private:
     void build();
@@ -68,6 +69,7 @@ private:
     float offsetAlong(const platform::ScrollView& scrollView) const;
 
     platform::Rect scrollFrame_;
+    float screenWidth_;
     int scrollDirection_;
     std::vector<std::string> imagesArray_;
     long totalPageCount_ = 0;

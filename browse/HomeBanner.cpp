@@ -43,14 +43,14 @@ Json bannerListOf(const Json& reply) {
 
 }  // namespace
 
-std::shared_ptr<HomeBanner> HomeBanner::create(std::weak_ptr<ScreenBase> screen,
+std::shared_ptr<HomeBanner> HomeBanner::create(const std::shared_ptr<ScreenBase>& screen,
                                                const std::shared_ptr<UNewTableView>& table, std::string pageName) {
-    return std::shared_ptr<HomeBanner>(new HomeBanner(std::move(screen), table, std::move(pageName)));
+    return std::shared_ptr<HomeBanner>(new HomeBanner(screen, table, std::move(pageName)));
 }
 
-HomeBanner::HomeBanner(std::weak_ptr<ScreenBase> screen, const std::shared_ptr<UNewTableView>& table,
+HomeBanner::HomeBanner(const std::shared_ptr<ScreenBase>& screen, const std::shared_ptr<UNewTableView>& table,
                        std::string pageName)
-    : screen_(std::move(screen)), table_(table), pageName_(std::move(pageName)) {}
+    : screen_(screen), context_(screen->context()), table_(table), pageName_(std::move(pageName)) {}
 
 HomeBanner::~HomeBanner() {
     if (request_) request_->requestCancel();
@@ -84,7 +84,7 @@ void HomeBanner::answered(const Json& list) {
 void HomeBanner::resetView() {
     auto table = table_.lock();
     if (!table) return;
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context_->display().screenSize().width;
     std::vector<std::string> addresses;
     if (imageData_.is_array())
         for (const auto& banner : imageData_) addresses.push_back(bannerText(banner, "picUrl"));
@@ -95,7 +95,7 @@ void HomeBanner::resetView() {
     container->setBackgroundColor(Color::clear());
     cycleScrollView_.reset();
     if (!addresses.empty()) {
-        cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, CycleScrollView::Horizontal,
+        cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, W, CycleScrollView::Horizontal,
                                                           addresses, {}, weak_from_this());
         container->addSubview(cycleScrollView_);
     }
@@ -151,7 +151,7 @@ void HomeBanner::pageViewClicked(long index) {
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
     Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
-    const std::string key = session().ensureSessionKey();
+    const std::string key = context_->session().ensureSessionKey();
     if (!key.empty()) params["sessionKey"] = key;
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), std::weak_ptr<void>(screen), SyncAnswers{});
 }

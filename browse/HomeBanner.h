@@ -16,8 +16,8 @@ namespace paperlark {
 // shown. A tap on a banner opens what its kind says (on the screen's navigation) and is reported.
 class HomeBanner : public CycleScrollViewDelegate, public std::enable_shared_from_this<HomeBanner> {
 public:
-    // screen opens what a banner leads to; pageName names it in the statistics.
-    static std::shared_ptr<HomeBanner> create(std::weak_ptr<ScreenBase> screen,
+    // screen opens what a banner leads to, in its context; pageName names it in the statistics.
+    static std::shared_ptr<HomeBanner> create(const std::shared_ptr<ScreenBase>& screen,
                                               const std::shared_ptr<UNewTableView>& table, std::string pageName);
     ~HomeBanner() override;
     HomeBanner(const HomeBanner&) = delete;
@@ -36,10 +36,12 @@ public:
     bool pageViewIsTappable(long index) override;
 
 private:
-    HomeBanner(std::weak_ptr<ScreenBase> screen, const std::shared_ptr<UNewTableView>& table, std::string pageName);
+    HomeBanner(const std::shared_ptr<ScreenBase>& screen, const std::shared_ptr<UNewTableView>& table,
+               std::string pageName);
     void answered(const platform::Json& list);
 
     std::weak_ptr<ScreenBase> screen_;
+    std::shared_ptr<AppContext> context_;
     std::weak_ptr<UNewTableView> table_;
     std::string pageName_;
     std::shared_ptr<NTDataService> request_;

@@ -23,6 +23,7 @@ HomeEveryoneList::HomeEveryoneList()
 
 void HomeEveryoneList::attach(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table,
                               std::shared_ptr<const HomeRows> rows, HomePageCalls calls) {
+    context_ = page->context();
     table_ = table;
     rows_ = std::move(rows);
     calls_ = std::move(calls);
@@ -38,12 +39,12 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
                                         const std::shared_ptr<UNewTableView>& table) {
     auto rows = TableRows::create(page, table);
     rows->setCell([this](TableView& table, const Json& row, long) {
-        auto cell = HomeRows::dequeueCell(table);
-        rows_->fillRightArticle(*cell, row);
+        auto cell = HomeRows::dequeueCell(table, *context_);
+        rows_->fillRightArticle(*cell, row, *context_);
         return cell;
     });
-    rows->setRowHeight([](const Json& row, long) {
-        return HomeRows::rightArticleRowHeight(row, ViewEnvironment::screenSize().width);
+    rows->setRowHeight([this](const Json& row, long) {
+        return HomeRows::rightArticleRowHeight(row, context_->display().screenSize().width);
     });
     rows->setDeselectAnimated(false);
     rows->setTap([this](const Json& row, long index) {

@@ -33,6 +33,7 @@ private:
     HomeEveryoneList();
     void makeEveryoneList(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table);
 
+    std::shared_ptr<AppContext> context_;  // the page's, from attach on
     std::shared_ptr<ListSource> hot_;
     std::shared_ptr<ListBinding> everyone_;
     std::weak_ptr<UNewTableView> table_;

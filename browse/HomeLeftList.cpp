@@ -35,6 +35,7 @@ HomeLeftList::HomeLeftList()
 
 void HomeLeftList::attach(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<scrollTableView>& pages,
                           std::shared_ptr<const HomeRows> rows, HomePageCalls calls) {
+    context_ = page->context();
     pages_ = pages;
     rows_ = std::move(rows);
     calls_ = std::move(calls);
@@ -70,22 +71,22 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     auto rows = SectionRows::create(
         page, table, [] { return 2L; }, [this](long section) { return leftRowCount(section); });
     rows->setCell([this](TableView& table, const IndexPath& path) -> std::shared_ptr<TableViewCell> {
-        auto cell = HomeRows::dequeueCell(table);
+        auto cell = HomeRows::dequeueCell(table, *context_);
         if (const Json* item = itemOfRow(path)) {
-            rows_->fillLeftArticle(*cell, *item);
+            rows_->fillLeftArticle(*cell, *item, *context_);
         } else if (path.section == 0) {
             std::weak_ptr<HomeLeftList> weak = weak_from_this();
-            HomeRows::fillMore(*cell, weak, [weak] {
+            HomeRows::fillMore(*cell, context_->display().screenSize().width, weak, [weak] {
                 if (auto list = weak.lock()) list->showMore();
             });
         } else {
-            HomeRows::fillHeading(*cell);
+            HomeRows::fillHeading(*cell, context_->display().screenSize().width);
         }
         return cell;
     });
     rows->setRowHeight([this](const IndexPath& path) {
         const Json* item = itemOfRow(path);
-        return item ? HomeRows::leftArticleRowHeight(*item, ViewEnvironment::screenSize().width)
+        return item ? HomeRows::leftArticleRowHeight(*item, context_->display().screenSize().width)
                     : HomeRows::kHeadingRowHeight;
     });
     rows->setDeselectAnimated(false);
@@ -148,7 +149,8 @@ void HomeLeftList::resetFooterFrame() {
     auto pages = pages_.lock();
     auto left = pages ? pages->leftTable() : nullptr;
     if (!left || !footer()) return;
-    footer()->setFrame({0, left->contentSize().height, ViewEnvironment::screenSize().width, pages->frame().height()});
+    footer()->setFrame(
+        {0, left->contentSize().height, context_->display().screenSize().width, pages->frame().height()});
 }
 
 long HomeLeftList::leftRowCount(long section) const {

@@ -56,6 +56,7 @@ private:
     long leftRowCount(long section) const;
     const platform::Json* itemOfRow(const platform::IndexPath& path) const;
 
+    std::shared_ptr<AppContext> context_;  // the page's, from attach on
     std::shared_ptr<ListSource> picks_;
     std::shared_ptr<ListSource> feed_;
     std::shared_ptr<ListBinding> left_;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "core/data/AppContext.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
-#include "core/net/AppServices.h"
+#include "core/net/FavoriteStore.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
@@ -27,13 +28,9 @@ std::string rowText(const Json& item, const char* key) {
 }
 
 // A resource picture picked by hand: the double-resolution file when the delegate's screen check says so.
-std::string deviceName(const std::string& stem) {
-    const bool large = services::device()->deviceBounds();
-    return stem + (large ? "@2x.png" : ".png");
-}
-
-std::shared_ptr<const Image> devicePicture(const std::string& stem) {
-    return ViewEnvironment::imageAtResourcePath(deviceName(stem));
+std::shared_ptr<const Image> devicePicture(AppContext& context, const std::string& stem) {
+    const bool large = context.device().deviceBounds();
+    return ViewEnvironment::imageAtResourcePath(stem + (large ? "@2x.png" : ".png"));
 }
 
 // The rows a subview of the home cell does not use keep it at a zero frame.
@@ -41,8 +38,10 @@ void hide(const std::shared_ptr<View>& view) {
     view->setFrame({});
 }
 
-bool hasFavorite(const Json& item) {
-    return services::hasFavoriteID(rowText(item, "itemUID"));
+// An item without an id is never a favourite.
+bool hasFavorite(AppContext& context, const Json& item) {
+    const std::string uid = rowText(item, "itemUID");
+    return !uid.empty() && context.favorites().hasFavoriteID(uid);
 }
 
 }  // namespace
@@ -92,17 +91,17 @@ const Json& HomeRows::itemAt(const Json& list, long position) {
 
 // ---- cells
 
-std::shared_ptr<CleaningTableView0Cell> HomeRows::dequeueCell(TableView& table) {
+std::shared_ptr<CleaningTableView0Cell> HomeRows::dequeueCell(TableView& table, AppContext& context) {
     auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(
         table.dequeueReusableCell(CleaningTableView0Cell::kReuseIdentifier));
     if (!cell)
         cell = CleaningTableView0Cell::initTableCellWithStyle(TableViewCellStyle::Default,
-                                                              CleaningTableView0Cell::kReuseIdentifier);
+                                                              CleaningTableView0Cell::kReuseIdentifier, context);
     return cell;
 }
 
-void HomeRows::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item) const {
-    const float W = ViewEnvironment::screenSize().width;
+void HomeRows::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item, AppContext& context) const {
+    const float W = context.display().screenSize().width;
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{cell.lineView(), cell.lastPerson(), cell.lastTime(), cell.collectImage(),
                                             cell.collectNumLabel(), cell.ShowMoreBtn(), cell.HeaderLabel()})
@@ -114,10 +113,10 @@ void HomeRows::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item) c
     cell.timeLabel()->setText(rowText(item, "showDate"));
     cell.groupLabel()->setText(rowText(item, "itemGroupName"));
 
-    if (hasFavorite(item)) {
+    if (hasFavorite(context, item)) {
         cell.headImage()->setFrame({5, 13, 10, 10});
         cell.headImage()->setHidden(false);
-        cell.headImage()->setImage(devicePicture("icon_content_sign_p"));
+        cell.headImage()->setImage(devicePicture(context, "icon_content_sign_p"));
     } else {
         hide(cell.headImage());
     }
@@ -153,8 +152,7 @@ void HomeRows::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item) c
     cell.lineView()->setFrame({0, time.maxY() + 4.5f, W, 0.5f});
 }
 
-void HomeRows::fillHeading(CleaningTableView0Cell& cell) {
-    const float W = ViewEnvironment::screenSize().width;
+void HomeRows::fillHeading(CleaningTableView0Cell& cell, float W) {
     for (const auto& view : cell.contentView()->subviews())
         if (view != cell.HeaderLabel() && view != cell.lineView()) hide(view);
     cell.HeaderLabel()->setText("    专科文献");
@@ -164,8 +162,8 @@ void HomeRows::fillHeading(CleaningTableView0Cell& cell) {
     cell.lineView()->setFrame({0, 29.5f, W, 0.5f});
 }
 
-void HomeRows::fillMore(CleaningTableView0Cell& cell, const std::weak_ptr<void>& owner, std::function<void()> tapped) {
-    const float W = ViewEnvironment::screenSize().width;
+void HomeRows::fillMore(CleaningTableView0Cell& cell, float W, const std::weak_ptr<void>& owner,
+                        std::function<void()> tapped) {
     for (const auto& view : cell.contentView()->subviews())
         if (view != cell.ShowMoreBtn() && view != cell.lineView()) hide(view);
     const auto& button = cell.ShowMoreBtn();
@@ -181,8 +179,8 @@ void HomeRows::fillMore(CleaningTableView0Cell& cell, const std::weak_ptr<void>&
     cell.lineView()->setFrame({0, 29.5f, W, 0.5f});
 }
 
-void HomeRows::fillRightArticle(CleaningTableView0Cell& cell, const Json& item) const {
-    const float W = ViewEnvironment::screenSize().width;
+void HomeRows::fillRightArticle(CleaningTableView0Cell& cell, const Json& item, AppContext& context) const {
+    const float W = context.display().screenSize().width;
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{cell.lineView(), cell.ShowMoreBtn(), cell.groupLabel(), cell.timeLabel(),
                                             cell.logoImage(), cell.headImage(), cell.groupView()})
@@ -200,10 +198,11 @@ void HomeRows::fillRightArticle(CleaningTableView0Cell& cell, const Json& item) 
     cell.collectNumLabel()->setFrame({0, 33, 30, 10});
     const bool favouriteEvent = jsonBool(item, "localStatus");
     if (favouriteEvent) {
-        cell.collectImage()->setImage(devicePicture(hasFavorite(item) ? "icon_content_sign_p" : "icon_content_sign_n"));
+        cell.collectImage()->setImage(
+            devicePicture(context, hasFavorite(context, item) ? "icon_content_sign_p" : "icon_content_sign_n"));
         cell.collectNumLabel()->setText(rowText(item, "userCollectNum"));
     } else {
-        cell.collectImage()->setImage(devicePicture("icon_content_sign_p_2"));
+        cell.collectImage()->setImage(devicePicture(context, "icon_content_sign_p_2"));
         cell.collectNumLabel()->setText(rowText(item, "commentNum"));
     }
 

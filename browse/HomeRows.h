@@ -11,6 +11,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // How the home page's rows look: their heights, an article of either list, the feed's heading row and
 // the picks' more row, all in the shared home cell; and the read list that greys the title of an article
 // once opened (the list of the page shown).
@@ -34,13 +36,15 @@ public:
     // The item at a position of a list; null past its end.
     static const platform::Json& itemAt(const platform::Json& list, long position);
 
-    // Cells.
-    static std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table);
-    void fillLeftArticle(CleaningTableView0Cell& cell, const platform::Json& item) const;
-    void fillRightArticle(CleaningTableView0Cell& cell, const platform::Json& item) const;
-    static void fillHeading(CleaningTableView0Cell& cell);
+    // Cells, as wide as the page's screen. An article row asks the page's context for the screen, the
+    // device's pictures and the favourites.
+    static std::shared_ptr<CleaningTableView0Cell> dequeueCell(platform::TableView& table, AppContext& context);
+    void fillLeftArticle(CleaningTableView0Cell& cell, const platform::Json& item, AppContext& context) const;
+    void fillRightArticle(CleaningTableView0Cell& cell, const platform::Json& item, AppContext& context) const;
+    static void fillHeading(CleaningTableView0Cell& cell, float screenWidth);
     // The more row's button runs tapped while owner lives.
-    static void fillMore(CleaningTableView0Cell& cell, const std::weak_ptr<void>& owner, std::function<void()> tapped);
+    static void fillMore(CleaningTableView0Cell& cell, float screenWidth, const std::weak_ptr<void>& owner,
+                         std::function<void()> tapped);
     // The title of the cell at path turns grey (the article was opened).
     static void showOpened(platform::TableView& table, const platform::IndexPath& path);
 

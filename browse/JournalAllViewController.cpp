@@ -66,7 +66,7 @@ JournalAllViewController::JournalAllViewController()
 
 void JournalAllViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    const auto screen = ViewEnvironment::screenSize();
+    const auto screen = context()->display().screenSize();
     const float W = screen.width, H = screen.height;
     auto me = self<JournalAllViewController>();
     specialityAry_ = "0";
@@ -89,7 +89,7 @@ void JournalAllViewController::viewDidLoad() {
     list_ = ListBinding::create(me, rows_);
     list_->setSource(journals_);
 
-    dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44});
+    dropView_ = NTDropSelectView::initWithFrame({0, 0, W, 44}, screen);
     dropView_->setDelegate(std::weak_ptr<NTDropSelectViewDelegate>(me));
     view()->addSubview(dropView_);
 
@@ -106,7 +106,7 @@ void JournalAllViewController::viewDidLoad() {
         journals_->reload();
     });
     const float tableHeight = table->frame().height();
-    const auto mode = ViewEnvironment::screenModePixels();
+    const auto mode = context()->display().screenModePixels();
     const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
     list_->loadMore(table, {0, footerY, W, tableHeight});
     list_->setWillLoadMore([this] {
@@ -231,11 +231,12 @@ void JournalAllViewController::subscribeRow(long row) {
     auto keep = self();
     const Json& rows = journals_->rows();
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
-    if (!session().isLoggedIn()) {
+    auto& current = context()->session();
+    if (!current.isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), session().getUserStatus())) return;
+    if (LoginFlows::completeAccount(self<ViewController>(), current.getUserStatus())) return;
     const Json& item = rows[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
@@ -244,7 +245,7 @@ void JournalAllViewController::subscribeRow(long row) {
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
     if (setSer_) setSer_->cancel();
     subscribingId_ = id;
-    setSer_ = JournalSubscription::start(id, weakSelf<JournalAllViewController>(),
+    setSer_ = JournalSubscription::start(*context(), id, weakSelf<JournalAllViewController>(),
                                          {.succeeded = [this](const Json& reply) { subscriptionAnswered(reply); },
                                           .failed = [this](const NetError& error) { subscriptionFailed(error); }});
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
@@ -315,17 +316,18 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
 
 void JournalAllViewController::searchAction() {
     pageEvent("搜索");
-    if (!services::device()->isConnect()) {
+    if (!context()->device().isConnect()) {
         showEndText(NTDataService::kOfflineMessage);
         return;
     }
-    navigator()->push(self<ViewController>(), ScreenRegistry::make(kSearchScreen, {{"selectIndex", 2}, {"isFrom", 2}}));
+    navigator()->push(self<ViewController>(),
+                      context()->screens().make(kSearchScreen, {{"selectIndex", 2}, {"isFrom", 2}}));
     Statistics::pageWithCurrentView(kPageName, "搜索");
 }
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin();
+    LoginFlows::announceLogin(*context());
     // The rows were the logged-out ones: the reader's own subscriptions show once the list is asked
     // again with the new key.
     requestFirstPage();

@@ -1,6 +1,7 @@
 #include "browse/JournalListViewController.h"
 
 #include "account/Statistics.h"
+#include "core/data/AppContext.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/Navigator.h"
 #include "platform/services/AnalyticsClient.h"
@@ -18,8 +19,8 @@ std::shared_ptr<JournalListViewController> JournalListViewController::initWithJo
     return screen;
 }
 
-void JournalListViewController::registerScreen() {
-    ScreenRegistry::add(ScreenKind::kJournal, [](const Json& args) { return initWithJournal(args); });
+void JournalListViewController::registerScreen(AppContext& context) {
+    context.screens().add(ScreenKind::kJournal, [](const Json& args) { return initWithJournal(args); });
 }
 
 void JournalListViewController::viewDidLoad() {

@@ -22,8 +22,8 @@ public:
     }
     // The screen for a journal's dictionary (itemName, itemID, isSubscibe), as the navigator opens it.
     static std::shared_ptr<JournalListViewController> initWithJournal(const platform::Json& journal);
-    // Registers the "journal" screen kind.
-    static void registerScreen();
+    // Registers the "journal" screen kind in context's screens.
+    static void registerScreen(AppContext& context);
 
     static constexpr const char* kPageName = "期刊列表";
     static constexpr const char* kAnalyticsPage = "7-期刊文献列表";

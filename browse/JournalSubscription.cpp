@@ -23,14 +23,14 @@ std::set<std::shared_ptr<JournalSubscription>>& waiting() {
 
 }  // namespace
 
-std::shared_ptr<JournalSubscription> JournalSubscription::start(const Json& journalId, std::weak_ptr<void> page,
-                                                                SyncAnswers answers) {
+std::shared_ptr<JournalSubscription> JournalSubscription::start(AppContext& context, const Json& journalId,
+                                                                std::weak_ptr<void> page, SyncAnswers answers) {
     std::shared_ptr<JournalSubscription> subscription(new JournalSubscription());
     subscription->page_ = std::move(page);
     subscription->answers_ = std::move(answers);
     subscription->running_ = true;
     waiting().insert(subscription);
-    const auto who = session().requestCredentials();
+    const auto who = context.session().requestCredentials();
     const Json params{
         {"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", platform::jsonTextValue(journalId).value_or("")}};
     std::weak_ptr<JournalSubscription> weak = subscription;

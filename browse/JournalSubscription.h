@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "core/data/AppContext.h"
 #include "core/net/SetService.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
@@ -16,9 +17,10 @@ namespace paperlark {
 // has heard the answer, and the Journals tab shows the journal.
 class JournalSubscription : public std::enable_shared_from_this<JournalSubscription> {
 public:
-    // Sends the subscription of journalId with the login key; answers run while page lives.
-    static std::shared_ptr<JournalSubscription> start(const platform::Json& journalId, std::weak_ptr<void> page,
-                                                      SyncAnswers answers);
+    // Sends the subscription of journalId with the login key of the page's context; answers run while
+    // page lives.
+    static std::shared_ptr<JournalSubscription> start(AppContext& context, const platform::Json& journalId,
+                                                      std::weak_ptr<void> page, SyncAnswers answers);
     // Stops it: no answer reaches anybody (a newer subscription of the same page replaces it).
     void cancel();
     bool isRunning() const { return running_; }

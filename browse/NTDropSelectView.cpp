@@ -19,10 +19,6 @@ namespace {
 
 constexpr const char* kDropCellIdentify = "CellIdentify";
 
-float screenWidth() {
-    return ViewEnvironment::screenSize().width;
-}
-
 }  // namespace
 
 Json NTDropSelectView::loadSpecialties() {
@@ -36,25 +32,25 @@ Json NTDropSelectView::loadSpecialties() {
     return jsonArray(*parsed, "obj");
 }
 
-std::shared_ptr<NTDropSelectView> NTDropSelectView::initWithFrame(const Rect& frame) {
+std::shared_ptr<NTDropSelectView> NTDropSelectView::initWithFrame(const Rect& frame, Size screen) {
     struct Made : NTDropSelectView {
-        explicit Made(const Rect& f) : NTDropSelectView(f) {}
+        Made(const Rect& f, Size s) : NTDropSelectView(f, s) {}
     };
-    auto view = std::make_shared<Made>(frame);
+    auto view = std::make_shared<Made>(frame, screen);
     view->build();
     view->tableData_ = loadSpecialties();
     return view;
 }
 
 float NTDropSelectView::leftWidth() const {
-    return screenWidth() * 190 / 320;
+    return screen_.width * 190 / 320;
 }
 float NTDropSelectView::rightWidth() const {
-    return screenWidth() * 130 / 320;
+    return screen_.width * 130 / 320;
 }
 
 void NTDropSelectView::build() {
-    const float W = screenWidth();
+    const float W = screen_.width;
     std::weak_ptr<NTDropSelectView> weakSelf = std::static_pointer_cast<NTDropSelectView>(sharedView());
     setBackgroundColor(Color::clear());
 
@@ -136,7 +132,7 @@ void NTDropSelectView::build() {
 
 void NTDropSelectView::openDrop() {
     auto keep = sharedView();
-    const float W = screenWidth(), H = ViewEnvironment::screenSize().height;
+    const float W = screen_.width, H = screen_.height;
     leftButton_->setSelected(true);
     dropHeight_ = kFullHeight;
     bgView_->setHidden(false);
@@ -161,11 +157,11 @@ void NTDropSelectView::closeDrop() {
     dropView_->setHidden(true);
     bgView_->setFrame({});
     dropView_->setFrame({});
-    setFrame({0, 0, screenWidth(), kStripHeight});
+    setFrame({0, 0, screen_.width, kStripHeight});
 }
 
 void NTDropSelectView::applyPanelHeight(float h) {
-    const float W = screenWidth();
+    const float W = screen_.width;
     if (h <= 0) {
         dropView_->setFrame({});
         footMoveView_->setFrame({});

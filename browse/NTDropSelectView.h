@@ -22,12 +22,12 @@ public:
 // The specialty filter strip of the journal catalogue. Closed, a 44-point strip showing the choice;
 // tapped, a panel with the specialties on the left and a chosen specialty's sub-specialties on the
 // right. The specialties come from the shipped "NTSpeciality" list; a missing or unreadable one gives
-// an empty panel.
+// an empty panel. Strip and panel span the screen they are made for.
 class NTDropSelectView : public platform::View,
                          public platform::TableViewDataSource,
                          public platform::TableViewDelegate {
 public:
-    static std::shared_ptr<NTDropSelectView> initWithFrame(const platform::Rect& frame);
+    static std::shared_ptr<NTDropSelectView> initWithFrame(const platform::Rect& frame, platform::Size screen);
     std::string className() const override { return "NTDropSelectView"; }
 
     static constexpr float kStripHeight = 44;
@@ -64,7 +64,7 @@ public:
                                           const platform::IndexPath& indexPath) override;
 
 protected:
-    explicit NTDropSelectView(const platform::Rect& frame) : View(frame) {}
+    NTDropSelectView(const platform::Rect& frame, platform::Size screen) : View(frame), screen_(screen) {}
 
 private:
     void build();
@@ -86,6 +86,7 @@ private:
     std::shared_ptr<platform::Layer> leftLine_;
     platform::Json tableData_ = platform::Json::array();
     float dropHeight_ = 0;
+    platform::Size screen_;
 };
 
 }  // namespace paperlark

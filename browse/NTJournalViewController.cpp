@@ -90,10 +90,10 @@ Json& NTJournalViewController::gridList() {
 }
 
 NTJournalViewController::NTJournalViewController()
-    : journals_(ListSource::create([](long) {
+    : journals_(ListSource::create([this](long) {
           // The subscribed journals, or the recommended ones while logged out.
-          return session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                                        : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+          return context()->session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+                                                   : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
       })) {}
 
 void NTJournalViewController::viewDidLoad() {
@@ -136,11 +136,11 @@ void NTJournalViewController::resetNav() {
             if (auto self = weak.lock()) self->finishEdit();
         },
         platform::TouchUpInside);
-    showEditButton(session().isLoggedIn());
+    showEditButton(context()->session().isLoggedIn());
 }
 
 void NTJournalViewController::resetView() {
-    const auto screen = ViewEnvironment::screenSize();
+    const auto screen = context()->display().screenSize();
     journalView_ = allOfJournal::initWithFrame({0, 0, screen.width, screen.height - 112});
     journalView_->setBackgroundColor(colorWithHexString("#DDDDDD"));
     gridOwner_ = std::make_shared<JournalGridHandlers>();
@@ -216,7 +216,7 @@ void NTJournalViewController::journalsChanged(ListSource::Change change) {
             setNetworkActivity(false);
             timeString_ = platform::jsonText(journals_->lastReply(), "datestr");
             isNeedload_ = true;
-            showEditButton(!gridList().empty() && session().isLoggedIn());
+            showEditButton(!gridList().empty() && context()->session().isLoggedIn());
             journalView_->setNeedsLayout();
             return;
         }
@@ -326,7 +326,7 @@ void NTJournalViewController::moreAction() {
     event("我");
     auto nav = navigationController();
     if (!nav) return;
-    auto me = ScreenRegistry::make(kMeScreen);
+    auto me = context()->screens().make(kMeScreen);
     platform::Animation::transition(nav->view(), 0.5, platform::ViewTransition::FlipFromRight,
                                     [nav, me] { nav->pushViewController(me, false); });
     pageJump("我");

@@ -5,6 +5,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "browse/SearchRows.h"
 #include "browse/SearchSuggestions.h"
+#include "core/data/AppContext.h"
 #include "core/data/Notifications.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -18,8 +19,8 @@ namespace paperlark {
 
 using namespace platform;
 
-void NTSearchViewController::registerScreen() {
-    ScreenRegistry::add(ScreenKind::kSearch, [](const Json& args) {
+void NTSearchViewController::registerScreen(AppContext& context) {
+    context.screens().add(ScreenKind::kSearch, [](const Json& args) {
         auto screen = init();
         screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
         screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));
@@ -37,12 +38,12 @@ void NTSearchViewController::viewDidLoad() {
     makeResults();
     makeSubscription();
     auto weak = weakSelf<NTSearchViewController>();
-    nothingFound_ = SearchNothingFound::create(isFrom_, [weak](const std::string& address) {
+    nothingFound_ = SearchNothingFound::create(isFrom_, context(), [weak](const std::string& address) {
         auto me = weak.lock();
         if (!me) return;
         me->isGoBack_ = true;
         // The static page with the call bridge, so that its close call comes back here.
-        auto page = ScreenRegistry::make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
+        auto page = me->context()->screens().make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
         page->setHidesBottomBarWhenPushed(true);
         me->navigator()->push(me, page);
     });
@@ -56,11 +57,11 @@ void NTSearchViewController::viewDidLoad() {
 }
 
 void NTSearchViewController::ResetSelectView() {
-    const Size screen = ViewEnvironment::screenSize();
+    const Size screen = context()->display().screenSize();
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
     auto weak = weakSelf<NTSearchViewController>();
     selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
-                                               selectIndex_, [weak](const std::string&) {
+                                               selectIndex_, context()->display(), [weak](const std::string&) {
                                                    if (auto me = weak.lock()) me->changeSecectView();
                                                });
     view()->addSubview(selectview_);
@@ -79,27 +80,33 @@ void NTSearchViewController::ResetNavView() {
         },
         [weak] {
             if (auto me = weak.lock()) me->backAction();
-        });
+        },
+        context());
     bar_->setSearchBarPlaceholder(selectview_->selectIndex());
 }
 
 void NTSearchViewController::makeResults() {
     auto weak = weakSelf<NTSearchViewController>();
+    // The rows are drawn for the screen's context: its screen, read marks and favourites.
+    const std::shared_ptr<AppContext> context = this->context();
     for (long scope = Site; scope <= Journals; ++scope) {
         SearchResults::Page page;
         if (scope == Journals) {
-            page.cell = [weak](TableView& table, const Json& row, long index) {
-                return SearchRows::journalCell(table, row, index, weak, [weak](long subscribed) {
+            page.cell = [weak, context](TableView& table, const Json& row, long index) {
+                const float width = context->display().screenSize().width;
+                return SearchRows::journalCell(table, row, index, width, weak, [weak](long subscribed) {
                     if (auto me = weak.lock()) me->subscription_->subscriptionAction(subscribed);
                 });
             };
         } else {
-            page.cell = [](TableView& table, const Json&, long) { return SearchRows::literatureCell(table); };
-            page.shows = [scope](TableViewCell& cell, const Json& row, long) {
+            page.cell = [context](TableView& table, const Json&, long) {
+                return SearchRows::literatureCell(table, context->display().screenSize().width);
+            };
+            page.shows = [scope, context](TableViewCell& cell, const Json& row, long) {
                 if (scope == Site)
-                    SearchRows::showSiteRow(cell, row);
+                    SearchRows::showSiteRow(cell, row, *context);
                 else
-                    SearchRows::showPubmedRow(cell, row);
+                    SearchRows::showPubmedRow(cell, row, *context);
             };
         }
         page.tap = [weak, scope](const Json& row, long index) {
@@ -111,8 +118,9 @@ void NTSearchViewController::makeResults() {
         page.more = [weak] {
             if (auto me = weak.lock()) me->searchData();
         };
-        page.suggestions = [weak](const std::string& word) {
-            return SearchSuggestions::panel(word, weak, [weak](const std::string& chosen) {
+        page.suggestions = [weak, context](const std::string& word) {
+            const float width = context->display().screenSize().width;
+            return SearchSuggestions::panel(word, width, weak, [weak](const std::string& chosen) {
                 if (auto me = weak.lock()) me->GOTOSearch(chosen);
             });
         };
@@ -303,7 +311,7 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin();
+    LoginFlows::announceLogin(*context());
     // The journals found were the logged-out rows: the same search again with the new key shows which
     // of them the reader subscribes.
     const auto& journals = results_[Journals];

@@ -35,8 +35,8 @@ public:
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
-    // The "search" kind of the screen registry: {"selectIndex", "isFrom"}.
-    static void registerScreen();
+    // The "search" kind in context's screens: {"selectIndex", "isFrom"}.
+    static void registerScreen(AppContext& context);
 
     enum Scope : long { Site = 0, Pubmed = 1, Journals = 2 };
     static constexpr const char* kSearchingText = "正在搜索...";

@@ -11,9 +11,9 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<SearchBar> SearchBar::create(NavigationItem& item, std::function<void()> search,
-                                             std::function<void()> cancel) {
+                                             std::function<void()> cancel, std::shared_ptr<AppContext> context) {
     assertMainThread("the search bar");
-    auto bar = std::shared_ptr<SearchBar>(new SearchBar(std::move(search), std::move(cancel)));
+    auto bar = std::shared_ptr<SearchBar>(new SearchBar(std::move(search), std::move(cancel), std::move(context)));
     bar->build(item);
     return bar;
 }
@@ -32,7 +32,7 @@ std::string SearchBar::placeholderFor(long scope) {
 }
 
 void SearchBar::build(NavigationItem& item) {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context_->display().screenSize().width;
     item.setHidesBackButton(true);
     item.setLeftBarButtonItems({});
     item.setRightBarButtonItems({});
@@ -83,7 +83,7 @@ void SearchBar::setSearchBarPlaceholder(long scope) {
 }
 
 void SearchBar::newType() {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context_->display().screenSize().width;
     auto bar = View::create({0, 0, W, 40});
     bar->setBackgroundColor(Color::clear());
     auto button = Button::buttonWithType(ButtonType::Custom);

@@ -27,10 +27,10 @@ const char* openerEvent(long isFrom) {
 
 }  // namespace
 
-std::shared_ptr<SearchNothingFound> SearchNothingFound::create(long isFrom,
+std::shared_ptr<SearchNothingFound> SearchNothingFound::create(long isFrom, std::shared_ptr<AppContext> context,
                                                                std::function<void(const std::string&)> feedback) {
     assertMainThread("the search's no-result dialogs");
-    return std::shared_ptr<SearchNothingFound>(new SearchNothingFound(isFrom, std::move(feedback)));
+    return std::shared_ptr<SearchNothingFound>(new SearchNothingFound(isFrom, std::move(context), std::move(feedback)));
 }
 
 std::optional<std::string> SearchNothingFound::feedbackAddress(const std::string& sessionKey,
@@ -72,7 +72,8 @@ void SearchNothingFound::clickedButtonAtIndex(platform::AlertView& alert, int in
     AnalyticsClient::shared().event("list", "feedback");
     const char* pattern = alert.tag() == kSiteDialogTag ? "希望Morvenleaf添加与%@关键字相关的文献"
                                                         : "希望Morvenleaf添加与%@关键字相关的期刊";
-    if (auto address = feedbackAddress(session().ensureSessionKey(), formatPlaceholders(pattern, {alertText_})))
+    if (auto address =
+            feedbackAddress(context_->session().ensureSessionKey(), formatPlaceholders(pattern, {alertText_})))
         feedback_(*address);
     analytics("%@-求助Morvenleaf");
     AnalyticsClient::shared().event("NeedHelp", alertText_);

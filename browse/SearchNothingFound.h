@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "platform/ui/AlertView.h"
 
 namespace paperlark {
@@ -21,8 +22,9 @@ public:
     static constexpr long kJournalDialogTag = 1026;
 
     // isFrom: who opened the page (1 home page, 2 journal catalogue); feedback hears the feedback page's
-    // address once the reader asks for help.
-    static std::shared_ptr<SearchNothingFound> create(long isFrom, std::function<void(const std::string&)> feedback);
+    // address once the reader asks for help; context: the page's, whose login key the address carries.
+    static std::shared_ptr<SearchNothingFound> create(long isFrom, std::shared_ptr<AppContext> context,
+                                                      std::function<void(const std::string&)> feedback);
 
     // The feedback page on the configured static-page host with the key and the info text encoded;
     // nullopt when that host is not an http or https address (the key goes nowhere else).
@@ -32,13 +34,15 @@ public:
     std::shared_ptr<platform::AlertView> show(long scope, const std::string& text);
 
 private:
-    SearchNothingFound(long isFrom, std::function<void(const std::string&)> feedback)
-        : isFrom_(isFrom), feedback_(std::move(feedback)) {}
+    SearchNothingFound(long isFrom, std::shared_ptr<AppContext> context,
+                       std::function<void(const std::string&)> feedback)
+        : isFrom_(isFrom), feedback_(std::move(feedback)), context_(std::move(context)) {}
     void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
     void analytics(const std::string& labelPattern) const;
 
     long isFrom_;
     std::function<void(const std::string&)> feedback_;
+    std::shared_ptr<AppContext> context_;
     std::string alertText_;  // the search text the dialog speaks of
 };
 

@@ -6,6 +6,7 @@
 #include "core/data/Session.h"
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/ScreenBase.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Text.h"
@@ -75,12 +76,13 @@ SearchResults::SearchResults(long scope, std::shared_ptr<UNewTableView> table, P
     : scope_(scope), table_(std::move(table)), page_(std::move(page)) {}
 
 void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
+    context_ = screen->context();
     std::weak_ptr<SearchResults> weak = weak_from_this();
     // The table's keyword is the text its pages are searched for.
-    auto source = ListSource::create([weak](long pageIndex) {
+    auto source = ListSource::create([weak, context = context_](long pageIndex) {
         auto me = weak.lock();
         return searchParameters(me ? me->scope_ : 0, me ? me->keyword() : std::string(), pageIndex,
-                                session().ensureSessionKey());
+                                context->session().ensureSessionKey());
     });
     source->setFetch(SearchService::listFetch(ServletAddress::literature()));
     auto rows = TableRows::create(screen, table_);
@@ -99,7 +101,7 @@ void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
     // The footer starts under the table, and shows under the rows while they are fewer than the total;
     // its pull searches the field's text again (the next page, or afresh for another text).
     const float tableHeight = table_->frame().height();
-    list_->loadMore(table_, {0, tableHeight, ViewEnvironment::screenSize().width, tableHeight}, false)
+    list_->loadMore(table_, {0, tableHeight, context_->display().screenSize().width, tableHeight}, false)
         .setPaging([this] { return rowsRemain(); }, [this] { page_.more(); });
     table_->setLoadMoreView(list_->footer());
     list_->overlay().failureText(
@@ -176,7 +178,7 @@ void SearchResults::loaded() {
     // The suggestion panel moved the rows: the footer goes under them again, as high as the page.
     if (list_->footerShown())
         list_->footer()->setFrame(
-            {0, table_->contentSize().height, ViewEnvironment::screenSize().width, page_.footerHeight()});
+            {0, table_->contentSize().height, context_->display().screenSize().width, page_.footerHeight()});
     page_.loaded(source->rows().empty() && !word);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "core/screens/ListBinding.h"
 #include "core/screens/ListSource.h"
 #include "core/views/UNewTableView.h"
@@ -86,6 +87,7 @@ private:
     void loaded();
     bool rowsRemain() const;
 
+    std::shared_ptr<AppContext> context_;  // the screen's
     long scope_;
     std::shared_ptr<UNewTableView> table_;
     Page page_;

@@ -4,8 +4,9 @@
 
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalSubscriptionCell.h"
-#include "core/data/Services.h"
-#include "core/net/AppServices.h"
+#include "core/data/AppContext.h"
+#include "core/data/ReplyStore.h"
+#include "core/net/FavoriteStore.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
@@ -36,6 +37,15 @@ constexpr long kJournalLineTag = 10010;
 
 Color grey(float level) {
     return Color::rgba(level, level, level, 1);
+}
+
+// An item without an id is neither read nor a favourite.
+bool hasRead(AppContext& context, const std::string& uid) {
+    return !uid.empty() && context.replies().hasRead(uid);
+}
+
+bool hasFavorite(AppContext& context, const std::string& uid) {
+    return !uid.empty() && context.favorites().hasFavoriteID(uid);
 }
 
 template <typename T>
@@ -135,9 +145,8 @@ float SearchRows::heightOf(long scope) {
     }
 }
 
-std::shared_ptr<TableViewCell> SearchRows::literatureCell(TableView& table) {
+std::shared_ptr<TableViewCell> SearchRows::literatureCell(TableView& table, float W) {
     if (auto cell = table.dequeueReusableCell(kSearchCellIdentify)) return cell;
-    const float W = ViewEnvironment::screenSize().width;
     auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
     auto content = cell->contentView();
     content->setBackgroundColor(Color::white(1, 1));
@@ -165,19 +174,19 @@ std::shared_ptr<TableViewCell> SearchRows::literatureCell(TableView& table) {
     return cell;
 }
 
-void SearchRows::showSiteRow(TableViewCell& cell, const Json& item) {
+void SearchRows::showSiteRow(TableViewCell& cell, const Json& item, AppContext& context) {
     const LiteratureViews v(cell);
     if (!v.complete()) return;
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context.display().screenSize().width;
     const std::string uid = jsonText(item, "itemUID").value_or("");
 
     v.title->setText(jsonText(item, "itemName").value_or(""));
-    v.title->setTextColor(grey(services::hasRead(uid) ? 0.6f : 0.2f));
+    v.title->setTextColor(grey(hasRead(context, uid) ? 0.6f : 0.2f));
     v.separator->setFrame({0, 89, cell.contentView()->frame().width(), 1});
     v.date->setText(jsonText(item, "showDate").value_or(""));
     v.source->setText(jsonText(item, "itemGroupName").value_or(""));
     v.abstract->setFrame({});
-    if (services::hasFavoriteID(uid)) {
+    if (hasFavorite(context, uid)) {
         v.favourite->setFrame({5, 13, 10, 10});
         v.favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         v.favourite->setHidden(false);
@@ -202,13 +211,13 @@ void SearchRows::showSiteRow(TableViewCell& cell, const Json& item) {
     v.source->setFrame({20, 52, 205, 15});
 }
 
-void SearchRows::showPubmedRow(TableViewCell& cell, const Json& item) {
+void SearchRows::showPubmedRow(TableViewCell& cell, const Json& item, AppContext& context) {
     const LiteratureViews v(cell);
     if (!v.complete()) return;
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context.display().screenSize().width;
 
     v.title->setText(jsonText(item, "itemName").value_or(""));
-    v.title->setTextColor(grey(services::hasRead(jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));
+    v.title->setTextColor(grey(hasRead(context, jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));
     v.favourite->setFrame({});
     v.favourite->setHidden(true);
     v.thumbnail->setFrame({});
@@ -230,12 +239,11 @@ void SearchRows::markTapped(TableViewCell& cell, float level) {
     if (auto title = tagged<Label>(cell, kTitleTag)) title->setTextColor(grey(level));
 }
 
-std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, const Json& item, long row,
+std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, const Json& item, long row, float W,
                                                        const std::weak_ptr<void>& owner,
                                                        std::function<void(long row)> subscribe) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kSearchCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
-    const float W = ViewEnvironment::screenSize().width;
     cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
     cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));
     cell->subscriptionLabel()->setText(JournalAllViewController::subscribersText(item));

@@ -11,6 +11,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The rows of the search page's three scopes: the literature cell the site and PubMed rows share (its
 // views found again by tag), the journal row with its subscribe button, their heights and what a tap
 // changes in a tapped literature row.
@@ -31,16 +33,18 @@ struct SearchRows {
 
     // The height of a scope's rows (0 site, 1 PubMed, 2 journals).
     static float heightOf(long scope);
-    // The literature cell, built once per reuse and filled as it shows.
-    static std::shared_ptr<platform::TableViewCell> literatureCell(platform::TableView& table);
-    static void showSiteRow(platform::TableViewCell& cell, const platform::Json& item);
-    static void showPubmedRow(platform::TableViewCell& cell, const platform::Json& item);
+    // The literature cell, built once per reuse and filled as it shows; a row asks the page's context for
+    // the screen, the read marks and the favourites.
+    static std::shared_ptr<platform::TableViewCell> literatureCell(platform::TableView& table, float screenWidth);
+    static void showSiteRow(platform::TableViewCell& cell, const platform::Json& item, AppContext& context);
+    static void showPubmedRow(platform::TableViewCell& cell, const platform::Json& item, AppContext& context);
     // A tapped literature row's title turns to grey level at once.
     static void markTapped(platform::TableViewCell& cell, float level);
     // The journal row of item at row; subscribe hears its subscribe button (tagged with the row) while
     // owner lives.
     static std::shared_ptr<platform::TableViewCell> journalCell(platform::TableView& table, const platform::Json& item,
-                                                                long row, const std::weak_ptr<void>& owner,
+                                                                long row, float screenWidth,
+                                                                const std::weak_ptr<void>& owner,
                                                                 std::function<void(long row)> subscribe);
 };
 

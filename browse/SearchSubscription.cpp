@@ -23,11 +23,13 @@ void SearchSubscription::subscriptionAction(long row) {
     const Json* item = page_.row(row);
     if (!screen || !item) return;
     auto keep = shared_from_this();
-    if (!session().isLoggedIn()) {
+    auto context = screen->context();
+    auto& current = context->session();
+    if (!current.isLoggedIn()) {
         screen->navigator()->showLoginPrompt(screen);
         return;
     }
-    if (LoginFlows::completeAccount(screen, session().getUserStatus())) return;
+    if (LoginFlows::completeAccount(screen, current.getUserStatus())) return;
     if (jsonInt(*item, "isSubscibe") != 0) return;
     const Json id = item->is_object() && item->contains("itemID") ? item->at("itemID") : Json();
     page_.wait(kSubscribingText);
@@ -35,7 +37,7 @@ void SearchSubscription::subscriptionAction(long row) {
     currentIndex_ = row;
     subscribingId_ = id;
     setSer_ = JournalSubscription::start(
-        id, weak_from_this(),
+        *context, id, weak_from_this(),
         {.succeeded = [this](const Json& reply) { answered(reply); }, .failed = [this](const NetError&) { failed(); }});
     if (auto button = page_.button(row)) button->setSelected(true);
 }

@@ -2,7 +2,6 @@
 
 #include "browse/NTButton.h"
 #include "core/views/ColorUtils.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -43,9 +42,8 @@ std::optional<std::string> SearchSuggestions::text(const Json& reply) {
     return found->get<std::string>();
 }
 
-std::shared_ptr<View> SearchSuggestions::panel(const std::string& word, const std::weak_ptr<void>& owner,
+std::shared_ptr<View> SearchSuggestions::panel(const std::string& word, float W, const std::weak_ptr<void>& owner,
                                                const std::function<void(const std::string& word)>& search) {
-    const float W = ViewEnvironment::screenSize().width;
     const auto shown = words(word);
     const auto placed = layout(shown, W);
     auto panel = View::create({0, 0, W, placed.height});

@@ -29,8 +29,10 @@ struct SearchSuggestions {
     // A reply's `word` when it is a text (possibly empty); nullopt when missing or not a text.
     static std::optional<std::string> text(const platform::Json& reply);
 
-    // The panel for a `word` text; a tap on a word's button hands the word to search while owner lives.
-    static std::shared_ptr<platform::View> panel(const std::string& word, const std::weak_ptr<void>& owner,
+    // The panel for a `word` text, as wide as the screen; a tap on a word's button hands the word to
+    // search while owner lives.
+    static std::shared_ptr<platform::View> panel(const std::string& word, float screenWidth,
+                                                 const std::weak_ptr<void>& owner,
                                                  const std::function<void(const std::string& word)>& search);
 };
 

@@ -95,10 +95,7 @@ void allOfJournal::layoutSubviews() {
     const std::size_t count = tableData_.is_array() ? tableData_.size() : 0;
     const std::size_t n = count + 1;
     auto owner = delegate_.lock();
-    if (owner && owner->isNeedRload())
-        setupItemViews();
-    else if (itemViews_.size() != n)
-        setupItemViews();
+    if ((owner && owner->isNeedRload()) || itemViews_.size() != n) setupItemViews();
 
     const float gap = std::round((w - static_cast<float>(columns) * itemSize_.width) / static_cast<float>(columns + 1));
     for (std::size_t k = 0; k < itemViews_.size(); ++k) itemViews_[k]->setFrame(frameForTile(k, columns, gap));

@@ -13,7 +13,7 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<selectView> selectView::initWithTheFrame(const Rect& frame, std::vector<std::string> viewArray,
-                                                         long selectIndex,
+                                                         long selectIndex, const ViewDisplay& display,
                                                          std::function<void(const std::string&)> changeSecectView) {
     struct Made : selectView {
         explicit Made(const Rect& f) : selectView(f) {}
@@ -23,7 +23,8 @@ std::shared_ptr<selectView> selectView::initWithTheFrame(const Rect& frame, std:
     view->viewArray_ = std::move(viewArray);
     view->changeSecectView_ = std::move(changeSecectView);
     view->selectIndex_ = selectIndex;
-    view->createView();
+    view->screenWidth_ = display.screenSize().width;
+    view->createView(display.screenModePixels());
     if (view->viewArray_.size() >= 2) {
         auto line = View::create({0, 0, frame.width(), 2});
         line->setBackgroundColor(colorWithHexString(kHighlightColor));
@@ -47,12 +48,11 @@ std::optional<selectView::Fade> selectView::fadeAt(double f) {
     return Fade{"#94A094", "#FFFFFF", false};
 }
 
-void selectView::createView() {
+void selectView::createView(const std::optional<Size>& modePixels) {
     const float W = frame().width(), H = frame().height();
     const float N = static_cast<float>(std::max<std::size_t>(viewArray_.size(), 1));
-    const auto strip = stripMetricsFor(ViewEnvironment::screenModePixels());
+    const auto strip = stripMetricsFor(modePixels);
     const Font font = Font::systemFontOfSize(strip.fontSize);
-    const float screenWidth = ViewEnvironment::screenSize().width;
     std::weak_ptr<selectView> weak = std::static_pointer_cast<selectView>(sharedView());
 
     titleScrollView_ = ScrollView::create({0, 0, W, strip.height});
@@ -114,7 +114,7 @@ void selectView::createView() {
         tableScrollView_->addSubview(table);
     }
     titleScrollView_->setContentSize({currentX_, 0});
-    tableScrollView_->setContentSize({screenWidth * static_cast<float>(viewArray_.size()), 0});
+    tableScrollView_->setContentSize({screenWidth_ * static_cast<float>(viewArray_.size()), 0});
 }
 
 std::vector<std::shared_ptr<Button>> selectView::stripButtons() const {
@@ -155,7 +155,7 @@ void selectView::selectPage(Button& button) {
         if (auto block = highlight.lock()) block->setFrame(target);
     });
     const long index = button.tag() - kFirstTag;
-    tableScrollView_->setContentOffset({static_cast<float>(index) * ViewEnvironment::screenSize().width, 0}, false);
+    tableScrollView_->setContentOffset({static_cast<float>(index) * screenWidth_, 0}, false);
     selectType_ = button.titleForState(StateNormal);
     selectIndex_ = index;
     if (changeSecectView_) changeSecectView_(selectType_);
@@ -168,7 +168,7 @@ void selectView::scrollViewDidScroll(ScrollView& scrollView) {
     block.origin.x = offset / static_cast<float>(viewArray_.size());
     selectBtton_->setFrame(block);
 
-    const float w = ViewEnvironment::screenSize().width;
+    const float w = screenWidth_;
     if (w <= 0) return;
     const double position = offset / w;
     const long p = static_cast<long>(std::trunc(position));
@@ -200,7 +200,7 @@ void selectView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
         button->setTitleColor(colorWithHexString(kSelectedTitleColor), StateSelected);
         button->setSelected(false);
     }
-    const float w = ViewEnvironment::screenSize().width;
+    const float w = screenWidth_;
     const long page = w > 0 ? static_cast<long>(std::trunc(scrollView.contentOffset().x / w)) : 0;
     if (auto button = titleButton(page)) {
         button->setSelected(true);

@@ -12,6 +12,8 @@
 
 namespace paperlark {
 
+class ViewDisplay;
+
 // Two strips: a title strip with one button per title over a red highlight block, and below it a
 // horizontally paged area holding one paged table per title (its owner gives each table its rows and
 // its load-more footer). A tap on a title or a settled swipe selects a page and tells the owner
@@ -25,9 +27,10 @@ public:
     static constexpr const char* kHighlightColor = "#AE2C27";
     static constexpr double kHighlightSeconds = 0.25;
 
-    // The selector with its subviews built; call selectTheOne: to show the first page.
+    // The selector with its subviews built for display's screen (its mode sets the strip, its width a
+    // page); call selectTheOne: to show the first page.
     static std::shared_ptr<selectView> initWithTheFrame(const platform::Rect& frame, std::vector<std::string> viewArray,
-                                                        long selectIndex,
+                                                        long selectIndex, const ViewDisplay& display,
                                                         std::function<void(const std::string& title)> changeSecectView);
     std::string className() const override { return "selectView"; }
 
@@ -68,7 +71,7 @@ protected:
     explicit selectView(const platform::Rect& frame) : View(frame) {}
 
 private:
-    void createView();
+    void createView(const std::optional<platform::Size>& modePixels);
     std::vector<std::shared_ptr<platform::Button>> stripButtons() const;
 
     std::function<void(const std::string&)> changeSecectView_;
@@ -80,6 +83,7 @@ private:
     std::string selectType_;
     float selectXValue_ = 0;
     float currentX_ = 0;
+    float screenWidth_ = 0;  // a page's width
 };
 
 }  // namespace paperlark

@@ -21,19 +21,20 @@ float ArchiveTableViewCell::rowHeightFor(const std::optional<Size>& mode) {
 }
 
 std::shared_ptr<ArchiveTableViewCell> ArchiveTableViewCell::initWithStyle(TableViewCellStyle style,
-                                                                          const std::string& reuseIdentifier) {
+                                                                          const std::string& reuseIdentifier,
+                                                                          const ViewDisplay& display) {
     struct Made : ArchiveTableViewCell {
         Made(TableViewCellStyle s, const std::string& id) : ArchiveTableViewCell(s, id) {}
     };
     auto cell = std::make_shared<Made>(style, reuseIdentifier);
-    cell->build();
+    cell->build(display);
     return cell;
 }
 
-void ArchiveTableViewCell::build() {
-    const Metrics m = metricsFor(ViewEnvironment::screenModePixels());
+void ArchiveTableViewCell::build(const ViewDisplay& display) {
+    const Metrics m = metricsFor(display.screenModePixels());
     const float H = m.inset, G = m.fontStep, F = m.scale;
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = display.screenSize().width;
     setBackgroundColor(Color::clear());
 
     bgImage_ = ImageView::create({7, 7, W - 14, 2 * H + 80 * F});

@@ -11,13 +11,17 @@
 
 namespace paperlark {
 
+class ViewDisplay;
+
 // The card of one literature collection: cover picture, the "new" mark over its corner, the name,
 // the read count and a two-line description, over a button covering the whole card. The geometry is
-// fixed at creation for the screen's mode; the collections tab fills the texts for each row.
+// fixed at creation for the screen's mode and width (display's); the collections tab fills the texts for
+// each row.
 class ArchiveTableViewCell : public platform::TableViewCell {
 public:
     static std::shared_ptr<ArchiveTableViewCell> initWithStyle(platform::TableViewCellStyle style,
-                                                               const std::string& reuseIdentifier);
+                                                               const std::string& reuseIdentifier,
+                                                               const ViewDisplay& display);
     std::string className() const override { return "ArchiveTableViewCell"; }
 
     // Layout numbers for a screen mode in pixels (none: unknown): inset, font step and scale.
@@ -43,7 +47,7 @@ protected:
         : TableViewCell(style, reuseIdentifier) {}
 
 private:
-    void build();
+    void build(const ViewDisplay& display);
 
     std::shared_ptr<platform::ImageView> bgImage_;
     std::shared_ptr<RemoteImageView> leftImage_;

@@ -28,10 +28,10 @@ constexpr long kCareTitleTag = 10001;
 constexpr long kCareReadTag = 10003;
 constexpr float kCareRowHeight = 40;
 
-std::shared_ptr<TableViewCell> careCell(TableView& table) {
+// A row as wide as the screen, W points.
+std::shared_ptr<TableViewCell> careCell(TableView& table, float W) {
     auto cell = table.dequeueReusableCell(kCareCellIdentify);
     if (cell) return cell;
-    const float W = ViewEnvironment::screenSize().width;
     cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCareCellIdentify);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
@@ -58,8 +58,8 @@ std::shared_ptr<TableViewCell> careCell(TableView& table) {
     return cell;
 }
 
-// Fills a cell with row, or blank (row null).
-void fillCareCell(TableViewCell& cell, const Json* row) {
+// Fills a cell with row, or blank (row null); the marks are those of context's stores.
+void fillCareCell(TableViewCell& cell, const Json* row, AppContext& context) {
     auto title = std::dynamic_pointer_cast<Label>(cell.contentView()->viewWithTag(kCareTitleTag));
     auto read = std::dynamic_pointer_cast<ImageView>(cell.contentView()->viewWithTag(kCareReadTag));
     auto favourite = std::dynamic_pointer_cast<ImageView>(cell.contentView()->viewWithTag(kFavouriteTag));
@@ -73,8 +73,10 @@ void fillCareCell(TableViewCell& cell, const Json* row) {
     }
     const std::string uid = jsonText(*row, "itemUID").value_or("");
     title->setText(jsonText(*row, "itemName").value_or(""));
-    read->setImage(ViewEnvironment::imageNamed(services::hasRead(uid) ? "outSign.png" : "overSign.png"));
-    if (services::hasFavoriteID(uid)) {
+    const bool known = !uid.empty();
+    read->setImage(
+        ViewEnvironment::imageNamed(known && context.replies().hasRead(uid) ? "outSign.png" : "overSign.png"));
+    if (known && context.favorites().hasFavoriteID(uid)) {
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         favourite->setFrame({5, 13, 10, 10});
     } else {
@@ -99,8 +101,11 @@ void CareTitleViewController::viewDidLoad() {
     // Below the table's end, further down on the tall 640 x 1136 screen; it hides after a failure.
     const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
     list_->loadMore(rows_->table(), {0, below, bounds.width(), bounds.height()}, false);
-    auto source = ListSource::create([keyword = keyword_](long page) -> Json {
-        return {{"sessionKey", session().ensureSessionKey()},
+    auto source = ListSource::create([screen = weakSelf(), keyword = keyword_](long page) -> Json {
+        // Pages are asked for by the screen's own list, so it is there.
+        auto host = screen.lock();
+        if (!host) return {{"m", "Search"}, {"keyword", percentEscape(keyword)}, {"pageIndex", page}};
+        return {{"sessionKey", host->context()->session().ensureSessionKey()},
                 {"m", "Search"},
                 {"keyword", percentEscape(keyword)},
                 {"pageIndex", page}};
@@ -115,9 +120,11 @@ void CareTitleViewController::viewDidLoad() {
     // The blank row under which the footer sits.
     rows_->setExtraRows([this] { return noNext() ? 0 : 1; });
     rows_->setRowHeight([](const Json&, long) { return kCareRowHeight; });
-    rows_->setCell([](TableView& table, const Json&, long) { return careCell(table); });
+    rows_->setCell([this](TableView& table, const Json&, long) {
+        return careCell(table, context()->display().screenSize().width);
+    });
     rows_->setCellShows([this](TableViewCell& cell, const Json& row, long index) {
-        fillCareCell(cell, index < long(rows().size()) ? &row : nullptr);
+        fillCareCell(cell, index < long(rows().size()) ? &row : nullptr, *context());
     });
     rows_->setDeselectAnimated(false);
     rows_->setTap([this](const Json& row, long) {

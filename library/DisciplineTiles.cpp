@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
@@ -84,7 +85,7 @@ void NTParentSpeialtesView::resetView() {
     selectBtn_->setAccessibilityLabel("选择专科");
     selectBtn_->setBackgroundColor(Color::clear());
     selectBtn_->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    selectBtn_->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
+    selectBtn_->setBackgroundImage(mainButtonPicture(5), platform::StateSelected);
     if (!logo.empty()) {
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_n.png"), platform::StateNormal);
         selectBtn_->setImage(ViewEnvironment::imageNamed(logo + "_p.png"), platform::StateSelected);
@@ -162,7 +163,7 @@ std::shared_ptr<NTSpecialtiesOneView> NTSpecialtiesOneView::initWithData(const J
     button->setTitleColor(Color::black(), platform::StateNormal);
     button->setTitleColor(Color::white(), platform::StateSelected);
     button->setBackgroundImage(stretched("bg_inputbox_n.png"), platform::StateNormal);
-    button->setBackgroundImage(stretched("btn_bg_p_2.png"), platform::StateSelected);
+    button->setBackgroundImage(mainButtonPicture(5), platform::StateSelected);
     button->setTag(
         static_cast<long>(DisciplineTiles::idValue(data.is_object() ? data.value("id", Json()) : Json()).value_or(0)));
     button->setSelected(data.is_object() && platform::jsonBool(data, "isChecked"));
@@ -207,7 +208,7 @@ float NTSpecialtiesCell::currentHeight() {
 }
 
 void NTSpecialtiesCell::removeSonView() {
-    for (auto child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
+    for (const auto& child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
     height_ = 0;
 }
 
@@ -377,7 +378,7 @@ void DisciplineBoard::answerTaps(platform::Responder& owner, std::weak_ptr<const
                                if (keep && button) selectParent(*button, look);
                            });
     owner.setActionHandler(DisciplineTiles::kSelectOne,
-                           [this, alive](const std::shared_ptr<platform::Responder>& sender) {
+                           [this, alive = std::move(alive)](const std::shared_ptr<platform::Responder>& sender) {
                                auto keep = alive.lock();
                                auto button = std::dynamic_pointer_cast<platform::Button>(sender);
                                if (keep && button) selectOne(*button);

@@ -26,7 +26,8 @@ constexpr long kSignTag = 10004;
 constexpr long kFavoritesTitleTag = 10001;
 constexpr long kFavoritesReadTag = 10003;
 
-std::shared_ptr<TableViewCell> favouriteCell(TableView& table) {
+// A row as wide as the screen, W points.
+std::shared_ptr<TableViewCell> favouriteCell(TableView& table, float W) {
     auto cell = table.dequeueReusableCell(kFavoritesCellIdentify);
     if (cell) return cell;
     cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kFavoritesCellIdentify);
@@ -39,7 +40,6 @@ std::shared_ptr<TableViewCell> favouriteCell(TableView& table) {
     sign->setFrame({10, 17, 10, 10});
     sign->setTag(kSignTag);
     content->addSubview(sign);
-    const float W = ViewEnvironment::screenSize().width;
     auto title = Label::create({25, 6, W - 52, 30});
     title->setTag(kFavoritesTitleTag);
     title->setFont(Font::boldSystemFontOfSize(16));
@@ -55,12 +55,15 @@ std::shared_ptr<TableViewCell> favouriteCell(TableView& table) {
     return cell;
 }
 
-void fillFavouriteCell(TableViewCell& cell, const Json& row) {
+// The read mark is that of context's stores.
+void fillFavouriteCell(TableViewCell& cell, const Json& row, AppContext& context) {
     if (auto title = std::dynamic_pointer_cast<Label>(cell.contentView()->viewWithTag(kFavoritesTitleTag)))
         title->setText(jsonText(row, "itemName").value_or(""));
-    if (auto read = std::dynamic_pointer_cast<ImageView>(cell.contentView()->viewWithTag(kFavoritesReadTag)))
-        read->setImage(ViewEnvironment::imageNamed(
-            services::hasRead(jsonText(row, "itemUID").value_or("")) ? "outSign.png" : "overSign.png"));
+    if (auto read = std::dynamic_pointer_cast<ImageView>(cell.contentView()->viewWithTag(kFavoritesReadTag))) {
+        const std::string uid = jsonText(row, "itemUID").value_or("");
+        read->setImage(ViewEnvironment::imageNamed(!uid.empty() && context.replies().hasRead(uid) ? "outSign.png"
+                                                                                                  : "overSign.png"));
+    }
 }
 
 }  // namespace
@@ -71,12 +74,17 @@ void FavoritesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
     list_ = std::make_unique<UserList>(self(), "GetLiteratureListByUserFav", kTitle, "还没有收藏的文献");
-    list_->cells().setCell([](TableView& table, const Json&, long) { return favouriteCell(table); });
-    list_->cells().setCellShows([](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row); });
+    list_->cells().setCell([this](TableView& table, const Json&, long) {
+        return favouriteCell(table, context()->display().screenSize().width);
+    });
+    list_->cells().setCellShows(
+        [this](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row, *context()); });
     list_->cells().setTap([this](const Json& row, long) {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
-    list_->setArrived([](const Json& list) { services::favorites()->favoriteListArray(list); });
+    list_->setArrived([screen = weakSelf()](const Json& list) {
+        if (auto host = screen.lock()) host->context()->favorites().favoriteListArray(list);
+    });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});
     edit->setImage(ViewEnvironment::imageNamed("subscribe03_edit.png"), StateNormal);

@@ -21,10 +21,10 @@ void KeywordViewController::viewDidLoad() {
     list_ = std::make_unique<UserList>(self(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
     // The keywords a reply carries are the list whatever its flag says.
     list_->takeListWhateverTheFlag();
-    list_->cells().setCell([](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
+    list_->cells().setCell([this](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
-        return cell ? cell : KeywordRowCell::make(ViewEnvironment::screenSize().width, KeywordRowCell::Look::List);
+        return cell ? cell : KeywordRowCell::make(context()->display().screenSize().width, KeywordRowCell::Look::List);
     });
     list_->cells().setCellShows([](TableViewCell& cell, const Json& row, long) {
         if (auto keyword = dynamic_cast<KeywordRowCell*>(&cell)) keyword->fill(row);

@@ -1,5 +1,6 @@
 #include "library/LibraryScreens.h"
 
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 #include "library/ArchiveListViewController.h"
 #include "library/NewInfoViewController.h"
@@ -9,17 +10,18 @@
 
 namespace paperlark {
 
-void registerLibraryScreens() {
-    ScreenRegistry::add(ScreenKind::kCollection, [](const platform::Json& collection) {
+void registerLibraryScreens(AppContext& context) {
+    context.screens().add(ScreenKind::kCollection, [](const platform::Json& collection) {
         return ArchiveListViewController::initWithCollection(collection);
     });
 }
 
-void registerMeScreens() {
-    ScreenRegistry::add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
-    ScreenRegistry::add(ScreenKind::kSettings, [](const platform::Json&) { return NewSettingViewController::init(); });
-    ScreenRegistry::add(ScreenKind::kMore, [](const platform::Json&) { return NewMoreViewController::init(); });
-    ScreenRegistry::add(ScreenKind::kWallpapers, [](const platform::Json&) {
+void registerMeScreens(AppContext& context) {
+    context.screens().add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
+    context.screens().add(ScreenKind::kSettings,
+                          [](const platform::Json&) { return NewSettingViewController::init(); });
+    context.screens().add(ScreenKind::kMore, [](const platform::Json&) { return NewMoreViewController::init(); });
+    context.screens().add(ScreenKind::kWallpapers, [](const platform::Json&) {
         auto grid = TitlePicViewController::init();
         grid->setTitle("主题壁纸");
         return grid;

@@ -1,6 +1,8 @@
 #include "library/NTArchivesViewController.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "account/Statistics.h"
 #include "core/data/ReadPlist.h"
@@ -24,12 +26,12 @@ std::optional<long long> idValue(const Json& id) {
     if (id.is_number_integer()) return id.get<long long>();
     if (id.is_number()) return static_cast<long long>(id.get<double>());
     if (auto text = jsonTextValue(id)) {
-        try {
-            std::size_t used = 0;
-            long long value = std::stoll(*text, &used);
-            if (used == text->size()) return value;
-        } catch (...) {
-        }
+        // The whole text has to be a number within range.
+        const char* start = text->c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(start, &end, 10);
+        if (end != start && errno != ERANGE && end == start + text->size()) return value;
     }
     return std::nullopt;
 }
@@ -48,7 +50,8 @@ void NTArchivesViewController::viewDidLoad() {
     auto me = self<NTArchivesViewController>();
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
-    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(ViewEnvironment::screenModePixels()), true);
+    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(context()->display().screenModePixels()),
+                true);
     setSource(true, makeSource(true));
     setSource(false, makeSource(false));
     scrollTable()->selectTheOne(0);
@@ -106,7 +109,8 @@ bool NTArchivesViewController::showsNewBadge(const Json& row) const {
 std::shared_ptr<TableViewCell> NTArchivesViewController::cellFor(bool, TableView& table, const Json& row, long index) {
     auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kArchivesCellIdentify));
     if (!cell) {
-        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify);
+        cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify,
+                                                   context()->display());
         std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
         cell->cellButton()->addHandler(
             weak,

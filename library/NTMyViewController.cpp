@@ -116,12 +116,13 @@ void NTMyViewController::showPanel(bool left) {
 void NTMyViewController::loadPage(bool left) {
     auto table = left ? leftTable() : rightTable();
     if (!table) return;
-    if (!session().isLoggedIn()) {
+    auto& current = context()->session();
+    if (!current.isLoggedIn()) {
         // Nothing of a user loads while nobody is logged in; the page stays pending.
         showPanel(left);
         return;
     }
-    const std::string owner = session().loggedInUserID();
+    const std::string owner = current.loggedInUserID();
     if (owner != rowsOwner_) {
         // Another user's rows never stay on screen.
         newSource(true);
@@ -165,7 +166,7 @@ void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
 // ---- pulling
 
 void NTMyViewController::pulledDown(bool left) {
-    if (!session().isLoggedIn()) {
+    if (!context()->session().isLoggedIn()) {
         // Logged out there is nothing to load: the header goes back at once.
         finishHeader(left);
         return;
@@ -176,7 +177,7 @@ void NTMyViewController::pulledDown(bool left) {
 // ---- rows
 
 std::shared_ptr<TableViewCell> NTMyViewController::cellFor(bool left, TableView& table, const Json& row, long) {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context()->display().screenSize().width;
     if (!left) {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
@@ -229,7 +230,7 @@ void NTMyViewController::tapped(bool left, const Json& row, long) {
 
 void NTMyViewController::setAction() {
     event("编辑");
-    if (session().isLoggedIn()) {
+    if (context()->session().isLoggedIn()) {
         auto screen = SetKeywordViewController::init();
         screen->setTitle("整理关键词");
         navigator()->push(self<ViewController>(), screen, true);
@@ -244,7 +245,7 @@ void NTMyViewController::LoginAction() {
 }
 
 void NTMyViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin();
+    if (type == 1024) LoginFlows::announceLogin(*context());
 }
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #include "library/NTSpecialtiesView.h"
 
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -41,7 +42,7 @@ void NTSpecialtiesView::build() {
     auto start = platform::Button::buttonWithType(platform::ButtonType::Custom);
     start->setBackgroundColor(Color::clear());
     start->setTitle("开始使用", platform::StateNormal);
-    start->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
+    applyMainButtonLook(*start, MainButtonPressed::None, 5);
     start->setFrame({0, h - 44, W, 44});
     start->addAction(weak, &NTSpecialtiesView::submitAction);
     addSubview(start);

@@ -5,6 +5,7 @@
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/AlertView.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertView.h"
@@ -67,9 +68,8 @@ void NTSpecialtiesViewController::resetView() {
 
     saveButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     saveButton_->setFrame({0, h - kSaveHeight, w, kSaveHeight});
-    saveButton_->setBackgroundImage(DisciplineTiles::stretched("btn_bg_p_2.png"), platform::StateNormal);
+    applyMainButtonLook(*saveButton_, MainButtonPressed::None, 5);
     saveButton_->setTitle(kSaveTitle, platform::StateNormal);
-    saveButton_->setTitleColor(Color::white(), platform::StateNormal);
     saveButton_->addAction(weak, &NTSpecialtiesViewController::submitsAction);
     root->addSubview(saveButton_);
 
@@ -126,7 +126,7 @@ void NTSpecialtiesViewController::finish() {
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     finish();
-    session().setLogin();
+    context()->session().setLogin();
 }
 
 }  // namespace paperlark

@@ -1,6 +1,7 @@
 #include "library/NTWriteCommentView.h"
 
 #include "core/data/ApplicationConfig.h"
+#include "core/views/MainButton.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
@@ -12,12 +13,6 @@
 namespace paperlark {
 
 namespace {
-
-std::shared_ptr<const platform::Image> stretchedPicture(const std::string& name) {
-    auto path = platform::Bundle::main().pathForImage(name);
-    auto image = path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
-    return image ? image->stretchableImage(2, 2) : nullptr;
-}
 
 std::shared_ptr<platform::Button> panelButton(float width, float y, const std::string& title) {
     auto button = platform::Button::create({{15, y}, {width - 30, 40}});
@@ -60,9 +55,7 @@ void NTWriteCommentView::resetView() {
 
     std::weak_ptr<NTWriteCommentView> weak = std::static_pointer_cast<NTWriteCommentView>(sharedView());
     auto rate = panelButton(width, 60, "给个好评");
-    rate->setBackgroundImage(stretchedPicture("btn_bg_p_2.png"), platform::StateNormal);
-    rate->setBackgroundImage(stretchedPicture("btn_bg_n_2.png"), platform::StateHighlighted);
-    rate->setTitleColor(platform::Color::fromHex("#FFFFFF"), platform::StateNormal);
+    applyMainButtonLook(*rate, MainButtonPressed::Highlighted);
     rate->addAction(weak, &NTWriteCommentView::write);
     panel->addSubview(rate);
 

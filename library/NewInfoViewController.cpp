@@ -149,7 +149,7 @@ void NewInfoViewController::viewDidLoad() {
     scrollView_->setContentSize({0, quiteView_->frame().origin.y + quiteView_->frame().size.height + 20});
 
     // The version row says what the last check found; a check made here shows on the next opening.
-    if (services::settings()->isHaveNewVersion()) {
+    if (context()->settings().isHaveNewVersion()) {
         updataAppLabel_->setText("有新版本");
         updataAppLabel_->setTextColor(Color::fromHex("#AE2C27"));
     } else {
@@ -160,47 +160,48 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = session().isLoggedIn();
+    const bool loggedIn = context()->session().isLoggedIn();
     // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin();
+    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin(*context());
     appeared_ = true;
     reloadTheView();
 }
 
 void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
-    const bool loggedIn = session().isLoggedIn();
+    auto& current = context()->session();
+    const bool loggedIn = current.isLoggedIn();
     wasLoggedIn_ = loggedIn;
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
     userImageName_ = "pic_bar_user_n.png";
     if (loggedIn) {
-        const long long type = session().getUserType();
+        const long long type = current.getUserType();
         if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
         if (type == 200) userImageName_ = "pic_bar_user_ys.png";
-        tureNameLabel_->setText(session().getUserTrueName().value_or(""));
+        tureNameLabel_->setText(current.getUserTrueName().value_or(""));
         tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
-        whereLabel_->setText(session().getUserHospitalOrUniversity().value_or(""));
+        whereLabel_->setText(current.getUserHospitalOrUniversity().value_or(""));
     }
     userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
 }
 
 bool NewInfoViewController::needsNetwork() {
-    if (services::device()->isConnect()) return true;
+    if (context()->device().isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }
 
 void NewInfoViewController::pushKind(const std::string& kind, const Json& args) {
-    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(kind, args), true);
+    navigator()->push(self<platform::ViewController>(), context()->screens().make(kind, args), true);
 }
 
 void NewInfoViewController::imageAction() {
     if (!needsNetwork()) return;
     // Asked of the user centre, which asks the server when the device holds no final type: an identity
     // chosen elsewhere opens its profile although the header does not show it yet.
-    const long long type = session().queryUserType();
+    const long long type = context()->session().queryUserType();
     if (type == 200) pushKind(ScreenKind::kDoctorProfile);
     if (type == 100) pushKind(ScreenKind::kStudentProfile);
 }
@@ -212,7 +213,7 @@ void NewInfoViewController::settingAction() {
 void NewInfoViewController::feedbackAction() {
     if (!needsNetwork()) return;
     const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
-                                "sessionKey=" + platform::percentEscape(session().ensureSessionKey());
+                                "sessionKey=" + platform::percentEscape(context()->session().ensureSessionKey());
     navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
 }
 
@@ -247,7 +248,7 @@ void NewInfoViewController::moreAction() {
 
 void NewInfoViewController::loginAction() {
     if (!needsNetwork()) return;
-    if (session().isCanSSO())
+    if (context()->session().isCanSSO())
         pushKind(ScreenKind::kSSOLogin);
     else
         pushKind(ScreenKind::kLogin, {{"isNeedBack", true}});
@@ -281,7 +282,7 @@ void NewInfoViewController::backAction() {
 
 void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(VersionCheckUpdate&,
                                                                                     const Json& reply) {
-    auto share = services::settings();
+    auto& share = context()->settings();
     const std::string installed = platform::Bundle::main().shortVersion();
     if (!reply.is_object() || !reply.contains("results") || !reply["results"].is_array()) {
         // An answer that is not the store's: nothing is known, so the stored finding stays.
@@ -291,7 +292,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
     std::optional<std::string> store;
     for (const auto& entry : reply["results"]) store = platform::jsonText(entry, "version");
     if (store && isNewerVersion(*store, installed)) {
-        share->writeVersionWith(true);
+        share.writeVersionWith(true);
         // Answered without the page, which may have closed while the check ran.
         static const auto storeOpener = std::make_shared<StorePageOpener>();
         auto alert =
@@ -300,7 +301,7 @@ void NewInfoViewController::urlVersionCheckUpdateDidFinishLoadingDidSuccessWithD
         alert->show();
         return;
     }
-    share->writeVersionWith(false);
+    share.writeVersionWith(false);
     showEndText("已经是最新版本了");
 }
 
@@ -326,7 +327,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
 void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     wasLoggedIn_ = true;
-    LoginFlows::announceLogin();
+    LoginFlows::announceLogin(*context());
 }
 
 }  // namespace paperlark

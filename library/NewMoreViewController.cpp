@@ -72,7 +72,7 @@ void NewMoreViewController::viewDidLoad() {
 }
 
 bool NewMoreViewController::needsNetwork() {
-    if (services::device()->isConnect()) return true;
+    if (context()->device().isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }
@@ -87,7 +87,7 @@ void NewMoreViewController::WriteAction() {
 
 void NewMoreViewController::CallQDVAction() {
     if (needsNetwork())
-        navigator()->openWebPage(self<platform::ViewController>(), contactURL(session().ensureSessionKey()),
+        navigator()->openWebPage(self<platform::ViewController>(), contactURL(context()->session().ensureSessionKey()),
                                  "联系客服");
 }
 

@@ -53,7 +53,7 @@ void NewSettingViewController::viewDidLoad() {
     sendMessageView_->setAccessibilityLabel("接收推送消息");
     saveButton_->setAccessibilityLabel("非WiFi网络下载图片开关");
     sendMessageButton_->setAccessibilityLabel("接收推送消息开关");
-    quiteView_ = MeRows::row({0, y += h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
+    quiteView_ = MeRows::row({0, y + h + 10, w, h}, "退出登录", weak, run(&NewSettingViewController::quiteAction));
     quiteView_->setAccessibilityLabel("退出登录");
     for (const auto& row : {dropView_, changePasswordView_, saveView_, sendMessageView_, interestView_, quiteView_})
         root->addSubview(row);
@@ -61,13 +61,13 @@ void NewSettingViewController::viewDidLoad() {
     sendMessageButton_->addAction(weak, &NewSettingViewController::sendMessageAction);
 
     reloadTheView();
-    auto share = services::settings();
-    saveButton_->setSelected(!share->isLoadImageOn3G());
-    sendMessageButton_->setSelected(share->isGetMessage());
+    auto& share = context()->settings();
+    saveButton_->setSelected(!share.isLoadImageOn3G());
+    sendMessageButton_->setSelected(share.isGetMessage());
 }
 
 void NewSettingViewController::reloadTheView() {
-    if (session().isLoggedIn()) return;
+    if (context()->session().isLoggedIn()) return;
     changePasswordView_->setHidden(true);
     auto frame = interestView_->frame();
     saveView_->setFrame(frame);
@@ -78,7 +78,7 @@ void NewSettingViewController::reloadTheView() {
 }
 
 bool NewSettingViewController::needsNetwork() {
-    if (services::device()->isConnect()) return true;
+    if (context()->device().isConnect()) return true;
     showEndText(NTDataService::kOfflineMessage);
     return false;
 }
@@ -99,12 +99,12 @@ void NewSettingViewController::dropAction() {
 
 void NewSettingViewController::changePasswordAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(ScreenKind::kChangePassword), true);
+    navigator()->push(self<platform::ViewController>(), context()->screens().make(ScreenKind::kChangePassword), true);
 }
 
 void NewSettingViewController::saveAction() {
     saveButton_->setSelected(!saveButton_->isSelected());
-    services::settings()->setLoadImageOn3GWith(!saveButton_->isSelected());
+    context()->settings().setLoadImageOn3GWith(!saveButton_->isSelected());
 }
 
 void NewSettingViewController::sendMessageAction() {
@@ -117,12 +117,12 @@ void NewSettingViewController::sendMessageAction() {
         app.registerForRemoteNotificationTypes(platform::RemoteNotificationBadge | platform::RemoteNotificationSound |
                                                platform::RemoteNotificationAlert);
     }
-    services::settings()->setGetMessageWith(off);
+    context()->settings().setGetMessageWith(off);
 }
 
 void NewSettingViewController::interestAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), ScreenRegistry::make(ScreenKind::kInterests), true);
+    navigator()->push(self<platform::ViewController>(), context()->screens().make(ScreenKind::kInterests), true);
 }
 
 void NewSettingViewController::quiteAction() {

@@ -28,11 +28,12 @@ bool accepted(const Json& reply) {
     return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
 }
 
-std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row) {
+// A row as wide as the screen, W points.
+std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row, float W) {
     auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
     if (!cell) {
         cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kSetFavoriteCellIdentify);
-        auto title = Label::create({10, 6, ViewEnvironment::screenSize().width - 92, 30});
+        auto title = Label::create({10, 6, W - 92, 30});
         title->setTag(kSetFavoriteTitleTag);
         title->setFont(Font::boldSystemFontOfSize(16));
         title->setTextColor(Color::rgba(0.2f, 0.2f, 0.2f));
@@ -57,17 +58,19 @@ float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
 void SetFavoriteViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    rows_ =
-        TableRows::create(self(), TableView::initWithFrame({0, 0, ViewEnvironment::screenSize().width, kRowHeight}));
+    rows_ = TableRows::create(self(),
+                              TableView::initWithFrame({0, 0, context()->display().screenSize().width, kRowHeight}));
     list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
-        "GetLiteratureListByUserFav",
+        weakSelf(), "GetLiteratureListByUserFav",
         // Only an accepted list replaces the favourites shown.
         [](const Json& reply) {
             return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
-    rows_->setCell([](TableView& table, const Json& row, long) { return setFavoriteCell(table, row); });
+    rows_->setCell([this](TableView& table, const Json& row, long) {
+        return setFavoriteCell(table, row, context()->display().screenSize().width);
+    });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
     rows_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
     list_->setChanged([this](ListSource::Change change) {
@@ -92,13 +95,13 @@ void SetFavoriteViewController::loadTableView() {
 }
 
 void SetFavoriteViewController::loadData() {
-    if (session().isLoggedIn()) list_->load();
+    if (context()->session().isLoggedIn()) list_->load();
 }
 
 void SetFavoriteViewController::deleteFavoriteAt(long row) {
     const Json* favourite = list_->row(row);
     if (!favourite) return;
-    if (!session().isLoggedIn()) {
+    if (!context()->session().isLoggedIn()) {
         AnalyticsClient::shared().event("collect", "用户登录");
         LoginFlows::pushLogin(self<ViewController>());
         return;
@@ -107,7 +110,7 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
     const std::string uid = jsonText(*favourite, "itemUID").value_or("");
     setSer_ = SetService::initWithParams(
         {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", uid}, {"type", "cancel"}},
-        session().requestCredentials(), self<SetFavoriteViewController>(),
+        context()->session().requestCredentials(), self<SetFavoriteViewController>(),
         {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
          .failed = [this](const NetError&) { deleteFailed(); }});
 }
@@ -122,14 +125,13 @@ void SetFavoriteViewController::deleted(const Json& reply, const std::string& ui
     loadData();
     showAlert("删除成功", "");
     // The favourites as they now are; the store tells every list showing them.
-    if (auto favourites = services::favorites()) {
-        const auto data = reply.find("obj");
-        if (data != reply.end() && data->is_array())
-            favourites->changeFavorites(*data);
-        else
-            // Without a list only the deleted one goes; the others stay as they were.
-            favourites->removeFavorite(uid);
-    }
+    auto& favourites = context()->favorites();
+    const auto data = reply.find("obj");
+    if (data != reply.end() && data->is_array())
+        favourites.changeFavorites(*data);
+    else
+        // Without a list only the deleted one goes; the others stay as they were.
+        favourites.removeFavorite(uid);
 }
 
 void SetFavoriteViewController::deleteFailed() {

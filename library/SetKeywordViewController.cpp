@@ -9,6 +9,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/KeywordRowCell.h"
 #include "library/UserList.h"
@@ -44,12 +45,14 @@ constexpr float kInputHeight = 60;
 // the screen's right edge. The three small labels are placed from the right edge of the content as it
 // is at each layout, so that while the row makes room for its delete control, and while "删除" waits for
 // confirmation on the right, the phrase moves left with the content's edge and stays whole and readable;
-// the keyword gives way to it.
+// the keyword gives way to it. The row is as wide as the screen it is made for.
 class KeywordEditCell : public TableViewCell {
 public:
-    static std::shared_ptr<KeywordEditCell> make() {
-        struct Made : KeywordEditCell {};
-        auto cell = std::make_shared<Made>();
+    static std::shared_ptr<KeywordEditCell> make(float screenWidth) {
+        struct Made : KeywordEditCell {
+            explicit Made(float width) : KeywordEditCell(width) {}
+        };
+        auto cell = std::make_shared<Made>(screenWidth);
         cell->build();
         return cell;
     }
@@ -65,7 +68,7 @@ public:
 
     void layoutSubviews() override {
         TableViewCell::layoutSubviews();
-        const float W = ViewEnvironment::screenSize().width;
+        const float W = screenWidth_;
         const float contentWidth = contentView()->bounds().width();
         const float articlesX = std::min(W - 120, contentWidth - kRightMargin - kArticlesWidth);
         articles_->setFrame({articlesX, 6, kArticlesWidth, 30});
@@ -84,7 +87,8 @@ public:
     }
 
 protected:
-    KeywordEditCell() : TableViewCell(TableViewCellStyle::Default, kSetKeywordCellIdentify) {}
+    explicit KeywordEditCell(float screenWidth)
+        : TableViewCell(TableViewCellStyle::Default, kSetKeywordCellIdentify), screenWidth_(screenWidth) {}
 
 private:
     static constexpr float kArticlesWidth = 45;
@@ -92,7 +96,7 @@ private:
     static constexpr float kRightMargin = 10;
 
     void build() {
-        const float W = ViewEnvironment::screenSize().width;
+        const float W = screenWidth_;
         setSelectionStyle(TableViewCellSelectionStyle::None);
         auto content = contentView();
         content->setBackgroundColor(colorWithHexString("#FFFFFF"));
@@ -122,13 +126,14 @@ private:
         content->addSubview(line);
     }
 
+    float screenWidth_;
     std::shared_ptr<Label> keyword_, related_, count_, articles_;
     std::vector<std::shared_ptr<ImageView>> pictures_;
 };
 
-std::shared_ptr<TableViewCell> keywordEditCell(TableView& table) {
+std::shared_ptr<TableViewCell> keywordEditCell(TableView& table, float screenWidth) {
     if (auto cell = table.dequeueReusableCell(kSetKeywordCellIdentify)) return cell;
-    return KeywordEditCell::make();
+    return KeywordEditCell::make(screenWidth);
 }
 
 void fillKeywordEditCell(TableViewCell& cell, const Json& row) {
@@ -223,7 +228,7 @@ void SetKeywordViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->backAction();
     }));
     view()->setBackgroundColor(colorWithHexString("#F3F3F3"));
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context()->display().screenSize().width;
 
     textBgImageView_ = ImageView::create({10, 12, W - 90, 36});
     if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
@@ -237,10 +242,8 @@ void SetKeywordViewController::viewDidLoad() {
     addbutton_ = Button::buttonWithType(ButtonType::Custom);
     addbutton_->setAccessibilityLabel("添加");
     addbutton_->setFrame({W - 70, 12, 60, 36});
-    if (auto back = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        addbutton_->setBackgroundImage(back->stretchableImage(2, 2), StateNormal);
+    applyMainButtonLook(*addbutton_, MainButtonPressed::None);
     addbutton_->setTitle("添加", StateNormal);
-    addbutton_->setTitleColor(Color::white(), StateNormal);
     addbutton_->addHandler(
         weak,
         [weak](Control&) {
@@ -253,7 +256,7 @@ void SetKeywordViewController::viewDidLoad() {
     list_ = ListBinding::create(self(), rows_);
     rows_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     list_->setSource(UserList::makeSource(
-        "GetUserKeywordList",
+        weakSelf(), "GetUserKeywordList",
         // The list the reply carries is shown whatever its resultObj says; a reply without one keeps the
         // keywords shown.
         [](const Json& reply) -> NTDataService::Outcome {
@@ -266,7 +269,9 @@ void SetKeywordViewController::viewDidLoad() {
             const Json list = listOf(stored);
             return list.is_array() ? Json{{"obj", list}} : Json();
         }));
-    rows_->setCell([](TableView& table, const Json&, long) { return keywordEditCell(table); });
+    rows_->setCell([this](TableView& table, const Json&, long) {
+        return keywordEditCell(table, context()->display().screenSize().width);
+    });
     rows_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
     rows_->setDeletion([this](long row) { removeKeywordAt(row); }, "删除", roomForDeleteControl);
@@ -290,7 +295,7 @@ void SetKeywordViewController::loadTableView() {
     if (!list_) return;
     auto table = rows_->table();
     Rect frame = table->frame();
-    frame.size.height = tableHeightFor(keywords().size(), ViewEnvironment::screenSize().height);
+    frame.size.height = tableHeightFor(keywords().size(), context()->display().screenSize().height);
     table->setFrame(frame);
     table->reloadData();
     table->setEditing(true, true);
@@ -316,7 +321,7 @@ Json SetKeywordViewController::listOf(const Json& reply) {
 }
 
 bool SetKeywordViewController::passLoginGate() {
-    if (session().isLoggedIn()) return true;
+    if (context()->session().isLoggedIn()) return true;
     AnalyticsClient::shared().event("collect", "用户登录");
     LoginFlows::pushLogin(self<ViewController>());
     return false;
@@ -326,7 +331,7 @@ bool SetKeywordViewController::passLoginGate() {
 
 void SetKeywordViewController::loadData() {
     // Nobody's keywords are asked for while nobody is logged in.
-    if (session().isLoggedIn()) list_->load();
+    if (context()->session().isLoggedIn()) list_->load();
 }
 
 // ---- adding
@@ -347,7 +352,7 @@ void SetKeywordViewController::addAction() {
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-                                         session().requestCredentials(), self<SetKeywordViewController>(),
+                                         context()->session().requestCredentials(), self<SetKeywordViewController>(),
                                          {.succeeded = [this](const Json& reply) { added(reply); },
                                           .failed = [this](const NetError& error) { addFailed(error); }});
 }
@@ -383,10 +388,11 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
-    deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-                                                session().requestCredentials(), self<SetKeywordViewController>(),
-                                                {.succeeded = [this](const Json& reply) { removed(reply); },
-                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
+    deleteConn_ =
+        DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+                                      context()->session().requestCredentials(), self<SetKeywordViewController>(),
+                                      {.succeeded = [this](const Json& reply) { removed(reply); },
+                                       .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 

@@ -56,9 +56,12 @@ void TitlePicViewController::viewDidLoad() {
     const float tableHeight = rows_->table()->bounds().size.height;
     // A failed next page keeps the footer: pulling up again asks for that page again.
     list_->loadMore(rows_->table(), {0, tableHeight, view()->frame().size.width, tableHeight});
-    auto source = ListSource::create([](long page) -> Json {
+    auto source = ListSource::create([screen = weakSelf()](long page) -> Json {
+        // Pages are asked for by the screen's own list, so it is there.
+        auto host = screen.lock();
+        if (!host) return {{"m", Wallpapers::kMethod}};
         return {{"m", Wallpapers::kMethod},
-                {"sessionKey", session().ensureSessionKey()},
+                {"sessionKey", host->context()->session().ensureSessionKey()},
                 {"pageSize", "21"},
                 {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
                 {"pageIndex", std::to_string(page)}};

@@ -23,7 +23,8 @@ Json acceptedUserList(const Json& reply, bool whateverTheFlag) {
 
 UserList::UserList(const std::shared_ptr<ScreenBase>& screen, std::string method, std::string copyName,
                    const std::string& emptyText)
-    : method_(std::move(method)),
+    : screen_(*screen),
+      method_(std::move(method)),
       copyName_(std::move(copyName)),
       cells_(TableRows::create(screen)),
       binding_(ListBinding::create(screen, cells_)) {
@@ -39,14 +40,17 @@ UserList::UserList(const std::shared_ptr<ScreenBase>& screen, std::string method
 
 std::string UserList::offlineCopyName() const {
     // Each user's own copy; none while nobody is logged in.
-    const std::string user = session().loggedInUserID();
+    const std::string user = screen_.context()->session().loggedInUserID();
     return user.empty() ? std::string() : copyName_ + user;
 }
 
-std::shared_ptr<ListSource> UserList::makeSource(std::string method, SyncListFetch::JudgeReply judge,
-                                                 SyncListFetch::StoredReply stored) {
-    auto source = ListSource::create([method = std::move(method)](long) -> Json {
-        return {{"sessionKey", session().ensureSessionKey()}, {"m", method}};
+std::shared_ptr<ListSource> UserList::makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
+                                                 SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored) {
+    auto source = ListSource::create([screen = std::move(screen), method = std::move(method)](long) -> Json {
+        // Pages are asked for by the screen's own list, so it is there.
+        auto host = screen.lock();
+        if (!host) return {{"m", method}};
+        return {{"sessionKey", host->context()->session().ensureSessionKey()}, {"m", method}};
     });
     // The stored reply stands in only until a list is shown: it may be older than what shows.
     source->setStoredReplyOnlyWhileEmpty(true);
@@ -59,7 +63,7 @@ std::shared_ptr<ListSource> UserList::makeSource(std::string method, SyncListFet
 void UserList::makeUserSource() {
     const bool whateverTheFlag = listWhateverTheFlag_;
     auto source = makeSource(
-        method_,
+        std::static_pointer_cast<ScreenBase>(screen_.shared_from_this()), method_,
         [whateverTheFlag](const Json& reply) -> NTDataService::Outcome {
             const Json list = acceptedUserList(reply, whateverTheFlag);
             if (list.is_array()) return {Json{{"resultObj", {{"result", true}}}, {"obj", list}}, std::nullopt};
@@ -82,12 +86,13 @@ void UserList::makeUserSource() {
 
 void UserList::load() {
     // Rows of someone else never stay while this user's list loads.
-    const std::string user = session().loggedInUserID();
+    auto& current = screen_.context()->session();
+    const std::string user = current.loggedInUserID();
     if (!binding_->source() || user != owner_) {
         owner_ = user;
         makeUserSource();
     }
-    if (session().isLoggedIn()) binding_->load();
+    if (current.isLoggedIn()) binding_->load();
 }
 
 void UserList::stop() {

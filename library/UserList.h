@@ -25,10 +25,10 @@ public:
     UserList(const std::shared_ptr<ScreenBase>& screen, std::string method, std::string copyName,
              const std::string& emptyText);
 
-    // A source of the user's list asked for by method through the host screens' request, judged by
+    // A source of the user's list asked for by method with the session key of screen's context, judged by
     // judge; the stored reply (as stored gives it) shows only while no rows show.
-    static std::shared_ptr<ListSource> makeSource(std::string method, SyncListFetch::JudgeReply judge,
-                                                  SyncListFetch::StoredReply stored);
+    static std::shared_ptr<ListSource> makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
+                                                  SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored);
 
     // The list a reply carries in "obj" is taken whatever its resultObj says (a reply without a list is
     // still a failure). Set before the first load().
@@ -53,6 +53,8 @@ public:
 private:
     void makeUserSource();
 
+    // The screen that owns this list.
+    ScreenBase& screen_;
     std::string method_;
     std::string copyName_;
     std::function<void(const platform::Json&)> arrived_;

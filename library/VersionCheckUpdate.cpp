@@ -20,11 +20,11 @@ std::string VersionCheckUpdate::reviewPageURL() {
 }
 
 void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::weak_ptr<VersionCheckUpdateDelegate> delegate) {
-    start([delegate] { return delegate.lock(); });
+    start([delegate = std::move(delegate)] { return delegate.lock(); });
 }
 
 void VersionCheckUpdate::checkUpdatesVersionWithDelegate(std::shared_ptr<VersionCheckUpdateDelegate> delegate) {
-    start([delegate] { return delegate; });
+    start([delegate = std::move(delegate)] { return delegate; });
 }
 
 void VersionCheckUpdate::start(std::function<std::shared_ptr<VersionCheckUpdateDelegate>()> delegate) {
@@ -32,8 +32,8 @@ void VersionCheckUpdate::start(std::function<std::shared_ptr<VersionCheckUpdateD
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     auto self = shared_from_this();
     connection_ = platform::URLConnection::sendAsynchronous(
-        request, [self, delegate](const platform::URLResponse&, const std::string& body,
-                                  const std::optional<platform::NetError>& error) {
+        request, [self, delegate = std::move(delegate)](const platform::URLResponse&, const std::string& body,
+                                                        const std::optional<platform::NetError>& error) {
             self->connection_.reset();
             auto d = delegate();
             if (!d) return;

@@ -1,5 +1,6 @@
 #include "usercenter/ProfileScreens.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "usercenter/UBingTelForAcViewController.h"
@@ -80,9 +81,9 @@ std::shared_ptr<ViewController> PSpecialtiesViewController() {
 
 }  // namespace ProfileScreens
 
-void registerProfileScreens() {
+void registerProfileScreens(AppContext& context) {
     using namespace ProfileScreens;
-    ScreenRegistry::add(ScreenKind::kBindPhone, [](const Json& args) -> std::shared_ptr<ViewController> {
+    context.screens().add(ScreenKind::kBindPhone, [](const Json& args) -> std::shared_ptr<ViewController> {
         auto screen = UBingTelForAcViewController::init();
         screen->setPassword(text(args, "password"));
         screen->setTelNum(text(args, "telNum"));
@@ -90,11 +91,11 @@ void registerProfileScreens() {
         screen->setIsPresent(flag(args, "isPresent"));
         return screen;
     });
-    ScreenRegistry::add(ScreenKind::kDoctorProfile,
-                        [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
-    ScreenRegistry::add(ScreenKind::kStudentProfile,
-                        [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
-    ScreenRegistry::add(ScreenKind::kInterests, [](const Json& args) { return interests(flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kDoctorProfile,
+                          [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kStudentProfile,
+                          [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kInterests, [](const Json& args) { return interests(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

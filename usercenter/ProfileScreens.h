@@ -7,6 +7,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The profile side of the user centre: the profiles, the binding screens, the disciplines of interest,
 // and the wrappers through which a host presents them as flows of their own.
 namespace ProfileScreens {
@@ -29,6 +31,6 @@ std::shared_ptr<platform::ViewController> PSpecialtiesViewController();
 
 // Registers the kinds "bindphone" (after a log-in: password, telNum, isNeedBack, isPresent),
 // "doctorprofile", "studentprofile" and "interests" (isPresent).
-void registerProfileScreens();
+void registerProfileScreens(AppContext& context);
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #include "usercenter/RegistrationScreens.h"
 
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "usercenter/UChangePasswordViewController.h"
@@ -81,16 +82,16 @@ std::shared_ptr<ViewController> forgetPassword(Host host, bool isEmail, bool isP
 
 }  // namespace RegistrationScreens
 
-void registerRegistrationScreens() {
+void registerRegistrationScreens(AppContext& context) {
     using namespace RegistrationScreens;
-    ScreenRegistry::add(ScreenKind::kRegister, [](const Json& args) {
+    context.screens().add(ScreenKind::kRegister, [](const Json& args) {
         return registration({}, flag(args, "isPresent"), flag(args, "isNavPresent"));
     });
-    ScreenRegistry::add(ScreenKind::kForgetPassword, [](const Json& args) {
+    context.screens().add(ScreenKind::kForgetPassword, [](const Json& args) {
         return forgetPassword({}, flag(args, "isEmail"), flag(args, "isPresent"));
     });
-    ScreenRegistry::add(ScreenKind::kChangePassword,
-                        [](const Json& args) { return changePassword(flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kChangePassword,
+                          [](const Json& args) { return changePassword(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

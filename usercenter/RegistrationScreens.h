@@ -8,6 +8,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The sign-up and password screens, made and flagged for a flow. Other folders open them through the
 // screen registry: "register" {"isPresent", "isNavPresent"}, "forgetpassword" {"isEmail", "isPresent"},
 // "changepassword" {"isPresent"}.
@@ -33,7 +35,7 @@ std::shared_ptr<platform::ViewController> forgetPassword(Host host, bool isEmail
 
 }  // namespace RegistrationScreens
 
-// Registers "register", "forgetpassword" and "changepassword" with the screen registry.
-void registerRegistrationScreens();
+// Registers "register", "forgetpassword" and "changepassword" in context's screens.
+void registerRegistrationScreens(AppContext& context);
 
 }  // namespace paperlark

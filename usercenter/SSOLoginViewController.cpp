@@ -71,7 +71,7 @@ void SSOLoginViewController::viewDidLoad() {
     navigationItem()->setTitleView(title);
     setTitle("快速登录");
     addBackButton();
-    if (session().isCanSSO()) UserData_ = SSORequest::account();
+    if (context()->session().isCanSSO()) UserData_ = SSORequest::account();
     resetView();
 }
 
@@ -136,8 +136,9 @@ void SSOLoginViewController::submitAction() {
         showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
         return;
     }
-    session().saveSingleSignOnKey(key);
-    session().recordLogIn();
+    auto& current = context()->session();
+    current.saveSingleSignOnKey(key);
+    current.recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");
     if (auto host = delegate_.lock()) host->UserInfoSucceedwithData(shown, 0);

@@ -39,7 +39,7 @@ void UActivateUserViewController::submit(const Json& values) {
                             {"verification", values.value("code", "")},
                             {"m", "ConfirmationVerificationV2"}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                               session().recordLogIn();
+                               context()->session().recordLogIn();
                                routeByStatus(kMessageSeconds, false);
                            }));
 }

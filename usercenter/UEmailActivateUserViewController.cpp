@@ -41,7 +41,7 @@ void UEmailActivateUserViewController::SendEmailAction() {
                                    hideWaitView();
                                    sendEmailButton_->setSelected(false);
                                    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
-                                   session().setAccountName(value("email"));
+                                   context()->session().setAccountName(value("email"));
                                    showReason(answer.message);
                                    if (answer.accepted()) sendEmailButton_->setTitle("重新发送", StateNormal);
                                });
@@ -52,7 +52,7 @@ void UEmailActivateUserViewController::submit(const Json& values) {
                            {{"m", "LoginV2"}, {"Account", values.value("email", "")}, {"UserPassword", password_}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                showMessage(kWelcome, kMessageSeconds);
-                               session().recordLogIn();
+                               context()->session().recordLogIn();
                                password_.clear();
                                routeByStatus(kMessageSeconds, false);
                            }));

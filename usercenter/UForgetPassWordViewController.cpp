@@ -53,7 +53,7 @@ void UForgetPassWordViewController::viewDidLoad() {
         QDVDropDownEmailList::dropIn(*emailPanel_, {kLabelWidth + 20, 0, width - kLabelWidth - 40, 100}, weak);
 
     // The last account name goes where it fits.
-    if (auto name = session().getUserName(); name && !name->empty()) {
+    if (auto name = context()->session().getUserName(); name && !name->empty()) {
         if (InputRules::isPhoneNumber(*name))
             texts_["telTextField"] = *name;
         else if (InputRules::looksLikeEmail(*name))
@@ -135,7 +135,7 @@ void UForgetPassWordViewController::submit(const Json& values) {
                                        {"verification", values.value(kPhoneKeys[1], "")},
                                        {"UserPassword", values.value(kPhoneKeys[2], "")}},
                                       requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-                                          session().recordLogIn();
+                                          context()->session().recordLogIn();
                                           sendFinished();
                                           routeByStatus(kMessageSeconds, false);
                                       }));

@@ -63,7 +63,7 @@ void UIdentityFormViewController::submit(const Json& values) {
     params["TrueName"] = values.value(kName, "");
     params["m"] = "UpdateUserInfoOneV2";
     requests().requestUser(userService_, params, requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
-        if (recordsLogin()) session().recordLogIn();
+        if (recordsLogin()) context()->session().recordLogIn();
         sendFinished();
         showMessage(kWelcome, kMessageSeconds);
         closeFlow(false);

@@ -44,7 +44,7 @@ void ULoginViewController::viewDidLoad() {
 
 void ULoginViewController::viewWillAppear(bool animated) {
     UMyViewController::viewWillAppear(animated);
-    if (auto name = session().getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
+    if (auto name = context()->session().getUserName(); name && !name->empty()) fieldView("account")->setText(*name);
 }
 
 void ULoginViewController::viewDidAppear(bool animated) {
@@ -69,7 +69,8 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
         sendFinished();
         return showFailure(answer.message, kMessageSeconds);
     }
-    session().setAccountName(account_);
+    auto& current = context()->session();
+    current.setAccountName(account_);
     const OptionalText& type = answer.type;
     const std::string value = answer.value.value_or("");
     if (answer.refused()) {
@@ -80,15 +81,15 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
     }
     // The log-in button stays inactive on every accepted log-in, the phone binding's path included.
     hideWaitView();
-    session().recordLogIn();
+    current.recordLogIn();
     if (type != "BingMobile" && type != "iBingMobile") return routeByStatus(kMessageSeconds, isNeedBack());
-    push(ScreenRegistry::make(
+    push(context()->screens().make(
         ScreenKind::kBindPhone,
         {{"password", password}, {"telNum", value}, {"isNeedBack", type == "BingMobile"}, {"isPresent", isPresent()}}));
 }
 
 void ULoginViewController::GotoRegister() {
-    if (!services::device()->isConnect()) return showMessage(kNoNetwork);
+    if (!context()->device().isConnect()) return showMessage(kNoNetwork);
     push(RegistrationScreens::registration(delegate(), isPresent(), false));
 }
 

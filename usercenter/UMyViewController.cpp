@@ -74,7 +74,7 @@ void UMyViewController::showReason(const OptionalText& message) {
 }
 
 bool UMyViewController::isOnline(double seconds) {
-    if (services::device()->isConnect()) return true;
+    if (context()->device().isConnect()) return true;
     showMessage(kOffline, seconds);
     return false;
 }
@@ -83,7 +83,7 @@ void UMyViewController::closeFlow(bool popOne) {
     auto me = std::static_pointer_cast<ViewController>(shared_from_this());
     if (isPresent_) {
         auto nav = navigationController();
-        Navigator::shared()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : me, true);
+        navigator()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : me, true);
         return;
     }
     auto nav = navigationController();
@@ -95,12 +95,12 @@ void UMyViewController::closeFlow(bool popOne) {
 }
 
 void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
-    Navigator::shared()->push(std::static_pointer_cast<ViewController>(shared_from_this()), screen, true);
+    navigator()->push(std::static_pointer_cast<ViewController>(shared_from_this()), screen, true);
 }
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     showMessage(kWelcome, messageSeconds);
-    const long long status = session().getUserStatus();
+    const long long status = context()->session().getUserStatus();
     if (status == -1) {
         push(UserCentreScreens::selectIdentity(delegate_, true, isPresent_));
     } else if (status == 1) {

@@ -47,7 +47,7 @@ void URegisterViewController::SendMessage() {
         [this](const UserDataAnswer& answer) {
             if (answer.failed()) return requests().codeFailed(*countdown_, answer.message, kMessageSeconds);
             const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
-            if (answer.accepted() || forNumber) session().setAccountName(value("mobile"));
+            if (answer.accepted() || forNumber) context()->session().setAccountName(value("mobile"));
             if (answer.accepted()) {
                 // Leaving the screen does not stop the countdown: the screen lives until it ends.
                 return countdown_->start(self());
@@ -72,7 +72,7 @@ void URegisterViewController::submit(const Json& values) {
                             {"AcceptNews", 1}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                sendFinished();
-                               session().recordLogIn();
+                               context()->session().recordLogIn();
                                push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
                            }));
 }
@@ -93,7 +93,7 @@ void URegisterViewController::backAction() {
     if (!isNavPresent_) return UMyViewController::backAction();
     cancelRequests();
     auto nav = navigationController();
-    Navigator::shared()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : self<ViewController>(), true);
+    navigator()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : self<ViewController>(), true);
 }
 
 }  // namespace paperlark

@@ -81,7 +81,7 @@ void USMSRegisterViewController::submit(const Json& values) {
                             {"AcceptNews", acceptMessageButton_->isSelected() ? 1 : 0}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                sendFinished();
-                               session().recordLogIn();
+                               context()->session().recordLogIn();
                                push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
                            }));
 }

@@ -31,7 +31,7 @@ void USpecialtiesViewController::viewDidLoad() {
     selectArray_.clear();
     requests()
         .service(getSpecialtiesService_)
-        ->getMessageRequestWith({{"m", session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
+        ->getMessageRequestWith({{"m", context()->session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
                                 [this](const UserDataAnswer& answer) { loaded(answer); });
 }
 
@@ -142,7 +142,7 @@ void USpecialtiesViewController::submitAction() {
     showWaitView();
     const std::string ids = idList(selectArray_);
     auto done = [this](const UserDataAnswer& answer) { saved(answer); };
-    if (session().isLoggedIn())
+    if (context()->session().isLoggedIn())
         requests()
             .service(setSpecialtiesService_)
             ->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);

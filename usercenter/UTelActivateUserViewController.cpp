@@ -50,8 +50,9 @@ void UTelActivateUserViewController::submit(const Json& values) {
                             {"verification", values.value("code", "")}},
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                // The submit button stays disabled: the account is active now.
-                               session().recordLogIn();
-                               session().setAccountName(value("mobile"));
+                               auto& current = context()->session();
+                               current.recordLogIn();
+                               current.setAccountName(value("mobile"));
                                hideWaitView();
                                routeByStatus(kMessageSeconds, false);
                            }));

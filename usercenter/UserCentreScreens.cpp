@@ -1,7 +1,9 @@
 #include "usercenter/UserCentreScreens.h"
 
+#include "core/data/AppContext.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -42,7 +44,7 @@ bool flag(const Json& args, const char* key) {
 // A navigation controller holding root, its bar black with the header picture.
 std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root) {
     // The application's own navigation controller (queued moves), styled as the user centre's.
-    auto wrapped = Navigator::shared()->wrapInNavigation(root);
+    auto wrapped = contextOf(root)->navigator()->wrapInNavigation(root);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(wrapped);
     if (!nav) return wrapped;
     auto bar = nav->navigationBar();
@@ -105,21 +107,23 @@ std::shared_ptr<ViewController> PRegisterViewController(Host host) {
 
 }  // namespace UserCentreScreens
 
-void registerUserCentreScreens() {
+void registerUserCentreScreens(AppContext& context) {
     using namespace UserCentreScreens;
-    ScreenRegistry::add(ScreenKind::kLogin,
-                        [](const Json& args) { return login({}, flag(args, "isPresent"), flag(args, "isNeedBack")); });
-    ScreenRegistry::add(ScreenKind::kSSOLogin, [](const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
-    ScreenRegistry::add(ScreenKind::kSelectIdentity, [](const Json& args) {
+    context.screens().add(ScreenKind::kLogin, [](const Json& args) {
+        return login({}, flag(args, "isPresent"), flag(args, "isNeedBack"));
+    });
+    context.screens().add(ScreenKind::kSSOLogin,
+                          [](const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kSelectIdentity, [](const Json& args) {
         return selectIdentity({}, flag(args, "isNeedBack"), flag(args, "isPresent"));
     });
-    ScreenRegistry::add(ScreenKind::kActivate, [](const Json& args) {
+    context.screens().add(ScreenKind::kActivate, [](const Json& args) {
         return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
-    ScreenRegistry::add(ScreenKind::kWebMessage,
-                        [](const Json& args) { return WebMessageViewController::withArguments(args); });
-    registerProfileScreens();
-    LoginFlows::setFactory([](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
+    context.screens().add(ScreenKind::kWebMessage,
+                          [](const Json& args) { return WebMessageViewController::withArguments(args); });
+    registerProfileScreens(context);
+    context.loginFlows().factory = [](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:
                 return PLoginViewController(std::move(host));
@@ -129,7 +133,7 @@ void registerUserCentreScreens() {
                 return PRegisterViewController(std::move(host));
         }
         return nullptr;
-    });
+    };
 }
 
 }  // namespace paperlark

@@ -8,8 +8,10 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The user centre's screens, made and flagged for a flow. Other folders reach them through the
-// screen registry and the kit's log-in flows, which registerUserCentreScreens() fills in.
+// screen registry and the kit's log-in flows, which registerUserCentreScreens(context) fills in.
 namespace UserCentreScreens {
 
 using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
@@ -32,7 +34,7 @@ std::shared_ptr<platform::ViewController> PRegisterViewController(Host host);
 
 }  // namespace UserCentreScreens
 
-// Registers the user centre's screens with the screen registry and the log-in flows.
-void registerUserCentreScreens();
+// Registers the user centre's screens in context's screens and sets its log-in flows' factory.
+void registerUserCentreScreens(AppContext& context);
 
 }  // namespace paperlark

@@ -1,6 +1,7 @@
 
 #include "usercenter/UserCentreViews.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -13,12 +14,8 @@ std::shared_ptr<Button> UserCentreViews::mainButton(const Rect& frame, const std
     auto button = Button::buttonWithType(ButtonType::Custom);
     button->setFrame(frame);
     button->setTitle(title, StateNormal);
-    button->setTitleColor(Color::white(), StateNormal);
     button->setTitleFont(Font::systemFontOfSize(15));
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*button);
     return button;
 }
 

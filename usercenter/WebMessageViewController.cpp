@@ -84,7 +84,7 @@ std::optional<std::string> WebMessageViewController::linkAddress(const std::stri
     if (parts.size() < 2 || parts[0] != "objc") return std::nullopt;
     const auto elements = split(parts[1], ",");
     if (elements.size() < 2 || elements[0] != "qdv" || elements[1].empty()) return std::nullopt;
-    const std::string target = "http://" + elements[1];
+    std::string target = "http://" + elements[1];
     // The page may send the user to its own site only.
     const std::string own = authority(Settings::shared().staticPageHost());
     if (own.empty() || authority(target) != own) return std::nullopt;

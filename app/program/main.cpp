@@ -49,6 +49,10 @@ bool parse(int argc, char** argv, Options& o) {
             into = argv[++i];
             return true;
         };
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
         std::string number;
         if (a == "--service"       ? !next(o.service)
             : a == "--sandbox"     ? !next(o.sandbox)
@@ -56,10 +60,9 @@ bool parse(int argc, char** argv, Options& o) {
             : a == "--settings"    ? !next(o.settings)
             : a == "--frame-times" ? !next(o.frameTimes)
             : a == "--seconds"     ? !next(number)
-            : a == "--headless"    ? (o.headless = true, false)
                                    : true)
             return false;
-        if (!number.empty()) o.seconds = std::atof(number.c_str());
+        if (!number.empty()) o.seconds = std::strtod(number.c_str(), nullptr);
     }
     return true;
 }
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
     }
     if (std::dynamic_pointer_cast<paperlark::NTSpecialtiesViewController>(window->rootViewController())) {
         // A first start: the chooser is shown and left as a person would, to reach the frame.
-        std::cout << platform::ScreenDump::dump() << std::endl;
+        std::cout << platform::ScreenDump::dump() << '\n' << std::flush;
         drawFrame(o, window, "chooser");
         tapText(*window, "妇产科");
         tapText(*window, "开始使用");
@@ -185,7 +188,7 @@ int main(int argc, char** argv) {
             30);
         loop.advance(1.0);
     }
-    std::cout << platform::ScreenDump::dump() << std::endl;
+    std::cout << platform::ScreenDump::dump() << '\n' << std::flush;
     drawFrame(o, window, "frame");
     finish(app, *delegate);
     return 0;

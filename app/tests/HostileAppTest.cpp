@@ -268,7 +268,7 @@ TEST_F(HostileAppTest, EvaluateOpensTheStoreOnceMarkedAndTheOtherOldOperations) 
 }
 
 TEST_F(HostileAppTest, PushListInitialisersOpenTheJournalAndCollectionScreensPresented) {
-    registerScreens();
+    registerScreens(*context);
     const auto journal = ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(
         "J42", "中华内科杂志");
     const auto collection =

@@ -48,7 +48,7 @@ class LibraryTabsTest : public AppScreenTest {
 protected:
     void SetUp() override {
         AppScreenTest::SetUp();
-        registerLibraryScreens();
+        registerLibraryScreens(*context);
         // The accounts the user centre's servlet logs in with, so that a log-in on its screens and a
         // key issued here name the same reader.
         accounts = services.accounts;
@@ -199,7 +199,7 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
 // The panel's log-in button, drawn in a table its list draws, still opens the log-in screen.
 TEST_F(LibraryTabsTest, ThePanelsLogInButtonOpensTheLogInScreen) {
     logOut();
-    registerUserCentreScreens();
+    registerUserCentreScreens(*context);
     auto tab = NTMyViewController::init();
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());

@@ -36,7 +36,7 @@ class ArticlePageTaps : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        registerWebScreens();
+        registerWebScreens(*context);
     }
     static std::string typeOf(const Json& attach) { return jsonText(attach, "attachtype").value_or(""); }
     // An attachment of the catalog of this type (the first one found).

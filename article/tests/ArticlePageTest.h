@@ -38,7 +38,7 @@ protected:
         platform::PhotoAlbum::shared().reset();
         platform::EditMenu::sharedMenu().setMenuItems({});
         platform::AudioStreamer::setOutput(platform::AudioStreamer::Output::Silent);
-        registerArticleScreens();
+        registerArticleScreens(*context);
         root = PlaceholderScreen::init("root");
         nav = showInNavigation(root);
     }

@@ -404,7 +404,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
 }
 
 TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
-    registerWebScreens();  // the translation page
+    registerWebScreens(*context);  // the translation page
     Json item = typed(1);
     item["descriptionchn"] = "A&B=C<br>治疗";
     writeItemFile(item);

@@ -11,6 +11,7 @@
 #include "article/FullTextController.h"
 #include "article/FullTextScreens.h"
 #include "article/NTDownLoadService.h"
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/testing/FakeUserCentre.h"
 #include "core/net/AppServices.h"
@@ -53,14 +54,13 @@ protected:
         platform::NotificationCenter::reset();
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
-        Session::install(userCentre);
-        ViewEnvironment::reset();
-        Navigator::setShared(nullptr);
-        ScreenRegistry::reset();
-        registerArticleScreens();
-        registerFullTextScreens();
+        // The test's own application context, dropped with everything in it after the test.
+        AppContext::install(context);
+        context->setSession(userCentre);
+        registerArticleScreens(*context);
+        registerFullTextScreens(*context);
         share = std::make_shared<AppServices>();
-        installServices(share);
+        context->setServices(share);
         server = services().server;
         ASSERT_TRUE(server);
         server->clearFailures();
@@ -83,12 +83,8 @@ protected:
         NTDownLoadService::setQueueStore(nullptr);
         server->releaseHung();
         platform::Settings::shared().reset();
-        installServices(nullptr);
+        AppContext::install(nullptr);
         share.reset();
-        ViewEnvironment::reset();
-        Navigator::setShared(nullptr);
-        ScreenRegistry::reset();
-        Session::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         DriverTest::TearDown();
@@ -122,6 +118,7 @@ protected:
         return platform::Sandbox::documents() + "/MyDownload/" + userId + "/" + attachId + ".pdf";
     }
 
+    std::shared_ptr<AppContext> context = AppContext::create();
     std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
     std::shared_ptr<AppServices> share;
     std::shared_ptr<standin::Server> server;

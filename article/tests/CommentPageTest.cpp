@@ -27,7 +27,7 @@ class CommentPageTest : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        registerWebScreens();
+        registerWebScreens(*context);
         user->loggedIn = true;
     }
     void TearDown() override {

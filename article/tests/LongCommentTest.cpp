@@ -16,7 +16,7 @@ class LongCommentTest : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        registerWebScreens();
+        registerWebScreens(*context);
         user->loggedIn = true;
     }
 };

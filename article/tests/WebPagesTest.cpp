@@ -32,7 +32,7 @@ class WebPagesTest : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        registerWebScreens();
+        registerWebScreens(*context);
         middle = PlaceholderScreen::init(ScreenKind::kArticle);
         Navigator::shared()->push(root, middle, false);
         advance(1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/AppContext.h"
 #include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
 #include "core/views/ViewEnvironment.h"
@@ -35,7 +36,8 @@ class WidgetTest : public platform::DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        paperlark::ViewEnvironment::reset();
+        // The test's own application context, dropped with everything in it after the test.
+        paperlark::AppContext::install(context);
         platform::Screen::main().setBounds({320, 480});
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
@@ -43,7 +45,7 @@ protected:
         paperlark::testing::testSession();  // logged out
         // What the application installs at start: its services, of this test's own.
         appServices = std::make_shared<paperlark::AppServices>();
-        paperlark::installServices(appServices);
+        context->setServices(appServices);
     }
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {
@@ -51,12 +53,11 @@ protected:
         paperlark::ViewEnvironment::setScreenSizeProvider([width, height] { return platform::Size{width, height}; });
     }
     void TearDown() override {
-        paperlark::ViewEnvironment::reset();
-        paperlark::Session::install(nullptr);
         DriverTest::TearDown();
-        paperlark::installServices(nullptr);
+        paperlark::AppContext::install(nullptr);
     }
 
+    std::shared_ptr<paperlark::AppContext> context = paperlark::AppContext::create();
     std::shared_ptr<paperlark::AppServices> appServices;
 };
 

@@ -32,14 +32,9 @@ class BrowsingPathsTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        JournalListViewController::registerScreen();
-        NTSearchViewController::registerScreen();
+        JournalListViewController::registerScreen(*context);
+        NTSearchViewController::registerScreen(*context);
         paperlark::testing::testSession();  // logged out
-    }
-    void TearDown() override {
-        LoginFlows::reset();
-        paperlark::Session::install(nullptr);
-        ScreenTest::TearDown();
     }
     // Waits for the replies and the pictures, then lays the window out as a drawn frame would.
     bool idle() {

@@ -34,8 +34,8 @@ protected:
     void make(int count) {
         std::vector<std::string> pictures;
         for (int i = 1; i <= count; ++i) pictures.push_back("http://127.0.0.1/p" + std::to_string(i) + ".png");
-        carousel = CycleScrollView::initWithFrame({0, 0, kWidth, kWidth * 11 / 32}, CycleScrollView::Horizontal,
-                                                  pictures, {}, taps);
+        carousel = CycleScrollView::initWithFrame({0, 0, kWidth, kWidth * 11 / 32}, ViewEnvironment::screenSize().width,
+                                                  CycleScrollView::Horizontal, pictures, {}, taps);
         window()->addSubview(carousel);
     }
     // The picture numbers now laid out as previous, current, next.
@@ -137,7 +137,7 @@ TEST_F(CycleScrollViewTest, TheTimerNeitherKeepsNorOutlivesTheCarousel) {
 }
 
 TEST_F(CycleScrollViewTest, AStripWithoutSizeIgnoresItsScrollEvents) {
-    carousel = CycleScrollView::initWithFrame({}, CycleScrollView::Horizontal,
+    carousel = CycleScrollView::initWithFrame({}, ViewEnvironment::screenSize().width, CycleScrollView::Horizontal,
                                               {"http://127.0.0.1/p1.png", "http://127.0.0.1/p2.png"}, {}, taps);
     window()->addSubview(carousel);
     carousel->scrollView()->setContentOffset({0, 0});

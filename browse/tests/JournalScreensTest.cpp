@@ -49,7 +49,7 @@ class JournalScreensTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        JournalListViewController::registerScreen();
+        JournalListViewController::registerScreen(*context);
         Navigator::setShared(navigator);
     }
     void TearDown() override {

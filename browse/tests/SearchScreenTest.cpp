@@ -59,8 +59,8 @@ class SearchScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        NTSearchViewController::registerScreen();
-        JournalListViewController::registerScreen();
+        NTSearchViewController::registerScreen(*context);
+        JournalListViewController::registerScreen(*context);
         Navigator::setShared(navigator);
         AnalyticsClient::shared().reset();
     }
@@ -373,7 +373,7 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
                           {2, 2, "JournalSearch", "希望Morvenleaf添加与zzzz关键字相关的期刊"}};
     // The static page with the call bridge is another folder's screen: here it records what it was given.
     std::vector<Json> feedbackPages;
-    ScreenRegistry::add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json& args) {
+    context->screens().add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json& args) {
         feedbackPages.push_back(args);
         return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
     });
@@ -409,7 +409,7 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
-    ScreenRegistry::add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json&) {
+    context->screens().add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](const Json&) {
         ++feedbackPages;
         return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
     });

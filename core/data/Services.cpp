@@ -1,6 +1,8 @@
 #include "core/data/Services.h"
 
-#include <mutex>
+#include <utility>
+
+#include "core/data/AppContext.h"
 
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Screen.h"
@@ -28,51 +30,19 @@ bool DeviceState::deviceBounds() {
     return deviceBoundsForMode(std::make_pair(static_cast<int>(size.width), static_cast<int>(size.height)));
 }
 
-namespace {
-
-std::mutex storesMutex;
-LocalStores installedStores;
-bool installed = false;
-
-// The stores used before any are installed, made on first use.
-LocalStores& bareStores() {
-    static LocalStores stores;
-    return stores;
-}
-
-LocalStores current() {
-    std::lock_guard guard(storesMutex);
-    if (installed) return installedStores;
-    auto& bare = bareStores();
-    if (!bare.settings) {
-        bare.settings = std::make_shared<SettingsFlags>();
-        bare.replies = std::make_shared<ReplyStore>();
-        bare.device = std::make_shared<DeviceState>(*bare.settings);
-    }
-    return bare;
-}
-
-}  // namespace
-
 void installLocalStores(LocalStores stores) {
-    LocalStores dropped;
-    {
-        std::lock_guard guard(storesMutex);
-        installed = stores.settings && stores.replies && stores.device;
-        installedStores = installed ? std::move(stores) : LocalStores{};
-        dropped = std::exchange(bareStores(), LocalStores{});
-    }
+    AppContext::installed()->setStores(std::move(stores));
 }
 
 namespace services {
 std::shared_ptr<ReplyStore> replyCache() {
-    return current().replies;
+    return AppContext::installed()->stores().replies;
 }
 std::shared_ptr<SettingsFlags> settings() {
-    return current().settings;
+    return AppContext::installed()->stores().settings;
 }
 std::shared_ptr<DeviceState> device() {
-    return current().device;
+    return AppContext::installed()->stores().device;
 }
 
 bool hasRead(const std::string& itemUID) {

@@ -28,20 +28,20 @@ private:
 };
 
 // The application's stores below the request layer. The application's services (core/net/AppServices.h)
-// own them beside the favourites and install them; code reaches each through its accessor in `services`.
+// own them beside the favourites; the application's context (core/data/AppContext.h) holds them, and
+// code below the screens reaches each through its accessor in `services`.
 struct LocalStores {
     std::shared_ptr<SettingsFlags> settings;
     std::shared_ptr<ReplyStore> replies;
     std::shared_ptr<DeviceState> device;
 };
 
-// Installed by the application's services (installServices in core/net/AppServices.h); empty removes.
+// Sets the installed context's stores (a test of a part below the request layer); empty drops them.
 void installLocalStores(LocalStores stores);
 
 namespace services {
-// The installed stores, never null. Before the application's services are installed (a test of a part
-// below the application) they are stores of their own over the sandbox, made on first use and dropped
-// when services are installed or removed.
+// The installed context's stores, never null: the application's services' when set, else stores of the
+// context's own over the sandbox, made on first use.
 std::shared_ptr<ReplyStore> replyCache();
 std::shared_ptr<SettingsFlags> settings();
 std::shared_ptr<DeviceState> device();

@@ -1,5 +1,7 @@
 #include "core/data/Session.h"
 
+#include "core/data/AppContext.h"
+
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -28,17 +30,10 @@ struct LoginRecordedObserver {
     std::weak_ptr<const void> owner;
     std::function<void()> observer;
 };
+std::mutex observersMutex;
 std::vector<LoginRecordedObserver>& loginRecordedObservers() {
     static std::vector<LoginRecordedObserver> observers;
     return observers;
-}
-
-std::mutex sessionSlotMutex;
-std::shared_ptr<Session> installedSession;
-
-Session& userCentreSession() {
-    static Session session;
-    return session;
 }
 
 // The settings file's older login flag, read once and kept: the session's own writes go through the
@@ -115,16 +110,11 @@ void startBackgroundRegistration() {
 }  // namespace
 
 void Session::install(std::shared_ptr<Session> replacement) {
-    std::lock_guard guard(sessionSlotMutex);
-    installedSession = std::move(replacement);
+    AppContext::installed()->setSession(std::move(replacement));
 }
 
 Session& session() {
-    {
-        std::lock_guard guard(sessionSlotMutex);
-        if (installedSession) return *installedSession;
-    }
-    return userCentreSession();
+    return AppContext::installed()->session();
 }
 
 std::string Session::getSessionKey() {
@@ -177,7 +167,7 @@ void Session::setLogin() {
     takeOverOlderLogin();
     std::vector<LoginRecordedObserver> live;
     {
-        std::lock_guard guard(sessionSlotMutex);
+        std::lock_guard guard(observersMutex);
         auto& observers = loginRecordedObservers();
         std::erase_if(observers, [](const LoginRecordedObserver& o) { return o.owner.expired(); });
         live = observers;
@@ -299,7 +289,7 @@ void Session::onLoginChanged(const std::weak_ptr<const void>& owner, std::functi
 
 void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
     if (!observer || owner.expired()) return;
-    std::lock_guard guard(sessionSlotMutex);
+    std::lock_guard guard(observersMutex);
     loginRecordedObservers().push_back({owner, std::move(observer)});
 }
 

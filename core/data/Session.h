@@ -19,13 +19,14 @@ struct RequestCredentials {
 // UserRecord) and in the settings file's older login flag; every change writes through to them, so any
 // thread may ask (the crash handler asks for the key from the thread that failed).
 //
-// Reached through session(). Tests install a session of their own (install()): either whole, or over
-// the user centre's side, a set of protected hooks.
+// A screen asks its context's (ScreenBase::context()->session()); code below the screens the installed
+// context's, through session(). Tests set a session of their own (install()): either whole, or over the
+// user centre's side, a set of protected hooks.
 class Session {
 public:
     virtual ~Session() = default;
 
-    // Tests: a session of their own; null restores the user centre's.
+    // Tests: a session of their own in the installed context; null restores the user centre's.
     static void install(std::shared_ptr<Session> session);
 
     // The one way to ask: logged in by the user record, or by the older login flag of the settings file.
@@ -133,7 +134,7 @@ protected:
     virtual std::optional<std::string> userCentreUserID();
 };
 
-// The installed session: a test's own, else the user centre's.
+// The installed context's session: a test's own, else the user centre's.
 Session& session();
 
 }  // namespace paperlark

@@ -1,9 +1,9 @@
 #include "core/net/AppServices.h"
 
-#include <mutex>
 #include <utility>
 
 #include "account/SSORequest.h"
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
@@ -14,10 +14,6 @@ namespace paperlark {
 
 namespace {
 
-std::mutex favoritesMutex;
-std::shared_ptr<FavoriteStore> installedFavorites;
-std::shared_ptr<FavoriteStore> bareFavorites;
-
 // Each favourites request asks the session for its key (registering the device first when it has none).
 std::shared_ptr<FavoriteStore> makeFavorites() {
     return FavoriteStore::create([] { return session().requestCredentials(); });
@@ -25,35 +21,53 @@ std::shared_ptr<FavoriteStore> makeFavorites() {
 
 }  // namespace
 
-AppServices::AppServices()
-    : settings_(std::make_shared<SettingsFlags>()),
-      replies_(std::make_shared<ReplyStore>()),
-      device_(std::make_shared<DeviceState>(*settings_)),
+AppServices::AppServices() : AppServices(LocalStores{}) {}
+
+AppServices::AppServices(const LocalStores& stores)
+    : settings_(stores.settings ? stores.settings : std::make_shared<SettingsFlags>()),
+      replies_(stores.replies ? stores.replies : std::make_shared<ReplyStore>()),
+      device_(stores.device ? stores.device : std::make_shared<DeviceState>(*settings_)),
       favorites_(makeFavorites()) {}
 
 AppServices::~AppServices() = default;
 
 void installServices(const std::shared_ptr<AppServices>& services) {
-    std::shared_ptr<FavoriteStore> dropped;
-    {
-        std::lock_guard guard(favoritesMutex);
-        installedFavorites = services ? services->favorites_ : nullptr;
-        dropped = std::exchange(bareFavorites, nullptr);
-    }
+    AppContext::installed()->setServices(services);
+}
+
+AppServices& AppContext::services() {
+    return *servicesPointer();
+}
+
+std::shared_ptr<AppServices> AppContext::servicesPointer() {
+    // Made over the stores already in use, so the context has one settings file, reply store and device.
+    return part(services_, [this] { return std::make_shared<AppServices>(stores()); });
+}
+
+void AppContext::setServices(std::shared_ptr<AppServices> services) {
+    std::shared_ptr<AppServices> dropped;
+    std::lock_guard guard(mutex_);
     // The stores live as long as the services that own them, or a caller that still holds one.
-    installLocalStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
-                                              std::shared_ptr<ReplyStore>(services, services->replies_.get()),
-                                              std::shared_ptr<DeviceState>(services, services->device_.get())}
-                                : LocalStores{});
+    setStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
+                                     std::shared_ptr<ReplyStore>(services, services->replies_.get()),
+                                     std::shared_ptr<DeviceState>(services, services->device_.get())}
+                       : LocalStores{});
+    dropped = std::exchange(services_, std::move(services));
+}
+
+FavoriteStore& AppContext::favorites() {
+    return *favoritesPointer();
+}
+
+std::shared_ptr<FavoriteStore> AppContext::favoritesPointer() {
+    auto services = servicesPointer();
+    return {services, &services->favorites()};
 }
 
 namespace services {
 
 std::shared_ptr<FavoriteStore> favorites() {
-    std::lock_guard guard(favoritesMutex);
-    if (installedFavorites) return installedFavorites;
-    if (!bareFavorites) bareFavorites = makeFavorites();
-    return bareFavorites;
+    return AppContext::installed()->favoritesPointer();
 }
 
 bool hasFavoriteID(const std::string& itemUID) {

@@ -11,12 +11,14 @@
 namespace paperlark {
 
 // The application's services: the stores it owns (the settings flags, the reply and picture stores, the
-// device state, the favourites). The application delegate (app/AppDelegate.h) owns one and installs it;
-// code below app/ that needs them without the application (the request layer's tests) makes one of its
-// own and installs it. Code reaches each store through its accessor in `services`.
+// device state, the favourites). The application's context (core/data/AppContext.h) holds one, set by the
+// application delegate or made on first use; a screen reaches the stores through its context, code below
+// the screens through its accessor in `services`.
 class AppServices {
 public:
     AppServices();
+    // Over stores already in use (any left empty is made).
+    explicit AppServices(const LocalStores& stores);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -27,7 +29,7 @@ public:
     FavoriteStore& favorites() { return *favorites_; }
 
 private:
-    friend void installServices(const std::shared_ptr<AppServices>& services);
+    friend class AppContext;
 
     std::shared_ptr<SettingsFlags> settings_;
     std::shared_ptr<ReplyStore> replies_;
@@ -35,12 +37,11 @@ private:
     std::shared_ptr<FavoriteStore> favorites_;
 };
 
-// Installs the application's services (the application delegate's start-up, or a test); null removes.
+// Sets the installed context's services (a test of the request layer); null drops them.
 void installServices(const std::shared_ptr<AppServices>& services);
 
 namespace services {
-// The favourites, never null: before the application's services are installed (a test of a part below
-// the application) a store of its own, made on first use and dropped when services are installed or removed.
+// The installed context's favourites, never null.
 std::shared_ptr<FavoriteStore> favorites();
 // Whether the item is a favourite; no for an empty id.
 bool hasFavoriteID(const std::string& itemUID);

@@ -68,7 +68,7 @@ std::string ArticleListScreen::thumbnailAddress(const Json& row) {
         const auto slash = path.find_last_of('/');
         const std::string extension =
             dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
-        return path + ".m." + extension;
+        return (path + ".m.").append(extension);
     }
     return {};
 }
@@ -130,11 +130,11 @@ void ArticleListScreen::setUpArticleList() {
 }
 
 float ArticleListScreen::heightForRow(const Json& row, long) {
-    return rowHeightFor(row, ViewEnvironment::screenSize().width);
+    return rowHeightFor(row, context()->display().screenSize().width);
 }
 
 std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, const Json& row, long) {
-    const float W = ViewEnvironment::screenSize().width;
+    const float W = context()->display().screenSize().width;
     auto cell = table.dequeueReusableCell(kCellIdentify);
     if (!cell) {
         cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);

@@ -173,7 +173,7 @@ void FormScreen::showDialog(const std::string& text) {
 
 bool FormScreen::send() {
     if (sending_.editing == EditingEnds::BeforeOnlineCheck) endEditing();
-    if (!sending_.offlineText.empty() && !services::device()->isConnect()) {
+    if (!sending_.offlineText.empty() && !context()->device().isConnect()) {
         showMessage(sending_.offlineText, sending_.offlineSeconds);
         return false;
     }

@@ -1,85 +1,95 @@
 #include "core/screens/LoginFlows.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/HeaderBar.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace paperlark {
 
 namespace {
-LoginFlows::Factory& factory() {
-    static LoginFlows::Factory installed;
-    return installed;
+// The flows' factory of the context from was made in.
+LoginFlows::Factory factoryOf(const std::shared_ptr<platform::ViewController>& from) {
+    return contextOf(from)->loginFlows().factory;
 }
 // Hears of log-ins for pages that do not listen themselves.
 class AnnouncingHost : public NUserDataServiceOutDelegate {
 public:
     void UserInfoSucceedwithData(const platform::Json&, int type) override {
-        if (type == 1024) LoginFlows::announceLogin();
+        if (type == 1024) LoginFlows::announceLogin(*AppContext::installed());
     }
 };
 }  // namespace
 
-void LoginFlows::setFactory(Factory made) {
-    factory() = std::move(made);
-}
-
-void LoginFlows::reset() {
-    factory() = {};
+LoginFlowTable& AppContext::loginFlows() {
+    return *part(loginFlows_, [] { return std::make_shared<LoginFlowTable>(); });
 }
 
 std::shared_ptr<platform::ViewController> LoginFlows::wrapper(Flow flow, Host host) {
-    return factory() ? factory()(flow, std::move(host)) : nullptr;
+    const auto made = AppContext::installed()->loginFlows().factory;
+    return made ? made(flow, std::move(host)) : nullptr;
 }
 
+namespace {
+std::shared_ptr<platform::ViewController> wrapperFrom(const std::shared_ptr<platform::ViewController>& from,
+                                                      LoginFlows::Flow flow, LoginFlows::Host host) {
+    const auto made = factoryOf(from);
+    return made ? made(flow, std::move(host)) : nullptr;
+}
+}  // namespace
+
 bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host) {
-    auto flowScreen = wrapper(flow, std::move(host));
-    return from && flowScreen && Navigator::shared()->present(from, flowScreen, true);
+    auto flowScreen = wrapperFrom(from, flow, std::move(host));
+    return from && flowScreen && contextOf(from)->navigator()->present(from, flowScreen, true);
 }
 
 bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    return present(from, session().isCanSSO() ? Flow::SSOLogin : Flow::Login, std::move(host));
+    const bool sso = contextOf(from)->session().isCanSSO();
+    return present(from, sso ? Flow::SSOLogin : Flow::Login, std::move(host));
 }
 
 bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
-    auto screen =
-        session().isCanSSO() ? ScreenRegistry::make(ScreenKind::kSSOLogin) : ScreenRegistry::make(ScreenKind::kLogin);
+    const auto context = contextOf(from);
+    auto screen = context->screens().make(context->session().isCanSSO() ? ScreenKind::kSSOLogin : ScreenKind::kLogin);
     if (!screen) return false;
     screen->setTitle("登录");
-    return Navigator::shared()->push(from, screen, true);
+    return context->navigator()->push(from, screen, true);
 }
 
 bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    if (!session().isLoggedIn()) {
+    auto& current = contextOf(from)->session();
+    if (!current.isLoggedIn()) {
         NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
         return false;
     }
-    return !completeAccount(from, session().getUserStatus());
+    return !completeAccount(from, current.getUserStatus());
 }
 
 bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {
     // The account screens keep the bar they find and have white titles: give them the lists' dark
     // header over a light page (search, article); that page sets its own again when it shows.
     if ((status == -1 || status == 0) && from) useDarkBar(*from);
+    const auto context = contextOf(from);
     if (status == -1) {
-        Navigator::shared()->push(from, ScreenRegistry::make(kIdentityScreen, {{"isNeedBack", true}}), true);
+        context->navigator()->push(from, context->screens().make(kIdentityScreen, {{"isNeedBack", true}}), true);
         return true;
     }
     if (status == 0) {
-        Navigator::shared()->push(from, ScreenRegistry::make(kActivationScreen), true);
+        context->navigator()->push(from, context->screens().make(kActivationScreen), true);
         return true;
     }
     return false;
 }
 
-void LoginFlows::announceLogin() {
+void LoginFlows::announceLogin(AppContext& context) {
     Session::announceLoginChanged();
-    services::favorites()->NeedReloadFav();
-    session().setLogin();
+    context.favorites().NeedReloadFav();
+    context.session().setLogin();
 }
 
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {

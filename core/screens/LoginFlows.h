@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "core/data/AppContext.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
@@ -13,8 +14,8 @@ namespace paperlark {
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
 // navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
 // answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
-// usercenter/ installs the wrappers at start (registerUserCentreScreens); without them the
-// calls do nothing and return false.
+// usercenter/ sets the wrappers' factory in the context at start (registerUserCentreScreens); without it
+// the calls do nothing and return false.
 class LoginFlows {
 public:
     enum class Flow { Login, SSOLogin, Register };
@@ -30,8 +31,6 @@ public:
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
     using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
 
-    static void setFactory(Factory factory);
-    static void reset();
     // The flow's wrapper, ready to be presented; null when no factory is installed.
     static std::shared_ptr<platform::ViewController> wrapper(Flow flow, Host host);
 
@@ -51,14 +50,21 @@ public:
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
     // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
-    // screen ("isLoginOrOutSuccess"), has the favourites loaded again and marks the delegate logged in.
-    static void announceLogin();
+    // screen ("isLoginOrOutSuccess"), has the page's context's favourites loaded again and records the
+    // log-in in its session.
+    static void announceLogin(AppContext& context);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
     // (index 1) the page signs out (signOutOfSession), shows kLoggedOut and announces the change.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
     // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
     // else a process-wide listener that announces the log-in, so no log-in goes unheard.
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
+};
+
+// The log-in flows of a context (AppContext::loginFlows()): the wrappers' factory usercenter/ sets at start.
+class LoginFlowTable {
+public:
+    LoginFlows::Factory factory;
 };
 
 }  // namespace paperlark

@@ -6,7 +6,9 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/LoginFlows.h"
+#include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -18,8 +20,9 @@ using namespace platform;
 
 std::shared_ptr<NTPopLoginWarn> NTPopLoginWarn::initOnTheWindowWithDelegate(
     const std::shared_ptr<ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host) {
-    auto window = ViewEnvironment::firstWindow();
-    const Rect frame = window ? window->frame() : Rect{{0, 0}, ViewEnvironment::screenSize()};
+    const auto& display = contextOf(page)->display();
+    auto window = display.firstWindow();
+    const Rect frame = window ? window->frame() : Rect{{0, 0}, display.screenSize()};
     auto prompt = std::shared_ptr<NTPopLoginWarn>(new NTPopLoginWarn(frame));
     prompt->delegate_ = page;
     prompt->host_ = host.lock() ? std::move(host) : LoginFlows::hostOf(page);
@@ -33,11 +36,7 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
     button->setFrame(frame);
     button->setTitle(title, StateNormal);
     button->setTitleFont(Font::systemFontOfSize(13));
-    button->setTitleColor(Color::white(), StateNormal);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        button->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto selected = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        button->setBackgroundImage(selected->stretchableImage(2, 2), StateSelected);
+    applyMainButtonLook(*button);
     return button;
 }
 }  // namespace
@@ -45,7 +44,7 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
 void NTPopLoginWarn::resetView() {
     const float W = bounds().width();
     const float H = bounds().height();
-    const float sw = ViewEnvironment::screenSize().width;
+    const float sw = contextOf(delegate())->display().screenSize().width;
     setBackgroundColor(Color::clear());
     setOpaque(false);
     std::weak_ptr<NTPopLoginWarn> weak = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
@@ -81,7 +80,7 @@ void NTPopLoginWarn::resetView() {
 }
 
 void NTPopLoginWarn::showTheLoginWarn() {
-    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+    if (auto window = contextOf(delegate())->display().firstWindow()) window->addSubview(sharedView());
 }
 
 void NTPopLoginWarn::closeTheLoginWarn() {
@@ -112,8 +111,9 @@ void NTPopLoginWarn::registerAutor() {
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
     Session::announceLoginChanged();
-    services::favorites()->loadFavoriteData();
-    session().setLogin();
+    const auto context = contextOf(delegate());
+    context->favorites().loadFavoriteData();
+    context->session().setLogin();
 }
 
 }  // namespace paperlark

@@ -1,9 +1,12 @@
 #include "core/screens/Navigator.h"
 
+#include "core/data/AppContext.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "core/screens/ScreenBase.h"
 
 #include <map>
+#include <utility>
 
 #include "platform/foundation/MainThread.h"
 #include "platform/net/URLRequest.h"
@@ -22,67 +25,83 @@ using platform::ViewController;
 
 namespace {
 
-std::map<std::string, ScreenRegistry::Factory>& factories() {
-    static std::map<std::string, ScreenRegistry::Factory> table;
-    return table;
-}
-
-std::shared_ptr<Navigator>& installed() {
-    static std::shared_ptr<Navigator> navigator;
-    return navigator;
+ScreenTable& installedScreens() {
+    return AppContext::installed()->screens();
 }
 
 }  // namespace
 
-void ScreenRegistry::add(const std::string& kind, Factory factory) {
+void ScreenTable::add(const std::string& kind, Factory factory) {
     platform::assertMainThread(kScreenRegistryThread);
-    factories()[kind] = std::move(factory);
+    factories_[kind] = std::move(factory);
 }
 
-bool ScreenRegistry::has(const std::string& kind) {
-    return factories().count(kind) != 0;
+bool ScreenTable::has(const std::string& kind) const {
+    return factories_.count(kind) != 0;
 }
 
-std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
+std::shared_ptr<ViewController> ScreenTable::make(const std::string& kind, const Json& args) const {
     platform::assertMainThread(kScreenRegistryThread);
-    auto found = factories().find(kind);
-    if (found != factories().end() && found->second)
+    auto found = factories_.find(kind);
+    if (found != factories_.end() && found->second)
         if (auto screen = found->second(args)) return screen;
     return PlaceholderScreen::init(kind);
 }
 
-void ScreenRegistry::reset() {
+void ScreenTable::clear() {
     platform::assertMainThread(kScreenRegistryThread);
-    factories().clear();
+    factories_.clear();
+}
+
+ScreenTable& AppContext::screens() {
+    return *part(screens_, [] { return std::make_shared<ScreenTable>(); });
+}
+
+std::shared_ptr<Navigator> AppContext::navigator() {
+    return part(navigator_, [] { return std::make_shared<Navigator>(); });
+}
+
+void AppContext::setNavigator(std::shared_ptr<Navigator> navigator) {
+    replace(navigator_, std::move(navigator));
+}
+
+bool ScreenRegistry::has(const std::string& kind) {
+    return installedScreens().has(kind);
+}
+
+std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
+    return installedScreens().make(kind, args);
+}
+
+void ScreenRegistry::reset() {
+    installedScreens().clear();
 }
 
 std::shared_ptr<Navigator> Navigator::shared() {
-    auto& navigator = installed();
-    if (!navigator) navigator = std::make_shared<Navigator>();
-    return navigator;
+    return AppContext::installed()->navigator();
 }
 
 void Navigator::setShared(std::shared_ptr<Navigator> navigator) {
-    installed() = std::move(navigator);
+    AppContext::installed()->setNavigator(std::move(navigator));
 }
 
 bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) {
     if (itemID.empty()) return false;
-    return push(from, ScreenRegistry::make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
 }
 
 bool Navigator::openJournal(const std::shared_ptr<ViewController>& from, const Json& journal) {
-    return push(from, ScreenRegistry::make(ScreenKind::kJournal, journal));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kJournal, journal));
 }
 
 bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, const Json& collection) {
-    return push(from, ScreenRegistry::make(ScreenKind::kCollection, collection));
+    return push(from, contextOf(from)->screens().make(ScreenKind::kCollection, collection));
 }
 
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
                             const std::string& title) {
     if (!platform::isFetchableURL(url)) return false;
-    auto page = ScreenRegistry::make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
+    auto page = contextOf(from)->screens().make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
     page->setHidesBottomBarWhenPushed(true);
     return push(from, page);
 }

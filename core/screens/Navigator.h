@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -46,15 +47,30 @@ inline constexpr const char* kPdf = "pdf";                  // args: {"path", "t
 inline constexpr const char* kSendPdf = "sendpdf";          // args: {"itemUID"}
 }  // namespace ScreenKind
 
-// Screens by kind. Each screen folder registers a factory for the kinds it owns (browse/ "journal",
-// article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those
-// registrations at start. Asking for a kind nobody registered gives a plain placeholder page titled
-// with the kind, so a screen can link to one that is not written yet. Main thread only.
-class ScreenRegistry {
+// The screens by kind of a context (AppContext::screens()): a factory per kind.
+class ScreenTable {
 public:
     using Factory = std::function<std::shared_ptr<platform::ViewController>(const platform::Json& args)>;
 
-    static void add(const std::string& kind, Factory factory);
+    void add(const std::string& kind, Factory factory);
+    bool has(const std::string& kind) const;
+    // The registered screen, or the placeholder (also when the factory gives nothing).
+    std::shared_ptr<platform::ViewController> make(const std::string& kind,
+                                                   const platform::Json& args = platform::Json::object()) const;
+    void clear();
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+// Screens by kind, in the installed context's table, for code below the screens. Each screen folder registers a factory
+// for the kinds it owns in the context it is given (browse/ "journal", article/ "article" and "webpage", usercenter/
+// "login", ...) and app/ calls those registrations at start. Asking for a kind nobody registered gives a plain
+// placeholder page titled with the kind, so a screen can link to one that is not written yet. Main thread only.
+class ScreenRegistry {
+public:
+    using Factory = ScreenTable::Factory;
+
     static bool has(const std::string& kind);
     // The registered screen, or the placeholder (also when the factory gives nothing).
     static std::shared_ptr<platform::ViewController> make(const std::string& kind,
@@ -70,7 +86,7 @@ class Navigator {
 public:
     virtual ~Navigator() = default;
 
-    // The installed navigator; a default one when none was installed.
+    // The installed context's navigator; a default one when none was set.
     static std::shared_ptr<Navigator> shared();
     static void setShared(std::shared_ptr<Navigator> navigator);
 

@@ -41,8 +41,20 @@ double ScreenBase::secondsSinceAppeared() const {
     return appearedAt_ < 0 ? 0 : platform::RunLoop::main().now() - appearedAt_;
 }
 
+ScreenBase::ScreenBase() : context_(AppContext::installed()) {}
+
+std::shared_ptr<AppContext> ScreenBase::context() const {
+    if (auto made = context_.lock()) return made;
+    return AppContext::installed();
+}
+
+std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen) {
+    if (auto own = std::dynamic_pointer_cast<ScreenBase>(screen)) return own->context();
+    return AppContext::installed();
+}
+
 std::shared_ptr<Navigator> ScreenBase::navigator() const {
-    return Navigator::shared();
+    return context()->navigator();
 }
 
 void ScreenBase::viewWillAppear(bool animated) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/AppContext.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ViewController.h"
@@ -18,6 +19,8 @@ class Navigator;
 // - the bar's back button (the shared header pictures) calling backAction(), which pops the screen or
 //   dismisses it when it was presented;
 // - the waiting overlay over the screen's view and short messages (text, hidden after 0.8 s);
+// - the application context it was made in (context(): session, stores, device, display, navigator,
+//   screens by kind, log-in flows);
 // - self()/weakSelf() for callbacks, and make<T>() for screens whose constructors are protected.
 // Write a screen as:
 //   class NTFooViewController : public ScreenBase {
@@ -62,14 +65,17 @@ public:
 
     // Seconds since the screen last appeared (0 before it did).
     double secondsSinceAppeared() const;
-    // The application's navigator (never null).
+    // The application context the screen was made in (never null): the one installed then, while the
+    // application or test that owns it lives, else the one installed now.
+    std::shared_ptr<AppContext> context() const;
+    // The context's navigator (never null).
     std::shared_ptr<Navigator> navigator() const;
 
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 protected:
-    ScreenBase() = default;
+    ScreenBase();
     // Where the overlay shows: the screen's view; null for the window, for a message that outlives
     // the screen (a screen that closes itself on success).
     virtual std::shared_ptr<platform::View> overlayHost() { return view(); }
@@ -89,11 +95,16 @@ protected:
     }
 
 private:
+    std::weak_ptr<AppContext> context_;
     std::vector<std::string> pageNames_;
     std::shared_ptr<platform::ProgressOverlay> waitingView_;
     double appearedAt_ = -1;
     bool leaving_ = false;
 };
+
+// The context screen was made in when it is one of the application's screens; the installed one otherwise
+// (a navigation controller, a platform screen, none).
+std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen);
 
 }  // namespace paperlark
 

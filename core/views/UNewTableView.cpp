@@ -1,6 +1,7 @@
 #include "core/views/UNewTableView.h"
 
 #include "core/data/Session.h"
+#include "core/views/MainButton.h"
 #include "core/views/ViewColors.h"
 #include "core/views/ViewEnvironment.h"
 
@@ -41,10 +42,7 @@ void UNewTableView::buildPanel() {
     loginButton_->setTitle("登 录", StateNormal);
     loginButton_->setTitleFont(Font::systemFontOfSize(16));
     loginButton_->setTitleColor(Color::white(), StateHighlighted);
-    if (auto normal = ViewEnvironment::imageNamed("btn_bg_p_2.png"))
-        loginButton_->setBackgroundImage(normal->stretchableImage(2, 2), StateNormal);
-    if (auto pressed = ViewEnvironment::imageNamed("btn_bg_n_2.png"))
-        loginButton_->setBackgroundImage(pressed->stretchableImage(2, 2), StateHighlighted);
+    applyMainButtonLook(*loginButton_, MainButtonPressed::Highlighted);
     std::weak_ptr<UNewTableView> weakSelf = std::static_pointer_cast<UNewTableView>(sharedView());
     loginButton_->addHandler(
         weakSelf,

@@ -1,7 +1,8 @@
 #include "core/views/ViewEnvironment.h"
 
-#include <mutex>
 #include <utility>
+
+#include "core/data/AppContext.h"
 
 #include "core/data/Services.h"
 #include "platform/foundation/Bundle.h"
@@ -10,35 +11,48 @@
 
 namespace paperlark {
 
-namespace {
-struct Providers {
-    ViewEnvironment::WindowProvider window;
-    ViewEnvironment::SizeProvider screenSize;
-    ViewEnvironment::ModeProvider screenMode;
-    ViewEnvironment::DataProvider pictureCache;
-    ViewEnvironment::ScreenFactory commentPage;
-};
+ViewDisplay& AppContext::display() {
+    return *part(display_, [] { return std::make_shared<ViewDisplay>(); });
+}
 
-Providers& providers() {
-    static Providers p;
-    return p;
+std::shared_ptr<platform::View> ViewDisplay::firstWindow() const {
+    return window_ ? window_() : platform::presentationHost();
+}
+
+platform::Size ViewDisplay::screenSize() const {
+    return screenSize_ ? screenSize_() : platform::Size{320, 480};
+}
+
+std::optional<platform::Size> ViewDisplay::screenModePixels() const {
+    if (screenMode_) return screenMode_();
+    return std::nullopt;
+}
+
+std::optional<std::string> ViewDisplay::catchImageDataWithKey(const std::string& key) const {
+    if (pictureCache_) return pictureCache_(key);
+    return services::replyCache()->catchImageDataWithKey(key);
+}
+
+std::shared_ptr<platform::ViewController> ViewDisplay::newCommentPage() const {
+    return commentPage_ ? commentPage_() : nullptr;
+}
+
+namespace {
+ViewDisplay& display() {
+    return AppContext::installed()->display();
 }
 }  // namespace
 
 std::shared_ptr<platform::View> ViewEnvironment::firstWindow() {
-    auto& p = providers();
-    return p.window ? p.window() : platform::presentationHost();
+    return display().firstWindow();
 }
 
 platform::Size ViewEnvironment::screenSize() {
-    auto& p = providers();
-    return p.screenSize ? p.screenSize() : platform::Size{320, 480};
+    return display().screenSize();
 }
 
 std::optional<platform::Size> ViewEnvironment::screenModePixels() {
-    auto& p = providers();
-    if (p.screenMode) return p.screenMode();
-    return std::nullopt;
+    return display().screenModePixels();
 }
 
 bool ViewEnvironment::isSystemVersion7OrLater() {
@@ -46,33 +60,30 @@ bool ViewEnvironment::isSystemVersion7OrLater() {
 }
 
 std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::string& key) {
-    auto& p = providers();
-    if (p.pictureCache) return p.pictureCache(key);
-    return services::replyCache()->catchImageDataWithKey(key);
+    return display().catchImageDataWithKey(key);
 }
 
 std::shared_ptr<platform::ViewController> ViewEnvironment::newCommentPage() {
-    auto& p = providers();
-    return p.commentPage ? p.commentPage() : nullptr;
+    return display().newCommentPage();
 }
 
 void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) {
-    providers().window = std::move(provider);
+    display().setFirstWindowProvider(std::move(provider));
 }
 void ViewEnvironment::setScreenSizeProvider(SizeProvider provider) {
-    providers().screenSize = std::move(provider);
+    display().setScreenSizeProvider(std::move(provider));
 }
 void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
-    providers().screenMode = std::move(provider);
+    display().setScreenModeProvider(std::move(provider));
 }
 void ViewEnvironment::setPictureCacheProvider(DataProvider provider) {
-    providers().pictureCache = std::move(provider);
+    display().setPictureCacheProvider(std::move(provider));
 }
 void ViewEnvironment::setCommentPageFactory(ScreenFactory factory) {
-    providers().commentPage = std::move(factory);
+    display().setCommentPageFactory(std::move(factory));
 }
 void ViewEnvironment::reset() {
-    providers() = Providers{};
+    display() = ViewDisplay{};
 }
 
 std::shared_ptr<const platform::Image> ViewEnvironment::imageNamed(const std::string& name) {

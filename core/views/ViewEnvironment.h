@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -12,19 +13,54 @@
 
 namespace paperlark {
 
-// What the shared widgets ask of the running application: its first window, the screen (the login state
-// is the session's, core/data/Session.h; whether pictures may load now is the device's,
-// services::device()->isWiFiConnect()), the picture cache and the comment page. The
-// application installs a provider for each at start; until then the answers suit a bare 320 x 480 phone with nobody
-// logged in.
-class ViewEnvironment {
+// What the widgets ask of the running application's display: its first window, the screen, the picture
+// cache and the comment page. The application sets a provider for each at start in its context
+// (AppContext::display()); until then the answers suit a bare 320 x 480 phone.
+class ViewDisplay {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;
     using SizeProvider = std::function<platform::Size()>;
     using ModeProvider = std::function<std::optional<platform::Size>()>;
-    using FlagProvider = std::function<bool()>;
     using DataProvider = std::function<std::optional<std::string>(const std::string&)>;
     using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
+
+    // The application's first window; by default the platform's presentation host.
+    std::shared_ptr<platform::View> firstWindow() const;
+    // The main screen's bounds in points.
+    platform::Size screenSize() const;
+    // The size in pixels of the main screen's current display mode, if it reports one.
+    std::optional<platform::Size> screenModePixels() const;
+    // The application delegate's picture cache: the bytes kept under key, if any; by default the reply
+    // store's.
+    std::optional<std::string> catchImageDataWithKey(const std::string& key) const;
+    // A new comment page of the article screens; null until the application sets a factory.
+    std::shared_ptr<platform::ViewController> newCommentPage() const;
+
+    void setFirstWindowProvider(WindowProvider provider) { window_ = std::move(provider); }
+    void setScreenSizeProvider(SizeProvider provider) { screenSize_ = std::move(provider); }
+    void setScreenModeProvider(ModeProvider provider) { screenMode_ = std::move(provider); }
+    void setPictureCacheProvider(DataProvider provider) { pictureCache_ = std::move(provider); }
+    void setCommentPageFactory(ScreenFactory factory) { commentPage_ = std::move(factory); }
+
+private:
+    WindowProvider window_;
+    SizeProvider screenSize_;
+    ModeProvider screenMode_;
+    DataProvider pictureCache_;
+    ScreenFactory commentPage_;
+};
+
+// What the shared widgets ask of the running application, as free calls for code below the screens: the
+// installed context's display (ViewDisplay; the login state is the session's, core/data/Session.h; whether
+// pictures may load now is the device's, services::device()->isWiFiConnect()), and the shipped pictures and
+// texts, which are the same for every context.
+class ViewEnvironment {
+public:
+    using WindowProvider = ViewDisplay::WindowProvider;
+    using SizeProvider = ViewDisplay::SizeProvider;
+    using ModeProvider = ViewDisplay::ModeProvider;
+    using DataProvider = ViewDisplay::DataProvider;
+    using ScreenFactory = ViewDisplay::ScreenFactory;
 
     // The application's first window; by default the platform's presentation host.
     static std::shared_ptr<platform::View> firstWindow();
@@ -34,8 +70,7 @@ public:
     static std::optional<platform::Size> screenModePixels();
     // Whether the system draws with the version 7 look (the platform's system version).
     static bool isSystemVersion7OrLater();
-    // The application delegate's picture cache: the bytes kept under key, if any. By default the
-    // installed application delegate's catchImageDataWithKey.
+    // The application delegate's picture cache: the bytes kept under key, if any.
     static std::optional<std::string> catchImageDataWithKey(const std::string& key);
     // A new comment page of the article screens; null until the application installs a factory.
     static std::shared_ptr<platform::ViewController> newCommentPage();
@@ -45,7 +80,7 @@ public:
     static void setScreenModeProvider(ModeProvider provider);
     static void setPictureCacheProvider(DataProvider provider);
     static void setCommentPageFactory(ScreenFactory factory);
-    // Back to the defaults (tests).
+    // The installed context's display back to the defaults.
     static void reset();
 
     // A picture of the application's resources by name (the "@2x" one on a 2x screen), or null.

@@ -81,7 +81,7 @@ class CollectionScreensTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        registerLibraryScreens();
+        registerLibraryScreens(*context);
     }
     std::vector<standin::Request> sent(const std::string& m) const {
         return services.server->requestsFor(standin::paths::kLiterature, m);
@@ -458,7 +458,7 @@ TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
 }
 
 TEST_F(CollectionScreensTest, ACardFirstShowsTheCollectionsBackgroundPicture) {
-    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify");
+    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify", context->display());
     ASSERT_TRUE(cell->leftImage()->image());
     auto expected = ViewEnvironment::imageNamed("archivesBg.gif");
     ASSERT_TRUE(expected);

@@ -27,7 +27,7 @@ class LibraryListFailuresTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        registerLibraryScreens();
+        registerLibraryScreens(*context);
     }
     std::shared_ptr<ArchiveListViewController> openCollection(std::size_t index) {
         auto root = PlaceholderScreen::init("root");

@@ -47,16 +47,11 @@ protected:
         installServices(stores);
         user->deviceKey = "device-key";
         Session::install(user);
-        registerMeScreens();
-        ScreenRegistry::add(ScreenKind::kWebPage, [this](const Json& args) {
+        registerMeScreens(*context);
+        context->screens().add(ScreenKind::kWebPage, [this](const Json& args) {
             opened.push_back(args);
             return PlaceholderScreen::init(ScreenKind::kWebPage);
         });
-    }
-    void TearDown() override {
-        Session::install(nullptr);
-        installServices(nullptr);
-        ScreenTest::TearDown();
     }
     std::shared_ptr<NewInfoViewController> openMe() {
         me = NewInfoViewController::init();

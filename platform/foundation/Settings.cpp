@@ -1,5 +1,7 @@
 #include "platform/foundation/Settings.h"
 
+#include <cstdlib>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -79,11 +81,9 @@ int Settings::port() const {
     json v = value("port");
     if (v.is_number_integer() && v.get<std::int64_t>() > 0 && v.get<std::int64_t>() < 65536) return v.get<int>();
     if (v.is_string()) {
-        try {
-            int p = std::stoi(v.get<std::string>());
-            if (p > 0 && p < 65536) return p;
-        } catch (...) {
-        }
+        // Not a number, or out of range, reads as a value outside the ports.
+        const long p = std::strtol(v.get<std::string>().c_str(), nullptr, 10);
+        if (p > 0 && p < 65536) return static_cast<int>(p);
     }
     return 8080;
 }

@@ -18,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -487,7 +488,7 @@ void AudioStreamer::pump() {
         std::unique_lock lock(core->mutex);
         const bool device = usesDevice();
         if (!device && state_ == State::Playing && elapsed > 0) {
-            auto frames = static_cast<size_t>(elapsed * kRate + 0.5);
+            auto frames = static_cast<size_t>(std::lround(elapsed * kRate));
             while (frames > 0) {
                 frames -= core->takeLocked(frames, nullptr);
                 if (frames == 0 || core->eof || core->failure) break;

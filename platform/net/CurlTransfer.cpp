@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,7 +57,7 @@ NetError errorFor(CURLcode code) {
     }
 }
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
     auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     auto last = s.find_last_not_of(" \t\r\n");
@@ -217,7 +218,7 @@ std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const H
     if (limits.totalSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(limits.totalSeconds));
     if (limits.stallSeconds > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds + 0.5));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::lround(limits.stallSeconds));
     }
 
     if (request.method == "POST") {
@@ -240,7 +241,7 @@ std::optional<NetError> CurlTransfer::perform(const URLRequest& request, const H
         // Header lines may not carry line breaks taken from outside text.
         if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
             continue;
-        list = curl_slist_append(list, (name + ": " + value).c_str());
+        list = curl_slist_append(list, (name + ": ").append(value).c_str());
     }
     headerList.reset(list);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);

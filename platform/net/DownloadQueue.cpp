@@ -23,7 +23,7 @@ std::shared_ptr<DownloadRequest> DownloadQueue::add(const std::string& label, co
     request->setTemporaryPath(temporaryPath);
     request->setAllowResume(true);
     request->setProgressDelegate(receiver);
-    request->setDelegate(receiver);
+    request->setDelegate(std::move(receiver));
     addOperation(request);
     return request;
 }

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/CurlTransfer.h"
@@ -48,11 +51,21 @@ std::FILE* openTemporary(const std::string& path, bool append) {
 
 // "bytes 100-199/200" -> start 100 and total 200 (total -1 for "*").
 bool parseContentRange(const std::string& value, std::int64_t& start, std::int64_t& total) {
-    long long a = 0, b = 0;
-    char rest[32] = {0};
-    if (std::sscanf(value.c_str(), "bytes %lld-%lld/%31s", &a, &b, rest) != 3) return false;
-    start = a;
-    total = rest[0] == '*' ? -1 : std::atoll(rest);
+    constexpr std::string_view kUnit = "bytes";
+    if (value.compare(0, kUnit.size(), kUnit) != 0) return false;
+    const char* at = value.c_str() + kUnit.size();
+    char* end = nullptr;
+    const long long first = std::strtoll(at, &end, 10);
+    if (end == at || *end != '-') return false;
+    at = end + 1;
+    std::strtoll(at, &end, 10);  // the last byte, which only has to be there
+    if (end == at || *end != '/') return false;
+    at = end + 1;
+    while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+    if (*at == '\0') return false;
+    start = first;
+    // A total that is not a number reads as 0.
+    total = *at == '*' ? -1 : std::strtoll(at, nullptr, 10);
     return true;
 }
 

@@ -32,7 +32,7 @@ std::string writePng(const Image& image, const std::string& temporary) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
             const std::uint32_t a = p[3];
@@ -63,7 +63,7 @@ std::string picturesDirFromUserDirs(const std::string& file, const std::string& 
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) {
             if (home.empty()) return {};
-            value = home + value.substr(5);
+            value.replace(0, 5, home);
         }
         // "$HOME/" alone means the user has no such folder.
         if (value.empty() || value[0] != '/' || value == home + "/" || value.find("..") != std::string::npos) return {};

@@ -52,13 +52,14 @@ void PushClient::bindChannel(BindSuccess success, BindFailure failure) {
         channelId = channelId_;
         fails = bindingFails_;
     }
-    detachThread("push-bind", [=] {
+    auto bind = [fails, appId, userId, channelId, success = std::move(success), failure = std::move(failure)] {
         if (fails) {
             if (failure) failure("binding refused");
         } else if (success) {
             success(appId, userId, channelId);
         }
-    });
+    };
+    detachThread("push-bind", std::move(bind));
 }
 
 void PushClient::unbindChannel() {

@@ -36,7 +36,7 @@ std::vector<std::string> callStack() {
     std::vector<std::string> out;
     if (char** names = backtrace_symbols(frames, count)) {
         for (int i = 1; i < count; ++i) out.emplace_back(names[i]);
-        free(names);
+        free(static_cast<void*>(names));
     }
     return out;
 }

@@ -13,26 +13,26 @@ struct Color {
     float r = 0, g = 0, b = 0, a = 0;
     std::shared_ptr<const Image> pattern;
 
-    static Color rgba(float r, float g, float b, float a = 1) { return {r, g, b, a, nullptr}; }
-    static Color white(float w, float a) { return {w, w, w, a, nullptr}; }
+    static Color rgba(float r, float g, float b, float a = 1) noexcept { return {r, g, b, a, nullptr}; }
+    static Color white(float w, float a) noexcept { return {w, w, w, a, nullptr}; }
     // "#RRGGBB", "RRGGBB" or "#RRGGBBAA"; anything else gives clear.
     static Color fromHex(std::string_view hex, float alpha = 1);
     static Color patternImage(std::shared_ptr<const Image> image);
 
-    static Color clear() { return {}; }
-    static Color white() { return rgba(1, 1, 1); }
-    static Color black() { return rgba(0, 0, 0); }
-    static Color gray() { return rgba(0.5f, 0.5f, 0.5f); }
-    static Color lightGray() { return rgba(2 / 3.f, 2 / 3.f, 2 / 3.f); }
-    static Color darkGray() { return rgba(1 / 3.f, 1 / 3.f, 1 / 3.f); }
-    static Color red() { return rgba(1, 0, 0); }
-    static Color green() { return rgba(0, 1, 0); }
-    static Color blue() { return rgba(0, 0, 1); }
-    static Color yellow() { return rgba(1, 1, 0); }
-    static Color orange() { return rgba(1, 0.5f, 0); }
-    static Color groupTableViewBackground() { return rgba(0.937f, 0.937f, 0.957f); }
+    static Color clear() noexcept { return {}; }
+    static Color white() noexcept { return rgba(1, 1, 1); }
+    static Color black() noexcept { return rgba(0, 0, 0); }
+    static Color gray() noexcept { return rgba(0.5f, 0.5f, 0.5f); }
+    static Color lightGray() noexcept { return rgba(2 / 3.f, 2 / 3.f, 2 / 3.f); }
+    static Color darkGray() noexcept { return rgba(1 / 3.f, 1 / 3.f, 1 / 3.f); }
+    static Color red() noexcept { return rgba(1, 0, 0); }
+    static Color green() noexcept { return rgba(0, 1, 0); }
+    static Color blue() noexcept { return rgba(0, 0, 1); }
+    static Color yellow() noexcept { return rgba(1, 1, 0); }
+    static Color orange() noexcept { return rgba(1, 0.5f, 0); }
+    static Color groupTableViewBackground() noexcept { return rgba(0.937f, 0.937f, 0.957f); }
 
-    Color withAlpha(float alpha) const {
+    Color withAlpha(float alpha) const noexcept {
         Color c = *this;
         c.a = alpha;
         return c;

@@ -200,7 +200,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
         if (!c || c.get() == this || std::find(clean.begin(), clean.end(), c) != clean.end()) continue;
         auto parent = c->parentViewController();
         if ((parent && parent.get() != this) || c->presentingViewController()) continue;
-        clean.push_back(c);
+        clean.push_back(std::move(c));
     }
     changeStack(std::move(clean), animated);
 }

@@ -58,7 +58,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
         if (!c || c == self || std::find(clean.begin(), clean.end(), c) != clean.end()) continue;
         auto parent = c->parentViewController();
         if ((parent && parent != self) || c->presentingViewController()) continue;
-        clean.push_back(c);
+        clean.push_back(std::move(c));
     }
     auto oldSelected = selectedViewController();
     bool visible = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;

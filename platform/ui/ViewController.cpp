@@ -221,7 +221,7 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
     bool covers = controller->coversPresenter();
     if (covers) presenter->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
-    ScreenTransition::run(animated, [presenter, controller, covers, completion] {
+    ScreenTransition::run(animated, [presenter, controller, covers, completion = std::move(completion)] {
         controller->beingPresented_ = false;
         if (covers && presenter->presented_ == controller && presenter->view_) {
             // A covered screen leaves the window until it is shown again.
@@ -263,7 +263,7 @@ void ViewController::dismissPresentedStack(bool animated, Completion completion)
 
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
     beginAppearanceTransition(true, animated);
-    ScreenTransition::run(animated, [self, stack, completion] {
+    ScreenTransition::run(animated, [self, stack, completion = std::move(completion)] {
         for (auto it = stack.rbegin(); it != stack.rend(); ++it)
             if ((*it)->view_) (*it)->view_->removeFromSuperview();
         self->presented_ = nullptr;

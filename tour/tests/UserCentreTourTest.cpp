@@ -53,7 +53,7 @@ TEST_F(UserCentreTourTest, TheLogInStepsReachTheirScreens) {
 
 // The sign-up and password steps.
 TEST_F(UserCentreTourTest, TheSignUpStepsReachTheirScreens) {
-    registerRegistrationScreens();
+    registerRegistrationScreens(*context);
     run(addUserCentreTour2);
     EXPECT_EQ(snaps,
               (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
@@ -68,7 +68,7 @@ TEST_F(UserCentreTourTest, TheSignUpStepsReachTheirScreens) {
 
 // The wheel and failure steps, which leave no dialog open.
 TEST_F(UserCentreTourTest, TheWheelAndFailureStepsReachTheirScreens) {
-    registerRegistrationScreens();
+    registerRegistrationScreens(*context);
     run(addUserCentreTour3);
     EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-interests-failed", "uc3-interests-retry",
                                                "uc3-login-refused", "uc3-login-failed", "uc3-profile-load-failed"}));

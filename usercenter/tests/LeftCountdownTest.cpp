@@ -16,7 +16,7 @@ class LeftCountdownTest : public UserCentreScreenTest {
 protected:
     void SetUp() override {
         UserCentreScreenTest::SetUp();
-        registerRegistrationScreens();
+        registerRegistrationScreens(*context);
     }
 };
 

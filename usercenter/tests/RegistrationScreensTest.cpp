@@ -35,7 +35,7 @@ class RegistrationScreensTest : public UserCentreScreenTest {
 protected:
     void SetUp() override {
         UserCentreScreenTest::SetUp();
-        registerRegistrationScreens();
+        registerRegistrationScreens(*context);
     }
     void TearDown() override {
         MessageComposeViewController::setCanSendText(true);

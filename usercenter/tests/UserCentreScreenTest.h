@@ -55,16 +55,12 @@ protected:
         ScreenTest::SetUp();
         Session::install(
             std::make_shared<paperlark::testing::DeviceSession>(paperlark::testing::DeviceSession::Fields::UserCentre));
-        registerUserCentreScreens();
+        registerUserCentreScreens(*context);
         NewShare::copyUserDB();
         NewShare::getLogoutSessionKey();
         page = HostPage::init();
         nav = showInNavigation(page);
         settle();
-    }
-    void TearDown() override {
-        LoginFlows::reset();
-        ScreenTest::TearDown();
     }
     // A sample account logged in as a finished log-in leaves it (the screens under test come after).
     void logInAs(const std::string& account) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "account/UBaseDao.h"
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/testing/FakeUserCentre.h"
 #include "core/net/AppServices.h"
@@ -28,20 +29,23 @@ protected:
         platform::UserDefaults::reset();
         platform::Reachability::shared().reset();
         platform::Screen::main().reset();
-        Session::install(userCentre);
+        // The test's own application context, dropped with everything in it after the test.
+        AppContext::install(context);
+        context->setSession(userCentre);
         // The database holders keep the paths of the sandbox they were opened in.
         UBaseDao::resetForTesting();
     }
     void TearDown() override {
         // No background thread of this test outlives its sandbox.
         platform::BackgroundThreads::waitAll();
-        Session::install(nullptr);
+        AppContext::install(nullptr);
         platform::Reachability::shared().reset();
         platform::UserDefaults::reset();
         UBaseDao::resetForTesting();
     }
 
     TempSandbox sandbox;
+    std::shared_ptr<AppContext> context = AppContext::create();
     std::shared_ptr<FakeUserCentre> userCentre = std::make_shared<FakeUserCentre>();
 };
 
@@ -51,12 +55,7 @@ protected:
     void SetUp() override {
         ProcessStateTest::SetUp();
         share = std::make_shared<AppServices>();
-        installServices(share);
-    }
-    void TearDown() override {
-        installServices(nullptr);
-        share.reset();
-        ProcessStateTest::TearDown();
+        context->setServices(share);
     }
 
     std::shared_ptr<AppServices> share;

@@ -1,11 +1,7 @@
 #include "core/screens/testing/ProcessState.h"
 
 #include "account/UBaseDao.h"
-#include "core/data/Session.h"
-#include "core/net/AppServices.h"
-#include "core/screens/LoginFlows.h"
-#include "core/screens/Navigator.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/data/AppContext.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StorageFailure.h"
@@ -19,12 +15,9 @@ void resetProcessState() {
     platform::Settings::shared().reset();
     platform::AnalyticsClient::shared().reset();
     platform::PushClient::shared().reset();
-    ViewEnvironment::reset();
-    installServices(nullptr);
-    Session::install(nullptr);
-    Navigator::setShared(nullptr);
-    ScreenRegistry::reset();
-    LoginFlows::reset();
+    // Every part of the application's context (session, stores, display, navigator, screens, log-in
+    // flows) goes with it.
+    AppContext::install(nullptr);
     // The database holders keep the paths of the sandbox they were opened in.
     UBaseDao::resetForTesting();
     platform::Sandbox::setFailingWritesForTesting(0);

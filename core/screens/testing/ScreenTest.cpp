@@ -19,9 +19,11 @@ void ScreenTest::SetUp() {
     DriverTest::SetUp();
     // What the application installs at start: its services over this sandbox, and a session (a device
     // whose account nobody touches, unless the test installs its own).
+    context = AppContext::create();
+    AppContext::install(context);
     appServices = std::make_shared<AppServices>();
-    installServices(appServices);
-    Session::install(std::make_shared<DeviceSession>());
+    context->setServices(appServices);
+    context->setSession(std::make_shared<DeviceSession>());
 }
 
 void ScreenTest::TearDown() {

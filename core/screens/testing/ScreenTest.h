@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "core/net/AppServices.h"
 #include "core/screens/testing/Golden.h"
 #include "platform/testing/DriverTest.h"
@@ -39,7 +40,9 @@ protected:
 
     std::string baseUrl() const;
     standin::Services services;
-    // The application's services the fixture installed (a test may install others in their place).
+    // The test's own application context, installed before the test and dropped after it, and the
+    // services the fixture set in it (a test may set others in their place).
+    std::shared_ptr<AppContext> context;
     std::shared_ptr<AppServices> appServices;
 };
 

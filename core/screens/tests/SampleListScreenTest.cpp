@@ -314,7 +314,7 @@ TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {
 
 TEST_F(SampleListScreenTest, RowTapOpensTheRegisteredArticleScreen) {
     Json opened;
-    ScreenRegistry::add(ScreenKind::kArticle, [&](const Json& args) {
+    context->screens().add(ScreenKind::kArticle, [&](const Json& args) {
         opened = args;
         auto page = ViewController::create();
         page->setTitle("文献详情");

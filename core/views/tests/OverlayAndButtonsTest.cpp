@@ -1,7 +1,9 @@
 #include "core/views/AlertView.h"
 #include "core/views/LoginImageView.h"
+#include "core/views/MainButton.h"
 #include "core/views/Mybutton.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewEnvironment.h"
 #include "core/views/tests/ViewsTestSupport.h"
 #include "platform/foundation/Device.h"
 #include "platform/render/Renderer.h"
@@ -112,6 +114,41 @@ TEST_F(BarButtonTest, PicturesPerState) {
     EXPECT_EQ(button->currentImage(), normal);
     button->setSelected(true);
     EXPECT_EQ(button->currentImage(), pressed);
+}
+
+class MainButtonTest : public viewstest::ViewsTest {};
+
+// The main look shows its darker picture only in the state the screen chose as pressed: while a finger
+// is down (highlighted) or once the button is selected; elsewhere the red one.
+TEST_F(MainButtonTest, DarkensOnlyInItsPressedState) {
+    struct Case {
+        MainButtonPressed pressed;
+        bool darkWhileDown;
+        bool darkWhenSelected;
+    };
+    for (const Case& c :
+         {Case{MainButtonPressed::Selected, false, true}, Case{MainButtonPressed::Highlighted, true, false},
+          Case{MainButtonPressed::None, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.pressed));
+        auto button = Button::buttonWithType(ButtonType::Custom);
+        button->setFrame({0, 0, 100, 40});
+        applyMainButtonLook(*button, c.pressed);
+        window()->addSubview(button);
+        auto picture = [&] { return button->currentBackgroundImage() ? button->currentBackgroundImage()->path() : ""; };
+        auto dark = [](bool yes) {
+            return ViewEnvironment::imageNamed(yes ? "btn_bg_n_2.png" : "btn_bg_p_2.png")->path();
+        };
+
+        EXPECT_EQ(picture(), dark(false));
+        auto touch = TouchDispatcher::makeTouch({50, 20});
+        window()->sendTouches(TouchSet{touch}, TouchPhase::Began);
+        EXPECT_EQ(picture(), dark(c.darkWhileDown)) << "while the finger is down";
+        window()->sendTouches(TouchSet{touch}, TouchPhase::Ended);
+        EXPECT_EQ(picture(), dark(false));
+        button->setSelected(true);
+        EXPECT_EQ(picture(), dark(c.darkWhenSelected)) << "selected";
+        button->removeFromSuperview();
+    }
 }
 
 TEST_F(BarButtonTest, ItemsFollowTheSystemVersion) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,7 +21,8 @@ class ViewsTest : public platform::DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        paperlark::ViewEnvironment::reset();
+        // The test's own application context, dropped with everything in it after the test.
+        paperlark::AppContext::install(paperlark::AppContext::create());
         platform::Screen::main().setBounds({320, 480});
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
@@ -31,9 +33,8 @@ protected:
             {settings, std::make_shared<paperlark::ReplyStore>(), std::make_shared<paperlark::DeviceState>(*settings)});
     }
     void TearDown() override {
-        paperlark::ViewEnvironment::reset();
         DriverTest::TearDown();
-        paperlark::installLocalStores({});
+        paperlark::AppContext::install(nullptr);
     }
 };
 

@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     platform::DesktopHostOptions options;
     options.title = "Paperlark sample";
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--scale") == 0) options.scale = std::atof(argv[i + 1]) >= 2 ? 2.f : 1.f;
-        if (std::strcmp(argv[i], "--seconds") == 0) options.maxSeconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--scale") == 0) options.scale = std::strtod(argv[i + 1], nullptr) >= 2 ? 2.f : 1.f;
+        if (std::strcmp(argv[i], "--seconds") == 0) options.maxSeconds = std::strtod(argv[i + 1], nullptr);
     }
     platform::RunLoop::reset(false);
     auto screen = platform::SampleScreen::make(platform::Screen::main().bounds().size);

@@ -168,9 +168,10 @@ void* budgetRealloc(void* user, void* at, std::size_t size) {
             reinterpret_cast<std::size_t*>(block)[0] = size;
             moved = block + kHeader;
         }
-    } else if ((moved = allocateBlock(size))) {
-        std::memcpy(moved, at, std::min(old, size));
+    } else if (auto* fresh = allocateBlock(size)) {
+        std::memcpy(fresh, at, std::min(old, size));
         releaseBlock(static_cast<unsigned char*>(at));
+        moved = fresh;
     }
     if (!moved) {
         if (size > old) budget.used.fetch_sub(size - old);
@@ -543,7 +544,8 @@ private:
                          PdfDrawStop& stop) {
         cairo_surface_flush(target);
         const int stride = cairo_image_surface_get_stride(target);
-        unsigned char* at = cairo_image_surface_get_data(target) + std::ptrdiff_t(area.y0) * stride + area.x0 * 4;
+        unsigned char* at =
+            cairo_image_surface_get_data(target) + std::ptrdiff_t(area.y0) * stride + std::ptrdiff_t(area.x0) * 4;
         const int w = area.x1 - area.x0, h = area.y1 - area.y0;
         fz_pixmap* pixmap = nullptr;
         fz_var(pixmap);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "core/data/Services.h"
+
+namespace paperlark {
+
+class AppServices;
+class FavoriteStore;
+class Session;
+class ViewDisplay;
+class Navigator;
+class ScreenTable;
+class LoginFlowTable;
+
+// Everything the application's code shares, in one object: the session, the stores (settings flags,
+// replies, device state, favourites), the display (first window, screen size, picture cache, comment
+// page), the navigator, the screens by kind and the log-in flows. The application delegate owns one and
+// installs it; each test makes its own, so nothing outlives the test that made it.
+//
+// A screen keeps the context it was made in (ScreenBase::context()) and asks it for what it needs. Code
+// below the screens (requests, stores, widgets) reaches the installed one through its layer's adapters:
+// session(), services::, ViewEnvironment, Navigator::shared(), ScreenRegistry, LoginFlows.
+//
+// A part nobody set is made on first use. Each part's accessor lives in the layer that defines the part
+// (favourites and services: core/net; display: core/views; navigator, screens and log-in flows:
+// core/screens). Any thread may ask; parts are set on the main thread.
+class AppContext {
+public:
+    static std::shared_ptr<AppContext> create();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+    ~AppContext();
+
+    // Makes context the one code below the screens reaches; null drops the installed one (the next
+    // question makes a bare one, every part on first use).
+    static void install(std::shared_ptr<AppContext> context);
+    // The installed context, never null.
+    static std::shared_ptr<AppContext> installed();
+
+    // The session: the user centre's unless one was set (a test's own).
+    Session& session();
+    std::shared_ptr<Session> sessionPointer();
+    void setSession(std::shared_ptr<Session> session);
+
+    // The stores below the request layer (core/data); the application's services own them when set.
+    SettingsFlags& settings() { return *stores().settings; }
+    ReplyStore& replies() { return *stores().replies; }
+    DeviceState& device() { return *stores().device; }
+    LocalStores stores();
+    // Empty: stores of the context's own, made on first use.
+    void setStores(LocalStores stores);
+
+    // core/net/AppServices.cpp: the application's services (made over these stores unless set) and
+    // their favourites.
+    AppServices& services();
+    std::shared_ptr<AppServices> servicesPointer();
+    void setServices(std::shared_ptr<AppServices> services);
+    FavoriteStore& favorites();
+    std::shared_ptr<FavoriteStore> favoritesPointer();
+
+    // core/views/ViewEnvironment.cpp: what the widgets ask of the running application's display.
+    ViewDisplay& display();
+
+    // core/screens/Navigator.cpp and LoginFlows.cpp.
+    std::shared_ptr<Navigator> navigator();
+    void setNavigator(std::shared_ptr<Navigator> navigator);
+    ScreenTable& screens();
+    LoginFlowTable& loginFlows();
+
+private:
+    AppContext() = default;
+
+    // The part in slot, made by make when empty.
+    template <typename T, typename Make>
+    std::shared_ptr<T> part(std::shared_ptr<T>& slot, Make make) {
+        std::lock_guard guard(mutex_);
+        if (!slot) slot = make();
+        return slot;
+    }
+    // Puts value in slot; what it held goes once the lock is left (its parts may ask this context).
+    template <typename T>
+    void replace(std::shared_ptr<T>& slot, std::shared_ptr<T> value) {
+        std::shared_ptr<T> dropped;
+        std::lock_guard guard(mutex_);
+        dropped = std::exchange(slot, std::move(value));
+    }
+
+    std::recursive_mutex mutex_;
+    std::shared_ptr<Session> session_;
+    LocalStores stores_;
+    std::shared_ptr<AppServices> services_;
+    std::shared_ptr<ViewDisplay> display_;
+    std::shared_ptr<Navigator> navigator_;
+    std::shared_ptr<ScreenTable> screens_;
+    std::shared_ptr<LoginFlowTable> loginFlows_;
+};
+
+}  // namespace paperlark

@@ -1,0 +1,116 @@
+#include "core/data/AppContext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/Session.h"
+#include "core/data/testing/DeviceSession.h"
+#include "core/net/AppServices.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
+#include "core/screens/testing/ScreenTest.h"
+#include "core/views/ViewEnvironment.h"
+#include "platform/ui/NavigationController.h"
+
+namespace paperlark::testing {
+namespace {
+
+using platform::Json;
+
+class PlainScreen : public ScreenBase {
+public:
+    PAPERLARK_SCREEN(PlainScreen)
+    static std::shared_ptr<PlainScreen> init() { return make<PlainScreen>(); }
+
+protected:
+    PlainScreen() = default;
+};
+
+// A context whose every part is set, so a test can tell its parts from another context's.
+struct MarkedContext {
+    explicit MarkedContext(const std::string& name) {
+        context->setSession(session);
+        context->setServices(services);
+        context->setNavigator(navigator);
+        context->display().setScreenSizeProvider([] { return platform::Size{375, 667}; });
+        context->screens().add(ScreenKind::kArticle, [this](const Json&) {
+            opened.push_back(name_ + ":article");
+            return PlainScreen::init();
+        });
+        context->loginFlows().factory = [this](LoginFlows::Flow, const LoginFlows::Host&) {
+            opened.push_back(name_ + ":login");
+            return PlainScreen::init();
+        };
+        name_ = name;
+    }
+    std::shared_ptr<AppContext> context = AppContext::create();
+    std::shared_ptr<DeviceSession> session = std::make_shared<DeviceSession>();
+    std::shared_ptr<AppServices> services = std::make_shared<AppServices>();
+    std::shared_ptr<Navigator> navigator = std::make_shared<Navigator>();
+    std::vector<std::string> opened;
+
+private:
+    std::string name_;
+};
+
+using AppContextTest = ScreenTest;
+
+TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
+    auto first = std::make_unique<MarkedContext>("first");
+    AppContext::install(first->context);
+    auto screen = PlainScreen::init();
+    auto nav = showInNavigation(screen);
+
+    MarkedContext second("second");
+    AppContext::install(second.context);
+    EXPECT_EQ(screen->context(), first->context);
+    EXPECT_EQ(&screen->context()->session(), first->session.get());
+    EXPECT_EQ(&screen->context()->settings(), &first->services->settings());
+    EXPECT_EQ(screen->navigator(), first->navigator);
+    EXPECT_EQ(screen->context()->display().screenSize().width, 375);
+
+    // What a screen opens comes from its own context, whichever is installed.
+    EXPECT_TRUE(second.navigator->openArticle(screen, "1"));
+    EXPECT_TRUE(LoginFlows::presentLogin(screen, LoginFlows::hostOf(screen)));
+    EXPECT_EQ(first->opened, (std::vector<std::string>{"first:article", "first:login"}));
+    EXPECT_TRUE(second.opened.empty());
+
+    // Once the application that owned it is gone, the screen asks the one installed now.
+    first.reset();
+    EXPECT_EQ(screen->context(), second.context);
+    EXPECT_EQ(contextOf(screen), second.context);
+    EXPECT_EQ(contextOf(nav), second.context);
+}
+
+TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
+    MarkedContext marked("marked");
+    AppContext::install(marked.context);
+    ASSERT_EQ(&session(), marked.session.get());
+    ASSERT_EQ(services::settings().get(), &marked.services->settings());
+    ASSERT_EQ(services::favorites().get(), &marked.services->favorites());
+    ASSERT_EQ(Navigator::shared(), marked.navigator);
+    ASSERT_TRUE(ScreenRegistry::has(ScreenKind::kArticle));
+    ASSERT_EQ(ViewEnvironment::screenSize().width, 375);
+    ASSERT_TRUE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+
+    AppContext::install(nullptr);
+    // A bare context: every part made on first use, none of the dropped one's.
+    EXPECT_NE(&session(), marked.session.get());
+    EXPECT_EQ(dynamic_cast<DeviceSession*>(&session()), nullptr);
+    EXPECT_NE(services::settings().get(), &marked.services->settings());
+    EXPECT_NE(services::favorites().get(), &marked.services->favorites());
+    EXPECT_NE(Navigator::shared(), marked.navigator);
+    EXPECT_FALSE(ScreenRegistry::has(ScreenKind::kArticle));
+    EXPECT_EQ(ViewEnvironment::screenSize().width, 320);
+    EXPECT_FALSE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+    // The bare context's stores are one set: the services made later are over the same settings.
+    const auto settings = services::settings();
+    EXPECT_EQ(&AppContext::installed()->services().settings(), settings.get());
+}
+
+}  // namespace
+}  // namespace paperlark::testing
