@@ -44,6 +44,10 @@ void AppContext::setSession(std::shared_ptr<Session> session) {
     replace(session_, std::move(session));
 }
 
+DatabaseHolders& AppContext::databases() {
+    return *part(databases_, [] { return std::make_shared<DatabaseHolders>(); });
+}
+
 LocalStores AppContext::stores() {
     std::lock_guard guard(mutex_);
     if (!stores_.settings) {

@@ -9,6 +9,8 @@
 namespace paperlark {
 
 class AppServices;
+class BaseDao;
+class NTStaBaseDao;
 class FavoriteStore;
 class Session;
 class ViewDisplay;
@@ -16,8 +18,16 @@ class Navigator;
 class ScreenTable;
 class LoginFlowTable;
 
+// The application's databases of this context's sandbox (core/data): the literature database and the
+// reading statistics, each opened on first use by its holder (BaseDao, NTStaBaseDao), under lock.
+struct DatabaseHolders {
+    std::mutex lock;
+    std::shared_ptr<BaseDao> literature;
+    std::shared_ptr<NTStaBaseDao> statistics;
+};
+
 // Everything the application's code shares, in one object: the session, the stores (settings flags,
-// replies, device state, favourites), the display (first window, screen size, picture cache, comment
+// replies, device state, favourites, the databases), the display (first window, screen size, picture cache, comment
 // page), the navigator, the screens by kind and the log-in flows. The application delegate owns one and
 // installs it; each test makes its own, so nothing outlives the test that made it.
 //
@@ -53,6 +63,9 @@ public:
     LocalStores stores();
     // Empty: stores of the context's own, made on first use.
     void setStores(LocalStores stores);
+
+    // The database holders; a context dropped closes what it opened.
+    DatabaseHolders& databases();
 
     // core/net/AppServices.cpp: the application's services (made over these stores unless set) and
     // their favourites.
@@ -92,6 +105,7 @@ private:
     std::recursive_mutex mutex_;
     std::shared_ptr<Session> session_;
     LocalStores stores_;
+    std::shared_ptr<DatabaseHolders> databases_;
     std::shared_ptr<AppServices> services_;
     std::shared_ptr<ViewDisplay> display_;
     std::shared_ptr<Navigator> navigator_;

@@ -2,34 +2,24 @@
 
 #include <mutex>
 
+#include "core/data/AppContext.h"
 #include "core/data/BaseQueueDao.h"
 
 namespace paperlark {
-namespace {
-
-struct Slot {
-    std::mutex lock;
-    std::shared_ptr<BaseDao> holder;
-};
-
-Slot& slot() {
-    static Slot instance;
-    return instance;
-}
-
-}  // namespace
 
 std::shared_ptr<BaseDao> BaseDao::sharedInstance() {
-    std::lock_guard guard(slot().lock);
-    if (!slot().holder) slot().holder = init();
-    return slot().holder;
+    auto& slots = AppContext::installed()->databases();
+    std::lock_guard guard(slots.lock);
+    if (!slots.literature) slots.literature = init();
+    return slots.literature;
 }
 
 std::shared_ptr<BaseDao> BaseDao::sharedInstanceChange(bool change) {
-    std::lock_guard guard(slot().lock);
-    if (change && slot().holder && slot().holder->fmdbQueue_) slot().holder->fmdbQueue_->close();
-    if (change || !slot().holder) slot().holder = init();
-    return slot().holder;
+    auto& slots = AppContext::installed()->databases();
+    std::lock_guard guard(slots.lock);
+    if (change && slots.literature && slots.literature->fmdbQueue_) slots.literature->fmdbQueue_->close();
+    if (change || !slots.literature) slots.literature = init();
+    return slots.literature;
 }
 
 std::shared_ptr<BaseDao> BaseDao::init() {
@@ -42,8 +32,9 @@ std::shared_ptr<BaseDao> BaseDao::init() {
 }
 
 void BaseDao::resetForTesting() {
-    std::lock_guard guard(slot().lock);
-    slot().holder.reset();
+    auto& slots = AppContext::installed()->databases();
+    std::lock_guard guard(slots.lock);
+    slots.literature.reset();
 }
 
 }  // namespace paperlark

@@ -8,8 +8,8 @@
 namespace paperlark {
 
 // The holder of the host's older reference database, Caches/"literature.db": one database queue on
-// it, one process-wide holder made on first use. Making it installs nothing: the copy is kept by
-// BaseQueueDao::copyUserDB at start.
+// it, one holder per application context (AppContext::databases()), made on first use. Making it installs nothing: the
+// copy is kept by BaseQueueDao::copyUserDB at start.
 class BaseDao {
 public:
     static std::shared_ptr<BaseDao> sharedInstance();

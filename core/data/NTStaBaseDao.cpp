@@ -3,25 +3,23 @@
 #include <mutex>
 
 #include "account/BackupExclusion.h"
+#include "core/data/AppContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
 
-namespace {
-std::mutex holderMutex;
-std::shared_ptr<NTStaBaseDao> holder;
-}  // namespace
-
 std::shared_ptr<NTStaBaseDao> NTStaBaseDao::sharedInstance() {
-    std::lock_guard guard(holderMutex);
-    if (!holder) holder = initForStatics();
-    return holder;
+    auto& slots = AppContext::installed()->databases();
+    std::lock_guard guard(slots.lock);
+    if (!slots.statistics) slots.statistics = initForStatics();
+    return slots.statistics;
 }
 
 void NTStaBaseDao::resetShared() {
-    std::lock_guard guard(holderMutex);
-    holder.reset();
+    auto& slots = AppContext::installed()->databases();
+    std::lock_guard guard(slots.lock);
+    slots.statistics.reset();
 }
 
 std::shared_ptr<NTStaBaseDao> NTStaBaseDao::initForStatics() {

@@ -8,7 +8,8 @@
 namespace paperlark {
 
 // The holder of the article statistics database Documents/"LStatics.db": installs the shipped file
-// when missing and keeps the one serial queue every statement on it runs on.
+// when missing and keeps the one serial queue every statement on it runs on. One holder per application
+// context (AppContext::databases()), made on first use.
 class NTStaBaseDao {
 public:
     static std::shared_ptr<NTStaBaseDao> sharedInstance();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/BaseDao.h"
+#include "core/data/NTStaBaseDao.h"
 #include "core/data/Session.h"
 #include "core/data/testing/DeviceSession.h"
 #include "core/net/AppServices.h"
@@ -96,6 +98,9 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     ASSERT_TRUE(ScreenRegistry::has(ScreenKind::kArticle));
     ASSERT_EQ(ViewEnvironment::screenSize().width, 375);
     ASSERT_TRUE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+    const auto literature = BaseDao::sharedInstance();
+    const auto statistics = NTStaBaseDao::sharedInstance();
+    ASSERT_EQ(BaseDao::sharedInstance(), literature);
 
     AppContext::install(nullptr);
     // A bare context: every part made on first use, none of the dropped one's.
@@ -107,6 +112,9 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     EXPECT_FALSE(ScreenRegistry::has(ScreenKind::kArticle));
     EXPECT_EQ(ViewEnvironment::screenSize().width, 320);
     EXPECT_FALSE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+    // The databases open anew, in whatever sandbox is current: none is left open on a removed one.
+    EXPECT_NE(BaseDao::sharedInstance(), literature);
+    EXPECT_NE(NTStaBaseDao::sharedInstance(), statistics);
     // The bare context's stores are one set: the services made later are over the same settings.
     const auto settings = services::settings();
     EXPECT_EQ(&AppContext::installed()->services().settings(), settings.get());
