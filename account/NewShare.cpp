@@ -149,12 +149,55 @@ long long NewShare::getuserdata() {
     return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(0);
 }
 
+namespace {
+
+std::function<void()>& keyFoundDeadListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+// The refresh's refusal, once no renewal is under way: when the key it was sent with is still the stored
+// one and the record still says logged in, the service knows no user by the device's key.
+void refreshRefused(const std::optional<std::string>& sentWith) {
+    QDVDeviceSync::afterRenewal([sentWith] {
+        if (!sentWith || UserRecord::usableKey(UserRecord::readKey()) != sentWith || !NewShare::isLogin()) return;
+        // Heard after the refresh's answer is done with (the listener's log-out cancels the refresh).
+        platform::RunLoop::main().post([] {
+            if (const auto listener = keyFoundDeadListener()) listener();
+        });
+    });
+}
+
+void startRefresh() {
+    if (auto& previous = refreshSlot()) previous->requestCancel();
+    refreshSlot() = NUserDataService::init();
+    const auto sentWith = UserRecord::usableKey(UserRecord::readKey());
+    refreshSlot()->getUserData([sentWith](const UserDataAnswer& answer) {
+        // Only the service's own refusal speaks of the key; a failed transfer says nothing.
+        if (answer.decided() && !platform::jsonBool(platform::jsonObject(answer.reply, "resultObj"), "result"))
+            refreshRefused(sentWith);
+    });
+}
+
+}  // namespace
+
+void NewShare::setKeyFoundDeadListener(std::function<void()> listener) {
+    platform::RunLoop::main().performAndWait([&] { keyFoundDeadListener() = std::move(listener); });
+}
+
 void NewShare::getUserTheData() {
     if (!isConnect()) return;
     platform::RunLoop::main().performAndWait([] {
-        if (auto& previous = refreshSlot()) previous->requestCancel();
-        refreshSlot() = NUserDataService::init();
-        refreshSlot()->getUserData();
+        // Beside a renewal it would ask with the key the renewal is replacing.
+        if (QDVDeviceSync::isRenewing()) {
+            if (auto& previous = refreshSlot()) previous->requestCancel();
+            refreshSlot().reset();
+            QDVDeviceSync::afterRenewal([] {
+                if (isConnect()) startRefresh();
+            });
+            return;
+        }
+        startRefresh();
     });
 }
 
@@ -182,6 +225,17 @@ void NewShare::getLoginSessionKey() {
 void NewShare::getLogoutSessionKey() {
     if (isLogin()) dropTheUserInfo();
     if (isConnect()) QDVDeviceSync::initWithParams(Json::object());
+}
+
+void NewShare::logOutInBackground(std::function<void()> done) {
+    if (isLogin()) dropTheUserInfo();
+    if (!isConnect()) {
+        if (done) done();
+        return;
+    }
+    QDVDeviceSync::whenRegistered([done = std::move(done)](bool) {
+        if (done) done();
+    });
 }
 
 bool NewShare::isConnect() {

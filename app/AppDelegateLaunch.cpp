@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 
+#include "account/NewShare.h"
 #include "account/SSORequest.h"
 #include "account/StatisticsService.h"
 #include "account/StatisticsVisit.h"
@@ -24,6 +25,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/views/ColorUtils.h"
 #include "library/NTArchivesViewController.h"
@@ -104,8 +106,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     platform::StorageFailure::setListener([weakSelf](int error) {
         const std::string text = platform::Sandbox::writeFailureText(error);
         platform::RunLoop::main().post([weakSelf, text] {
-            if (auto self = weakSelf.lock()) self->sayWriteRefused(text);
+            if (auto self = weakSelf.lock()) self->sayWhenSeen(text);
         });
+    });
+    NewShare::setKeyFoundDeadListener([weakSelf] {
+        if (auto self = weakSelf.lock()) self->keyFoundDead();
     });
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
@@ -256,7 +261,12 @@ void AppDelegate::launchBesideFirstFrame() {
         false);
 }
 
-void AppDelegate::sayWriteRefused(const std::string& text) {
+void AppDelegate::keyFoundDead() {
+    sayWhenSeen(kLoginLost);
+    signOutOfSession([] { Session::announceLoginChanged(); });
+}
+
+void AppDelegate::sayWhenSeen(const std::string& text) {
     bool pictureShown = false;
     if (window_)
         for (const auto& view : window_->subviews())
@@ -264,7 +274,7 @@ void AppDelegate::sayWriteRefused(const std::string& text) {
     if (launching_ || pictureShown) {
         std::weak_ptr<AppDelegate> weak = shared_from_this();
         platform::RunLoop::main().schedule(0.5, [weak, text] {
-            if (auto self = weak.lock()) self->sayWriteRefused(text);
+            if (auto self = weak.lock()) self->sayWhenSeen(text);
         });
         return;
     }

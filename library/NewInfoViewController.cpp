@@ -317,10 +317,16 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
         showWaitViewWith(LoginFlows::kLoggingOut);
-        signOutOfSession();
-        showEndText(LoginFlows::kLoggedOut);
-        reloadTheView();
-        Session::announceLoginChanged();
+        // The device registers again meanwhile; the page may be left. The rest follows once that has
+        // ended: the page's message and header while it lives, the announcement in any case.
+        std::weak_ptr<NewInfoViewController> weak = weakSelf<NewInfoViewController>();
+        signOutOfSession([weak] {
+            if (auto page = weak.lock()) {
+                page->showEndText(LoginFlows::kLoggedOut);
+                page->reloadTheView();
+            }
+            Session::announceLoginChanged();
+        });
     }
 }
 

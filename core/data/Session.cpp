@@ -70,43 +70,6 @@ std::string keyOrNull(const std::optional<std::string>& key) {
 
 constexpr std::string_view kRegistrationThread = "the device's registration in the background";
 
-// The device's registration in the background and the requests waiting for its key (main thread only).
-// It belongs to the main loop it started on: a loop made anew (a test's) starts with none.
-struct KeyWaiter {
-    std::weak_ptr<const void> owner;
-    std::function<void(const std::string&)> ready;
-};
-struct BackgroundRegistration {
-    std::shared_ptr<QDVDeviceSync> running;
-    std::uint64_t loop = 0;
-    std::vector<KeyWaiter> waiters;
-};
-
-BackgroundRegistration& backgroundRegistration() {
-    static BackgroundRegistration registration;
-    if (registration.loop != platform::RunLoop::main().serial()) {
-        registration = {};
-        registration.loop = platform::RunLoop::main().serial();
-    }
-    return registration;
-}
-
-// Starts the registration unless one is under way. When it ends, the waiting requests hear the key it
-// left stored; one that got no answer marks the turn they run in, so none of them registers again.
-void startBackgroundRegistration() {
-    auto& registration = backgroundRegistration();
-    if (registration.running) return;
-    registration.running = QDVDeviceSync::registerInBackground([](bool answered) {
-        if (!answered) QDVDeviceSync::noteUnansweredInThisTurn();
-        auto& ended = backgroundRegistration();
-        ended.running.reset();
-        const auto waiters = std::exchange(ended.waiters, {});
-        const std::string key = session().getSessionKey();
-        for (const auto& waiter : waiters)
-            if (auto owner = waiter.owner.lock()) waiter.ready(key);
-    });
-}
-
 }  // namespace
 
 void Session::install(std::shared_ptr<Session> replacement) {
@@ -136,7 +99,7 @@ RequestCredentials Session::requestCredentials() {
 }
 
 bool Session::isRegisteringDevice() {
-    return backgroundRegistration().running != nullptr;
+    return QDVDeviceSync::isRegisteringInBackground();
 }
 
 void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
@@ -149,8 +112,10 @@ void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
         ready(ensureSessionKey());
         return;
     }
-    backgroundRegistration().waiters.push_back({owner, std::move(ready)});
-    startBackgroundRegistration();
+    // Heard once the registration has ended, with the key it left stored.
+    QDVDeviceSync::whenRegistered([owner, ready = std::move(ready)](bool) {
+        if (auto alive = owner.lock()) ready(session().getSessionKey());
+    });
 }
 
 void Session::renewDeviceKeyInBackground() {
@@ -159,7 +124,7 @@ void Session::renewDeviceKeyInBackground() {
         renewDeviceKey();
         return;
     }
-    if (services::device()->isConnect()) startBackgroundRegistration();
+    if (services::device()->isConnect()) QDVDeviceSync::whenRegistered(nullptr);
 }
 
 void Session::setLogin() {
@@ -217,7 +182,7 @@ std::string Session::loggedInUserID() {
     return isLoggedIn() ? getUserID().value_or("") : std::string();
 }
 
-void Session::logout() {
+void Session::logout(std::function<void()> loggedOut) {
     // A write of the settings file: on the main thread the window goes on drawing meanwhile.
     platform::SyncWait::run([] {
         ApplicationConfig::update(
@@ -226,7 +191,7 @@ void Session::logout() {
             },
             false);
     });
-    userCentreLogout();
+    userCentreLogoutInBackground(std::move(loggedOut));
 }
 
 void Session::renewDeviceKey() {
@@ -311,6 +276,9 @@ void Session::userCentreAdoptKey(const std::string& key) {
 }
 void Session::userCentreLogout() {
     NewShare::getLogoutSessionKey();
+}
+void Session::userCentreLogoutInBackground(std::function<void()> loggedOut) {
+    NewShare::logOutInBackground(std::move(loggedOut));
 }
 bool Session::userCentreNeedsRegistration() {
     return !userCentreKey() && NewShare::isConnect();

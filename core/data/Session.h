@@ -73,8 +73,10 @@ public:
     void setAccountName(const std::optional<std::string>& name);
     // Stores the login key a single sign-on handed over (the user record's key store).
     void saveSingleSignOnKey(const std::optional<std::string>& key);
-    // Drops the login keys of the settings file and the user record's fields (a fresh device key online).
-    virtual void logout();
+    // Drops the login keys of the settings file and the user record's fields; online, the device registers
+    // for a fresh key in the background (the registration whenSessionKeyReady waits for). loggedOut hears,
+    // on the main loop, when that has ended (at once when there is nothing to wait for). Main thread.
+    virtual void logout(std::function<void()> loggedOut = {});
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
     // the device registered for a fresh key (the launch step for whoever is not logged in).
     virtual void renewDeviceKey();
@@ -128,6 +130,8 @@ protected:
     virtual void userCentreAdoptKey(const std::string& key);
     // Drops the user fields when logged in; online, registers the device for a fresh key.
     virtual void userCentreLogout();
+    // The same with the registration in the background; loggedOut hears when it has ended.
+    virtual void userCentreLogoutInBackground(std::function<void()> loggedOut);
     // Whether a request must wait for the device's registration to have a key: online with no usable key.
     virtual bool userCentreNeedsRegistration();
     virtual long long userCentreStatus();

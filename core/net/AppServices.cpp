@@ -88,12 +88,14 @@ void sendWaitingSpecialties() {
 
 }  // namespace services
 
-void logOutOfSession() {
-    session().logout();
-    services::favorites()->loadFavoriteData();
+void logOutOfSession(std::function<void()> loggedOut) {
+    session().logout([loggedOut = std::move(loggedOut)] {
+        services::favorites()->loadFavoriteData();
+        if (loggedOut) loggedOut();
+    });
 }
 
-void signOutOfSession() {
+void signOutOfSession(std::function<void()> loggedOut) {
     SSORequest::initCancelSSORequestwithDelegate({});
     const std::string path = SSORequest::path();
     if (platform::Sandbox::fileExists(path)) {
@@ -106,7 +108,7 @@ void signOutOfSession() {
         }
         if (remove) SSORequest::removeAccount();
     }
-    logOutOfSession();
+    logOutOfSession(std::move(loggedOut));
 }
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,11 +56,13 @@ void resendWaitingSpecialties();
 void sendWaitingSpecialties();
 }  // namespace services
 
-// The application's log-out: the session logs out, then the favourites reload with the key that is left.
-void logOutOfSession();
+// The application's log-out: the session logs out, then, once the device's registration for a fresh key
+// has ended (nothing holds the main loop meanwhile), the favourites reload with the key that is left and
+// loggedOut hears it. Main thread.
+void logOutOfSession(std::function<void()> loggedOut = {});
 // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
 // is not awaited), its account file removed when it cannot be read or names this user, then the
-// application's log-out (logOutOfSession). The caller announces it.
-void signOutOfSession();
+// application's log-out (logOutOfSession). The caller announces it once loggedOut hears the log-out done.
+void signOutOfSession(std::function<void()> loggedOut = {});
 
 }  // namespace paperlark

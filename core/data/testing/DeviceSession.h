@@ -22,7 +22,9 @@ public:
     std::string getSessionKey() override { return "null"; }
     std::string ensureSessionKey() override { return "null"; }
     void setLogin() override {}
-    void logout() override {}
+    void logout(std::function<void()> loggedOut = {}) override {
+        if (loggedOut) loggedOut();
+    }
     void renewDeviceKey() override {}
     void renewDeviceKeyInBackground() override {}
     void whenSessionKeyReady(const std::weak_ptr<const void>& owner,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ protected:
         ++logouts;
         loggedIn = false;
         userID.reset();
+    }
+    void userCentreLogoutInBackground(std::function<void()> loggedOut) override {
+        userCentreLogout();
+        if (loggedOut) loggedOut();
     }
     long long userCentreStatus() override { return status ? *status : Session::userCentreStatus(); }
     std::optional<std::string> userCentreUserID() override { return userID; }

@@ -29,10 +29,11 @@ void TestSession::setLogin() {
     ++setLoginCalls;
 }
 
-void TestSession::logout() {
+void TestSession::logout(std::function<void()> loggedOut) {
     ++logoutCalls;
     loggedIn = false;
     if (onLogout) onLogout();
+    if (loggedOut) loggedOut();
 }
 
 void TestSession::renewDeviceKey() {}

@@ -34,7 +34,7 @@ public:
     std::optional<std::string> storedSessionKey() override;
     std::string ensureSessionKey() override;
     void setLogin() override;
-    void logout() override;
+    void logout(std::function<void()> loggedOut = {}) override;
     void renewDeviceKey() override;
     void renewDeviceKeyInBackground() override;
     // The key at once: nothing here registers.

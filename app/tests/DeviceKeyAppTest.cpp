@@ -1,0 +1,240 @@
+// Whose key the device holds, in the launched application with the user centre itself: a registration
+// answered after a log-in keeps the user's key, what needs the device key waits for the one registration
+// without holding the window, a key the service no longer knows logs the device out, and the log-out's
+// registration holds nothing either. The service's answers are held where the order matters.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/MessageBridge.h"
+#include "app/tests/AppScreenTest.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
+#include "core/screens/LoginFlows.h"
+#include "library/NewInfoViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/testing/SyncWaitDriver.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "usercenter/ULoginViewController.h"
+
+namespace paperlark::testing {
+namespace {
+
+using standin::UserAccounts;
+
+class DeviceKeyAppTest : public AppScreenTest {
+protected:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        Session::install(nullptr);
+        MessageBridge::reset();
+        observer_ = platform::NotificationCenter::defaultCenter()->addObserver(
+            "isLoginOrOutSuccess", [this](const platform::Notification&) { ++announced; });
+        // A wait of the main thread draws its frames through the driver. One that lasts while the
+        // service holds a reply (about a second of frames: far more than a write of a file takes) is the
+        // main thread waiting on the service: it is counted and the service let go, so that the test ends.
+        platform::SyncWaitDriver::during([this] {
+            if (services.server->hungCount() == 0 || ++heldFrames < kHeldFrames) return;
+            ++mainThreadWaits;
+            services.server->clearFailures();
+            services.server->releaseHung();
+        });
+    }
+    void TearDown() override {
+        platform::SyncWaitDriver::during(nullptr);
+        services.server->clearFailures();
+        services.server->releaseHung();
+        platform::NotificationCenter::defaultCenter()->removeObserver(observer_);
+        AppScreenTest::TearDown();
+    }
+
+    std::size_t registrations() const {
+        return services.server->requestsFor(standin::paths::kUser, "DeviceRegister").size();
+    }
+    std::size_t sent(const char* m) const { return services.server->requestsFor(standin::paths::kUserNew, m).size(); }
+    std::optional<long long> ownerOfStoredKey() const {
+        return services.accounts->userOf(UserRecord::usableKey(UserRecord::readKey()).value_or(""));
+    }
+    void holdRegistrations() {
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
+    }
+    void answerRegistrations() {
+        services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
+        services.server->releaseHung();
+    }
+    std::shared_ptr<platform::NavigationController> homeTab() const {
+        return std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    }
+    // Launches onto the tabs (the specialties chosen) with the first registration held.
+    void launchWithTheRegistrationHeld() {
+        ApplicationConfig::set("isSprcialty", true, true);
+        holdRegistrations();
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+    }
+    // From the home tab: the me page's 登录, then the account and password typed, then 提交 (the replies
+    // are not waited for).
+    void submitLogIn(const std::string& account) {
+        auto nav = homeTab();
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+        auto login = std::dynamic_pointer_cast<ULoginViewController>(nav->topViewController());
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(typeText(login->fieldView("account"), ""));
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
+        ASSERT_TRUE(typeText(login->fieldView("account"), account));
+        ASSERT_TRUE(typeText(login->fieldView("password"), UserAccounts::kPassword));
+        ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
+    }
+
+    // Launches logged in as the doctor with key; the renewal is held until the refresh of the user's data
+    // is seen waiting for the key it brings, then answered.
+    void launchLoggedInWithTheRenewalHeld(const std::string& key) {
+        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+        NewShare::saveSessionKey(key);
+        holdRegistrations();
+        launchPastPicture();
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+        EXPECT_EQ(sent("getUserInfo"), 0u);
+        EXPECT_TRUE(NewShare::isLogin());
+        answerRegistrations();
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_EQ(sent("getUserInfo"), 1u);
+    }
+    static bool said(const std::string& text) {
+        const auto shown = MessageBridge::shown();
+        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    }
+
+    static constexpr int kHeldFrames = 60;
+    int announced = 0;
+    int mainThreadWaits = 0;
+    int heldFrames = 0;
+
+private:
+    platform::NotificationCenter::ObserverId observer_{};
+};
+
+TEST_F(DeviceKeyAppTest, ARegistrationAnsweredAfterALogInLeavesTheUsersKey) {
+    // A later start, logged out with the device key of the start before: the launch registers again.
+    NewShare::saveSessionKey(services.accounts->issueKey(0));
+    launchWithTheRegistrationHeld();
+    // The reader logs in with the key there is while the registration is still out.
+    submitLogIn("13800000001");
+    ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); }));
+    ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId) << "the device key replaced the user's";
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+TEST_F(DeviceKeyAppTest, ALogInOnAFirstStartWaitsForTheOneRegistrationWithoutHoldingTheWindow) {
+    // A first start: no key; the registration hangs. The log-in goes when it has a key.
+    launchWithTheRegistrationHeld();
+    submitLogIn("13800000001");
+    advance(1);
+    EXPECT_TRUE(isShowing("正在请求...")) << "the form shows that it waits";
+    EXPECT_EQ(sent("LoginV2"), 0u);
+    EXPECT_EQ(registrations(), 1u) << "a second registration beside the one under way";
+
+    answerRegistrations();
+    ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sent("LoginV2"), 1u);
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+    EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
+}
+
+TEST_F(DeviceKeyAppTest, BackLeavesALogInThatWaitsForTheRegistrationAndItNeverGoes) {
+    launchWithTheRegistrationHeld();
+    submitLogIn("13800000001");
+    advance(1);
+    auto nav = homeTab();
+    ASSERT_TRUE(tap(drawnBarButton()));
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NewInfoViewController>(nav->topViewController()))
+        << "Back left the log-in screen during the wait";
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(sent("LoginV2"), 0u) << "a log-in left before it went out";
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(ownerOfStoredKey(), 0);
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceNoLongerKnowsLogsOutAndSaysSo) {
+    // The service renewed the key, and the device never stored the answer.
+    const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
+    services.accounts->issueKey(UserAccounts::kDoctorId, key);
+    launchLoggedInWithTheRenewalHeld(key);
+    EXPECT_FALSE(NewShare::isLogin()) << "a user shown who is not logged in at the service";
+    EXPECT_FALSE(session().isLoggedIn());
+    EXPECT_TRUE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(ownerOfStoredKey(), 0) << "a device key of its own after the log-out";
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceKnowsStaysLoggedIn) {
+    launchLoggedInWithTheRenewalHeld(services.accounts->issueKey(UserAccounts::kDoctorId));
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+}
+
+TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAndBackLeavesThePage) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    auto nav = homeTab();
+    const auto home = nav->topViewController();
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(tapText("退出登录"));
+    const std::size_t before = registrations();
+    const std::size_t favouritesBefore =
+        services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size();
+    announced = 0;
+    holdRegistrations();
+    ASSERT_TRUE(tapAlertButton("退出"));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggingOut)) << "the page shows that it waits";
+    EXPECT_EQ(announced, 0);
+
+    // Back leaves the me page while the registration is out.
+    ASSERT_TRUE(tap(drawnBarButton()));
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), home);
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(registrations(), before + 1);
+    EXPECT_EQ(announced, 1) << "the log-out is announced once it is done";
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(ownerOfStoredKey(), 0);
+    const auto favourites = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav");
+    ASSERT_GT(favourites.size(), favouritesBefore);
+    EXPECT_EQ(favourites.back().param("sessionKey"), UserRecord::usableKey(UserRecord::readKey()).value_or(""))
+        << "the favourites reload with the new device key";
+    EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
+}
+
+}  // namespace
+}  // namespace paperlark::testing
