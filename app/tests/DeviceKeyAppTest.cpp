@@ -14,6 +14,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
+#include "core/views/PullViewParts.h"
 #include "library/NewInfoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/SyncWaitDriver.h"
@@ -234,6 +235,19 @@ TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAn
     EXPECT_EQ(favourites.back().param("sessionKey"), UserRecord::usableKey(UserRecord::readKey()).value_or(""))
         << "the favourites reload with the new device key";
     EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
+}
+
+TEST_F(DeviceKeyAppTest, TheHomeListsWaitingForTheKeyShowTheirLoadingState) {
+    launchWithTheRegistrationHeld();
+    advance(1);
+    EXPECT_TRUE(isShowing(pullparts::kLoadingText)) << "a blank table while the lists wait for the key";
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty());
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(isShowing(pullparts::kLoadingText));
+    EXPECT_TRUE(isShowing("    专科文献")) << "the lists came with the key";
+    EXPECT_EQ(mainThreadWaits, 0);
 }
 
 }  // namespace
