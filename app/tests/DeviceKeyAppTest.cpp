@@ -3,6 +3,7 @@
 // without holding the window, a key the service no longer knows logs the device out, and the log-out's
 // registration holds nothing either. The service's answers are held where the order matters.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
+#include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/PullViewParts.h"
 #include "library/NewInfoViewController.h"
@@ -111,6 +113,30 @@ protected:
         ASSERT_TRUE(waitIdle());
         advance(1);
         EXPECT_EQ(sent("getUserInfo"), 1u);
+    }
+    // The screen on top (over the window's root, its presented flows, its tabs' stacks).
+    std::shared_ptr<platform::ViewController> topScreen() const {
+        auto screen = app->window()->rootViewController();
+        while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+        if (auto tabs = std::dynamic_pointer_cast<Bexo_UITabBar>(screen)) screen = tabs->selectedViewController();
+        if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+            screen = nav->topViewController();
+        return screen;
+    }
+    // Types into the form on top (one or two fields) and taps its button.
+    void fillAndTap(const std::string& field, const std::string& text, const std::string& second,
+                    const std::string& secondText, const std::string& button) {
+        auto form = std::dynamic_pointer_cast<FormScreen>(topScreen());
+        ASSERT_TRUE(form) << "no form on top";
+        ASSERT_TRUE(typeText(form->fieldView(field), ""));
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
+        ASSERT_TRUE(typeText(form->fieldView(field), text));
+        if (!second.empty()) {
+            ASSERT_TRUE(typeText(form->fieldView(second), secondText));
+        }
+        auto labelled = findLabelIn<platform::Button>(form, button);
+        ASSERT_TRUE(labelled ? tap(labelled) != nullptr : tapText(button));
     }
     static bool said(const std::string& text) {
         const auto shown = MessageBridge::shown();
@@ -248,6 +274,63 @@ TEST_F(DeviceKeyAppTest, TheHomeListsWaitingForTheKeyShowTheirLoadingState) {
     EXPECT_FALSE(isShowing(pullparts::kLoadingText));
     EXPECT_TRUE(isShowing("    专科文献")) << "the lists came with the key";
     EXPECT_EQ(mainThreadWaits, 0);
+}
+
+TEST_F(DeviceKeyAppTest, EveryUserCentreRequestOnAFirstStartWaitsForTheOneRegistration) {
+    struct Entry {
+        const char* name;
+        bool chooser;  // from the first-run chooser, else from the tabs' me page
+        const char* m;
+        std::function<void()> reach;  // opens the screen and taps what sends m
+    };
+    const Entry entries[] = {
+        {"the chooser's 登录账户: a log-in", true, "LoginV2",
+         [this] {
+             ASSERT_TRUE(tapText("登录账户"));
+             advance(1);
+             fillAndTap("account", "13800000001", "password", UserAccounts::kPassword, "提交");
+         }},
+        {"the me page's 注册: a code", false, "doSendRegVerificationV2",
+         [this] {
+             ASSERT_TRUE(tapMeButton(homeTab()));
+             ASSERT_TRUE(tapText("注册"));
+             advance(1);
+             fillAndTap("mobile", "13900000081", {}, {}, "获取验证码");
+         }},
+        {"the me page's 登录 > 忘记密码？: a code", false, "doSendRegVerificationV2",
+         [this] {
+             ASSERT_TRUE(tapMeButton(homeTab()));
+             ASSERT_TRUE(tapText("登录"));
+             advance(1);
+             ASSERT_TRUE(tapText("忘记密码？"));
+             advance(1);
+             fillAndTap("telTextField", "13800000001", {}, {}, "获取验证码");
+         }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        TearDown();
+        SetUp();
+        if (entry.chooser) {
+            holdRegistrations();
+            launchPastPicture();
+            ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        } else {
+            launchWithTheRegistrationHeld();
+        }
+        entry.reach();
+        advance(1);
+        EXPECT_EQ(sent(entry.m), 0u);
+        EXPECT_EQ(registrations(), 1u) << "a second registration beside the one under way";
+
+        answerRegistrations();
+        ASSERT_TRUE(runUntil([&] { return sent(entry.m) == 1; }));
+        ASSERT_TRUE(waitIdle());
+        const std::string key = services.server->requestsFor(standin::paths::kUserNew, entry.m)[0].param("sessionKey");
+        EXPECT_FALSE(key.empty() || key == "null") << "it went with the registration's key";
+        EXPECT_EQ(registrations(), 1u);
+        EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
+    }
 }
 
 }  // namespace
