@@ -5,7 +5,6 @@
 #include <mutex>
 #include <random>
 
-#include "account/NewShare.h"
 #include "account/SSORequest.h"
 #include "account/StatisticsService.h"
 #include "account/StatisticsVisit.h"
@@ -109,7 +108,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
             if (auto self = weakSelf.lock()) self->sayWhenSeen(text);
         });
     });
-    NewShare::setKeyFoundDeadListener([weakSelf] {
+    Session::onLoginKeyFoundDead([weakSelf] {
         if (auto self = weakSelf.lock()) self->keyFoundDead();
     });
     removeInterruptedWrites();
@@ -199,7 +198,11 @@ void AppDelegate::launchAfterFirstFrame() {
         current.renewLoginKey();
     }
     if (services_->device().isConnect() && current.isLoggedIn()) {
-        services_->favorites().loadFavoriteData();
+        // Beside the renewal the favourites would go with the key it replaces, and be refused.
+        std::weak_ptr<AppServices> services = services_;
+        current.afterLoginKeyRenewal([services] {
+            if (auto alive = services.lock()) alive->favorites().loadFavoriteData();
+        });
         current.refreshUserData();
     }
     std::weak_ptr<AppDelegate> weak = shared_from_this();

@@ -3,8 +3,10 @@
 // without holding the window, a key the service no longer knows logs the device out, and the log-out's
 // registration holds nothing either. The service's answers are held where the order matters.
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "account/NewShare.h"
@@ -22,6 +24,7 @@
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/ULoginViewController.h"
@@ -30,6 +33,43 @@ namespace paperlark::testing {
 namespace {
 
 using standin::UserAccounts;
+
+// Holds every request of one method of the stand-in before the service reads it, until released.
+class HeldRequests {
+public:
+    HeldRequests(standin::Server& server, const std::string& path, const std::string& m)
+        : state_(std::make_shared<State>()) {
+        auto original = server.handler(path, m);
+        server.handle(path, m, [original, state = state_](const standin::Request& request) {
+            std::unique_lock lock(state->mutex);
+            ++state->held;
+            state->changed.wait(lock, [&] { return state->released; });
+            lock.unlock();
+            return original(request);
+        });
+    }
+    ~HeldRequests() { release(); }
+    HeldRequests(const HeldRequests&) = delete;
+    HeldRequests& operator=(const HeldRequests&) = delete;
+    int held() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->held;
+    }
+    void release() {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        int held = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
+};
 
 class DeviceKeyAppTest : public AppScreenTest {
 protected:
@@ -331,6 +371,27 @@ TEST_F(DeviceKeyAppTest, EveryUserCentreRequestOnAFirstStartWaitsForTheOneRegist
         EXPECT_EQ(registrations(), 1u);
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
     }
+}
+
+TEST_F(DeviceKeyAppTest, ALoggedInLaunchAsksForTheFavouritesWithTheRenewedKey) {
+    const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+    NewShare::saveSessionKey(key);
+    // The favourites are read by the service only after the renewal has replaced the key.
+    HeldRequests favourites(*services.server, standin::paths::kLiterature, "GetLiteratureListByUserFav");
+    holdRegistrations();
+    launchPastPicture();
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+    answerRegistrations();
+    ASSERT_TRUE(runUntil([&] { return UserRecord::usableKey(UserRecord::readKey()) != key; }));
+    favourites.release();
+    ASSERT_TRUE(waitIdle());
+
+    const auto asked = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().param("sessionKey"), UserRecord::usableKey(UserRecord::readKey()).value_or(""));
+    EXPECT_FALSE(app->appServices().favorites().favoriteListArray().empty()) << "the reader's favourites were lost";
+    EXPECT_TRUE(NewShare::isLogin());
 }
 
 }  // namespace

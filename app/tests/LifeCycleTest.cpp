@@ -155,7 +155,13 @@ TEST_F(LifeCycleTest, ALoggedInLaunchKeepsTheStoredLoginAndAsksWithTheUsersKey) 
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
     EXPECT_EQ(sentWith("DeviceRegister"), std::vector<std::string>{key}) << "a renewal of the user's key";
-    EXPECT_EQ(sentWith("GetLiteratureListByUserFav"), std::vector<std::string>{key});
+    // The favourites and the user's data follow the renewal, with the key it brought (the service has
+    // dropped the one it replaced).
+    const std::string renewed = UserRecord::usableKey(UserRecord::readKey()).value_or("");
+    EXPECT_NE(renewed, key);
+    EXPECT_EQ(services.accounts->userOf(renewed), standin::UserAccounts::kDoctorId);
+    EXPECT_EQ(sentWith("GetLiteratureListByUserFav"), std::vector<std::string>{renewed});
+    EXPECT_EQ(sentWith("getUserInfo"), std::vector<std::string>{renewed});
     // Read back from the user record on disk, not from the launch's memory.
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(UserRecord::text(UserRecord::read(), "userID"), std::to_string(standin::UserAccounts::kDoctorId));

@@ -210,6 +210,14 @@ void Session::refreshUserData() {
     NewShare::getUserTheData();
 }
 
+void Session::afterLoginKeyRenewal(std::function<void()> done) {
+    QDVDeviceSync::afterRenewal(std::move(done));
+}
+
+void Session::onLoginKeyFoundDead(std::function<void()> listener) {
+    NewShare::setKeyFoundDeadListener(std::move(listener));
+}
+
 std::string Session::userDatabasePath() {
     return NewShare::userDatabasePath();
 }

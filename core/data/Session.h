@@ -92,6 +92,12 @@ public:
     void recordVisitStart();
     void renewLoginKey();
     void refreshUserData();
+    // done runs once no renewal of the login key is under way (at once when none is): a request sent
+    // beside one would carry the key it replaces, which the service then no longer knows. Main thread.
+    void afterLoginKeyRenewal(std::function<void()> done);
+    // Who hears that the service no longer knows the logged-in user's key (the user centre's refresh of
+    // the user's data was refused for it); none: nobody. Main loop.
+    static void onLoginKeyFoundDead(std::function<void()> listener);
     // Where the user centre installs its reference database ("userInfo.db" in Documents).
     static std::string userDatabasePath();
 
