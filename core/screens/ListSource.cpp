@@ -87,9 +87,7 @@ void ListSource::reload() {
 
 void ListSource::startOver() {
     platform::assertMainThread(kListSourceThread);
-    request(0);
-    // It may have answered already.
-    if (loading_) rowsOfOtherQuery_ = true;
+    request(0, std::nullopt, true);
 }
 
 void ListSource::setRow(std::size_t index, Json row) {
@@ -139,9 +137,9 @@ void ListSource::resume() {
     request(requestedPage_, keptRows_);
 }
 
-void ListSource::request(long pageIndex, std::optional<std::size_t> keep) {
+void ListSource::request(long pageIndex, std::optional<std::size_t> keep, bool otherQuery) {
     stop();
-    rowsOfOtherQuery_ = false;
+    rowsOfOtherQuery_ = otherQuery;
     requestedPage_ = pageIndex;
     keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
     loading_ = true;

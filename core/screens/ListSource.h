@@ -134,8 +134,9 @@ public:
 
 private:
     explicit ListSource(Parameters parameters) : parameters_(std::move(parameters)) {}
-    // keep: how many rows stay before the page (default: none for page 0, all otherwise).
-    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt);
+    // keep: how many rows stay before the page (default: none for page 0, all otherwise); otherQuery: the
+    // rows shown answered other parameters.
+    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt, bool otherQuery = false);
     void cached(const platform::Json& reply);
     void answered(const NTDataService::Outcome& outcome);
     // The kept rows, then pageRows.
