@@ -7,6 +7,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -64,7 +65,9 @@ void AppDelegate::downPic(const Json& reply) {
 }
 
 void AppDelegate::loadAdvert(const Json& reply) {
-    if (!isReplyEnvelope(reply) || !reply.contains("obj") || reply["obj"].is_null()) return;
+    // Only an accepted answer with its list replaces the advertisements kept.
+    if (!isReplyEnvelope(reply) || !RequestForm::succeeded(reply) || !reply.contains("obj") || reply["obj"].is_null())
+        return;
     ReadPlist lists;
     platform::PropertyList::write(lists.getListPath("广告"), Json::array({reply["obj"]}));
 }

@@ -12,6 +12,7 @@
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
@@ -19,7 +20,6 @@
 #include "platform/net/URLRequest.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -180,16 +180,16 @@ void UserContentViewController::backAction() {
 }
 
 void UserContentViewController::linkAction(const std::string& url) {
-    if (isFetchableURL(url)) Application::shared().openURL(url);
+    WebAddress::openOutside(url);
 }
 
 bool UserContentViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request,
-                                                           WebViewNavigationType) {
+                                                           WebViewNavigationType type) {
     if (WebBridge::parse(request.url)) {
         bridge(web, request.url);
         return false;  // the web view cannot show a call; nothing loads for it
     }
-    return isFetchableURL(request.url);
+    return WebAddress::pageMayLoad(request.url, type == WebViewNavigationType::LinkClicked);
 }
 
 void UserContentViewController::bridge(WebView& web, const std::string& url) {

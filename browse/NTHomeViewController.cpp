@@ -11,11 +11,11 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/AlertView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -280,7 +280,10 @@ void NTHomeViewController::NeedReloadLeft() {
 }
 
 void NTHomeViewController::JumpURLAction(const std::string& address) {
-    if (isFetchableURL(address)) navigator()->openWebPage(page(), address);
+    if (auto web = WebAddress::openable(address))
+        navigator()->openWebPage(page(), *web);
+    else
+        WebAddress::tellCannotOpen();
 }
 
 void NTHomeViewController::moreAction() {

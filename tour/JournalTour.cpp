@@ -20,8 +20,8 @@ namespace paperlark {
 
 namespace {
 
-constexpr const char* kTourAccount = "13800000002";    // the stand-in's complete student
-constexpr const char* kEmptyJournal = "中华外科杂志";  // the stand-in's journal without articles
+constexpr const char* kTourAccount = "13800000002";      // the stand-in's complete student
+constexpr const char* kEmptyJournal = "中华精神科杂志";  // the stand-in's journal without articles
 
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {

@@ -584,6 +584,33 @@ TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {
     }
 }
 
+// The favourites are the reply's "obj", whatever its "result" says, on 收藏 and on 整理收藏夹.
+TEST_F(LibraryTabsTest, AFavouritesReplyRefusedWithRowsShowsTheRows) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const Json rows = Json::array({Json{{"itemID", "f1"}, {"itemUID", "fu1"}, {"itemName", "拒绝里的收藏一"}},
+                                   Json{{"itemID", "f2"}, {"itemUID", "fu2"}, {"itemName", "拒绝里的收藏二"}}});
+    services.server->handle(standin::paths::kLiterature, "GetLiteratureListByUserFav", [rows](const standin::Request&) {
+        return standin::Reply::json(standin::Reply::envelope(false, "维护中", rows, 2));
+    });
+    const std::function<std::shared_ptr<ViewController>()> screens[] = {
+        [] { return FavoritesViewController::init(); },
+        [] {
+            auto screen = SetFavoriteViewController::init();
+            screen->setTitle("整理收藏夹");
+            return screen;
+        },
+    };
+    for (const auto& make : screens) {
+        auto screen = make();
+        SCOPED_TRACE(screen->className());
+        showInNavigation(screen);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(isShowing("拒绝里的收藏一"));
+        EXPECT_TRUE(isShowing("拒绝里的收藏二"));
+        EXPECT_FALSE(isShowing("维护中"));
+    }
+}
+
 TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark) {
     logIn(standin::UserAccounts::kDoctorId);
     const std::string key = *userCentre->storedKey;

@@ -191,7 +191,7 @@ TEST_F(LifeCycleTest, RateCardTakesTouchesUntilOneOfItsButtonsClosesIt) {
         auto button = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText(title));
         ASSERT_TRUE(button);
         EXPECT_EQ(button->frame().size.width, 290);
-        button->sendActionsForControlEvents(platform::TouchUpInside);
+        ASSERT_TRUE(tapOn(button));
         EXPECT_NE(window->subviews().back(), topmost);
         EXPECT_EQ(ApplicationConfig::value("evaluate1.6.1") == "1", rated);
         EXPECT_EQ(platform::Application::shared().openedURLs().size(), rated ? 1u : 0u);

@@ -87,7 +87,9 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
     Json notWeb = link;
     notWeb["attachpath"] = "ftp://files.example.org/supplement.zip";
     Json bannerWithoutScheme = banner;
-    bannerWithoutScheme["attachlink"] = "www.example.org/offer";
+    bannerWithoutScheme["attachlink"] = "example.org/offer";
+    Json bareWeb = link;
+    bareWeb["attachpath"] = "www.example.org/supplement";
     struct Case {
         std::string name;
         std::vector<Json> attachments;
@@ -185,6 +187,16 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
              advance(Application::kCannotOpenSeconds + 0.5);
              EXPECT_FALSE(isShowing(Application::kCannotOpenText));
          }},
+        {"a link without a scheme beginning www opens as a web address",
+         {picture, bareWeb},
+         false,
+         true,
+         [this] { tapScrolledTo(linkButtons().at(0)); },
+         [this] {
+             ASSERT_FALSE(openedURLs().empty());
+             EXPECT_EQ(openedURLs().back(), "http://www.example.org/supplement");
+             EXPECT_FALSE(isShowing(Application::kCannotOpenText));
+         }},
         {"a banner whose link has no scheme says it cannot be opened",
          {picture, bannerWithoutScheme},
          false,
@@ -229,6 +241,50 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
         }
         c.act();
         if (!HasFatalFailure()) c.check();
+        while (nav->topViewController() != root) {
+            nav->popToViewController(root, false);
+            advance(1);
+        }
+        page.reset();
+    }
+}
+
+// 原文 opens a web address (one without a scheme beginning "www" as http) in the in-app page, and for any
+// other address says that nothing here opens it.
+TEST_F(ArticlePageTaps, TheOriginalTextOpensAWebAddressOrSaysWhyNot) {
+    std::vector<Json> pages;
+    context->screens().add(ScreenKind::kWebPage, [&pages](const Json& args) {
+        pages.push_back(args);
+        return PlaceholderScreen::init(ScreenKind::kWebPage);
+    });
+    struct Case {
+        std::string fullLink;
+        std::string opened;  // empty: no page
+    } cases[] = {
+        {"www.example.org/article", "http://www.example.org/article"},
+        {"ftp://files.example.org/article.pdf", ""},
+        {"example.org/article", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullLink);
+        pages.clear();
+        Json item = articleWith({attachmentOf("image")});
+        item["fullLink"] = c.fullLink;
+        writeItemFile(item);
+        open(item["itemID"]);
+        tap(findLabelIn<platform::Button>(articleBar(), "原文链接"));
+        advance(1);
+        if (c.opened.empty()) {
+            EXPECT_TRUE(pages.empty());
+            EXPECT_EQ(nav->topViewController(), page);
+            EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
+            advance(Application::kCannotOpenSeconds + 0.5);
+        } else {
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(jsonText(pages[0], "url"), c.opened);
+            EXPECT_NE(nav->topViewController(), page);
+            EXPECT_FALSE(isShowing(Application::kCannotOpenText));
+        }
         while (nav->topViewController() != root) {
             nav->popToViewController(root, false);
             advance(1);

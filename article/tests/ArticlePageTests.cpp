@@ -367,6 +367,32 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     EXPECT_EQ(sent.param("groupName"), "literature");
 }
 
+// An accepted toggle whose reply carries no list says nothing of the other favourites: their marks stay
+// and the list is asked for.
+TEST_F(ArticlePage, AnAcceptedFavouriteWithoutAListKeepsTheOtherMarksAndAsksForTheList) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    user->loggedIn = true;
+    user->status = 1;
+    share->favorites().favoriteArray(Json::array({"other-1", "other-2"}));
+    const auto listRequests = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size();
+    };
+    const auto asked = listRequests();
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::hang());
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(runUntil([&] { return listRequests() > asked; }));
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
+    EXPECT_TRUE(share->favorites().hasFavoriteID("other-1"));
+    EXPECT_TRUE(share->favorites().hasFavoriteID("other-2"));
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+}
+
 TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     Json item = typed(1);
     writeItemFile(item);

@@ -457,6 +457,31 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     EXPECT_TRUE(comments->resultData().empty());
 }
 
+// The stored copy numbers its floors with the total it was shown with, offline and when the service fails.
+TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
+    openComments(busiest());
+    ASSERT_EQ(rowText(0, 3001), "45楼");
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    const std::function<void()> cuts[] = {
+        [] { platform::OnlineStatus::setOnlineProvider([] { return false; }); },
+        [this] {
+            platform::OnlineStatus::setOnlineProvider({});
+            services.server->setFailure(standin::paths::kReview, "GetReviewList", standin::Failure::serverError());
+        },
+    };
+    for (const auto& cut : cuts) {
+        cut();
+        openComments(busiest());
+        ASSERT_TRUE(runUntil([&] { return !comments->isRequest(); }));
+        ASSERT_EQ(comments->resultData().size(), 20u);
+        EXPECT_EQ(rowText(0, 3001), "45楼");
+        EXPECT_EQ(rowText(1, 3001), "44楼");
+        Navigator::shared()->pop(comments, false);
+        advance(2);
+    }
+}
+
 TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
     openComments(busiest());
     Navigator::shared()->pop(comments, false);

@@ -490,6 +490,10 @@ TEST_F(PdfViewerTest, OnlyWebLinksOfAFileLeaveTheApplication) {
         singleTap(content->convertPointToView(p, nullptr));
         if (c->opened.empty()) {
             EXPECT_EQ(openedURLs().size(), before);
+            // The reader hears why nothing opens; the notice goes by itself.
+            EXPECT_TRUE(isShowing(platform::Application::kCannotOpenText));
+            advance(platform::Application::kCannotOpenSeconds + 0.5);
+            EXPECT_FALSE(isShowing(platform::Application::kCannotOpenText));
         } else {
             ASSERT_EQ(openedURLs().size(), before + 1);
             EXPECT_EQ(openedURLs().back(), c->opened);

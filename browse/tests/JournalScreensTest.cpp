@@ -485,7 +485,7 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
 }
 
 TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
-    for (const char* id : {"1002", "1003"}) {
+    for (const char* id : {"1002", "1016"}) {
         auto list =
             JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
         showInNavigation(list);

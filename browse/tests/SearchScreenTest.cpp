@@ -18,6 +18,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "stand-in/servlets/Paths.h"
@@ -406,6 +407,23 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     }
 }
 
+// A new text starts from no rows: an answer to it without a list leaves none of the last text's rows, and
+// with no rows and no word the no-result dialog shows.
+TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDialog) {
+    auto page = open();
+    auto table = page->tableOfScope(NTSearchViewController::Site);
+    searchFor(page, "患者");
+    ASSERT_EQ(rows(table), 20u);
+    const std::string first = jsonText(table->TableData()[0], "itemName").value_or("?");
+    ASSERT_TRUE(isShowing(first));
+    services.server->setFailure(literature, "Search", standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    searchFor(page, "qqqq");
+    EXPECT_EQ(rows(table), 0u);
+    EXPECT_FALSE(isShowing(first));
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->title(), "未搜索到任何结果");
+}
+
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
@@ -542,17 +560,27 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
     nav->popToRootViewController(false);
     advance(1);
 
-    // An address that is not http or https is not opened.
+    // An address that is not http or https is not opened, and the reader hears why; one without a scheme
+    // beginning "www" is a web address.
     services.server->handle(literature, "searchFromPubmed", [](const standin::Request&) {
         return standin::Reply::success(
-            Json::array({{{"itemUID", "p1"}, {"itemName", "Sepsis and the script"}, {"url", "javascript:alert(1)"}}}),
-            1);
+            Json::array({{{"itemUID", "p1"}, {"itemName", "Sepsis and the script"}, {"url", "javascript:alert(1)"}},
+                         {{"itemUID", "p2"}, {"itemName", "Sepsis on the web"}, {"url", "www.example.org/p2"}}}),
+            2);
     });
     searchFor(page, "script");
-    ASSERT_EQ(pubmed->visibleCells().size(), 1u);
+    ASSERT_EQ(pubmed->visibleCells().size(), 2u);
     tap(pubmed->visibleCells().front());
     advance(1);
     EXPECT_EQ(navigator->pages.size(), 1u);
+    EXPECT_TRUE(isShowing(Application::kCannotOpenText));
+    advance(Application::kCannotOpenSeconds + 0.5);
+    tap(pubmed->visibleCells().back());
+    advance(1);
+    ASSERT_EQ(navigator->pages.size(), 2u);
+    EXPECT_EQ(navigator->pages[1], "http://www.example.org/p2");
+    nav->popToRootViewController(false);
+    advance(1);
 
     retype(page, "中华外科");
     tapText("期刊");

@@ -160,6 +160,12 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
         return;
     }
     if (!RequestForm::succeeded(reply)) {
+        if (listWhateverTheFlag_ && reply.contains("obj") && reply["obj"].is_array()) {
+            // A refusal never replaces the stored reply, but its list is the list.
+            ListReplyStore::storeItems(reply["obj"]);
+            finish({reply, std::nullopt});
+            return;
+        }
         fail(RequestForm::reason(reply).value_or(""));
         return;
     }

@@ -66,6 +66,9 @@ public:
 
     // Stops the running request and forgets who hears it.
     void requestCancel();
+    // For a list whose "obj" is the list whatever "result" says: a refusal carrying a list is delivered as
+    // an answer (its items stored for the article page, the stored reply of the query left as it was).
+    void setListWhateverTheFlag(bool on) { listWhateverTheFlag_ = on; }
 
     std::shared_ptr<NTDataServiceDelegate> delegate() const { return delegate_.lock(); }
     // Who hears the request from now on (a completion given with it is dropped).
@@ -111,6 +114,7 @@ private:
     std::shared_ptr<int> sending_;
     platform::Json dic_ = platform::Json::object();
     std::any otherDel_;
+    bool listWhateverTheFlag_ = false;
 };
 
 }  // namespace paperlark
