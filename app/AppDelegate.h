@@ -63,8 +63,8 @@ public:
     void setJumpIndex(long index) { jumpIndex_ = index; }
     std::string currentTime();
     bool isUpdata() const { return isUpdata_; }
-    // Uploads the waiting visit files on a detached thread of its own.
-    static void staticService();
+    // Uploads the waiting visit files on a detached thread of its own, as a run of this launch.
+    void staticService();
     // The rate card's one-in-nine chance draws from this source (tests fix it).
     static void setRandomSource(std::function<std::uint32_t()> source);
 
@@ -140,6 +140,7 @@ private:
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;
     bool launching_ = false;  // within the launch (the launch picture is still to come)
+    std::string launch_;      // this launch's name for the statistics uploads
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
     // While the start-up requests wait for the login key (cancelStartupRequests drops them).

@@ -89,14 +89,15 @@ std::string AppDelegate::currentTime() {
 }
 
 void AppDelegate::staticService() {
-    platform::BackgroundThreads::detachReusingThread("statistics-upload",
-                                                     [] { StatisticsService::init()->UpdataStatistics(); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-upload", [launch = launch_] { StatisticsService::init(launch)->UpdataStatistics(); });
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
     // A write refused by full or read-only storage is said, once until a write succeeds again (the
     // message waits for the main loop, so one at the launch shows over its first frame).
     launching_ = true;
+    launch_ = StatisticsService::newLaunch();
     struct LaunchEnds {
         bool& launching;
         ~LaunchEnds() { launching = false; }

@@ -854,5 +854,53 @@ TEST_F(LibraryTabsTest, TheFollowedKeywordListDrawsItsOwnRows) {
     }
 }
 
+// A long keyword with a count of five digits: on both screens that list followed keywords the keyword
+// ends before "关联", which reads before the count and "篇文献", as drawn.
+TEST_F(LibraryTabsTest, ALongKeywordWithALargeCountEndsBeforeItsCount) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string keyword = "慢性阻塞性肺疾病急性加重期合并呼吸衰竭的无创通气治疗";
+    services.server->setFailure(
+        standin::paths::kLiterature, "GetUserKeywordList",
+        standin::Failure::body(
+            Json{{"resultObj", {{"result", true}}}, {"obj", {{{"keyword", keyword}, {"numrelationfiles", 12345}}}}}
+                .dump()));
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>()> open;
+    };
+    const std::vector<Case> cases = {
+        {"followed keywords", [] { return KeywordViewController::init(); }},
+        {"my-literature tab",
+         [this]() -> std::shared_ptr<ViewController> {
+             auto tab = NTMyViewController::init();
+             showInNavigation(tab);
+             EXPECT_TRUE(waitIdle());
+             tap(findText("主题词"));
+             return tab;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.open();
+        if (!screen->navigationController()) showInNavigation(screen);
+        ASSERT_TRUE(waitIdle(5));
+        advance(3);
+        std::shared_ptr<KeywordRowCell> cell;
+        for (const auto& shown : findAll<KeywordRowCell>())
+            if (shown->keywordLabel()->text() == keyword && shown->window()) cell = shown;
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->countLabel()->text(), "12345");
+        const auto drawn = [](const std::shared_ptr<View>& v) { return v->convertRectToView(v->bounds(), nullptr); };
+        const Rect word = drawn(cell->keywordLabel());
+        const Rect related = drawn(findLabelIn<Label>(cell, "关联"));
+        const Rect count = drawn(cell->countLabel());
+        const Rect articles = drawn(findLabelIn<Label>(cell, "篇文章"));
+        EXPECT_GT(word.width(), 40) << "the keyword still shows";
+        EXPECT_LE(word.maxX(), related.minX()) << "the keyword runs under 关联";
+        EXPECT_LE(related.maxX(), count.minX());
+        EXPECT_LE(count.maxX(), articles.minX() + 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing

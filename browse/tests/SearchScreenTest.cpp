@@ -13,12 +13,14 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "stand-in/servlets/Paths.h"
@@ -144,6 +146,32 @@ TEST_F(SearchScreenTest, TheOpenerChoosesTheFirstScope) {
         EXPECT_TRUE(sent("Search").empty() && sent("searchJournal").empty()) << "nothing is sent before a text";
     }
     EXPECT_SCREEN_GOLDEN("search-journals-empty");
+}
+
+// While the field has the keyboard its bar is drawn along the window's foot, its one button at the
+// right; a tap on the button puts the keyboard away and the bar goes with it.
+TEST_F(SearchScreenTest, TheKeyboardBarShowsWhileTheFieldEditsAndPutsTheKeyboardAway) {
+    auto page = open();
+    ASSERT_TRUE(page->searchBar()->isFirstResponder());
+    const Rect shown = window()->bounds();
+    const Point spot{shown.maxX() - 30, shown.maxY() - 20};
+    auto button = std::dynamic_pointer_cast<Button>(window()->hitTest(spot));
+    ASSERT_TRUE(button) << "nothing drawn there takes the tap";
+    ASSERT_TRUE(button->currentImage());
+    EXPECT_EQ(button->currentImage()->path(), ViewEnvironment::imageNamed("downKeyboardButton.png")->path());
+    const Rect drawn = button->convertRectToView(button->bounds(), nullptr);
+    EXPECT_FLOAT_EQ(drawn.maxY(), shown.maxY()) << "along the window's foot";
+    EXPECT_FLOAT_EQ(drawn.maxX(), shown.maxX() - 5);
+    // Beside the button the bar lets taps through to the page.
+    const auto beside = window()->hitTest({shown.minX() + 30, shown.maxY() - 20});
+    EXPECT_TRUE(!beside || !beside->isDescendantOfView(button->superview())) << "the bar took a tap beside its button";
+    ASSERT_EQ(tapAt(spot), button);
+    EXPECT_FALSE(page->searchBar()->isFirstResponder()) << "the keyboard went";
+    EXPECT_EQ(button->window(), nullptr) << "the bar went with it";
+    // Back in the field, the bar is back.
+    ASSERT_TRUE(tap(page->searchBar()));
+    ASSERT_TRUE(page->searchBar()->isFirstResponder());
+    EXPECT_NE(button->window(), nullptr);
 }
 
 TEST_F(SearchScreenTest, ThePlaceholderKeepsAGapAfterTheMagnifier) {

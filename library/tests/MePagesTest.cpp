@@ -315,6 +315,37 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
     }
 }
 
+// The question of 退出登录 shows, from its first frame, which answer the keyboard's Return gives: the
+// cancel button is drawn marked, the other plain, and Return cancels.
+TEST_F(MePagesTest, TheLogOutQuestionMarksTheButtonReturnPresses) {
+    logIn(200);
+    openMe();
+    ASSERT_TRUE(tapText("退出登录"));
+    auto alert = topAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->title(), LoginFlows::kLogoutQuestion);
+    constexpr float scale = 2;
+    const auto window = me->view()->window();
+    ASSERT_TRUE(window);
+    const platform::Surface drawn = platform::Renderer::renderView(*window, window->bounds().size, scale);
+    // A spot of each button's face beside its title.
+    const auto face = [&](const std::string& title) {
+        for (const auto& button : alert->buttons())
+            if (button->titleForState(platform::StateNormal) == title) {
+                const platform::Rect r = button->convertRectToView(button->bounds(), nullptr);
+                return drawn.pixelAt(int((r.minX() + 4) * scale), int(r.midY() * scale));
+            }
+        ADD_FAILURE() << "no button " << title;
+        return platform::Color();
+    };
+    const platform::Color cancel = face("取消"), quit = face("退出");
+    EXPECT_GT(cancel.b - cancel.r, 0.05f) << "the key button is drawn marked";
+    EXPECT_NEAR(quit.r, quit.b, 0.01f) << "the other is drawn plain";
+    EXPECT_TRUE(pressKey(platform::HostKey::Return));
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_EQ(user->logoutCalls, 0) << "Return cancelled, as the mark said";
+}
+
 TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     UserRecord::writeUser({{"userID", "123"}, {"TrueName", "张医生"}, {"UserStatus", 1}});
     UserRecord::saveKey("a-login-key-of-the-user");
