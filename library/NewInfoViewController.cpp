@@ -67,6 +67,10 @@ void NewInfoViewController::viewDidLoad() {
     addBackButton();
     const float w = root->bounds().size.width;
     auto weak = weakSelf<NewInfoViewController>();
+    // The header follows every change of who is logged in, wherever it was made.
+    Session::onLoginChanged(weak, [weak] {
+        if (auto page = weak.lock()) page->reloadTheView();
+    });
 
     scrollView_ = platform::ScrollView::create(root->bounds());
     scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
@@ -160,10 +164,6 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = context()->session().isLoggedIn();
-    // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin(*context());
-    appeared_ = true;
     reloadTheView();
 }
 
@@ -171,7 +171,6 @@ void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
     auto& current = context()->session();
     const bool loggedIn = current.isLoggedIn();
-    wasLoggedIn_ = loggedIn;
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
@@ -320,14 +319,10 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         signOutOfSession();
         showEndText(LoginFlows::kLoggedOut);
         reloadTheView();
-        Session::announceLoginChanged();
     }
 }
 
-void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    wasLoggedIn_ = true;
-    LoginFlows::announceLogin(*context());
-}
+// The session announces and records the log-in; the header follows it through its observer.
+void NewInfoViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark

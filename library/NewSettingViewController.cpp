@@ -135,7 +135,6 @@ void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, 
     signOutOfSession();
     showEndText(LoginFlows::kLoggedOut);
     reloadTheView();
-    Session::announceLoginChanged();
 }
 
 }  // namespace paperlark

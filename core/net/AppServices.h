@@ -30,11 +30,14 @@ public:
 
 private:
     friend class AppContext;
+    // The favourites hear every change of who is logged in (once, however often a context takes them).
+    void hearChangesOfUser();
 
     std::shared_ptr<SettingsFlags> settings_;
     std::shared_ptr<ReplyStore> replies_;
     std::shared_ptr<DeviceState> device_;
     std::shared_ptr<FavoriteStore> favorites_;
+    bool hearsChangesOfUser_ = false;
 };
 
 // Sets the installed context's services (a test of the request layer); null drops them.
@@ -55,11 +58,12 @@ void resendWaitingSpecialties();
 void sendWaitingSpecialties();
 }  // namespace services
 
-// The application's log-out: the session logs out, then the favourites reload with the key that is left.
+// The application's log-out: the session's finish of a log-out (announced once; the favourites reload
+// with the key that is left on hearing it).
 void logOutOfSession();
 // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
 // is not awaited), its account file removed when it cannot be read or names this user, then the
-// application's log-out (logOutOfSession). The caller announces it.
+// application's log-out (logOutOfSession).
 void signOutOfSession();
 
 }  // namespace paperlark

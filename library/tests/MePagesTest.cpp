@@ -330,7 +330,9 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
 }
 
-TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
+// The log-in itself is the session's to announce (the user centre finishes it there, whoever opened it):
+// the page hears it like every screen, announces nothing of its own, and its header follows.
+TEST_F(MePagesTest, ACompletedLogInIsTheSessionsAnnouncementAndTheHeaderFollowsIt) {
     openMe();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
@@ -338,6 +340,9 @@ TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
     ASSERT_TRUE(tapText("登录"));
     advance(1);
     logIn(200);
+    context->session().finishLogIn();
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(findLabelIn<platform::View>(me, "登录提示")->isHidden()) << "the header follows the announcement";
     nav->popViewController(false);
     advance(1);
     EXPECT_EQ(posted, 1);
