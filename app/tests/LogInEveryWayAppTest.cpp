@@ -2,6 +2,7 @@
 // ends with one announcement, one ask for the favourites, the key of the user who logged in, and every
 // tab and the me page showing that user, whatever screen the log-in started from.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct Entry {
     bool asAnother;       // another user (the student) is logged in before
     void (LogInEveryWayAppTest::*logIn)();
 };
+
+// Failures name the entry.
+[[maybe_unused]] void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << entry.name;
+}
 
 class LogInEveryWayAppTest : public AppScreenTest, public ::testing::WithParamInterface<Entry> {
 public:
