@@ -67,9 +67,10 @@ void NewInfoViewController::viewDidLoad() {
     addBackButton();
     const float w = root->bounds().size.width;
     auto weak = weakSelf<NewInfoViewController>();
-    // The header follows every change of who is logged in, wherever it was made.
+    // The header follows every change of who is logged in, wherever it was made; a page under others
+    // redraws when it shows again.
     Session::onLoginChanged(weak, [weak] {
-        if (auto page = weak.lock()) page->reloadTheView();
+        if (auto page = weak.lock(); page && page->view()->window()) page->reloadTheView();
     });
 
     scrollView_ = platform::ScrollView::create(root->bounds());

@@ -50,7 +50,6 @@ void FavoriteStore::setFailureHandler(std::function<void(const platform::NetErro
 void FavoriteStore::loadFavoriteData() {
     platform::assertMainThread(kWhat);
     const Json params{{"m", "GetLiteratureListByUserFav"}};
-
     const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
     cancelFavoritesRequest();
     unshown_.reset();

@@ -331,19 +331,15 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
 }
 
 // The log-in itself is the session's to announce (the user centre finishes it there, whoever opened it):
-// the page hears it like every screen, announces nothing of its own, and its header follows.
+// the page on show hears it like every screen, announces nothing of its own, and its header follows.
 TEST_F(MePagesTest, ACompletedLogInIsTheSessionsAnnouncementAndTheHeaderFollowsIt) {
     openMe();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
-    ASSERT_TRUE(tapText("登录"));
-    advance(1);
+    ASSERT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
     logIn(200);
     context->session().finishLogIn();
-    EXPECT_EQ(posted, 1);
-    EXPECT_TRUE(findLabelIn<platform::View>(me, "登录提示")->isHidden()) << "the header follows the announcement";
-    nav->popViewController(false);
     advance(1);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(user->setLoginCalls, 1);
