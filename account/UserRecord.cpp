@@ -199,6 +199,17 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
     return held.update([&](Json& record) { applyUser(record, user); });
 }
 
+bool UserRecord::writeUserWithKey(const Json& userObject, const std::string& key) {
+    const Json user = plainUser(userObject);
+    Held held;
+    const auto former = held.readKey();
+    if (!usableKey(key) || !held.saveKey(key)) return false;
+    if (held.update([&](Json& record) { applyUser(record, user); })) return true;
+    // The record still names the former user: so does the key.
+    held.saveKey(former);
+    return false;
+}
+
 void UserRecord::dropUser() {
     static const std::array<const char*, 11> keys = {"isLogin",    "UserStatus",    "loginName", "UserEmail",
                                                      "UserMobile", "usertype",      "TrueName",  "university",

@@ -60,6 +60,11 @@ public:
     // in is never written beside a key that would not outlive the process.
     static bool writeUserReply(const platform::Json& user, const std::optional<std::optional<std::string>>& replyKey,
                                const std::optional<std::string>& sentWith, bool takeOver);
+    // A user handed over whole with its key (the quick log-in's account on file, a web page's sign-in):
+    // under one hold of the lock the key is stored, then the record takes the user's fields in place of
+    // the former user's, logged in. False, the record unchanged, when the key or the record could not be
+    // written.
+    static bool writeUserWithKey(const platform::Json& user, const std::string& key);
     // Removes the user fields; the account name, the last user object, the visit times and the
     // installed version stay.
     static void dropUser();

@@ -267,7 +267,7 @@ void AppDelegate::launchBesideFirstFrame() {
 
 void AppDelegate::keyFoundDead() {
     sayWhenSeen(kLoginLost);
-    signOutOfSession([] { Session::announceLoginChanged(); });
+    signOutOfSession();
 }
 
 void AppDelegate::sayWhenSeen(const std::string& text) {

@@ -237,9 +237,8 @@ void CommentViewController::reloadLoginName() {
     votes_.read();
 }
 
-void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin(*context());
-}
+// The session announces and records the log-in; the page shows nothing of its own about it.
+void CommentViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 bool CommentViewController::respondsToAction(const std::string& action) const {
     return action == "supportAction:" || action == "opposeAction:" || ScreenBase::respondsToAction(action);

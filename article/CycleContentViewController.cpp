@@ -216,11 +216,9 @@ void CycleContentViewController::translation() {
 }
 
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
+    // The session announced and recorded the log-in; the page's own full-text button follows it.
     if (type != 1024) return;
-    Session::announceLoginChanged();
-    context()->favorites().NeedReloadFav();
     if (links_) links_->refreshAfterLogin();
-    context()->session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

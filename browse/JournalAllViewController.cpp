@@ -327,9 +327,8 @@ void JournalAllViewController::searchAction() {
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin(*context());
-    // The rows were the logged-out ones: the reader's own subscriptions show once the list is asked
-    // again with the new key.
+    // The session announced the log-in. The rows were the logged-out ones: the reader's own subscriptions show once the
+    // list is asked again with the new key.
     requestFirstPage();
 }
 

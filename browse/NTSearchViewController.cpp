@@ -314,9 +314,8 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin(*context());
-    // The journals found were the logged-out rows: the same search again with the new key shows which
-    // of them the reader subscribes.
+    // The session announced the log-in. The journals found were the logged-out rows: the same search again with the new
+    // key shows which of them the reader subscribes.
     const auto& journals = results_[Journals];
     if (!journals || journals->keyword().empty()) return;
     showWaitViewWithText("");

@@ -124,9 +124,9 @@ void NTSpecialtiesViewController::finish() {
 }
 
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
+    // The session recorded the log-in; the chooser goes on to the tabs.
     if (type != 1024) return;
     finish();
-    context()->session().setLogin();
 }
 
 }  // namespace paperlark

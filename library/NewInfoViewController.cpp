@@ -67,6 +67,11 @@ void NewInfoViewController::viewDidLoad() {
     addBackButton();
     const float w = root->bounds().size.width;
     auto weak = weakSelf<NewInfoViewController>();
+    // The header follows every change of who is logged in, wherever it was made; a page under others
+    // redraws when it shows again.
+    Session::onLoginChanged(weak, [weak] {
+        if (auto page = weak.lock(); page && page->view()->window()) page->reloadTheView();
+    });
 
     scrollView_ = platform::ScrollView::create(root->bounds());
     scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
@@ -160,10 +165,6 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = context()->session().isLoggedIn();
-    // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin(*context());
-    appeared_ = true;
     reloadTheView();
 }
 
@@ -171,7 +172,6 @@ void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
     auto& current = context()->session();
     const bool loggedIn = current.isLoggedIn();
-    wasLoggedIn_ = loggedIn;
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
@@ -318,22 +318,18 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
         showWaitViewWith(LoginFlows::kLoggingOut);
         // The device registers again meanwhile; the page may be left. The rest follows once that has
-        // ended: the page's message and header while it lives, the announcement in any case.
+        // ended: the page's message and header while it lives; the session then announces the change.
         std::weak_ptr<NewInfoViewController> weak = weakSelf<NewInfoViewController>();
         signOutOfSession([weak] {
             if (auto page = weak.lock()) {
                 page->showEndText(LoginFlows::kLoggedOut);
                 page->reloadTheView();
             }
-            Session::announceLoginChanged();
         });
     }
 }
 
-void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    wasLoggedIn_ = true;
-    LoginFlows::announceLogin(*context());
-}
+// The session announces and records the log-in; the header follows it through its observer.
+void NewInfoViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark

@@ -70,8 +70,6 @@ private:
     std::shared_ptr<platform::ImageView> userImage_;
     std::shared_ptr<platform::Label> tureNameLabel_, whereLabel_, updataAppLabel_;
     std::string userImageName_;
-    bool wasLoggedIn_ = false;
-    bool appeared_ = false;
 };
 
 }  // namespace paperlark

@@ -255,6 +255,7 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     ASSERT_TRUE(waitIdle());
     logOutOfSession();
     settle();
+    EXPECT_EQ(announced, 2) << "the log-out is announced too";
     for (const auto& item : article->navigationItem()->leftBarButtonItems())
         if (item && item->customView()) tap(item->customView());
     advance(1);
@@ -275,7 +276,7 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     answerThePrompt(false);
     logInOnTheScreen("13800000001");
     EXPECT_TRUE(isShowing("打开PDF"));
-    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(announced, 3);
 }
 
 TEST_F(LogInFromPagesAppTest, ACommentPagesLogInIsAnnouncedOnceAndRecorded) {

@@ -20,6 +20,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 #include "stand-in/SharedCipher.h"
+#include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 
@@ -170,11 +171,14 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     tapAlertButton("确定");
     advance(1);
 
-    // A second sign-in changes nothing in the file, but the data is loaded again and it says "登陆成功".
+    // A second sign-in changes nothing in the settings file, but it is a log-in like the first: the key it
+    // brought is the one stored, the data is loaded again and it says "登陆成功".
     page = translation(ArticleAddresses::translationURL("again"));
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
-    EXPECT_EQ(ProtectedKeys::get(ProtectedKeys::kSessionKey), key);
+    const auto second = ProtectedKeys::get(ProtectedKeys::kSessionKey);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(services.accounts->userOf(*second), standin::UserAccounts::kDoctorId);
     EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "InitData").size(), 2u);
     EXPECT_EQ(nav->topViewController(), middle);

@@ -145,6 +145,35 @@ void Session::recordLogIn() {
     NewShare::setLogin();
 }
 
+void Session::finishLogIn() {
+    platform::assertMainThread("the change of who is logged in");
+    if (!isLoggedIn()) return;
+    // The same user with the same key is the same log-in (the account completed after it); a log-in again
+    // always brings a new key.
+    const std::string who = getUserID().value_or("") + "\n" + storedSessionKey().value_or("");
+    if (announced_ && *announced_ == who && who != "\n") return;
+    announced_ = who;
+    announceLoginChanged();
+    setLogin();
+}
+
+bool Session::logInWith(const platform::Json& user, const std::string& key) {
+    if (!UserRecord::writeUserWithKey(user, key)) return false;
+    finishLogIn();
+    return true;
+}
+
+void Session::finishLogOut(std::function<void()> loggedOut) {
+    platform::assertMainThread("the change of who is logged in");
+    announced_ = "";
+    // Announced once the device's registration for a fresh key has ended, so that whoever hears it asks
+    // with the key that is left.
+    logout([loggedOut = std::move(loggedOut)] {
+        if (loggedOut) loggedOut();
+        announceLoginChanged();
+    });
+}
+
 void Session::setAccountName(const std::optional<std::string>& name) {
     NewShare::setUserName(name);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Json.h"
+
 namespace paperlark {
 
 // What a request to the services carries of the session: the login key ("null" when none) and the id
@@ -69,6 +71,23 @@ public:
     // (a test's own too), as the forms' writes always did.
     void recordLogIn();
     virtual void setLogin();
+    // The one finish of every change of who is logged in. Each way of logging in or out ends here: the
+    // user record and the key are written together (by the user centre's reply, or by logInWith), the
+    // log-in is recorded (setLogin) and the change is announced once (onLoginChanged, the notification
+    // notifications::kLoginChanged): the tabs, the me page and the favourites store hear it there, and
+    // no screen announces a log-in itself. Main thread.
+    // - finishLogIn: the user record holds a user who logged in (or completed the account) with the
+    //   user's key. Nothing when nobody is logged in, or when this session's last announcement was of
+    //   this same user with this same key (a log-in, then the identity chosen).
+    // - logInWith: a user handed over whole with the key (the quick log-in's account on file, a web
+    //   page's sign-in): the user's fields replace the former user's and the key is stored, in one write
+    //   of the user centre's record, then finishLogIn. False, nothing changed or announced, when that
+    //   write fails.
+    // - finishLogOut: the user is gone (the reader's log-out, a key the service no longer knows):
+    //   logout(); once its registration has ended, loggedOut hears it, then the change is announced.
+    void finishLogIn();
+    bool logInWith(const platform::Json& user, const std::string& key);
+    void finishLogOut(std::function<void()> loggedOut = {});
     // The account name of the user record (the name the log-in form offers next time); nullopt drops it.
     void setAccountName(const std::optional<std::string>& name);
     // Stores the login key a single sign-on handed over (the user record's key store).
@@ -125,6 +144,10 @@ public:
     static void announceLoginChanged();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
+
+private:
+    // Who this session last announced (the user's id and key; empty for nobody); unset before the first.
+    std::optional<std::string> announced_;
 
 protected:
     // The user centre's side.

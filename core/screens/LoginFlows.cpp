@@ -17,13 +17,6 @@ namespace {
 LoginFlows::Factory factoryOf(const std::shared_ptr<platform::ViewController>& from) {
     return contextOf(from)->loginFlows().factory;
 }
-// Hears of log-ins for pages that do not listen themselves.
-class AnnouncingHost : public NUserDataServiceOutDelegate {
-public:
-    void UserInfoSucceedwithData(const platform::Json&, int type) override {
-        if (type == 1024) LoginFlows::announceLogin(*AppContext::installed());
-    }
-};
 }  // namespace
 
 LoginFlowTable& AppContext::loginFlows() {
@@ -86,12 +79,6 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
     return false;
 }
 
-void LoginFlows::announceLogin(AppContext& context) {
-    Session::announceLoginChanged();
-    context.favorites().NeedReloadFav();
-    context.session().setLogin();
-}
-
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {
     auto alert = platform::AlertView::create(kLogoutQuestion, "", std::move(delegate), "取消", {"退出"});
     alert->setTag(kLogoutTag);
@@ -99,9 +86,7 @@ void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) 
 }
 
 LoginFlows::Host LoginFlows::hostOf(const std::shared_ptr<platform::ViewController>& page) {
-    if (auto own = std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page)) return own;
-    static const auto fallback = std::make_shared<AnnouncingHost>();
-    return fallback;
+    return std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page);
 }
 
 }  // namespace paperlark

@@ -12,8 +12,10 @@
 namespace paperlark {
 
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
-// navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
-// answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
+// navigation wrapper. A finished log-in is the session's (Session::finishLogIn: recorded and announced
+// once, whoever opened the flow); the host object, when the page gives one, hears it too
+// (UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on) for what the page
+// itself shows.
 // usercenter/ sets the wrappers' factory in the context at start (registerUserCentreScreens); without it
 // the calls do nothing and return false.
 class LoginFlows {
@@ -49,15 +51,11 @@ public:
     // Pushes over from the screen that completes an account of status: identity selection (-1) or
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
-    // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
-    // screen ("isLoginOrOutSuccess"), has the page's context's favourites loaded again and records the
-    // log-in in its session.
-    static void announceLogin(AppContext& context);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
-    // (index 1) the page signs out (signOutOfSession), shows kLoggedOut and announces the change.
+    // (index 1) the page signs out (signOutOfSession, announced by the session) and shows kLoggedOut.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
-    // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
-    // else a process-wide listener that announces the log-in, so no log-in goes unheard.
+    // The host of a flow opened from page: the page when it takes the user centre's delegate role, else
+    // none (the session announces the log-in either way).
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
 };
 

@@ -361,15 +361,16 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
 }
 
-TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
+// The log-in itself is the session's to announce (the user centre finishes it there, whoever opened it):
+// the page on show hears it like every screen, announces nothing of its own, and its header follows.
+TEST_F(MePagesTest, ACompletedLogInIsTheSessionsAnnouncementAndTheHeaderFollowsIt) {
     openMe();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
-    ASSERT_TRUE(tapText("登录"));
-    advance(1);
+    ASSERT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
     logIn(200);
-    nav->popViewController(false);
+    context->session().finishLogIn();
     advance(1);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(user->setLoginCalls, 1);

@@ -408,7 +408,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
 
 // A page that does not hear the user centre itself: the prompt's flows announce a log-in for it, and
 // only a log-in (not the new account's user data, not a quick log-in).
-TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListen) {
+TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) {
     auto plain = platform::ViewController::create();
     nav->pushViewController(plain, false);
     settle();
@@ -452,7 +452,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     advance(2);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 
-    // A quick log-in with the offered account is not announced.
+    // A quick log-in with the offered account is a log-in like the others: announced once.
     NewShare::getLogoutSessionKey();
     inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
     auto probe = SSORequest::initSSORequestwithDelegate({});
@@ -467,7 +467,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     tapButton(findLabelIn<platform::Button>(sso, "快速登录"));
     advance(1);
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
-    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(posted, 2);
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 
