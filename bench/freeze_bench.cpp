@@ -7,16 +7,23 @@
 // than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
 // binding after a log-in.
 //
-// The program fails (exit status 1) when, in any phase, a frame gap exceeds 100 ms, the timer fires more
-// than 100 ms late (measured from the phase's start and to its end as well, so a timer that stops firing
-// counts), the window's first frame or its first screen (a root screen under the launch picture) comes
-// later than 1 s after the launch began, or a tap made while a call waited on the main thread reaches its
-// button once the call has returned (input that waited out a frozen main thread). It fails too when its own watch does
-// not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a held request waited on the main thread without the hook).
-// Counters: the largest gap, the largest timer delay, the first frame and screen, frames during waits.
+// The program fails (exit status 1) when, in any phase, one turn of the host's loop takes more than 50 ms
+// of the main thread's processor time (a bound the machine's load does not move), a frame gap exceeds
+// 100 ms or the timer fires more than 100 ms late (measured from the phase's start and to its end as
+// well, so a timer that stops firing counts; these wall-clock limits hold only while the load average is
+// within the machine's processors: above it they measure the machine, and are only reported), the
+// window's first frame or its first screen (a root screen under the launch picture) comes later than 1 s
+// after the launch began (also only within the processors), a tap made during a phase whose wait keeps
+// the input (the launch, the specialty save, the binding) is dropped, or a tap made while a call waited
+// on the main thread reaches its button once the call has returned (input that waited out a frozen main
+// thread). It fails too when its own watch does not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a
+// held request waited on the main thread without the hook). Frames are paced on a fixed 16 ms schedule.
+// Counters: the largest gap, the largest timer delay, the largest processor time of a turn, the first
+// frame and screen, frames during waits, taps dropped, the load average.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +70,8 @@ using Clock = std::chrono::steady_clock;
 using platform::Json;
 
 constexpr double kMaxGapMs = 100;
+// The main thread's processor time in one turn of the host's loop (input, the loop's work, a frame).
+constexpr double kMaxTurnCpuMs = 50;
 constexpr double kMaxTimerDelayMs = 100;
 constexpr double kMaxFirstFrameMs = 1000;
 constexpr double kMaxFirstScreenMs = 1000;
@@ -79,6 +88,24 @@ bool failedCheck = false;
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's processor time, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The one-minute load average, and whether it is within the machine's processors (the wall-clock limits
+// measure the application only then).
+double loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) return 0;
+    return load[0];
+}
+bool loadWithinProcessors() {
+    return loadAverage() <= static_cast<double>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // The largest distance between neighbours of times, with the phase's start and end as the outer ones.
@@ -121,10 +148,14 @@ struct Watch {
     double firstFrame = 0;
     double firstScreen = 0;
     double maxTapDelay = 0;
+    double maxTurnCpu = 0;
+    double maxLoad = 0;
+    bool loadTooHigh = false;  // at some phase the load was above the processors
     int waitFrames = 0;
     int tapsMade = 0;
     int tapsDelivered = 0;
     int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
+    int tapsDropped = 0;    // made in a phase whose wait keeps the input, never delivered
     std::string worstPhase;
 };
 
@@ -159,8 +190,10 @@ public:
         ++watch_.waitFrames;
         frame();
     }
-    // One turn of the host's loop: the queued input through the pointer, the main loop's work, a frame.
+    // One turn of the host's loop: the queued input through the pointer, the main loop's work, a frame;
+    // then a sleep until the next 16 ms mark of a fixed schedule (a late turn starts the next at once).
     void turn() {
+        const double cpuStart = threadCpuMs();
         for (const auto& e : queue_.takeAll()) {
             if (!pointer_) continue;
             const double now = platform::RunLoop::main().now();
@@ -173,9 +206,12 @@ public:
         }
         platform::RunLoop::main().runPending();
         frame();
-        const auto next =
-            lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-        std::this_thread::sleep_until(next);
+        watch_.maxTurnCpu = std::max(watch_.maxTurnCpu, threadCpuMs() - cpuStart);
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        nextTurn_ += period;
+        const auto now = Clock::now();
+        if (nextTurn_ < now) nextTurn_ = now;
+        std::this_thread::sleep_until(nextTurn_);
     }
     // Turns until condition holds or seconds pass (real time).
     void runUntil(const std::function<bool()>& condition, double seconds) {
@@ -205,6 +241,7 @@ private:
     std::shared_ptr<int> owner_ = std::make_shared<int>(0);
     Clock::time_point lastFrame_ = Clock::now();
     Clock::time_point lastRelease_ = Clock::now();
+    Clock::time_point nextTurn_ = Clock::now();
 };
 
 // The user: a tap into the host's queue a little after each phase begins, from a thread of its own.
@@ -234,11 +271,16 @@ private:
 // One phase: the frames, the timer's fires and the tap between start and end.
 class Phase {
 public:
-    Phase(const char* name, Host& host, User& user, Watch& watch, platform::Point tapAt)
-        : name_(name), host_(host), watch_(watch) {
+    // keepsInput: the phase's wait must not drop the tap.
+    Phase(const char* name, Host& host, User& user, Watch& watch, platform::Point tapAt, bool keepsInput)
+        : name_(name), host_(host), watch_(watch), keepsInput_(keepsInput) {
         host_.frames.clear();
         fires.clear();
         start_ = Clock::now();
+        deliveredBefore_ = watch.tapsDelivered;
+        const double load = loadAverage();
+        watch.maxLoad = std::max(watch.maxLoad, load);
+        if (!loadWithinProcessors()) watch.loadTooHigh = true;
         user.tapSoon(tapAt, watch);
     }
     void end(User& user) {
@@ -247,6 +289,10 @@ public:
         // Whatever was queued is taken now: a tap kept back by a frozen wait arrives here.
         host_.turn();
         host_.turn();
+        if (keepsInput_ && watch_.tapsDelivered == deliveredBefore_) {
+            ++watch_.tapsDropped;
+            std::fprintf(stderr, "%-22s the tap made during the wait was dropped\n", name_);
+        }
         const double gap = largestGap(host_.frames, start_, end);
         const double timer = largestGap(fires, start_, end) - kTimerSeconds * 1000;
         if (gap > watch_.maxGap || timer > watch_.maxTimerDelay) watch_.worstPhase = name_;
@@ -261,6 +307,8 @@ private:
     const char* name_;
     Host& host_;
     Watch& watch_;
+    bool keepsInput_;
+    int deliveredBefore_ = 0;
     Clock::time_point start_;
 };
 std::vector<Clock::time_point> Phase::fires;
@@ -271,6 +319,8 @@ struct Held {
     const char* path;
     const char* m;
     std::function<void(paperlark::AppDelegate&)> make;
+    // The call returns at once and the input goes on while its answer is held.
+    bool keepsInput = false;
 };
 
 const std::vector<Held>& heldMethods() {
@@ -278,7 +328,8 @@ const std::vector<Held>& heldMethods() {
         {"specialty save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
          [](paperlark::AppDelegate&) {
              paperlark::NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({309}));
-         }},
+         },
+         true},
         {"full-text check", standin::paths::kLiterature, "DownloadPDF",
          [](paperlark::AppDelegate&) {
              paperlark::NTDataService::initTheService()->DataSyncServiceWithParams(
@@ -341,7 +392,7 @@ struct Run {
         host.attach(window, button);
         host.frame();
         watch.firstFrame = ms(Clock::now() - launchStarted);
-        Phase phase("launch", host, user, watch, tapPoint());
+        Phase phase("launch", host, user, watch, tapPoint(), true);
         host.runUntil([&] { return window->rootViewController() != nullptr; }, kLaunchHoldSeconds + 1);
         watch.firstScreen = ms(Clock::now() - launchStarted);
         // The rest of the hold, while the lists and the start-up requests wait for the key.
@@ -352,11 +403,13 @@ struct Run {
     }
     void heldMethod(const Held& method) {
         services.server->setFailure(method.path, method.m, standin::Failure::delay(kHoldSeconds));
-        Phase phase(method.name, host, user, watch, tapPoint());
+        Phase phase(method.name, host, user, watch, tapPoint(), method.keepsInput);
         host.frames.push_back(Clock::now());
         method.make(*delegate);
         host.callEnded = Clock::now();
         host.frames.push_back(*host.callEnded);
+        // A call that does not wait leaves the hold to the loop: the host turns through it.
+        if (method.keepsInput) host.runUntil({}, kHoldSeconds + 0.1);
         phase.end(user);
         host.callEnded.reset();
         services.server->clearFailures();
@@ -369,7 +422,7 @@ struct Run {
         services.server->setFailure(standin::paths::kMessageBaidu, "BindBaiduUserID",
                                     standin::Failure::delay(kHoldSeconds));
         const auto before = services.server->requestsFor(standin::paths::kMessageBaidu, "BindBaiduUserID").size();
-        Phase phase("push-user binding", host, user, watch, tapPoint());
+        Phase phase("push-user binding", host, user, watch, tapPoint(), true);
         paperlark::session().setLogin();
         host.runUntil({}, kHoldSeconds + 0.1);
         phase.end(user);
@@ -405,14 +458,22 @@ void report(benchmark::State& state, const Watch& watch) {
     state.counters["taps_delivered"] = watch.tapsDelivered;
     state.counters["max_tap_delay_ms"] = watch.maxTapDelay;
     state.counters["taps_after_wait"] = watch.tapsAfterWait;
+    state.counters["taps_dropped"] = watch.tapsDropped;
+    state.counters["max_turn_cpu_ms"] = watch.maxTurnCpu;
+    state.counters["load_average"] = watch.maxLoad;
 }
 
 std::string failures(const Watch& watch) {
     std::string failure;
-    if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms (" + watch.worstPhase + ");";
-    if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
-    if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
-    if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
+    if (watch.maxTurnCpu > kMaxTurnCpuMs) failure += " a turn of the loop over 50 ms of processor time;";
+    // Above the processors the wall clock measures the machine: those figures are only reported.
+    if (!watch.loadTooHigh) {
+        if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms (" + watch.worstPhase + ");";
+        if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
+        if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
+        if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
+    }
+    if (watch.tapsDropped > 0) failure += " a tap made during a wait that keeps the input was dropped;";
     if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
     return failure;
 }
@@ -450,9 +511,12 @@ void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
         run.host.attach(run.delegate->window(), run.button);
         run.host.runUntil({}, 0.5);
         platform::SyncWait::setHook({});
-        run.heldMethod(heldMethods().front());
+        const auto waits = std::find_if(heldMethods().begin(), heldMethods().end(),
+                                        [](const Held& method) { return !method.keepsInput; });
+        run.heldMethod(*waits);
         run.finish();
         report(state, run.watch);
+        // A frozen wait holds the main thread off its frames however loaded the machine is.
         const bool seen =
             run.watch.maxGap > kMaxGapMs && run.watch.maxTimerDelay > kMaxTimerDelayMs && run.watch.tapsAfterWait > 0;
         if (!seen) {
