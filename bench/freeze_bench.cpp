@@ -5,7 +5,9 @@
 // desktop host's does. A user thread makes a tap during every hold by putting it into that queue, and a
 // repeating timer of the frame's period runs all along. Held: the launch's device registration (longer
 // than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
-// binding after a log-in.
+// binding after a log-in; and, made by their screens, the me page's user type (a tap on its header) and
+// the comment page's writing gate (a tap on 写评论...), each of which must take the reader's input while
+// it waits and have its effect once the answer comes.
 //
 // The program fails (exit status 1) when, in any phase, one turn of the host's loop takes more than 50 ms
 // of the main thread's processor time (a bound the machine's load does not move), a frame gap exceeds
@@ -39,13 +41,17 @@
 #include <thread>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "article/CommentViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "library/NewInfoViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -60,6 +66,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
@@ -415,6 +422,108 @@ struct Run {
         services.server->clearFailures();
         host.runUntil({}, 0.1);
     }
+    // The me page of a logged-in student, made by the screen: the reader taps the header, whose type the
+    // user centre asks of the server (held). The page must go on taking input, and open the student's
+    // profile once the answer comes.
+    void typeThroughMePage() {
+        paperlark::NewShare::saveSessionKey(services.accounts->issueKey(standin::UserAccounts::kStudentId));
+        paperlark::UserRecord::update([](Json& record) {
+            record["isLogin"] = 1;
+            record["UserStatus"] = 1;
+            record["usertype"] = 100;
+            record["userID"] = std::to_string(standin::UserAccounts::kStudentId);
+        });
+        auto tabs = delegate->TabBar();
+        auto nav =
+            tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
+        if (!nav) {
+            std::fprintf(stderr, "no tab to open the me page on\n");
+            failedCheck = true;
+            return;
+        }
+        auto me = paperlark::NewInfoViewController::init();
+        nav->pushViewController(me, false);
+        host.runUntil({}, 0.3);
+        auto header = viewLabelled(me->view(), "个人信息");
+        if (!header) {
+            std::fprintf(stderr, "the me page shows no header\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("user type (me page)", header, "getUserInfo",
+                             [&] { return nav->topViewController() != me; });
+        if (nav->topViewController() == me) {
+            std::fprintf(stderr, "the me page's header opened no profile once the type came\n");
+            failedCheck = true;
+        }
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // The comment page's writing gate of a logged-in student whose status the device does not hold as
+    // final: the status is asked of the server (held); the editor opens once the answer comes.
+    void statusThroughCommentPage() {
+        paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 0; });
+        auto nav =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto comments = paperlark::CommentViewController::init();
+        comments->setUID(platform::jsonText(services.catalog->articles()[0], "itemUID").value_or(""));
+        nav->pushViewController(comments, false);
+        host.runUntil({}, 0.5);
+        auto write = buttonTitled(delegate->window(), "写评论...");
+        if (!write) {
+            std::fprintf(stderr, "the comment page shows no write button\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("user status (comments)", write, "GetLoginBasicUserInfo",
+                             [&] { return !comments->textBgView()->isHidden(); });
+        if (comments->textBgView()->isHidden()) {
+            std::fprintf(stderr, "the comment page's editor did not open once the status came\n");
+            failedCheck = true;
+        }
+        comments->dismissKeyBoard();
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // A phase whose wait a screen makes: the reader taps target, whose answer (method m of the user
+    // servlet) the stand-in holds; the host turns until answered holds or the hold is long over.
+    void tapHeldThroughScreen(const char* name, const std::shared_ptr<platform::View>& target, const char* m,
+                              const std::function<bool()>& answered) {
+        const auto at = target->convertPointToView(target->bounds().center(), nullptr);
+        services.server->setFailure(standin::paths::kUserNew, m, standin::Failure::delay(kHoldSeconds));
+        const auto asked = services.server->requestsFor(standin::paths::kUserNew, m).size();
+        Phase phase(name, host, user, watch, tapPoint(), true);
+        queue.push({true, at, Clock::now()});
+        host.turn();
+        queue.push({false, at, Clock::now()});
+        host.runUntil(answered, kHoldSeconds + 0.5);
+        // The rest of the phase, so that the user's tap comes during the hold.
+        host.runUntil({}, std::max(0.0, kTapAfterSeconds + 0.1));
+        phase.end(user);
+        services.server->clearFailures();
+        if (services.server->requestsFor(standin::paths::kUserNew, m).size() == asked) {
+            std::fprintf(stderr, "%s: the screen did not ask the server\n", name);
+            failedCheck = true;
+        }
+    }
+    static std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& view,
+                                                          const std::string& title) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            button && !button->isHidden() && button->titleForState(platform::StateNormal) == title)
+            return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = buttonTitled(sub, title)) return found;
+        return nullptr;
+    }
+    static std::shared_ptr<platform::View> viewLabelled(const std::shared_ptr<platform::View>& view,
+                                                        const std::string& label) {
+        if (!view) return nullptr;
+        if (view->accessibilityLabel() == label) return view;
+        for (const auto& sub : view->subviews())
+            if (auto found = viewLabelled(sub, label)) return found;
+        return nullptr;
+    }
     // The push-user binding after a log-in is recorded, held; it must not hold the main loop.
     void binding() {
         platform::PropertyList::write(platform::Sandbox::caches() + "/pushUserData.plist",
@@ -484,6 +593,8 @@ void BM_FreezeCheck(benchmark::State& state) {
         if (!run.start(state)) return;
         run.launch();
         for (const auto& method : heldMethods()) run.heldMethod(method);
+        run.typeThroughMePage();
+        run.statusThroughCommentPage();
         run.binding();
         run.finish();
         report(state, run.watch);
