@@ -6,7 +6,8 @@
 // repeating timer of the frame's period runs all along. Held: the launch's device registration (longer
 // than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
 // binding after a log-in; and, made by their screens, the me page's user type (a tap on its header) and
-// the comment page's writing gate (a tap on 写评论...), each of which must take the reader's input while
+// the comment page's writing gate (a tap on 写评论...) and the article page's full-text address (a tap on
+// 下载PDF), each of which must take the reader's input while
 // it waits and have its effect once the answer comes.
 //
 // The program fails (exit status 1) when, in any phase, one turn of the host's loop takes more than 50 ms
@@ -46,11 +47,14 @@
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "article/CommentViewController.h"
+#include "article/FullTextFiles.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
 #include "library/NewInfoViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
@@ -450,7 +454,7 @@ struct Run {
             failedCheck = true;
             return;
         }
-        tapHeldThroughScreen("user type (me page)", header, "getUserInfo",
+        tapHeldThroughScreen("user type (me page)", header, standin::paths::kUserNew, "getUserInfo",
                              [&] { return nav->topViewController() != me; });
         if (nav->topViewController() == me) {
             std::fprintf(stderr, "the me page's header opened no profile once the type came\n");
@@ -475,7 +479,7 @@ struct Run {
             failedCheck = true;
             return;
         }
-        tapHeldThroughScreen("user status (comments)", write, "GetLoginBasicUserInfo",
+        tapHeldThroughScreen("user status (comments)", write, standin::paths::kUserNew, "GetLoginBasicUserInfo",
                              [&] { return !comments->textBgView()->isHidden(); });
         if (comments->textBgView()->isHidden()) {
             std::fprintf(stderr, "the comment page's editor did not open once the status came\n");
@@ -485,13 +489,53 @@ struct Run {
         nav->popToRootViewController(false);
         host.runUntil({}, 0.1);
     }
+    // The article page's full-text button of a reader with a complete account: the file's address is
+    // asked of the server (held); the download starts once it comes.
+    void fullTextThroughArticlePage() {
+        paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 1; });
+        Json item;
+        for (const auto& article : services.catalog->articles()) {
+            int pdfs = 0;
+            for (const auto& entry : platform::jsonArray(article, "attachList"))
+                if (platform::jsonText(entry, "attachtype").value_or("") == "pdf") ++pdfs;
+            if (pdfs == 1) {
+                item = article;
+                break;
+            }
+        }
+        const std::string id = platform::jsonText(item, "itemID").value_or("");
+        platform::PropertyList::write(paperlark::ReadPlist::init()->getListPath(id), item);
+        auto nav =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        const auto root = nav->topViewController();
+        paperlark::Navigator::shared()->openArticle(root, id, nullptr);
+        host.runUntil({}, 0.5);
+        auto button = buttonTitled(delegate->window(), "下载PDF");
+        if (!button) {
+            std::fprintf(stderr, "the article page shows no full-text button\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("full text (article)", button, standin::paths::kLiterature, "DownloadPDF", [&] {
+            const std::string title = button->titleForState(platform::StateNormal);
+            return title != paperlark::FullTextFiles::kPreparingTitle && title != "下载PDF";
+        });
+        const std::string title = button->titleForState(platform::StateNormal);
+        if (title == paperlark::FullTextFiles::kPreparingTitle || title == "下载PDF") {
+            std::fprintf(stderr, "the full text's download did not start once its address came (%s)\n", title.c_str());
+            failedCheck = true;
+        }
+        host.runUntil([&] { return button->titleForState(platform::StateNormal) == "打开PDF"; }, 5);
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
     // A phase whose wait a screen makes: the reader taps target, whose answer (method m of the user
     // servlet) the stand-in holds; the host turns until answered holds or the hold is long over.
-    void tapHeldThroughScreen(const char* name, const std::shared_ptr<platform::View>& target, const char* m,
-                              const std::function<bool()>& answered) {
+    void tapHeldThroughScreen(const char* name, const std::shared_ptr<platform::View>& target, const char* path,
+                              const char* m, const std::function<bool()>& answered) {
         const auto at = target->convertPointToView(target->bounds().center(), nullptr);
-        services.server->setFailure(standin::paths::kUserNew, m, standin::Failure::delay(kHoldSeconds));
-        const auto asked = services.server->requestsFor(standin::paths::kUserNew, m).size();
+        services.server->setFailure(path, m, standin::Failure::delay(kHoldSeconds));
+        const auto asked = services.server->requestsFor(path, m).size();
         Phase phase(name, host, user, watch, tapPoint(), true);
         queue.push({true, at, Clock::now()});
         host.turn();
@@ -501,7 +545,7 @@ struct Run {
         host.runUntil({}, std::max(0.0, kTapAfterSeconds + 0.1));
         phase.end(user);
         services.server->clearFailures();
-        if (services.server->requestsFor(standin::paths::kUserNew, m).size() == asked) {
+        if (services.server->requestsFor(path, m).size() == asked) {
             std::fprintf(stderr, "%s: the screen did not ask the server\n", name);
             failedCheck = true;
         }
@@ -595,6 +639,7 @@ void BM_FreezeCheck(benchmark::State& state) {
         for (const auto& method : heldMethods()) run.heldMethod(method);
         run.typeThroughMePage();
         run.statusThroughCommentPage();
+        run.fullTextThroughArticlePage();
         run.binding();
         run.finish();
         report(state, run.watch);
