@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "account/BackupExclusion.h"
+#include "account/JsonRequest.h"
 #include "account/MyBundle.h"
 #include "account/NUserDataService.h"
 #include "account/QDVDeviceSync.h"
@@ -59,6 +60,27 @@ std::optional<long long> queryUser(const char* m, const char* field, const std::
     const auto obj = acceptedObj(outcome.reply);
     if (!obj || !obj->is_object() || !obj->contains(field)) return std::nullopt;
     return platform::jsonInt(*obj, field);
+}
+
+// The asynchronous form of queryUser: answer hears the field of an accepted reply, else fallback.
+void askUser(const char* m, const char* field, const std::string& method, double timeout, const std::string& key,
+             long long fallback, std::function<void(long long)> answer) {
+    if (!answer) return;
+    const auto usable = UserRecord::usableKey(key);
+    if (!usable) {
+        platform::RunLoop::main().post([answer = std::move(answer), fallback] { answer(fallback); });
+        return;
+    }
+    const Json params = {{"m", m}, {"sessionKey", *usable}};
+    const std::string wanted = field;
+    JsonRequest::send(
+        JsonRequest::form(NSyncConnection::requestURL(UserCenterConfig::userServletURL(), params), method, timeout),
+        [answer, wanted, fallback](const std::string& body) {
+            const auto obj = acceptedObj(body.empty() ? std::nullopt : platform::parseJson(body));
+            answer(obj && obj->is_object() && obj->contains(wanted) ? platform::jsonInt(*obj, wanted.c_str())
+                                                                    : fallback);
+        },
+        [answer, fallback](const platform::NetError&) { answer(fallback); });
 }
 
 }  // namespace
@@ -132,17 +154,39 @@ void NewShare::dropTheUserInfo() {
     });
 }
 
-long long NewShare::getUserStatus() {
+std::optional<long long> NewShare::settledUserStatus() {
     const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
     if (stored == 1 || !isConnect()) return stored;
+    return std::nullopt;
+}
+
+std::optional<long long> NewShare::settledUserType() {
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
+    if ((stored != 0 && stored != 100) || !isConnect()) return stored;
+    return std::nullopt;
+}
+
+long long NewShare::getUserStatus() {
+    if (const auto settled = settledUserStatus()) return *settled;
+    const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
     return queryUser("GetLoginBasicUserInfo", "status", "POST", kStatusTimeout).value_or(stored);
 }
 
 long long NewShare::getUserType() {
-    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
-    if ((stored != 0 && stored != 100) || !isConnect()) return stored;
+    if (const auto settled = settledUserType()) return *settled;
     // A failed query leaves the stored type standing.
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
     return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(stored);
+}
+
+void NewShare::askUserStatus(const std::string& key, std::function<void(long long)> answer) {
+    const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
+    askUser("GetLoginBasicUserInfo", "status", "POST", kStatusTimeout, key, stored, std::move(answer));
+}
+
+void NewShare::askUserType(const std::string& key, std::function<void(long long)> answer) {
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
+    askUser("getUserInfo", "usertype", "GET", kTypeTimeout, key, stored, std::move(answer));
 }
 
 long long NewShare::getuserdata() {

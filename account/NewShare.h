@@ -37,6 +37,14 @@ public:
     static long long getUserStatus();
     static long long getUserType();
     static long long getuserdata();
+    // The stored status or type when it needs no question to the server (final, or offline), else nullopt.
+    static std::optional<long long> settledUserStatus();
+    static std::optional<long long> settledUserType();
+    // The same questions without holding the thread, with the login key given ("null" or empty: none, and
+    // the stored answer without a request): answer hears the server's answer, or on any failure the
+    // stored one, on the main loop. Main thread.
+    static void askUserStatus(const std::string& key, std::function<void(long long status)> answer);
+    static void askUserType(const std::string& key, std::function<void(long long type)> answer);
     // Online: refreshes the record from the server in the background (after a renewal under way, so that
     // it asks with the renewed key). A refresh the service refuses for the key that is still stored under
     // a logged-in record tells that the service knows no user by it: the key-found-dead listener hears it.

@@ -63,7 +63,14 @@ void ArticleToolbarController::ControllerFontSizeWithSize(int size) {
 void ArticleToolbarController::favoriteAction() {
     AnalyticsClient::shared().event("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
-    if (!calls_.mayWrite()) return;
+    std::weak_ptr<ArticleToolbarController> weak = shared_from_this();
+    calls_.whenMayWrite([weak] {
+        if (auto self = weak.lock()) self->sendFavourite();
+    });
+}
+
+void ArticleToolbarController::sendFavourite() {
+    if (favouriteRunning_) return;
     if (index_.empty()) {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;

@@ -142,29 +142,23 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 
 // Writing.
 
-bool CommentViewController::passesGate() {
-    auto& current = context()->session();
-    if (!current.isLoggedIn()) {
+bool CommentViewController::whenMayWrite(std::function<void()> go) {
+    if (!context()->session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
-    const long long status = current.getUserStatus();
-    if (status == -1) {
-        navigator()->push(self<ViewController>(),
-                          context()->screens().make(ScreenKind::kSelectIdentity, {{"isNeedBack", true}}));
-        return false;
-    }
-    if (status == 0) {
-        navigator()->push(self<ViewController>(), context()->screens().make(ScreenKind::kActivate, Json::object()));
-        return false;
-    }
+    LoginFlows::whenAccountComplete(self(), std::move(go));
     return true;
 }
 
 void CommentViewController::clickWriteAction() {
-    if (!passesGate()) return;
-    AnalyticsClient::shared().event("BeginComment", "评论列表");
-    bar_->open();
+    auto weak = weakSelf<CommentViewController>();
+    whenMayWrite([weak] {
+        auto me = weak.lock();
+        if (!me) return;
+        AnalyticsClient::shared().event("BeginComment", "评论列表");
+        me->bar_->open();
+    });
 }
 
 void CommentViewController::goToComment() {
@@ -195,17 +189,20 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     votes_.hide();
-    if (!passesGate()) {
-        if (!context()->session().isLoggedIn()) {
-            reloadLoginName();
-            list_->reloadData();
-        }
-        return;
-    }
-    const long row = votes_.row();
-    if (row < 0 || row >= static_cast<long>(resultData().size())) return;
     // The vote belongs to the comment, not to the row: the list may be reloaded meanwhile.
-    writes_->vote(CommentRows::idText(resultData()[static_cast<std::size_t>(row)]), up);
+    const long row = votes_.row();
+    std::optional<std::string> commentId;
+    if (row >= 0 && row < static_cast<long>(resultData().size()))
+        commentId = CommentRows::idText(resultData()[static_cast<std::size_t>(row)]);
+    auto weak = weakSelf<CommentViewController>();
+    const bool loggedIn = whenMayWrite([weak, commentId, up] {
+        auto me = weak.lock();
+        if (me && commentId) me->writes_->vote(*commentId, up);
+    });
+    if (!loggedIn) {
+        reloadLoginName();
+        list_->reloadData();
+    }
 }
 
 void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::string& commentId) {

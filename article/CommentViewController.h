@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/NUserDataServiceOutDelegate.h"
@@ -74,8 +76,9 @@ protected:
 
 private:
     void makeParts();
-    // The writing gate: true when the user may write now; otherwise the prompt or screen is shown.
-    bool passesGate();
+    // The writing gate: go runs once the user may write (see LoginFlows::whenAccountComplete); otherwise
+    // the log-in prompt or the screen that completes the account is shown. False when logged out.
+    bool whenMayWrite(std::function<void()> go);
     void vote(bool up);
     void writeFinished(CommentWrites::Kind kind, const std::string& commentId);
     void showDialog(const std::string& title);

@@ -99,9 +99,8 @@ ArticlePageCalls CycleContentViewController::calls() {
     c.present = [weak](const std::shared_ptr<ViewController>& screen) {
         if (auto p = weak.lock()) p->presentViewController(screen, true);
     };
-    c.mayWrite = [weak] {
-        auto p = weak.lock();
-        return p && ArticleNavigation::passesWritingGate(*p);
+    c.whenMayWrite = [weak](std::function<void()> go) {
+        if (auto p = weak.lock()) ArticleNavigation::whenMayWrite(*p, std::move(go));
     };
     return c;
 }

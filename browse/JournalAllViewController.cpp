@@ -236,8 +236,23 @@ void JournalAllViewController::subscribeRow(long row) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), current.getUserStatus())) return;
-    const Json& item = rows[static_cast<std::size_t>(row)];
+    // The subscription is the journal's, wherever its row is once the account's status is known.
+    const Json& tapped = rows[static_cast<std::size_t>(row)];
+    const Json journal = tapped.is_object() && tapped.contains("itemID") ? tapped.at("itemID") : Json();
+    auto weak = weakSelf<JournalAllViewController>();
+    LoginFlows::whenAccountComplete(self(), [weak, journal, row] {
+        auto me = weak.lock();
+        if (!me) return;
+        if (journal.is_null()) {
+            if (static_cast<std::size_t>(row) < me->journals_->rows().size()) me->subscribe(row);
+        } else if (auto now = me->rowOfJournal(journal)) {
+            me->subscribe(static_cast<long>(*now));
+        }
+    });
+}
+
+void JournalAllViewController::subscribe(long row) {
+    const Json& item = journals_->rows()[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
     setNetworkActivity(false);

@@ -175,15 +175,28 @@ void NewInfoViewController::reloadTheView() {
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
-    userImageName_ = "pic_bar_user_n.png";
-    if (loggedIn) {
-        const long long type = current.getUserType();
-        if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
-        if (type == 200) userImageName_ = "pic_bar_user_ys.png";
-        tureNameLabel_->setText(current.getUserTrueName().value_or(""));
-        tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
-        whereLabel_->setText(current.getUserHospitalOrUniversity().value_or(""));
+    // A question of an earlier reload still under way is not heard any more.
+    typeQuestion_ = std::make_shared<int>(0);
+    if (!loggedIn) {
+        showUserImage(0);
+        return;
     }
+    // The badge by the user's type, which the user centre may ask the server for: the page goes on
+    // meanwhile, and the badge shows once the answer is there.
+    if (userImageName_.empty()) showUserImage(0);
+    auto weak = weakSelf<NewInfoViewController>();
+    current.whenUserTypeKnown(typeQuestion_, [weak](long long type) {
+        if (auto page = weak.lock()) page->showUserImage(type);
+    });
+    tureNameLabel_->setText(current.getUserTrueName().value_or(""));
+    tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
+    whereLabel_->setText(current.getUserHospitalOrUniversity().value_or(""));
+}
+
+void NewInfoViewController::showUserImage(long long type) {
+    userImageName_ = "pic_bar_user_n.png";
+    if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
+    if (type == 200) userImageName_ = "pic_bar_user_ys.png";
     userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
 }
 
@@ -200,10 +213,15 @@ void NewInfoViewController::pushKind(const std::string& kind, const Json& args) 
 void NewInfoViewController::imageAction() {
     if (!needsNetwork()) return;
     // Asked of the user centre, which asks the server when the device holds no final type: an identity
-    // chosen elsewhere opens its profile although the header does not show it yet.
-    const long long type = context()->session().queryUserType();
-    if (type == 200) pushKind(ScreenKind::kDoctorProfile);
-    if (type == 100) pushKind(ScreenKind::kStudentProfile);
+    // chosen elsewhere opens its profile although the header does not show it yet. The page waits for
+    // the answer without holding the main thread; Back leaves it, and the answer is dropped.
+    auto weak = weakSelf<NewInfoViewController>();
+    LoginFlows::whenUserTypeKnown(self(), [weak](long long type) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (type == 200) page->pushKind(ScreenKind::kDoctorProfile);
+        if (type == 100) page->pushKind(ScreenKind::kStudentProfile);
+    });
 }
 
 void NewInfoViewController::settingAction() {

@@ -53,8 +53,6 @@ constexpr double kFrameSeconds = 0.016;
 
 const std::vector<SlowRequest>& slowRequests() {
     static const std::vector<SlowRequest> requests = {
-        {"specialty save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
-         [](AppDelegate&) { NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({309})); }},
         {"device registration", standin::paths::kUser, "DeviceRegister",
          [](AppDelegate&) { QDVDeviceSync::initWithParams(); }},
         {"full-text check", standin::paths::kLiterature, "DownloadPDF",

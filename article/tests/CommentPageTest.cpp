@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "article/CommentViewController.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/data/testing/FakeUserCentre.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -362,6 +366,33 @@ TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     advance(1);
     EXPECT_NE(nav->topViewController(), comments);
     EXPECT_TRUE(comments->textBgView()->isHidden());
+}
+
+TEST_F(CommentPageTest, BackLeavesTheCommentsWhileTheWritingGateWaitsForTheStatus) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    Session::install(reader);
+    openComments(busiest());
+    services.server->setFailure(standin::paths::kUserNew, "GetLoginBasicUserInfo", standin::Failure::hang());
+    ASSERT_TRUE(tapText("写评论..."));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount));
+    EXPECT_TRUE(comments->textBgView()->isHidden());
+    tapBack(comments);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root) << "Back left the comments during the wait";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(comments->textBgView()->isHidden()) << "the editor did not open for the page left";
+    const auto events = platform::AnalyticsClient::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "BeginComment 评论列表"), 0);
 }
 
 TEST_F(CommentPageTest, AVoteGoesOutOnceForTheRowsCommentAndStaysAfterARestart) {

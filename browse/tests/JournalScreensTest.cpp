@@ -9,8 +9,10 @@
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/data/testing/TestSession.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -363,6 +365,48 @@ TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTa
     EXPECT_EQ(subscribed->size(), 3u);
     EXPECT_EQ(tab->JournalView()->TableData().size(), 3u) << "the grid shows the new journal without a pull";
     EXPECT_TRUE(isShowing("新订期刊" + id));
+}
+
+TEST_F(JournalScreensTest, BackLeavesTheCatalogueWhileTheSubscriptionsGateWaitsForTheStatus) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<paperlark::testing::FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    paperlark::Session::install(reader);
+    auto subscribed = serveSubscriptions();
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
+    ASSERT_TRUE(idle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+
+    // A journal the reader has not subscribed to.
+    long row = 0;
+    while (row < static_cast<long>(catalogue->resultData().size()) &&
+           jsonInt(catalogue->resultData()[row], "isSubscibe"))
+        ++row;
+    ASSERT_LT(row, static_cast<long>(catalogue->resultData().size()));
+    // Scrolled to, as the reader does.
+    for (int i = 0; i < 8 && !(subscribeButton(catalogue, row) && subscribeButton(catalogue, row)->window()); ++i) {
+        drag(catalogue->table(), 150);
+        idle();
+    }
+    holdReplies(standin::paths::kUserNew);
+    ASSERT_TRUE(tap(subscribeButton(catalogue, row)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing(paperlark::LoginFlows::kCheckingAccount));
+    ASSERT_TRUE(tap(drawnBarButton())) << "back while the status is asked";
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), tab);
+    catalogue.reset();
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "GetLoginBasicUserInfo").size(), 1u);
+    EXPECT_TRUE(sent("subscibeJournal").empty()) << "no subscription for the catalogue left";
+    EXPECT_EQ(nav->topViewController(), tab);
+    EXPECT_EQ(subscribed->size(), 2u);
 }
 
 // After a log-out the tab loads the recommended journals; when that fails it says why, and the

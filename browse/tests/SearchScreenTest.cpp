@@ -9,7 +9,9 @@
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
 #include "browse/SearchRows.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/data/testing/TestSession.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
@@ -733,6 +735,43 @@ TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounc
     EXPECT_EQ(sent("subscibeJournal").size(), 1u);
     EXPECT_EQ(posted, 1) << "the Journals tab hears of the new journal";
     EXPECT_EQ(JournalSubscription::pending(), 0u);
+}
+
+TEST_F(SearchScreenTest, LeavingWhileTheSubscriptionsGateWaitsForTheStatusSendsNothing) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<paperlark::testing::FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    paperlark::Session::install(reader);
+    services.server->handle(literature, "searchJournal", [](const standin::Request&) {
+        return standin::Reply::success(
+            Json::array({{{"itemID", "2001"}, {"itemName", "中华甲杂志"}, {"isSubscibe", 0}, {"subscibe", 3}},
+                         {{"itemID", "2002"}, {"itemName", "中华乙杂志"}, {"isSubscibe", 0}, {"subscibe", 12}}}),
+            2);
+    });
+    nav = showInNavigation(ViewController::create());
+    auto page = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+    nav->pushViewController(page, false);
+    advance(1);
+    searchFor(page, "中华");
+    auto table = page->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_GT(rows(table), 1u);
+    ASSERT_EQ(jsonInt(table->TableData()[1], "isSubscibe"), 0);
+
+    holdReplies(standin::paths::kUserNew);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing(paperlark::LoginFlows::kCheckingAccount));
+    ASSERT_TRUE(tapText("取消"));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), page);
+    page.reset();
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "GetLoginBasicUserInfo").size(), 1u);
+    EXPECT_TRUE(sent("subscibeJournal").empty()) << "no subscription for the search left";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(SearchScreenTest, JournalRowsDrawTheirLineOnce) {

@@ -69,6 +69,7 @@ std::string keyOrNull(const std::optional<std::string>& key) {
 }
 
 constexpr std::string_view kRegistrationThread = "the device's registration in the background";
+constexpr std::string_view kQuestionThread = "the user centre's questions";
 
 }  // namespace
 
@@ -260,6 +261,42 @@ long long Session::getUserType() {
 long long Session::queryUserType() {
     return NewShare::getUserType();
 }
+namespace {
+// Asks the user centre once the key is there; heard only while owner lives.
+void askUserCentre(Session& session, const std::weak_ptr<const void>& owner, std::function<void(long long)> ready,
+                   void (*ask)(const std::string&, std::function<void(long long)>)) {
+    session.whenSessionKeyReady(owner, [owner, ready = std::move(ready), ask](const std::string& key) {
+        ask(key, [owner, ready](long long answer) {
+            if (!owner.expired()) ready(answer);
+        });
+    });
+}
+}  // namespace
+
+void Session::whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    platform::assertMainThread(kQuestionThread);
+    if (!ready || owner.expired()) return;
+    if (const auto settled = NewShare::settledUserStatus()) {
+        ready(*settled);
+        return;
+    }
+    askUserCentre(*this, owner, std::move(ready), &NewShare::askUserStatus);
+}
+
+void Session::whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    platform::assertMainThread(kQuestionThread);
+    if (!ready || owner.expired()) return;
+    if (const auto settled = NewShare::settledUserType()) {
+        ready(*settled);
+        return;
+    }
+    askUserCentre(*this, owner, std::move(ready), &NewShare::askUserType);
+}
+
+void Session::whenUserTypeQueried(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    Session::whenUserTypeKnown(owner, std::move(ready));
+}
+
 bool Session::isCanSSO() {
     return NewShare::isCanSSO();
 }

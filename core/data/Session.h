@@ -129,6 +129,14 @@ public:
     // the user centre's answer as getUserType; a test's session that keeps a type of its own for what is
     // drawn leaves this one to the user centre.
     virtual long long queryUserType();
+    // The status and the type for a screen that goes on once it knows them, without holding the main
+    // thread: ready hears at once (before this returns) what the device can answer itself (a final
+    // answer stored, or offline), else the user centre's answer (the stored one on a failure) once the
+    // login key is there (whenSessionKeyReady) and the server answered. Main thread; ready runs only while owner lives.
+    virtual void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
+    // The type as getUserType gives it (what is drawn), and as queryUserType does (what opens a screen).
+    virtual void whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
+    virtual void whenUserTypeQueried(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
     virtual bool isCanSSO();
     virtual std::optional<std::string> getUserID();
     virtual std::optional<std::string> getUserName();

@@ -11,6 +11,8 @@
 
 namespace paperlark {
 
+class ScreenBase;
+
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
 // navigation wrapper. A finished log-in is the session's (Session::finishLogIn: recorded and announced
 // once, whoever opened the flow); the host object, when the page gives one, hears it too
@@ -51,6 +53,18 @@ public:
     // Pushes over from the screen that completes an account of status: identity selection (-1) or
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
+    // Shown over a screen while it waits for the account's status or type.
+    static constexpr const char* kCheckingAccount = "请稍候...";
+    // The status part of a writing gate, for a logged-in user, without holding the main thread. When the
+    // device cannot answer itself the session asks the user centre, and meanwhile screen shows its waiting
+    // overlay (kCheckingAccount) and stays usable: Back leaves it. The answer, for a screen still shown and
+    // a user still logged in: completeAccount, else go. An answer that comes after the screen was left is
+    // dropped, and a second gate of a screen whose gate waits is not asked. A device that can answer
+    // itself (a final status stored, offline) goes on at once, before this returns.
+    static void whenAccountComplete(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go);
+    // The user's type for what a logged-in user's tap opens (Session::queryUserType), asked the same way:
+    // go hears it at once or, with screen waiting meanwhile, once the user centre answered.
+    static void whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long type)> go);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
     // (index 1) the page signs out (signOutOfSession, announced by the session) and shows kLoggedOut.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);

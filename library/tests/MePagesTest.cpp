@@ -126,6 +126,7 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
             EXPECT_SCREEN_GOLDEN("me-logged-in");
         }
         tap(findLabelIn<platform::View>(me, "个人信息"));
+        ASSERT_TRUE(waitIdle());
         advance(1);
         if (c.opens) {
             auto profile = std::dynamic_pointer_cast<PlaceholderScreen>(top());
@@ -135,6 +136,32 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
             EXPECT_EQ(top(), me);
         }
     }
+}
+
+TEST_F(MePagesTest, BackLeavesTheMePageWhileTheHeadersTapWaitsForTheUserType) {
+    logIn(0);
+    UserRecord::update([&](Json& record) { record["usertype"] = 0; });
+    services.server->handle(standin::paths::kUserNew, "getUserInfo", [](const standin::Request&) {
+        return standin::Reply::success({{"usertype", 200}});
+    });
+    auto root = PlaceholderScreen::init("root");
+    nav = showInNavigation(root);
+    me = NewInfoViewController::init();
+    nav->pushViewController(me, false);
+    settle();
+    services.server->setFailure(standin::paths::kUserNew, "getUserInfo", standin::Failure::hang());
+    ASSERT_TRUE(tap(findLabelIn<platform::View>(me, "个人信息")));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount)) << "the page shows that it waits";
+    tapTopBack();
+    EXPECT_EQ(top(), root) << "Back left the me page during the wait";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(top(), root) << "no profile opened for the page left";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {

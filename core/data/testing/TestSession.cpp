@@ -49,6 +49,14 @@ long long TestSession::getUserStatus() {
     return status;
 }
 
+void TestSession::whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    if (ready && !owner.expired()) ready(status);
+}
+
+void TestSession::whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    if (ready && !owner.expired()) ready(userType);
+}
+
 long long TestSession::getUserType() {
     return userType;
 }
