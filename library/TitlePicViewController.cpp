@@ -88,7 +88,7 @@ void TitlePicViewController::viewDidLoad() {
             return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
         }));
     source->setKeptList(storedWallpapers, [](const Json& rows) {
-        platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), rows);
+        platform::PropertyList::writeLater(ReadPlist().getListPath(Wallpapers::kListName), rows);
     });
     list_->setSource(std::move(source));
     list_->refresh();
