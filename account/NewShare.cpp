@@ -297,7 +297,8 @@ std::string NewShare::currentTime() {
 
 void NewShare::setBeginTime() {
     const std::string now = currentTime();
-    UserRecord::update([&](Json& record) { record["startTime"] = now; });
+    // Nobody waits for it: written by the writer thread.
+    UserRecord::updateLater([&](Json& record) { record["startTime"] = now; });
 }
 
 std::string NewShare::userDatabasePath() {

@@ -132,6 +132,20 @@ bool UserRecord::update(const std::function<void(Json&)>& change) {
     return Held().update(change);
 }
 
+void UserRecord::updateLater(const std::function<void(Json&)>& change) {
+    Held held;
+    const std::string file = path();
+    Json record = readThroughCopy(file);
+    if (!record.is_object()) record = Json::object();
+    change(record);
+    auto xml = platform::PropertyList::toXml(platform::PropertyList::withoutNulls(record));
+    if (!xml) return;
+    platform::Sandbox::writeFileAtomicLater(
+        file, std::move(*xml), 0600, [](const std::string& written) { addSkipBackupAttributeToItemAtURL(written); });
+    // The next read gives what was queued (from memory until written), then what the file holds.
+    recordCopy().reset();
+}
+
 bool UserRecord::isAbsent(const Json& value) {
     return value.is_null() || (value.is_string() && value.get<std::string>() == "(null)");
 }

@@ -42,6 +42,10 @@ public:
     // owner-only and excluded from backup. A null member removes its key. False when the file could not
     // be written (full or read-only storage); it then holds what it held before.
     static bool update(const std::function<void(platform::Json& record)>& change);
+    // The same for a change whose writing nobody waits for: the write goes to the writer thread (as
+    // durable, and excluded from backup once written); reads meanwhile give the record changed. A
+    // failure to write reaches StorageFailure.
+    static void updateLater(const std::function<void(platform::Json& record)>& change);
 
     static std::optional<std::string> text(const platform::Json& record, const char* key);
     static long long integer(const platform::Json& record, const char* key);

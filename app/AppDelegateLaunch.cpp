@@ -153,7 +153,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 
     const long badge = app.applicationIconBadgeNumber();
     if (!launchPush.empty() && badge >= 1) {
-        platform::PropertyList::write(lists.getListPath("badge"), Json::array({std::to_string(badge)}));
+        platform::PropertyList::writeLater(lists.getListPath("badge"), Json::array({std::to_string(badge)}));
         app.setApplicationIconBadgeNumber(badge);
     } else if (launchPush.empty() && badge >= 1) {
         app.setApplicationIconBadgeNumber(0);
@@ -177,7 +177,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     });
 
     if (!launchPush.empty()) {
-        platform::PropertyList::write(platform::Sandbox::caches() + "/pushData.plist", launchPush);
+        platform::PropertyList::writeLater(platform::Sandbox::caches() + "/pushData.plist", launchPush);
         std::weak_ptr<AppDelegate> weak = shared_from_this();
         platform::RunLoop::main().schedule(1.0, [weak, launchPush] {
             if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);

@@ -69,7 +69,7 @@ void AppDelegate::loadAdvert(const Json& reply) {
     if (!isReplyEnvelope(reply) || !RequestForm::succeeded(reply) || !reply.contains("obj") || reply["obj"].is_null())
         return;
     ReadPlist lists;
-    platform::PropertyList::write(lists.getListPath("广告"), Json::array({reply["obj"]}));
+    platform::PropertyList::writeLater(lists.getListPath("广告"), Json::array({reply["obj"]}));
 }
 
 void AppDelegate::updata(const Json& reply) {
@@ -82,7 +82,7 @@ void AppDelegate::updata(const Json& reply) {
     Json notice{{"Journal", counts[0]}, {"archive", counts[1]}};
     if (!datestr.is_null()) notice["datestr"] = datestr;
     updataArray_ = Json::array({notice});
-    platform::PropertyList::write(lists.getListPath("更新提示"), updataArray_);
+    platform::PropertyList::writeLater(lists.getListPath("更新提示"), updataArray_);
 
     auto center = platform::NotificationCenter::defaultCenter();
     auto mark = [&](long tab, const Json& count) {
@@ -100,7 +100,7 @@ void AppDelegate::updata(const Json& reply) {
         if (count1 != 0) mark(2, counts[1]);
         Json seen{{"Journal", 0}, {"archive", 0}};
         if (!datestr.is_null()) seen["datestr"] = datestr;
-        platform::PropertyList::write(lists.getListPath("已点击更新"), Json::array({seen}));
+        platform::PropertyList::writeLater(lists.getListPath("已点击更新"), Json::array({seen}));
         return;
     }
     const Json& acknowledged = acknowledgedList[0];

@@ -25,6 +25,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "stand-in/Services.h"
@@ -54,8 +55,11 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(surface);
 
         state.PauseTiming();
+        // The next iteration starts on a clean slate: nothing of this launch runs on beside it.
         delegate->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
+        platform::TransferThreads::waitUntilIdle(30);
+        platform::RunLoop::main().runPending();
         state.ResumeTiming();
     }
     services.server->stop();

@@ -302,7 +302,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
     ReadPlist store;
     if (std::find(isReadArray_.begin(), isReadArray_.end(), id) == isReadArray_.end()) {
         isReadArray_.push_back(id);
-        PropertyList::write(store.getListPath(kReadListName), isReadArray_);
+        PropertyList::writeLater(store.getListPath(kReadListName), isReadArray_);
     }
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
@@ -322,7 +322,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
         opened.erase(match);
         changed = true;
     }
-    if (had || changed) PropertyList::write(store.getListPath(kNewReadListName), opened);
+    if (had || changed) PropertyList::writeLater(store.getListPath(kNewReadListName), opened);
 
     Statistics::pageWithCurrentView(kPageName, "期刊列表页");
     pageEvent("期刊列表页");

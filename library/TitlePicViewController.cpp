@@ -92,7 +92,7 @@ void TitlePicViewController::viewDidLoad() {
             return ListSource::KeptList{storedWallpapers(), std::nullopt};
         },
         [](const ListSource::KeptList& kept) {
-            platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), kept.rows);
+            platform::PropertyList::writeLater(ReadPlist().getListPath(Wallpapers::kListName), kept.rows);
         });
     list_->setSource(std::move(source));
     list_->refresh();

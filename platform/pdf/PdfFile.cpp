@@ -176,6 +176,10 @@ bool PdfFile::render(cairo_t* cr, int page, const Rect& target, PdfDrawStop* sto
     return true;
 }
 
+long PdfFile::pageTreeNodesRead() const {
+    return engine_->pageTreeNodesRead();
+}
+
 std::vector<PdfLink> PdfFile::links(int page) const {
     if (page < 1 || page > pageCount_) return {};
     return engine_->links(page);

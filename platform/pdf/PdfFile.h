@@ -82,6 +82,9 @@ public:
     // Whether the page is drawn as bare paper for a picture too large.
     bool picturesTooLarge(int page) const;
     std::vector<PdfLink> links(int page) const;
+    // How many nodes of the page tree were read to find pages so far: a page is found down the tree,
+    // reading its way there, never the whole tree.
+    long pageTreeNodesRead() const;
 
     // Where a page of pageSize goes when fitted into box, keeping its proportions, centred.
     static Rect fitRect(Size pageSize, const Rect& box);
