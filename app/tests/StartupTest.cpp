@@ -5,6 +5,7 @@
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
 #include "app/tests/LaunchingAppTest.h"
+#include "app/wallpaperView.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/views/ColorUtils.h"
@@ -16,6 +17,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -154,6 +156,26 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
     EXPECT_EQ(list("已点击更新")[0]["archive"], 1);
+}
+
+TEST_F(StartupTest, TheLaunchShowsThePictureChosenAheadOnlyForItsOwnSandbox) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    ApplicationConfig::set("page1.6.1", "1", true);
+    ASSERT_TRUE(
+        platform::Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::grey(320, 568)));
+    // A choosing started ahead for another sandbox (which keeps no picture) is not this launch's.
+    const std::string own = platform::Sandbox::root();
+    platform::Sandbox::setRoot(own + "/elsewhere");
+    LaunchPictureStore::chooseAhead();
+    platform::Sandbox::setRoot(own);
+    launch();
+    auto shownPicture = [&]() -> std::shared_ptr<const platform::Image> {
+        for (auto& view : app->window()->subviews())
+            if (auto picture = std::dynamic_pointer_cast<wallpaperView>(view)) return picture->iimage();
+        return nullptr;
+    };
+    ASSERT_TRUE(shownPicture());
+    EXPECT_EQ(shownPicture()->pixelWidth(), 320);
 }
 
 TEST_F(StartupTest, OfflineLaunchSendsNothingAndStillShowsTheFrame) {

@@ -29,8 +29,13 @@ class PdfDrawStop {
 public:
     void stop();
     bool stopped() const { return stopped_.load(); }
-    // The engine's side: the flag its library polls while this drawing runs (null when it ends).
-    void attach(int* flag);
+    // The engine's side: the flag its library polls while this drawing runs (null when it ends). Here
+    // rather than in the source: the engine's module, loaded on its own, has its own copy.
+    void attach(int* flag) {
+        std::lock_guard lock(mutex_);
+        flag_ = flag;
+        if (flag_ && stopped_.load()) std::atomic_ref<int>(*flag_).store(1);
+    }
 
 private:
     mutable std::mutex mutex_;

@@ -749,3 +749,10 @@ std::unique_ptr<PdfEngine> openMupdfEngine(const std::string& path, const std::s
 }
 
 }  // namespace platform
+
+// The module's one entry, looked up by name when the module is loaded (PdfFile.cpp); null as
+// openMupdfEngine.
+extern "C" __attribute__((visibility("default"))) platform::PdfEngine* platform_pdf_open_mupdf(
+    const std::string& path, const std::string& password) {
+    return platform::openMupdfEngine(path, password).release();
+}
