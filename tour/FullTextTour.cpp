@@ -21,7 +21,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/net/DownloadRequest.h"
@@ -178,21 +177,18 @@ void addFullTextTour(ScreenTour& tour) {
             if (slash != std::string::npos) filePath = address.substr(slash);
         }
         const auto title = [&] { return button->titleForState(platform::StateNormal); };
-        if (!filePath.empty()) slowLine(filePath, 0.4);
-        // The file's address takes the service a moment; the window goes on drawing while the page waits
-        // for it, and the button says it is getting ready.
-        SyncJsonRequest::send(platform::Settings::shared().servicesHost() +
-                                  "/standin/control?m=setFailure&mode=delay&seconds=0.5&targetPath=" +
-                                  ServletAddress::kLiterature + "&targetM=DownloadPDF",
-                              "POST", 10);
-        bool preparing = false;
-        platform::SyncWait::setHook([&] {
-            if (preparing || title() != FullTextFiles::kPreparingTitle) return;
-            preparing = true;
-            driver.snap("pdf-download-preparing", "全文下载：准备中…");
-        });
+        // The file's address is held at the service a moment; the window goes on drawing while the page
+        // waits for it, and the button says it is getting ready.
+        const auto control = [](const std::string& query) {
+            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST", 10);
+        };
+        control(std::string("m=setFailure&mode=hang&targetPath=") + ServletAddress::kLiterature + "&targetM=DownloadPDF");
         driver.tap(button);
-        platform::SyncWait::setHook({});
+        const bool preparing = driver.waitUntil([&] { return title() == FullTextFiles::kPreparingTitle; }, 10);
+        if (preparing) driver.snap("pdf-download-preparing", "全文下载：准备中…");
+        control("m=clearFailures");
+        if (!filePath.empty()) slowLine(filePath, 0.4);
+        control("m=release");
         if (!preparing) driver.missing("准备中… on the download button");
         driver.waitUntil([&] { return title().size() > 1 && title().back() == '%' && title() != "0%"; }, 20);
         driver.snap("pdf-download-progress", "全文下载中：进度");
