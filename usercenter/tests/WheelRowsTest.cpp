@@ -193,6 +193,29 @@ TEST_F(WheelRowsTest, TheStudentFormsCaptionsStandApartFromTheirPlaceholders) {
     }
 }
 
+// Backing out of the student form leaves neither choice drawn pressed.
+TEST_F(WheelRowsTest, BackFromTheStudentFormNeitherChoiceLooksPressed) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(page, true, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
+    advance(1);
+    ASSERT_TRUE(topAs<UStuRegisterViewController>());
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    ASSERT_EQ(top(), identity);
+    for (const char* choice : {"我是医生", "我是医学生"}) {
+        auto button = findLabelIn<platform::Button>(identity, choice);
+        ASSERT_TRUE(button) << choice;
+        ASSERT_TRUE(button->currentBackgroundImage()) << choice;
+        EXPECT_EQ(button->currentBackgroundImage()->path(),
+                  button->backgroundImageForState(platform::StateNormal)->path())
+            << choice << " looks pressed";
+    }
+}
+
 TEST_F(WheelRowsTest, TheBoundNumberAndAddressFitBesideTheirButtons) {
     for (const char* account : {"13800000001", "13800000002"}) {
         SCOPED_TRACE(account);
