@@ -357,6 +357,11 @@ std::string ArticleHeaderPart::selectedText() const {
     return textView_ ? textView_->selectedText() : "";
 }
 
+void ArticleHeaderPart::clearSelection() {
+    if (textView_ && textView_->selectedRange().length > 0)
+        textView_->setSelectedRange({textView_->selectedRange().location, 0});
+}
+
 void ArticleHeaderPart::scrollViewDidScroll(ScrollView& s) {
     if (&s != scrollView_.get() || !topButton_) return;
     MyAnimation::animationImageView(topButton_);

@@ -71,6 +71,8 @@ public:
     // The words selected in the abstract.
     bool hasSelection() const;
     std::string selectedText() const;
+    // The selection let go (its words were taken).
+    void clearSelection();
 
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 

@@ -123,7 +123,8 @@ void CommentList::build(const std::shared_ptr<ScreenBase>& page, std::weak_ptr<R
 
 void CommentList::start(const std::shared_ptr<ScreenBase>& page) {
     bindList(page);
-    list_->refresh();
+    // The first page comes under a spinner: the white table alone would look like an empty page.
+    list_->load();
 }
 
 void CommentList::buildTable(const std::shared_ptr<View>& root, float W, float V) {
@@ -215,6 +216,7 @@ void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
             },
     });
     list_ = ListBinding::create(page, rows);
+    list_->overlay().spinner();
     list_->setChanged([this](ListSource::Change change) { listChanged(change); });
     list_->setSource(source_);
 }
@@ -296,6 +298,7 @@ void CommentList::listChanged(ListSource::Change change) {
     // With nothing to show, the empty page tells why instead of claiming there are no comments (the
     // binding shows the failure's short message).
     emptyText_->setText(source_->failure());
+    if (calls_.failed) calls_.failed();
     commentTableView_->reloadData();
 }
 

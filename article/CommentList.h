@@ -40,6 +40,8 @@ public:
         std::function<void()> dragStarted;
         // A page came: the comments' total count.
         std::function<void(long long total)> loaded;
+        // A load failed: the count is what the opener said.
+        std::function<void()> failed;
     };
 
     static std::shared_ptr<CommentList> create(Calls calls);

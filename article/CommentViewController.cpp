@@ -52,6 +52,10 @@ void CommentViewController::makeParts() {
             [weak](long long total) {
                 if (auto me = weak.lock()) me->setTitle("已有" + std::to_string(total) + "条评论");
             },
+        .failed =
+            [weak] {
+                if (auto me = weak.lock(); me && me->title() == kLoadingTitle) me->setTitle(me->openerTitle_);
+            },
     });
     bar_ = CommentInputBar::create(
         [weak] {
@@ -91,6 +95,9 @@ void CommentViewController::viewDidLoad() {
     // The page's view is the screen below the navigation bar: the list over it, the bottom bar along its
     // last 44 points with the input bar over that, and the vote panel.
     list_->build(self(), std::static_pointer_cast<RefreshViewDelegate>(self<CommentViewController>()));
+    // The count the opener had may be out of date: the title gives one once the list has told it.
+    openerTitle_ = title();
+    setTitle(kLoadingTitle);
     bar_->build(view());
     votes_.build(view(), self<Responder>());
     list_->start(self());
@@ -102,7 +109,7 @@ void CommentViewController::viewWillAppear(bool animated) {
     // A list request cut off by leaving is sent again.
     list_->resume();
     reloadLoginName();
-    AnalyticsClient::shared().event("application", title());
+    AnalyticsClient::shared().event("application", openerTitle_);
     if (auto nav = navigationController()) {
         nav->setToolbarHidden(true, false);
         nav->navigationBar()->setBackgroundImage(

@@ -26,6 +26,8 @@ class CommentViewController : public ScreenBase, public RefreshViewDelegate, pub
 public:
     PAPERLARK_SCREEN(CommentViewController)
     static constexpr const char* kPageName = "22-评论列表";
+    // The title until the list has told how many comments there are.
+    static constexpr const char* kLoadingTitle = "评论";
 
     static std::shared_ptr<CommentViewController> init();
 
@@ -84,6 +86,7 @@ private:
     void showDialog(const std::string& title);
 
     std::string UID_;
+    std::string openerTitle_;  // the title the opener gave, the count it knew
     std::shared_ptr<CommentList> list_;
     std::shared_ptr<CommentInputBar> bar_;
     CommentVotes votes_;

@@ -210,8 +210,10 @@ void CycleContentViewController::performAction(const std::string& action, const 
 
 void CycleContentViewController::translation() {
     AnalyticsClient::shared().event("CycleContent", "翻译");
-    ArticleNavigation::push(*this, ScreenKind::kTranslation,
-                            {{"url", ArticleAddresses::translationURL(header_ ? header_->selectedText() : "")}});
+    const std::string words = header_ ? header_->selectedText() : "";
+    // The words go to the translation page; back here the abstract is not left highlighted.
+    if (header_) header_->clearSelection();
+    ArticleNavigation::push(*this, ScreenKind::kTranslation, {{"url", ArticleAddresses::translationURL(words)}});
 }
 
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {

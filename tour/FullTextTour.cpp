@@ -10,6 +10,7 @@
 #include "article/CycleContentViewController.h"
 #include "article/FullTextController.h"
 #include "article/FullTextFiles.h"
+#include "article/NTDownButton.h"
 #include "article/NTDownLoadService.h"
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
@@ -329,6 +330,26 @@ void addFullTextTour(ScreenTour& tour) {
         driver.advance(0.5);
         if (!labelledView(driver.window(), "选择全文")) return driver.missing("the choice of full texts");
         driver.snap("pdf-choice", "全文：多个PDF时选择要下载的一个");
+        // A file chosen while its address takes the service a moment: its button says it is getting ready.
+        auto sheet = labelledView(driver.window(), "选择全文");
+        const auto sheetButtons = shownViews<NTDownButton>(sheet);
+        if (!sheetButtons.empty()) {
+            SyncJsonRequest::send(control + "setFailure&mode=delay&seconds=0.5&targetPath=" +
+                                      ServletAddress::kLiterature + "&targetM=DownloadPDF",
+                                  "POST", 10);
+            const auto chosen = sheetButtons.front();
+            bool preparing = false;
+            platform::SyncWait::setHook([&] {
+                if (preparing || chosen->titleForState(platform::StateNormal) != FullTextFiles::kPreparingTitle) return;
+                preparing = true;
+                driver.snap("pdf-choice-preparing", "全文：选择的PDF准备中…");
+            });
+            driver.tap(chosen);
+            platform::SyncWait::setHook({});
+            SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+            if (!preparing) driver.missing("准备中… on the chosen file's button");
+            driver.advance(1);
+        }
         // A tap beside the choice closes it.
         driver.pressAt({20, 40});
         driver.releaseAt({20, 40});

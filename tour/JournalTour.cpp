@@ -68,6 +68,20 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         driver.snap("journal-articles", "一本期刊的文献列表");
     });
+    tour.add("journal-articles-pull", [](TourDriver& driver) {
+        auto list = driver.visibleAs<JournalListViewController>();
+        if (!list) return;
+        // Pulled down by hand and held: the list pages' own header.
+        const auto table = list->table();
+        const platform::Point top = table->convertPointToView({table->bounds().width() / 2, 40}, nullptr);
+        driver.pressAt(top);
+        for (int i = 1; i <= 8; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
+        driver.advance(0.2);
+        driver.snap("journal-articles-pull", "期刊文献列表：下拉刷新的表头");
+        driver.moveTo(top);
+        driver.releaseAt(top);
+        driver.settle();
+    });
     tour.add("journal-catalogue-login", [](TourDriver& driver) {
         if (auto back = leftBarButton(driver.visibleScreen())) driver.tap(back);
         driver.settle();

@@ -46,6 +46,26 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.advance(1);
         session().renewDeviceKey();
     });
+    tour.add("profile-lost-save", [](TourDriver& d) {
+        d.logInDirectly("13800000001");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        if (!profile) return;
+        // An edit, then back with the service unreachable: the save is lost on the way.
+        d.retypeText(profile->fieldView("name"), "王大夫");
+        d.advance(0.5);
+        answerWith("UpdateUserInfo", "drop");
+        d.tapBack();
+        d.waitForReplies();
+        d.advance(0.2);
+        d.snap("uc3-profile-lost-save", "用户信息：返回时保存失败（网络）");
+        answerWith("", "");
+        d.advance(3);
+        // The service is back: back saves and leaves.
+        d.tapBack();
+        d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
+        d.advance(1);
+        session().renewDeviceKey();
+    });
     tour.add("interests-retry", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);

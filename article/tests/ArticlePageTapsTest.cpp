@@ -23,6 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextMetrics.h"
 #include "stand-in/Failure.h"
@@ -186,7 +187,9 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
              EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
              EXPECT_EQ(nav->topViewController(), page);
              // A notice: it goes by itself.
-             advance(Application::kCannotOpenSeconds + 0.5);
+             advance(std::max(Application::kCannotOpenSeconds,
+                              platform::ShortMessageSlot::readingSeconds(Application::kCannotOpenText)) +
+                     0.5);
              EXPECT_FALSE(isShowing(Application::kCannotOpenText));
          }},
         {"a link without a scheme beginning www opens as a web address",

@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextMetrics.h"
@@ -558,6 +559,29 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaim
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(comments->resultData().size(), 20u);
     EXPECT_FALSE(isShowing("还没有评论，快来说两句吧"));
+}
+
+// The first load as drawn while its reply is held: a spinner over the list and a title without the
+// opener's count; then the count the list tells.
+TEST_F(CommentPageTest, TheFirstLoadShowsASpinnerAndTheCountOnceTheListTellsIt) {
+    holdReplies(standin::paths::kReview);
+    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
+    comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+    Navigator::shared()->push(root, screen, false);
+    ASSERT_TRUE(waitHeld());
+    window()->layoutIfNeeded();
+    auto spinning = [&] {
+        for (const auto& spinner : findAll<platform::ActivityIndicator>())
+            if (spinner->isAnimating() && spinner->isDescendantOfView(comments->view())) return true;
+        return false;
+    };
+    EXPECT_TRUE(spinning()) << dumpScreen();
+    EXPECT_FALSE(isShowing("已有1条评论"));
+    EXPECT_TRUE(isShowing(CommentViewController::kLoadingTitle));
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(spinning());
+    EXPECT_TRUE(isShowing("已有45条评论"));
 }
 
 }  // namespace

@@ -561,11 +561,19 @@ TEST_F(PdfViewerTest, MailsTheFileAsAnAttachment) {
     advance(1);
     EXPECT_FALSE(viewer->presentedViewController());
     EXPECT_TRUE(Sandbox::fileExists(mail->sentPath()));
-    // Headless, the message waits in the outbox, and the reader is told where.
+    // Headless, the message waits in the outbox, and the reader is told where in words (no path, no
+    // file name of digits) and offered the folder.
     ASSERT_NE(topAlert(), nullptr);
     EXPECT_EQ(topAlert()->title(), "邮件已保存");
-    EXPECT_NE(topAlert()->message().find(mail->sentPath()), std::string::npos);
-    ASSERT_TRUE(tapAlertButton("好"));
+    EXPECT_NE(topAlert()->message().find("“发件箱”文件夹"), std::string::npos) << topAlert()->message();
+    EXPECT_EQ(topAlert()->message().find('/'), std::string::npos) << topAlert()->message();
+    EXPECT_EQ(topAlert()->message().find_first_of("0123456789"), std::string::npos) << topAlert()->message();
+    ASSERT_TRUE(tapAlertButton(platform::MailComposeViewController::kOpenFolderTitle));
+    ASSERT_FALSE(platform::Application::shared().openedURLs().empty());
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(),
+              "file://" + platform::MailComposeViewController::outboxPath());
+    advance(1);
+    EXPECT_FALSE(topAlert());
 
     // With a desktop, the same tap hands it to the mail program with the PDF attached.
     platform::FakeDesktop desktop;

@@ -17,6 +17,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 #include "stand-in/SharedCipher.h"
@@ -483,7 +484,7 @@ TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
     auto bar = findFirst<NTWebToolBar>();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->refreshButton()->isEnabled());
-    advance(0.6);
+    advance(platform::ShortMessageSlot::readingSeconds("亲，好像未连接网络哦") + 0.1);
     EXPECT_FALSE(isShowing("亲，好像未连接网络哦"));
 }
 

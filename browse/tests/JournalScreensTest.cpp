@@ -523,8 +523,12 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(sent("GetLiteratureListByMagazineName").back().param("pageIndex"), "1");
 
-    ASSERT_TRUE(tapText(jsonText(again->rows()[0], "itemName").value_or("?")));
-    EXPECT_EQ(navigator->articles, std::vector<std::string>{jsonText(again->rows()[0], "itemID").value_or("")});
+    // A row still in view after the next page came (the list stays where it was read).
+    const auto shown = again->table()->indexPathsForVisibleRows();
+    ASSERT_FALSE(shown.empty());
+    const Json& row = again->rows()[std::size_t(shown.back().row)];
+    ASSERT_TRUE(tapText(jsonText(row, "itemName").value_or("?")));
+    EXPECT_EQ(navigator->articles, std::vector<std::string>{jsonText(row, "itemID").value_or("")});
     EXPECT_EQ(again->readIds().size(), 1u);
 }
 
@@ -609,3 +613,25 @@ TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
 }
 
 }  // namespace
+
+// The mouse wheel one notch at a time, each notch its own short drag, down a journal's list past its
+// first page: the list only ever moves on, and the next page is added under the rows read so far.
+TEST_F(JournalScreensTest, TheWheelNotchByNotchKeepsThePlaceAcrossTheNextPage) {
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(list->rows().size(), 20u);
+    auto table = list->table();
+    float furthest = table->contentOffset().y;
+    for (int notch = 1; notch <= 40; ++notch) {
+        wheel(table, -1);
+        advance(HostPointer::kWheelQuietTime + 0.05);
+        idle();
+        advance(1);
+        const float at = table->contentOffset().y;
+        ASSERT_GE(at, furthest - 1) << "notch " << notch << " moved the list back from " << furthest << " to " << at;
+        furthest = std::max(furthest, at);
+    }
+    EXPECT_EQ(list->rows().size(), 40u) << "the second page under the first";
+    EXPECT_GT(furthest, 1200);
+}

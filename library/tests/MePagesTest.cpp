@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
 
@@ -501,7 +502,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
     EXPECT_FALSE(services::replyCache()->readMarks().hasRead("a1"));
     services::replyCache()->readMarks().readDic("a2");
     EXPECT_TRUE(services::replyCache()->readMarks().hasRead("a2"));
-    advance(1);
+    advance(platform::ShortMessageSlot::readingSeconds("缓存已清空0.52MB") + 0.1);
     ASSERT_TRUE(tapText("清除缓存"));
     EXPECT_TRUE(isShowing("缓存已清空0.00MB"));
     services::replyCache()->readMarks().close();
@@ -555,7 +556,9 @@ TEST_F(MePagesTest, AStoreAddressTheDesktopCannotOpenIsRecordedAndTheUserTold) {
     ASSERT_EQ(app.openedURLs().size(), before + 1);
     EXPECT_EQ(app.openedURLs().back().rfind("itms-apps://", 0), 0u);
     // The notice goes by itself and leaves the page usable.
-    advance(platform::Application::kCannotOpenSeconds + 0.5);
+    advance(std::max(platform::Application::kCannotOpenSeconds,
+                     platform::ShortMessageSlot::readingSeconds(platform::Application::kCannotOpenText)) +
+            0.5);
     EXPECT_FALSE(isShowing(platform::Application::kCannotOpenText));
     EXPECT_EQ(top(), more);
     app.setUsesDesktopOpener(false);

@@ -68,6 +68,9 @@ public:
     static constexpr double kCannotOpenSeconds = 2;
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // Shows a folder of the application's in the desktop's file manager (recorded in openedURLs() as a
+    // file: address); false, with the notice that nothing here opens it, when the desktop cannot.
+    bool openFolder(const std::string& path);
     // The notice of an address nothing here opens (kCannotOpenText for kCannotOpenSeconds), for a
     // screen that refuses an address itself before handing it over.
     void tellCannotOpen();

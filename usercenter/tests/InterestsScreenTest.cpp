@@ -2,6 +2,7 @@
 
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
+#include "platform/ui/TextMetrics.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/ProfileScreens.h"
@@ -36,6 +37,25 @@ protected:
     }
     static std::vector<long long> ids(std::initializer_list<long long> list) { return list; }
 };
+
+// Each discipline's chip keeps its text off its border: a margin inside on either side, and the chips
+// of a row apart.
+TEST_F(InterestsScreenTest, TheChipsTextKeepsOffItsBorder) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    int chips = 0;
+    for (const auto& card : screen->cards()) {
+        for (const auto& one : card->items()) {
+            auto chip = one->button();
+            const float text = platform::TextMetrics::widthOfLine(chip->currentTitle(), chip->titleLabel()->font());
+            EXPECT_GE((chip->frame().width() - text) / 2, USpecialtiesOneView::kChipPadding) << chip->currentTitle();
+            EXPECT_GE(chip->frame().origin.x, 0);
+            EXPECT_LE(chip->frame().maxX(), one->bounds().width()) << chip->currentTitle();
+            ++chips;
+        }
+    }
+    EXPECT_GT(chips, 10);
+}
 
 TEST_F(InterestsScreenTest, DeviceChoosesAndTheChoiceComesBack) {
     auto screen = open();

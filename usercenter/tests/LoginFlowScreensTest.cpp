@@ -121,12 +121,12 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入您的手机号或邮箱"));
     EXPECT_TRUE(login->fieldView("account")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     typeText(login->fieldView("account"), "13800000001");
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入密码"));
     EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         ASSERT_TRUE(retype(login->fieldView("password"), bad));
         tapButton(findLabelIn<platform::Button>(login, "提交"));
@@ -138,7 +138,7 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("亲，请连接网络！"));
     setOnline(true);
-    advance(2);
+    advance(3);  // the message before has been read and gone
     // A refusal leaves the button usable again.
     logIn(login, "13800000001", "wrong12");
     EXPECT_EQ(alertTitle(), "密码错误");

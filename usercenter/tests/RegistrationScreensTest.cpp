@@ -168,22 +168,22 @@ TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请输入 11 位手机号"));
     EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     retype(screen->fieldView("mobile"), kNewNumber);
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请查收短信，输入6位数字验证码"));
     EXPECT_TRUE(screen->fieldView("code")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     retype(screen->fieldView("code"), "123456");
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("密码应为6-32位的字母或数字"));
     EXPECT_TRUE(screen->fieldView("password")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     setOnline(false);
     tapButton(screen->codeButton());
     EXPECT_TRUE(isShowing("未连接网络!"));
     setOnline(true);
-    advance(2);
+    advance(3);  // the message before has been read and gone
     // A dropped code request leaves the button usable.
     services.server->setFailure(standin::paths::kUserNew, "doSendRegVerificationV2", standin::Failure::drop());
     tapButton(screen->codeButton());
