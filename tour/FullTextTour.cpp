@@ -334,19 +334,16 @@ void addFullTextTour(ScreenTour& tour) {
         auto sheet = labelledView(driver.window(), "选择全文");
         const auto sheetButtons = shownViews<NTDownButton>(sheet);
         if (!sheetButtons.empty()) {
-            SyncJsonRequest::send(control + "setFailure&mode=delay&seconds=0.5&targetPath=" +
-                                      ServletAddress::kLiterature + "&targetM=DownloadPDF",
+            SyncJsonRequest::send(control + "setFailure&mode=hang&targetPath=" + ServletAddress::kLiterature +
+                                      "&targetM=DownloadPDF",
                                   "POST", 10);
             const auto chosen = sheetButtons.front();
-            bool preparing = false;
-            platform::SyncWait::setHook([&] {
-                if (preparing || chosen->titleForState(platform::StateNormal) != FullTextFiles::kPreparingTitle) return;
-                preparing = true;
-                driver.snap("pdf-choice-preparing", "全文：选择的PDF准备中…");
-            });
             driver.tap(chosen);
-            platform::SyncWait::setHook({});
+            const bool preparing = driver.waitUntil(
+                [&] { return chosen->titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle; }, 10);
+            if (preparing) driver.snap("pdf-choice-preparing", "全文：选择的PDF准备中…");
             SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+            SyncJsonRequest::send(control + "release", "POST", 10);
             if (!preparing) driver.missing("准备中… on the chosen file's button");
             driver.advance(1);
         }
