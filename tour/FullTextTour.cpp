@@ -181,9 +181,11 @@ void addFullTextTour(ScreenTour& tour) {
         // The file's address is held at the service a moment; the window goes on drawing while the page
         // waits for it, and the button says it is getting ready.
         const auto control = [](const std::string& query) {
-            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST", 10);
+            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST",
+                                  10);
         };
-        control(std::string("m=setFailure&mode=hang&targetPath=") + ServletAddress::kLiterature + "&targetM=DownloadPDF");
+        control(std::string("m=setFailure&mode=hang&targetPath=") + ServletAddress::kLiterature +
+                "&targetM=DownloadPDF");
         driver.tap(button);
         const bool preparing = driver.waitUntil([&] { return title() == FullTextFiles::kPreparingTitle; }, 10);
         if (preparing) driver.snap("pdf-download-preparing", "全文下载：准备中…");
@@ -334,9 +336,9 @@ void addFullTextTour(ScreenTour& tour) {
         auto sheet = labelledView(driver.window(), "选择全文");
         const auto sheetButtons = shownViews<NTDownButton>(sheet);
         if (!sheetButtons.empty()) {
-            SyncJsonRequest::send(control + "setFailure&mode=hang&targetPath=" + ServletAddress::kLiterature +
-                                      "&targetM=DownloadPDF",
-                                  "POST", 10);
+            SyncJsonRequest::send(
+                control + "setFailure&mode=hang&targetPath=" + ServletAddress::kLiterature + "&targetM=DownloadPDF",
+                "POST", 10);
             const auto chosen = sheetButtons.front();
             driver.tap(chosen);
             const bool preparing = driver.waitUntil(

@@ -10,9 +10,9 @@
 #include "platform/ui/TextField.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/UChangeDoctorViewController.h"
-#include "usercenter/UnsavedChanges.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USpecialtiesViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
 
