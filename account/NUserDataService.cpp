@@ -3,10 +3,12 @@
 #include <array>
 
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
 #include "account/UserReplyRules.h"
 #include "account/iQDVAESCrypt.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace paperlark {
@@ -115,12 +117,36 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
     auto& current = slot(channel);
     if (current) current->requestCancel();
     current.reset();
-    const auto key = getSessionKey();
+    // A request still waiting for the device's key is replaced too.
+    const unsigned long ticket = ++tickets_[static_cast<std::size_t>(channel)];
+    if (!params.is_object()) params = Json::object();
+    if (auto key = UserRecord::usableKey(UserRecord::readKey())) {
+        start(channel, std::move(params), std::move(done), *key);
+        return;
+    }
+    if (!platform::RunLoop::main().isMainThread()) {
+        start(channel, std::move(params), std::move(done), getSessionKey());
+        return;
+    }
+    // A device without a key waits for the one registration in the background (started when none is
+    // under way) instead of holding the main loop for one of its own.
+    if (!isConnect() || QDVDeviceSync::unansweredInThisTurn()) {
+        start(channel, std::move(params), std::move(done), std::nullopt);
+        return;
+    }
+    std::weak_ptr<NUserDataService> weak = weak_from_this();
+    QDVDeviceSync::whenRegistered([weak, channel, ticket, params = std::move(params), done = std::move(done)](bool) {
+        auto self = weak.lock();
+        if (!self || self->tickets_[static_cast<std::size_t>(channel)] != ticket) return;
+        self->start(channel, params, done, UserRecord::usableKey(UserRecord::readKey()));
+    });
+}
+
+void NUserDataService::start(Channel channel, Json params, Completion done, const std::optional<std::string>& key) {
     if (!key) {
         deliver(done, {.kind = UserDataAnswer::Kind::Failed, .message = std::string(kNoNetworkMessage)});
         return;
     }
-    if (!params.is_object()) params = Json::object();
     params["sessionKey"] = *key;
     // Each request answers for its own channel; a replaced one was cancelled and answers nothing.
     NSyncAnswers answers;
@@ -133,8 +159,8 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
         auto self = shared_from_this();
         deliver(done, {.kind = UserDataAnswer::Kind::Failed});
     };
-    current = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(), weak_from_this(),
-                                                         std::move(answers));
+    slot(channel) = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(),
+                                                               weak_from_this(), std::move(answers));
 }
 
 void NUserDataService::deliver(const Completion& done, const UserDataAnswer& answer) {
@@ -145,6 +171,7 @@ void NUserDataService::deliver(const Completion& done, const UserDataAnswer& ans
 }
 
 void NUserDataService::requestCancel() {
+    for (auto& ticket : tickets_) ++ticket;
     for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message})
         if (auto& connection = slot(channel)) connection->requestCancel();
     delegate_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +107,8 @@ private:
     explicit NUserDataService(std::weak_ptr<const void> owner);
     std::shared_ptr<NSyncConnection>& slot(Channel channel);
     void send(Channel channel, platform::Json params, Completion done);
+    // Sends a channel's request with key; none fails it as the network's failure.
+    void start(Channel channel, platform::Json params, Completion done, const std::optional<std::string>& key);
     // The completion that hands a channel's answers to the delegate callbacks.
     Completion toDelegate(Channel channel);
     UserDataAnswer read(Channel channel, const platform::Json& reply, const platform::Json& params);
@@ -120,6 +123,9 @@ private:
     std::shared_ptr<NSyncConnection> getUserConnection_;
     std::shared_ptr<NSyncConnection> otherUserConnection_;
     std::shared_ptr<NSyncConnection> getMessageConnection_;
+    // Per channel, the number of its latest request: one waiting for the device's key goes only while it
+    // is still the latest.
+    std::array<unsigned long, 4> tickets_{};
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "account/BackupExclusion.h"
+#include "account/JsonRequest.h"
 #include "account/MyBundle.h"
 #include "account/NUserDataService.h"
 #include "account/QDVDeviceSync.h"
@@ -59,6 +60,27 @@ std::optional<long long> queryUser(const char* m, const char* field, const std::
     const auto obj = acceptedObj(outcome.reply);
     if (!obj || !obj->is_object() || !obj->contains(field)) return std::nullopt;
     return platform::jsonInt(*obj, field);
+}
+
+// The asynchronous form of queryUser: answer hears the field of an accepted reply, else fallback.
+void askUser(const char* m, const char* field, const std::string& method, double timeout, const std::string& key,
+             long long fallback, std::function<void(long long)> answer) {
+    if (!answer) return;
+    const auto usable = UserRecord::usableKey(key);
+    if (!usable) {
+        platform::RunLoop::main().post([answer = std::move(answer), fallback] { answer(fallback); });
+        return;
+    }
+    const Json params = {{"m", m}, {"sessionKey", *usable}};
+    const std::string wanted = field;
+    JsonRequest::send(
+        JsonRequest::form(NSyncConnection::requestURL(UserCenterConfig::userServletURL(), params), method, timeout),
+        [answer, wanted, fallback](const std::string& body) {
+            const auto obj = acceptedObj(body.empty() ? std::nullopt : platform::parseJson(body));
+            answer(obj && obj->is_object() && obj->contains(wanted) ? platform::jsonInt(*obj, wanted.c_str())
+                                                                    : fallback);
+        },
+        [answer, fallback](const platform::NetError&) { answer(fallback); });
 }
 
 }  // namespace
@@ -132,29 +154,94 @@ void NewShare::dropTheUserInfo() {
     });
 }
 
-long long NewShare::getUserStatus() {
+std::optional<long long> NewShare::settledUserStatus() {
     const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
     if (stored == 1 || !isConnect()) return stored;
+    return std::nullopt;
+}
+
+std::optional<long long> NewShare::settledUserType() {
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
+    if ((stored != 0 && stored != 100) || !isConnect()) return stored;
+    return std::nullopt;
+}
+
+long long NewShare::getUserStatus() {
+    if (const auto settled = settledUserStatus()) return *settled;
+    const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
     return queryUser("GetLoginBasicUserInfo", "status", "POST", kStatusTimeout).value_or(stored);
 }
 
 long long NewShare::getUserType() {
-    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
-    if ((stored != 0 && stored != 100) || !isConnect()) return stored;
+    if (const auto settled = settledUserType()) return *settled;
     // A failed query leaves the stored type standing.
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
     return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(stored);
+}
+
+void NewShare::askUserStatus(const std::string& key, std::function<void(long long)> answer) {
+    const long long stored = UserRecord::integer(UserRecord::read(), "UserStatus");
+    askUser("GetLoginBasicUserInfo", "status", "POST", kStatusTimeout, key, stored, std::move(answer));
+}
+
+void NewShare::askUserType(const std::string& key, std::function<void(long long)> answer) {
+    const long long stored = UserRecord::integer(UserRecord::read(), "usertype");
+    askUser("getUserInfo", "usertype", "GET", kTypeTimeout, key, stored, std::move(answer));
 }
 
 long long NewShare::getuserdata() {
     return queryUser("getUserInfo", "usertype", "GET", kTypeTimeout).value_or(0);
 }
 
+namespace {
+
+std::function<void()>& keyFoundDeadListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+// The refresh's refusal, once no renewal is under way: when the key it was sent with is still the stored
+// one and the record still says logged in, the service knows no user by the device's key.
+void refreshRefused(const std::optional<std::string>& sentWith) {
+    QDVDeviceSync::afterRenewal([sentWith] {
+        if (!sentWith || UserRecord::usableKey(UserRecord::readKey()) != sentWith || !NewShare::isLogin()) return;
+        // Heard after the refresh's answer is done with (the listener's log-out cancels the refresh).
+        platform::RunLoop::main().post([] {
+            if (const auto listener = keyFoundDeadListener()) listener();
+        });
+    });
+}
+
+void startRefresh() {
+    if (auto& previous = refreshSlot()) previous->requestCancel();
+    refreshSlot() = NUserDataService::init();
+    const auto sentWith = UserRecord::usableKey(UserRecord::readKey());
+    refreshSlot()->getUserData([sentWith](const UserDataAnswer& answer) {
+        // Only the service's own refusal speaks of the key; a failed transfer says nothing.
+        if (answer.decided() && !platform::jsonBool(platform::jsonObject(answer.reply, "resultObj"), "result"))
+            refreshRefused(sentWith);
+    });
+}
+
+}  // namespace
+
+void NewShare::setKeyFoundDeadListener(std::function<void()> listener) {
+    platform::RunLoop::main().performAndWait([&] { keyFoundDeadListener() = std::move(listener); });
+}
+
 void NewShare::getUserTheData() {
     if (!isConnect()) return;
     platform::RunLoop::main().performAndWait([] {
-        if (auto& previous = refreshSlot()) previous->requestCancel();
-        refreshSlot() = NUserDataService::init();
-        refreshSlot()->getUserData();
+        // Beside a renewal it would ask with the key the renewal is replacing.
+        if (QDVDeviceSync::isRenewing()) {
+            if (auto& previous = refreshSlot()) previous->requestCancel();
+            refreshSlot().reset();
+            QDVDeviceSync::afterRenewal([] {
+                if (isConnect()) startRefresh();
+            });
+            return;
+        }
+        startRefresh();
     });
 }
 
@@ -184,6 +271,17 @@ void NewShare::getLogoutSessionKey() {
     if (isConnect()) QDVDeviceSync::initWithParams(Json::object());
 }
 
+void NewShare::logOutInBackground(std::function<void()> done) {
+    if (isLogin()) dropTheUserInfo();
+    if (!isConnect()) {
+        if (done) done();
+        return;
+    }
+    QDVDeviceSync::whenRegistered([done = std::move(done)](bool) {
+        if (done) done();
+    });
+}
+
 bool NewShare::isConnect() {
     return platform::Reachability::shared().isReachable();
 }
@@ -199,7 +297,8 @@ std::string NewShare::currentTime() {
 
 void NewShare::setBeginTime() {
     const std::string now = currentTime();
-    UserRecord::update([&](Json& record) { record["startTime"] = now; });
+    // Nobody waits for it: written by the writer thread.
+    UserRecord::updateLater([&](Json& record) { record["startTime"] = now; });
 }
 
 std::string NewShare::userDatabasePath() {

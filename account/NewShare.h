@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,8 +37,20 @@ public:
     static long long getUserStatus();
     static long long getUserType();
     static long long getuserdata();
-    // Online: refreshes the record from the server in the background.
+    // The stored status or type when it needs no question to the server (final, or offline), else nullopt.
+    static std::optional<long long> settledUserStatus();
+    static std::optional<long long> settledUserType();
+    // The same questions without holding the thread, with the login key given ("null" or empty: none, and
+    // the stored answer without a request): answer hears the server's answer, or on any failure the
+    // stored one, on the main loop. Main thread.
+    static void askUserStatus(const std::string& key, std::function<void(long long status)> answer);
+    static void askUserType(const std::string& key, std::function<void(long long type)> answer);
+    // Online: refreshes the record from the server in the background (after a renewal under way, so that
+    // it asks with the renewed key). A refresh the service refuses for the key that is still stored under
+    // a logged-in record tells that the service knows no user by it: the key-found-dead listener hears it.
     static void getUserTheData();
+    // Who hears that the service no longer knows the logged-in user's key (main loop); none: nobody.
+    static void setKeyFoundDeadListener(std::function<void()> listener);
 
     // The usable login key, registering the device first (blocking) when online with none stored.
     static std::optional<std::string> getSessionKey();
@@ -48,6 +61,10 @@ public:
     static void getLoginSessionKey();
     // Log-out: drops the user when logged in, then, online, registers the device for a fresh key.
     static void getLogoutSessionKey();
+    // The same without waiting on the service: the device's registration runs in the background (the one
+    // shared by all that wait for a key) and done hears on the main loop when it has ended (at once when
+    // offline). Main thread.
+    static void logOutInBackground(std::function<void()> done);
 
     static bool isConnect();
     static bool isCanSSO();

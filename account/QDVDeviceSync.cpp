@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "account/NewShare.h"
 #include "account/UserCenterConfig.h"
@@ -11,6 +14,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
@@ -23,6 +27,8 @@ namespace paperlark {
 using platform::Json;
 
 namespace {
+
+constexpr std::string_view kDeviceSyncThread = "the device's registration in the background";
 
 platform::URLRequest registrationRequest(const std::string& url) {
     platform::URLRequest request = platform::URLRequest::requestWithURL(url, QDVDeviceSync::kTimeoutSeconds);
@@ -58,6 +64,97 @@ void QDVDeviceSync::noteUnansweredInThisTurn() {
     });
 }
 
+namespace {
+
+// The registration in the background and the renewals under way, with whoever waits for them (main
+// thread only). They belong to the main loop they started on: a loop made anew (a test's) starts with none.
+struct BackgroundState {
+    std::uint64_t loop = 0;
+    bool registering = false;
+    std::uint64_t registration = 0;  // the running registration's number; a replaced one's end is ignored
+    std::optional<std::string> registrationSentWith;
+    std::vector<std::function<void(bool)>> registered;
+    int renewals = 0;
+    std::vector<std::function<void()>> renewed;
+};
+
+BackgroundState& backgroundState() {
+    static BackgroundState state;
+    const std::uint64_t loop = platform::RunLoop::main().serial();
+    if (state.loop != loop) {
+        state = {};
+        state.loop = loop;
+    }
+    return state;
+}
+
+std::optional<std::string> storedKey() {
+    return UserRecord::usableKey(UserRecord::readKey());
+}
+
+// The registration's request, sent without waiting on a worker of the network layer, which also stores
+// the key it brings (a write of the key store); only the answer's news comes to the main loop (the one it
+// began on).
+void registerInBackground(const std::optional<std::string>& sentWith, const std::function<void(bool answered)>& done) {
+    const auto request = registrationRequest(QDVDeviceSync::getURL());
+    const std::uint64_t loop = platform::RunLoop::main().serial();
+    platform::TransferThreads::detach([request, sentWith, done, loop] {
+        const auto result = platform::URLConnection::sendSynchronous(request);
+        if (result.error)
+            platform::log("NTUser=====%@", result.error->description);
+        else
+            QDVDeviceSync::storeKeyFromReply(result.body, sentWith);
+        const bool answered = !result.error;
+        platform::RunLoop::main().post([done, answered, loop] {
+            if (done && platform::RunLoop::main().serial() == loop) done(answered);
+        });
+    });
+}
+
+}  // namespace
+
+void QDVDeviceSync::whenRegistered(std::function<void(bool answered)> done) {
+    platform::assertMainThread(kDeviceSyncThread);
+    auto& state = backgroundState();
+    if (done) state.registered.push_back(std::move(done));
+    const auto sentWith = storedKey();
+    if (state.registering && state.registrationSentWith == sentWith) return;
+    state.registering = true;
+    state.registrationSentWith = sentWith;
+    const std::uint64_t number = ++state.registration;
+    registerInBackground(sentWith, [number](bool answered) {
+        auto& ended = backgroundState();
+        if (!ended.registering || ended.registration != number) return;
+        ended.registering = false;
+        ended.registrationSentWith.reset();
+        // The steps that waited go on without a key rather than register again in this turn.
+        if (!answered) noteUnansweredInThisTurn();
+        const auto waiting = std::exchange(ended.registered, {});
+        for (const auto& heard : waiting) heard(answered);
+    });
+}
+
+bool QDVDeviceSync::isRegisteringInBackground() {
+    platform::assertMainThread(kDeviceSyncThread);
+    return backgroundState().registering;
+}
+
+bool QDVDeviceSync::isRenewing() {
+    platform::assertMainThread(kDeviceSyncThread);
+    return backgroundState().renewals > 0;
+}
+
+void QDVDeviceSync::afterRenewal(std::function<void()> done) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!done) return;
+    auto& state = backgroundState();
+    if (state.renewals == 0) {
+        done();
+        return;
+    }
+    state.renewed.push_back(std::move(done));
+}
+
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->connect();
@@ -67,26 +164,6 @@ std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithSynRequestSK() {
     std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
     sync->synConnect();
-    return sync;
-}
-
-std::shared_ptr<QDVDeviceSync> QDVDeviceSync::registerInBackground(const std::function<void(bool answered)>& done) {
-    std::shared_ptr<QDVDeviceSync> sync(new QDVDeviceSync());
-    const auto request = registrationRequest(getURL());
-    const std::uint64_t loop = platform::RunLoop::main().serial();
-    // The request and the storing of the key it brings (a write of the key store) run on a worker of
-    // the network layer; only the answer's news comes to the main loop (the one it began on).
-    platform::TransferThreads::detach([request, done, loop] {
-        const auto result = platform::URLConnection::sendSynchronous(request);
-        if (result.error)
-            platform::log("NTUser=====%@", result.error->description);
-        else
-            storeKeyFromReply(result.body);
-        const bool answered = !result.error;
-        platform::RunLoop::main().post([done, answered, loop] {
-            if (done && platform::RunLoop::main().serial() == loop) done(answered);
-        });
-    });
     return sync;
 }
 
@@ -136,8 +213,9 @@ std::optional<std::string> keyOfReply(const std::string& body) {
 
 }  // namespace
 
-void QDVDeviceSync::storeKeyFromReply(const std::string& body) {
-    if (auto key = keyOfReply(body)) UserRecord::saveKey(key);
+bool QDVDeviceSync::storeKeyFromReply(const std::string& body, const std::optional<std::string>& sentWith) {
+    const auto key = keyOfReply(body);
+    return key && UserRecord::replaceKey(sentWith, key);
 }
 
 void QDVDeviceSync::connect() {
@@ -147,13 +225,14 @@ void QDVDeviceSync::connect() {
     // main thread the window goes on drawing through both.
     bool answered = true;
     platform::SyncWait::run([&] {
+        const auto sentWith = storedKey();
         const auto result = platform::URLConnection::sendSynchronous(request);
         if (result.error) {
             platform::log("NTUser=====%@", result.error->description);
             answered = false;
             return;
         }
-        storeKeyFromReply(result.body);
+        storeKeyFromReply(result.body, sentWith);
     });
     if (!answered) noteUnansweredInThisTurn();
 }
@@ -164,14 +243,29 @@ void QDVDeviceSync::synConnect() {
     sentKey_ = NewShare::getSessionKey();
     if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
+    ++backgroundState().renewals;
+    renewing_ = backgroundState().loop;
     request_ = JsonRequest::send(
         registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
-        [self](const platform::NetError&) { self->finish(); });
+        [self](const platform::NetError&) {
+            self->finish();
+            self->renewalEnded();
+        });
 }
 
 void QDVDeviceSync::finish() {
     if (request_) request_->cancel();
     request_.reset();
+}
+
+void QDVDeviceSync::renewalEnded() {
+    if (!renewing_) return;
+    const std::uint64_t loop = *std::exchange(renewing_, std::nullopt);
+    auto& state = backgroundState();
+    if (state.loop != loop || state.renewals == 0) return;
+    if (--state.renewals > 0) return;
+    const auto waiting = std::exchange(state.renewed, {});
+    for (const auto& done : waiting) done();
 }
 
 void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
@@ -180,6 +274,7 @@ void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {
     // The renewed key replaces only the key it renews: when a log-out's registration or a log-in stored
     // another meanwhile, the renewal came too late and the newer key stays.
     if (auto key = keyOfReply(body)) UserRecord::replaceKey(sentKey_, key);
+    renewalEnded();
 }
 
 }  // namespace paperlark

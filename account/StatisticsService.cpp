@@ -1,8 +1,10 @@
 #include "account/StatisticsService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -32,8 +34,18 @@ void setIfAvailable(platform::Json& record, const char* key, const std::string& 
 
 }  // namespace
 
-std::shared_ptr<StatisticsService> StatisticsService::init() {
-    return std::shared_ptr<StatisticsService>(new StatisticsService());
+std::shared_ptr<StatisticsService> StatisticsService::init(std::string launch) {
+    return std::shared_ptr<StatisticsService>(new StatisticsService(std::move(launch)));
+}
+
+std::string StatisticsService::newLaunch() {
+    // This process's own mark, then the launch's number within it.
+    static const std::string process = [] {
+        std::random_device device;
+        return std::to_string(device()) + "-" + std::to_string(device());
+    }();
+    static std::atomic<unsigned long> launches{0};
+    return process + "-" + std::to_string(++launches);
 }
 
 std::string StatisticsService::address() {
@@ -74,19 +86,26 @@ std::vector<std::string> StatisticsService::getPlistData() {
 }
 
 namespace {
-// How many runs in a row turned each waiting file down, by file name: Statistics/Kept/refusals.plist,
-// out of the folder's listing of visit files.
+// How many launches in a row turned each waiting file down, by file name, with the launch that last
+// counted: Statistics/Kept/refusals.plist, out of the folder's listing of visit files.
 class RefusalCounts {
 public:
     explicit RefusalCounts(std::string path) : path_(std::move(path)) {
         const auto stored = platform::PropertyList::read(path_);
         if (stored && stored->is_object()) counts_ = *stored;
     }
-    int add(const std::string& name) {
-        const int count = static_cast<int>(platform::jsonInt(counts_, name.c_str())) + 1;
-        counts_[name] = count;
+    // This launch turned name down: counted once a launch (every run when the launch has no name).
+    int add(const std::string& name, const std::string& launch) {
+        platform::Json& entry = counts_[name];
+        // A count kept as a bare number (before launches were named) goes on from that number.
+        if (!entry.is_object())
+            entry = platform::Json{{"refusals", entry.is_null() ? 0 : platform::jsonIntValue(entry)}};
+        const int count = static_cast<int>(platform::jsonInt(entry, "refusals"));
+        if (!launch.empty() && platform::jsonText(entry, "launch").value_or("") == launch) return count;
+        entry["refusals"] = count + 1;
+        entry["launch"] = launch;
         changed_ = true;
-        return count;
+        return count + 1;
     }
     void forget(const std::string& name) { changed_ = counts_.erase(name) > 0 || changed_; }
     // Drops the counts of files gone by other ways (set aside, removed).
@@ -159,10 +178,10 @@ void StatisticsService::getTableData() {
         }
         if (status < 200 || status >= 300 || refused(result.body)) {
             // The service turned this record down: kept for a later run while the others go on. A record
-            // turned down at kMaxRefusedRuns runs in a row is one the service will never take.
+            // turned down at kMaxRefusedLaunches launches in a row is one the service will never take.
             platform::log("Statistics upload refused (%@)", status);
-            if (counts.add(name) >= kMaxRefusedRuns) {
-                platform::log("Statistics: %@ dropped after %@ refusals", name, kMaxRefusedRuns);
+            if (counts.add(name, launch_) >= kMaxRefusedLaunches) {
+                platform::log("Statistics: %@ dropped after refusals at %@ launches", name, kMaxRefusedLaunches);
                 if (removePlist()) counts.forget(name);
             }
             continue;

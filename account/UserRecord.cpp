@@ -132,6 +132,20 @@ bool UserRecord::update(const std::function<void(Json&)>& change) {
     return Held().update(change);
 }
 
+void UserRecord::updateLater(const std::function<void(Json&)>& change) {
+    Held held;
+    const std::string file = path();
+    Json record = readThroughCopy(file);
+    if (!record.is_object()) record = Json::object();
+    change(record);
+    auto xml = platform::PropertyList::toXml(platform::PropertyList::withoutNulls(record));
+    if (!xml) return;
+    platform::Sandbox::writeFileAtomicLater(
+        file, std::move(*xml), 0600, [](const std::string& written) { addSkipBackupAttributeToItemAtURL(written); });
+    // The next read gives what was queued (from memory until written), then what the file holds.
+    recordCopy().reset();
+}
+
 bool UserRecord::isAbsent(const Json& value) {
     return value.is_null() || (value.is_string() && value.get<std::string>() == "(null)");
 }
@@ -197,6 +211,17 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
     }
     if (replyKey && !held.saveKey(*replyKey)) return false;
     return held.update([&](Json& record) { applyUser(record, user); });
+}
+
+bool UserRecord::writeUserWithKey(const Json& userObject, const std::string& key) {
+    const Json user = plainUser(userObject);
+    Held held;
+    const auto former = held.readKey();
+    if (!usableKey(key) || !held.saveKey(key)) return false;
+    if (held.update([&](Json& record) { applyUser(record, user); })) return true;
+    // The record still names the former user: so does the key.
+    held.saveKey(former);
+    return false;
 }
 
 void UserRecord::dropUser() {

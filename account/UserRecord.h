@@ -42,6 +42,10 @@ public:
     // owner-only and excluded from backup. A null member removes its key. False when the file could not
     // be written (full or read-only storage); it then holds what it held before.
     static bool update(const std::function<void(platform::Json& record)>& change);
+    // The same for a change whose writing nobody waits for: the write goes to the writer thread (as
+    // durable, and excluded from backup once written); reads meanwhile give the record changed. A
+    // failure to write reaches StorageFailure.
+    static void updateLater(const std::function<void(platform::Json& record)>& change);
 
     static std::optional<std::string> text(const platform::Json& record, const char* key);
     static long long integer(const platform::Json& record, const char* key);
@@ -60,6 +64,11 @@ public:
     // in is never written beside a key that would not outlive the process.
     static bool writeUserReply(const platform::Json& user, const std::optional<std::optional<std::string>>& replyKey,
                                const std::optional<std::string>& sentWith, bool takeOver);
+    // A user handed over whole with its key (the quick log-in's account on file, a web page's sign-in):
+    // under one hold of the lock the key is stored, then the record takes the user's fields in place of
+    // the former user's, logged in. False, the record unchanged, when the key or the record could not be
+    // written.
+    static bool writeUserWithKey(const platform::Json& user, const std::string& key);
     // Removes the user fields; the account name, the last user object, the visit times and the
     // installed version stay.
     static void dropUser();

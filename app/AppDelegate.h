@@ -32,6 +32,9 @@ class AppDelegate : public platform::ApplicationDelegate,
                     public platform::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
+    // Said when the service no longer knows the logged-in user's key and the device logs out.
+    static constexpr const char* kLoginLost = "登录已失效，请重新登录";
+
     // Makes the delegate and stores it in the process-wide slots.
     static std::shared_ptr<AppDelegate> init();
     // Tests: forgets the delegate, so the next sharedAppDelegate() makes a fresh one.
@@ -60,8 +63,8 @@ public:
     void setJumpIndex(long index) { jumpIndex_ = index; }
     std::string currentTime();
     bool isUpdata() const { return isUpdata_; }
-    // Uploads the waiting visit files on a detached thread of its own.
-    static void staticService();
+    // Uploads the waiting visit files on a detached thread of its own, as a run of this launch.
+    void staticService();
     // The rate card's one-in-nine chance draws from this source (tests fix it).
     static void setRandomSource(std::function<std::uint32_t()> source);
 
@@ -115,9 +118,12 @@ private:
                              void (*handle)(AppDelegate&, const platform::Json&));
     // The launch-picture list: the pictures are fetched on a detached thread.
     static void downPic(const platform::Json& reply);
-    // Says that storage refused a write; over the launch picture it would not be seen, so it waits for
-    // the picture to go.
-    void sayWriteRefused(const std::string& text);
+    // A short message of the delegate's own (storage refused a write, the login was lost); over the launch
+    // picture it would not be seen, so it waits for the picture to go.
+    void sayWhenSeen(const std::string& text);
+    // The service no longer knows the logged-in user's key: the device logs out as the reader's own
+    // log-out does, says so, and announces the change once the log-out is done.
+    void keyFoundDead();
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();
     // Run on the loop's first turn after the launch, before launchAfterFirstFrame: the statistics
@@ -134,6 +140,7 @@ private:
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;
     bool launching_ = false;  // within the launch (the launch picture is still to come)
+    std::string launch_;      // this launch's name for the statistics uploads
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
     // While the start-up requests wait for the login key (cancelStartupRequests drops them).

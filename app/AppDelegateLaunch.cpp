@@ -24,6 +24,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/views/ColorUtils.h"
 #include "library/NTArchivesViewController.h"
@@ -88,14 +89,15 @@ std::string AppDelegate::currentTime() {
 }
 
 void AppDelegate::staticService() {
-    platform::BackgroundThreads::detachReusingThread("statistics-upload",
-                                                     [] { StatisticsService::init()->UpdataStatistics(); });
+    platform::BackgroundThreads::detachReusingThread(
+        "statistics-upload", [launch = launch_] { StatisticsService::init(launch)->UpdataStatistics(); });
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& app, const Json& options) {
     // A write refused by full or read-only storage is said, once until a write succeeds again (the
     // message waits for the main loop, so one at the launch shows over its first frame).
     launching_ = true;
+    launch_ = StatisticsService::newLaunch();
     struct LaunchEnds {
         bool& launching;
         ~LaunchEnds() { launching = false; }
@@ -104,8 +106,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     platform::StorageFailure::setListener([weakSelf](int error) {
         const std::string text = platform::Sandbox::writeFailureText(error);
         platform::RunLoop::main().post([weakSelf, text] {
-            if (auto self = weakSelf.lock()) self->sayWriteRefused(text);
+            if (auto self = weakSelf.lock()) self->sayWhenSeen(text);
         });
+    });
+    Session::onLoginKeyFoundDead([weakSelf] {
+        if (auto self = weakSelf.lock()) self->keyFoundDead();
     });
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
@@ -148,7 +153,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
 
     const long badge = app.applicationIconBadgeNumber();
     if (!launchPush.empty() && badge >= 1) {
-        platform::PropertyList::write(lists.getListPath("badge"), Json::array({std::to_string(badge)}));
+        platform::PropertyList::writeLater(lists.getListPath("badge"), Json::array({std::to_string(badge)}));
         app.setApplicationIconBadgeNumber(badge);
     } else if (launchPush.empty() && badge >= 1) {
         app.setApplicationIconBadgeNumber(0);
@@ -172,7 +177,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     });
 
     if (!launchPush.empty()) {
-        platform::PropertyList::write(platform::Sandbox::caches() + "/pushData.plist", launchPush);
+        platform::PropertyList::writeLater(platform::Sandbox::caches() + "/pushData.plist", launchPush);
         std::weak_ptr<AppDelegate> weak = shared_from_this();
         platform::RunLoop::main().schedule(1.0, [weak, launchPush] {
             if (auto self = weak.lock()) self->ReceiveRemoteNotification(launchPush);
@@ -194,7 +199,11 @@ void AppDelegate::launchAfterFirstFrame() {
         current.renewLoginKey();
     }
     if (services_->device().isConnect() && current.isLoggedIn()) {
-        services_->favorites().loadFavoriteData();
+        // Beside the renewal the favourites would go with the key it replaces, and be refused.
+        std::weak_ptr<AppServices> services = services_;
+        current.afterLoginKeyRenewal([services] {
+            if (auto alive = services.lock()) alive->favorites().loadFavoriteData();
+        });
         current.refreshUserData();
     }
     std::weak_ptr<AppDelegate> weak = shared_from_this();
@@ -256,7 +265,12 @@ void AppDelegate::launchBesideFirstFrame() {
         false);
 }
 
-void AppDelegate::sayWriteRefused(const std::string& text) {
+void AppDelegate::keyFoundDead() {
+    sayWhenSeen(kLoginLost);
+    signOutOfSession();
+}
+
+void AppDelegate::sayWhenSeen(const std::string& text) {
     bool pictureShown = false;
     if (window_)
         for (const auto& view : window_->subviews())
@@ -264,7 +278,7 @@ void AppDelegate::sayWriteRefused(const std::string& text) {
     if (launching_ || pictureShown) {
         std::weak_ptr<AppDelegate> weak = shared_from_this();
         platform::RunLoop::main().schedule(0.5, [weak, text] {
-            if (auto self = weak.lock()) self->sayWriteRefused(text);
+            if (auto self = weak.lock()) self->sayWhenSeen(text);
         });
         return;
     }

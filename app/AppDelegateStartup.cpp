@@ -7,6 +7,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -64,9 +65,11 @@ void AppDelegate::downPic(const Json& reply) {
 }
 
 void AppDelegate::loadAdvert(const Json& reply) {
-    if (!isReplyEnvelope(reply) || !reply.contains("obj") || reply["obj"].is_null()) return;
+    // Only an accepted answer with its list replaces the advertisements kept.
+    if (!isReplyEnvelope(reply) || !RequestForm::succeeded(reply) || !reply.contains("obj") || reply["obj"].is_null())
+        return;
     ReadPlist lists;
-    platform::PropertyList::write(lists.getListPath("广告"), Json::array({reply["obj"]}));
+    platform::PropertyList::writeLater(lists.getListPath("广告"), Json::array({reply["obj"]}));
 }
 
 void AppDelegate::updata(const Json& reply) {
@@ -79,7 +82,7 @@ void AppDelegate::updata(const Json& reply) {
     Json notice{{"Journal", counts[0]}, {"archive", counts[1]}};
     if (!datestr.is_null()) notice["datestr"] = datestr;
     updataArray_ = Json::array({notice});
-    platform::PropertyList::write(lists.getListPath("更新提示"), updataArray_);
+    platform::PropertyList::writeLater(lists.getListPath("更新提示"), updataArray_);
 
     auto center = platform::NotificationCenter::defaultCenter();
     auto mark = [&](long tab, const Json& count) {
@@ -97,7 +100,7 @@ void AppDelegate::updata(const Json& reply) {
         if (count1 != 0) mark(2, counts[1]);
         Json seen{{"Journal", 0}, {"archive", 0}};
         if (!datestr.is_null()) seen["datestr"] = datestr;
-        platform::PropertyList::write(lists.getListPath("已点击更新"), Json::array({seen}));
+        platform::PropertyList::writeLater(lists.getListPath("已点击更新"), Json::array({seen}));
         return;
     }
     const Json& acknowledged = acknowledgedList[0];

@@ -78,7 +78,7 @@ void Bexo_UITabBar::acknowledge(long index) {
     copy(notice, "datestr");
     copy(index == 1 ? notice : acknowledged, "Journal");
     copy(index == 2 ? notice : acknowledged, "archive");
-    platform::PropertyList::write(lists.getListPath(kAcknowledged), platform::Json::array({seen}));
+    platform::PropertyList::writeLater(lists.getListPath(kAcknowledged), platform::Json::array({seen}));
 
     auto& app = platform::Application::shared();
     app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - 1);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "app/AppImages.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -48,11 +49,12 @@ bool tallScreen() {
     return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
 }
 
-LaunchPictureStore::Choice chooseFor(bool tall) {
+// The folder is the caller's: a choosing on another thread keeps to the sandbox it was started for.
+LaunchPictureStore::Choice chooseFor(bool tall, const std::string& folder) {
     std::lock_guard guard(downloadMutex);
     // A stored picture larger than the screen (written by an older version, or damaged) is never
     // decoded in full: the shipped picture shows instead.
-    const std::string stored = picturePath(LaunchPictureStore::pictureFolder(), 0);
+    const std::string stored = picturePath(folder, 0);
     const auto size = platform::ImageFitting::pixelSizeOfFile(stored);
     if (size && size->width <= kMaxPixelWidth && size->height <= kMaxPixelHeight) {
         if (auto image = platform::Image::imageWithContentsOfFile(stored, 1))
@@ -82,17 +84,49 @@ std::string LaunchPictureStore::largeVariantURL(const std::string& url) {
 }
 
 LaunchPictureStore::Choice LaunchPictureStore::choose() {
-    return chooseFor(tallScreen());
+    return chooseFor(tallScreen(), pictureFolder());
+}
+
+namespace {
+
+// A choosing started ahead of the launch, for the sandbox and screen it was started for.
+struct Ahead {
+    std::string root;
+    bool tall = false;
+    LaunchPictureStore::PendingChoice pending;
+};
+std::mutex aheadMutex;
+std::optional<Ahead> ahead;
+
+}  // namespace
+
+void LaunchPictureStore::chooseAhead() {
+    const bool tall = tallScreen();
+    auto pending = startChoosing(tall);
+    std::lock_guard guard(aheadMutex);
+    ahead = Ahead{Sandbox::root(), tall, std::move(pending)};
 }
 
 LaunchPictureStore::PendingChoice LaunchPictureStore::chooseInBackground() {
     // The screen is read here, on the caller's thread.
     const bool tall = tallScreen();
+    {
+        std::lock_guard guard(aheadMutex);
+        if (ahead) {
+            Ahead taken = std::move(*ahead);
+            ahead.reset();
+            if (taken.tall == tall && taken.root == Sandbox::root()) return taken.pending;
+        }
+    }
+    return startChoosing(tall);
+}
+
+LaunchPictureStore::PendingChoice LaunchPictureStore::startChoosing(bool tall) {
     auto promise = std::make_shared<std::promise<Choice>>();
     PendingChoice pending;
     pending.chosen_ = promise->get_future().share();
-    platform::BackgroundThreads::detachReusingThread("launch-picture", [promise, tall] {
-        auto choice = chooseFor(tall);
+    platform::BackgroundThreads::detachReusingThread("launch-picture", [promise, tall, folder = pictureFolder()] {
+        auto choice = chooseFor(tall, folder);
         promise->set_value(choice);
         // Decoded here, off the launch's thread, before its first drawing asks for the pixels.
         if (choice.image) choice.image->prepareForDrawing();

@@ -35,6 +35,10 @@ public:
         std::shared_future<Choice> chosen_;
     };
     static PendingChoice chooseInBackground();
+    // Starts that choosing as soon as the sandbox is known, before the launch sets up the rest: the
+    // launch's chooseInBackground() then takes this one when it is for the same sandbox and screen.
+    // The program calls it first thing; the launch picture's decoding is what its first frame waits for.
+    static void chooseAhead();
     // The stored item of a shown picture; null for the shipped one or a missing or damaged file.
     static platform::Json item(long nameID);
 
@@ -48,6 +52,9 @@ public:
     static std::string itemFolder();
     // "%@.l.%@": the address with ".l." and its path extension appended.
     static std::string largeVariantURL(const std::string& url);
+
+private:
+    static PendingChoice startChoosing(bool tall);
 };
 
 }  // namespace paperlark

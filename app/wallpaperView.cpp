@@ -2,8 +2,8 @@
 
 #include "app/LaunchPictureStore.h"
 #include "core/data/Notifications.h"
+#include "core/screens/WebAddress.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -73,9 +73,12 @@ void wallpaperView::imageAction() {
         if (setJumpIndex_) setJumpIndex_(kind == "journal" ? 1 : 2);
         center->post(notifications::kJumpAction);
     } else if (kind == "URL") {
-        if (platform::isFetchableURL(link)) platform::Application::shared().openURL(link);
+        WebAddress::openOutside(link);
     } else if (kind == "URL_INNER") {
-        if (platform::isFetchableURL(link)) center->post(notifications::kJumpURLAction, link);
+        if (auto address = WebAddress::openable(link))
+            center->post(notifications::kJumpURLAction, *address);
+        else
+            WebAddress::tellCannotOpen();
     }
 }
 

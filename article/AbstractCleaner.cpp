@@ -14,21 +14,26 @@ namespace paperlark {
 
 namespace {
 
-// The element names an abstract's markup uses; a "<" followed by anything else is text.
-constexpr const char* kElements =
-    "a|abbr|b|big|blockquote|body|br|caption|center|cite|code|col|colgroup|dd|del|dfn|div|dl|dt|em|font|h[1-6]|"
-    "head|hr|html|i|img|ins|kbd|label|li|mark|meta|ol|p|pre|q|s|samp|small|span|strike|strong|style|sub|sup|table|"
-    "tbody|td|tfoot|th|thead|title|tr|tt|u|ul|var";
+// A tag's name: letters and digits, parts joined by "-" (custom elements). A name with a namespace
+// ("o:p", "st1:place", "w:sdt") is a word processor's own markup.
+constexpr const char* kName = "[A-Za-z][A-Za-z0-9]*(?:-[A-Za-z0-9]+)*";
+constexpr const char* kNamespacedName = "[A-Za-z][-A-Za-z0-9_.]*:[A-Za-z][-A-Za-z0-9_.]*";
 
-// Attribute names that may stand without a value ("<td nowrap>"); a bare word after an element's name
-// that is not one of these makes the "<" the text's own ("a<b and c>d" compares quantities).
+// The elements that stand as blocks of their own: their opening tag starts a line, their end ends it.
+constexpr const char* kBlocks =
+    "address|article|aside|blockquote|caption|dd|details|dialog|div|dl|dt|fieldset|figcaption|figure|footer|"
+    "form|h[1-6]|header|hr|li|main|nav|ol|p|pre|section|summary|table|tbody|td|tfoot|th|thead|tr|ul";
+
+// Attribute names that may stand without a value ("<td nowrap>", "<input checked>"); a bare word after a
+// tag's name that is not one of these makes the "<" the text's own ("a<b and c>d" compares quantities).
 constexpr const char* kAttributes =
-    "abbr|align|alt|axis|bgcolor|border|cellpadding|cellspacing|char|charoff|cite|class|clear|color|colspan|"
-    "compact|datetime|dir|face|frame|headers|height|hidden|href|hspace|id|lang|name|noshade|nowrap|rel|rev|"
-    "rowspan|rules|scope|size|span|src|start|style|summary|target|title|type|valign|value|vspace|width|"
-    "xml:lang|xmlns(?::[A-Za-z]+)?|(?:data|aria)-[-A-Za-z0-9_]+";
+    "abbr|align|alt|async|autofocus|axis|bgcolor|border|cellpadding|cellspacing|char|charoff|checked|cite|class|"
+    "clear|color|colspan|compact|datetime|defer|dir|disabled|face|frame|headers|height|hidden|href|hspace|id|"
+    "lang|multiple|name|noshade|nowrap|open|readonly|rel|required|rev|rowspan|rules|scope|selected|size|span|"
+    "src|start|style|summary|target|title|type|valign|value|vspace|width|xml:lang|xmlns(?::[A-Za-z]+)?|"
+    "(?:data|aria)-[-A-Za-z0-9_]+";
 
-std::string elementPattern(const char* names, const char* opening) {
+std::string elementPattern(const std::string& names, const char* opening) {
     // A name, then attributes (name=value with or without quotes, an unquoted value running to the next
     // space or ">", or one of the names that stand alone), then an optional "/" and ">".
     const std::string valued = R"([A-Za-z_:][-A-Za-z0-9_:.]*\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'<>`]+))";
@@ -121,21 +126,18 @@ std::string decodeEntities(const std::string& text) {
     return out;
 }
 
-// Line breaks and the ends of paragraphs are line feeds; the end of a block (a cell, an item, a
-// division, a heading) ends the line unless the line has just ended, and the source's own spacing
-// after it (the line breaks of the markup's layout) goes.
+// Line breaks and the ends of paragraphs are line feeds; the start or the end of a block (a cell, an
+// item, a division, a heading) ends the line unless the line has just ended, and the source's own spacing
+// around it (the indentation and line breaks of the markup's layout) goes.
 std::string resolveLineEnds(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    const auto atLineStart = [&out] {
-        const std::size_t last = out.find_last_not_of(" \t");
-        return last == std::string::npos || out[last] == '\n';
-    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == kLineBreak) {
             out += '\n';
         } else if (text[i] == kBlockEnd) {
-            if (!atLineStart()) out += '\n';
+            while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+            if (!out.empty() && out.back() != '\n') out += '\n';
             while (i + 1 < text.size() && std::string_view(" \t\r\n").find(text[i + 1]) != std::string_view::npos) ++i;
         } else {
             out += text[i];
@@ -148,21 +150,31 @@ std::string resolveLineEnds(const std::string& text) {
 
 std::string cleanMarkup(const std::string& piece) {
     static const platform::Regex comment("<!--[\\s\\S]*?-->");
+    // A script's or a style sheet's content is no text of the abstract.
+    static const platform::Regex code("<(script|style)(?:\\s[^<>]*)?>[\\s\\S]*?</\\1\\s*>", true);
+    // A word processor's namespace declarations and conditional sections.
+    static const platform::Regex processing("<\\?xml[^<>]*>|<!\\[[^<>]*\\]>", true);
     static const platform::Regex lineBreak(elementPattern("br", "<"), true);
-    static const platform::Regex paragraphEnd(elementPattern("p", "</"), true);
-    static const platform::Regex blockEnd("</(?:blockquote|caption|dd|div|dt|h[1-6]|li|ol|pre|table|td|th|tr|ul)\\s*>",
-                                          true);
-    static const platform::Regex opening(elementPattern(kElements, "<"), true);
-    static const platform::Regex closing("</(?:" + std::string(kElements) + ")\\s*>", true);
+    static const platform::Regex paragraphEnd("</p\\s*>", true);
+    static const platform::Regex blockEnd("</(?:" + std::string(kBlocks) + ")\\s*>", true);
+    static const platform::Regex blockStart(elementPattern(kBlocks, "<"), true);
+    static const platform::Regex namespaced("</?" + std::string(kNamespacedName) + "(?:\\s[^<>]*)?>");
+    static const platform::Regex opening(elementPattern(kName, "<"));
+    static const platform::Regex closing("</" + std::string(kName) + "\\s*>");
     static const platform::Regex declaration("<![A-Za-z][^<>]*>");
     // The two marks stand for line ends until the markup is gone; the text's own copies of them (control
     // characters that show nothing) go first.
     std::string out = piece;
     std::erase_if(out, [](char c) { return c == kLineBreak || c == kBlockEnd; });
     out = comment.replaceAll(out, "");
+    out = code.replaceAll(out, "");
+    out = processing.replaceAll(out, "");
     out = lineBreak.replaceAll(out, std::string(1, kLineBreak));
     out = paragraphEnd.replaceAll(out, std::string(1, kLineBreak));
     out = blockEnd.replaceAll(out, std::string(1, kBlockEnd));
+    // An item, a cell or a paragraph written without its end still starts a line of its own.
+    out = blockStart.replaceAll(out, std::string(1, kBlockEnd));
+    out = namespaced.replaceAll(out, "");
     out = opening.replaceAll(out, "");
     out = closing.replaceAll(out, "");
     out = declaration.replaceAll(out, "");

@@ -285,11 +285,15 @@ void ArticleHeaderPart::placeFloatingButtons(std::optional<float> step) {
     if (!changeLanguage_ || !topButton_ || !scrollView_ || !root_.lock()) return;
     const float target = floatingButtonsTop();
     float top = target;
-    if (step) {
-        // A scroll moved what they keep clear of: they follow no faster than the page moved.
+    if (placed_) {
+        // A scroll moved what they keep clear of: they follow no faster than the page moved. The page's
+        // blocks changed (a picture arrived, another language or text size): they glide from where
+        // they stand, never leaping.
+        const float most = step.value_or(0.f);
         const float now = changeLanguage_->frame().origin.y;
-        top = now + std::clamp(target - now, -*step, *step);
+        top = now + std::clamp(target - now, -most, most);
     }
+    placed_ = true;
     setFloatingButtonsTop(top);
     if (top == target || (glide_ && glide_->isValid())) return;
     std::weak_ptr<ArticleHeaderPart> weak = shared_from_this();
@@ -351,6 +355,11 @@ bool ArticleHeaderPart::hasSelection() const {
 
 std::string ArticleHeaderPart::selectedText() const {
     return textView_ ? textView_->selectedText() : "";
+}
+
+void ArticleHeaderPart::clearSelection() {
+    if (textView_ && textView_->selectedRange().length > 0)
+        textView_->setSelectedRange({textView_->selectedRange().location, 0});
 }
 
 void ArticleHeaderPart::scrollViewDidScroll(ScrollView& s) {

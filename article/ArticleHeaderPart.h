@@ -56,10 +56,10 @@ public:
     void moveAbstractTo(int top);
     // The rows, the blocks under the abstract and the page's scrolling height.
     void placeBelow();
-    // The floating buttons, moved up or down where they would cover what must stay in sight: at once
-    // when the page's blocks changed, by at most `step` points when a scroll of that length moved
-    // what they keep clear of (a reader can follow them), and the rest of the way in a glide once the
-    // page rests.
+    // The floating buttons, moved up or down where they would cover what must stay in sight: put there
+    // at once when first placed; afterwards by at most `step` points when a scroll of that length moved
+    // what they keep clear of, and, when the page's blocks changed, not at once; the rest of the way in
+    // a glide once the page rests (a reader can follow them).
     void placeFloatingButtons(std::optional<float> step = std::nullopt);
     // How far a glide moves the buttons in one frame (a 60th of a second).
     static constexpr float kGlideStep = 8;
@@ -71,6 +71,8 @@ public:
     // The words selected in the abstract.
     bool hasSelection() const;
     std::string selectedText() const;
+    // The selection let go (its words were taken).
+    void clearSelection();
 
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
@@ -103,6 +105,7 @@ private:
     // The scroll offset the floating buttons were last placed at, and their glide while they are
     // short of their place.
     float placedAtOffset_ = 0;
+    bool placed_ = false;
     std::shared_ptr<platform::Timer> glide_;
 };
 

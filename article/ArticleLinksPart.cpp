@@ -1,14 +1,13 @@
 #include "article/ArticleLinksPart.h"
 
-#include "article/ArticleAddresses.h"
 #include "article/ArticleLayout.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -122,11 +121,7 @@ const Json& ArticleLinksPart::firstAd() const {
 
 void ArticleLinksPart::openInBrowser(const std::string& url) {
     // Only web addresses leave the application; the reader hears why anything else does not open.
-    if (!ArticleAddresses::isWebAddress(url)) {
-        Application::shared().tellCannotOpen();
-        return;
-    }
-    Application::shared().openURL(url);
+    WebAddress::openOutside(url);
 }
 
 void ArticleLinksPart::OpenOuterURL(long tag) {

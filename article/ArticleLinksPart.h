@@ -45,7 +45,7 @@ public:
     void refreshAfterLogin();
 
     // FullTextHost
-    bool passesWritingGate() override { return calls_.mayWrite(); }
+    void whenMayWrite(std::function<void()> go) override { calls_.whenMayWrite(std::move(go)); }
     void showText(const std::string& text) override { calls_.say(text); }
     void recordPageEvent(const std::string& name) override { calls_.recordEvent(name); }
     void recordArticleEvent(const std::string& name) override { calls_.recordArticle(name); }

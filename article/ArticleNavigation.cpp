@@ -5,6 +5,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/HeaderBar.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
@@ -58,24 +59,13 @@ void showLoginPrompt(CycleContentViewController& page) {
     page.navigator()->showLoginPrompt(std::static_pointer_cast<platform::ViewController>(page.shared_from_this()));
 }
 
-bool passesWritingGate(CycleContentViewController& page) {
-    auto& current = page.context()->session();
-    if (!current.isLoggedIn()) {
+void whenMayWrite(CycleContentViewController& page, std::function<void()> go) {
+    if (!page.context()->session().isLoggedIn()) {
         showLoginPrompt(page);
-        return false;
+        return;
     }
-    const long long status = current.getUserStatus();
-    // The account screens' white titles go on the lists' dark header, not on this page's light one.
-    if (status == -1 || status == 0) useDarkBar(page);
-    if (status == -1) {
-        push(page, ScreenKind::kSelectIdentity, {{"isNeedBack", true}});
-        return false;
-    }
-    if (status == 0) {
-        push(page, ScreenKind::kActivate, Json::object());
-        return false;
-    }
-    return true;
+    // The account screens get the lists' dark header there, not this page's light one.
+    LoginFlows::whenAccountComplete(std::dynamic_pointer_cast<ScreenBase>(page.shared_from_this()), std::move(go));
 }
 
 }  // namespace paperlark::ArticleNavigation

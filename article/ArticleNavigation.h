@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -21,9 +22,11 @@ inline constexpr const char* kPictures = "pictures";
 void push(CycleContentViewController& page, const std::string& kind, const platform::Json& arguments);
 // The log-in prompt (the navigator's), with the page as its host.
 void showLoginPrompt(CycleContentViewController& page);
-// The gate of the page's writing actions (favourite, full text): logged out, the log-in prompt; identity
-// not chosen, its choice; not activated, the activation screen. True only for a complete account.
-bool passesWritingGate(CycleContentViewController& page);
+// The gate of the page's writing actions (favourite, full text): logged out, the log-in prompt; else the
+// account's status, which may be asked of the server while the page shows its waiting overlay and
+// stays usable (LoginFlows::whenAccountComplete): identity not chosen, its choice; not activated, the
+// activation screen; a complete account runs go. Nothing runs once the page has been left.
+void whenMayWrite(CycleContentViewController& page, std::function<void()> go);
 
 }  // namespace ArticleNavigation
 }  // namespace paperlark

@@ -29,9 +29,10 @@ struct ArticlePageCalls {
     std::function<void(const char* kind, const platform::Json& arguments)> open;
     // A screen presented over the page, animated.
     std::function<void(const std::shared_ptr<platform::ViewController>& screen)> present;
-    // Writing actions need a complete account: otherwise the log-in prompt, the identity choice or the
-    // activation screen shows, and the answer is false.
-    std::function<bool()> mayWrite;
+    // Writing actions need a complete account: go runs once the page knows it has one (see
+    // ArticleNavigation::whenMayWrite); otherwise the log-in prompt, the identity choice or the activation
+    // screen shows.
+    std::function<void(std::function<void()> go)> whenMayWrite;
 };
 
 }  // namespace paperlark

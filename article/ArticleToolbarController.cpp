@@ -5,6 +5,7 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ShareMenu.h"
@@ -62,7 +63,14 @@ void ArticleToolbarController::ControllerFontSizeWithSize(int size) {
 void ArticleToolbarController::favoriteAction() {
     AnalyticsClient::shared().event("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change
-    if (!calls_.mayWrite()) return;
+    std::weak_ptr<ArticleToolbarController> weak = shared_from_this();
+    calls_.whenMayWrite([weak] {
+        if (auto self = weak.lock()) self->sendFavourite();
+    });
+}
+
+void ArticleToolbarController::sendFavourite() {
+    if (favouriteRunning_) return;
     if (index_.empty()) {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
@@ -110,8 +118,12 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
     calls_.say(isFav_ ? "取消收藏成功" : "收藏成功");
     isFav_ = !isFav_;
     toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
-    // The store tells the lists showing the item, which redraw its favourite mark.
-    calls_.context->favorites().changeFavoriteIds(ids);
+    // The store tells the lists showing the item, which redraw its favourite mark. An acceptance without
+    // the list says nothing of the other favourites: the set stays and the list is asked for.
+    if (carriesList)
+        calls_.context->favorites().changeFavoriteIds(ids);
+    else
+        calls_.context->favorites().loadFavoriteData();
 }
 
 void ArticleToolbarController::linkAction() {
@@ -121,8 +133,12 @@ void ArticleToolbarController::linkAction() {
     AnalyticsClient::shared().event("Original", "请求全文");
     AnalyticsClient::shared().event("CycleContent", "原文");
     calls_.recordArticle("全文链接");
-    calls_.open(ScreenKind::kWebPage,
-                {{"url", ArticleAddresses::isWebAddress(item_.fullLink) ? item_.fullLink : ""}, {"title", "文献原文"}});
+    const auto address = WebAddress::openable(item_.fullLink);
+    if (!address) {
+        WebAddress::tellCannotOpen();
+        return;
+    }
+    calls_.open(ScreenKind::kWebPage, {{"url", *address}, {"title", "文献原文"}});
 }
 
 void ArticleToolbarController::feedbackActionAction() {

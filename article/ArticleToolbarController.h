@@ -55,6 +55,8 @@ private:
     ArticleToolbarController(const ArticleItem& item, const std::string& uid, const platform::Json& totalData,
                              ArticlePageCalls calls, Hooks hooks)
         : item_(item), uid_(uid), totalData_(totalData), calls_(std::move(calls)), hooks_(std::move(hooks)) {}
+    // The favourite's change sent, once the writing gate let it through.
+    void sendFavourite();
     void favouriteFinished(bool success, const platform::Json& reply);
 
     ArticleItem item_;

@@ -43,6 +43,10 @@ std::string CommentList::cachePath(const std::string& uid) {
     return ReadPlist::listFolder() + "/comments/" + ReadPlist::fileNameFor(uid);
 }
 
+std::string CommentList::cacheTotalPath(const std::string& uid) {
+    return ReadPlist::listFolder() + "/comments/totals/" + ReadPlist::fileNameFor(uid);
+}
+
 Json CommentList::cachedComments(const std::string& uid) {
     if (uid.empty()) return Json::array();
     auto list = PropertyList::read(cachePath(uid));
@@ -80,14 +84,29 @@ void CommentList::makeSource() {
             return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
                                                                               : NTDataService::kFailureMessage);
         }));
-    source_->setKeptList([weak] { return cachedComments(weak.lock() ? weak.lock()->calls_.uid() : std::string()); },
-                         [weak](const Json& rows) {
-                             auto me = weak.lock();
-                             const std::string uid = me ? me->calls_.uid() : std::string();
-                             if (uid.empty()) return;
-                             Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments");
-                             PropertyList::write(cachePath(uid), rows);
-                         });
+    source_->setKeptList(
+        [weak] {
+            auto me = weak.lock();
+            const std::string uid = me ? me->calls_.uid() : std::string();
+            ListSource::KeptList kept{cachedComments(uid), std::nullopt};
+            if (uid.empty()) return kept;
+            const Json total = PropertyList::readObject(cacheTotalPath(uid));
+            // A total from another copy than the one read (or none) is not this copy's: the rows count.
+            const long long num = jsonInt(total, "num");
+            kept.total = num >= (long long)kept.rows.size() && jsonInt(total, "rows") == (long long)kept.rows.size()
+                             ? num
+                             : (long long)kept.rows.size();
+            return kept;
+        },
+        [weak](const ListSource::KeptList& kept) {
+            auto me = weak.lock();
+            const std::string uid = me ? me->calls_.uid() : std::string();
+            if (uid.empty()) return;
+            Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments/totals");
+            PropertyList::write(cachePath(uid), kept.rows);
+            PropertyList::write(cacheTotalPath(uid), Json{{"num", kept.total.value_or((long long)kept.rows.size())},
+                                                          {"rows", (long long)kept.rows.size()}});
+        });
 }
 
 void CommentList::build(const std::shared_ptr<ScreenBase>& page, std::weak_ptr<RefreshViewDelegate> puller) {
@@ -104,7 +123,8 @@ void CommentList::build(const std::shared_ptr<ScreenBase>& page, std::weak_ptr<R
 
 void CommentList::start(const std::shared_ptr<ScreenBase>& page) {
     bindList(page);
-    list_->refresh();
+    // The first page comes under a spinner: the white table alone would look like an empty page.
+    list_->load();
 }
 
 void CommentList::buildTable(const std::shared_ptr<View>& root, float W, float V) {
@@ -196,6 +216,7 @@ void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
             },
     });
     list_ = ListBinding::create(page, rows);
+    list_->overlay().spinner();
     list_->setChanged([this](ListSource::Change change) { listChanged(change); });
     list_->setSource(source_);
 }
@@ -277,6 +298,7 @@ void CommentList::listChanged(ListSource::Change change) {
     // With nothing to show, the empty page tells why instead of claiming there are no comments (the
     // binding shows the failure's short message).
     emptyText_->setText(source_->failure());
+    if (calls_.failed) calls_.failed();
     commentTableView_->reloadData();
 }
 

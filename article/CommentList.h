@@ -40,6 +40,8 @@ public:
         std::function<void()> dragStarted;
         // A page came: the comments' total count.
         std::function<void(long long total)> loaded;
+        // A load failed: the count is what the opener said.
+        std::function<void()> failed;
     };
 
     static std::shared_ptr<CommentList> create(Calls calls);
@@ -75,6 +77,9 @@ public:
     // The comments kept for an article (empty when none), in their own folder beside the item files.
     static platform::Json cachedComments(const std::string& uid);
     static std::string cachePath(const std::string& uid);
+    // Beside them, the total they were shown with ({"num": n}), so that a copy shown later numbers its
+    // floors as they were.
+    static std::string cacheTotalPath(const std::string& uid);
 
     bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
 

@@ -52,6 +52,10 @@ void CommentViewController::makeParts() {
             [weak](long long total) {
                 if (auto me = weak.lock()) me->setTitle("已有" + std::to_string(total) + "条评论");
             },
+        .failed =
+            [weak] {
+                if (auto me = weak.lock(); me && me->title() == kLoadingTitle) me->setTitle(me->openerTitle_);
+            },
     });
     bar_ = CommentInputBar::create(
         [weak] {
@@ -91,6 +95,9 @@ void CommentViewController::viewDidLoad() {
     // The page's view is the screen below the navigation bar: the list over it, the bottom bar along its
     // last 44 points with the input bar over that, and the vote panel.
     list_->build(self(), std::static_pointer_cast<RefreshViewDelegate>(self<CommentViewController>()));
+    // The count the opener had may be out of date: the title gives one once the list has told it.
+    openerTitle_ = title();
+    setTitle(kLoadingTitle);
     bar_->build(view());
     votes_.build(view(), self<Responder>());
     list_->start(self());
@@ -102,7 +109,7 @@ void CommentViewController::viewWillAppear(bool animated) {
     // A list request cut off by leaving is sent again.
     list_->resume();
     reloadLoginName();
-    AnalyticsClient::shared().event("application", title());
+    AnalyticsClient::shared().event("application", openerTitle_);
     if (auto nav = navigationController()) {
         nav->setToolbarHidden(true, false);
         nav->navigationBar()->setBackgroundImage(
@@ -142,29 +149,23 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 
 // Writing.
 
-bool CommentViewController::passesGate() {
-    auto& current = context()->session();
-    if (!current.isLoggedIn()) {
+bool CommentViewController::whenMayWrite(std::function<void()> go) {
+    if (!context()->session().isLoggedIn()) {
         navigator()->showLoginPrompt(self<ViewController>());
         return false;
     }
-    const long long status = current.getUserStatus();
-    if (status == -1) {
-        navigator()->push(self<ViewController>(),
-                          context()->screens().make(ScreenKind::kSelectIdentity, {{"isNeedBack", true}}));
-        return false;
-    }
-    if (status == 0) {
-        navigator()->push(self<ViewController>(), context()->screens().make(ScreenKind::kActivate, Json::object()));
-        return false;
-    }
+    LoginFlows::whenAccountComplete(self(), std::move(go));
     return true;
 }
 
 void CommentViewController::clickWriteAction() {
-    if (!passesGate()) return;
-    AnalyticsClient::shared().event("BeginComment", "评论列表");
-    bar_->open();
+    auto weak = weakSelf<CommentViewController>();
+    whenMayWrite([weak] {
+        auto me = weak.lock();
+        if (!me) return;
+        AnalyticsClient::shared().event("BeginComment", "评论列表");
+        me->bar_->open();
+    });
 }
 
 void CommentViewController::goToComment() {
@@ -195,17 +196,20 @@ void CommentViewController::opposeAction() {
 
 void CommentViewController::vote(bool up) {
     votes_.hide();
-    if (!passesGate()) {
-        if (!context()->session().isLoggedIn()) {
-            reloadLoginName();
-            list_->reloadData();
-        }
-        return;
-    }
-    const long row = votes_.row();
-    if (row < 0 || row >= static_cast<long>(resultData().size())) return;
     // The vote belongs to the comment, not to the row: the list may be reloaded meanwhile.
-    writes_->vote(CommentRows::idText(resultData()[static_cast<std::size_t>(row)]), up);
+    const long row = votes_.row();
+    std::optional<std::string> commentId;
+    if (row >= 0 && row < static_cast<long>(resultData().size()))
+        commentId = CommentRows::idText(resultData()[static_cast<std::size_t>(row)]);
+    auto weak = weakSelf<CommentViewController>();
+    const bool loggedIn = whenMayWrite([weak, commentId, up] {
+        auto me = weak.lock();
+        if (me && commentId) me->writes_->vote(*commentId, up);
+    });
+    if (!loggedIn) {
+        reloadLoginName();
+        list_->reloadData();
+    }
 }
 
 void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::string& commentId) {
@@ -237,9 +241,8 @@ void CommentViewController::reloadLoginName() {
     votes_.read();
 }
 
-void CommentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin(*context());
-}
+// The session announces and records the log-in; the page shows nothing of its own about it.
+void CommentViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 bool CommentViewController::respondsToAction(const std::string& action) const {
     return action == "supportAction:" || action == "opposeAction:" || ScreenBase::respondsToAction(action);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/NUserDataServiceOutDelegate.h"
@@ -24,6 +26,8 @@ class CommentViewController : public ScreenBase, public RefreshViewDelegate, pub
 public:
     PAPERLARK_SCREEN(CommentViewController)
     static constexpr const char* kPageName = "22-评论列表";
+    // The title until the list has told how many comments there are.
+    static constexpr const char* kLoadingTitle = "评论";
 
     static std::shared_ptr<CommentViewController> init();
 
@@ -74,13 +78,15 @@ protected:
 
 private:
     void makeParts();
-    // The writing gate: true when the user may write now; otherwise the prompt or screen is shown.
-    bool passesGate();
+    // The writing gate: go runs once the user may write (see LoginFlows::whenAccountComplete); otherwise
+    // the log-in prompt or the screen that completes the account is shown. False when logged out.
+    bool whenMayWrite(std::function<void()> go);
     void vote(bool up);
     void writeFinished(CommentWrites::Kind kind, const std::string& commentId);
     void showDialog(const std::string& title);
 
     std::string UID_;
+    std::string openerTitle_;  // the title the opener gave, the count it knew
     std::shared_ptr<CommentList> list_;
     std::shared_ptr<CommentInputBar> bar_;
     CommentVotes votes_;

@@ -41,7 +41,7 @@ bool CommentVotes::hasVoted(const std::string& commentId) const {
 void CommentVotes::record(const std::string& commentId) {
     plistDic_[commentId] = "yes";
     ReadPlist reader;
-    PropertyList::write(reader.getPath("support"), plistDic_);
+    PropertyList::writeLater(reader.getPath("support"), plistDic_);
 }
 
 }  // namespace paperlark

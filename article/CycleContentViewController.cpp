@@ -99,9 +99,8 @@ ArticlePageCalls CycleContentViewController::calls() {
     c.present = [weak](const std::shared_ptr<ViewController>& screen) {
         if (auto p = weak.lock()) p->presentViewController(screen, true);
     };
-    c.mayWrite = [weak] {
-        auto p = weak.lock();
-        return p && ArticleNavigation::passesWritingGate(*p);
+    c.whenMayWrite = [weak](std::function<void()> go) {
+        if (auto p = weak.lock()) ArticleNavigation::whenMayWrite(*p, std::move(go));
     };
     return c;
 }
@@ -211,16 +210,16 @@ void CycleContentViewController::performAction(const std::string& action, const 
 
 void CycleContentViewController::translation() {
     AnalyticsClient::shared().event("CycleContent", "翻译");
-    ArticleNavigation::push(*this, ScreenKind::kTranslation,
-                            {{"url", ArticleAddresses::translationURL(header_ ? header_->selectedText() : "")}});
+    const std::string words = header_ ? header_->selectedText() : "";
+    // The words go to the translation page; back here the abstract is not left highlighted.
+    if (header_) header_->clearSelection();
+    ArticleNavigation::push(*this, ScreenKind::kTranslation, {{"url", ArticleAddresses::translationURL(words)}});
 }
 
 void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
+    // The session announced and recorded the log-in; the page's own full-text button follows it.
     if (type != 1024) return;
-    Session::announceLoginChanged();
-    context()->favorites().NeedReloadFav();
     if (links_) links_->refreshAfterLogin();
-    context()->session().setLogin();
 }
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {

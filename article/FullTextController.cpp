@@ -10,6 +10,8 @@
 #include "platform/net/DownloadRequest.h"
 #include "platform/ui/Font.h"
 
+#include <utility>
+
 namespace paperlark {
 
 using platform::Json;
@@ -71,7 +73,17 @@ void FullTextController::refreshAfterLogin() {
 void FullTextController::PDFAction() {
     auto keep = shared_from_this();
     auto host = host_.lock();
-    if (!host || !button_ || !host->passesWritingGate()) return;
+    if (!host || !button_) return;
+    std::weak_ptr<FullTextController> weak = weak_from_this();
+    host->whenMayWrite([weak] {
+        if (auto self = weak.lock()) self->openOrDownload();
+    });
+}
+
+void FullTextController::openOrDownload() {
+    auto keep = shared_from_this();
+    auto host = host_.lock();
+    if (!host || !button_) return;
     if (single()) {
         const std::string id = firstId();
         if (const auto path = FullTextFiles::TheUsetPDFPath(id); path && FullTextFiles::isHaveDownPDFWithID(id)) {
@@ -84,10 +96,12 @@ void FullTextController::PDFAction() {
             CheckUPHaveDownloadingwithID(id);
             return;
         }
+        // The address request already under way for this button is not asked again.
+        if (!button_->isEnabled()) return;
         host->recordPageEvent("PDF下载");
         host->recordArticleEvent("PDF下载");
-        // The address request keeps the window drawing while it waits: the button says at once that
-        // the download is on its way, and counts when the file comes.
+        // While the address request waits, the button says that the download is on its way, and counts
+        // when the file comes.
         button_->setEnabled(false);
         FullTextFiles::applyLook(*button_, FullTextFiles::Look::Preparing);
         checkPDFWith(id, weak_from_this());
@@ -121,62 +135,88 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
         NTDownLoadService::attach(id, sender);
         return;
     }
-    // As the page's own button: while the address request waits (the window keeps drawing), the
-    // sheet's button says at once that its download is being prepared, and takes no second tap.
+    // As the page's own button: while the address request waits, the sheet's button says that its
+    // download is being prepared, and takes no second tap.
     sender->setEnabled(false);
     FullTextFiles::applyLook(*sender, FullTextFiles::Look::Preparing);
-    checkPDFWith(id, sender);
-    // No download came of the tap: the button offers it again.
-    if (!NTDownLoadService::isDownloading(id)) {
-        sender->setEnabled(true);
-        FullTextFiles::applyLook(*sender, FullTextFiles::Look::Download);
-    }
+    checkPDFWith(id, sender, sender);
 }
 
 void FullTextController::checkPDFWith(const std::string& attachId,
                                       const std::weak_ptr<platform::DownloadDelegate>& receiver) {
+    checkPDFWith(attachId, receiver, {});
+}
+
+void FullTextController::checkPDFWith(const std::string& attachId,
+                                      const std::weak_ptr<platform::DownloadDelegate>& receiver,
+                                      const std::weak_ptr<platform::Button>& sheetButton) {
     auto keep = shared_from_this();
     auto host = host_.lock();
+    // A check still under way for another button ends without a download: that button offers it again.
+    if (PdfCheckService_) {
+        const std::string earlier = platform::jsonText(PdfCheckService_->dic(), "attachId").value_or("");
+        PdfCheckService_->requestCancel();
+        PdfCheckService_.reset();
+        checkEnded(earlier);
+    }
     if (!(host ? host->context() : AppContext::installed())->device().isConnect()) {
         if (host) host->showText(kOffline);
-        enableButton();
+        checkingSheetButton_ = sheetButton;
+        checkEnded(attachId);
         return;
     }
     // No folder to download into without a user on record.
     if (!FullTextFiles::userFolder()) {
-        enableButton();
+        checkingSheetButton_ = sheetButton;
+        checkEnded(attachId);
         return;
     }
+    checkingSheetButton_ = sheetButton;
     PdfCheckService_ = NTDataService::initTheService();
-    auto service = PdfCheckService_;
-    answered_ = false;
-    service->DataSyncServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", attachId}}, ServletAddress::literature(),
-                                       weak_from_this(), std::any(receiver));
-    if (!answered_) {
-        // No answer at all (nothing the service could read): the button must not stay dead.
-        enableButton();
-        if (host) host->showText(NTDataService::kSyncFailureMessage);
-    }
+    // The address request does not hold the main thread: the page goes on drawing and answering, and
+    // Back leaves it (downLoadSetNull drops the request).
+    PdfCheckService_->DataGetServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", attachId}},
+                                               ServletAddress::literature(), weak_from_this(), std::any(receiver));
+}
+
+void FullTextController::checkAnswered(const std::shared_ptr<NTDataService>& service) {
     service->setDelegate({});
     if (PdfCheckService_ == service) PdfCheckService_.reset();
 }
 
+void FullTextController::checkEnded(const std::string& attachId) {
+    enableButton();
+    // No download came of the tap: the sheet's button offers it again.
+    auto sheetButton = std::exchange(checkingSheetButton_, {}).lock();
+    if (sheetButton && !NTDownLoadService::isDownloading(attachId)) {
+        sheetButton->setEnabled(true);
+        FullTextFiles::applyLook(*sheetButton, FullTextFiles::Look::Download);
+    }
+}
+
 void FullTextController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
-    answered_ = true;
+    auto keep = shared_from_this();
     const auto obj = reply.is_object() && reply.contains("obj") ? reply["obj"] : Json();
     const auto* receiver = std::any_cast<std::weak_ptr<platform::DownloadDelegate>>(&service->otherDel());
     const std::string attachId = platform::jsonText(service->dic(), "attachId").value_or("");
+    bool started = false;
     if (obj.is_string() && !obj.get<std::string>().empty() && receiver && !attachId.empty()) {
         auto download = NTDownLoadService::initWithTheId(attachId, obj.get<std::string>(), *receiver);
-        if (download->DownLoadAction()) return;
+        started = download->DownLoadAction();
     }
-    enableButton();
+    if (started)
+        checkingSheetButton_.reset();
+    else
+        checkEnded(attachId);
+    checkAnswered(service);
 }
 
-void FullTextController::DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>&) {
-    answered_ = true;
-    enableButton();
+void FullTextController::DataFailWithMessage(const std::string& message,
+                                             const std::shared_ptr<NTDataService>& service) {
+    auto keep = shared_from_this();
+    checkEnded(platform::jsonText(service->dic(), "attachId").value_or(""));
     if (auto host = host_.lock()) host->showText(message);
+    checkAnswered(service);
 }
 
 void FullTextController::enableButton() {
@@ -203,6 +243,10 @@ void FullTextController::CheckUPHaveDownloadingwithID(const std::string& attachI
 }
 
 void FullTextController::downLoadSetNull() {
+    // The page is left: an address request still under way is dropped with it.
+    if (PdfCheckService_) PdfCheckService_->requestCancel();
+    PdfCheckService_.reset();
+    checkingSheetButton_.reset();
     NTDownLoadService::detach(weak_from_this());
     if (!sheet_) return;
     for (const auto& button : sheet_->buttons()) NTDownLoadService::detach(button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,10 @@ namespace paperlark {
 class FullTextHost {
 public:
     virtual ~FullTextHost() = default;
-    // The writing gate: true when the user may download; otherwise the page has shown the log-in
-    // prompt or pushed the identity or activation screen.
-    virtual bool passesWritingGate() = 0;
+    // The writing gate: go runs once the user may download (at once, or when the account's status has
+    // come while the page still shows); otherwise the page shows the log-in prompt or pushes the identity
+    // or activation screen.
+    virtual void whenMayWrite(std::function<void()> go) = 0;
     // The page's short text overlay.
     virtual void showText(const std::string& text) = 0;
     virtual void recordPageEvent(const std::string& name) {}
@@ -56,6 +58,8 @@ public:
 
     void PDFAction();
     void PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender);
+    // Asks for the file's address without holding the main thread; the answer starts the download with
+    // receiver, or gives the button back.
     void checkPDFWith(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver);
     void LookPDFWithPath(const std::string& path, const std::string& attachId);
     void CheckUPHaveDownloadingwithID(const std::string& attachId);
@@ -76,6 +80,14 @@ public:
 private:
     FullTextController() = default;
     bool single() const { return button_ && button_->tag() == kSingleTag; }
+    // The button's action once the writing gate let it through.
+    void openOrDownload();
+    // sheetButton: the sheet's button the check was asked from, given back when no download comes.
+    void checkPDFWith(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver,
+                      const std::weak_ptr<platform::Button>& sheetButton);
+    void checkAnswered(const std::shared_ptr<NTDataService>& service);
+    // The check of attachId ended without a download: the buttons offer it again.
+    void checkEnded(const std::string& attachId);
     void enableButton();
     std::string firstId() const;
 
@@ -84,7 +96,7 @@ private:
     std::shared_ptr<platform::Button> button_;
     std::shared_ptr<NTPDFDowwnloadView> sheet_;
     std::shared_ptr<NTDataService> PdfCheckService_;
-    bool answered_ = false;
+    std::weak_ptr<platform::Button> checkingSheetButton_;
 };
 
 }  // namespace paperlark

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/URLRequest.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/ui/Application.h"
@@ -303,12 +303,9 @@ void PdfViewController::handleSingleTap(Point point) {
             const Point inPage = it->second->convertPointFromView(point, view());
             const PdfLinkTarget target = it->second->processSingleTap(inPage);
             if (target.kind == PdfLinkTarget::Kind::Address) {
-                std::string address = target.address;
-                if (address.find("://") == std::string::npos && address.rfind("www", 0) == 0)
-                    address = "http://" + address;
                 // A link of the file is outside text: only web addresses leave the application, as
                 // everywhere else (no mail, telephone or file address opens unasked).
-                if (isFetchableURL(address)) Application::shared().openURL(address);
+                WebAddress::openOutside(target.address);
                 return;
             }
             if (target.kind == PdfLinkTarget::Kind::Page) {

@@ -2,10 +2,10 @@
 
 #include "article/WebBridge.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URLRequest.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -48,10 +48,11 @@ void SysWebViewController::backAction() {
 }
 
 void SysWebViewController::openWebView(const std::string& url) {
-    if (isFetchableURL(url)) Application::shared().openURL(url);
+    WebAddress::openOutside(url);
 }
 
-bool SysWebViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request, WebViewNavigationType) {
+bool SysWebViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request,
+                                                      WebViewNavigationType type) {
     if (auto call = WebBridge::parse(request.url)) {
         // Only the service's own pages may call into the application.
         if (!WebBridge::isFromStaticPageHost(web.pageURL())) return false;
@@ -67,7 +68,7 @@ bool SysWebViewController::shouldStartLoadWithRequest(WebView& web, const URLReq
         // The web view cannot show such an address; nothing is loaded for it.
         return false;
     }
-    return isFetchableURL(request.url);
+    return WebAddress::pageMayLoad(request.url, type == WebViewNavigationType::LinkClicked);
 }
 
 void SysWebViewController::webViewDidStartLoad(WebView&) {

@@ -1,25 +1,26 @@
 #include "article/UserContentViewController.h"
 
 #include "account/NSyncConnection.h"
-#include "account/ProtectedKeys.h"
 #include "account/QDVAESCrypt.h"
 #include "account/UserCenterConfig.h"
 #include "article/WebBridge.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
+#include "core/data/Session.h"
 #include "core/data/URLCache.h"
 #include "core/net/AppServices.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -180,16 +181,16 @@ void UserContentViewController::backAction() {
 }
 
 void UserContentViewController::linkAction(const std::string& url) {
-    if (isFetchableURL(url)) Application::shared().openURL(url);
+    WebAddress::openOutside(url);
 }
 
 bool UserContentViewController::shouldStartLoadWithRequest(WebView& web, const URLRequest& request,
-                                                           WebViewNavigationType) {
+                                                           WebViewNavigationType type) {
     if (WebBridge::parse(request.url)) {
         bridge(web, request.url);
         return false;  // the web view cannot show a call; nothing loads for it
     }
-    return isFetchableURL(request.url);
+    return WebAddress::pageMayLoad(request.url, type == WebViewNavigationType::LinkClicked);
 }
 
 void UserContentViewController::bridge(WebView& web, const std::string& url) {
@@ -259,7 +260,7 @@ void UserContentViewController::checked(const Json& data) {
         refused();
         return;
     }
-    verified(user);
+    verified(user, jsonObject(data, "obj"));
 }
 
 void UserContentViewController::checkFailed(const NetError& error) {
@@ -273,24 +274,29 @@ void UserContentViewController::refused() {
     showEndText("登录失败，请重新登录");
 }
 
-void UserContentViewController::verified(const Pending& user) {
+void UserContentViewController::verified(const Pending& user, const Json& account) {
     const bool login = user.kind == Kind::Login;
-    context()->favorites().reloadAllData();
+    // A log-in like the others: the user's fields and key in one write, in place of whoever was logged
+    // in, then recorded and announced once by the session (the favourites are asked for on hearing it).
+    Json signedIn = account.is_object() ? account : Json::object();
+    signedIn["id"] = std::stoll(user.userId);
+    if (!jsonText(signedIn, "username")) signedIn["username"] = user.userName;
+    if (!context()->session().logInWith(signedIn, user.key)) {
+        showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
+        return;
+    }
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
     InitDataRequest::start(context(), user.key);
     const auto config = ApplicationConfig::read();
     if (config.state == ApplicationConfig::State::Readable && !config.dictionary.contains("login")) {
-        const bool recorded = ApplicationConfig::update(
+        ApplicationConfig::update(
             [&](Json& dictionary) {
                 dictionary["login"] = "1";
                 dictionary["loginName"] = user.userName;
                 dictionary["userID"] = user.userId;
             },
             false);
-        // The key itself only ever goes to the credential store.
-        if (recorded) ProtectedKeys::set(ProtectedKeys::kSessionKey, user.key);
     }
-    // A user already on record is not written again, but the sign-in still succeeded.
     showDialog(login ? "登陆成功" : "注册成功");
     leaveAfterRecording(user.kind);
 }

@@ -58,7 +58,8 @@ private:
     // The user service's answer about the handed-over user.
     void checked(const platform::Json& reply);
     void checkFailed(const platform::NetError& error);
-    void verified(const Pending& user);
+    // account: the user object the user service answered for the key.
+    void verified(const Pending& user, const platform::Json& account);
     void refused();
     void leaveAfterRecording(Kind kind);
     void bridge(platform::WebView& webView, const std::string& url);

@@ -1,6 +1,7 @@
 #include "article/WebViewController.h"
 
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
@@ -175,8 +176,8 @@ void WebViewController::clickToTop() {
     if (webView_) webView_->scrollView()->setContentOffset({0, 0}, true);
 }
 
-bool WebViewController::shouldStartLoadWithRequest(WebView&, const URLRequest& request, WebViewNavigationType) {
-    return isFetchableURL(request.url);
+bool WebViewController::shouldStartLoadWithRequest(WebView&, const URLRequest& request, WebViewNavigationType type) {
+    return WebAddress::pageMayLoad(request.url, type == WebViewNavigationType::LinkClicked);
 }
 
 void WebViewController::webViewDidStartLoad(WebView&) {

@@ -4,6 +4,7 @@
 // write them: a page set by a typesetter (embedded Type 1 fonts, every line one TJ array with kerning
 // between the pieces) and a page holding one large JPEG photograph.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // After the standard headers it leans on.
@@ -231,20 +233,40 @@ inline bool writeLongArticle(const std::filesystem::path& target, int pages) {
 
 // A long document of plain text pages, every page a child of one page node (as many writers lay a
 // document out), each page with a content of its own.
-inline bool writePlainPages(const std::filesystem::path& target, int pages) {
+inline bool writePlainPages(const std::filesystem::path& target, int pages, int fanout = 0) {
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
                                         "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"};
-    std::string kids;
+    std::vector<std::pair<int, int>> level;  // the nodes of one level: object numbers and page counts
     for (int page = 1; page <= pages; ++page) {
         const int first = int(objects.size()) + 1;  // the page, its content
-        kids += std::to_string(first) + " 0 R ";
+        level.emplace_back(first, 1);
         objects.push_back(
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 3 0 R "
+            "<< /Type /Page /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 3 0 R "
             ">> >> /Contents " +
             std::to_string(first + 1) + " 0 R >>");
         objects.push_back(stream("", "BT /F1 12 Tf 56 780 Td (Page " + std::to_string(page) + ") Tj ET"));
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    auto node = [](const std::vector<std::pair<int, int>>& kids, std::size_t from, std::size_t to) {
+        std::string refs;
+        int count = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            refs += std::to_string(kids[i].first) + " 0 R ";
+            count += kids[i].second;
+        }
+        return std::make_pair("<< /Type /Pages /Kids [" + refs + "] /Count " + std::to_string(count) + " >>", count);
+    };
+    // Nodes of at most fanout kids, level by level up to the root (0: the root holds every page).
+    const std::size_t group = fanout > 0 ? std::size_t(fanout) : level.size();
+    while (level.size() > group) {
+        std::vector<std::pair<int, int>> up;
+        for (std::size_t i = 0; i < level.size(); i += group) {
+            auto [text, count] = node(level, i, std::min(level.size(), i + group));
+            objects.push_back(text);
+            up.emplace_back(int(objects.size()), count);
+        }
+        level = std::move(up);
+    }
+    objects[1] = node(level, 0, level.size()).first;
     return writePdf(target, objects);
 }
 

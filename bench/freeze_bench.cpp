@@ -5,18 +5,28 @@
 // desktop host's does. A user thread makes a tap during every hold by putting it into that queue, and a
 // repeating timer of the frame's period runs all along. Held: the launch's device registration (longer
 // than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
-// binding after a log-in.
+// binding after a log-in; and, made by their screens, the me page's user type (a tap on its header) and
+// the comment page's writing gate (a tap on 写评论...) and the article page's full-text address (a tap on
+// 下载PDF), each of which must take the reader's input while
+// it waits and have its effect once the answer comes.
 //
-// The program fails (exit status 1) when, in any phase, a frame gap exceeds 100 ms, the timer fires more
-// than 100 ms late (measured from the phase's start and to its end as well, so a timer that stops firing
-// counts), the window's first frame or its first screen (a root screen under the launch picture) comes
-// later than 1 s after the launch began, or a tap made while a call waited on the main thread reaches its
-// button once the call has returned (input that waited out a frozen main thread). It fails too when its own watch does
-// not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a held request waited on the main thread without the hook).
-// Counters: the largest gap, the largest timer delay, the first frame and screen, frames during waits.
+// The program fails (exit status 1) when, in any phase, one turn of the host's loop takes more than 50 ms
+// of the main thread's processor time (a bound the machine's load does not move), a frame gap exceeds
+// 100 ms or the timer fires more than 100 ms late (measured from the phase's start and to its end as
+// well, so a timer that stops firing counts; these wall-clock limits hold only while the load average is
+// within the machine's processors: above it they measure the machine, and are only reported), the
+// window's first frame or its first screen (a root screen under the launch picture) comes later than 1 s
+// after the launch began (also only within the processors), a tap made during a phase whose wait keeps
+// the input (the launch, the specialty save, the binding) is dropped, or a tap made while a call waited
+// on the main thread reaches its button once the call has returned (input that waited out a frozen main
+// thread). It fails too when its own watch does not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a
+// held request waited on the main thread without the hook). Frames are paced on a fixed 16 ms schedule.
+// Counters: the largest gap, the largest timer delay, the largest processor time of a turn, the first
+// frame and screen, frames during waits, taps dropped, the load average.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,13 +42,20 @@
 #include <thread>
 #include <vector>
 
+#include "account/NewShare.h"
+#include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "article/CommentViewController.h"
+#include "article/FullTextFiles.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/Navigator.h"
+#include "library/NewInfoViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -53,6 +70,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
@@ -63,6 +81,8 @@ using Clock = std::chrono::steady_clock;
 using platform::Json;
 
 constexpr double kMaxGapMs = 100;
+// The main thread's processor time in one turn of the host's loop (input, the loop's work, a frame).
+constexpr double kMaxTurnCpuMs = 50;
 constexpr double kMaxTimerDelayMs = 100;
 constexpr double kMaxFirstFrameMs = 1000;
 constexpr double kMaxFirstScreenMs = 1000;
@@ -79,6 +99,24 @@ bool failedCheck = false;
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's processor time, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The one-minute load average, and whether it is within the machine's processors (the wall-clock limits
+// measure the application only then).
+double loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) return 0;
+    return load[0];
+}
+bool loadWithinProcessors() {
+    return loadAverage() <= static_cast<double>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // The largest distance between neighbours of times, with the phase's start and end as the outer ones.
@@ -121,10 +159,14 @@ struct Watch {
     double firstFrame = 0;
     double firstScreen = 0;
     double maxTapDelay = 0;
+    double maxTurnCpu = 0;
+    double maxLoad = 0;
+    bool loadTooHigh = false;  // at some phase the load was above the processors
     int waitFrames = 0;
     int tapsMade = 0;
     int tapsDelivered = 0;
     int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
+    int tapsDropped = 0;    // made in a phase whose wait keeps the input, never delivered
     std::string worstPhase;
 };
 
@@ -159,8 +201,10 @@ public:
         ++watch_.waitFrames;
         frame();
     }
-    // One turn of the host's loop: the queued input through the pointer, the main loop's work, a frame.
+    // One turn of the host's loop: the queued input through the pointer, the main loop's work, a frame;
+    // then a sleep until the next 16 ms mark of a fixed schedule (a late turn starts the next at once).
     void turn() {
+        const double cpuStart = threadCpuMs();
         for (const auto& e : queue_.takeAll()) {
             if (!pointer_) continue;
             const double now = platform::RunLoop::main().now();
@@ -173,9 +217,12 @@ public:
         }
         platform::RunLoop::main().runPending();
         frame();
-        const auto next =
-            lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-        std::this_thread::sleep_until(next);
+        watch_.maxTurnCpu = std::max(watch_.maxTurnCpu, threadCpuMs() - cpuStart);
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        nextTurn_ += period;
+        const auto now = Clock::now();
+        if (nextTurn_ < now) nextTurn_ = now;
+        std::this_thread::sleep_until(nextTurn_);
     }
     // Turns until condition holds or seconds pass (real time).
     void runUntil(const std::function<bool()>& condition, double seconds) {
@@ -205,6 +252,7 @@ private:
     std::shared_ptr<int> owner_ = std::make_shared<int>(0);
     Clock::time_point lastFrame_ = Clock::now();
     Clock::time_point lastRelease_ = Clock::now();
+    Clock::time_point nextTurn_ = Clock::now();
 };
 
 // The user: a tap into the host's queue a little after each phase begins, from a thread of its own.
@@ -234,11 +282,16 @@ private:
 // One phase: the frames, the timer's fires and the tap between start and end.
 class Phase {
 public:
-    Phase(const char* name, Host& host, User& user, Watch& watch, platform::Point tapAt)
-        : name_(name), host_(host), watch_(watch) {
+    // keepsInput: the phase's wait must not drop the tap.
+    Phase(const char* name, Host& host, User& user, Watch& watch, platform::Point tapAt, bool keepsInput)
+        : name_(name), host_(host), watch_(watch), keepsInput_(keepsInput) {
         host_.frames.clear();
         fires.clear();
         start_ = Clock::now();
+        deliveredBefore_ = watch.tapsDelivered;
+        const double load = loadAverage();
+        watch.maxLoad = std::max(watch.maxLoad, load);
+        if (!loadWithinProcessors()) watch.loadTooHigh = true;
         user.tapSoon(tapAt, watch);
     }
     void end(User& user) {
@@ -247,6 +300,10 @@ public:
         // Whatever was queued is taken now: a tap kept back by a frozen wait arrives here.
         host_.turn();
         host_.turn();
+        if (keepsInput_ && watch_.tapsDelivered == deliveredBefore_) {
+            ++watch_.tapsDropped;
+            std::fprintf(stderr, "%-22s the tap made during the wait was dropped\n", name_);
+        }
         const double gap = largestGap(host_.frames, start_, end);
         const double timer = largestGap(fires, start_, end) - kTimerSeconds * 1000;
         if (gap > watch_.maxGap || timer > watch_.maxTimerDelay) watch_.worstPhase = name_;
@@ -261,6 +318,8 @@ private:
     const char* name_;
     Host& host_;
     Watch& watch_;
+    bool keepsInput_;
+    int deliveredBefore_ = 0;
     Clock::time_point start_;
 };
 std::vector<Clock::time_point> Phase::fires;
@@ -271,6 +330,8 @@ struct Held {
     const char* path;
     const char* m;
     std::function<void(paperlark::AppDelegate&)> make;
+    // The call returns at once and the input goes on while its answer is held.
+    bool keepsInput = false;
 };
 
 const std::vector<Held>& heldMethods() {
@@ -278,7 +339,8 @@ const std::vector<Held>& heldMethods() {
         {"specialty save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
          [](paperlark::AppDelegate&) {
              paperlark::NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({309}));
-         }},
+         },
+         true},
         {"full-text check", standin::paths::kLiterature, "DownloadPDF",
          [](paperlark::AppDelegate&) {
              paperlark::NTDataService::initTheService()->DataSyncServiceWithParams(
@@ -341,7 +403,7 @@ struct Run {
         host.attach(window, button);
         host.frame();
         watch.firstFrame = ms(Clock::now() - launchStarted);
-        Phase phase("launch", host, user, watch, tapPoint());
+        Phase phase("launch", host, user, watch, tapPoint(), true);
         host.runUntil([&] { return window->rootViewController() != nullptr; }, kLaunchHoldSeconds + 1);
         watch.firstScreen = ms(Clock::now() - launchStarted);
         // The rest of the hold, while the lists and the start-up requests wait for the key.
@@ -352,15 +414,159 @@ struct Run {
     }
     void heldMethod(const Held& method) {
         services.server->setFailure(method.path, method.m, standin::Failure::delay(kHoldSeconds));
-        Phase phase(method.name, host, user, watch, tapPoint());
+        Phase phase(method.name, host, user, watch, tapPoint(), method.keepsInput);
         host.frames.push_back(Clock::now());
         method.make(*delegate);
         host.callEnded = Clock::now();
         host.frames.push_back(*host.callEnded);
+        // A call that does not wait leaves the hold to the loop: the host turns through it.
+        if (method.keepsInput) host.runUntil({}, kHoldSeconds + 0.1);
         phase.end(user);
         host.callEnded.reset();
         services.server->clearFailures();
         host.runUntil({}, 0.1);
+    }
+    // The me page of a logged-in student, made by the screen: the reader taps the header, whose type the
+    // user centre asks of the server (held). The page must go on taking input, and open the student's
+    // profile once the answer comes.
+    void typeThroughMePage() {
+        paperlark::NewShare::saveSessionKey(services.accounts->issueKey(standin::UserAccounts::kStudentId));
+        paperlark::UserRecord::update([](Json& record) {
+            record["isLogin"] = 1;
+            record["UserStatus"] = 1;
+            record["usertype"] = 100;
+            record["userID"] = std::to_string(standin::UserAccounts::kStudentId);
+        });
+        auto tabs = delegate->TabBar();
+        auto nav =
+            tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
+        if (!nav) {
+            std::fprintf(stderr, "no tab to open the me page on\n");
+            failedCheck = true;
+            return;
+        }
+        auto me = paperlark::NewInfoViewController::init();
+        nav->pushViewController(me, false);
+        host.runUntil({}, 0.3);
+        auto header = viewLabelled(me->view(), "个人信息");
+        if (!header) {
+            std::fprintf(stderr, "the me page shows no header\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("user type (me page)", header, standin::paths::kUserNew, "getUserInfo",
+                             [&] { return nav->topViewController() != me; });
+        if (nav->topViewController() == me) {
+            std::fprintf(stderr, "the me page's header opened no profile once the type came\n");
+            failedCheck = true;
+        }
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // The comment page's writing gate of a logged-in student whose status the device does not hold as
+    // final: the status is asked of the server (held); the editor opens once the answer comes.
+    void statusThroughCommentPage() {
+        paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 0; });
+        auto nav =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto comments = paperlark::CommentViewController::init();
+        comments->setUID(platform::jsonText(services.catalog->articles()[0], "itemUID").value_or(""));
+        nav->pushViewController(comments, false);
+        host.runUntil({}, 0.5);
+        auto write = buttonTitled(delegate->window(), "写评论...");
+        if (!write) {
+            std::fprintf(stderr, "the comment page shows no write button\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("user status (comments)", write, standin::paths::kUserNew, "GetLoginBasicUserInfo",
+                             [&] { return !comments->textBgView()->isHidden(); });
+        if (comments->textBgView()->isHidden()) {
+            std::fprintf(stderr, "the comment page's editor did not open once the status came\n");
+            failedCheck = true;
+        }
+        comments->dismissKeyBoard();
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // The article page's full-text button of a reader with a complete account: the file's address is
+    // asked of the server (held); the download starts once it comes.
+    void fullTextThroughArticlePage() {
+        paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 1; });
+        Json item;
+        for (const auto& article : services.catalog->articles()) {
+            int pdfs = 0;
+            for (const auto& entry : platform::jsonArray(article, "attachList"))
+                if (platform::jsonText(entry, "attachtype").value_or("") == "pdf") ++pdfs;
+            if (pdfs == 1) {
+                item = article;
+                break;
+            }
+        }
+        const std::string id = platform::jsonText(item, "itemID").value_or("");
+        platform::PropertyList::write(paperlark::ReadPlist::init()->getListPath(id), item);
+        auto nav =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        const auto root = nav->topViewController();
+        paperlark::Navigator::shared()->openArticle(root, id, nullptr);
+        host.runUntil({}, 0.5);
+        auto button = buttonTitled(delegate->window(), "下载PDF");
+        if (!button) {
+            std::fprintf(stderr, "the article page shows no full-text button\n");
+            failedCheck = true;
+            return;
+        }
+        tapHeldThroughScreen("full text (article)", button, standin::paths::kLiterature, "DownloadPDF", [&] {
+            const std::string title = button->titleForState(platform::StateNormal);
+            return title != paperlark::FullTextFiles::kPreparingTitle && title != "下载PDF";
+        });
+        const std::string title = button->titleForState(platform::StateNormal);
+        if (title == paperlark::FullTextFiles::kPreparingTitle || title == "下载PDF") {
+            std::fprintf(stderr, "the full text's download did not start once its address came (%s)\n", title.c_str());
+            failedCheck = true;
+        }
+        host.runUntil([&] { return button->titleForState(platform::StateNormal) == "打开PDF"; }, 5);
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // A phase whose wait a screen makes: the reader taps target, whose answer (method m of the user
+    // servlet) the stand-in holds; the host turns until answered holds or the hold is long over.
+    void tapHeldThroughScreen(const char* name, const std::shared_ptr<platform::View>& target, const char* path,
+                              const char* m, const std::function<bool()>& answered) {
+        const auto at = target->convertPointToView(target->bounds().center(), nullptr);
+        services.server->setFailure(path, m, standin::Failure::delay(kHoldSeconds));
+        const auto asked = services.server->requestsFor(path, m).size();
+        Phase phase(name, host, user, watch, tapPoint(), true);
+        queue.push({true, at, Clock::now()});
+        host.turn();
+        queue.push({false, at, Clock::now()});
+        host.runUntil(answered, kHoldSeconds + 0.5);
+        // The rest of the phase, so that the user's tap comes during the hold.
+        host.runUntil({}, std::max(0.0, kTapAfterSeconds + 0.1));
+        phase.end(user);
+        services.server->clearFailures();
+        if (services.server->requestsFor(path, m).size() == asked) {
+            std::fprintf(stderr, "%s: the screen did not ask the server\n", name);
+            failedCheck = true;
+        }
+    }
+    static std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& view,
+                                                          const std::string& title) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            button && !button->isHidden() && button->titleForState(platform::StateNormal) == title)
+            return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = buttonTitled(sub, title)) return found;
+        return nullptr;
+    }
+    static std::shared_ptr<platform::View> viewLabelled(const std::shared_ptr<platform::View>& view,
+                                                        const std::string& label) {
+        if (!view) return nullptr;
+        if (view->accessibilityLabel() == label) return view;
+        for (const auto& sub : view->subviews())
+            if (auto found = viewLabelled(sub, label)) return found;
+        return nullptr;
     }
     // The push-user binding after a log-in is recorded, held; it must not hold the main loop.
     void binding() {
@@ -369,7 +575,7 @@ struct Run {
         services.server->setFailure(standin::paths::kMessageBaidu, "BindBaiduUserID",
                                     standin::Failure::delay(kHoldSeconds));
         const auto before = services.server->requestsFor(standin::paths::kMessageBaidu, "BindBaiduUserID").size();
-        Phase phase("push-user binding", host, user, watch, tapPoint());
+        Phase phase("push-user binding", host, user, watch, tapPoint(), true);
         paperlark::session().setLogin();
         host.runUntil({}, kHoldSeconds + 0.1);
         phase.end(user);
@@ -405,14 +611,22 @@ void report(benchmark::State& state, const Watch& watch) {
     state.counters["taps_delivered"] = watch.tapsDelivered;
     state.counters["max_tap_delay_ms"] = watch.maxTapDelay;
     state.counters["taps_after_wait"] = watch.tapsAfterWait;
+    state.counters["taps_dropped"] = watch.tapsDropped;
+    state.counters["max_turn_cpu_ms"] = watch.maxTurnCpu;
+    state.counters["load_average"] = watch.maxLoad;
 }
 
 std::string failures(const Watch& watch) {
     std::string failure;
-    if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms (" + watch.worstPhase + ");";
-    if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
-    if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
-    if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
+    if (watch.maxTurnCpu > kMaxTurnCpuMs) failure += " a turn of the loop over 50 ms of processor time;";
+    // Above the processors the wall clock measures the machine: those figures are only reported.
+    if (!watch.loadTooHigh) {
+        if (watch.maxGap > kMaxGapMs) failure += " a frame gap over 100 ms (" + watch.worstPhase + ");";
+        if (watch.maxTimerDelay > kMaxTimerDelayMs) failure += " a timer over 100 ms late;";
+        if (watch.firstFrame > kMaxFirstFrameMs) failure += " the window later than 1 s;";
+        if (watch.firstScreen > kMaxFirstScreenMs) failure += " the first screen later than 1 s;";
+    }
+    if (watch.tapsDropped > 0) failure += " a tap made during a wait that keeps the input was dropped;";
     if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
     return failure;
 }
@@ -423,6 +637,9 @@ void BM_FreezeCheck(benchmark::State& state) {
         if (!run.start(state)) return;
         run.launch();
         for (const auto& method : heldMethods()) run.heldMethod(method);
+        run.typeThroughMePage();
+        run.statusThroughCommentPage();
+        run.fullTextThroughArticlePage();
         run.binding();
         run.finish();
         report(state, run.watch);
@@ -450,9 +667,12 @@ void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
         run.host.attach(run.delegate->window(), run.button);
         run.host.runUntil({}, 0.5);
         platform::SyncWait::setHook({});
-        run.heldMethod(heldMethods().front());
+        const auto waits = std::find_if(heldMethods().begin(), heldMethods().end(),
+                                        [](const Held& method) { return !method.keepsInput; });
+        run.heldMethod(*waits);
         run.finish();
         report(state, run.watch);
+        // A frozen wait holds the main thread off its frames however loaded the machine is.
         const bool seen =
             run.watch.maxGap > kMaxGapMs && run.watch.maxTimerDelay > kMaxTimerDelayMs && run.watch.tapsAfterWait > 0;
         if (!seen) {

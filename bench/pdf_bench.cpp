@@ -275,15 +275,26 @@ void BM_Page_InProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_Page_InProcess)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// Opening a long document as the viewer does, against the library's own opening of it, taking turns
-// in every iteration. Argument: the page count (plain text pages, all children of one page node). The
-// kit (with each library): the file opened and the sizes of the first three pages read (the pages a
-// viewer shows first); MuPDF's library used directly: the file opened and its pages counted, no more.
-// Counters: each one's milliseconds per opening, and the kit's over the library's.
+// Opening a long document and drawing its first page as the viewer does, against the library's own
+// opening and drawing of it, taking turns in every iteration. Arguments: the page count (plain text
+// pages) and the page tree: 0 one node holding every page, 1 balanced (nodes of at most 16 kids). The
+// kit (with each library): the file opened, the sizes of the first three pages read (the pages a viewer
+// shows first) and the first page drawn at the viewer's size; MuPDF's library used directly: the file
+// opened, its pages counted and the first page drawn at the same size. Counters: each one's
+// milliseconds per opening, and the kit's over the library's.
 void BM_OpenLong(benchmark::State& state) {
     const int pages = int(state.range(0));
-    const fs::path path = folder() / ("plain-" + std::to_string(pages) + ".pdf");
-    if (!fs::exists(path) && !benchpdf::writePlainPages(path, pages)) return state.SkipWithError("no file");
+    const bool balanced = state.range(1) == 1;
+    const fs::path path = folder() / ((balanced ? "balanced-" : "plain-") + std::to_string(pages) + ".pdf");
+    if (!fs::exists(path) && !benchpdf::writePlainPages(path, pages, balanced ? 16 : 0))
+        return state.SkipWithError("no file");
+    int pw = kViewerWidth, ph = kViewerHeight;
+    if (auto file = PdfFile::open(path.string())) {
+        const Rect fit = PdfFile::fitRect(file->pageSize(1), {0, 0, float(pw), float(ph)});
+        pw = int(fit.width());
+        ph = int(fit.height());
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
     double total[3] = {0, 0, 0};
     bool read[2] = {false, false};
     for (auto _ : state) {
@@ -292,7 +303,11 @@ void BM_OpenLong(benchmark::State& state) {
             auto file = PdfFile::openWithEngine(kEngines[engine], path.string());
             if (!file) continue;
             for (int page = 1; page <= 3; ++page) benchmark::DoNotOptimize(file->pageSize(page));
-            read[engine] = file->pageCount() == pages;
+            cairo_t* cr = cairo_create(surface);
+            const bool drawn = file->render(cr, 1, {0, 0, float(pw), float(ph)});
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            read[engine] = drawn && file->pageCount() == pages;
             file.reset();
             total[engine] += msSince(start);
         }
@@ -300,18 +315,23 @@ void BM_OpenLong(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         benchmupdf::Document* document = benchmupdf::open(path.c_str());
         const int counted = document ? benchmupdf::pageCount(document) : 0;
+        const bool drawn = counted > 0 && benchmupdf::draw(document, 1, pw, ph);
         benchmupdf::close(document);
         total[2] += msSince(start);
-        if (counted != pages) return state.SkipWithError("the library could not count the pages");
+        if (counted != pages || !drawn) {
+            cairo_surface_destroy(surface);
+            return state.SkipWithError("the library could not count the pages or draw the first");
+        }
 #endif
     }
+    cairo_surface_destroy(surface);
     const double n = double(state.iterations());
     if (read[0]) state.counters["kit_mupdf_ms"] = total[0] / n;
     if (read[1]) state.counters["kit_poppler_ms"] = total[1] / n;
     if (total[2] > 0) state.counters["library_ms"] = total[2] / n;
     if (read[0] && total[2] > 0) state.counters["kit_mupdf_per_library"] = total[0] / total[2];
 }
-BENCHMARK(BM_OpenLong)->Arg(300)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLong)->ArgsProduct({{300, 2000, 4000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Runs the main loop until the page's drawing (in the background) has come.
 bool waitDrawn(const PdfContentPage& page, double seconds = 30) {
@@ -751,15 +771,17 @@ void printRatios(const RatioReporter& reporter) {
                             modes[mode], frame, frame / kFrameMs);
         }
     }
-    for (int pages : {300, 2000, 4000}) {
-        const std::string name = "BM_OpenLong/" + std::to_string(pages);
-        const double mu = counter(name, "kit_mupdf_ms"), po = counter(name, "kit_poppler_ms"),
-                     library = counter(name, "library_ms");
-        if (mu > 0 && library > 0)
-            std::printf(
-                "  open %4d pages, the first three pages' sizes read: kit (mupdf) %.2f ms, kit (poppler) %.2f ms; "
-                "MuPDF's library opening and counting alone %.2f ms; kit / library = %.2fx\n",
-                pages, mu, po, library, mu / library);
+    for (int tree = 0; tree < 2; ++tree) {
+        for (int pages : {300, 2000, 4000}) {
+            const std::string name = "BM_OpenLong/" + std::to_string(pages) + "/" + std::to_string(tree);
+            const double mu = counter(name, "kit_mupdf_ms"), po = counter(name, "kit_poppler_ms"),
+                         library = counter(name, "library_ms");
+            if (mu > 0 && library > 0)
+                std::printf(
+                    "  open %4d pages (%s tree) and draw the first: kit (mupdf) %.2f ms, kit (poppler) %.2f ms; "
+                    "MuPDF's library opening, counting and drawing alone %.2f ms; kit / library = %.2fx\n",
+                    pages, tree ? "balanced" : "flat", mu, po, library, mu / library);
+        }
     }
     const std::string read = "BM_Read300PagesBackAndForth/iterations:1";
     if (counter(read, "turns") > 0)

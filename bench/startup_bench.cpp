@@ -25,6 +25,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "stand-in/Services.h"
@@ -54,8 +55,11 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(surface);
 
         state.PauseTiming();
+        // The next iteration starts on a clean slate: nothing of this launch runs on beside it.
         delegate->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
+        platform::TransferThreads::waitUntilIdle(30);
+        platform::RunLoop::main().runPending();
         state.ResumeTiming();
     }
     services.server->stop();
@@ -68,8 +72,10 @@ BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 // a first run (which leaves the specialty chooser) is used again. The tab frame waits for the launch
 // picture's own 3.5 s (shown 3 s, faded in 0.5 s); frame_after_picture_ms is what comes on top. Each
 // start is followed by one of the floor (bench/tools/start_floor.cpp: the same libraries loaded, the
-// same first frame drawn from the same sandbox's launch picture, nothing else), so both meet the same
-// load; the figures are medians.
+// same first frame drawn from the same sandbox's launch picture, nothing else) and one of the bare floor
+// (bench/tools/start_bare.cpp: the same frame drawn with only cairo and libpng loaded), so all meet the same
+// load; the figures are medians. start_over_bare is what the start costs over the least a process
+// drawing that frame can load.
 static bool runProgram(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -143,28 +149,34 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         "--sandbox",       root + "/sandbox", "--frame-times", times};
     const std::vector<std::string> floorCommand = {START_FLOOR_PROGRAM, "--sandbox", root + "/sandbox", "--frame-times",
                                                    times};
+    const std::vector<std::string> bareCommand = {START_BARE_PROGRAM, "--sandbox", root + "/sandbox", "--frame-times",
+                                                  times};
     if (!runProgram(command)) state.SkipWithError("the first start failed");
-    std::vector<double> starts, floors, tabFrames, launchCpu;
+    std::vector<double> starts, floors, bares, tabFrames, launchCpu;
     const double loadBefore = loadAverage();
     for (auto _ : state) {
         std::map<std::string, long long> marks;
         const double app = execToFirstFrame(command, times, &marks);
         const double floor = execToFirstFrame(floorCommand, times);
-        if (app < 0 || floor < 0 || !marks.count("frame")) {
+        const double bare = execToFirstFrame(bareCommand, times);
+        if (app < 0 || floor < 0 || bare < 0 || !marks.count("frame")) {
             state.SkipWithError("a program did not report its frames");
             break;
         }
         state.SetIterationTime(app / 1e3);
         starts.push_back(app);
         floors.push_back(floor);
+        bares.push_back(bare);
         tabFrames.push_back(static_cast<double>(marks["frame"]) / 1e6);
         launchCpu.push_back(static_cast<double>(marks["launch-cpu"]) / 1e6);
     }
     if (!starts.empty()) {
-        const double start = median(starts), floor = median(floors);
+        const double start = median(starts), floor = median(floors), bare = median(bares);
         state.counters["start_ms"] = start;
         state.counters["floor_ms"] = floor;
         state.counters["start_over_floor"] = floor > 0 ? start / floor : 0;
+        state.counters["bare_ms"] = bare;
+        state.counters["start_over_bare"] = bare > 0 ? start / bare : 0;
         state.counters["start_min_ms"] = *std::min_element(starts.begin(), starts.end());
         state.counters["floor_min_ms"] = *std::min_element(floors.begin(), floors.end());
         state.counters["tab_frame_ms"] = median(tabFrames);

@@ -9,12 +9,11 @@
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ListFailureNotice.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/URLRequest.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 
@@ -134,14 +133,17 @@ void HomeBanner::pageViewClicked(long index) {
     const auto pageView = [this](const std::string& next) { Statistics::pageWithCurrentView(pageName_, next); };
     if (kind == "URL") {
         pageView("外部浏览器");
-        if (isFetchableURL(link)) Application::shared().openURL(link);
+        WebAddress::openOutside(link);
     } else if (kind == "journal") {
         pageView("期刊列表");
         screen->navigator()->openJournal(
             screen, {{"itemID", bannerText(banner, "itemID")}, {"itemName", bannerText(banner, "itemName")}});
     } else if (kind == "URL_INNER") {
         pageView("内部浏览器");
-        if (isFetchableURL(link)) screen->navigator()->openWebPage(screen, link);
+        if (auto address = WebAddress::openable(link))
+            screen->navigator()->openWebPage(screen, *address);
+        else
+            WebAddress::tellCannotOpen();
     } else if (kind == "ArchiveListViewController") {
         pageView("文献集列表");
         screen->navigator()->openCollection(

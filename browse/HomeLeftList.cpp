@@ -65,6 +65,10 @@ void HomeLeftList::addHeaderAndFooter(const Rect& footerFrame) {
                      });
 }
 
+void HomeLeftList::showRefreshingSoon() {
+    if (left_ && left_->headerPart()) left_->headerPart()->showRefreshingSoon();
+}
+
 // The picks (section 0, with the more row) and the feed (section 1, after its heading row) in one table:
 // the header waits for the picks and the feed's first page; the footer asks for the feed's next page.
 void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const std::shared_ptr<UNewTableView>& table) {

@@ -30,6 +30,8 @@ public:
                 std::shared_ptr<const HomeRows> rows, HomePageCalls calls);
     // The pull-down header and the load-more footer, which stands at footerFrame until the first page came.
     void addHeaderAndFooter(const platform::Rect& footerFrame);
+    // The header's loading state, at the next turn of the loop while the list still waits.
+    void showRefreshingSoon();
     // More picks show: ten, then twenty.
     void showMore();
     // The footer goes under the rows.

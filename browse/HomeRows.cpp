@@ -237,7 +237,7 @@ void HomeRows::readHistory(const std::string& name) {
 
 void HomeRows::recordRead(const std::string& itemID, const std::string& name) {
     if (!isRead(itemID)) read_.push_back(itemID);
-    PropertyList::write(ReadPlist().getListPath(name), Json(read_));
+    PropertyList::writeLater(ReadPlist().getListPath(name), Json(read_));
 }
 
 }  // namespace paperlark

@@ -236,8 +236,23 @@ void JournalAllViewController::subscribeRow(long row) {
         navigator()->showLoginPrompt(self<ViewController>());
         return;
     }
-    if (LoginFlows::completeAccount(self<ViewController>(), current.getUserStatus())) return;
-    const Json& item = rows[static_cast<std::size_t>(row)];
+    // The subscription is the journal's, wherever its row is once the account's status is known.
+    const Json& tapped = rows[static_cast<std::size_t>(row)];
+    const Json journal = tapped.is_object() && tapped.contains("itemID") ? tapped.at("itemID") : Json();
+    auto weak = weakSelf<JournalAllViewController>();
+    LoginFlows::whenAccountComplete(self(), [weak, journal, row] {
+        auto me = weak.lock();
+        if (!me) return;
+        if (journal.is_null()) {
+            if (static_cast<std::size_t>(row) < me->journals_->rows().size()) me->subscribe(row);
+        } else if (auto now = me->rowOfJournal(journal)) {
+            me->subscribe(static_cast<long>(*now));
+        }
+    });
+}
+
+void JournalAllViewController::subscribe(long row) {
+    const Json& item = journals_->rows()[static_cast<std::size_t>(row)];
     if (jsonInt(item, "isSubscibe") != 0) return;
     AnalyticsClient::shared().event("Subscibe", formatPlaceholders("更多%@", {title()}));
     setNetworkActivity(false);
@@ -287,7 +302,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
     ReadPlist store;
     if (std::find(isReadArray_.begin(), isReadArray_.end(), id) == isReadArray_.end()) {
         isReadArray_.push_back(id);
-        PropertyList::write(store.getListPath(kReadListName), isReadArray_);
+        PropertyList::writeLater(store.getListPath(kReadListName), isReadArray_);
     }
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
@@ -307,7 +322,7 @@ void JournalAllViewController::didSelectRow(const Json& item, long row) {
         opened.erase(match);
         changed = true;
     }
-    if (had || changed) PropertyList::write(store.getListPath(kNewReadListName), opened);
+    if (had || changed) PropertyList::writeLater(store.getListPath(kNewReadListName), opened);
 
     Statistics::pageWithCurrentView(kPageName, "期刊列表页");
     pageEvent("期刊列表页");
@@ -327,9 +342,8 @@ void JournalAllViewController::searchAction() {
 
 void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin(*context());
-    // The rows were the logged-out ones: the reader's own subscriptions show once the list is asked
-    // again with the new key.
+    // The session announced the log-in. The rows were the logged-out ones: the reader's own subscriptions show once the
+    // list is asked again with the new key.
     requestFirstPage();
 }
 

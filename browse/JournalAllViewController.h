@@ -86,6 +86,8 @@ private:
     void finishHeader();
     void setNetworkActivity(bool on);
     std::optional<std::size_t> rowOfJournal(const platform::Json& id) const;
+    // The subscription of the journal of row, once the writing gate let it through.
+    void subscribe(long row);
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, long row);
     void didSelectRow(const platform::Json& item, long row);
     // The answers of the subscription under way.

@@ -11,11 +11,11 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/AlertView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -75,6 +75,9 @@ void NTHomeViewController::viewDidLoad() {
     scrollTable_->selectTheOne(0);
     if (auto table = leftTable())
         left_->addHeaderAndFooter({0, table->frame().height(), screen.width, scrollTable_->frame().height()});
+    // Without a key yet (a first start) the first load waits for the device's registration, which may take
+    // its whole time-out: meanwhile the left list shows its header's loading state, as a reload does.
+    if (Session::isRegisteringDevice() && !context()->session().storedSessionKey()) left_->showRefreshingSoon();
     if (auto table = rightTable()) everyone_->attach(me, table, rows_, listCalls(false));
 
     banner_ = HomeBanner::create(me, leftTable(), kPageName);
@@ -277,7 +280,10 @@ void NTHomeViewController::NeedReloadLeft() {
 }
 
 void NTHomeViewController::JumpURLAction(const std::string& address) {
-    if (isFetchableURL(address)) navigator()->openWebPage(page(), address);
+    if (auto web = WebAddress::openable(address))
+        navigator()->openWebPage(page(), *web);
+    else
+        WebAddress::tellCannotOpen();
 }
 
 void NTHomeViewController::moreAction() {

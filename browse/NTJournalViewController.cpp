@@ -281,7 +281,7 @@ void NTJournalViewController::selectArchiveAction(const Json& item) {
     if (!isMissing(item, "updateNum")) entry["updateNum"] = item.at("updateNum");
     ReadPlist store;
     const Json updated = recordOpening(store.getPlistList(kReadListName), entry);
-    platform::PropertyList::write(store.getListPath(kReadListName), updated);
+    platform::PropertyList::writeLater(store.getListPath(kReadListName), updated);
 }
 
 void NTJournalViewController::idelete(const Json& journalId) {

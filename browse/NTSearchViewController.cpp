@@ -9,6 +9,7 @@
 #include "core/data/Notifications.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -296,9 +297,11 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
             break;
         case Pubmed:
             if (cell) SearchRows::markTapped(*cell, 0.9f);
-            // Only http and https addresses are opened.
+            // Only web addresses are opened; the reader hears why another does not.
             if (auto address = SearchRows::pubmedAddress(row))
                 navigator()->openWebPage(self<ViewController>(), *address);
+            else
+                WebAddress::tellCannotOpen();
             break;
         default:
             navigator()->openJournal(self<ViewController>(),
@@ -311,9 +314,8 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
 
 void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
     if (type != 1024) return;
-    LoginFlows::announceLogin(*context());
-    // The journals found were the logged-out rows: the same search again with the new key shows which
-    // of them the reader subscribes.
+    // The session announced the log-in. The journals found were the logged-out rows: the same search again with the new
+    // key shows which of them the reader subscribes.
     const auto& journals = results_[Journals];
     if (!journals || journals->keyword().empty()) return;
     showWaitViewWithText("");

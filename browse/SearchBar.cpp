@@ -1,6 +1,7 @@
 #include "browse/SearchBar.h"
 
 #include "core/views/ColorUtils.h"
+#include "core/views/KeyboardBar.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/Font.h"
@@ -83,21 +84,10 @@ void SearchBar::setSearchBarPlaceholder(long scope) {
 }
 
 void SearchBar::newType() {
-    const float W = context_->display().screenSize().width;
-    auto bar = View::create({0, 0, W, 40});
-    bar->setBackgroundColor(Color::clear());
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame({W - 55, 0, 50, 40});
-    button->setImage(ViewEnvironment::imageNamed("downKeyboardButton.png"), StateNormal);
     std::weak_ptr<SearchBar> weak = weak_from_this();
-    button->addHandler(
-        weak,
-        [weak](Control&) {
-            if (auto self = weak.lock()) self->hiddenAction();
-        },
-        TouchUpInside);
-    bar->addSubview(button);
-    field_->setInputAccessoryView(bar);
+    field_->setInputAccessoryView(KeyboardBar::bar([weak] {
+        if (auto self = weak.lock()) self->hiddenAction();
+    }));
 }
 
 void SearchBar::hiddenAction() {

@@ -118,8 +118,12 @@ void SearchResults::search(const std::string& text, bool fromStart) {
     const bool afresh = startsAfresh(fromStart || startRuns, keyword(), text);
     if (afresh && table_->numberOfRowsInSection(0) > 0)
         table_->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
+    const bool otherText = keyword() != text;
     table_->setKeyWord(text);
-    if (afresh)
+    // Another text's rows answer nothing of this one: its answer without a list leaves none.
+    if (afresh && otherText)
+        source->startOver();
+    else if (afresh)
         source->reload();
     else
         source->fetchNext();

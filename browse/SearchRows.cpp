@@ -7,11 +7,11 @@
 #include "core/data/AppContext.h"
 #include "core/data/ReplyStore.h"
 #include "core/net/FavoriteStore.h"
+#include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -127,9 +127,7 @@ SearchRows::TitleFrame SearchRows::pubmedTitleFrame(const std::string& title, fl
 std::optional<std::string> SearchRows::pubmedAddress(const Json& row) {
     const auto url = jsonText(row, "url");
     if (!url) return std::nullopt;
-    std::string address = replaceAll(*url, " ", "");
-    if (!isFetchableURL(address)) return std::nullopt;
-    return address;
+    return WebAddress::openable(*url);
 }
 
 // ---- rows

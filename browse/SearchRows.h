@@ -28,7 +28,7 @@ struct SearchRows {
     // The thumbnail address of a site row ("<path>.m.<extension>" of its first picture), "" when none.
     static std::string thumbnailAddress(const platform::Json& row);
     static bool hasAttachment(const platform::Json& row, const char* type);
-    // The address a PubMed row opens: its `url` without spaces, only when http or https.
+    // The address a PubMed row opens: its `url` as WebAddress::openable reads it.
     static std::optional<std::string> pubmedAddress(const platform::Json& row);
 
     // The height of a scope's rows (0 site, 1 PubMed, 2 journals).

@@ -29,9 +29,23 @@ void SearchSubscription::subscriptionAction(long row) {
         screen->navigator()->showLoginPrompt(screen);
         return;
     }
-    if (LoginFlows::completeAccount(screen, current.getUserStatus())) return;
-    if (jsonInt(*item, "isSubscibe") != 0) return;
+    // The tapped journal is subscribed once the account's status is known, if its row still holds it.
     const Json id = item->is_object() && item->contains("itemID") ? item->at("itemID") : Json();
+    std::weak_ptr<SearchSubscription> weak = weak_from_this();
+    LoginFlows::whenAccountComplete(screen, [weak, row, id] {
+        if (auto self = weak.lock()) self->subscribe(row, id);
+    });
+}
+
+void SearchSubscription::subscribe(long row, const Json& id) {
+    auto screen = screen_.lock();
+    const Json* item = page_.row(row);
+    if (!screen || !item) return;
+    const Json now = item->is_object() && item->contains("itemID") ? item->at("itemID") : Json();
+    if (now != id) return;
+    auto keep = shared_from_this();
+    auto context = screen->context();
+    if (jsonInt(*item, "isSubscibe") != 0) return;
     page_.wait(kSubscribingText);
     if (setSer_) setSer_->cancel();
     currentIndex_ = row;

@@ -47,6 +47,8 @@ public:
 
 private:
     SearchSubscription(const std::shared_ptr<ScreenBase>& screen, Page page);
+    // The subscription of the journal id at row, once the writing gate let it through.
+    void subscribe(long row, const platform::Json& id);
     // The answers of the subscription under way.
     void answered(const platform::Json& reply);
     void failed();

@@ -34,6 +34,8 @@ void ArchiveListViewController::viewDidLoad() {
     setPageSize(20);
     // Until the reply comes, the collection's last day copy stands in for a missing stored reply.
     source()->setOfflineCopyWhileWaiting(true);
+    // The collection's list is the reply's "obj", whatever its "result" says.
+    source()->setListWhateverTheFlag(true);
     setPageNames({kAnalyticsPage});
     addBackButton();
     getReadHistoryWithListName(readListName());

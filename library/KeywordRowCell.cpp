@@ -84,7 +84,11 @@ void KeywordRowCell::fill(const Json& row) {
                                      width_ - 120);
     const float end = articles_->frame().x();
     count_->setFrame({end - textWidth, 6, textWidth, 30});
-    related_->setFrame({end - textWidth - 5 - 25, 6, 25, 30});
+    const float relatedX = end - textWidth - 5 - 25;
+    related_->setFrame({relatedX, 6, 25, 30});
+    // A long count leaves the keyword less room: it ends short of "关联", as on the management rows.
+    const float keywordX = keyword_->frame().x();
+    keyword_->setFrame({keywordX, 6, std::max(0.f, std::min(width_ - 167, relatedX - 4 - keywordX)), 30});
 }
 
 }  // namespace paperlark

@@ -13,8 +13,8 @@ namespace paperlark {
 
 // A followed keyword's row: key icon, the keyword, then "关联 <count> 篇文献" read as one phrase ending
 // at the "篇文献" label, and the arrow. Built for a screen width; fill() re-places the count for its
-// text. The my-literature tab's rows are light (grey words, a light line); the followed-keyword
-// screen's own rows are darker (words in grey 0.2, "关联" left-aligned, a grey line).
+// text, and narrows the keyword so that it ends before "关联". The my-literature tab's rows are light (grey words, a
+// light line); the followed-keyword screen's own rows are darker (words in grey 0.2, "关联" left-aligned, a grey line).
 class KeywordRowCell : public platform::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CellIdentify";

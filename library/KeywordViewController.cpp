@@ -19,8 +19,6 @@ void KeywordViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
     list_ = std::make_unique<UserList>(self(), "GetUserKeywordList", kTitle, "还没有关注的主题词");
-    // The keywords a reply carries are the list whatever its flag says.
-    list_->takeListWhateverTheFlag();
     list_->cells().setCell([this](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));

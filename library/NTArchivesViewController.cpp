@@ -155,7 +155,7 @@ void NTArchivesViewController::writeTheMessage(const Json& row) {
         if (!list.is_array()) return;
         if (at != list.end()) list.erase(at);
     }
-    PropertyList::write(ReadPlist().getListPath(kOpenedNewList), list);
+    PropertyList::writeLater(ReadPlist().getListPath(kOpenedNewList), list);
 }
 
 void NTArchivesViewController::openCollection(const std::string& name, const std::string& itemID) {

@@ -1,9 +1,13 @@
 #include "library/NTMyViewController.h"
+#include <set>
 
 #include "account/Statistics.h"
 #include "core/data/Notifications.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
+#include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -59,7 +63,8 @@ void NTMyViewController::viewDidLoad() {
         if (auto screen = weak.lock()) screen->NeedReloadAll();
     });
     center->addObserver(owner, notifications::kFavoritesChanged, [weak](const Notification&) {
-        if (auto screen = weak.lock()) screen->NeedReloadLeft();
+        // Unless the page already shows them (the answer it shared with the application).
+        if (auto screen = weak.lock(); screen && !screen->showsTheFavourites()) screen->NeedReloadLeft();
     });
     center->addObserver(owner, notifications::kThemeChanged, [weak](const Notification&) {
         if (auto screen = weak.lock()) screen->NeedReloadRight();
@@ -137,9 +142,37 @@ void NTMyViewController::loadPage(bool left) {
 // ---- lists
 
 void NTMyViewController::newSource(bool left) {
-    setSource(left, ListSource::create([left](long) -> Json {
-                  return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
-              }));
+    auto source = ListSource::create([left](long) -> Json {
+        return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
+    });
+    if (left) {
+        // The favourites the application asked for (a log-in asks once) are the page's too.
+        std::weak_ptr<FavoriteStore> store = context()->favoritesPointer();
+        source->setFetch([store](const Json& params, NTDataService::Completion done,
+                                 NTDataService::CachedReply cached) -> std::function<void()> {
+            if (auto favorites = store.lock()) {
+                auto shared = favorites->shareFavoritesAnswer(
+                    [done](const Json& reply, const std::optional<std::string>& failure) {
+                        done({reply, failure});
+                    });
+                if (shared) return shared;
+            }
+            auto service = NTDataService::initTheService();
+            service->DataServiceWithParams(params, ServletAddress::literature(), std::move(done), std::move(cached));
+            return [service] { service->requestCancel(); };
+        });
+    }
+    setSource(left, source);
+}
+
+bool NTMyViewController::showsTheFavourites() {
+    const auto binding = list(true);
+    if (!binding) return false;
+    std::set<std::string> shown;
+    for (const auto& row : binding->rows()) shown.insert(jsonText(row, "itemUID").value_or(""));
+    std::set<std::string> held;
+    for (const auto& id : context()->favorites().favoriteArray()) held.insert(jsonTextValue(id).value_or(""));
+    return shown == held;
 }
 
 // ---- replies
@@ -244,8 +277,7 @@ void NTMyViewController::LoginAction() {
     navigator()->openLogin(self<ViewController>());
 }
 
-void NTMyViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type == 1024) LoginFlows::announceLogin(*context());
-}
+// The session announces the log-in; the tab hears it through its observer.
+void NTMyViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark

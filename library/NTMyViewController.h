@@ -35,6 +35,8 @@ public:
     void NeedReloadAll() { isLeftNeedReload_ = isRightNeedReload_ = true; }
     void NeedReloadLeft() { isLeftNeedReload_ = true; }
     void NeedReloadRight() { isRightNeedReload_ = true; }
+    // Whether the favourites page shows the favourites the application holds now.
+    bool showsTheFavourites();
     void setAction();
     void LoginAction() override;
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;

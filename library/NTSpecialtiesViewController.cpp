@@ -87,11 +87,12 @@ void NTSpecialtiesViewController::selectOne(platform::Button& button) {
 
 namespace {
 
-// What the chooser's save says once the chooser has gone: a failure, in the message overlay.
+// What the chooser's save says once the chooser has gone: a failure, in the message overlay. The
+// choice stays on the device and goes with the next list request.
 class ChoiceSaveWords : public SpecialtySaveDelegate {
 public:
-    void setfailwithMessage(const std::string& message) override {
-        AlertView::initTheAlert()->showEndViewWithText(message);
+    void setfailwithMessage(const std::string&) override {
+        AlertView::initTheAlert()->showTheEndViewWithText(NTSpecialtiesViewController::kChoiceNotSaved);
     }
 };
 
@@ -124,9 +125,9 @@ void NTSpecialtiesViewController::finish() {
 }
 
 void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
+    // The session recorded the log-in; the chooser goes on to the tabs.
     if (type != 1024) return;
     finish();
-    context()->session().setLogin();
 }
 
 }  // namespace paperlark

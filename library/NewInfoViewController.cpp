@@ -67,6 +67,11 @@ void NewInfoViewController::viewDidLoad() {
     addBackButton();
     const float w = root->bounds().size.width;
     auto weak = weakSelf<NewInfoViewController>();
+    // The header follows every change of who is logged in, wherever it was made; a page under others
+    // redraws when it shows again.
+    Session::onLoginChanged(weak, [weak] {
+        if (auto page = weak.lock(); page && page->view()->window()) page->reloadTheView();
+    });
 
     scrollView_ = platform::ScrollView::create(root->bounds());
     scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);
@@ -160,10 +165,6 @@ void NewInfoViewController::viewDidLoad() {
 
 void NewInfoViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
-    const bool loggedIn = context()->session().isLoggedIn();
-    // A log-in finished on a pushed user-centre screen reaches the page as a changed state on return.
-    if (appeared_ && loggedIn && !wasLoggedIn_) LoginFlows::announceLogin(*context());
-    appeared_ = true;
     reloadTheView();
 }
 
@@ -171,19 +172,31 @@ void NewInfoViewController::reloadTheView() {
     if (!isViewLoaded()) return;
     auto& current = context()->session();
     const bool loggedIn = current.isLoggedIn();
-    wasLoggedIn_ = loggedIn;
     loadView_->setHidden(loggedIn);
     messageView_->setHidden(!loggedIn);
     quiteView_->setHidden(!loggedIn);
-    userImageName_ = "pic_bar_user_n.png";
-    if (loggedIn) {
-        const long long type = current.getUserType();
-        if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
-        if (type == 200) userImageName_ = "pic_bar_user_ys.png";
-        tureNameLabel_->setText(current.getUserTrueName().value_or(""));
-        tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
-        whereLabel_->setText(current.getUserHospitalOrUniversity().value_or(""));
+    // A question of an earlier reload still under way is not heard any more.
+    typeQuestion_ = std::make_shared<int>(0);
+    if (!loggedIn) {
+        showUserImage(0);
+        return;
     }
+    // The badge by the user's type, which the user centre may ask the server for: the page goes on
+    // meanwhile, and the badge shows once the answer is there.
+    if (userImageName_.empty()) showUserImage(0);
+    auto weak = weakSelf<NewInfoViewController>();
+    current.whenUserTypeKnown(typeQuestion_, [weak](long long type) {
+        if (auto page = weak.lock()) page->showUserImage(type);
+    });
+    tureNameLabel_->setText(current.getUserTrueName().value_or(""));
+    tureNameLabel_->setTextColor(Color::fromHex("#AE2C27"));
+    whereLabel_->setText(current.getUserHospitalOrUniversity().value_or(""));
+}
+
+void NewInfoViewController::showUserImage(long long type) {
+    userImageName_ = "pic_bar_user_n.png";
+    if (type == 100) userImageName_ = "pic_bar_user_yxs.png";
+    if (type == 200) userImageName_ = "pic_bar_user_ys.png";
     userImage_->setImage(ViewEnvironment::imageNamed(userImageName_));
 }
 
@@ -200,10 +213,15 @@ void NewInfoViewController::pushKind(const std::string& kind, const Json& args) 
 void NewInfoViewController::imageAction() {
     if (!needsNetwork()) return;
     // Asked of the user centre, which asks the server when the device holds no final type: an identity
-    // chosen elsewhere opens its profile although the header does not show it yet.
-    const long long type = context()->session().queryUserType();
-    if (type == 200) pushKind(ScreenKind::kDoctorProfile);
-    if (type == 100) pushKind(ScreenKind::kStudentProfile);
+    // chosen elsewhere opens its profile although the header does not show it yet. The page waits for
+    // the answer without holding the main thread; Back leaves it, and the answer is dropped.
+    auto weak = weakSelf<NewInfoViewController>();
+    LoginFlows::whenUserTypeKnown(self(), [weak](long long type) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (type == 200) page->pushKind(ScreenKind::kDoctorProfile);
+        if (type == 100) page->pushKind(ScreenKind::kStudentProfile);
+    });
 }
 
 void NewInfoViewController::settingAction() {
@@ -317,17 +335,19 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
         showWaitViewWith(LoginFlows::kLoggingOut);
-        signOutOfSession();
-        showEndText(LoginFlows::kLoggedOut);
-        reloadTheView();
-        Session::announceLoginChanged();
+        // The device registers again meanwhile; the page may be left. The rest follows once that has
+        // ended: the page's message and header while it lives; the session then announces the change.
+        std::weak_ptr<NewInfoViewController> weak = weakSelf<NewInfoViewController>();
+        signOutOfSession([weak] {
+            if (auto page = weak.lock()) {
+                page->showEndText(LoginFlows::kLoggedOut);
+                page->reloadTheView();
+            }
+        });
     }
 }
 
-void NewInfoViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    wasLoggedIn_ = true;
-    LoginFlows::announceLogin(*context());
-}
+// The session announces and records the log-in; the header follows it through its observer.
+void NewInfoViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark

@@ -63,6 +63,8 @@ private:
                                              void (NewInfoViewController::*action)());
     bool needsNetwork();
     void pushKind(const std::string& kind, const platform::Json& args = platform::Json::object());
+    // The header's badge for a user type (100 student, 200 doctor, else none).
+    void showUserImage(long long type);
 
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::View> loadView_, messageView_, quiteView_;
@@ -70,8 +72,8 @@ private:
     std::shared_ptr<platform::ImageView> userImage_;
     std::shared_ptr<platform::Label> tureNameLabel_, whereLabel_, updataAppLabel_;
     std::string userImageName_;
-    bool wasLoggedIn_ = false;
-    bool appeared_ = false;
+    // The owner of the user type's question of the latest reload.
+    std::shared_ptr<int> typeQuestion_;
 };
 
 }  // namespace paperlark

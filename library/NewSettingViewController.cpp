@@ -132,10 +132,15 @@ void NewSettingViewController::quiteAction() {
 void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (alert.tag() != LoginFlows::kLogoutTag || index != 1) return;
     showWaitViewWith(LoginFlows::kLoggingOut);
-    signOutOfSession();
-    showEndText(LoginFlows::kLoggedOut);
-    reloadTheView();
-    Session::announceLoginChanged();
+    // The device registers again meanwhile; the page may be left. The rest follows once that has ended:
+    // the page's message and arrangement while it lives; the session then announces the change.
+    std::weak_ptr<NewSettingViewController> weak = weakSelf<NewSettingViewController>();
+    signOutOfSession([weak] {
+        if (auto page = weak.lock()) {
+            page->showEndText(LoginFlows::kLoggedOut);
+            page->reloadTheView();
+        }
+    });
 }
 
 }  // namespace paperlark

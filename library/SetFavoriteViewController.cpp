@@ -28,6 +28,11 @@ bool accepted(const Json& reply) {
     return reply.is_object() && jsonBool(jsonObject(reply, "resultObj"), "result");
 }
 
+// The list is the reply's "obj", whatever its "result" says.
+bool carriesList(const Json& reply) {
+    return reply.is_object() && reply.contains("obj") && reply["obj"].is_array();
+}
+
 // A row as wide as the screen, W points.
 std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row, float W) {
     auto cell = table.dequeueReusableCell(kSetFavoriteCellIdentify);
@@ -63,9 +68,10 @@ void SetFavoriteViewController::viewDidLoad() {
     list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
         weakSelf(), "GetLiteratureListByUserFav",
-        // Only an accepted list replaces the favourites shown.
+        // A reply's list replaces the favourites shown; a reply without one changes nothing.
         [](const Json& reply) {
-            return NTDataService::Outcome{accepted(reply) ? reply : Json::object(), std::nullopt};
+            return NTDataService::Outcome{carriesList(reply) ? Json{{"obj", reply["obj"]}} : Json::object(),
+                                          std::nullopt};
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
     rows_->setCell([this](TableView& table, const Json& row, long) {

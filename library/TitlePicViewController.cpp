@@ -87,9 +87,13 @@ void TitlePicViewController::viewDidLoad() {
             auto list = weakSource.lock();
             return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
         }));
-    source->setKeptList(storedWallpapers, [](const Json& rows) {
-        platform::PropertyList::write(ReadPlist().getListPath(Wallpapers::kListName), rows);
-    });
+    source->setKeptList(
+        [] {
+            return ListSource::KeptList{storedWallpapers(), std::nullopt};
+        },
+        [](const ListSource::KeptList& kept) {
+            platform::PropertyList::writeLater(ReadPlist().getListPath(Wallpapers::kListName), kept.rows);
+        });
     list_->setSource(std::move(source));
     list_->refresh();
 }

@@ -13,9 +13,9 @@ using namespace platform;
 
 namespace {
 
-Json acceptedUserList(const Json& reply, bool whateverTheFlag) {
+// The list is the reply's "obj", whatever its "result" says; null when it carries none.
+Json userListOf(const Json& reply) {
     if (!reply.is_object()) return nullptr;
-    if (!whateverTheFlag && !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
     return reply.contains("obj") && reply["obj"].is_array() ? reply["obj"] : Json();
 }
 
@@ -61,26 +61,29 @@ std::shared_ptr<ListSource> UserList::makeSource(std::weak_ptr<ScreenBase> scree
 }
 
 void UserList::makeUserSource() {
-    const bool whateverTheFlag = listWhateverTheFlag_;
     auto source = makeSource(
         std::static_pointer_cast<ScreenBase>(screen_.shared_from_this()), method_,
-        [whateverTheFlag](const Json& reply) -> NTDataService::Outcome {
-            const Json list = acceptedUserList(reply, whateverTheFlag);
+        [](const Json& reply) -> NTDataService::Outcome {
+            const Json list = userListOf(reply);
             if (list.is_array()) return {Json{{"resultObj", {{"result", true}}}, {"obj", list}}, std::nullopt};
             const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
             return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
         },
-        [whateverTheFlag](const Json& stored) -> Json {
-            const Json list = acceptedUserList(stored, whateverTheFlag);
+        [](const Json& stored) -> Json {
+            const Json list = userListOf(stored);
             return list.is_array() ? Json{{"obj", list}} : Json();
         });
     const std::string name = owner_.empty() ? std::string() : offlineCopyName();
     if (!name.empty())
         // On the kept-list shelf: the name holds the user's id, which the server gave.
-        source->setKeptList([name] { return ReadPlist().getShelfList(ReadPlist::kKeptListShelf, name, name); },
-                            [name](const Json& rows) {
-                                PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kKeptListShelf, name), rows);
-                            });
+        source->setKeptList(
+            [name] {
+                return ListSource::KeptList{ReadPlist().getShelfList(ReadPlist::kKeptListShelf, name, name),
+                                            std::nullopt};
+            },
+            [name](const ListSource::KeptList& kept) {
+                PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kKeptListShelf, name), kept.rows);
+            });
     binding_->setSource(std::move(source));
 }
 

@@ -15,9 +15,10 @@ namespace paperlark {
 
 // A logged-in user's whole list (favourites, followed keywords) on a screen (a ListBinding), asked for by
 // load() each time the screen comes into view: the stored reply shows first (only over an empty list),
-// then the service's; a spinner runs meanwhile and a line shows over an empty list. The last accepted
-// list is kept per user in the list store, and a failure shows it with the short failure text. A refusal
-// or a broken body never replaces the list, and nothing is asked for (or shown from another user) while
+// then the service's; a spinner runs meanwhile and a line shows over an empty list. The list is the
+// reply's "obj" whatever its "result" says; the last list is kept per user in the list store, and a
+// failure (a reply without a list included) shows it with the short failure text. A broken body never
+// replaces the list, and nothing is asked for (or shown from another user) while
 // nobody is logged in. The screen gives its cells and taps through cells(); rows are 40 high.
 class UserList {
 public:
@@ -30,14 +31,10 @@ public:
     static std::shared_ptr<ListSource> makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
                                                   SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored);
 
-    // The list a reply carries in "obj" is taken whatever its resultObj says (a reply without a list is
-    // still a failure). Set before the first load().
-    void takeListWhateverTheFlag() { listWhateverTheFlag_ = true; }
-
     void load();
     // Stops a running request (leaving the screen).
     void stop();
-    // Hears each accepted list the service sent.
+    // Hears each list the service sent.
     void setArrived(std::function<void(const platform::Json& list)> arrived) { arrived_ = std::move(arrived); }
 
     // Where the screen gives its cells and taps.
@@ -60,7 +57,6 @@ private:
     std::function<void(const platform::Json&)> arrived_;
     // Whose list the source holds ("" for nobody).
     std::string owner_;
-    bool listWhateverTheFlag_ = false;
     std::shared_ptr<TableRows> cells_;
     std::shared_ptr<ListBinding> binding_;
 };

@@ -89,12 +89,18 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
     }
 
     const auto& journalNames = SampleText::journalNames();
+    const auto& journalSpecialties = SampleText::journalSpecialties();
+    auto specialtyOf = [&](size_t journal) {
+        for (size_t s = 0; s < specialtyNames.size(); ++s)
+            if (specialtyNames[s] == journalSpecialties[journal]) return catalog->specialties_[s]["itemID"];
+        return json("");
+    };
     for (size_t i = 0; i < journalNames.size(); ++i) {
         const std::string journalId = id(kFirstJournalId + static_cast<long long>(i));
         catalog->journals_.push_back({{"itemID", journalId},
                                       {"itemName", journalNames[i]},
                                       {"picUrl", file(SampleMedia::coverPath(journalId))},
-                                      {"specialtyID", catalog->specialties_[i % specialtyNames.size()]["itemID"]},
+                                      {"specialtyID", specialtyOf(i)},
                                       {"isSubscibe", 0},
                                       {"updateNum", static_cast<int>(text.pick(6))},
                                       {"time", text.date(static_cast<int>(i))}});
@@ -103,7 +109,8 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
-        const json& journal = catalog->journals_[text.pick(catalog->journals_.size())];
+        // The last journal has none: the catalogue's empty journal (it says nothing is new).
+        const json& journal = catalog->journals_[text.pick(catalog->journals_.size() - 1)];
         const std::string journalName = journal["itemName"];
         const std::string date = text.date(i);
         const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];

@@ -238,12 +238,22 @@ bool writePicture(const fs::path& target, int width, int height, int n, const st
     });
 }
 
+namespace {
+
+// What figure n shows. No figure prints a number: an article numbers its pictures in its own order.
+std::string figureTitle(int n) {
+    static const char* const titles[] = {"两组患者主要指标比较", "治疗前后血压变化", "随访生存曲线",
+                                         "各亚组疗效比较",       "不良反应发生率",   "血清学指标趋势"};
+    return titles[(n - 1) % (sizeof titles / sizeof titles[0])];
+}
+
+}  // namespace
+
 bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, std::string>>& journals) {
     bool ok = true;
     for (int n = 1; n <= kFigures; ++n) {
-        ok &= ensure(dataFolder, figurePath(n), [n](const fs::path& p) {
-            return writePng(p, 480, 320, n, "图" + std::to_string(n) + " 两组患者主要指标比较");
-        });
+        ok &= ensure(dataFolder, figurePath(n),
+                     [n](const fs::path& p) { return writePng(p, 480, 320, n, figureTitle(n)); });
     }
     for (int n = 1; n <= kPhotos; ++n) {
         ok &= ensure(dataFolder, photoPath(n),
@@ -252,7 +262,7 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
     // The middle-sized variants the article page shows ("NAME.EXT.m.EXT").
     for (int n = 1; n <= kFigures; ++n) {
         ok &= ensure(dataFolder, mediumPath(figurePath(n)),
-                     [n](const fs::path& p) { return writePng(p, 300, 200, n, "图" + std::to_string(n)); });
+                     [n](const fs::path& p) { return writePng(p, 300, 200, n, figureTitle(n)); });
     }
     for (int n = 1; n <= kPhotos; ++n) {
         ok &= ensure(dataFolder, mediumPath(photoPath(n)),

@@ -114,9 +114,9 @@ std::string SampleText::date(int dayIndex) {
 
 const std::vector<std::string>& SampleText::journalNames() {
     static const std::vector<std::string> names = {
-        "中华医学杂志",     "中华内科杂志", "中华外科杂志",   "中华儿科杂志",  "中华妇产科杂志", "中华心血管病杂志",
-        "中华神经科杂志",   "中华肿瘤杂志", "中华放射学杂志", "中华眼科杂志",  "中华传染病杂志", "中华糖尿病杂志",
-        "中华急诊医学杂志", "中华骨科杂志", "中华护理杂志",   "中华精神科杂志"};
+        "中华医学杂志",     "中华内科杂志", "中华外科杂志", "中华儿科杂志",  "中华妇产科杂志", "中华心血管病杂志",
+        "中华神经科杂志",   "中华肿瘤杂志", "中华消化杂志", "中华眼科杂志",  "中华传染病杂志", "中华糖尿病杂志",
+        "中华急诊医学杂志", "中华骨科杂志", "中华护理杂志", "中华精神科杂志"};
     return names;
 }
 
@@ -124,6 +124,14 @@ const std::vector<std::string>& SampleText::specialtyNames() {
     static const std::vector<std::string> names = {
         "心血管内科", "呼吸内科", "消化内科", "内分泌科", "神经内科", "肾内科", "普通外科", "骨科",
         "妇产科",     "儿科",     "肿瘤科",   "眼科",     "急诊科",   "感染科", "精神科",   "护理学"};
+    return names;
+}
+
+const std::vector<std::string>& SampleText::journalSpecialties() {
+    // The general journal goes with the heart's; the kidney's has none of its own.
+    static const std::vector<std::string> names = {
+        "心血管内科", "呼吸内科", "普通外科", "儿科",     "妇产科", "心血管内科", "神经内科", "肿瘤科",
+        "消化内科",   "眼科",     "感染科",   "内分泌科", "急诊科", "骨科",       "护理学",   "精神科"};
     return names;
 }
 

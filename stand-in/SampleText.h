@@ -25,6 +25,8 @@ public:
 
     static const std::vector<std::string>& journalNames();
     static const std::vector<std::string>& specialtyNames();
+    // The specialty each journal of journalNames() belongs to (one of specialtyNames()), in that order.
+    static const std::vector<std::string>& journalSpecialties();
     static const std::vector<std::string>& collectionNames();
 
 private:

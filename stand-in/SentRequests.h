@@ -28,8 +28,25 @@ public:
 
     // The requests naming method m, in the address or in a form body.
     std::vector<platform::URLRequest> naming(const std::string& m) const {
+        std::lock_guard lock(state_->mutex);
+        std::vector<platform::URLRequest> found;
+        for (const auto& request : state_->sent)
+            if (names(request, m)) found.push_back(request);
+        return found;
+    }
+    // Where the first request naming m stands among all those sent, in the order the client sent them;
+    // npos when none did.
+    std::size_t firstNaming(const std::string& m) const {
+        std::lock_guard lock(state_->mutex);
+        for (std::size_t i = 0; i < state_->sent.size(); ++i)
+            if (names(state_->sent[i], m)) return i;
+        return std::string::npos;
+    }
+
+private:
+    static bool names(const platform::URLRequest& request, const std::string& m) {
         const std::string pair = "m=" + m;
-        auto names = [&pair](const std::string& text) {
+        auto inText = [&pair](const std::string& text) {
             for (std::size_t at = text.find(pair); at != std::string::npos; at = text.find(pair, at + 1)) {
                 const bool starts = at == 0 || text[at - 1] == '?' || text[at - 1] == '&';
                 const std::size_t end = at + pair.size();
@@ -37,14 +54,9 @@ public:
             }
             return false;
         };
-        std::lock_guard lock(state_->mutex);
-        std::vector<platform::URLRequest> found;
-        for (const auto& request : state_->sent)
-            if (names(request.url) || names(request.body)) found.push_back(request);
-        return found;
+        return inText(request.url) || inText(request.body);
     }
 
-private:
     struct State {
         std::mutex mutex;
         std::vector<platform::URLRequest> sent;

@@ -10,6 +10,7 @@
 #include "article/CycleContentViewController.h"
 #include "article/FullTextController.h"
 #include "article/FullTextFiles.h"
+#include "article/NTDownButton.h"
 #include "article/NTDownLoadService.h"
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
@@ -21,7 +22,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/net/DownloadRequest.h"
@@ -178,21 +178,20 @@ void addFullTextTour(ScreenTour& tour) {
             if (slash != std::string::npos) filePath = address.substr(slash);
         }
         const auto title = [&] { return button->titleForState(platform::StateNormal); };
-        if (!filePath.empty()) slowLine(filePath, 0.4);
-        // The file's address takes the service a moment; the window goes on drawing while the page waits
-        // for it, and the button says it is getting ready.
-        SyncJsonRequest::send(platform::Settings::shared().servicesHost() +
-                                  "/standin/control?m=setFailure&mode=delay&seconds=0.5&targetPath=" +
-                                  ServletAddress::kLiterature + "&targetM=DownloadPDF",
-                              "POST", 10);
-        bool preparing = false;
-        platform::SyncWait::setHook([&] {
-            if (preparing || title() != FullTextFiles::kPreparingTitle) return;
-            preparing = true;
-            driver.snap("pdf-download-preparing", "全文下载：准备中…");
-        });
+        // The file's address is held at the service a moment; the window goes on drawing while the page
+        // waits for it, and the button says it is getting ready.
+        const auto control = [](const std::string& query) {
+            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST",
+                                  10);
+        };
+        control(std::string("m=setFailure&mode=hang&targetPath=") + ServletAddress::kLiterature +
+                "&targetM=DownloadPDF");
         driver.tap(button);
-        platform::SyncWait::setHook({});
+        const bool preparing = driver.waitUntil([&] { return title() == FullTextFiles::kPreparingTitle; }, 10);
+        if (preparing) driver.snap("pdf-download-preparing", "全文下载：准备中…");
+        control("m=clearFailures");
+        if (!filePath.empty()) slowLine(filePath, 0.4);
+        control("m=release");
         if (!preparing) driver.missing("准备中… on the download button");
         driver.waitUntil([&] { return title().size() > 1 && title().back() == '%' && title() != "0%"; }, 20);
         driver.snap("pdf-download-progress", "全文下载中：进度");
@@ -333,6 +332,23 @@ void addFullTextTour(ScreenTour& tour) {
         driver.advance(0.5);
         if (!labelledView(driver.window(), "选择全文")) return driver.missing("the choice of full texts");
         driver.snap("pdf-choice", "全文：多个PDF时选择要下载的一个");
+        // A file chosen while its address takes the service a moment: its button says it is getting ready.
+        auto sheet = labelledView(driver.window(), "选择全文");
+        const auto sheetButtons = shownViews<NTDownButton>(sheet);
+        if (!sheetButtons.empty()) {
+            SyncJsonRequest::send(
+                control + "setFailure&mode=hang&targetPath=" + ServletAddress::kLiterature + "&targetM=DownloadPDF",
+                "POST", 10);
+            const auto chosen = sheetButtons.front();
+            driver.tap(chosen);
+            const bool preparing = driver.waitUntil(
+                [&] { return chosen->titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle; }, 10);
+            if (preparing) driver.snap("pdf-choice-preparing", "全文：选择的PDF准备中…");
+            SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+            SyncJsonRequest::send(control + "release", "POST", 10);
+            if (!preparing) driver.missing("准备中… on the chosen file's button");
+            driver.advance(1);
+        }
         // A tap beside the choice closes it.
         driver.pressAt({20, 40});
         driver.releaseAt({20, 40});

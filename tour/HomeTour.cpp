@@ -1,8 +1,12 @@
 #include "tour/TourSteps.h"
 
+#include "account/SyncJsonRequest.h"
 #include "browse/NTHomeViewController.h"
+#include "core/net/ServletAddress.h"
+#include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -96,6 +100,33 @@ void addHomeTour(ScreenTour& tour) {
         if (navigation->viewControllers().size() > 1) navigation->popViewController(false);
         driver.advance(1);
         driver.tapText(NTHomeViewController::kLeftTitle);
+        driver.advance(1);
+    });
+    tour.add("home-footer", [](TourDriver& driver) {
+        auto page = homePage(driver);
+        if (!page || !page->leftTable() || !page->leftTableFooter()) return;
+        // The next page answers slowly: the footer loads under the rows meanwhile.
+        const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+        SyncJsonRequest::send(control + "setFailure&mode=delay&seconds=3&targetPath=" + ServletAddress::kLiterature +
+                                  "&targetM=GetLiteratureByUserOrDeviceID",
+                              "POST", 10);
+        const auto loading = [&] { return page->leftTableFooter()->state() == LoadMoreTableFooterView::Loading; };
+        for (int i = 0; i < 12 && !loading(); ++i) {
+            driver.dragView(page->leftTable(), 500);
+            driver.advance(0.5);
+        }
+        if (loading()) {
+            // Held up past the end by hand: the footer's spinner under the last row.
+            auto table = page->leftTable();
+            const platform::Point start = table->convertPointToView(table->bounds().center(), nullptr);
+            driver.pressAt(start);
+            for (int i = 1; i <= 8; ++i) driver.moveTo({start.x, start.y - 25.f * float(i)});
+            driver.advance(0.3);
+            driver.snap("home-footer", "首页：上拉加载更多（加载中）");
+            driver.releaseAt({start.x, start.y - 200});
+        }
+        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+        driver.waitForReplies();
         driver.advance(1);
     });
 }

@@ -20,8 +20,8 @@ namespace paperlark {
 
 namespace {
 
-constexpr const char* kTourAccount = "13800000002";    // the stand-in's complete student
-constexpr const char* kEmptyJournal = "中华外科杂志";  // the stand-in's journal without articles
+constexpr const char* kTourAccount = "13800000002";      // the stand-in's complete student
+constexpr const char* kEmptyJournal = "中华精神科杂志";  // the stand-in's journal without articles
 
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
@@ -67,6 +67,20 @@ void addJournalTour(ScreenTour& tour) {
         driver.tap(table->visibleCells().front());
         driver.settle();
         driver.snap("journal-articles", "一本期刊的文献列表");
+    });
+    tour.add("journal-articles-pull", [](TourDriver& driver) {
+        auto list = driver.visibleAs<JournalListViewController>();
+        if (!list) return;
+        // Pulled down by hand and held: the list pages' own header.
+        const auto table = list->table();
+        const platform::Point top = table->convertPointToView({table->bounds().width() / 2, 40}, nullptr);
+        driver.pressAt(top);
+        for (int i = 1; i <= 8; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
+        driver.advance(0.2);
+        driver.snap("journal-articles-pull", "期刊文献列表：下拉刷新的表头");
+        driver.moveTo(top);
+        driver.releaseAt(top);
+        driver.settle();
     });
     tour.add("journal-catalogue-login", [](TourDriver& driver) {
         if (auto back = leftBarButton(driver.visibleScreen())) driver.tap(back);

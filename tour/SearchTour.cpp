@@ -78,8 +78,8 @@ void addSearchTour(ScreenTour& tour) {
         auto page = searchPage(driver);
         if (!page) return;
         driver.snap("search", "搜索：站内文献（键盘已弹出）");
-        searchFor(driver, page, "糖尿病");
-        driver.snap("search-site", "搜索站内文献：糖尿病");
+        searchFor(driver, page, "患者");
+        driver.snap("search-site", "搜索站内文献：患者");
     });
     tour.add("search-site-page2", [](TourDriver& driver) {
         auto page = searchPage(driver);
@@ -149,7 +149,10 @@ void addSearchTour(ScreenTour& tour) {
         auto page = searchPage(driver);
         if (!page) return;
         // A journal with no articles yet: its list shows the empty-list picture.
-        if (!driver.tapText("中华外科杂志")) return;
+        page->searchBar()->setText("精神科");
+        page->searchBar()->pressReturn();
+        settle(driver, page);
+        if (!driver.tapText("中华精神科杂志")) return;
         settle(driver, page);
         auto list = driver.visibleAs<JournalListViewController>();
         if (!list) {

@@ -1,8 +1,10 @@
 #include "tour/TourSteps.h"
 
+#include "account/SyncJsonRequest.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/Settings.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/Application.h"
 
@@ -20,6 +22,17 @@ platform::Json homeListArticles() {
 
 namespace {
 
+constexpr const char* kChoiceServlet = "/UserService/UserDataNewServlet";
+
+// The message bar (the overlay's "提示框") when one shows.
+std::shared_ptr<platform::View> findMessage(const std::shared_ptr<platform::View>& root) {
+    if (!root || root->isHidden()) return nullptr;
+    if (root->accessibilityLabel() == "提示框") return root;
+    for (const auto& sub : root->subviews())
+        if (auto found = findMessage(sub)) return found;
+    return nullptr;
+}
+
 void chooseOnFirstStart(TourDriver& d) {
     if (!std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController())) return;
     d.snap("chooser", "首次启动：选择感兴趣的专科");
@@ -33,10 +46,18 @@ void chooseOnFirstStart(TourDriver& d) {
     d.tapText("妇产科");
     d.advance(0.3);
     d.snap("chooser-chosen", "首次启动：已选的专科");
+    // The save is lost on the way: the home page's message bar says what failed; the choice goes again
+    // with the next list.
+    const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+    SyncJsonRequest::send(
+        control + "setFailure&mode=drop&targetPath=" + std::string(kChoiceServlet) + "&targetM=SaveSpecialtyByDeviceID",
+        "POST", 10);
     d.tapText(NTSpecialtiesViewController::kSaveTitle);
-    // The save is answered while the chooser goes on drawing (its indicator shows meanwhile).
+    d.waitUntil([&] { return findMessage(d.window()) != nullptr; }, 20);
+    SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+    if (findMessage(d.window())) d.snap("chooser-save-lost", "首页：兴趣专科保存失败的提示条");
     d.waitForReplies();
-    d.advance(1);
+    d.advance(3);
 }
 
 }  // namespace

@@ -137,6 +137,50 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.snap("uc2-activate-done", "激活成功：选择身份");
         d.closeFlows();
     });
+    tour.add("register-sms-unseen", [](TourDriver& d) {
+        auto screen = openRegister(d);
+        if (!screen) return;
+        const std::string mobile = freshNumber(4);
+        typeAndResign(d, screen->fieldView("mobile"), mobile);
+        d.tapText("发短信注册");
+        d.advance(1);
+        settle(d, [&] {
+            auto check = d.visibleAs<USMSCheckViewController>();
+            return check && !labelledView<platform::Button>(check, "发送验证码")->isHidden();
+        });
+        auto check = d.visibleAs<USMSCheckViewController>();
+        if (!check) {
+            d.closeFlows();
+            return d.missing("the SMS registration's instruction");
+        }
+        // Sent from another phone: the service never sees it from this number, and the checks run out.
+        platform::Settings::shared().set("deviceMobile", freshNumber(5));
+        d.tapText("发送短信");
+        d.advance(1);
+        d.tapText("发送");
+        settle(d, [&] { return d.visibleAs<platform::MessageComposeViewController>() == nullptr; });
+        d.advance(0.5);
+        d.tapDialog("关闭");
+        const auto checksOver = [&] {
+            return buttonTitled(check->view(), USMSCheckViewController::kCheckAgain) != nullptr;
+        };
+        for (int i = 0; i < USMSCheckViewController::kMaxChecks + 10 && !checksOver(); ++i) {
+            d.waitForReplies();
+            d.advance(USMSCheckViewController::kCheckSeconds);
+        }
+        d.waitForReplies();
+        d.advance(0.5);
+        if (!checksOver()) {
+            d.closeFlows();
+            return d.missing(USMSCheckViewController::kCheckAgain);
+        }
+        d.snap("uc2-sms-unseen", "短信注册：未收到短信（重新检查）");
+        d.tapDialog();
+        d.advance(0.5);
+        d.snap("uc2-sms-check-again", "短信注册：重新检查");
+        platform::Settings::shared().set("deviceMobile", "");
+        d.closeFlows();
+    });
     tour.add("register-sms", [](TourDriver& d) {
         auto screen = openRegister(d);
         if (!screen) return;

@@ -12,6 +12,7 @@
 #include "usercenter/UChangeDoctorViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USpecialtiesViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
 
@@ -46,22 +47,43 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.advance(1);
         session().renewDeviceKey();
     });
+    tour.add("profile-lost-save", [](TourDriver& d) {
+        d.logInDirectly("13800000001");
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        if (!profile) return;
+        // An edit, then back with the service unreachable: the save is lost on the way.
+        d.retypeText(profile->fieldView("name"), "王大夫");
+        d.advance(0.5);
+        answerWith("UpdateUserInfo", "drop");
+        d.tapBack();
+        d.waitForText(UnsavedChanges::kDiscard);
+        d.advance(0.2);
+        d.snap("uc3-profile-lost-save", "用户信息：返回时保存失败，可放弃修改或重试");
+        answerWith("", "");
+        // The service is back: 重试 saves and leaves.
+        d.tapDialog(UnsavedChanges::kRetry);
+        d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
+        d.advance(1);
+        session().renewDeviceKey();
+    });
     tour.add("interests-retry", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
         auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
         if (!screen || screen->cards().size() < 2) return;
         d.tap(screen->cards()[1]->selectAllButton());
+        // Saved by the device, or by the user when one is logged in.
         answerWith("SaveSpecialtyByDeviceID", "drop");
+        answerWith("dodefineSpeciality", "drop");
         d.tapBack();
-        d.waitForText("网络连接不畅");
+        d.waitForText(UnsavedChanges::kDiscard);
         d.advance(0.1);
-        d.snap("uc3-interests-failed", "自定义专科：保存失败（网络）");
-        d.advance(1);
-        // The network is back, slowly: back saves again.
+        d.snap("uc3-interests-failed", "自定义专科：返回时保存失败，可放弃修改或重试");
+        // The network is back, slowly: 重试 saves again.
         answerWith("", "");
         answerWith("SaveSpecialtyByDeviceID", "delay", "&seconds=2");
-        d.tapBack();
+        answerWith("dodefineSpeciality", "delay", "&seconds=2");
+        d.tapDialog(UnsavedChanges::kRetry);
         d.advance(0.3);
         d.snap("uc3-interests-retry", "自定义专科：返回时再次保存");
         d.waitUntil([&] { return d.visibleScreen() != screen; }, 20);

@@ -47,11 +47,6 @@ std::optional<long long> integerOf(const Json& record, const char* key) {
     return std::nullopt;
 }
 
-Json textOrNull(const Json& record, const char* key) {
-    if (!record.is_object() || !record.contains(key) || !record[key].is_string()) return nullptr;
-    return record[key];
-}
-
 }  // namespace
 
 std::string SSOLoginViewController::accountText(const Json& record) {
@@ -118,27 +113,22 @@ void SSOLoginViewController::submitAction() {
         return;
     }
     const Json record = UserData_;
-    // A device without a user record gets one, as a log-in writes it: a log-in flag without the user's
-    // id and key would send the user's requests as the device's.
-    const bool written = UserRecord::update([&](Json& user) {
-        user["loginName"] = textOrNull(record, "username");
-        user["userID"] = std::to_string(*id);
-        user["UserEmail"] = textOrNull(record, "email");
-        user["UserMobile"] = textOrNull(record, "mobile");
-        user["TrueName"] = textOrNull(record, "truename");
-        const auto status = integerOf(record, "status");
-        user["UserStatus"] = status ? Json(*status) : Json(nullptr);
-        const auto type = integerOf(record, "usertype");
-        user["usertype"] = type ? Json(*type) : Json(nullptr);
-    });
-    // A record that cannot be stored (full or read-only storage) logs nobody in.
-    if (!written) {
+    // The account as a user object: its numbers as numbers, whatever form the file gave them.
+    Json user = record;
+    user["id"] = *id;
+    for (const char* number : {"status", "usertype"}) {
+        if (const auto value = integerOf(record, number))
+            user[number] = *value;
+        else
+            user.erase(number);
+    }
+    // The account's fields and key in one write, in place of any former user's; the session then
+    // records and announces the log-in. A record that cannot be stored (full or read-only storage) logs
+    // nobody in.
+    if (!context()->session().logInWith(user, *key)) {
         showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
         return;
     }
-    auto& current = context()->session();
-    current.saveSingleSignOnKey(key);
-    current.recordLogIn();
     Json shown = record;
     if (shown.is_object()) shown.erase("sessionKey");
     if (auto host = delegate_.lock()) host->UserInfoSucceedwithData(shown, 0);

@@ -174,11 +174,7 @@ void UProfileViewController::saved(const UserDataAnswer& answer) {
 }
 
 void UProfileViewController::backAction() {
-    if (changes_.hasUnsavedChanges()) {
-        send();
-        return;
-    }
-    leave();
+    changes_.back();
 }
 
 }  // namespace paperlark

@@ -81,7 +81,7 @@ private:
                             endEditing();
                             closePicker();
                         }};
-    UnsavedChanges changes_{*this};
+    UnsavedChanges changes_{*this, [this] { return send(); }, [this] { leave(); }};
     std::vector<Choice> choices_;
     platform::Json UserInfoData_;
     std::shared_ptr<NUserDataService> dataService_;

@@ -135,7 +135,9 @@ void USMSCheckViewController::verifySMSMessage() {
 // starts the next one from inside its own report.
 void USMSCheckViewController::nextCheckLater() {
     if (!checking_) return;
-    if (checks_ >= kMaxChecks) {
+    // The checks are counted from the moment the SMS went out: a reader still writing it is never told
+    // it did not arrive.
+    if (sent_ && checks_ >= kMaxChecks) {
         checking_ = false;
         hideWaitView();
         checkAgainButton_->setHidden(false);

@@ -8,13 +8,14 @@ namespace paperlark {
 
 // Registration by sending an SMS, first step: asks the service what to send where, opens the SMS
 // composer and checks every few seconds whether the service has seen the SMS; then opens the form.
-// The checks stop after a while; 重新检查 starts them again without another (charged) SMS.
+// Once the SMS went out the checks stop after a while; 重新检查 starts them again without another
+// (charged) SMS.
 class USMSCheckViewController : public UMyViewController, public platform::MessageComposeDelegate {
 public:
     PAPERLARK_SCREEN(USMSCheckViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr double kCheckSeconds = 3;  // between two confirmation checks
-    static constexpr int kMaxChecks = 60;       // about three minutes of checks per start
+    static constexpr int kMaxChecks = 60;       // about three minutes of checks after the SMS went out
     static constexpr const char* kNoSMSYet = "暂未收到您的短信，请确认短信已发送后点“重新检查”";
     static constexpr const char* kCheckAgain = "重新检查";
     static std::shared_ptr<USMSCheckViewController> init() { return make<USMSCheckViewController>(); }
@@ -25,6 +26,7 @@ public:
     const std::string& user() const { return user_; }
     const std::string& object() const { return object_; }
     bool isChecking() const { return checking_; }
+    // The checks since the instruction came, or since the SMS went out.
     int checksSent() const { return checks_; }
 
     void getSMSMessage();

@@ -53,6 +53,17 @@ void USelectIdentityViewController::viewDidLoad() {
     }
 }
 
+void USelectIdentityViewController::viewWillAppear(bool animated) {
+    UMyViewController::viewWillAppear(animated);
+    // The chosen picture is the pressed one: kept after backing out of the form it reads as a button
+    // still held down, so the choice starts afresh.
+    for (const auto& button : {docButton_, stuButton_}) {
+        if (!button) continue;
+        button->setSelected(false);
+        button->setHighlighted(false);
+    }
+}
+
 void USelectIdentityViewController::choose(bool doctor) {
     docButton_->setSelected(doctor);
     stuButton_->setSelected(!doctor);

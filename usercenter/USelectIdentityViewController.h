@@ -11,6 +11,8 @@ public:
     static std::shared_ptr<USelectIdentityViewController> init() { return make<USelectIdentityViewController>(); }
 
     void viewDidLoad() override;
+    // Back from a form: neither choice looks pressed.
+    void viewWillAppear(bool animated) override;
     // The doctor's or the student's form opens, its button selected.
     void choose(bool doctor);
     // Closes the whole flow: dismisses it when presented, else back to the root screen.

@@ -29,8 +29,9 @@ void setPicture(Button& button, const char* picture, ControlState state, bool st
 
 std::shared_ptr<USpecialtiesOneView> USpecialtiesOneView::initWithData(const Json& item) {
     const std::string name = jsonText(item, "specialtyName").value_or("");
-    const float width = TextMetrics::widthOfLine(name, Font::systemFontOfSize(14));
-    auto view = std::shared_ptr<USpecialtiesOneView>(new USpecialtiesOneView(Rect{0, 0, width + 5, kItemHeight}));
+    // The text does not touch the chip's border.
+    const float width = TextMetrics::widthOfLine(name, Font::systemFontOfSize(14)) + 2 * kChipPadding;
+    auto view = std::shared_ptr<USpecialtiesOneView>(new USpecialtiesOneView(Rect{0, 0, width + 6, kItemHeight}));
     view->setBackgroundColor(Color::clear());
     auto button = Button::buttonWithType(ButtonType::Custom);
     button->setFrame({3, 3.5f, width, 20});

@@ -10,9 +10,11 @@
 
 namespace paperlark {
 
-// One discipline's toggle: a button sized to the name, tagged with the id.
+// One discipline's toggle: a button sized to the name with a margin inside, tagged with the id.
 class USpecialtiesOneView : public platform::View {
 public:
+    // The room between the chip's border and its text on either side.
+    static constexpr float kChipPadding = 8;
     static std::shared_ptr<USpecialtiesOneView> initWithData(const platform::Json& item);
     std::string className() const override { return "USpecialtiesOneView"; }
     const std::shared_ptr<platform::Button>& button() const { return button_; }

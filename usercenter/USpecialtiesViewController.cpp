@@ -134,10 +134,14 @@ void USpecialtiesViewController::SelectAll(Button& button) {
 }
 
 void USpecialtiesViewController::submitAction() {
-    if (!isOnline(kMessageSeconds)) return;
+    save();
+}
+
+bool USpecialtiesViewController::save() {
+    if (!isOnline(kMessageSeconds)) return false;
     if (selectArray_.empty()) {
         AlertView::create("请至少选择一个感兴趣的专科", "", {}, "确认")->show();
-        return;
+        return false;
     }
     showWaitView();
     const std::string ids = idList(selectArray_);
@@ -151,6 +155,7 @@ void USpecialtiesViewController::submitAction() {
             .service(setSpecialtiesService_)
             ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
                                    done);
+    return true;
 }
 
 void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
@@ -159,11 +164,7 @@ void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
 }
 
 void USpecialtiesViewController::backAction() {
-    if (changes_.hasUnsavedChanges()) {
-        submitAction();
-        return;
-    }
-    leave();
+    changes_.back();
 }
 
 }  // namespace paperlark

@@ -44,9 +44,11 @@ private:
     // The ids of the group at index.
     std::vector<long long> groupIds(long index) const;
     void loaded(const UserDataAnswer& answer);
+    // Sends the choice; false when it did not go (offline, nothing chosen).
+    bool save();
     void saved(const UserDataAnswer& answer);
 
-    UnsavedChanges changes_{*this};
+    UnsavedChanges changes_{*this, [this] { return save(); }, [this] { leave(); }};
     std::shared_ptr<platform::ScrollView> scrollView_;
     platform::Json dataArray_ = platform::Json::array();
     std::vector<long long> selectArray_;

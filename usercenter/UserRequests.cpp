@@ -1,11 +1,32 @@
 #include "usercenter/UserRequests.h"
 
+#include "core/data/AppContext.h"
+#include "core/data/Session.h"
 #include "usercenter/AccountFields.h"
 #include "usercenter/UMyViewController.h"
 
 namespace paperlark {
 
 using namespace platform;
+
+namespace {
+// A log-in a request wrote is the session's to finish, whoever opened the flow; the host (the page that
+// opened it) then hears it for what the page itself shows.
+class SessionListener : public NUserDataServiceOutDelegate {
+public:
+    SessionListener(std::weak_ptr<AppContext> context, std::weak_ptr<NUserDataServiceOutDelegate> host)
+        : context_(std::move(context)), host_(std::move(host)) {}
+    void UserInfoSucceedwithData(const Json& user, int type) override {
+        if (type == NUserDataService::kLoginType)
+            if (auto context = context_.lock()) context->session().finishLogIn();
+        if (auto host = host_.lock()) host->UserInfoSucceedwithData(user, type);
+    }
+
+private:
+    std::weak_ptr<AppContext> context_;
+    std::weak_ptr<NUserDataServiceOutDelegate> host_;
+};
+}  // namespace
 
 void UserRequests::cancelAll() {
     for (auto& weak : services_) {
@@ -24,7 +45,8 @@ std::shared_ptr<NUserDataService> UserRequests::service(std::shared_ptr<NUserDat
 void UserRequests::requestUser(std::shared_ptr<NUserDataService>& slot, Json params,
                                NUserDataService::Completion done) {
     auto request = service(slot);
-    request->setIOutDelegate(screen_.delegate());
+    if (!listener_) listener_ = std::make_shared<SessionListener>(screen_.context(), screen_.delegate());
+    request->setIOutDelegate(listener_);
     // The request layer encodes each value once.
     request->RequestWithData(std::move(params), std::move(done));
 }

@@ -30,8 +30,9 @@ public:
     // A user-data request object of the screen (created on first use per slot, kept); its answers come
     // while the screen lives.
     std::shared_ptr<NUserDataService> service(std::shared_ptr<NUserDataService>& slot);
-    // A request that delivers the user, by slot: the user it brings is written and told to the host
-    // (the screen's delegate()) before done hears the answer.
+    // A request that delivers the user, by slot: the user it brings is written, a log-in finished in the
+    // session (recorded and announced once) and told to the host (the screen's delegate(), when it has
+    // one), before done hears the answer.
     void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
     // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
     // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
@@ -53,6 +54,8 @@ public:
 private:
     UMyViewController& screen_;
     std::vector<std::weak_ptr<NUserDataService>> services_;
+    // Hears the users the requests write (held here: the request objects hold it weakly).
+    std::shared_ptr<NUserDataServiceOutDelegate> listener_;
 };
 
 }  // namespace paperlark

@@ -1,10 +1,12 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "UserCenterFixture.h"
 #include "account/BackupExclusion.h"
 #include "account/UReadPlist.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace paperlark;
@@ -55,6 +57,34 @@ TEST_F(NewShareTest, WritersKeepOtherKeysAndMarkTheFile) {
     EXPECT_TRUE(isExcludedFromBackup(UserRecord::path()));
     NewShare::setUserName(std::nullopt);
     EXPECT_FALSE(record().contains("UserName"));
+    EXPECT_EQ(std::filesystem::status(UserRecord::path()).permissions() & std::filesystem::perms::group_read,
+              std::filesystem::perms::none);
+}
+
+// The visit's start time is handed to the writer thread: the caller does not wait for the disk, every
+// read meanwhile (the record, a later change of it) sees it, and once written the file holds it, still
+// owner-only and excluded from backup.
+TEST_F(NewShareTest, TheStartTimeIsWrittenByTheWriterAndReadMeanwhileFromMemory) {
+    NewShare::setUserName("13800000001");
+    auto onDisk = [] {
+        std::ifstream in(UserRecord::path(), std::ios::binary);
+        return PropertyList::parse(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()))
+            .value_or(Json());
+    };
+    platform::CacheFiles::holdWritesForTesting(true);
+    NewShare::setBeginTime();
+    const bool queued = !onDisk().contains("startTime");
+    const Json read = UserRecord::read();
+    platform::CacheFiles::holdWritesForTesting(false);
+    EXPECT_TRUE(queued) << "written on the caller's thread";
+    EXPECT_EQ(read["UserName"], "13800000001");
+    EXPECT_EQ(read["startTime"].get<std::string>().size(), 19u);
+    NewShare::setLogin();
+    platform::CacheFiles::settle();
+    const Json written = onDisk();
+    EXPECT_EQ(written["startTime"], read["startTime"]);
+    EXPECT_EQ(written["isLogin"], 1);
+    EXPECT_TRUE(isExcludedFromBackup(UserRecord::path()));
     EXPECT_EQ(std::filesystem::status(UserRecord::path()).permissions() & std::filesystem::perms::group_read,
               std::filesystem::perms::none);
 }

@@ -10,6 +10,7 @@
 #include "account/NewShare.h"
 #include "account/ProtectedKeys.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
@@ -58,6 +59,8 @@ protected:
         platform::Log::reset();
         platform::Settings::shared().reset();
         platform::Reachability::shared().reset();
+        // Files still queued for the writer thread land before the folder is removed.
+        platform::CacheFiles::settle();
     }
 
     static void setOnline(bool online) {

@@ -185,7 +185,7 @@ TEST_F(VisitUploadTest, AFileTheServiceAlwaysRefusesNeitherBlocksTheOthersNorSta
     EXPECT_EQ(visitFiles(), (std::vector<std::string>{"2024-05-01 10:00:00.plist"}));
 
     // Kept through the launches before the last allowed refusal, then removed.
-    for (int run = 2; run < StatisticsService::kMaxRefusedRuns; ++run) upload();
+    for (int run = 2; run < StatisticsService::kMaxRefusedLaunches; ++run) upload();
     EXPECT_EQ(visitFiles(), (std::vector<std::string>{"2024-05-01 10:00:00.plist"}));
     writeVisit("2024-05-02 10:00:00.plist", {{"staticEventList", "next visit"}});
     upload();
@@ -193,7 +193,7 @@ TEST_F(VisitUploadTest, AFileTheServiceAlwaysRefusesNeitherBlocksTheOthersNorSta
     EXPECT_FALSE(fs::exists(StatisticsService::refusalsFile()));
     EXPECT_EQ(received().back()["staticEventList"], "next visit");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kStatistics).size(),
-              2u + static_cast<std::size_t>(StatisticsService::kMaxRefusedRuns));
+              2u + static_cast<std::size_t>(StatisticsService::kMaxRefusedLaunches));
 }
 
 TEST_F(VisitUploadTest, OfflineRunLogsAndKeepsTheFile) {

@@ -12,6 +12,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "app/LaunchPictureStore.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/DateFormat.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     // libraries behind it) at its first transfer.
     platform::BackgroundThreads::startIdleThreads(kStartThreads);
     if (!o.sandbox.empty()) platform::Sandbox::setRoot(o.sandbox);
+    // The first frame waits for the launch picture's decoding: it starts now, beside the rest of the
+    // set-up, rather than once the launch has come to it.
+    paperlark::LaunchPictureStore::chooseAhead();
     if (!o.settings.empty()) platform::Settings::shared().load(o.settings);
     if (!o.service.empty()) platform::Settings::shared().setServiceBase(o.service);
 

@@ -11,12 +11,14 @@
 #include "account/UBaseQueueDao.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/BufferedNavigationController.h"
+#include "app/LaunchPictureStore.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "library/VersionCheckUpdate.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
@@ -152,6 +155,86 @@ TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     advance(1);
     EXPECT_FALSE(app->TabBar()->presentedViewController());
 }
+
+// A message announcing a newer version shows the update alert: 知道了 leaves it, 版本更新 opens the store page.
+TEST_F(FrameScreenTest, TheUpdateAlertsButtonsLeaveOrOpenTheStorePage) {
+    ASSERT_TRUE(ApplicationConfig::set("isSprcialty", "1", true));
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    auto& application = platform::Application::shared();
+    const auto before = application.openedURLs().size();
+    for (const char* button : {"知道了", "版本更新"}) {
+        SCOPED_TRACE(button);
+        application.receiveRemoteNotification({{"url", "update:新版本上线:99.0"}});
+        advance(1);
+        ASSERT_TRUE(isShowing("新版本上线"));
+        ASSERT_TRUE(tapAlertButton(button));
+        advance(1);
+        EXPECT_FALSE(isShowing("新版本上线"));
+    }
+    ASSERT_EQ(application.openedURLs().size(), before + 1) << "only 版本更新 opens a page";
+    EXPECT_EQ(application.openedURLs().back(), VersionCheckUpdate::storePageURL());
+}
+
+// A tap on a downloaded launch picture follows its item's kind: a tab, an address outside the application,
+// a page inside it, or the notice that nothing here opens the address.
+struct LaunchPictureCase {
+    const char* kind;
+    std::string link;  // "@" is the stand-in's address
+    int tab;           // -1: the home tab stays
+    bool outside;      // opened outside the application
+    bool inside;       // a web page pushed on the home tab
+    bool refused;      // the cannot-open notice
+};
+
+class LaunchPictureTapTest : public AppScreenTest, public ::testing::WithParamInterface<LaunchPictureCase> {};
+
+TEST_P(LaunchPictureTapTest, ATapOnTheLaunchPictureFollowsItsKind) {
+    const auto& c = GetParam();
+    std::string link = c.link;
+    if (const auto at = link.find('@'); at != std::string::npos) link.replace(at, 1, baseUrl());
+    ASSERT_TRUE(ApplicationConfig::set("isSprcialty", "1", true));
+    // No new set of pictures replaces this one while the test taps it.
+    services.server->setFailure(standin::paths::kLiterature, "GetAdpicPaperList", standin::Failure::refuse("无"));
+    platform::Sandbox::ensureDirectory(LaunchPictureStore::pictureFolder());
+    platform::Sandbox::ensureDirectory(LaunchPictureStore::itemFolder());
+    ASSERT_TRUE(
+        platform::Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::grey(320, 568)));
+    ASSERT_TRUE(platform::PropertyList::write(LaunchPictureStore::itemFolder() + "/0.plist",
+                                              Json{{"itemObject", c.kind}, {"fullLink", link}}));
+    launch();
+    std::shared_ptr<platform::View> picture;
+    for (const auto& v : app->window()->subviews())
+        if (v->className() == "wallpaperView") picture = v;
+    ASSERT_TRUE(picture) << "the downloaded picture shows";
+    const auto opened = platform::Application::shared().openedURLs().size();
+    ASSERT_TRUE(tap(picture));
+    advance(0.2);
+    EXPECT_EQ(isShowing(platform::Application::kCannotOpenText), c.refused);
+    advance(2);
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->TabBar()->selectedIndex(), c.tab < 0 ? 0 : c.tab);
+    const auto& urls = platform::Application::shared().openedURLs();
+    if (c.outside) {
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), link);
+    } else {
+        EXPECT_EQ(urls.size(), opened);
+    }
+    auto home = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->viewControllers().size(), c.inside ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LaunchPictureTapTest,
+    ::testing::Values(LaunchPictureCase{"journal", "", 1, false, false, false},
+                      LaunchPictureCase{"literaturegroup", "", 2, false, false, false},
+                      LaunchPictureCase{"URL", "https://example.org/offer", -1, true, false, false},
+                      LaunchPictureCase{"URL_INNER", "@/files/pages/article.html", -1, false, true, false},
+                      LaunchPictureCase{"URL", "javascript:alert(1)", -1, false, false, true},
+                      LaunchPictureCase{"URL_INNER", "file:///etc/passwd", -1, false, false, true},
+                      LaunchPictureCase{"other", "https://example.org/", -1, false, false, false}));
 
 }  // namespace
 }  // namespace paperlark::testing

@@ -71,7 +71,9 @@ TEST_F(IdentityGateAppTest, BackFromTheIdentityScreenShowsTheTabsFirstScreenInIt
     EXPECT_GT(articleBar.g, 0.8f) << "the article page's light bar";
 
     // Logged in without an identity, the download's gate opens the identity screen on the tab.
+    // The status is asked of the service, without holding the page.
     ASSERT_TRUE(tapText("下载PDF"));
+    ASSERT_TRUE(waitIdle());
     advance(1);
     auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(identity);

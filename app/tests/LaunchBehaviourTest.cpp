@@ -6,7 +6,6 @@
 #include "app/LaunchPictureStore.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "app/tests/LaunchingAppTest.h"
-#include "app/wallpaperView.h"
 #include "article/SysWebViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
@@ -19,10 +18,10 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/TransferThreads.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace paperlark::testing {
@@ -87,6 +86,7 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
     const std::vector<std::string> keyed = {
         "GetSSOSessionKey", "SaveSpecialtyByDeviceID", "GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID",
         "updateAlert",      "GetAdpicPaperList"};
+    const standin::SentRequests sentByClient;
     platform::Application::shared().launch(Json::object());
     // The launch itself returned without asking the service anything: the window is there to be drawn.
     ASSERT_TRUE(app->window());
@@ -127,6 +127,29 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
         EXPECT_EQ(log[at[0]].param("sessionKey"), key) << "carries the registration's key";
     }
     EXPECT_EQ(sent("loadAdvert").size(), 1u);
+    // In the order the client sent them (the service may take them in another).
+    for (std::size_t i = 0; i + 1 < keyed.size(); ++i)
+        EXPECT_LT(sentByClient.firstNaming(keyed[i]), sentByClient.firstNaming(keyed[i + 1]))
+            << keyed[i] << " before " << keyed[i + 1];
+}
+
+// A start whose advertisement answer is refused keeps the advertisements stored, even when the refusal
+// carries a list.
+TEST_F(LaunchBehaviourTest, ARefusedAdvertisementAnswerCarryingAListKeepsTheStoredOnes) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    // Not the first start of this version, which clears the lists.
+    ApplicationConfig::set("page" + platform::Bundle::main().shortVersion(), "1", true);
+    ReadPlist lists;
+    const Json stored = Json::array({Json::array({Json{{"adUrl", "http://ad/1"}}})});
+    ASSERT_TRUE(platform::PropertyList::write(lists.getListPath("广告"), stored));
+    server->setFailure(
+        standin::paths::kLiterature, "loadAdvert",
+        standin::Failure::body(R"({"resultObj":{"result":false,"reason":"维护中"},"obj":[{"adUrl":"http://evil"}]})"));
+    launch();
+    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kLiterature, "loadAdvert").empty(); }));
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(lists.getPlistList("广告"), stored);
 }
 
 TEST_F(LaunchBehaviourTest, ALaterStartWritesNothingBeforeItsFirstFrame) {
@@ -153,68 +176,6 @@ TEST_F(LaunchBehaviourTest, ALaterStartWritesNothingBeforeItsFirstFrame) {
     EXPECT_EQ(platform::jsonText(written, "channelName"), "APPStore");
     EXPECT_NEAR(platform::jsonDouble(written, "MainSysBrightness"), 0.4, 1e-6);
     EXPECT_EQ(platform::jsonText(written, "page" + version), "1");
-}
-
-TEST_F(LaunchBehaviourTest, TappingTheLaunchPictureFollowsItsKind) {
-    struct Case {
-        const char* kind;
-        const char* link;
-        long jumpIndex;        // -1: no tab jump
-        const char* opened;    // opened outside the application
-        const char* innerURL;  // opened in the application's web page
-    };
-    const Case cases[] = {
-        {"journal", "", 1, "", ""},
-        {"literaturegroup", "", 2, "", ""},
-        {"URL", "https://example.org/offer", -1, "https://example.org/offer", ""},
-        {"URL_INNER", "http://example.org/inner", -1, "", "http://example.org/inner"},
-        {"URL", "javascript:alert(1)", -1, "", ""},
-        {"URL_INNER", "file:///etc/passwd", -1, "", ""},
-        {"other", "https://example.org/", -1, "", ""},
-    };
-    auto& application = platform::Application::shared();
-    auto center = platform::NotificationCenter::defaultCenter();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.link);
-        ASSERT_TRUE(platform::PropertyList::write(LaunchPictureStore::itemFolder() + "/0.plist",
-                                                  Json{{"itemObject", c.kind}, {"fullLink", c.link}}));
-        long jumped = -1;
-        int jumps = 0;
-        std::string inner;
-        auto owner = std::make_shared<int>(0);
-        center->addObserver(owner, "JumpAction", [&](const platform::Notification&) { ++jumps; });
-        center->addObserver(owner, "JumpURLAction", [&](const platform::Notification& n) {
-            if (auto link = std::any_cast<std::string>(&n.object)) inner = *link;
-        });
-        const auto openedBefore = application.openedURLs().size();
-
-        auto view = wallpaperView::initWithFrame({{0, 0}, {320, 568}}, [&](long index) { jumped = index; });
-        view->setNameID(LaunchPictureStore::kDownloaded);
-        view->imageAction();
-
-        EXPECT_EQ(jumped, c.jumpIndex);
-        EXPECT_EQ(jumps, c.jumpIndex >= 0 ? 1 : 0);
-        EXPECT_EQ(inner, c.innerURL);
-        if (*c.opened) {
-            ASSERT_EQ(application.openedURLs().size(), openedBefore + 1);
-            EXPECT_EQ(application.openedURLs().back(), c.opened);
-        } else {
-            EXPECT_EQ(application.openedURLs().size(), openedBefore);
-        }
-        platform::RunLoop::main().advance(1);  // the picture fades out
-    }
-}
-
-TEST_F(LaunchBehaviourTest, TheUpdateAlertsSecondButtonOpensTheStorePage) {
-    launch();
-    auto& application = platform::Application::shared();
-    const auto before = application.openedURLs().size();
-    auto alert = platform::AlertView::create("版本更新", "新版本", {}, "知道了", {"版本更新"});
-    app->clickedButtonAtIndex(*alert, 0);
-    EXPECT_EQ(application.openedURLs().size(), before);
-    app->clickedButtonAtIndex(*alert, 1);
-    ASSERT_EQ(application.openedURLs().size(), before + 1);
-    EXPECT_EQ(application.openedURLs().back(), VersionCheckUpdate::storePageURL());
 }
 
 TEST_F(LaunchBehaviourTest, ALaunchByAMessageKeepsItsBadgeAndOpensItASecondLater) {

@@ -7,8 +7,11 @@
 #include "core/data/NTStaBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/host/HostPointer.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 namespace paperlark::testing {
 
@@ -38,6 +41,21 @@ protected:
     void launch(const platform::Json& options = platform::Json::object()) {
         platform::Application::shared().launch(options);
         platform::RunLoop::main().runPending();
+    }
+
+    // A tap at the middle of view, pressed and let go through the host's pointer as a person's finger
+    // would; false when view is in no window.
+    bool tapOn(const std::shared_ptr<platform::View>& view) {
+        auto window = view ? std::dynamic_pointer_cast<platform::Window>(view->window()) : nullptr;
+        if (!window) return false;
+        window->layoutIfNeeded();
+        const platform::Point p = view->convertPointToView(view->bounds().center(), nullptr);
+        platform::HostPointer pointer(window);
+        const double now = platform::RunLoop::main().now();
+        pointer.press(p, now);
+        pointer.release(p, now);
+        platform::RunLoop::main().runPending();
+        return true;
     }
 
 private:

@@ -584,6 +584,33 @@ TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {
     }
 }
 
+// The favourites are the reply's "obj", whatever its "result" says, on 收藏 and on 整理收藏夹.
+TEST_F(LibraryTabsTest, AFavouritesReplyRefusedWithRowsShowsTheRows) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const Json rows = Json::array({Json{{"itemID", "f1"}, {"itemUID", "fu1"}, {"itemName", "拒绝里的收藏一"}},
+                                   Json{{"itemID", "f2"}, {"itemUID", "fu2"}, {"itemName", "拒绝里的收藏二"}}});
+    services.server->handle(standin::paths::kLiterature, "GetLiteratureListByUserFav", [rows](const standin::Request&) {
+        return standin::Reply::json(standin::Reply::envelope(false, "维护中", rows, 2));
+    });
+    const std::function<std::shared_ptr<ViewController>()> screens[] = {
+        [] { return FavoritesViewController::init(); },
+        [] {
+            auto screen = SetFavoriteViewController::init();
+            screen->setTitle("整理收藏夹");
+            return screen;
+        },
+    };
+    for (const auto& make : screens) {
+        auto screen = make();
+        SCOPED_TRACE(screen->className());
+        showInNavigation(screen);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(isShowing("拒绝里的收藏一"));
+        EXPECT_TRUE(isShowing("拒绝里的收藏二"));
+        EXPECT_FALSE(isShowing("维护中"));
+    }
+}
+
 TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark) {
     logIn(standin::UserAccounts::kDoctorId);
     const std::string key = *userCentre->storedKey;
@@ -824,6 +851,54 @@ TEST_F(LibraryTabsTest, TheFollowedKeywordListDrawsItsOwnRows) {
         const Color line = Color::fromHex(c.line);
         EXPECT_NEAR(foot.r, line.r, 0.02);
         EXPECT_NEAR(foot.g, line.g, 0.02);
+    }
+}
+
+// A long keyword with a count of five digits: on both screens that list followed keywords the keyword
+// ends before "关联", which reads before the count and "篇文献", as drawn.
+TEST_F(LibraryTabsTest, ALongKeywordWithALargeCountEndsBeforeItsCount) {
+    logIn(standin::UserAccounts::kDoctorId);
+    const std::string keyword = "慢性阻塞性肺疾病急性加重期合并呼吸衰竭的无创通气治疗";
+    services.server->setFailure(
+        standin::paths::kLiterature, "GetUserKeywordList",
+        standin::Failure::body(
+            Json{{"resultObj", {{"result", true}}}, {"obj", {{{"keyword", keyword}, {"numrelationfiles", 12345}}}}}
+                .dump()));
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>()> open;
+    };
+    const std::vector<Case> cases = {
+        {"followed keywords", [] { return KeywordViewController::init(); }},
+        {"my-literature tab",
+         [this]() -> std::shared_ptr<ViewController> {
+             auto tab = NTMyViewController::init();
+             showInNavigation(tab);
+             EXPECT_TRUE(waitIdle());
+             tap(findText("主题词"));
+             return tab;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.open();
+        if (!screen->navigationController()) showInNavigation(screen);
+        ASSERT_TRUE(waitIdle(5));
+        advance(3);
+        std::shared_ptr<KeywordRowCell> cell;
+        for (const auto& shown : findAll<KeywordRowCell>())
+            if (shown->keywordLabel()->text() == keyword && shown->window()) cell = shown;
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->countLabel()->text(), "12345");
+        const auto drawn = [](const std::shared_ptr<View>& v) { return v->convertRectToView(v->bounds(), nullptr); };
+        const Rect word = drawn(cell->keywordLabel());
+        const Rect related = drawn(findLabelIn<Label>(cell, "关联"));
+        const Rect count = drawn(cell->countLabel());
+        const Rect articles = drawn(findLabelIn<Label>(cell, "篇文章"));
+        EXPECT_GT(word.width(), 40) << "the keyword still shows";
+        EXPECT_LE(word.maxX(), related.minX()) << "the keyword runs under 关联";
+        EXPECT_LE(related.maxX(), count.minX());
+        EXPECT_LE(count.maxX(), articles.minX() + 0.01f);
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "account/NewShare.h"
 #include "account/QDVAESCrypt.h"
+#include "account/StatisticsService.h"
 #include "account/StatisticsVisit.h"
 #include "account/UserRecord.h"
 #include "app/AppDelegate.h"
@@ -104,6 +106,55 @@ TEST_F(LifeCycleTest, BackgroundEndsTheVisitAndForegroundSendsIt) {
     EXPECT_EQ(uploads(), 2u);
 }
 
+// A visit the service keeps turning down stays through any number of returns to the foreground: its
+// refusals count by launches, and it goes only once the launches that refused it reach the most.
+TEST_F(LifeCycleTest, ARefusedVisitIsCountedByLaunchesNotByReturnsToTheForeground) {
+    platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWiFi);
+    const std::string refused = "2024-01-01 08:00:00.plist";
+    platform::Sandbox::ensureDirectory(StatisticsVisit::folder());
+    ASSERT_TRUE(platform::PropertyList::write(StatisticsVisit::folder() + "/" + refused,
+                                              platform::Json{{"staticEventList", "refused"}}));
+    // The service turns that visit down every time and takes the others.
+    auto original = server->handler(standin::paths::kStatistics, "record");
+    ASSERT_TRUE(original);
+    server->handle(standin::paths::kStatistics, "record", [original](const standin::Request& request) {
+        if (request.param("data").find("\"refused\"") != std::string::npos) return standin::Reply::failure("拒绝");
+        return original(request);
+    });
+    const auto tries = [&] {
+        std::size_t n = 0;
+        for (const auto& request : server->requestsFor(standin::paths::kStatistics, "record"))
+            if (request.param("data").find("\"refused\"") != std::string::npos) ++n;
+        return n;
+    };
+    const auto kept = [&] {
+        const auto files = visitFiles();
+        return std::find(files.begin(), files.end(), refused) != files.end();
+    };
+    launch();
+    ASSERT_TRUE(uploadsSettle());
+    app->cancelStartupRequests();
+    ASSERT_EQ(tries(), 1u);
+    // A refusal lasting minutes: the reader leaves the application and comes back again and again.
+    for (int back = 1; back <= 2 * StatisticsService::kMaxRefusedLaunches; ++back) {
+        platform::Application::shared().enterBackground();
+        platform::Application::shared().enterForeground();
+        ASSERT_TRUE(uploadsSettle());
+        ASSERT_EQ(tries(), std::size_t(1 + back)) << "each return tries again";
+        ASSERT_TRUE(kept()) << "dropped after " << back << " returns within one launch";
+    }
+    // Launches: kept until the last allowed one refused it too.
+    for (int launches = 2; launches <= StatisticsService::kMaxRefusedLaunches; ++launches) {
+        SCOPED_TRACE(launches);
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(app);
+        launch();
+        ASSERT_TRUE(uploadsSettle());
+        app->cancelStartupRequests();
+        EXPECT_EQ(kept(), launches < StatisticsService::kMaxRefusedLaunches);
+    }
+}
+
 TEST_F(LifeCycleTest, TokenStartsTheHostRegistrationWithIt) {
     launch();
     platform::Application::shared().receiveDeviceToken(std::string("\x0f\x10", 2));
@@ -155,7 +206,13 @@ TEST_F(LifeCycleTest, ALoggedInLaunchKeepsTheStoredLoginAndAsksWithTheUsersKey) 
     platform::TransferThreads::waitUntilIdle();
     platform::RunLoop::main().runPending();
     EXPECT_EQ(sentWith("DeviceRegister"), std::vector<std::string>{key}) << "a renewal of the user's key";
-    EXPECT_EQ(sentWith("GetLiteratureListByUserFav"), std::vector<std::string>{key});
+    // The favourites and the user's data follow the renewal, with the key it brought (the service has
+    // dropped the one it replaced).
+    const std::string renewed = UserRecord::usableKey(UserRecord::readKey()).value_or("");
+    EXPECT_NE(renewed, key);
+    EXPECT_EQ(services.accounts->userOf(renewed), standin::UserAccounts::kDoctorId);
+    EXPECT_EQ(sentWith("GetLiteratureListByUserFav"), std::vector<std::string>{renewed});
+    EXPECT_EQ(sentWith("getUserInfo"), std::vector<std::string>{renewed});
     // Read back from the user record on disk, not from the launch's memory.
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(UserRecord::text(UserRecord::read(), "userID"), std::to_string(standin::UserAccounts::kDoctorId));
@@ -185,7 +242,7 @@ TEST_F(LifeCycleTest, RateCardTakesTouchesUntilOneOfItsButtonsClosesIt) {
         auto button = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText(title));
         ASSERT_TRUE(button);
         EXPECT_EQ(button->frame().size.width, 290);
-        button->sendActionsForControlEvents(platform::TouchUpInside);
+        ASSERT_TRUE(tapOn(button));
         EXPECT_NE(window->subviews().back(), topmost);
         EXPECT_EQ(ApplicationConfig::value("evaluate1.6.1") == "1", rated);
         EXPECT_EQ(platform::Application::shared().openedURLs().size(), rated ? 1u : 0u);

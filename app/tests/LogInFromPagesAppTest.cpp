@@ -38,6 +38,14 @@ using namespace platform;
 
 class LogInFromPagesAppTest : public AppScreenTest {
 protected:
+    // The log-out ends once the device's registration for a fresh key has answered; its announcement
+    // comes then.
+    void logOutAndWait() {
+        bool loggedOut = false;
+        logOutOfSession([&] { loggedOut = true; });
+        ASSERT_TRUE(runUntil([&] { return loggedOut; }));
+        settle();
+    }
     void SetUp() override {
         AppScreenTest::SetUp();
         // The user centre itself, so that a log-in on its screen is the application's log-in.
@@ -233,8 +241,7 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     EXPECT_EQ(recorded, 0);
     EXPECT_EQ(favouriteRequests(), favourites);
     closeFlow();
-    logOutOfSession();
-    settle();
+    logOutAndWait();
 
     // A log-in from the gate is announced once, reloads the favourites and is recorded.
     announced = 0;
@@ -253,8 +260,8 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     ASSERT_TRUE(tapText("下载PDF"));
     ASSERT_TRUE(runUntil([&] { return isShowing("打开PDF"); }, 30));
     ASSERT_TRUE(waitIdle());
-    logOutOfSession();
-    settle();
+    logOutAndWait();
+    EXPECT_EQ(announced, 2) << "the log-out is announced too";
     for (const auto& item : article->navigationItem()->leftBarButtonItems())
         if (item && item->customView()) tap(item->customView());
     advance(1);
@@ -275,7 +282,7 @@ TEST_F(LogInFromPagesAppTest, AnArticlePagesLogInRefreshesItsFullTextButtonAndAn
     answerThePrompt(false);
     logInOnTheScreen("13800000001");
     EXPECT_TRUE(isShowing("打开PDF"));
-    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(announced, 3);
 }
 
 TEST_F(LogInFromPagesAppTest, ACommentPagesLogInIsAnnouncedOnceAndRecorded) {

@@ -1,7 +1,7 @@
 // Every request the application makes synchronously on the main thread, with the service hanging on it:
 // the window keeps drawing all along, the main loop's timers keep firing, and a tap made meanwhile reaches
 // no screen afterwards. A first start does not wait at all: its chooser and frame are drawn while the
-// registration hangs, and what needs the key waits for it. The log-out shows its indicator while it waits.
+// registration hangs, and what needs the key waits for it. The log-out does not wait either (DeviceKeyAppTest).
 // Each asks the service once. The times themselves (frame gaps, timer delays, the window's first frame and
 // screen) are measured by bench/freeze_bench.
 #include <gtest/gtest.h>
@@ -53,8 +53,6 @@ constexpr double kFrameSeconds = 0.016;
 
 const std::vector<SlowRequest>& slowRequests() {
     static const std::vector<SlowRequest> requests = {
-        {"specialty save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
-         [](AppDelegate&) { NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({309})); }},
         {"device registration", standin::paths::kUser, "DeviceRegister",
          [](AppDelegate&) { QDVDeviceSync::initWithParams(); }},
         {"full-text check", standin::paths::kLiterature, "DownloadPDF",
@@ -244,39 +242,6 @@ TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAga
     EXPECT_FALSE(services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty());
 }
 
-TEST_F(SlowServicePathsTest, ALogOutShowsItsIndicatorWhileItWaits) {
-    Session::install(nullptr);
-    ApplicationConfig::set("isSprcialty", true, true);
-    launchPastPicture();
-    ASSERT_TRUE(app->TabBar());
-    ASSERT_TRUE(waitIdle());
-    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
-    ASSERT_TRUE(nav);
-    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
-    ASSERT_TRUE(isShowing("退出登录"));
-    ASSERT_TRUE(tapText("退出登录"));
-    const std::size_t before = registrations();
-    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
-
-    bool indicatorShown = false;
-    int frames = 0;
-    platform::SyncWaitDriver::during([&] {
-        ++frames;
-        if (isShowing(LoginFlows::kLoggingOut)) indicatorShown = true;
-        if (frames >= kReleaseFrame && services.server->hungCount() > 0) {
-            services.server->clearFailures();
-            services.server->releaseHung();
-        }
-    });
-    ASSERT_TRUE(tapAlertButton("退出"));
-    platform::SyncWaitDriver::during(nullptr);
-    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_GE(frames, kReleaseFrame);
-    EXPECT_TRUE(indicatorShown) << "the log-out's wait shows its indicator";
-    EXPECT_EQ(registrations(), before + 1);
-}
-
 TEST_F(SlowServicePathsTest, ALogOutWhoseRegistrationGetsNoAnswerAsksItOnce) {
     Session::install(nullptr);
     ApplicationConfig::set("isSprcialty", true, true);
@@ -290,7 +255,7 @@ TEST_F(SlowServicePathsTest, ALogOutWhoseRegistrationGetsNoAnswerAsksItOnce) {
     const std::size_t before = registrations();
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
     ASSERT_TRUE(tapAlertButton("退出"));
-    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
+    EXPECT_TRUE(runUntil([&] { return isShowing(LoginFlows::kLoggedOut); }));
     ASSERT_TRUE(waitIdle());
     // The favourites reloaded after it went on without a key instead of registering again.
     EXPECT_EQ(registrations(), before + 1);

@@ -5,6 +5,7 @@
 #include "app/BufferedNavigationController.h"
 #include "app/LaunchPictureStore.h"
 #include "app/tests/LaunchingAppTest.h"
+#include "app/wallpaperView.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/views/ColorUtils.h"
@@ -16,6 +17,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/tests/PngBytes.h"
 #include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -55,6 +57,7 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
                platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
     }));
     EXPECT_EQ(platform::jsonText(LaunchPictureStore::item(0), "itemObject"), "journal");
+    platform::RunLoop::main().advance(4);  // the launch picture has gone
     // The chooser's 开始使用 builds the frame.
     auto name = platform::ViewQuery::findText("妇产科");
     auto tile = name ? std::dynamic_pointer_cast<NTParentSpeialtesView>(name->superview()) : nullptr;
@@ -62,10 +65,10 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
     auto choose =
         std::dynamic_pointer_cast<NTParentSpeialtesButton>(platform::ViewQuery::findLabelIn(tile, "选择专科"));
     ASSERT_TRUE(choose);
-    choose->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(tapOn(choose));
     auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
     ASSERT_TRUE(save);
-    save->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(tapOn(save));
     ASSERT_TRUE(app->TabBar());
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     ASSERT_EQ(app->TabBar()->viewControllers().size(), 4u);
@@ -83,10 +86,10 @@ TEST_F(StartupTest, ChoosersWayOnBuildsTheFrameAtOnceWhileTheSaveGoesOn) {
     auto choose =
         std::dynamic_pointer_cast<NTParentSpeialtesButton>(platform::ViewQuery::findLabelIn(tile, "选择专科"));
     ASSERT_TRUE(choose);
-    choose->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(tapOn(choose));
     auto save = std::dynamic_pointer_cast<platform::Button>(platform::ViewQuery::findText("开始使用"));
     ASSERT_TRUE(save);
-    save->sendActionsForControlEvents(platform::TouchUpInside);
+    ASSERT_TRUE(tapOn(save));
     ASSERT_TRUE(app->TabBar()) << "the frame comes at once";
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     ASSERT_TRUE(waitFor([&] { return server->hungCount() > 0; }));
@@ -117,27 +120,13 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     EXPECT_EQ(app->TabBar()->tabBar()->tintColor().hex(), colorWithHexString("#AE2C27").hex());
     EXPECT_EQ(app->TabBar()->tabBar()->barTintColor().hex(), colorWithHexString("#F3F3F3").hex());
     EXPECT_EQ(list("已点击更新")[0]["Journal"], 0);
-    // Selecting Journals acknowledges its notice once, and the icon badge goes down by one.
-    auto& application = platform::Application::shared();
-    application.setApplicationIconBadgeNumber(2);
-    app->TabBar()->selectedTab(1);
-    EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
-    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊");
-    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
-    EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
-    EXPECT_FALSE(app->TabBar()->isJournal());
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
-    app->TabBar()->selectedTab(0);
-    app->TabBar()->selectedTab(1);
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
-    app->TabBar()->selectedTab(2);
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
-    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
-    EXPECT_EQ(list("已点击更新")[0]["archive"], 1);
     // The rate card came up (the fixed random source gives 2).
-    bool card = false;
-    for (auto& v : app->window()->subviews()) card |= v->className() == "NTWriteCommentView";
-    EXPECT_TRUE(card);
+    auto card = [&]() -> std::shared_ptr<platform::View> {
+        for (auto& v : app->window()->subviews())
+            if (v->className() == "NTWriteCommentView") return v;
+        return nullptr;
+    };
+    EXPECT_TRUE(card());
     // The launch picture goes after 3 s and its fade.
     auto hasPicture = [&] {
         for (auto& v : app->window()->subviews())
@@ -147,6 +136,46 @@ TEST_F(StartupTest, LaterStartShowsTheFrameWithBadgesAndTheRateCardByChance) {
     EXPECT_TRUE(hasPicture());
     platform::RunLoop::main().advance(3.6);
     EXPECT_FALSE(hasPicture());
+    // The card put away, the tabs take taps.
+    ASSERT_TRUE(tapOn(platform::ViewQuery::findText("下次再说")));
+    ASSERT_FALSE(card());
+    // Selecting Journals acknowledges its notice once, and the icon badge goes down by one.
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(2);
+    ASSERT_TRUE(tapOn(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    EXPECT_FALSE(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue().has_value());
+    EXPECT_EQ(app->TabBar()->tabBar()->buttonAtIndex(1)->dumpText(), "期刊");
+    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
+    EXPECT_EQ(list("已点击更新")[0]["archive"], 0);
+    EXPECT_FALSE(app->TabBar()->isJournal());
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    ASSERT_TRUE(tapOn(app->TabBar()->tabBar()->buttonAtIndex(0)));
+    ASSERT_TRUE(tapOn(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    ASSERT_TRUE(tapOn(app->TabBar()->tabBar()->buttonAtIndex(2)));
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(list("已点击更新")[0]["Journal"], 3);
+    EXPECT_EQ(list("已点击更新")[0]["archive"], 1);
+}
+
+TEST_F(StartupTest, TheLaunchShowsThePictureChosenAheadOnlyForItsOwnSandbox) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    ApplicationConfig::set("page1.6.1", "1", true);
+    ASSERT_TRUE(
+        platform::Sandbox::writeFileAtomic(LaunchPictureStore::pictureFolder() + "/0.png", pngtest::grey(320, 568)));
+    // A choosing started ahead for another sandbox (which keeps no picture) is not this launch's.
+    const std::string own = platform::Sandbox::root();
+    platform::Sandbox::setRoot(own + "/elsewhere");
+    LaunchPictureStore::chooseAhead();
+    platform::Sandbox::setRoot(own);
+    launch();
+    auto shownPicture = [&]() -> std::shared_ptr<const platform::Image> {
+        for (auto& view : app->window()->subviews())
+            if (auto picture = std::dynamic_pointer_cast<wallpaperView>(view)) return picture->iimage();
+        return nullptr;
+    };
+    ASSERT_TRUE(shownPicture());
+    EXPECT_EQ(shownPicture()->pixelWidth(), 320);
 }
 
 TEST_F(StartupTest, OfflineLaunchSendsNothingAndStillShowsTheFrame) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Pasteboard.h"
@@ -45,6 +46,31 @@ TEST_F(AbstractSelection, AHeldPressShowsTheMenuAndCopyTakesTheWord) {
 
     ASSERT_TRUE(tapText("拷贝"));
     EXPECT_EQ(Pasteboard::generalPasteboard().string(), "Heart");
+    EXPECT_FALSE(isShowing("翻译"));
+}
+
+// 翻译 takes the selected words to the translation page; back on the article, nothing stays highlighted.
+TEST_F(AbstractSelection, BackFromTranslatingTheAbstractShowsNoSelection) {
+    registerWebScreens(*context);
+    Json item = firstArticle([](const Json& a) { return jsonInt(a, "descriptionType") == 1; });
+    item["descriptionchn"] = "Heart failure 治疗";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto text = findLabelIn<platform::TextView>(page, "摘要");
+    ASSERT_NE(text, nullptr);
+    const Point at =
+        text->convertPointToView({text->textContainerInset().left + 8, text->textContainerInset().top + 8}, window());
+    pointerDown(at);
+    advance(0.6);
+    pointerUp(at);
+    ASSERT_EQ(text->selectedText(), "Heart");
+    ASSERT_TRUE(tapText("翻译"));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), page);
+    ASSERT_TRUE(pressKey(HostKey::Escape));
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(text->selectedRange().length, 0u);
     EXPECT_FALSE(isShowing("翻译"));
 }
 

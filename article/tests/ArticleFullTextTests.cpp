@@ -5,19 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
 #include "article/NTPDFDowwnloadView.h"
 #include "article/PdfViewController.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/data/testing/FakeUserCentre.h"
+#include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/pdf/PdfThumbCache.h"
 #include "platform/pdf/PdfThumbQueue.h"
-#include "platform/testing/SyncWaitDriver.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -89,9 +92,9 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     // the machine's speed: the download has started, at nought per cent, and takes no second tap.
     services.server->setFailure(fullTextPath(item), "", standin::Failure::hang());
     tap(findLabelIn<platform::Button>(page, "全文"));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
     ASSERT_EQ(addressRequests(), 1u);
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF")[0].param("attachId"), id);
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
     EXPECT_FALSE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
     EXPECT_EQ(title(), "0%");
     tap(findLabelIn<platform::Button>(page, "全文"));
@@ -118,7 +121,7 @@ TEST_F(ArticleFullText, DownloadsTheFullTextAndOpensItInTheViewer) {
     EXPECT_EQ(nav->topViewController(), page);
 }
 
-// While the address request waits (the window keeps drawing), the button already says that the
+// While the address request waits (held by the stand-in), the button already says that the
 // download is being prepared, greyed and disabled; then the title counts the real download up from
 // the stand-in, piece by piece, and ends in 打开PDF.
 TEST_F(ArticleFullText, TheButtonShowsThePreparationAtOnceThenCountsTheDownloadUp) {
@@ -130,21 +133,13 @@ TEST_F(ArticleFullText, TheButtonShowsThePreparationAtOnceThenCountsTheDownloadU
     std::vector<std::string> whileWaiting;
     bool enabledWhileWaiting = true;
     Color titleColour;
-    const int before = SyncWaitDriver::frames();
-    SyncWaitDriver::during([&] {
-        const int frame = SyncWaitDriver::frames() - before;
-        if (frame == 2) {
-            whileWaiting.push_back(title());
-            enabledWhileWaiting = button->isEnabled();
-            titleColour = button->titleColorForState(StateNormal);
-        }
-        if (frame >= 4 && services.server->hungCount() > 0) {
-            services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
-            services.server->releaseHung();
-        }
-    });
     tap(button);
-    SyncWaitDriver::during(nullptr);
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    whileWaiting.push_back(title());
+    enabledWhileWaiting = button->isEnabled();
+    titleColour = button->titleColorForState(StateNormal);
+    services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
+    services.server->releaseHung();
     ASSERT_EQ(whileWaiting, std::vector<std::string>{FullTextFiles::kPreparingTitle});
     EXPECT_FALSE(enabledWhileWaiting);
     EXPECT_EQ(titleColour, colorWithHexString(FullTextFiles::kPreparingColor));
@@ -274,21 +269,13 @@ TEST_F(ArticleFullText, ASheetButtonShowsThePreparationAtOnce) {
         std::vector<std::string> whileWaiting;
         bool enabledWhileWaiting = true;
         Color titleColour;
-        const int before = SyncWaitDriver::frames();
-        SyncWaitDriver::during([&] {
-            const int frame = SyncWaitDriver::frames() - before;
-            if (frame == 2) {
-                whileWaiting.push_back(button->titleForState(StateNormal));
-                enabledWhileWaiting = button->isEnabled();
-                titleColour = button->titleColorForState(StateNormal);
-            }
-            if (frame >= 4 && services.server->hungCount() > 0) {
-                services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
-                services.server->releaseHung();
-            }
-        });
         tap(button);
-        SyncWaitDriver::during(nullptr);
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        whileWaiting.push_back(button->titleForState(StateNormal));
+        enabledWhileWaiting = button->isEnabled();
+        titleColour = button->titleColorForState(StateNormal);
+        services.server->clearFailure(standin::paths::kLiterature, "DownloadPDF");
+        services.server->releaseHung();
         ASSERT_EQ(whileWaiting, std::vector<std::string>{FullTextFiles::kPreparingTitle});
         EXPECT_FALSE(enabledWhileWaiting);
         EXPECT_EQ(titleColour, colorWithHexString(FullTextFiles::kPreparingColor));
@@ -297,6 +284,89 @@ TEST_F(ArticleFullText, ASheetButtonShowsThePreparationAtOnce) {
         EXPECT_EQ(button->titleColorForState(StateNormal), colorWithHexString(c.downloads ? "#FFFFFF" : "#AE2C27"));
         EXPECT_FALSE(sheet->isHidden()) << "the sheet stays up";
     }
+}
+
+// The page's writing waits with the service holding its answer: the status behind the gate (the star,
+// the full-text button) and the full text's address. The page shows that it waits and Back leaves it;
+// the answer let go afterwards changes nothing.
+TEST_F(ArticleFullText, BackLeavesThePageWhileAWritingTapWaitsForTheService) {
+    struct Case {
+        std::string name;
+        std::optional<long long> storedStatus;  // none: the user centre asks the server
+        std::string path, method;
+        std::function<std::shared_ptr<View>()> control;
+        std::function<bool()> showsWaiting;
+    };
+    const auto fullText = [this] { return std::static_pointer_cast<View>(findLabelIn<Button>(page, "全文")); };
+    const Case cases[] = {
+        {"the star's status", std::nullopt, standin::paths::kUserNew, "GetLoginBasicUserInfo",
+         [this] { return std::static_pointer_cast<View>(articleBar()->favoritesView()); },
+         [this] { return isShowing(LoginFlows::kCheckingAccount); }},
+        {"the full text's status", std::nullopt, standin::paths::kUserNew, "GetLoginBasicUserInfo", fullText,
+         [this] { return isShowing(LoginFlows::kCheckingAccount); }},
+        {"the full text's address", 1, standin::paths::kLiterature, "DownloadPDF", fullText,
+         [this] { return title() == FullTextFiles::kPreparingTitle; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reader = std::make_shared<FakeUserCentre>();
+        reader->loggedIn = true;
+        reader->userID = "20001";
+        reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+        reader->status = c.storedStatus;
+        Session::install(reader);
+        Json item = withOneFullText();
+        open(item["itemID"]);
+        services.server->clearLog();
+        services.server->setFailure(c.path, c.method, standin::Failure::hang());
+        ASSERT_TRUE(tap(c.control()));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        EXPECT_TRUE(c.showsWaiting()) << "the page shows that it waits";
+        tapBack(page);
+        advance(1);
+        EXPECT_EQ(nav->topViewController(), root) << "Back left the page during the wait";
+        std::weak_ptr<CycleContentViewController> left = page;
+        page.reset();
+
+        services.server->clearFailures();
+        services.server->releaseHung();
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+        EXPECT_EQ(nav->topViewController(), root);
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << "no account screen was pushed for the page left";
+        EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").empty());
+        EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF").size(),
+                  c.method == "DownloadPDF" ? 1u : 0u);
+        EXPECT_TRUE(services.server->requestsFor(fullTextPath(item), "").empty()) << "no download for the page left";
+        EXPECT_FALSE(isShowing(LoginFlows::kCheckingAccount));
+    }
+}
+
+TEST_F(ArticleFullText, TheStarGoesOnOnceTheHeldStatusComes) {
+    auto reader = std::make_shared<FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->userID = "20001";
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    Session::install(reader);
+    Json item = withOneFullText();
+    open(item["itemID"]);
+    services.server->setFailure(standin::paths::kUserNew, "GetLoginBasicUserInfo", standin::Failure::hang());
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    // A second tap meanwhile asks nothing more.
+    tap(articleBar()->favoritesView());
+    advance(1);
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount));
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").empty());
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return isShowing("收藏成功"); }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "GetLoginBasicUserInfo").size(), 1u);
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").size(), 1u);
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
+    EXPECT_EQ(nav->topViewController(), page);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(AbstractCleanerTest, TagsEntitiesAndLineBreaks) {
         {"<table><tr><td>a</td><td>b</td></tr>\n  <tr><td>c</td></tr></table>", "a\nb\nc"},
         {"<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
         {"<div>x</div><div>y</div>", "x\ny"},
-        {"<h2>目的</h2>探讨<blockquote>引文</blockquote>结论", "目的\n探讨引文\n结论"},
+        {"<h2>目的</h2>探讨<blockquote>引文</blockquote>结论", "目的\n探讨\n引文\n结论"},
         {"<div><p>p</p></div>q", "p\nq"},
         // Line-break tags in every spelling and the ends of paragraphs become line feeds.
         {"一<br/>二<BR />三<br>四", "一\n二\n三\n四"},
@@ -119,6 +119,27 @@ TEST(AbstractCleanerTest, TagsEntitiesAndLineBreaks) {
         {"&lt;b&gt;bold&lt;/b&gt;", "<b>bold</b>"},
         {"&quot;q&quot; &#8804; &#x2265; 5&times;2 &plusmn;1 &mu;g", "\"q\" \u2264 \u2265 5\u00d72 \u00b11 \u03bcg"},
         {"R&D &unknown; &#0; & ;", "R&D &unknown; &#0; & ;"},
+        // A closing tag, a name with a namespace and a bare "<name>" are markup whatever the name.
+        {"<p class=MsoNormal>目的<o:p></o:p></p>", "目的"},
+        {"<o:p>&nbsp;</o:p>方法", "方法"},
+        {"<st1:place w:st=\"on\">Beijing</st1:place>", "Beijing"},
+        {"<x:span class=\"a\">有效</x:span>", "有效"},
+        {"<section>a</section><figure>b</figure>c", "a\nb\nc"},
+        {"<custom-tag>t</custom-tag>", "t"},
+        {"<mark2>m</mark2>", "m"},
+        {"<input type=\"checkbox\" checked>同意", "同意"},
+        {"<script type=\"text/javascript\">if (a<b) go();</script>结论", "结论"},
+        {"<?xml:namespace prefix = o ns = \"urn:schemas-microsoft-com:office:office\" />x", "x"},
+        {"<![if !supportLists]>1.<![endif]>x", "1.x"},
+        // An opening block tag starts a line: items, cells and paragraphs written without their ends.
+        {"<li>one<li>two", "one\ntwo"},
+        {"<td>a<td>b", "a\nb"},
+        {"<p>a<p>b", "a\nb"},
+        {"word<div>block", "word\nblock"},
+        {"<ul>\n  <li>one\n  <li>two\n</ul>", "one\ntwo"},
+        // Comparisons stay text.
+        {"x<i and j>k", "x<i and j>k"},
+        {"a<b and c>d<br>e", "a<b and c>d\ne"},
     };
     for (const auto& c : cases) EXPECT_EQ(getStrFrom(c.in), c.out) << c.in;
     EXPECT_EQ(getStrFrom("ab<i>cd", 3), "i>cd");

@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "article/ArticleHeaderPart.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/render/DisplayFrame.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextMetrics.h"
 #include "stand-in/Failure.h"
@@ -87,7 +90,9 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
     Json notWeb = link;
     notWeb["attachpath"] = "ftp://files.example.org/supplement.zip";
     Json bannerWithoutScheme = banner;
-    bannerWithoutScheme["attachlink"] = "www.example.org/offer";
+    bannerWithoutScheme["attachlink"] = "example.org/offer";
+    Json bareWeb = link;
+    bareWeb["attachpath"] = "www.example.org/supplement";
     struct Case {
         std::string name;
         std::vector<Json> attachments;
@@ -182,7 +187,19 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
              EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
              EXPECT_EQ(nav->topViewController(), page);
              // A notice: it goes by itself.
-             advance(Application::kCannotOpenSeconds + 0.5);
+             advance(std::max(Application::kCannotOpenSeconds,
+                              platform::ShortMessageSlot::readingSeconds(Application::kCannotOpenText)) +
+                     0.5);
+             EXPECT_FALSE(isShowing(Application::kCannotOpenText));
+         }},
+        {"a link without a scheme beginning www opens as a web address",
+         {picture, bareWeb},
+         false,
+         true,
+         [this] { tapScrolledTo(linkButtons().at(0)); },
+         [this] {
+             ASSERT_FALSE(openedURLs().empty());
+             EXPECT_EQ(openedURLs().back(), "http://www.example.org/supplement");
              EXPECT_FALSE(isShowing(Application::kCannotOpenText));
          }},
         {"a banner whose link has no scheme says it cannot be opened",
@@ -229,6 +246,50 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
         }
         c.act();
         if (!HasFatalFailure()) c.check();
+        while (nav->topViewController() != root) {
+            nav->popToViewController(root, false);
+            advance(1);
+        }
+        page.reset();
+    }
+}
+
+// 原文 opens a web address (one without a scheme beginning "www" as http) in the in-app page, and for any
+// other address says that nothing here opens it.
+TEST_F(ArticlePageTaps, TheOriginalTextOpensAWebAddressOrSaysWhyNot) {
+    std::vector<Json> pages;
+    context->screens().add(ScreenKind::kWebPage, [&pages](const Json& args) {
+        pages.push_back(args);
+        return PlaceholderScreen::init(ScreenKind::kWebPage);
+    });
+    struct Case {
+        std::string fullLink;
+        std::string opened;  // empty: no page
+    } cases[] = {
+        {"www.example.org/article", "http://www.example.org/article"},
+        {"ftp://files.example.org/article.pdf", ""},
+        {"example.org/article", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullLink);
+        pages.clear();
+        Json item = articleWith({attachmentOf("image")});
+        item["fullLink"] = c.fullLink;
+        writeItemFile(item);
+        open(item["itemID"]);
+        tap(findLabelIn<platform::Button>(articleBar(), "原文链接"));
+        advance(1);
+        if (c.opened.empty()) {
+            EXPECT_TRUE(pages.empty());
+            EXPECT_EQ(nav->topViewController(), page);
+            EXPECT_TRUE(isShowing(Application::kCannotOpenText)) << dumpScreen();
+            advance(Application::kCannotOpenSeconds + 0.5);
+        } else {
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(jsonText(pages[0], "url"), c.opened);
+            EXPECT_NE(nav->topViewController(), page);
+            EXPECT_FALSE(isShowing(Application::kCannotOpenText));
+        }
         while (nav->topViewController() != root) {
             nav->popToViewController(root, false);
             advance(1);
@@ -332,6 +393,67 @@ TEST_F(ArticlePageTaps, TheFloatingButtonsMoveNoFasterThanThePage) {
     EXPECT_GT(moves, 0) << "the buttons made way somewhere on the page";
 }
 
+// When the page's blocks change under the floating buttons (the picture arrives, the language or the
+// text size changes) the buttons glide to their new place a few points a frame, as while scrolling,
+// never leaping; once there they stand clear of the badge and the players' times.
+TEST_F(ArticlePageTaps, TheFloatingButtonsGlideWhenThePageChangesUnderThem) {
+    const Json figure = attachmentOf("image", [](const Json& a) {
+        return jsonText(a, "attachpath").value_or("").find("figure-") != std::string::npos;
+    });
+    const Json sound = attachmentOf("sound");
+    // The address the page asks for the picture: "<address>.m.<extension>".
+    std::string shown = jsonText(figure, "attachpath").value_or("");
+    shown = shown.substr(shown.find('/', shown.find("://") + 3));
+    shown += ".m" + shown.substr(shown.rfind('.'));
+    const auto covers = [&] {
+        const Rect column = inWindow(languageButton()).unionWith(inWindow(topButton()));
+        if (auto badge = picture()->viewWithTag(7001); badge && column.intersects(inWindow(badge))) return true;
+        for (const auto& player : players())
+            if (column.intersects(inWindow(player->durationTime()))) return true;
+        return false;
+    };
+    // The buttons' top frame by frame from the change on, until they rest.
+    const auto followFrames = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        float last = inWindow(languageButton()).minY(), moved = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            advance(1.0 / 60);
+            const float top = inWindow(languageButton()).minY();
+            EXPECT_LE(std::fabs(top - last), ArticleHeaderPart::kGlideStep + 0.5f)
+                << "leapt from " << last << " to " << top << " at frame " << frame;
+            moved += std::fabs(top - last);
+            last = top;
+        }
+        EXPECT_FALSE(covers()) << "at rest";
+        return moved;
+    };
+    Json item = articleWith({figure, sound, sound});
+    services.server->setFailure(shown, "", standin::Failure::hang());
+    open(item["itemID"]);
+    ASSERT_FALSE(pictureArrived());
+    const float before = inWindow(languageButton()).minY();
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
+    EXPECT_LE(std::fabs(inWindow(languageButton()).minY() - before), ArticleHeaderPart::kGlideStep + 0.5f)
+        << "leapt as the picture arrived";
+    EXPECT_GT(followFrames("the picture arrives"), 2 * ArticleHeaderPart::kGlideStep) << "the picture moved them";
+
+    tap(languageButton());
+    followFrames("another language");
+    tap(languageButton());
+    followFrames("the language back");
+
+    for (const auto& barItem : page->navigationItem()->rightBarButtonItems())
+        if (barItem->customView()) tap(barItem->customView());  // "Aa"
+    auto panel = findLabel<NTNavMoreView>("更多选项", false);
+    ASSERT_NE(panel, nullptr);
+    tap(panel->box()->viewWithTag(2046));  // the larger text
+    followFrames("the larger text");
+    tap(panel->box()->viewWithTag(1024));
+    followFrames("the smaller text");
+}
+
 // Scrolled to the end, the last rows (index and source) lie above the floating buttons, and the
 // source text ends inside the screen with every line of it shown.
 TEST_F(ArticlePageTaps, TheLastRowsScrollClearOfTheFloatingButtonsAndTheSourceFitsTheScreen) {
@@ -420,6 +542,53 @@ TEST_F(ArticlePageTaps, TheLowestBrightnessStillReads) {
     shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
     faintText("index", findLabelIn<platform::Label>(page, "文献索引"));
     faintText("source", findLabelIn<platform::Label>(page, "来源"));
+}
+
+// The brightness slider's whole travel dims the page: each step of the finger to the left darkens
+// the display a little more, from the page as drawn at the right end to the backlight's lowest at the
+// left end.
+TEST_F(ArticlePageTaps, EveryStepOfTheBrightnessSliderDimsThePage) {
+    Json item = articleWith({});
+    open(item["itemID"]);
+    for (const auto& barItem : page->navigationItem()->rightBarButtonItems())
+        if (barItem->customView()) tap(barItem->customView());  // "Aa"
+    auto panel = findLabel<NTNavMoreView>("更多选项", false);
+    ASSERT_NE(panel, nullptr);
+    std::shared_ptr<platform::Slider> slider;
+    for (const auto& shown : findAll<platform::Slider>())
+        if (shown->isDescendantOfView(panel)) slider = shown;
+    ASSERT_TRUE(slider);
+    constexpr float scale = 2;
+    // A spot of the page's paper beside the panel, as the display shows it and as it is drawn.
+    const Point paper{10, inWindow(pageScroll()).maxY() - 10};
+    const auto shownShare = [&] {
+        const Surface shown = renderDisplayFrame(*window(), window()->bounds().size, scale);
+        const Surface drawn = Renderer::renderView(*window(), window()->bounds().size, scale);
+        const int x = int(paper.x * scale), y = int(paper.y * scale);
+        return shown.pixelAt(x, y).g / drawn.pixelAt(x, y).g;
+    };
+    const Rect track = inWindow(slider);
+    const float thumb = 15;  // the thumb's centre stops this far inside the track's ends
+    Point at{track.minX() + thumb + slider->value() * (track.width() - 2 * thumb), track.midY()};
+    pointerDown(at);
+    at.x = track.maxX();
+    pointerMove(at);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_NEAR(shownShare(), 1, 0.01) << "the right end shows the page as drawn";
+    float last = shownShare();
+    constexpr int steps = 10;
+    for (int step = 1; step <= steps; ++step) {
+        at.x = track.maxX() - thumb - (track.width() - 2 * thumb) * float(step) / steps;
+        pointerMove(at);
+        advance(0.1);
+        const float share = shownShare();
+        EXPECT_LT(share, last - 0.01f) << "step " << step << " at the value " << slider->value() << " dims";
+        last = share;
+    }
+    pointerUp(at);
+    EXPECT_NEAR(slider->value(), 0, 1e-4);
+    EXPECT_NEAR(last, kLowestBacklight, 0.01) << "the left end is the backlight's lowest";
 }
 
 // A video that cannot be opened says so in the player, instead of a black picture at 0:00.

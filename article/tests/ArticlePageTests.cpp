@@ -116,6 +116,16 @@ TEST_F(ArticlePage, TheAbstractLosesOnlyItsMarkup) {
          {"组别", "例数", "A组", "40"}},
         {"<ul><li>头痛</li><li>恶心</li></ul><div>随访</div><h3>结论</h3>有效",
          {"头痛", "恶心", "随访", "结论", "有效"}},
+        // A word processor's markup, and tags of any name.
+        {"<p class=MsoNormal>目的<o:p></o:p></p><section>方法</section><script>var n=1;</script><figure>图1</figure>",
+         {"目的", "方法", "图1"}},
+        {"<input type=\"checkbox\" checked><x:span lang=EN-US>有效</x:span>", {"有效"}},
+        // Items, cells and paragraphs without their ends stand on lines of their own.
+        {"<ul><li>头痛<li>恶心</ul>", {"头痛", "恶心"}},
+        {"<table><tr><td>A组<td>40</table>", {"A组", "40"}},
+        {"<p>目的<p>方法", {"目的", "方法"}},
+        {"结果<div>结论", {"结果", "结论"}},
+        {"当x<i and j>k时", {"当x<i and j>k时"}},
     };
     Json item = typed(1);
     for (const auto& c : cases) {
@@ -365,6 +375,32 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     const auto sent = services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back();
     EXPECT_EQ(sent.param("type"), "cancel");
     EXPECT_EQ(sent.param("groupName"), "literature");
+}
+
+// An accepted toggle whose reply carries no list says nothing of the other favourites: their marks stay
+// and the list is asked for.
+TEST_F(ArticlePage, AnAcceptedFavouriteWithoutAListKeepsTheOtherMarksAndAsksForTheList) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    user->loggedIn = true;
+    user->status = 1;
+    share->favorites().favoriteArray(Json::array({"other-1", "other-2"}));
+    const auto listRequests = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav").size();
+    };
+    const auto asked = listRequests();
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",
+                                standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::hang());
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(runUntil([&] { return listRequests() > asked; }));
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
+    EXPECT_TRUE(share->favorites().hasFavoriteID("other-1"));
+    EXPECT_TRUE(share->favorites().hasFavoriteID("other-2"));
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {

@@ -129,9 +129,9 @@ protected:
 // The article page's side, recorded.
 class RecordingHost : public FullTextHost {
 public:
-    bool passesWritingGate() override {
+    void whenMayWrite(std::function<void()> go) override {
         ++gateChecks;
-        return gateOpen;
+        if (gateOpen) go();
     }
     void showText(const std::string& text) override { texts.push_back(text); }
     void recordPageEvent(const std::string& name) override { pageEvents.push_back(name); }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "article/CommentViewController.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
+#include "core/data/testing/FakeUserCentre.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -12,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextMetrics.h"
@@ -364,6 +369,33 @@ TEST_F(CommentPageTest, WritingNeedsALoginAndAnIdentity) {
     EXPECT_TRUE(comments->textBgView()->isHidden());
 }
 
+TEST_F(CommentPageTest, BackLeavesTheCommentsWhileTheWritingGateWaitsForTheStatus) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    Session::install(reader);
+    openComments(busiest());
+    services.server->setFailure(standin::paths::kUserNew, "GetLoginBasicUserInfo", standin::Failure::hang());
+    ASSERT_TRUE(tapText("写评论..."));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount));
+    EXPECT_TRUE(comments->textBgView()->isHidden());
+    tapBack(comments);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root) << "Back left the comments during the wait";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(comments->textBgView()->isHidden()) << "the editor did not open for the page left";
+    const auto events = platform::AnalyticsClient::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "BeginComment 评论列表"), 0);
+}
+
 TEST_F(CommentPageTest, AVoteGoesOutOnceForTheRowsCommentAndStaysAfterARestart) {
     openComments(busiest());
     const std::string id = platform::formatObject(&comments->resultData()[3]["id"]);
@@ -457,6 +489,31 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     EXPECT_TRUE(comments->resultData().empty());
 }
 
+// The stored copy numbers its floors with the total it was shown with, offline and when the service fails.
+TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
+    openComments(busiest());
+    ASSERT_EQ(rowText(0, 3001), "45楼");
+    Navigator::shared()->pop(comments, false);
+    advance(1);
+    const std::function<void()> cuts[] = {
+        [] { platform::OnlineStatus::setOnlineProvider([] { return false; }); },
+        [this] {
+            platform::OnlineStatus::setOnlineProvider({});
+            services.server->setFailure(standin::paths::kReview, "GetReviewList", standin::Failure::serverError());
+        },
+    };
+    for (const auto& cut : cuts) {
+        cut();
+        openComments(busiest());
+        ASSERT_TRUE(runUntil([&] { return !comments->isRequest(); }));
+        ASSERT_EQ(comments->resultData().size(), 20u);
+        EXPECT_EQ(rowText(0, 3001), "45楼");
+        EXPECT_EQ(rowText(1, 3001), "44楼");
+        Navigator::shared()->pop(comments, false);
+        advance(2);
+    }
+}
+
 TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
     openComments(busiest());
     Navigator::shared()->pop(comments, false);
@@ -502,6 +559,29 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaim
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(comments->resultData().size(), 20u);
     EXPECT_FALSE(isShowing("还没有评论，快来说两句吧"));
+}
+
+// The first load as drawn while its reply is held: a spinner over the list and a title without the
+// opener's count; then the count the list tells.
+TEST_F(CommentPageTest, TheFirstLoadShowsASpinnerAndTheCountOnceTheListTellsIt) {
+    holdReplies(standin::paths::kReview);
+    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
+    comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+    Navigator::shared()->push(root, screen, false);
+    ASSERT_TRUE(waitHeld());
+    window()->layoutIfNeeded();
+    auto spinning = [&] {
+        for (const auto& spinner : findAll<platform::ActivityIndicator>())
+            if (spinner->isAnimating() && spinner->isDescendantOfView(comments->view())) return true;
+        return false;
+    };
+    EXPECT_TRUE(spinning()) << dumpScreen();
+    EXPECT_FALSE(isShowing("已有1条评论"));
+    EXPECT_TRUE(isShowing(CommentViewController::kLoadingTitle));
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(spinning());
+    EXPECT_TRUE(isShowing("已有45条评论"));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(FullTextDownloadTest, DownloadsIntoTheUsersFolderAndOpensTheFile) {
     tap(controller->button());
     EXPECT_EQ(host->pageEvents, std::vector<std::string>{"PDF下载"});
     EXPECT_EQ(host->articleEvents, std::vector<std::string>{"PDF下载"});
-    ASSERT_EQ(addressRequests(), 1u);
+    ASSERT_TRUE(waitFor([&] { return addressRequests() == 1u; }));
     const auto request = server->requestsFor(literature, "DownloadPDF")[0];
     EXPECT_EQ(request.param("attachId"), "590003");
     EXPECT_EQ(request.param("sessionKey"), "KEY7");
@@ -153,7 +153,8 @@ TEST_F(FullTextDownloadTest, AddressFailuresGiveTheButtonBackWithAMessage) {
         c.arrange();
         auto controller = page({"590001"});
         tap(controller->button());
-        EXPECT_TRUE(controller->button()->isEnabled());
+        // The button is given back once the answer has come.
+        EXPECT_TRUE(waitFor([&] { return controller->button()->isEnabled(); }));
         EXPECT_EQ(host->texts, *c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
         EXPECT_TRUE(queue->operations().empty());
         server->clearFailures();
@@ -238,9 +239,13 @@ TEST_F(FullTextDownloadTest, APresentFileThatDoesNotOpenIsFetchedAgain) {
     EXPECT_EQ(title(controller), "打开PDF");
     tap(controller->button());
     EXPECT_TRUE(host->opened.empty());
-    EXPECT_EQ(addressRequests(), 1u);
-    ASSERT_TRUE(waitFor([&] { return queue->operations().empty() && title(controller) == "打开PDF"; }));
-    EXPECT_EQ(*Sandbox::readFile(userFile("7", "590002")), sampleBytes("590002"));
+    EXPECT_TRUE(waitFor([&] { return addressRequests() == 1u; }));
+    // The address comes without holding the page; the download follows it.
+    ASSERT_TRUE(waitFor([&] {
+        const auto bytes = Sandbox::readFile(userFile("7", "590002"));
+        return queue->operations().empty() && bytes && *bytes == sampleBytes("590002");
+    }));
+    EXPECT_EQ(title(controller), "打开PDF");
 }
 
 }  // namespace

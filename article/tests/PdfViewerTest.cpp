@@ -490,6 +490,10 @@ TEST_F(PdfViewerTest, OnlyWebLinksOfAFileLeaveTheApplication) {
         singleTap(content->convertPointToView(p, nullptr));
         if (c->opened.empty()) {
             EXPECT_EQ(openedURLs().size(), before);
+            // The reader hears why nothing opens; the notice goes by itself.
+            EXPECT_TRUE(isShowing(platform::Application::kCannotOpenText));
+            advance(platform::Application::kCannotOpenSeconds + 0.5);
+            EXPECT_FALSE(isShowing(platform::Application::kCannotOpenText));
         } else {
             ASSERT_EQ(openedURLs().size(), before + 1);
             EXPECT_EQ(openedURLs().back(), c->opened);
@@ -557,11 +561,19 @@ TEST_F(PdfViewerTest, MailsTheFileAsAnAttachment) {
     advance(1);
     EXPECT_FALSE(viewer->presentedViewController());
     EXPECT_TRUE(Sandbox::fileExists(mail->sentPath()));
-    // Headless, the message waits in the outbox, and the reader is told where.
+    // Headless, the message waits in the outbox, and the reader is told where in words (no path, no
+    // file name of digits) and offered the folder.
     ASSERT_NE(topAlert(), nullptr);
     EXPECT_EQ(topAlert()->title(), "邮件已保存");
-    EXPECT_NE(topAlert()->message().find(mail->sentPath()), std::string::npos);
-    ASSERT_TRUE(tapAlertButton("好"));
+    EXPECT_NE(topAlert()->message().find("“发件箱”文件夹"), std::string::npos) << topAlert()->message();
+    EXPECT_EQ(topAlert()->message().find('/'), std::string::npos) << topAlert()->message();
+    EXPECT_EQ(topAlert()->message().find_first_of("0123456789"), std::string::npos) << topAlert()->message();
+    ASSERT_TRUE(tapAlertButton(platform::MailComposeViewController::kOpenFolderTitle));
+    ASSERT_FALSE(platform::Application::shared().openedURLs().empty());
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(),
+              "file://" + platform::MailComposeViewController::outboxPath());
+    advance(1);
+    EXPECT_FALSE(topAlert());
 
     // With a desktop, the same tap hands it to the mail program with the PDF attached.
     platform::FakeDesktop desktop;

@@ -17,9 +17,11 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 #include "stand-in/SharedCipher.h"
+#include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 
@@ -53,6 +55,20 @@ protected:
         EXPECT_TRUE(waitIdle());
         return screen;
     }
+    // A page of the service's own host whose links are these addresses, each named by its number
+    // ("链接1", "链接2", ...); its address.
+    std::string linksPage(const std::vector<std::string>& links) {
+        std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
+        for (std::size_t i = 0; i < links.size(); ++i)
+            html += "<p><a href=\"" + links[i] + "\">链接" + std::to_string(i + 1) + "</a></p>";
+        html += "</body></html>";
+        const std::string path = "/pages/links-" + std::to_string(++linkPages_) + ".html";
+        services.server->handle(path, "", [html](const standin::Request&) {
+            return standin::Reply::text(html, 200, "text/html; charset=utf-8");
+        });
+        return platform::Settings::shared().staticPageHost() + path;
+    }
+    int linkPages_ = 0;
     std::shared_ptr<UserContentViewController> translation(const std::string& url) {
         return open<UserContentViewController>(ScreenKind::kTranslation, {{"url", url}, {"title", "翻译"}});
     }
@@ -156,11 +172,14 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     tapAlertButton("确定");
     advance(1);
 
-    // A second sign-in changes nothing in the file, but the data is loaded again and it says "登陆成功".
+    // A second sign-in changes nothing in the settings file, but it is a log-in like the first: the key it
+    // brought is the one stored, the data is loaded again and it says "登陆成功".
     page = translation(ArticleAddresses::translationURL("again"));
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
-    EXPECT_EQ(ProtectedKeys::get(ProtectedKeys::kSessionKey), key);
+    const auto second = ProtectedKeys::get(ProtectedKeys::kSessionKey);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(services.accounts->userOf(*second), standin::UserAccounts::kDoctorId);
     EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "InitData").size(), 2u);
     EXPECT_EQ(nav->topViewController(), middle);
@@ -168,32 +187,29 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
 
 TEST_F(WebPagesTest, AKeyThatIsNotTheUsersRecordsNothing) {
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
-    auto page = translation(ArticleAddresses::translationURL("x"));
-    struct Case {
-        std::string name;
-        std::string call;
-    };
     const std::string forged = standin::SharedCipher::encrypt("not-a-key");
-    for (const Case& c : {Case{"unknown key", "objc://setLogin,x,20001," + platform::percentEscape(forged)},
-                          Case{"another user's id", "objc://setLogin,x,20002,"},
-                          Case{"key that does not decipher", "objc://setLogin,x,20001,abc"},
-                          Case{"id that is no number", "objc://setLogin,x,2000%31x,abc"}}) {
-        std::string url = c.call;
-        if (c.name == "another user's id") {
-            // A real key of the doctor handed over as the student's.
-            auto reply = platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
-                platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kTranslation));
-            const auto at = reply.body.find("objc://setLogin,");
-            ASSERT_NE(at, std::string::npos);
-            const std::string doctor = reply.body.substr(at, reply.body.find('"', at) - at);
-            url = "objc://setLogin,x,20002," + doctor.substr(doctor.rfind(',') + 1);
-        }
-        page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
-                                         platform::URLRequest::requestWithURL(url),
-                                         platform::WebViewNavigationType::LinkClicked);
-        ASSERT_TRUE(waitIdle()) << c.name;
-        EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login")) << c.name;
-        EXPECT_EQ(nav->topViewController(), page) << c.name;
+    // A real key of the doctor handed over as the student's.
+    auto reply = platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
+        platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kTranslation));
+    const auto at = reply.body.find("objc://setLogin,");
+    ASSERT_NE(at, std::string::npos);
+    const std::string doctor = reply.body.substr(at, reply.body.find('"', at) - at);
+    const std::vector<std::string> calls = {
+        "objc://setLogin,x,20001," + platform::percentEscape(forged),       // an unknown key
+        "objc://setLogin,x,20002," + doctor.substr(doctor.rfind(',') + 1),  // another user's id
+        "objc://setLogin,x,20001,abc",                                      // a key that does not decipher
+        "objc://setLogin,x,2000%31x,abc",                                   // an id that is no number
+    };
+    // The page the reader is on carries the forged calls as its links; each is tapped.
+    auto page = translation(linksPage(calls));
+    auto web = findLabelIn<platform::WebView>(page, "网页");
+    ASSERT_TRUE(web);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i]);
+        tapWords(web, "链接" + std::to_string(i + 1));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
+        EXPECT_EQ(nav->topViewController(), page);
     }
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "InitData").empty());
 }
@@ -264,14 +280,22 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
 
 TEST_F(WebPagesTest, ShortBridgeInputIsIgnored) {
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
-    auto page = translation(ArticleAddresses::translationURL("x"));
-    for (const char* url : {"objc://setLogin,name,20001", "objc://setRegister,", "objc://setLogin", "objc://weibo,",
-                            "objc://", "objc://feedback"}) {
-        EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
-                                                      platform::URLRequest::requestWithURL(url),
-                                                      platform::WebViewNavigationType::LinkClicked));
+    const std::vector<std::string> calls = {"objc://setLogin,name,20001",
+                                            "objc://setRegister,",
+                                            "objc://setLogin",
+                                            "objc://weibo,",
+                                            "objc://",
+                                            "objc://feedback"};
+    auto page = translation(linksPage(calls));
+    auto web = findLabelIn<platform::WebView>(page, "网页");
+    ASSERT_TRUE(web);
+    const std::string shown = web->pageURL();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i]);
+        tapWords(web, "链接" + std::to_string(i + 1));
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(nav->topViewController(), page) << url;
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(web->pageURL(), shown) << "nothing loads for a call";
     }
     EXPECT_EQ(userChecks(), 0u);
 }
@@ -305,6 +329,16 @@ TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
 }
 
 TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
+    {
+        // A page of the service's host whose link calls feedback without an argument: it stays.
+        auto bare = open<SysWebViewController>(ScreenKind::kFeedback,
+                                               {{"url", linksPage({"objc://feedback"})}, {"title", "产品反馈"}});
+        tapWords(findLabelIn<platform::WebView>(bare, "网页"), "链接1");
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(nav->topViewController(), bare);
+        Navigator::shared()->pop(bare, false);
+        advance(1);
+    }
     const std::string url = ArticleAddresses::feedbackURL("a+b/c");
     EXPECT_NE(url.find("sessionKey=a%2Bb%2Fc"), std::string::npos);
     auto page = open<SysWebViewController>(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}});
@@ -315,10 +349,6 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
     ASSERT_EQ(platform::Application::shared().openedURLs().size(), opened + 1);
     EXPECT_EQ(platform::Application::shared().openedURLs().back(),
               platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout);
-    EXPECT_EQ(nav->topViewController(), page);
-    page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
-                                     platform::URLRequest::requestWithURL("objc://feedback"),
-                                     platform::WebViewNavigationType::LinkClicked);
     EXPECT_EQ(nav->topViewController(), page);
     sendFeedback(findLabelIn<platform::WebView>(page, "网页"), "希望增加夜间模式");
     EXPECT_EQ(nav->topViewController(), page);
@@ -376,6 +406,33 @@ TEST_F(WebPagesTest, TheFeedbackPageFromAnotherHostCannotClose) {
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened);
 }
 
+// A page's links to addresses nothing here opens (a bridge call, a file, a telephone number) load nothing,
+// and the reader hears why.
+TEST_F(WebPagesTest, ABrowsedPagesLinksThatNothingHereOpensSaySo) {
+    services.server->handle("/pages/forged.html", "", [](const standin::Request&) {
+        return standin::Reply::text(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+            "<p><a href=\"objc://feedback,x\">桥接调用</a></p><p><a href=\"file:///etc/passwd\">本机文件</a></p>"
+            "<p><a href=\"tel:10086\">拨打电话</a></p></body></html>",
+            200, "text/html; charset=utf-8");
+    });
+    const std::string first = baseUrl() + "/pages/forged.html";
+    auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", first}, {"title", ""}});
+    auto web = findLabelIn<platform::WebView>(page, "网页");
+    ASSERT_TRUE(web);
+    const auto opened = platform::Application::shared().openedURLs().size();
+    for (const char* link : {"桥接调用", "本机文件", "拨打电话"}) {
+        SCOPED_TRACE(link);
+        tapWords(web, link);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(web->pageURL(), first);
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_TRUE(isShowing(platform::Application::kCannotOpenText));
+        advance(platform::Application::kCannotOpenSeconds + 0.5);
+    }
+    EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened);
+}
+
 TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside) {
     const std::string first = platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kFeedback;
     auto page = open<WebViewController>(ScreenKind::kWebPage, {{"url", first}, {"title", ""}});
@@ -395,13 +452,6 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardAndOpensItsFirstAddressOutside)
     ASSERT_TRUE(tap(bar->goForwardButton()));
     ASSERT_TRUE(waitIdle());
     EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("客服电话"), std::string::npos);
-    // Bridge links and other schemes load nothing here.
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
-                                                  platform::URLRequest::requestWithURL("objc://feedback,x"),
-                                                  platform::WebViewNavigationType::LinkClicked));
-    EXPECT_FALSE(page->shouldStartLoadWithRequest(*findLabelIn<platform::WebView>(page, "网页"),
-                                                  platform::URLRequest::requestWithURL("file:///etc/passwd"),
-                                                  platform::WebViewNavigationType::LinkClicked));
     ASSERT_TRUE(tap(findLabelIn<platform::Button>(bar, "在浏览器中打开")));
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), first);
     tapBack(page);
@@ -434,7 +484,7 @@ TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
     auto bar = findFirst<NTWebToolBar>();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->refreshButton()->isEnabled());
-    advance(0.6);
+    advance(platform::ShortMessageSlot::readingSeconds("亲，好像未连接网络哦") + 0.1);
     EXPECT_FALSE(isShowing("亲，好像未连接网络哦"));
 }
 

@@ -9,8 +9,10 @@
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/data/testing/TestSession.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/OfflineCopy.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -365,6 +367,48 @@ TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTa
     EXPECT_TRUE(isShowing("新订期刊" + id));
 }
 
+TEST_F(JournalScreensTest, BackLeavesTheCatalogueWhileTheSubscriptionsGateWaitsForTheStatus) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<paperlark::testing::FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    paperlark::Session::install(reader);
+    auto subscribed = serveSubscriptions();
+    auto tab = NTJournalViewController::init();
+    auto nav = showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
+    ASSERT_TRUE(idle());
+    auto catalogue = std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController());
+    ASSERT_TRUE(catalogue);
+
+    // A journal the reader has not subscribed to.
+    long row = 0;
+    while (row < static_cast<long>(catalogue->resultData().size()) &&
+           jsonInt(catalogue->resultData()[row], "isSubscibe"))
+        ++row;
+    ASSERT_LT(row, static_cast<long>(catalogue->resultData().size()));
+    // Scrolled to, as the reader does.
+    for (int i = 0; i < 8 && !(subscribeButton(catalogue, row) && subscribeButton(catalogue, row)->window()); ++i) {
+        drag(catalogue->table(), 150);
+        idle();
+    }
+    holdReplies(standin::paths::kUserNew);
+    ASSERT_TRUE(tap(subscribeButton(catalogue, row)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing(paperlark::LoginFlows::kCheckingAccount));
+    ASSERT_TRUE(tap(drawnBarButton())) << "back while the status is asked";
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), tab);
+    catalogue.reset();
+    releaseReplies();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "GetLoginBasicUserInfo").size(), 1u);
+    EXPECT_TRUE(sent("subscibeJournal").empty()) << "no subscription for the catalogue left";
+    EXPECT_EQ(nav->topViewController(), tab);
+    EXPECT_EQ(subscribed->size(), 2u);
+}
+
 // After a log-out the tab loads the recommended journals; when that fails it says why, and the
 // subscriptions of before stay gone.
 TEST_F(JournalScreensTest, AFailedReloadAfterALogOutSaysWhyAndShowsNoEarlierJournals) {
@@ -479,13 +523,17 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(sent("GetLiteratureListByMagazineName").back().param("pageIndex"), "1");
 
-    ASSERT_TRUE(tapText(jsonText(again->rows()[0], "itemName").value_or("?")));
-    EXPECT_EQ(navigator->articles, std::vector<std::string>{jsonText(again->rows()[0], "itemID").value_or("")});
+    // A row still in view after the next page came (the list stays where it was read).
+    const auto shown = again->table()->indexPathsForVisibleRows();
+    ASSERT_FALSE(shown.empty());
+    const Json& row = again->rows()[std::size_t(shown.back().row)];
+    ASSERT_TRUE(tapText(jsonText(row, "itemName").value_or("?")));
+    EXPECT_EQ(navigator->articles, std::vector<std::string>{jsonText(row, "itemID").value_or("")});
     EXPECT_EQ(again->readIds().size(), 1u);
 }
 
 TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
-    for (const char* id : {"1002", "1003"}) {
+    for (const char* id : {"1002", "1016"}) {
         auto list =
             JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
         showInNavigation(list);
@@ -565,3 +613,25 @@ TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
 }
 
 }  // namespace
+
+// The mouse wheel one notch at a time, each notch its own short drag, down a journal's list past its
+// first page: the list only ever moves on, and the next page is added under the rows read so far.
+TEST_F(JournalScreensTest, TheWheelNotchByNotchKeepsThePlaceAcrossTheNextPage) {
+    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    showInNavigation(list);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(list->rows().size(), 20u);
+    auto table = list->table();
+    float furthest = table->contentOffset().y;
+    for (int notch = 1; notch <= 40; ++notch) {
+        wheel(table, -1);
+        advance(HostPointer::kWheelQuietTime + 0.05);
+        idle();
+        advance(1);
+        const float at = table->contentOffset().y;
+        ASSERT_GE(at, furthest - 1) << "notch " << notch << " moved the list back from " << furthest << " to " << at;
+        furthest = std::max(furthest, at);
+    }
+    EXPECT_EQ(list->rows().size(), 40u) << "the second page under the first";
+    EXPECT_GT(furthest, 1200);
+}

@@ -151,24 +151,34 @@ TEST_F(NTDropSelectViewTest, ChoosingEntriesTellsTheOwner) {
 }
 
 TEST_F(NTDropSelectViewTest, DraggingTheHandle) {
+    // The finger on the handle, moved to a height of the drop view's own.
+    auto at = [&](float y) {
+        const Point handle = drop->FootMoveView()->convertPointToView(drop->FootMoveView()->bounds().center(), nullptr);
+        return Point{handle.x, drop->convertPointToView({0, y}, nullptr).y};
+    };
+    auto press = [&] {
+        pointerDown(drop->FootMoveView()->convertPointToView(drop->FootMoveView()->bounds().center(), nullptr));
+    };
     tap(drop->leftButton());
-    drop->moveHandleTo(500, false);
+    press();
+    pointerMove(at(500));
     EXPECT_EQ(drop->DropView()->frame().height(), 300) << "never beyond the full height";
-    drop->moveHandleTo(54, false);
+    pointerMove(at(54));
     EXPECT_EQ(drop->DropView()->frame(), Rect(0, 44, 320, 10));
     EXPECT_EQ(drop->leftTable()->frame(), Rect());
     EXPECT_EQ(drop->FootMoveView()->frame(), Rect(0, 0, 320, 10));
-    drop->moveHandleTo(200, false);
+    pointerMove(at(200));
     EXPECT_EQ(drop->leftTable()->frame(), Rect(0, 0, 190, 136));
-    drop->moveHandleTo(200, true);
+    pointerUp(at(200));
     EXPECT_FALSE(drop->isOpen()) << "let go above the full height";
 
     tap(drop->leftButton());
     tap(drop->leftButton());
     EXPECT_TRUE(drop->isOpen()) << "tapping the strip while open opens it again";
     EXPECT_EQ(drop->DropView()->frame().height(), 300);
-    drop->moveHandleTo(400, false);
-    drop->moveHandleTo(400, true);
+    press();
+    pointerMove(at(400));
+    pointerUp(at(400));
     EXPECT_TRUE(drop->isOpen());
 }
 

@@ -309,10 +309,16 @@ TEST_F(NTHomeViewControllerTest, OnlyWebAddressesOpen) {
         return standin::Reply::success(list);
     });
     open();
+    // Each refused address tells the reader why nothing opens.
     tap(page->cycleScrollView());
+    EXPECT_TRUE(isShowing(Application::kCannotOpenText));
+    advance(Application::kCannotOpenSeconds + 0.5);
+    EXPECT_FALSE(isShowing(Application::kCannotOpenText));
     drag(page->cycleScrollView()->scrollView(), 0, 200, 400);
     advance(1);
     tap(page->cycleScrollView());
+    EXPECT_TRUE(isShowing(Application::kCannotOpenText));
+    advance(Application::kCannotOpenSeconds + 0.5);
     NotificationCenter::defaultCenter()->post("JumpURLAction", std::string("tel:123"));
     NotificationCenter::defaultCenter()->post("JumpURLAction", std::string("https://example.org/a"));
     ASSERT_TRUE(waitIdle());

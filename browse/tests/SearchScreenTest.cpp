@@ -9,15 +9,20 @@
 #include "browse/NTButton.h"
 #include "browse/NTSearchViewController.h"
 #include "browse/SearchRows.h"
+#include "core/data/testing/FakeUserCentre.h"
 #include "core/data/testing/TestSession.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "stand-in/servlets/Paths.h"
@@ -143,6 +148,32 @@ TEST_F(SearchScreenTest, TheOpenerChoosesTheFirstScope) {
         EXPECT_TRUE(sent("Search").empty() && sent("searchJournal").empty()) << "nothing is sent before a text";
     }
     EXPECT_SCREEN_GOLDEN("search-journals-empty");
+}
+
+// While the field has the keyboard its bar is drawn along the window's foot, its one button at the
+// right; a tap on the button puts the keyboard away and the bar goes with it.
+TEST_F(SearchScreenTest, TheKeyboardBarShowsWhileTheFieldEditsAndPutsTheKeyboardAway) {
+    auto page = open();
+    ASSERT_TRUE(page->searchBar()->isFirstResponder());
+    const Rect shown = window()->bounds();
+    const Point spot{shown.maxX() - 30, shown.maxY() - 20};
+    auto button = std::dynamic_pointer_cast<Button>(window()->hitTest(spot));
+    ASSERT_TRUE(button) << "nothing drawn there takes the tap";
+    ASSERT_TRUE(button->currentImage());
+    EXPECT_EQ(button->currentImage()->path(), ViewEnvironment::imageNamed("downKeyboardButton.png")->path());
+    const Rect drawn = button->convertRectToView(button->bounds(), nullptr);
+    EXPECT_FLOAT_EQ(drawn.maxY(), shown.maxY()) << "along the window's foot";
+    EXPECT_FLOAT_EQ(drawn.maxX(), shown.maxX() - 5);
+    // Beside the button the bar lets taps through to the page.
+    const auto beside = window()->hitTest({shown.minX() + 30, shown.maxY() - 20});
+    EXPECT_TRUE(!beside || !beside->isDescendantOfView(button->superview())) << "the bar took a tap beside its button";
+    ASSERT_EQ(tapAt(spot), button);
+    EXPECT_FALSE(page->searchBar()->isFirstResponder()) << "the keyboard went";
+    EXPECT_EQ(button->window(), nullptr) << "the bar went with it";
+    // Back in the field, the bar is back.
+    ASSERT_TRUE(tap(page->searchBar()));
+    ASSERT_TRUE(page->searchBar()->isFirstResponder());
+    EXPECT_NE(button->window(), nullptr);
 }
 
 TEST_F(SearchScreenTest, ThePlaceholderKeepsAGapAfterTheMagnifier) {
@@ -406,6 +437,23 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     }
 }
 
+// A new text starts from no rows: an answer to it without a list leaves none of the last text's rows, and
+// with no rows and no word the no-result dialog shows.
+TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDialog) {
+    auto page = open();
+    auto table = page->tableOfScope(NTSearchViewController::Site);
+    searchFor(page, "患者");
+    ASSERT_EQ(rows(table), 20u);
+    const std::string first = jsonText(table->TableData()[0], "itemName").value_or("?");
+    ASSERT_TRUE(isShowing(first));
+    services.server->setFailure(literature, "Search", standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    searchFor(page, "qqqq");
+    EXPECT_EQ(rows(table), 0u);
+    EXPECT_FALSE(isShowing(first));
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->title(), "未搜索到任何结果");
+}
+
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
@@ -542,17 +590,27 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
     nav->popToRootViewController(false);
     advance(1);
 
-    // An address that is not http or https is not opened.
+    // An address that is not http or https is not opened, and the reader hears why; one without a scheme
+    // beginning "www" is a web address.
     services.server->handle(literature, "searchFromPubmed", [](const standin::Request&) {
         return standin::Reply::success(
-            Json::array({{{"itemUID", "p1"}, {"itemName", "Sepsis and the script"}, {"url", "javascript:alert(1)"}}}),
-            1);
+            Json::array({{{"itemUID", "p1"}, {"itemName", "Sepsis and the script"}, {"url", "javascript:alert(1)"}},
+                         {{"itemUID", "p2"}, {"itemName", "Sepsis on the web"}, {"url", "www.example.org/p2"}}}),
+            2);
     });
     searchFor(page, "script");
-    ASSERT_EQ(pubmed->visibleCells().size(), 1u);
+    ASSERT_EQ(pubmed->visibleCells().size(), 2u);
     tap(pubmed->visibleCells().front());
     advance(1);
     EXPECT_EQ(navigator->pages.size(), 1u);
+    EXPECT_TRUE(isShowing(Application::kCannotOpenText));
+    advance(Application::kCannotOpenSeconds + 0.5);
+    tap(pubmed->visibleCells().back());
+    advance(1);
+    ASSERT_EQ(navigator->pages.size(), 2u);
+    EXPECT_EQ(navigator->pages[1], "http://www.example.org/p2");
+    nav->popToRootViewController(false);
+    advance(1);
 
     retype(page, "中华外科");
     tapText("期刊");
@@ -677,6 +735,43 @@ TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounc
     EXPECT_EQ(sent("subscibeJournal").size(), 1u);
     EXPECT_EQ(posted, 1) << "the Journals tab hears of the new journal";
     EXPECT_EQ(JournalSubscription::pending(), 0u);
+}
+
+TEST_F(SearchScreenTest, LeavingWhileTheSubscriptionsGateWaitsForTheStatusSendsNothing) {
+    // The reader's status is the user centre's, and its server holds the answer.
+    auto reader = std::make_shared<paperlark::testing::FakeUserCentre>();
+    reader->loggedIn = true;
+    reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    paperlark::Session::install(reader);
+    services.server->handle(literature, "searchJournal", [](const standin::Request&) {
+        return standin::Reply::success(
+            Json::array({{{"itemID", "2001"}, {"itemName", "中华甲杂志"}, {"isSubscibe", 0}, {"subscibe", 3}},
+                         {{"itemID", "2002"}, {"itemName", "中华乙杂志"}, {"isSubscibe", 0}, {"subscibe", 12}}}),
+            2);
+    });
+    nav = showInNavigation(ViewController::create());
+    auto page = std::dynamic_pointer_cast<NTSearchViewController>(
+        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+    nav->pushViewController(page, false);
+    advance(1);
+    searchFor(page, "中华");
+    auto table = page->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_GT(rows(table), 1u);
+    ASSERT_EQ(jsonInt(table->TableData()[1], "isSubscibe"), 0);
+
+    holdReplies(standin::paths::kUserNew);
+    ASSERT_TRUE(tap(subscribeButton(page, 1)));
+    ASSERT_TRUE(waitHeld());
+    EXPECT_TRUE(isShowing(paperlark::LoginFlows::kCheckingAccount));
+    ASSERT_TRUE(tapText("取消"));
+    advance(1);
+    ASSERT_NE(nav->topViewController(), page);
+    page.reset();
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kUserNew, "GetLoginBasicUserInfo").size(), 1u);
+    EXPECT_TRUE(sent("subscibeJournal").empty()) << "no subscription for the search left";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(SearchScreenTest, JournalRowsDrawTheirLineOnce) {

@@ -46,7 +46,8 @@ bool ApplicationConfig::boolValue(const std::string& key) {
 
 bool ApplicationConfig::write(const Json& dictionary) {
     if (!dictionary.is_object()) return false;
-    const bool written = platform::PropertyList::write(path(), dictionary);
+    // Durable, written by the writer thread: reads meanwhile give what was queued.
+    const bool written = platform::PropertyList::writeLater(path(), dictionary);
     ++writes;
     return written;
 }

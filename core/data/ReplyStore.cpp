@@ -88,7 +88,7 @@ void ReplyStore::writeReadHistoryWithID(const std::string& articleId, const std:
         if (platform::jsonTextValue(entry) == articleId) return;
     }
     list.push_back(articleId);
-    platform::PropertyList::write(path, list);
+    platform::PropertyList::writeLater(path, list);
 }
 
 }  // namespace paperlark

@@ -69,43 +69,7 @@ std::string keyOrNull(const std::optional<std::string>& key) {
 }
 
 constexpr std::string_view kRegistrationThread = "the device's registration in the background";
-
-// The device's registration in the background and the requests waiting for its key (main thread only).
-// It belongs to the main loop it started on: a loop made anew (a test's) starts with none.
-struct KeyWaiter {
-    std::weak_ptr<const void> owner;
-    std::function<void(const std::string&)> ready;
-};
-struct BackgroundRegistration {
-    std::shared_ptr<QDVDeviceSync> running;
-    std::uint64_t loop = 0;
-    std::vector<KeyWaiter> waiters;
-};
-
-BackgroundRegistration& backgroundRegistration() {
-    static BackgroundRegistration registration;
-    if (registration.loop != platform::RunLoop::main().serial()) {
-        registration = {};
-        registration.loop = platform::RunLoop::main().serial();
-    }
-    return registration;
-}
-
-// Starts the registration unless one is under way. When it ends, the waiting requests hear the key it
-// left stored; one that got no answer marks the turn they run in, so none of them registers again.
-void startBackgroundRegistration() {
-    auto& registration = backgroundRegistration();
-    if (registration.running) return;
-    registration.running = QDVDeviceSync::registerInBackground([](bool answered) {
-        if (!answered) QDVDeviceSync::noteUnansweredInThisTurn();
-        auto& ended = backgroundRegistration();
-        ended.running.reset();
-        const auto waiters = std::exchange(ended.waiters, {});
-        const std::string key = session().getSessionKey();
-        for (const auto& waiter : waiters)
-            if (auto owner = waiter.owner.lock()) waiter.ready(key);
-    });
-}
+constexpr std::string_view kQuestionThread = "the user centre's questions";
 
 }  // namespace
 
@@ -136,7 +100,7 @@ RequestCredentials Session::requestCredentials() {
 }
 
 bool Session::isRegisteringDevice() {
-    return backgroundRegistration().running != nullptr;
+    return QDVDeviceSync::isRegisteringInBackground();
 }
 
 void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
@@ -149,8 +113,10 @@ void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
         ready(ensureSessionKey());
         return;
     }
-    backgroundRegistration().waiters.push_back({owner, std::move(ready)});
-    startBackgroundRegistration();
+    // Heard once the registration has ended, with the key it left stored.
+    QDVDeviceSync::whenRegistered([owner, ready = std::move(ready)](bool) {
+        if (auto alive = owner.lock()) ready(session().getSessionKey());
+    });
 }
 
 void Session::renewDeviceKeyInBackground() {
@@ -159,7 +125,7 @@ void Session::renewDeviceKeyInBackground() {
         renewDeviceKey();
         return;
     }
-    if (services::device()->isConnect()) startBackgroundRegistration();
+    if (services::device()->isConnect()) QDVDeviceSync::whenRegistered(nullptr);
 }
 
 void Session::setLogin() {
@@ -178,6 +144,35 @@ void Session::setLogin() {
 
 void Session::recordLogIn() {
     NewShare::setLogin();
+}
+
+void Session::finishLogIn() {
+    platform::assertMainThread("the change of who is logged in");
+    if (!isLoggedIn()) return;
+    // The same user with the same key is the same log-in (the account completed after it); a log-in again
+    // always brings a new key.
+    const std::string who = getUserID().value_or("") + "\n" + storedSessionKey().value_or("");
+    if (announced_ && *announced_ == who && who != "\n") return;
+    announced_ = who;
+    announceLoginChanged();
+    setLogin();
+}
+
+bool Session::logInWith(const platform::Json& user, const std::string& key) {
+    if (!UserRecord::writeUserWithKey(user, key)) return false;
+    finishLogIn();
+    return true;
+}
+
+void Session::finishLogOut(std::function<void()> loggedOut) {
+    platform::assertMainThread("the change of who is logged in");
+    announced_ = "";
+    // Announced once the device's registration for a fresh key has ended, so that whoever hears it asks
+    // with the key that is left.
+    logout([loggedOut = std::move(loggedOut)] {
+        if (loggedOut) loggedOut();
+        announceLoginChanged();
+    });
 }
 
 void Session::setAccountName(const std::optional<std::string>& name) {
@@ -217,7 +212,7 @@ std::string Session::loggedInUserID() {
     return isLoggedIn() ? getUserID().value_or("") : std::string();
 }
 
-void Session::logout() {
+void Session::logout(std::function<void()> loggedOut) {
     // A write of the settings file: on the main thread the window goes on drawing meanwhile.
     platform::SyncWait::run([] {
         ApplicationConfig::update(
@@ -226,7 +221,7 @@ void Session::logout() {
             },
             false);
     });
-    userCentreLogout();
+    userCentreLogoutInBackground(std::move(loggedOut));
 }
 
 void Session::renewDeviceKey() {
@@ -245,6 +240,14 @@ void Session::refreshUserData() {
     NewShare::getUserTheData();
 }
 
+void Session::afterLoginKeyRenewal(std::function<void()> done) {
+    QDVDeviceSync::afterRenewal(std::move(done));
+}
+
+void Session::onLoginKeyFoundDead(std::function<void()> listener) {
+    NewShare::setKeyFoundDeadListener(std::move(listener));
+}
+
 std::string Session::userDatabasePath() {
     return NewShare::userDatabasePath();
 }
@@ -258,6 +261,42 @@ long long Session::getUserType() {
 long long Session::queryUserType() {
     return NewShare::getUserType();
 }
+namespace {
+// Asks the user centre once the key is there; heard only while owner lives.
+void askUserCentre(Session& session, const std::weak_ptr<const void>& owner, std::function<void(long long)> ready,
+                   void (*ask)(const std::string&, std::function<void(long long)>)) {
+    session.whenSessionKeyReady(owner, [owner, ready = std::move(ready), ask](const std::string& key) {
+        ask(key, [owner, ready](long long answer) {
+            if (!owner.expired()) ready(answer);
+        });
+    });
+}
+}  // namespace
+
+void Session::whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    platform::assertMainThread(kQuestionThread);
+    if (!ready || owner.expired()) return;
+    if (const auto settled = NewShare::settledUserStatus()) {
+        ready(*settled);
+        return;
+    }
+    askUserCentre(*this, owner, std::move(ready), &NewShare::askUserStatus);
+}
+
+void Session::whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    platform::assertMainThread(kQuestionThread);
+    if (!ready || owner.expired()) return;
+    if (const auto settled = NewShare::settledUserType()) {
+        ready(*settled);
+        return;
+    }
+    askUserCentre(*this, owner, std::move(ready), &NewShare::askUserType);
+}
+
+void Session::whenUserTypeQueried(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    Session::whenUserTypeKnown(owner, std::move(ready));
+}
+
 bool Session::isCanSSO() {
     return NewShare::isCanSSO();
 }
@@ -311,6 +350,9 @@ void Session::userCentreAdoptKey(const std::string& key) {
 }
 void Session::userCentreLogout() {
     NewShare::getLogoutSessionKey();
+}
+void Session::userCentreLogoutInBackground(std::function<void()> loggedOut) {
+    NewShare::logOutInBackground(std::move(loggedOut));
 }
 bool Session::userCentreNeedsRegistration() {
     return !userCentreKey() && NewShare::isConnect();

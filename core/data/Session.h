@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Json.h"
+
 namespace paperlark {
 
 // What a request to the services carries of the session: the login key ("null" when none) and the id
@@ -69,12 +71,31 @@ public:
     // (a test's own too), as the forms' writes always did.
     void recordLogIn();
     virtual void setLogin();
+    // The one finish of every change of who is logged in. Each way of logging in or out ends here: the
+    // user record and the key are written together (by the user centre's reply, or by logInWith), the
+    // log-in is recorded (setLogin) and the change is announced once (onLoginChanged, the notification
+    // notifications::kLoginChanged): the tabs, the me page and the favourites store hear it there, and
+    // no screen announces a log-in itself. Main thread.
+    // - finishLogIn: the user record holds a user who logged in (or completed the account) with the
+    //   user's key. Nothing when nobody is logged in, or when this session's last announcement was of
+    //   this same user with this same key (a log-in, then the identity chosen).
+    // - logInWith: a user handed over whole with the key (the quick log-in's account on file, a web
+    //   page's sign-in): the user's fields replace the former user's and the key is stored, in one write
+    //   of the user centre's record, then finishLogIn. False, nothing changed or announced, when that
+    //   write fails.
+    // - finishLogOut: the user is gone (the reader's log-out, a key the service no longer knows):
+    //   logout(); once its registration has ended, loggedOut hears it, then the change is announced.
+    void finishLogIn();
+    bool logInWith(const platform::Json& user, const std::string& key);
+    void finishLogOut(std::function<void()> loggedOut = {});
     // The account name of the user record (the name the log-in form offers next time); nullopt drops it.
     void setAccountName(const std::optional<std::string>& name);
     // Stores the login key a single sign-on handed over (the user record's key store).
     void saveSingleSignOnKey(const std::optional<std::string>& key);
-    // Drops the login keys of the settings file and the user record's fields (a fresh device key online).
-    virtual void logout();
+    // Drops the login keys of the settings file and the user record's fields; online, the device registers
+    // for a fresh key in the background (the registration whenSessionKeyReady waits for). loggedOut hears,
+    // on the main loop, when that has ended (at once when there is nothing to wait for). Main thread.
+    virtual void logout(std::function<void()> loggedOut = {});
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
     // the device registered for a fresh key (the launch step for whoever is not logged in).
     virtual void renewDeviceKey();
@@ -90,6 +111,12 @@ public:
     void recordVisitStart();
     void renewLoginKey();
     void refreshUserData();
+    // done runs once no renewal of the login key is under way (at once when none is): a request sent
+    // beside one would carry the key it replaces, which the service then no longer knows. Main thread.
+    void afterLoginKeyRenewal(std::function<void()> done);
+    // Who hears that the service no longer knows the logged-in user's key (the user centre's refresh of
+    // the user's data was refused for it); none: nobody. Main loop.
+    static void onLoginKeyFoundDead(std::function<void()> listener);
     // Where the user centre installs its reference database ("userInfo.db" in Documents).
     static std::string userDatabasePath();
 
@@ -102,6 +129,14 @@ public:
     // the user centre's answer as getUserType; a test's session that keeps a type of its own for what is
     // drawn leaves this one to the user centre.
     virtual long long queryUserType();
+    // The status and the type for a screen that goes on once it knows them, without holding the main
+    // thread: ready hears at once (before this returns) what the device can answer itself (a final
+    // answer stored, or offline), else the user centre's answer (the stored one on a failure) once the
+    // login key is there (whenSessionKeyReady) and the server answered. Main thread; ready runs only while owner lives.
+    virtual void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
+    // The type as getUserType gives it (what is drawn), and as queryUserType does (what opens a screen).
+    virtual void whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
+    virtual void whenUserTypeQueried(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
     virtual bool isCanSSO();
     virtual std::optional<std::string> getUserID();
     virtual std::optional<std::string> getUserName();
@@ -118,6 +153,10 @@ public:
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 
+private:
+    // Who this session last announced (the user's id and key; empty for nobody); unset before the first.
+    std::optional<std::string> announced_;
+
 protected:
     // The user centre's side.
     virtual bool userCentreLoggedIn();
@@ -128,6 +167,8 @@ protected:
     virtual void userCentreAdoptKey(const std::string& key);
     // Drops the user fields when logged in; online, registers the device for a fresh key.
     virtual void userCentreLogout();
+    // The same with the registration in the background; loggedOut hears when it has ended.
+    virtual void userCentreLogoutInBackground(std::function<void()> loggedOut);
     // Whether a request must wait for the device's registration to have a key: online with no usable key.
     virtual bool userCentreNeedsRegistration();
     virtual long long userCentreStatus();

@@ -105,7 +105,7 @@ std::shared_ptr<CachedURLResponse> URLCache::fetch(const platform::URLRequest& r
     cached->response.expectedContentLength = static_cast<std::int64_t>(result.body.size());
     cached->data = result.body;
     const std::string fileName = fileNameFor(address);
-    Sandbox::writeFileAtomic(cachesPath(fileName), result.body);
+    Sandbox::writeFileAtomicLater(cachesPath(fileName), result.body);
     std::lock_guard guard(mutex_);
     responsesInfo_[address] = Json{{"filename", fileName}, {"MIMEType", cached->mimeType}};
     cachedResponses_[address] = cached;
@@ -124,7 +124,7 @@ void URLCache::removeAllCachedResponses() {
 
 void URLCache::saveInfo() {
     std::lock_guard guard(mutex_);
-    if (!responsesInfo_.empty()) platform::PropertyList::write(indexPath(), responsesInfo_);
+    if (!responsesInfo_.empty()) platform::PropertyList::writeLater(indexPath(), responsesInfo_);
 }
 
 std::uint64_t URLCache::memoryCapacity() const {

@@ -21,6 +21,19 @@ std::shared_ptr<FavoriteStore> makeFavorites() {
 
 }  // namespace
 
+// Every change of who is logged in asks for the favourites of whoever is logged in now, once: the
+// favourites of the services a context takes hear the session's announcement.
+void AppServices::hearChangesOfUser() {
+    if (std::exchange(hearsChangesOfUser_, true)) return;
+    std::weak_ptr<FavoriteStore> weak = favorites_;
+    Session::onLoginChanged(weak, [weak] {
+        // The store of the context's services now; one a test keeps beside them stays still.
+        auto favorites = weak.lock();
+        if (favorites && AppContext::installed()->favoritesPointer().get() == favorites.get())
+            favorites->loadFavoriteData();
+    });
+}
+
 AppServices::AppServices() : AppServices(LocalStores{}) {}
 
 AppServices::AppServices(const LocalStores& stores)
@@ -41,7 +54,11 @@ AppServices& AppContext::services() {
 
 std::shared_ptr<AppServices> AppContext::servicesPointer() {
     // Made over the stores already in use, so the context has one settings file, reply store and device.
-    return part(services_, [this] { return std::make_shared<AppServices>(stores()); });
+    return part(services_, [this] {
+        auto made = std::make_shared<AppServices>(stores());
+        made->hearChangesOfUser();
+        return made;
+    });
 }
 
 void AppContext::setServices(std::shared_ptr<AppServices> services) {
@@ -52,6 +69,7 @@ void AppContext::setServices(std::shared_ptr<AppServices> services) {
                                      std::shared_ptr<ReplyStore>(services, services->replies_.get()),
                                      std::shared_ptr<DeviceState>(services, services->device_.get())}
                        : LocalStores{});
+    if (services) services->hearChangesOfUser();
     dropped = std::exchange(services_, std::move(services));
 }
 
@@ -88,12 +106,11 @@ void sendWaitingSpecialties() {
 
 }  // namespace services
 
-void logOutOfSession() {
-    session().logout();
-    services::favorites()->loadFavoriteData();
+void logOutOfSession(std::function<void()> loggedOut) {
+    session().finishLogOut(std::move(loggedOut));
 }
 
-void signOutOfSession() {
+void signOutOfSession(std::function<void()> loggedOut) {
     SSORequest::initCancelSSORequestwithDelegate({});
     const std::string path = SSORequest::path();
     if (platform::Sandbox::fileExists(path)) {
@@ -106,7 +123,7 @@ void signOutOfSession() {
         }
         if (remove) SSORequest::removeAccount();
     }
-    logOutOfSession();
+    logOutOfSession(std::move(loggedOut));
 }
 
 }  // namespace paperlark

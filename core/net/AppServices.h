@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,11 +31,14 @@ public:
 
 private:
     friend class AppContext;
+    // The favourites hear every change of who is logged in (once, however often a context takes them).
+    void hearChangesOfUser();
 
     std::shared_ptr<SettingsFlags> settings_;
     std::shared_ptr<ReplyStore> replies_;
     std::shared_ptr<DeviceState> device_;
     std::shared_ptr<FavoriteStore> favorites_;
+    bool hearsChangesOfUser_ = false;
 };
 
 // Sets the installed context's services (a test of the request layer); null drops them.
@@ -55,11 +59,13 @@ void resendWaitingSpecialties();
 void sendWaitingSpecialties();
 }  // namespace services
 
-// The application's log-out: the session logs out, then the favourites reload with the key that is left.
-void logOutOfSession();
+// The application's log-out: the session's finish of a log-out. The device registers again for a fresh
+// key meanwhile (nothing holds the main loop); once that has ended loggedOut hears it and the change is
+// announced once (the favourites reload with the key that is left on hearing it). Main thread.
+void logOutOfSession(std::function<void()> loggedOut = {});
 // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
 // is not awaited), its account file removed when it cannot be read or names this user, then the
-// application's log-out (logOutOfSession). The caller announces it.
-void signOutOfSession();
+// application's log-out (logOutOfSession).
+void signOutOfSession(std::function<void()> loggedOut = {});
 
 }  // namespace paperlark

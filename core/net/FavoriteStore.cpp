@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/data/Notifications.h"
+#include "core/net/NTDataService.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/DateFormat.h"
@@ -50,6 +52,7 @@ void FavoriteStore::loadFavoriteData() {
     const Json params{{"m", "GetLiteratureListByUserFav"}};
     const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
     cancelFavoritesRequest();
+    unshown_.reset();
     SyncAnswers answers;
     answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
@@ -72,6 +75,30 @@ void FavoriteStore::NeedReloadFav() {
     loadFavoriteData();
 }
 
+std::function<void()> FavoriteStore::shareFavoritesAnswer(FavoritesAnswer answer) {
+    platform::assertMainThread(kWhat);
+    if (!answer) return nullptr;
+    if (sync_) {
+        const unsigned long id = ++nextWaiting_;
+        waiting_.emplace_back(id, std::move(answer));
+        std::weak_ptr<FavoriteStore> weak = weak_from_this();
+        return [weak, id] {
+            if (auto store = weak.lock())
+                std::erase_if(store->waiting_, [id](const auto& entry) { return entry.first == id; });
+        };
+    }
+    if (!unshown_) return nullptr;
+    const Json reply = std::exchange(unshown_, std::nullopt).value();
+    answer(reply, std::nullopt);
+    return [] {};
+}
+
+void FavoriteStore::answerWaiting(const Json& reply, const std::optional<std::string>& failure) {
+    const auto waiting = std::exchange(waiting_, {});
+    if (!waiting.empty()) unshown_.reset();
+    for (const auto& entry : waiting) entry.second(reply, failure);
+}
+
 void FavoriteStore::reloadAllData() {
     platform::assertMainThread(kWhat);
     const double now = platform::DateFormat::now();
@@ -87,6 +114,15 @@ void FavoriteStore::reloadAllData() {
 void FavoriteStore::favoritesArrived(const Json& reply) {
     platform::assertMainThread(kWhat);
     sync_.reset();
+    const auto keep = shared_from_this();
+    // As a list's own request would read it.
+    std::optional<std::string> failure;
+    if (!isReplyEnvelope(reply))
+        failure = NTDataService::kFailureMessage;
+    else if (!RequestForm::succeeded(reply))
+        failure = RequestForm::reason(reply).value_or("");
+    if (!failure) unshown_ = reply;
+    answerWaiting(reply, failure);
     // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
     // an acceptance without the list it stands for. A refusal empties them.
     if (!isReplyEnvelope(reply)) return;
@@ -98,6 +134,8 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
 void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
     sync_.reset();
+    const auto keep = shared_from_this();
+    answerWaiting(Json(), NTDataService::failureMessage(error.code));
     if (onFailure_) onFailure_(error);
 }
 
@@ -113,12 +151,14 @@ void FavoriteStore::changeFavorites(const Json& items) {
 }
 
 void FavoriteStore::changeFavoriteIds(const Json& ids) {
+    unshown_.reset();
     favoriteArray(ids);
     announceChange();
 }
 
 void FavoriteStore::removeFavorite(const std::string& itemUID) {
     platform::assertMainThread(kWhat);
+    unshown_.reset();
     Json ids = Json::array();
     for (const auto& id : favoriteArray_)
         if (platform::jsonTextValue(id).value_or("") != itemUID) ids.push_back(id);

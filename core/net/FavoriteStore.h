@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data/Session.h"
 #include "core/net/SyncConnection.h"
@@ -29,6 +31,13 @@ public:
     bool isLoadingFavorites();
     void cancelFavoritesRequest();
     void NeedReloadFav();
+    // For a list showing the favourites, so that one log-in asks for them once: while the favourites
+    // request is under way, its answer is the list's too; an answer no list has shown yet (the favourites
+    // a log-in asked for) is handed over at once, once. Otherwise nothing: the list asks itself.
+    // answer hears the reply, or the short message of the request's failure. Returns what stops the
+    // wait (answer is then never heard), or null when the list must ask itself.
+    using FavoritesAnswer = std::function<void(const platform::Json& reply, const std::optional<std::string>& failure)>;
+    std::function<void()> shareFavoritesAnswer(FavoritesAnswer answer);
     // Reloads, except within a week of the last reload while there are advertisement pictures but no
     // wallpaper pictures.
     void reloadAllData();
@@ -62,6 +71,8 @@ private:
     void favoritesArrived(const platform::Json& reply);
     void favoritesFailed(const platform::NetError& error);
     static void announceChange();
+    // Tells the lists waiting for the request's answer.
+    void answerWaiting(const platform::Json& reply, const std::optional<std::string>& failure);
 
     std::function<RequestCredentials()> credentials_;
     std::function<void(const platform::NetError&)> onFailure_;
@@ -72,6 +83,9 @@ private:
     platform::Json tpicArray_;
     platform::Json apicArray_;
     std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
+    std::vector<std::pair<unsigned long, FavoritesAnswer>> waiting_;
+    unsigned long nextWaiting_ = 0;
+    std::optional<platform::Json> unshown_;  // the request's last reply, until a list shows it
 };
 
 }  // namespace paperlark

@@ -84,6 +84,13 @@ Json ListReplyStore::store(const Json& reply, const std::string& method, const s
     return copy;
 }
 
+void ListReplyStore::storeItems(const Json& list) {
+    if (!list.is_array()) return;
+    platform::CacheFiles::Files files;
+    addItemFiles(files, ReadPlist::shelfFolder(ReadPlist::kItemShelf), list);
+    platform::CacheFiles::writeLater(std::move(files));
+}
+
 Json ListReplyStore::cached(const std::string& cacheKey) {
     return ReadPlist().getCatchPlistData(cacheKey);
 }

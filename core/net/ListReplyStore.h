@@ -18,6 +18,8 @@ public:
 
     // Writes the files for a successful reply of method and returns the reply to hand over.
     static platform::Json store(const platform::Json& reply, const std::string& method, const std::string& cacheKey);
+    // Only the item files of a list (each item whole on the item shelf).
+    static void storeItems(const platform::Json& list);
     // The stored reply of the query; null when none.
     static platform::Json cached(const std::string& cacheKey);
 };

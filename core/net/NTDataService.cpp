@@ -16,7 +16,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
@@ -160,6 +159,12 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
         return;
     }
     if (!RequestForm::succeeded(reply)) {
+        if (listWhateverTheFlag_ && reply.contains("obj") && reply["obj"].is_array()) {
+            // A refusal never replaces the stored reply, but its list is the list.
+            ListReplyStore::storeItems(reply["obj"]);
+            finish({reply, std::nullopt});
+            return;
+        }
         fail(RequestForm::reason(reply).value_or(""));
         return;
     }
@@ -189,6 +194,29 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
         return;
     }
     request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
+}
+
+void NTDataService::DataGetServiceWithParams(const Json& params, const std::string& appURL,
+                                             std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
+    platform::assertMainThread(kNTDataServiceThread);
+    auto keep = shared_from_this();
+    setDelegate(std::move(delegate));
+    otherDel_ = std::move(otherDel);
+    dropRequest();
+    dic_ = params.is_object() ? params : Json::object();
+    if (!isConnect()) {
+        fail(kOfflineMessage);
+        return;
+    }
+    const auto sending = std::make_shared<int>(0);
+    sending_ = sending;
+    std::weak_ptr<NTDataService> weak = weak_from_this();
+    session().whenSessionKeyReady(sending, [weak, appURL](const std::string& key) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sending_.reset();
+        self->request_ = NTSyncConnection::initGetWithParams(self->withSessionKey(key), appURL, weak);
+    });
 }
 
 void NTDataService::urlSyncConnectionDidFinishLoadingSuccessWithData(const Json& reply) {
@@ -291,15 +319,26 @@ void NTDataService::tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>
 void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate) {
     platform::assertMainThread(kNTDataServiceThread);
     if (!ids.is_array()) return;
-    const auto request = specialtyRequest(ids, session().ensureSessionKey());
-    // The request and what its answer leaves on the device (the flag, the waiting list: file writes) are
-    // one wait: on the main thread the window goes on drawing through both. The delegate hears it after.
-    std::optional<std::string> failure;
-    platform::SyncWait::run([&] {
-        const auto result = platform::URLConnection::sendSynchronous(*request);
-        failure = recordSpecialtySave(ids, result.error, result.body);
+    // The save does not hold the main thread, and goes on whether or not the caller keeps this service:
+    // the waiting key's callback, then the running connection (which keeps itself) hold it until its
+    // answer has had its effects.
+    auto keep = shared_from_this();
+    const std::uint64_t loop = platform::RunLoop::main().serial();
+    session().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
+        platform::URLConnection::sendAsynchronous(
+            *specialtyRequest(ids, key),
+            [keep, ids, delegate, loop](const platform::URLResponse&, const std::string& body,
+                                        const std::optional<platform::NetError>& error) {
+                // What the answer leaves on the device (the flag, the waiting list: file writes) is written
+                // on a worker of the network layer; the delegate hears it on the main loop after.
+                platform::TransferThreads::detach([keep, ids, delegate, error, body, loop] {
+                    auto failure = recordSpecialtySave(ids, error, body);
+                    platform::RunLoop::main().post([keep, delegate, failure = std::move(failure), loop] {
+                        if (platform::RunLoop::main().serial() == loop) tellSpecialtySave(delegate, failure);
+                    });
+                });
+            });
     });
-    tellSpecialtySave(delegate, failure);
 }
 
 bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,

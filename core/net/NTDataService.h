@@ -49,8 +49,16 @@ public:
     // The synchronous GET without cache; answers before it returns.
     void DataSyncServiceWithParams(const platform::Json& params, const std::string& appURL,
                                    std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
-    // Saves the chosen specialty ids on the server, synchronously; a failed save keeps them in
-    // Documents/Sprcialty.plist for a later re-send. Nothing happens when ids is not a list.
+    // The same GET without holding the main thread: the delegate hears the same answers on the main loop
+    // (offline: the failure at once, before this returns); a device without a login key has the request
+    // wait for its registration in the background. requestCancel() silences it.
+    void DataGetServiceWithParams(const platform::Json& params, const std::string& appURL,
+                                  std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
+    // Saves the chosen specialty ids on the server without holding the main thread; a failed save keeps
+    // them in Documents/Sprcialty.plist for a later re-send. When the answer comes: the flag, the waiting
+    // list, then the delegate (on the main loop). It waits for the device's registration when there is no
+    // login key, and runs to its end whether or not the caller keeps this service. Nothing happens when
+    // ids is not a list.
     void setPostSpecialtyWithData(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
     // The same save without waiting: the reply is read on the main loop with the same effects in the same
     // order (the flag, the waiting list, then the delegate); without a login key it is sent once the
@@ -66,6 +74,9 @@ public:
 
     // Stops the running request and forgets who hears it.
     void requestCancel();
+    // For a list whose "obj" is the list whatever "result" says: a refusal carrying a list is delivered as
+    // an answer (its items stored for the article page, the stored reply of the query left as it was).
+    void setListWhateverTheFlag(bool on) { listWhateverTheFlag_ = on; }
 
     std::shared_ptr<NTDataServiceDelegate> delegate() const { return delegate_.lock(); }
     // Who hears the request from now on (a completion given with it is dropped).
@@ -111,6 +122,7 @@ private:
     std::shared_ptr<int> sending_;
     platform::Json dic_ = platform::Json::object();
     std::any otherDel_;
+    bool listWhateverTheFlag_ = false;
 };
 
 }  // namespace paperlark

@@ -45,6 +45,27 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(
     return request;
 }
 
+std::shared_ptr<NTSyncConnection> NTSyncConnection::initGetWithParams(
+    const Json& params, const std::string& appURL, std::weak_ptr<NTSyncConnectionDelegate> delegate) {
+    auto request = make(params, std::move(delegate));
+    request->request_ = JsonRequest::send(
+        RequestForm::request(RequestForm::address(appURL, params), "GET"),
+        [request](const std::string& body) { request->gotten(body); },
+        [request](const platform::NetError&) { request->gotten({}); });
+    return request;
+}
+
+void NTSyncConnection::gotten(const std::string& body) {
+    auto keep = shared_from_this();
+    auto target = delegate_.lock();
+    requestCancel();
+    if (!target) return;
+    if (body.empty())
+        target->urlSyncConnectionDidFinishLoadingError();
+    else
+        target->urlSyncConnectionDidFinishLoadingSuccessWithData(RequestForm::parseReply(body));
+}
+
 std::string NTSyncConnection::getURLWithData(const Json& params) {
     return RequestForm::queryText(params);
 }

@@ -9,14 +9,18 @@
 
 namespace paperlark {
 
-// The data service's request object: an asynchronous POST in the usual form, or a synchronous GET of the
-// same address that reports before it returns. Main thread only; the delegate is held weakly.
+// The data service's request object: an asynchronous POST in the usual form, or a GET of the same
+// address, synchronous (it reports before it returns) or not. Main thread only; the delegate is held weakly.
 class NTSyncConnection : public std::enable_shared_from_this<NTSyncConnection> {
 public:
     static std::shared_ptr<NTSyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                             std::weak_ptr<NTSyncConnectionDelegate> delegate);
     static std::shared_ptr<NTSyncConnection> initSyncWithParams(const platform::Json& params, const std::string& appURL,
                                                                 std::weak_ptr<NTSyncConnectionDelegate> delegate);
+    // The same GET without waiting: the delegate hears the same answers as from initSyncWithParams, on
+    // the main loop after this returns.
+    static std::shared_ptr<NTSyncConnection> initGetWithParams(const platform::Json& params, const std::string& appURL,
+                                                               std::weak_ptr<NTSyncConnectionDelegate> delegate);
 
     static std::string getURLWithData(const platform::Json& params);
     // Stops the transfer, when one runs, and forgets the delegate.
@@ -34,6 +38,8 @@ private:
                                                   std::weak_ptr<NTSyncConnectionDelegate> delegate);
     void finished(const std::string& body);
     void failed(const platform::NetError& error);
+    // The GET's answers: a body, or none (a failure or an empty body).
+    void gotten(const std::string& body);
 
     platform::Json params_;
     std::weak_ptr<NTSyncConnectionDelegate> delegate_;

@@ -88,7 +88,7 @@ void ArticleListScreen::writeReadHistoryWithID(const std::string& itemID, const 
     if (std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) == isReadArray_.end())
         isReadArray_.push_back(itemID);
     // On the read-list shelf: the name is a journal's title or a collection's id.
-    PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kReadListShelf, listName), isReadArray_);
+    PropertyList::writeLater(ReadPlist().getShelfPath(ReadPlist::kReadListShelf, listName), isReadArray_);
 }
 
 void ArticleListScreen::getReadHistoryWithListName(const std::string& listName) {

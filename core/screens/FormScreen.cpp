@@ -84,7 +84,9 @@ void FormScreen::reloadFields() {
     views_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const auto& definition = fields_[i];
-        auto field = TextField::create({labelWidth_ + 20, 0, width - labelWidth_ - 40, kRowHeight});
+        // The field's text starts a clear gap after the caption's.
+        auto field =
+            TextField::create({15 + labelWidth_ + kCaptionGap, 0, width - labelWidth_ - kCaptionGap - 35, kRowHeight});
         field->setText(definition.text);
         field->setPlaceholder(definition.placeholder);
         field->setSecureTextEntry(definition.secure);

@@ -113,6 +113,8 @@ public:
     static constexpr float kKeyboardHeight = 216;
     static constexpr float kRowHeight = 44;
     static constexpr float kLabelWidth = 80;
+    // Between the caption column and the field.
+    static constexpr float kCaptionGap = 15;
 
     // Set before the view loads (or call reloadFields after).
     void setFields(std::vector<FormField> fields) { fields_ = std::move(fields); }

@@ -182,8 +182,12 @@ void ListBinding::changed(ListSource::Change change) {
 }
 
 void ListBinding::loadEnded(bool failed) {
-    if (header_ && others_.empty() &&
-        (!header_->firstPageOnly() || source_->requestedPage() == 0 || (failed && endsLater_))) {
+    // The header ends only a load it showed (page 0's, or one it spins for): ending a next page it did
+    // not show would take the reader back to the first row.
+    const bool headerShown =
+        header_ && (source_->requestedPage() == 0 ||
+                    (!header_->firstPageOnly() && header_->view()->state() == PullRefreshTableHeaderView::Loading));
+    if (header_ && others_.empty() && (headerShown || (failed && endsLater_))) {
         if (endsLater_ || rows_->headerEndsLater())
             header_->finishedSoon();
         else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
@@ -84,6 +85,11 @@ void ListSource::reload() {
     request(0);
 }
 
+void ListSource::startOver() {
+    platform::assertMainThread(kListSourceThread);
+    request(0, std::nullopt, true);
+}
+
 void ListSource::setRow(std::size_t index, Json row) {
     platform::assertMainThread(kListSourceThread);
     if (index < rows_.size()) rows_[index] = std::move(row);
@@ -131,8 +137,9 @@ void ListSource::resume() {
     request(requestedPage_, keptRows_);
 }
 
-void ListSource::request(long pageIndex, std::optional<std::size_t> keep) {
+void ListSource::request(long pageIndex, std::optional<std::size_t> keep, bool otherQuery) {
     stop();
+    rowsOfOtherQuery_ = otherQuery;
     requestedPage_ = pageIndex;
     keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
     loading_ = true;
@@ -153,6 +160,7 @@ void ListSource::request(long pageIndex, std::optional<std::size_t> keep) {
         cancel = fetch_(params, done, cached);
     } else {
         auto service = NTDataService::initTheService();
+        service->setListWhateverTheFlag(listWhateverTheFlag_);
         service->DataServiceWithParams(params, servletAddress_.empty() ? ServletAddress::literature() : servletAddress_,
                                        done, cached);
         cancel = [service] { service->requestCancel(); };
@@ -203,6 +211,17 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
         pageRows = pageRowsOf(reply);
     }
     if (!pageRows.is_array()) {
+        if (std::exchange(rowsOfOtherQuery_, false)) {
+            // The rows shown answered another query: this one's answer has none.
+            keptRows_ = 0;
+            total_ = 0;
+            hasMore_ = false;
+            nextPage_ = 0;
+            setRows(Json::array());
+            answeredEmpty_ = true;
+            tell(Change::Loaded);
+            return;
+        }
         // An acceptance without a list says nothing about the rows: those shown, the offline copy and the
         // kept list stay as they are (a list showing nothing yet shows what was kept), and a next page may
         // be asked for again.
@@ -210,6 +229,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
         tell(Change::Loaded);
         return;
     }
+    rowsOfOtherQuery_ = false;
     const bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
     nextPage_ = requestedPage_ + 1;
@@ -220,7 +240,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     hasMore_ = pageHasRows && (long long)rows_.size() < total_;
     if (!offlineCopyName_.empty())
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
-    if (keptWrite_) keptWrite_(rows_);
+    if (keptWrite_) keptWrite_({rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt});
     tell(Change::Loaded);
 }
 
@@ -233,7 +253,10 @@ void ListSource::showKeptRows() {
         setRows(OfflineCopy::rows(copy));
     } else if (keptRead_) {
         keptRows_ = 0;
-        setRows(keptRead_());
+        KeptList kept = keptRead_();
+        // The total the rows were shown with numbers them as they were.
+        if (kept.total) total_ = *kept.total;
+        setRows(std::move(kept.rows));
     }
 }
 

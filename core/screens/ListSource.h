@@ -65,9 +65,17 @@ public:
     void setStoredReplyAlwaysShows(bool on) { storedReplyAlwaysShows_ = on; }
     // Another request path than the data service at the servlet address (the service's reply shape stays).
     void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
-    // A list kept whole in a store of the screen's own instead of the day copy: write hears all rows after
-    // each successful reply, read gives the rows a failure shows.
-    void setKeptList(std::function<platform::Json()> read, std::function<void(const platform::Json& rows)> write) {
+    // The list is the reply's "obj" whatever its "result" says (through the data service; a fetch of the
+    // screen's own judges the reply itself).
+    void setListWhateverTheFlag(bool on) { listWhateverTheFlag_ = on; }
+    // A list kept whole in a store of the screen's own instead of the day copy, with the total it was shown
+    // with (null when the reply gave none): write hears all rows after each successful reply, read gives
+    // what a failure shows.
+    struct KeptList {
+        platform::Json rows = platform::Json::array();
+        std::optional<long long> total;
+    };
+    void setKeptList(std::function<KeptList()> read, std::function<void(const KeptList& kept)> write) {
         keptRead_ = std::move(read);
         keptWrite_ = std::move(write);
     }
@@ -104,6 +112,9 @@ public:
     void refresh();
     // Page 0 again, replacing a running request (the parameters changed).
     void reload();
+    // Page 0 of another query, replacing a running request: the rows shown answered the last one, so an
+    // answer without a list leaves no rows (a failure keeps them as reload() does).
+    void startOver();
     // The next page, while there is one and no request is running.
     void fetchMore();
     // The page after the rows held, whether or not the last reply promised one, replacing a running
@@ -123,8 +134,9 @@ public:
 
 private:
     explicit ListSource(Parameters parameters) : parameters_(std::move(parameters)) {}
-    // keep: how many rows stay before the page (default: none for page 0, all otherwise).
-    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt);
+    // keep: how many rows stay before the page (default: none for page 0, all otherwise); otherQuery: the
+    // rows shown answered other parameters.
+    void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt, bool otherQuery = false);
     void cached(const platform::Json& reply);
     void answered(const NTDataService::Outcome& outcome);
     // The kept rows, then pageRows.
@@ -140,14 +152,17 @@ private:
     Listener listener_;
     RowsOfReply rowsOfReply_;
     Fetch fetch_;
-    std::function<platform::Json()> keptRead_;
-    std::function<void(const platform::Json&)> keptWrite_;
+    std::function<KeptList()> keptRead_;
+    std::function<void(const KeptList&)> keptWrite_;
     std::string servletAddress_;
     std::string offlineCopyName_;
     long pageSize_ = 20;
     bool offlineCopyWhileWaiting_ = false;
     bool storedReplyOnlyWhileEmpty_ = false;
     bool storedReplyAlwaysShows_ = false;
+    bool listWhateverTheFlag_ = false;
+    // The rows shown answered another query than the running request's.
+    bool rowsOfOtherQuery_ = false;
 
     // The rows, in a store a table may share (sharedRows) instead of holding a copy.
     std::shared_ptr<platform::Json> store_ = std::make_shared<platform::Json>(platform::Json::array());

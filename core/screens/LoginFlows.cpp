@@ -1,5 +1,8 @@
 #include "core/screens/LoginFlows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -17,13 +20,6 @@ namespace {
 LoginFlows::Factory factoryOf(const std::shared_ptr<platform::ViewController>& from) {
     return contextOf(from)->loginFlows().factory;
 }
-// Hears of log-ins for pages that do not listen themselves.
-class AnnouncingHost : public NUserDataServiceOutDelegate {
-public:
-    void UserInfoSucceedwithData(const platform::Json&, int type) override {
-        if (type == 1024) LoginFlows::announceLogin(*AppContext::installed());
-    }
-};
 }  // namespace
 
 LoginFlowTable& AppContext::loginFlows() {
@@ -86,10 +82,63 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
     return false;
 }
 
-void LoginFlows::announceLogin(AppContext& context) {
-    Session::announceLoginChanged();
-    context.favorites().NeedReloadFav();
-    context.session().setLogin();
+namespace {
+// The screens whose writing gate waits for the status (main thread).
+std::vector<std::weak_ptr<ScreenBase>>& checkingScreens() {
+    static std::vector<std::weak_ptr<ScreenBase>> screens;
+    std::erase_if(screens, [](const std::weak_ptr<ScreenBase>& screen) { return screen.expired(); });
+    return screens;
+}
+bool isChecking(const std::shared_ptr<ScreenBase>& screen) {
+    const auto& screens = checkingScreens();
+    return std::any_of(screens.begin(), screens.end(), [&](const auto& one) { return one.lock() == screen; });
+}
+// Whether screen was waiting; it no longer is.
+bool stopChecking(const std::shared_ptr<ScreenBase>& screen) {
+    return std::erase_if(checkingScreens(), [&](const auto& one) { return one.lock() == screen; }) > 0;
+}
+}  // namespace
+
+namespace {
+// Asks a question of the account for screen: the answer at once when the device has it, else with the
+// screen waiting (its overlay, and no second question), the answer dropped once the screen was left or
+// the user logged out.
+void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
+                          void (Session::*ask)(const std::weak_ptr<const void>&, std::function<void(long long)>),
+                          std::function<void(const std::shared_ptr<ScreenBase>&, long long)> answer) {
+    if (!screen || !answer || isChecking(screen)) return;
+    std::weak_ptr<ScreenBase> weak = screen;
+    auto answered = std::make_shared<bool>(false);
+    (screen->context()->session().*ask)(screen, [weak, answer = std::move(answer), answered](long long value) {
+        *answered = true;
+        auto page = weak.lock();
+        if (!page) return;
+        if (stopChecking(page)) {
+            page->hideWaitView();
+            // Left meanwhile (Back, another tab) or logged out: the tap's effect is dropped.
+            const auto view = page->isViewLoaded() ? page->view() : nullptr;
+            if (page->isLeaving() || !view || !view->window() || !page->context()->session().isLoggedIn()) return;
+        }
+        answer(page, value);
+    });
+    if (*answered) return;
+    checkingScreens().push_back(screen);
+    screen->showWaitViewWith(LoginFlows::kCheckingAccount);
+}
+}  // namespace
+
+void LoginFlows::whenAccountComplete(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go) {
+    if (!go) return;
+    askWithScreenWaiting(screen, &Session::whenUserStatusKnown,
+                         [go = std::move(go)](const std::shared_ptr<ScreenBase>& page, long long status) {
+                             if (!completeAccount(page, status)) go();
+                         });
+}
+
+void LoginFlows::whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long)> go) {
+    if (!go) return;
+    askWithScreenWaiting(screen, &Session::whenUserTypeQueried,
+                         [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long type) { go(type); });
 }
 
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {
@@ -99,9 +148,7 @@ void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) 
 }
 
 LoginFlows::Host LoginFlows::hostOf(const std::shared_ptr<platform::ViewController>& page) {
-    if (auto own = std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page)) return own;
-    static const auto fallback = std::make_shared<AnnouncingHost>();
-    return fallback;
+    return std::dynamic_pointer_cast<NUserDataServiceOutDelegate>(page);
 }
 
 }  // namespace paperlark

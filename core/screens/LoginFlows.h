@@ -11,9 +11,13 @@
 
 namespace paperlark {
 
+class ScreenBase;
+
 // The user centre's log-in flows as other screen folders open them. A flow is presented modally in a
-// navigation wrapper whose root screen hands each finished log-in to the host object (the page, which
-// answers UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on).
+// navigation wrapper. A finished log-in is the session's (Session::finishLogIn: recorded and announced
+// once, whoever opened the flow); the host object, when the page gives one, hears it too
+// (UserInfoSucceedwithData: 1024 logged in or account completed, 0 single sign-on) for what the page
+// itself shows.
 // usercenter/ sets the wrappers' factory in the context at start (registerUserCentreScreens); without it
 // the calls do nothing and return false.
 class LoginFlows {
@@ -49,15 +53,23 @@ public:
     // Pushes over from the screen that completes an account of status: identity selection (-1) or
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
-    // What a page does once a log-in it opened finished (UserInfoSucceedwithData, 1024): tells every
-    // screen ("isLoginOrOutSuccess"), has the page's context's favourites loaded again and records the
-    // log-in in its session.
-    static void announceLogin(AppContext& context);
+    // Shown over a screen while it waits for the account's status or type.
+    static constexpr const char* kCheckingAccount = "请稍候...";
+    // The status part of a writing gate, for a logged-in user, without holding the main thread. When the
+    // device cannot answer itself the session asks the user centre, and meanwhile screen shows its waiting
+    // overlay (kCheckingAccount) and stays usable: Back leaves it. The answer, for a screen still shown and
+    // a user still logged in: completeAccount, else go. An answer that comes after the screen was left is
+    // dropped, and a second gate of a screen whose gate waits is not asked. A device that can answer
+    // itself (a final status stored, offline) goes on at once, before this returns.
+    static void whenAccountComplete(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go);
+    // The user's type for what a logged-in user's tap opens (Session::queryUserType), asked the same way:
+    // go hears it at once or, with screen waiting meanwhile, once the user centre answered.
+    static void whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long type)> go);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
-    // (index 1) the page signs out (signOutOfSession), shows kLoggedOut and announces the change.
+    // (index 1) the page signs out (signOutOfSession, announced by the session) and shows kLoggedOut.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
-    // Who hears of a log-in opened from page: the page when it takes the user centre's delegate role,
-    // else a process-wide listener that announces the log-in, so no log-in goes unheard.
+    // The host of a flow opened from page: the page when it takes the user centre's delegate role, else
+    // none (the session announces the log-in either way).
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
 };
 

@@ -109,11 +109,8 @@ void NTPopLoginWarn::registerAutor() {
 }
 
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    Session::announceLoginChanged();
-    const auto context = contextOf(delegate());
-    context->favorites().loadFavoriteData();
-    context->session().setLogin();
+    // The session's own finish: recorded and announced once, however many hear of the log-in.
+    if (type == 1024) contextOf(delegate())->session().finishLogIn();
 }
 
 }  // namespace paperlark

@@ -8,8 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "core/screens/WebAddress.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/net/URLRequest.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -100,8 +100,13 @@ bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, cons
 
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
                             const std::string& title) {
-    if (!platform::isFetchableURL(url)) return false;
-    auto page = contextOf(from)->screens().make(ScreenKind::kWebPage, {{"url", url}, {"title", title}});
+    // An address nothing here opens is refused with the reader told why.
+    const auto address = WebAddress::openable(url);
+    if (!address) {
+        WebAddress::tellCannotOpen();
+        return false;
+    }
+    auto page = contextOf(from)->screens().make(ScreenKind::kWebPage, {{"url", *address}, {"title", title}});
     page->setHidesBottomBarWhenPushed(true);
     return push(from, page);
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ShortMessageSlot.h"
 
 namespace paperlark {
 
@@ -29,7 +30,10 @@ void ScreenBase::hideWaitView() {
 }
 
 void ScreenBase::showEndText(const std::string& text, double seconds) {
-    if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
+    // A message already shown or waiting keeps its turn: the new one gets an overlay of its own.
+    const bool holdsMessage = waitingView_ && waitingView_->mode() == platform::ProgressOverlay::Mode::Text &&
+                              (waitingView_->isShowing() || platform::ShortMessageSlot::isWaiting(waitingView_.get()));
+    if (!waitingView_ || holdsMessage) waitingView_ = platform::ProgressOverlay::create();
     if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(seconds);
 }
 

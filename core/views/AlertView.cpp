@@ -107,15 +107,20 @@ void AlertView::showEndViewWithText(const std::string& text) {
         removeFromSuperview();
         return;
     }
+    endLabel_->setText(text);
+    // The message takes its turn after those on screen; meanwhile the overlay does not cover them.
+    removeFromSuperview();
+    auto self = std::static_pointer_cast<AlertView>(sharedView());
+    ShortMessageSlot::request(self, text, [self] { self->showMessage(); });
+}
+
+void AlertView::showMessage() {
+    putOnWindow();
     endView_->setHidden(false);
     endView_->setAlpha(0.7f);
-    endLabel_->setText(text);
     std::weak_ptr<View> weakSelf = sharedView();
-    ShortMessageSlot::claim(sharedView(), [weakSelf] {
-        if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->stopAction();
-    });
     // The bar stays at full strength while it is read; only then does it fade.
-    RunLoop::main().schedule(kMessageShown, [weakSelf] {
+    RunLoop::main().schedule(ShortMessageSlot::readingSeconds(endLabel_->text()), [weakSelf] {
         auto self = std::static_pointer_cast<AlertView>(weakSelf.lock());
         if (!self || !self->superview()) return;
         Animation::animate(
@@ -132,7 +137,9 @@ void AlertView::showTheEndViewWithText(const std::string& text) {
 }
 
 void AlertView::stopAction() {
+    auto keep = sharedView();
     removeFromSuperview();
+    ShortMessageSlot::release(this);
 }
 
 }  // namespace paperlark

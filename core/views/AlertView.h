@@ -10,8 +10,9 @@
 namespace paperlark {
 
 // A clear overlay over the whole first window showing a waiting box, or a short message near the
-// bottom that stays 1.5 s, fades over 0.5 s and then removes the overlay. Make a new one per use;
-// the window holds it while it is shown. It swallows the touches that land on it.
+// bottom that stays while it is read (1.5 s at least, longer for a longer text), fades over 0.5 s and
+// then removes the overlay. A message waits for the ones already on screen (ShortMessageSlot). Make a
+// new one per use; the window (or the wait for its turn) holds it. It swallows the touches on it.
 class AlertView : public platform::View {
 public:
     static constexpr double kMessageShown = 1.5;
@@ -46,6 +47,7 @@ private:
     void buildWaitingBox();
     void buildMessageBar();
     void putOnWindow();
+    void showMessage();
 
     std::shared_ptr<platform::View> waitingView_;
     std::shared_ptr<platform::ActivityIndicator> activityView_;

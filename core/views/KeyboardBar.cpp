@@ -28,53 +28,36 @@ private:
 
 }  // namespace
 
+std::shared_ptr<View> KeyboardBar::bar(std::function<void()> hide) {
+    const float width = Screen::main().bounds().size.width;
+    auto strip = KeyboardBarStrip::create({0, 0, width, kBarHeight});
+    strip->setBackgroundColor(Color::clear());
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({width - 55, 0, 50, kBarHeight});
+    button->setImage(ViewEnvironment::imageNamed(kButtonPicture), StateNormal);
+    button->addHandler(
+        std::weak_ptr<View>(strip),
+        [hide = std::move(hide)](Control&) {
+            if (hide) hide();
+        },
+        TouchUpInside);
+    strip->addSubview(button);
+    return strip;
+}
+
 void KeyboardBar::install(TextField& field, std::function<void()> hide) {
     auto margin = View::create({0, 0, kMargin, 1});
     margin->setBackgroundColor(Color::clear());
     field.setLeftView(margin);
     field.setLeftViewMode(ViewMode::Always);
-
-    const float width = Screen::main().bounds().size.width;
-    auto bar = KeyboardBarStrip::create({0, 0, width, kBarHeight});
-    bar->setBackgroundColor(Color::clear());
-    auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame({width - 55, 0, 50, kBarHeight});
-    button->setImage(ViewEnvironment::imageNamed(kButtonPicture), StateNormal);
-    // The bar lives with the field: the handler must not keep the field alive.
+    // The bar lives with the field: the handler must not keep the field alive. The platform shows it
+    // while the field edits; a number pad has no return key, so this is its only way out.
     std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(field.shared_from_this());
-    button->addHandler(
-        weak,
-        [weak, hide = std::move(hide)](Control&) {
-            if (hide)
-                hide();
-            else if (auto f = weak.lock())
-                f->resignFirstResponder();
-        },
-        TouchUpInside);
-    bar->addSubview(button);
-    field.setInputAccessoryView(bar);
-    // Shown while the field edits; a number pad has no return key, so this is its only way out.
-    std::weak_ptr<View> weakBar = bar;
-    field.addHandler(
-        weak,
-        [weak, weakBar](Control&) {
-            auto f = weak.lock();
-            auto b = weakBar.lock();
-            auto window = f ? f->window() : nullptr;
-            if (!b || !window) return;
-            const Rect bounds = window->bounds();
-            // No keyboard is drawn on the desktop: the bar sits on the window's bottom edge rather than
-            // floating mid-screen over the form's own buttons (a log-in form's 登录).
-            b->setFrame({0, bounds.height() - kBarHeight, bounds.width(), kBarHeight});
-            window->addSubview(b);
-        },
-        EditingDidBegin);
-    field.addHandler(
-        weak,
-        [weakBar](Control&) {
-            if (auto b = weakBar.lock()) b->removeFromSuperview();
-        },
-        EditingDidEnd);
+    if (!hide)
+        hide = [weak] {
+            if (auto f = weak.lock()) f->resignFirstResponder();
+        };
+    field.setInputAccessoryView(bar(std::move(hide)));
 }
 
 }  // namespace paperlark

@@ -159,7 +159,7 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
     const struct {
         const char* name;
         standin::Failure failure;
-        const char* words;  // the message shown, when the failure has one of its own
+        const char* words;  // the failure's own reason, when it has one
     } cases[] = {{"refused", standin::Failure::refuse("保存失败"), "保存失败"},
                  {"dropped", standin::Failure::drop(), nullptr},
                  {"not JSON", standin::Failure::nonJson(), nullptr}};
@@ -173,8 +173,10 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
         tapTile("儿科");
         ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
         EXPECT_EQ(finished, 1) << "the chooser goes on at once";
+        // What failed and that it goes again, whatever the failure (not the bare reason).
+        EXPECT_TRUE(runUntil([&] { return isShowing(NTSpecialtiesViewController::kChoiceNotSaved); }));
         if (c.words) {
-            EXPECT_TRUE(runUntil([&] { return isShowing(c.words); }));
+            EXPECT_FALSE(isShowing(c.words));
         }
         ASSERT_TRUE(waitIdle());
         EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));

@@ -212,12 +212,26 @@ TEST_F(CollectionScreensTest, ANewCollectionLosesItsMarkOnceOpenedWhicheverWayIt
     EXPECT_EQ(list->title(), jsonText(first, "itemName").value_or(""));
     EXPECT_EQ(list->index(), jsonText(first, "itemID").value_or(""));
 
-    // A number and a text of the same value are the same id; a collection no longer new leaves the list.
+    // A number and a text of the same value are the same id; a collection no longer new leaves the list
+    // when it is opened again.
     Json renamed = first;
     renamed["itemID"] = std::stoll(jsonText(first, "itemID").value_or("0"));
     EXPECT_FALSE(tab->showsNewBadge(renamed));
     renamed["isNew"] = false;
-    tab->writeTheMessage(renamed);
+    ASSERT_EQ(ReadPlist().getPlistList(NTArchivesViewController::kOpenedNewList).size(), 1u);
+    services.server->handle(literature, "getLiteraturegroupByLoginStatus", [renamed](const standin::Request&) {
+        return standin::Reply::success(Json::array({renamed}), 1);
+    });
+    tab->navigationController()->popToViewController(tab, false);
+    advance(1);
+    drag(left, -200);  // pulled down: the first page again
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(tab->list(true)->rows().size(), 1u);
+    cell =
+        std::dynamic_pointer_cast<ArchiveTableViewCell>(left->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    tap(cell->cellButton());
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(ReadPlist().getPlistList(NTArchivesViewController::kOpenedNewList), Json::array());
     EXPECT_TRUE(tab->showsNewBadge(first)) << "an empty list matches nothing";
 }
@@ -382,6 +396,24 @@ TEST_F(OneCollectionTest, AnEmptyCollectionShowsItsPictureAndRowsHideIt) {
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("文章1"));
     EXPECT_TRUE(findLabelIn<platform::ImageView>(screen, "空专辑图片")->isHidden());
+}
+
+// The list is the reply's "obj", whatever its "result" says: a refusal carrying rows shows them, not
+// its reason over an empty list.
+TEST_F(OneCollectionTest, ARefusedReplyCarryingRowsShowsTheRows) {
+    services.server->handle(literature, "GetLiteratureListByGroupID", [](const standin::Request&) {
+        return standin::Reply::json(
+            standin::Reply::envelope(false, "维护中", Json::array({article(1), article(2)}), 2));
+    });
+    auto root = PlaceholderScreen::init("root");
+    nav = showInNavigation(root);
+    auto screen = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("文章1"));
+    EXPECT_TRUE(isShowing("文章2"));
+    EXPECT_FALSE(isShowing("维护中"));
+    EXPECT_FALSE(isShowing("下拉可以刷新"));
 }
 
 TEST_F(OneCollectionTest, AnOpenedTitleTurnsLightGreyAndLeavingRecordsTheWayBack) {

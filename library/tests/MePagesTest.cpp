@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
 
@@ -126,6 +127,7 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
             EXPECT_SCREEN_GOLDEN("me-logged-in");
         }
         tap(findLabelIn<platform::View>(me, "个人信息"));
+        ASSERT_TRUE(waitIdle());
         advance(1);
         if (c.opens) {
             auto profile = std::dynamic_pointer_cast<PlaceholderScreen>(top());
@@ -135,6 +137,32 @@ TEST_F(MePagesTest, LoggedInTheHeaderShowsTheUserAndTheBadgeOfTheIdentity) {
             EXPECT_EQ(top(), me);
         }
     }
+}
+
+TEST_F(MePagesTest, BackLeavesTheMePageWhileTheHeadersTapWaitsForTheUserType) {
+    logIn(0);
+    UserRecord::update([&](Json& record) { record["usertype"] = 0; });
+    services.server->handle(standin::paths::kUserNew, "getUserInfo", [](const standin::Request&) {
+        return standin::Reply::success({{"usertype", 200}});
+    });
+    auto root = PlaceholderScreen::init("root");
+    nav = showInNavigation(root);
+    me = NewInfoViewController::init();
+    nav->pushViewController(me, false);
+    settle();
+    services.server->setFailure(standin::paths::kUserNew, "getUserInfo", standin::Failure::hang());
+    ASSERT_TRUE(tap(findLabelIn<platform::View>(me, "个人信息")));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount)) << "the page shows that it waits";
+    tapTopBack();
+    EXPECT_EQ(top(), root) << "Back left the me page during the wait";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(top(), root) << "no profile opened for the page left";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(MePagesTest, OfflineTheNetworkActionsOnlySayItAndTheShareStillOpens) {
@@ -315,6 +343,37 @@ TEST_F(MePagesTest, LogOutReleasesTheSingleSignOnRemovesThisUsersAccountAndTurns
     }
 }
 
+// The question of 退出登录 shows, from its first frame, which answer the keyboard's Return gives: the
+// cancel button is drawn marked, the other plain, and Return cancels.
+TEST_F(MePagesTest, TheLogOutQuestionMarksTheButtonReturnPresses) {
+    logIn(200);
+    openMe();
+    ASSERT_TRUE(tapText("退出登录"));
+    auto alert = topAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->title(), LoginFlows::kLogoutQuestion);
+    constexpr float scale = 2;
+    const auto window = me->view()->window();
+    ASSERT_TRUE(window);
+    const platform::Surface drawn = platform::Renderer::renderView(*window, window->bounds().size, scale);
+    // A spot of each button's face beside its title.
+    const auto face = [&](const std::string& title) {
+        for (const auto& button : alert->buttons())
+            if (button->titleForState(platform::StateNormal) == title) {
+                const platform::Rect r = button->convertRectToView(button->bounds(), nullptr);
+                return drawn.pixelAt(int((r.minX() + 4) * scale), int(r.midY() * scale));
+            }
+        ADD_FAILURE() << "no button " << title;
+        return platform::Color();
+    };
+    const platform::Color cancel = face("取消"), quit = face("退出");
+    EXPECT_GT(cancel.b - cancel.r, 0.05f) << "the key button is drawn marked";
+    EXPECT_NEAR(quit.r, quit.b, 0.01f) << "the other is drawn plain";
+    EXPECT_TRUE(pressKey(platform::HostKey::Return));
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_EQ(user->logoutCalls, 0) << "Return cancelled, as the mark said";
+}
+
 TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     UserRecord::writeUser({{"userID", "123"}, {"TrueName", "张医生"}, {"UserStatus", 1}});
     UserRecord::saveKey("a-login-key-of-the-user");
@@ -330,15 +389,16 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut));
 }
 
-TEST_F(MePagesTest, AReturnFromACompletedLogInTellsTheApplication) {
+// The log-in itself is the session's to announce (the user centre finishes it there, whoever opened it):
+// the page on show hears it like every screen, announces nothing of its own, and its header follows.
+TEST_F(MePagesTest, ACompletedLogInIsTheSessionsAnnouncementAndTheHeaderFollowsIt) {
     openMe();
     int posted = 0;
     auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
-    ASSERT_TRUE(tapText("登录"));
-    advance(1);
+    ASSERT_FALSE(findLabelIn<platform::View>(me, "登录提示")->isHidden());
     logIn(200);
-    nav->popViewController(false);
+    context->session().finishLogIn();
     advance(1);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(user->setLoginCalls, 1);
@@ -442,7 +502,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
     EXPECT_FALSE(services::replyCache()->readMarks().hasRead("a1"));
     services::replyCache()->readMarks().readDic("a2");
     EXPECT_TRUE(services::replyCache()->readMarks().hasRead("a2"));
-    advance(1);
+    advance(platform::ShortMessageSlot::readingSeconds("缓存已清空0.52MB") + 0.1);
     ASSERT_TRUE(tapText("清除缓存"));
     EXPECT_TRUE(isShowing("缓存已清空0.00MB"));
     services::replyCache()->readMarks().close();
@@ -496,7 +556,9 @@ TEST_F(MePagesTest, AStoreAddressTheDesktopCannotOpenIsRecordedAndTheUserTold) {
     ASSERT_EQ(app.openedURLs().size(), before + 1);
     EXPECT_EQ(app.openedURLs().back().rfind("itms-apps://", 0), 0u);
     // The notice goes by itself and leaves the page usable.
-    advance(platform::Application::kCannotOpenSeconds + 0.5);
+    advance(std::max(platform::Application::kCannotOpenSeconds,
+                     platform::ShortMessageSlot::readingSeconds(platform::Application::kCannotOpenText)) +
+            0.5);
     EXPECT_FALSE(isShowing(platform::Application::kCannotOpenText));
     EXPECT_EQ(top(), more);
     app.setUsesDesktopOpener(false);

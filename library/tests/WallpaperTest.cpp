@@ -15,6 +15,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WallpaperServlet.h"
 
@@ -170,7 +171,7 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(tapText("保存到相册"));
     ASSERT_TRUE(runUntil([] { return !platform::PhotoAlbum::shared().saved().empty(); }));
     ASSERT_TRUE(runUntil([&] { return isShowing(pictureSavedText()); }));
-    advance(1);
+    advance(platform::ShortMessageSlot::readingSeconds(pictureSavedText()) + 0.1);
     // Sharing carries the shown picture's address.
     ASSERT_TRUE(tap(drawnBarButton(true)));
     ASSERT_TRUE(tapText("分享给朋友"));

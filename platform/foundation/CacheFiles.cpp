@@ -2,14 +2,17 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -60,32 +63,92 @@ public:
         return *writer;
     }
 
-    void add(CacheFiles::Files files) {
+    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Written& written = {}) {
         std::unique_lock lock(mutex_);
         if (!started()) {
             lock.unlock();
-            for (const auto& [path, data] : files) writeNow(path, data, 0600);
+            for (const auto& [path, data] : files)
+                write({path, std::make_shared<const std::string>(data), mode, durable, written});
             return;
         }
         queued_ += files.size();
-        for (auto& file : files) queue_.push_back(std::move(file));
+        for (auto& [path, data] : files) {
+            Item item{std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, written};
+            auto& waiting = pending_[item.path];
+            waiting.first = item.data;
+            ++waiting.second;
+            queue_.push_back(std::move(item));
+        }
         wake_.notify_one();
     }
 
+    void hold(bool held) {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+        wake_.notify_one();
+    }
+
+    // The writer's own writes never wait for the queue they are part of.
+    bool onWriterThread() const { return std::this_thread::get_id() == workerId_.load(); }
+
     void settle() {
+        if (onWriterThread()) return;
         std::unique_lock lock(mutex_);
         const auto target = queued_;
         writtenChanged_.wait(lock, [&] { return written_ >= target; });
     }
 
+    void settle(const std::string& path) {
+        if (onWriterThread()) return;
+        std::unique_lock lock(mutex_);
+        writtenChanged_.wait(lock, [&] { return !pending_.contains(path); });
+    }
+
+    std::shared_ptr<const std::string> pending(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        auto it = pending_.find(path);
+        return it == pending_.end() ? nullptr : it->second.first;
+    }
+
+    // Whether a file queued lies in the folder path (or below it): the folder will be there.
+    bool pendingUnder(const std::string& path) {
+        const std::string folder = path.ends_with('/') ? path : path + '/';
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : pending_)
+            if (entry.first.starts_with(folder)) return true;
+        return false;
+    }
+
 private:
+    struct Item {
+        std::string path;
+        std::shared_ptr<const std::string> data;
+        mode_t mode;
+        bool durable;
+        CacheFiles::Written written;  // after a durable write that succeeded
+    };
+
     Writer() = default;
+
+    static void write(const Item& item) {
+        try {
+            if (item.durable) {
+                if (Sandbox::writeFileAtomic(item.path, *item.data, item.mode) && item.written) item.written(item.path);
+            } else
+                writeNow(item.path, *item.data, item.mode);
+        } catch (...) {
+            // A file that cannot be written is skipped.
+        }
+    }
 
     // Called holding the lock: whether the writer's thread runs (started on first use).
     bool started() {
         if (worker_.joinable()) return true;
         try {
-            worker_ = std::thread([this] { run(); });
+            worker_ = std::thread([this] {
+                workerId_.store(std::this_thread::get_id());
+                run();
+            });
         } catch (const std::system_error&) {
             return false;
         }
@@ -95,16 +158,15 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty(); });
-            auto [path, data] = std::move(queue_.front());
+            wake_.wait(lock, [&] { return !queue_.empty() && !held_; });
+            Item item = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            try {
-                writeNow(path, data, 0600);
-            } catch (...) {
-                // A file that cannot be written is skipped.
-            }
+            write(item);
             lock.lock();
+            // Read from memory until the last write queued for the path is done.
+            if (auto it = pending_.find(item.path); it != pending_.end() && --it->second.second == 0)
+                pending_.erase(it);
             ++written_;
             writtenChanged_.notify_all();
         }
@@ -113,16 +175,20 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable writtenChanged_;
-    std::deque<std::pair<std::string, std::string>> queue_;
+    std::deque<Item> queue_;
+    // By path: the content of the last write queued and how many writes of it wait.
+    std::unordered_map<std::string, std::pair<std::shared_ptr<const std::string>, int>> pending_;
     std::size_t queued_ = 0;
     std::size_t written_ = 0;
+    bool held_ = false;
     std::thread worker_;
+    std::atomic<std::thread::id> workerId_;
 };
 
 }  // namespace
 
 bool CacheFiles::write(const std::string& path, const std::string& data, mode_t mode) {
-    settle();
+    Writer::shared().settle(path);
     return writeNow(path, data, mode);
 }
 
@@ -132,11 +198,33 @@ bool CacheFiles::writePropertyList(const std::string& path, const nlohmann::json
 }
 
 void CacheFiles::writeLater(Files files) {
-    if (!files.empty()) Writer::shared().add(std::move(files));
+    if (!files.empty()) Writer::shared().add(std::move(files), false, 0600);
+}
+
+void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Written& written) {
+    Files files;
+    files.emplace_back(path, std::move(data));
+    Writer::shared().add(std::move(files), true, mode, written);
 }
 
 void CacheFiles::settle() {
     Writer::shared().settle();
+}
+
+void CacheFiles::holdWritesForTesting(bool held) {
+    Writer::shared().hold(held);
+}
+
+void CacheFiles::settle(const std::string& path) {
+    Writer::shared().settle(path);
+}
+
+std::shared_ptr<const std::string> CacheFiles::pending(const std::string& path) {
+    return Writer::shared().pending(path);
+}
+
+bool CacheFiles::pendingUnder(const std::string& folder) {
+    return Writer::shared().pendingUnder(folder);
 }
 
 }  // namespace platform

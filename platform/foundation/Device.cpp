@@ -98,8 +98,9 @@ std::string Device::identifierForVendor() {
         identifier_ = stored;
     } else {
         identifier_ = randomUuid();
-        // Not kept if the write fails: the next launch makes a new one, as a fresh install would.
-        Sandbox::writeFileAtomic(path, identifier_, 0600);
+        // Not kept if the write fails: the next launch makes a new one, as a fresh install would. Written
+        // by the writer thread: the registration that asks for it never waits for the disk.
+        Sandbox::writeFileAtomicLater(path, identifier_, 0600);
     }
     return identifier_;
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/CacheFiles.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -23,6 +25,8 @@ bool isInterruptedWriteName(const std::string& fileName) {
 }
 
 std::size_t removeInterruptedWrites(const std::string& folder) {
+    // The writer thread's files under way are not interrupted ones: they are finished first.
+    CacheFiles::settle();
     std::vector<fs::path> found;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;

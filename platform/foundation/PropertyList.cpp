@@ -241,4 +241,11 @@ bool PropertyList::write(const std::string& path, const json& value) {
     return Sandbox::writeFileAtomic(path, *xml, 0600);
 }
 
+bool PropertyList::writeLater(const std::string& path, const json& value) {
+    auto xml = toXml(value);
+    if (!xml) return false;
+    Sandbox::writeFileAtomicLater(path, std::move(*xml), 0600);
+    return true;
+}
+
 }  // namespace platform

@@ -29,6 +29,9 @@ public:
     // Writes value as XML atomically into an owner-only (0600) file. False when value is null or the
     // file cannot be written; the old file then stays as it was.
     static bool write(const std::string& path, const nlohmann::json& value);
+    // The same write done by the writer thread (Sandbox::writeFileAtomicLater): the caller never waits
+    // for the disk, and read() gives the value until it is written. False when value is null.
+    static bool writeLater(const std::string& path, const nlohmann::json& value);
 
     // value without nulls.
     static nlohmann::json withoutNulls(const nlohmann::json& value);

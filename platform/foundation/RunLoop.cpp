@@ -5,13 +5,28 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
 namespace {
-std::unique_ptr<RunLoop>& mainSlot() {
-    static std::unique_ptr<RunLoop> loop;
+// Loops are never freed: a thread may still hold the loop it started beside when reset() replaces it
+// (tests) or the process ends (a transfer that outlives the window). Such a loop is retired, and work
+// handed to it afterwards is dropped instead of written into freed memory.
+std::atomic<RunLoop*>& mainSlot() {
+    static std::atomic<RunLoop*> loop{nullptr};
     return loop;
+}
+
+std::mutex& retiredMutex() {
+    static auto* mutex = new std::mutex;  // outlives the threads that may still post at exit
+    return *mutex;
+}
+
+// Kept reachable, so that a leak check does not count them.
+std::vector<RunLoop*>& retiredLoops() {
+    static auto* loops = new std::vector<RunLoop*>;
+    return *loops;
 }
 
 // The main loop's thread, kept apart from the loop: trivially destroyed, so it can be read to the end.
@@ -23,16 +38,38 @@ std::atomic<std::thread::id>& mainThreadId() {
 
 RunLoop& RunLoop::main() {
     auto& slot = mainSlot();
-    if (!slot) {
-        slot = std::make_unique<RunLoop>(false);
-        mainThreadId().store(std::this_thread::get_id());
+    if (RunLoop* loop = slot.load()) return *loop;
+    auto* made = new RunLoop(false);
+    RunLoop* expected = nullptr;
+    if (!slot.compare_exchange_strong(expected, made)) {
+        delete made;
+        return *expected;
     }
-    return *slot;
+    mainThreadId().store(std::this_thread::get_id());
+    return *made;
 }
 
 void RunLoop::reset(bool virtualClock) {
-    mainSlot() = std::make_unique<RunLoop>(virtualClock);
+    RunLoop* old = mainSlot().exchange(new RunLoop(virtualClock));
     mainThreadId().store(std::this_thread::get_id());
+    if (!old) return;
+    old->retire();
+    std::lock_guard lock(retiredMutex());
+    retiredLoops().push_back(old);
+}
+
+void RunLoop::retire() {
+    std::deque<Task> posted;
+    std::map<Key, Task> scheduled;
+    {
+        std::lock_guard lock(mutex_);
+        retired_ = true;
+        posted.swap(posted_);
+        scheduled.swap(scheduled_);
+        whenById_.clear();
+    }
+    wake_.notify_all();
+    // The work dropped goes here, on the main thread, outside the lock (it may hold what posts again).
 }
 
 bool onMainLoopThread() {
@@ -49,7 +86,15 @@ RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thr
 void RunLoop::post(Task task) {
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(task));
+        if (!retired_) {
+            posted_.push_back(std::move(task));
+            task = nullptr;
+        }
+    }
+    // A retired loop's work is dropped here, outside the lock.
+    if (task) {
+        task = nullptr;
+        return;
     }
     wake_.notify_all();
 }
@@ -60,6 +105,7 @@ RunLoop::TaskId RunLoop::schedule(double delay, Task task) {
     {
         std::lock_guard lock(mutex_);
         id = nextId_++;
+        if (retired_) return id;  // never runs; the task goes with this frame
         double when = clock_.now() + delay;
         scheduled_.emplace(Key{when, id}, std::move(task));
         whenById_[id] = when;
@@ -81,17 +127,27 @@ void RunLoop::performAndWait(const Task& task) {
         task();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneCv;
-    bool done = false;
-    post([&] {
-        task();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneCv.notify_all();
-    });
-    std::unique_lock lock(doneMutex);
-    doneCv.wait(lock, [&] { return done; });
+    // Done when the task has run or was dropped with a retired loop: the waiter ends either way.
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    struct Signal {
+        std::shared_ptr<Done> done;
+        ~Signal() {
+            std::lock_guard lock(done->mutex);
+            done->done = true;
+            done->cv.notify_all();
+        }
+    };
+    auto done = std::make_shared<Done>();
+    {
+        auto signal = std::make_shared<Signal>(done);
+        post([&task, signal] { task(); });
+    }
+    std::unique_lock lock(done->mutex);
+    done->cv.wait(lock, [&] { return done->done; });
 }
 
 int RunLoop::drainPosted() {

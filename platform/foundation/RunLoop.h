@@ -27,7 +27,8 @@ public:
     using TaskId = std::uint64_t;
 
     // The process-wide main loop. reset() makes a fresh one owned by the calling thread (tests call it
-    // in their fixture; the application once at start).
+    // in their fixture; the application once at start). A loop replaced stays in memory, retired: what
+    // another thread posts to it later is dropped.
     static RunLoop& main();
     static void reset(bool virtualClock);
 
@@ -39,7 +40,8 @@ public:
     double now() const { return clock_.now(); }
     bool isMainThread() const { return std::this_thread::get_id() == owner_; }
 
-    // Runs task on the next turn of the loop. Safe from any thread.
+    // Runs task on the next turn of the loop. Safe from any thread, also after reset() replaced the loop
+    // (then the task is dropped).
     void post(Task task);
     // Runs task after delay seconds (on the loop's clock). Returns an id for cancel().
     TaskId schedule(double delay, Task task);
@@ -68,6 +70,7 @@ public:
     std::size_t scheduledCount() const;
 
 private:
+    void retire();
     bool runOneDue(double upTo);
     int drainPosted();
     void waitForWork(double realSeconds);
@@ -86,6 +89,7 @@ private:
     std::map<TaskId, double> whenById_;
     TaskId nextId_ = 1;
     bool stopped_ = false;
+    bool retired_ = false;
     std::uint64_t serial_;
 };
 

@@ -180,13 +180,14 @@ bool Sandbox::removePath(const std::string& path) {
 }
 
 bool Sandbox::fileExists(const std::string& path) {
-    CacheFiles::settle();
+    // A file queued is there already, and so is the folder it goes into.
+    if (CacheFiles::pending(path) || CacheFiles::pendingUnder(path)) return true;
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
-    CacheFiles::settle();
+    if (const auto queued = CacheFiles::pending(path)) return queued->size();
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec) return std::nullopt;
@@ -209,7 +210,8 @@ std::uint64_t Sandbox::folderSize(const std::string& path) {
 }
 
 std::optional<std::string> Sandbox::readFile(const std::string& path) {
-    CacheFiles::settle();
+    // What is queued for the file is what it will hold: read from memory until written.
+    if (const auto queued = CacheFiles::pending(path)) return *queued;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string data;
@@ -229,7 +231,8 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
 }
 
 bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
-    CacheFiles::settle();
+    // A write queued before for the path lands first, so it never overwrites this one.
+    CacheFiles::settle(path);
     if (const int failing = failingWrites.load()) return failedWith(failing);
     fs::path target(path);
     fs::path parent = target.parent_path();
@@ -267,6 +270,11 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     return true;
 }
 
+void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode,
+                                   const std::function<void(const std::string&)>& written) {
+    CacheFiles::writeDurablyLater(path, std::move(data), mode, written);
+}
+
 int Sandbox::lastWriteError() {
     return lastFailure;
 }
@@ -285,6 +293,8 @@ std::string Sandbox::writeFailureText(int error) {
 }
 
 void Sandbox::setFailingWritesForTesting(int error) {
+    // What was queued before the storage fails is written first.
+    CacheFiles::settle();
     failingWrites.store(error);
 }
 

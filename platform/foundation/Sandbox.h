@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ public:
     // Writes a temporary file in the same folder, flushes it to disk and renames it over path, so
     // path holds either the old or the new content. The parent folder is made if needed.
     static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600);
+    // The same write done by the writer thread (CacheFiles), in the order queued, so the caller never
+    // waits for the disk; until it is done, reading the file here gives data. A failure reaches
+    // StorageFailure from the writer's thread; written, when given, runs there once the file is written.
+    static void writeFileAtomicLater(const std::string& path, std::string data, mode_t mode = 0600,
+                                     const std::function<void(const std::string& path)>& written = {});
 
     // Why this thread's latest failed writeFileAtomic failed (an errno value; 0 when none failed).
     static int lastWriteError();
@@ -56,8 +62,8 @@ public:
 
     // Tests: makes writeFileAtomic fail just before its rename, as a crash there would.
     static void setFailBeforeRenameForTesting(bool fail);
-    // Tests: every writeFileAtomic fails with this errno (ENOSPC for a full disk, EROFS for a read-only
-    // one), 0 to write again. Stands in for a full or read-only file system.
+    // Tests: (once the writes queued before are written) every writeFileAtomic fails with this errno (ENOSPC for a full
+    // disk, EROFS for a read-only one), 0 to write again. Stands in for a full or read-only file system.
     static void setFailingWritesForTesting(int error);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -30,8 +31,10 @@ json& UserDefaults::values() {
     return *values_;
 }
 
+// Written by the writer thread, durably, in the order of the changes; reading the file meanwhile
+// gives the values queued.
 bool UserDefaults::save() {
-    dirty_ = !PropertyList::write(path(), values());
+    dirty_ = !PropertyList::writeLater(path(), values());
     return !dirty_;
 }
 
@@ -93,7 +96,9 @@ void UserDefaults::remove(const std::string& key) {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    return dirty_ ? save() : true;
+    const bool saved = dirty_ ? save() : true;
+    CacheFiles::settle(path());
+    return saved;
 }
 
 }  // namespace platform

@@ -9,8 +9,9 @@
 namespace platform {
 
 // The application's preferences: JSON values by key, kept as a property list in
-// Library/Preferences/<bundle identifier>.plist under the sandbox. Every change is written through
-// at once (atomically), so nothing is lost if the process ends; synchronize() retries a failed write.
+// Library/Preferences/<bundle identifier>.plist under the sandbox. Every change is handed at once to the
+// writer thread, which writes it atomically and durably in order (the caller never waits for the disk;
+// the queue is written before the process ends normally); synchronize() waits until it is on the disk.
 class UserDefaults {
 public:
     static UserDefaults& standard();

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/SyncWait.h"
 #include "platform/host/HostKeyboard.h"
+#include "platform/ui/PickerBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -24,6 +25,26 @@ std::shared_ptr<PickerView> pickerAt(const std::shared_ptr<View>& window, Point 
     for (auto view = window->hitTest(p); view; view = view->superview())
         if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return picker;
     return nullptr;
+}
+
+// The bar of a wheel shown in the keyboard's place under root, if any.
+std::shared_ptr<PickerBar> shownPickerBar(const std::shared_ptr<View>& root) {
+    if (!root || root->isHidden() || root->alpha() <= 0.01f) return nullptr;
+    if (auto bar = std::dynamic_pointer_cast<PickerBar>(root)) return bar;
+    const auto& children = root->subviews();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (auto bar = shownPickerBar(*child)) return bar;
+    return nullptr;
+}
+
+// A press away from an open wheel and its bar puts the wheel away, as Escape does; the press goes on
+// to what is under it.
+void closeWheelPressedOutside(const std::shared_ptr<View>& window, Point p) {
+    auto bar = shownPickerBar(window);
+    if (!bar) return;
+    for (auto view = window->hitTest(p); view; view = view->superview())
+        if (view == bar || std::dynamic_pointer_cast<PickerView>(view)) return;
+    bar->cancel();
 }
 
 // The nearest row of pages around the view under p: a paged scroll view that moves only sideways.
@@ -97,6 +118,7 @@ void HostPointer::press(Point p, double time) {
     if (SyncWait::isWaiting()) return;
     if (touch_) release(last_, time);
     endWheel();
+    if (auto window = window_.lock()) closeWheelPressedOutside(window, p);
     double sinceClick = time - lastClickTime_;
     bool again = lastClickTime_ >= 0 && sinceClick >= 0 && sinceClick <= kDoubleClickTime &&
                  std::hypot(p.x - lastClick_.x, p.y - lastClick_.y) <= kDoubleClickDistance;

@@ -23,6 +23,8 @@ public:
     virtual bool pageHasPictureLargerThan(int page, double pixels) = 0;
     // Link areas in page points, origin at the top left.
     virtual std::vector<PdfLink> links(int page) = 0;
+    // How many nodes of the page tree were read so far to find pages (0 when the library finds them).
+    virtual long pageTreeNodesRead() const { return 0; }
 };
 
 // Null when the library cannot open the file with the password or it has no pages.

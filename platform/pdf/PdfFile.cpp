@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/pdf/PdfEngine.h"
 
 namespace platform {
@@ -69,18 +70,28 @@ Deadlines& deadlines() {
     return *watch;
 }
 
+#ifdef PAPERLARK_PDF_MUPDF
+// MuPDF and the libraries beneath it are a module of their own, loaded at the first PDF opened: a run
+// that opens none (every start) does not load and relocate them. A program built with the engine's
+// source in it calls it directly.
+std::unique_ptr<PdfEngine> openMupdfModule(const std::string& path, const std::string& password) {
+#ifdef PAPERLARK_PDF_MUPDF_MODULE
+    using Open = PdfEngine* (*)(const std::string&, const std::string&);
+    static const auto open = reinterpret_cast<Open>(LazyLibrary::symbol(
+        {LazyLibrary::open({PAPERLARK_PDF_MUPDF_MODULE, "libplatform_pdf_mupdf.so"})}, "platform_pdf_open_mupdf"));
+    return std::unique_ptr<PdfEngine>(open ? open(path, password) : nullptr);
+#else
+    return openMupdfEngine(path, password);
+#endif
+}
+#endif
+
 }  // namespace
 
 void PdfDrawStop::stop() {
     std::lock_guard lock(mutex_);
     stopped_.store(true);
     if (flag_) std::atomic_ref<int>(*flag_).store(1);
-}
-
-void PdfDrawStop::attach(int* flag) {
-    std::lock_guard lock(mutex_);
-    flag_ = flag;
-    if (flag_ && stopped_.load()) std::atomic_ref<int>(*flag_).store(1);
 }
 
 int PdfFile::openCount() {
@@ -110,7 +121,7 @@ std::shared_ptr<PdfFile> PdfFile::openWithEngine(const std::string& engine, cons
     if (engine == "poppler") opened = openPopplerEngine(path, password);
 #ifdef PAPERLARK_PDF_MUPDF
     else if (engine == "mupdf")
-        opened = openMupdfEngine(path, password);
+        opened = openMupdfModule(path, password);
 #endif
     ++openings;
     if (!opened || opened->pageCount() < 1) return nullptr;
@@ -174,6 +185,10 @@ bool PdfFile::render(cairo_t* cr, int page, const Rect& target, PdfDrawStop* sto
     }
     cairo_restore(cr);
     return true;
+}
+
+long PdfFile::pageTreeNodesRead() const {
+    return engine_->pageTreeNodesRead();
 }
 
 std::vector<PdfLink> PdfFile::links(int page) const {

@@ -29,8 +29,13 @@ class PdfDrawStop {
 public:
     void stop();
     bool stopped() const { return stopped_.load(); }
-    // The engine's side: the flag its library polls while this drawing runs (null when it ends).
-    void attach(int* flag);
+    // The engine's side: the flag its library polls while this drawing runs (null when it ends). Here
+    // rather than in the source: the engine's module, loaded on its own, has its own copy.
+    void attach(int* flag) {
+        std::lock_guard lock(mutex_);
+        flag_ = flag;
+        if (flag_ && stopped_.load()) std::atomic_ref<int>(*flag_).store(1);
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -82,6 +87,9 @@ public:
     // Whether the page is drawn as bare paper for a picture too large.
     bool picturesTooLarge(int page) const;
     std::vector<PdfLink> links(int page) const;
+    // How many nodes of the page tree were read to find pages so far: a page is found down the tree,
+    // reading its way there, never the whole tree.
+    long pageTreeNodesRead() const;
 
     // Where a page of pageSize goes when fitted into box, keeping its proportions, centred.
     static Rect fitRect(Size pageSize, const Rect& box);

@@ -12,7 +12,9 @@ namespace platform {
 
 void dimToBrightness(Surface& surface, float brightness) {
     if (!surface || std::isnan(brightness)) return;
-    const double dark = 1.0 - std::clamp(double(brightness), double(kLowestBacklight), 1.0);
+    // The backlight's range, lowest to full, spread over the whole 0..1 scale: every step dims a little.
+    const double light = kLowestBacklight + (1.0 - kLowestBacklight) * std::clamp(double(brightness), 0.0, 1.0);
+    const double dark = 1.0 - light;
     if (dark <= 0) return;
     cairo_t* cr = cairo_create(surface.get());
     // Only where something was drawn: a transparent part stays transparent.

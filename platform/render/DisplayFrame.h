@@ -14,10 +14,10 @@ class View;
 constexpr float kLowestBacklight = 0.7f;
 
 // What a display shows of a window: the window drawn at the display's pixel scale, darkened to the
-// screen's brightness (1 shows it as drawn; 0 and anything below kLowestBacklight shows it at
-// kLowestBacklight).
+// screen's brightness. The brightness scale spans the backlight's whole range: 1 shows the window as
+// drawn, 0 at kLowestBacklight, and each value between lies as far between them.
 Surface renderDisplayFrame(const View& window, Size pointSize, float scale);
-// Darkens a drawn picture to brightness (0..1), not below kLowestBacklight.
+// Darkens a drawn picture to brightness (0..1) on the backlight's range, kLowestBacklight..1.
 void dimToBrightness(Surface& surface, float brightness);
 
 }  // namespace platform

@@ -139,6 +139,30 @@ bool MailComposeViewController::canSendMail() {
 void MailComposeViewController::setCanSendMail(bool can) {
     mailCanBeSent.store(can);
 }
+namespace {
+
+// The dialog's "打开文件夹": shows the folder the mail waits in. Kept alive by itself until the dialog
+// goes (the dialog holds its delegate weakly).
+class FolderOffer : public AlertViewDelegate {
+public:
+    static std::shared_ptr<FolderOffer> make(std::string folder) {
+        auto offer = std::make_shared<FolderOffer>(std::move(folder));
+        offer->self_ = offer;
+        return offer;
+    }
+    explicit FolderOffer(std::string folder) : folder_(std::move(folder)) {}
+    void clickedButtonAtIndex(AlertView&, int index) override {
+        if (index == 1) Application::shared().openFolder(folder_);
+    }
+    void didDismissWithButtonIndex(AlertView&, int) override { self_.reset(); }
+
+private:
+    std::string folder_;
+    std::shared_ptr<FolderOffer> self_;
+};
+
+}  // namespace
+
 std::string MailComposeViewController::outboxPath() {
     return Sandbox::root() + "/Outbox";
 }
@@ -305,10 +329,16 @@ bool MailComposeViewController::send() {
     const std::string attachmentFolder = outboxPath() + "/" + id;
     delivery_ = handToDesktop(to, body, attachmentFolder);
     finish(MailComposeResult::Sent);
-    // Nothing else shows where the message went: the user is told.
-    if (auto alert =
-            AlertView::create(deliveryTitle(delivery_), deliveryMessage(delivery_, path, attachmentFolder), {}, "好"))
-        alert->show();
+    // Nothing else shows where the message went: the user is told, in words, with a way to the folder
+    // when the mail (or its attachments) waits there.
+    const std::string said = deliveryMessage(delivery_, path, attachmentFolder);
+    if (delivery_ == MailDelivery::MailProgram) {
+        if (auto alert = AlertView::create(deliveryTitle(delivery_), said, {}, "好")) alert->show();
+    } else {
+        auto offer = FolderOffer::make(delivery_ == MailDelivery::Outbox ? outboxPath() : attachmentFolder);
+        if (auto alert = AlertView::create(deliveryTitle(delivery_), said, offer, "好", {kOpenFolderTitle}))
+            alert->show();
+    }
     return true;
 }
 
@@ -352,9 +382,9 @@ std::string MailComposeViewController::deliveryMessage(MailDelivery delivery, co
         case MailDelivery::MailProgram:
             return "请在邮件程序中确认后发送。";
         case MailDelivery::MailtoOpener:
-            return "邮件程序无法自动添加附件，请从 " + attachmentFolder + " 添加附件后发送。";
+            return "邮件程序无法自动添加附件，附件已保存在本应用“发件箱”文件夹中，请添加附件后发送。";
         default:
-            return "这台电脑没有可用的邮件程序，邮件已保存为 " + sentPath + "，可用邮件程序打开后发送。";
+            return "这台电脑没有可用的邮件程序，邮件已保存在本应用的“发件箱”文件夹中，可用邮件程序打开后发送。";
     }
 }
 

@@ -47,6 +47,8 @@ class MailComposeViewController : public ViewController {
 public:
     static std::shared_ptr<MailComposeViewController> create();
     std::string className() const override { return "MailComposeViewController"; }
+    // The saved-mail dialog's button that shows the folder.
+    static constexpr const char* kOpenFolderTitle = "打开文件夹";
 
     static bool canSendMail();
     static void setCanSendMail(bool can);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -328,6 +329,8 @@ void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, un
 }
 
 void DriverTest::advance(double seconds) {
+    // The writer's files first: what their writing tells the main loop (a full storage) is then there.
+    CacheFiles::settle();
     RunLoop::main().advance(seconds);
     waitForPictures();
 }
@@ -341,6 +344,7 @@ bool DriverTest::runUntil(const std::function<bool()>& condition, double timeout
 void DriverTest::settle() {
     // The main loop's work waits while a synchronous request holds the main thread.
     if (SyncWait::isWaiting()) return;
+    CacheFiles::settle();
     RunLoop::main().runPending();
     waitForPictures();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -66,6 +67,7 @@ void Application::reset() {
     openableSchemes_ = kDefaultSchemes;
     scheduled_.clear();
     presented_.clear();
+    ShortMessageSlot::reset();
     uncaughtHandler_ = nullptr;
     state_ = ApplicationState::Inactive;
     statusBarStyle_ = requestedStyle_ = StatusBarStyle::Default;
@@ -110,6 +112,14 @@ bool Application::openURL(const std::string& url) {
     // Whether the desktop could start its opener for the address; if not, the user hears why nothing
     // opens.
     if (DesktopOpener::accepts(url) && DesktopOpener::open(url)) return true;
+    tellCannotOpen();
+    return false;
+}
+
+bool Application::openFolder(const std::string& path) {
+    openedURLs_.push_back("file://" + path);
+    if (!desktopOpener_) return true;
+    if (DesktopOpener::openFolder(path)) return true;
     tellCannotOpen();
     return false;
 }

@@ -65,9 +65,13 @@ public:
     // program here takes (an app store's, a phone number, or any while the desktop has no opener)
     // is answered with kCannotOpenText for a few seconds and false.
     static constexpr const char* kCannotOpenText = "本机没有能打开此地址的程序";
-    static constexpr double kCannotOpenSeconds = 2;
+    // Long enough to read its thirteen characters (ShortMessageSlot::readingSeconds).
+    static constexpr double kCannotOpenSeconds = 3;
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // Shows a folder of the application's in the desktop's file manager (recorded in openedURLs() as a
+    // file: address); false, with the notice that nothing here opens it, when the desktop cannot.
+    bool openFolder(const std::string& path);
     // The notice of an address nothing here opens (kCannotOpenText for kCannotOpenSeconds), for a
     // screen that refuses an address itself before handing it over.
     void tellCannotOpen();

@@ -59,6 +59,8 @@ bool ButtonPanel::showIn(const std::shared_ptr<View>& host) {
     setFrame(target->bounds());
     target->addSubview(self);
     visible_ = true;
+    // Return presses the key button from the first moment: the reader sees which one before pressing.
+    markKeyButton();
     layoutIfNeeded();
     didPresent();
     return true;
@@ -91,8 +93,13 @@ void ButtonPanel::moveKeyButton(int step) {
     const int count = numberOfButtons();
     if (count == 0) return;
     keyIndex_ = ((keyButtonIndex() + step) % count + count) % count;
-    for (int i = 0; i < count; ++i)
-        buttons_[std::size_t(i)]->setBackgroundColor(i == keyIndex_ ? Color::rgba(0, 0.48f, 1, 0.14f) : Color::clear());
+    markKeyButton();
+}
+
+void ButtonPanel::markKeyButton() {
+    const int key = keyButtonIndex();
+    for (int i = 0; i < numberOfButtons(); ++i)
+        buttons_[std::size_t(i)]->setBackgroundColor(i == key ? keyButtonMark() : Color::clear());
 }
 
 float ButtonPanel::stackLabel(const std::shared_ptr<Label>& label, float y, float width) {

@@ -26,8 +26,10 @@ public:
     void setCancelButtonIndex(int index) { cancelIndex_ = index; }
     bool isVisible() const { return visible_; }
     // The button the keyboard's Return presses: the cancel button (the answer that changes nothing) until
-    // the keyboard moves on, else the first; -1 without buttons. moveKeyButton steps it (wrapping) and
-    // marks it, so that the reader sees which button Return will press.
+    // the keyboard moves on, else the first; -1 without buttons. It carries keyButtonMark() as its background from the
+    // moment the panel shows, so that the reader sees which button Return will press; moveKeyButton steps it (wrapping)
+    // and moves the mark.
+    static Color keyButtonMark() { return Color::rgba(0, 0.48f, 1, 0.14f); }
     int keyButtonIndex() const;
     void moveKeyButton(int step);
 
@@ -57,6 +59,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void markKeyButton();
     std::string title_;
     std::shared_ptr<View> box_;
     std::shared_ptr<Label> titleLabel_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -117,6 +118,17 @@ bool DesktopOpener::open(const std::string& url) {
     if (program.empty() || !desktopSession()) return false;
     // The opener hands the address on and ends.
     return start(program, {"xdg-open", url});
+}
+
+bool DesktopOpener::openFolder(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || path.front() != '/' || !std::filesystem::is_directory(path, error)) return false;
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7f) return false;
+    const std::string program = openerPath();
+    if (program.empty() || !desktopSession()) return false;
+    // A path given alone: the opener shows the folder in the desktop's file manager.
+    return start(program, {"xdg-open", path});
 }
 
 bool DesktopOpener::emailAvailable() {

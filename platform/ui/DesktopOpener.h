@@ -17,6 +17,9 @@ public:
     // Starts xdg-open with url as its one argument (no shell between); false when not available, not
     // accepted or the program could not be started. Does not wait for it.
     static bool open(const std::string& url);
+    // Starts xdg-open on an existing folder (an absolute path without control characters), which the
+    // desktop shows in its file manager; false when not available or not such a folder.
+    static bool openFolder(const std::string& path);
     // Whether a desktop session runs and xdg-email (the desktop's hand-over to the user's mail
     // program, which can attach files) is on the PATH.
     static bool emailAvailable();

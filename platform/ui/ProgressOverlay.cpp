@@ -33,6 +33,7 @@ ProgressOverlay::ProgressOverlay()
 
 ProgressOverlay::~ProgressOverlay() {
     cancelPendingHide();
+    ShortMessageSlot::release(this);
 }
 
 void ProgressOverlay::cancelPendingHide() {
@@ -53,36 +54,70 @@ bool ProgressOverlay::showIn(const std::shared_ptr<View>& host) {
 }
 
 bool ProgressOverlay::showWaiting(const std::string& text, const std::shared_ptr<View>& host) {
+    // A message still waiting for its turn is not shown after all.
+    if (mode_ == Mode::Text) ShortMessageSlot::release(this);
+    hideDelay_ = -1;
     mode_ = Mode::Waiting;
+    setUserInteractionEnabled(true);
     label_->setText(text);
     indicator_->startAnimating();
     return showIn(host);
 }
 
 bool ProgressOverlay::showText(const std::string& text, const std::shared_ptr<View>& host) {
+    cancelPendingHide();
+    auto target = host ? host : presentationHost();
+    if (!target) return false;
+    const bool wasWaitingBox = mode_ == Mode::Waiting && isShowing();
     mode_ = Mode::Text;
+    // A message is read, not waited for: the screen stays usable under it while it stays up.
+    setUserInteractionEnabled(false);
     label_->setText(text);
     indicator_->stopAnimating();
-    if (!showIn(host)) return false;
-    std::weak_ptr<View> weak = sharedView();
-    ShortMessageSlot::claim(sharedView(), [weak] {
-        auto self = std::static_pointer_cast<ProgressOverlay>(weak.lock());
-        if (self && self->mode_ == Mode::Text) self->hide();
+    // The waiting box makes way: its message may have to wait for the ones on screen.
+    if (wasWaitingBox) removeFromSuperview();
+    // Held while it waits: the screen may have moved on to another overlay.
+    auto self = std::static_pointer_cast<ProgressOverlay>(sharedView());
+    std::weak_ptr<View> weakHost = target;
+    ShortMessageSlot::request(self, text, [self, weakHost] {
+        auto on = weakHost.lock();
+        if (!on || !on->window() || self->mode_ != Mode::Text || !self->showIn(on)) {
+            ShortMessageSlot::release(self.get());
+            return;
+        }
+        if (self->hideDelay_ >= 0) self->scheduleHide(self->hideDelay_);
     });
     return true;
 }
 
 void ProgressOverlay::hide() {
     cancelPendingHide();
-    if (!isShowing()) return;
+    hideDelay_ = -1;
+    const bool waited = ShortMessageSlot::isWaiting(this);
+    if (!isShowing()) {
+        if (waited) ShortMessageSlot::release(this);
+        return;
+    }
     auto self = sharedView();
     indicator_->stopAnimating();
     removeFromSuperview();
+    ShortMessageSlot::release(this);
     if (onHidden_) onHidden_();
 }
 
 void ProgressOverlay::hideAfterDelay(double seconds) {
     cancelPendingHide();
+    // A message stays until it can be read; the delay counts from when it shows.
+    if (mode_ == Mode::Text) seconds = std::max(seconds, ShortMessageSlot::readingSeconds(label_->text()));
+    if (mode_ == Mode::Text && ShortMessageSlot::isWaiting(this)) {
+        hideDelay_ = seconds;
+        return;
+    }
+    scheduleHide(seconds);
+}
+
+void ProgressOverlay::scheduleHide(double seconds) {
+    hideDelay_ = -1;
     std::weak_ptr<View> weak = sharedView();
     pendingHide_ = RunLoop::main().schedule(seconds, [weak] {
         if (auto self = std::static_pointer_cast<ProgressOverlay>(weak.lock())) {

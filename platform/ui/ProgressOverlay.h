@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// The waiting overlay: a dark box with a spinner and a label, or with text only. It covers its host
-// and swallows touches while shown. One object is meant to be reused: showing again replaces the
-// text and cancels a pending delayed hide.
+// The waiting overlay: a dark box with a spinner and a label, or with text only. While waiting it
+// covers its host and swallows touches; a text lets them through. One object is meant to be reused: showing again
+// replaces the text and cancels a pending delayed hide. A text is a short message: it waits for the messages already on
+// screen (ShortMessageSlot) and stays at least as long as it takes to read.
 class ProgressOverlay : public View {
 public:
     enum class Mode { Waiting, Text };
@@ -21,6 +22,7 @@ public:
     bool showWaiting(const std::string& label, const std::shared_ptr<View>& host = nullptr);
     bool showText(const std::string& text, const std::shared_ptr<View>& host = nullptr);
     void hide();
+    // For a text, the delay is at least its reading time and counts from when it shows.
     void hideAfterDelay(double seconds);
     bool isShowing() const { return superview() != nullptr; }
     Mode mode() const { return mode_; }
@@ -37,12 +39,14 @@ protected:
 private:
     bool showIn(const std::shared_ptr<View>& host);
     void cancelPendingHide();
+    void scheduleHide(double seconds);
 
     std::shared_ptr<View> box_;
     std::shared_ptr<ActivityIndicator> indicator_;
     std::shared_ptr<Label> label_;
     Mode mode_ = Mode::Waiting;
     RunLoop::TaskId pendingHide_ = 0;
+    double hideDelay_ = -1;  // the delay of a text waiting for its turn
     std::function<void()> onHidden_;
 };
 

@@ -1,26 +1,95 @@
 #include "platform/ui/ShortMessageSlot.h"
 
+#include <algorithm>
+#include <deque>
+
+#include "platform/foundation/Text.h"
 #include "platform/ui/View.h"
 
 namespace platform {
 
 namespace {
-struct Holder {
+
+struct Waiting {
     std::weak_ptr<View> message;
-    std::function<void()> dismiss;
+    std::string text;
+    std::function<void()> show;
 };
 
-Holder& holder() {
-    static Holder h;
-    return h;
+struct Turns {
+    std::weak_ptr<View> current;
+    std::string currentText;
+    std::deque<Waiting> waiting;
+};
+
+Turns& turns() {
+    static Turns t;
+    return t;
 }
+
+// The message on screen now, if it is still there.
+std::shared_ptr<View> onScreen() {
+    auto current = turns().current.lock();
+    return current && current->window() ? current : nullptr;
+}
+
+void showNext() {
+    auto& t = turns();
+    while (!onScreen() && !t.waiting.empty()) {
+        Waiting next = std::move(t.waiting.front());
+        t.waiting.pop_front();
+        auto message = next.message.lock();
+        if (!message) continue;
+        t.current = message;
+        t.currentText = next.text;
+        next.show();
+    }
+}
+
 }  // namespace
 
-void ShortMessageSlot::claim(const std::shared_ptr<View>& message, std::function<void()> dismiss) {
-    Holder previous = std::move(holder());
-    holder() = Holder{message, std::move(dismiss)};
-    auto old = previous.message.lock();
-    if (old && old != message && old->superview() && previous.dismiss) previous.dismiss();
+double ShortMessageSlot::readingSeconds(const std::string& text) {
+    // About eight characters a second after a second to notice the message, and no longer than 6 s.
+    const double characters = static_cast<double>(utf16Length(text));
+    return std::clamp(1.0 + characters / 8.0, kLeastSeconds, 6.0);
+}
+
+bool ShortMessageSlot::request(const std::shared_ptr<View>& message, const std::string& text,
+                               std::function<void()> show) {
+    auto& t = turns();
+    std::erase_if(t.waiting, [&](const Waiting& w) { return w.message.lock() == message; });
+    showNext();
+    auto current = onScreen();
+    if (current && current != message) {
+        if (t.currentText == text) return false;
+        for (const auto& w : t.waiting)
+            if (w.text == text && !w.message.expired()) return false;
+        t.waiting.push_back({message, text, std::move(show)});
+        return true;
+    }
+    t.current = message;
+    t.currentText = text;
+    show();
+    return true;
+}
+
+void ShortMessageSlot::release(const View* message) {
+    auto& t = turns();
+    std::erase_if(t.waiting, [&](const Waiting& w) {
+        auto waiting = w.message.lock();
+        return !waiting || waiting.get() == message;
+    });
+    if (auto current = t.current.lock(); !current || current.get() == message) t.current.reset();
+    showNext();
+}
+
+bool ShortMessageSlot::isWaiting(const View* message) {
+    return std::any_of(turns().waiting.begin(), turns().waiting.end(),
+                       [&](const Waiting& w) { return w.message.lock().get() == message; });
+}
+
+void ShortMessageSlot::reset() {
+    turns() = Turns{};
 }
 
 }  // namespace platform

@@ -245,9 +245,31 @@ bool TextField::becomeFirstResponder() {
     if (clearsOnBeginEditing_) text_.clear();
     setSelectedRange({utf16Length(text_), 0});
     setNeedsLayout();
+    showInputAccessory();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
     return true;
+}
+
+void TextField::setInputAccessoryView(std::shared_ptr<View> v) {
+    if (v == inputAccessoryView_) return;
+    hideInputAccessory();
+    inputAccessoryView_ = std::move(v);
+    if (editing_) showInputAccessory();
+}
+
+void TextField::showInputAccessory() {
+    auto bar = inputAccessoryView_;
+    auto shownIn = window();
+    if (!bar || !shownIn) return;
+    const Rect bounds = shownIn->bounds();
+    const float height = bar->frame().height();
+    bar->setFrame({0, bounds.height() - height, bounds.width(), height});
+    shownIn->addSubview(bar);
+}
+
+void TextField::hideInputAccessory() {
+    if (inputAccessoryView_ && inputAccessoryView_->superview()) inputAccessoryView_->removeFromSuperview();
 }
 
 bool TextField::canResignFirstResponder() const {
@@ -260,6 +282,7 @@ void TextField::didResignFirstResponder() {
     auto self = sharedView();
     editing_ = false;
     setNeedsLayout();
+    hideInputAccessory();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(EditingDidEnd);
 }

@@ -78,9 +78,11 @@ public:
     void setRightView(std::shared_ptr<View> v);
     ViewMode rightViewMode() const { return rightViewMode_; }
     void setRightViewMode(ViewMode m) { rightViewMode_ = m; }
-    // Shown above the keyboard while editing; kept here for the keyboard stand-in.
+    // A bar shown while the field edits: the keyboard is not drawn, so the bar lies along the window's
+    // bottom edge, as wide as the window and as high as its own frame, over everything shown there, and
+    // goes when editing ends.
     std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
+    void setInputAccessoryView(std::shared_ptr<View> v);
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
     bool isEditing() const { return editing_; }
@@ -131,6 +133,9 @@ protected:
     bool continueTracking(Point location) override;
 
 private:
+    void showInputAccessory();
+    void hideInputAccessory();
+
     std::string text_;
     std::string placeholder_;
     Font font_ = Font::systemFontOfSize(17);

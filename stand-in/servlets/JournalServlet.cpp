@@ -123,6 +123,7 @@ json JournalServlet::articlesOf(const Catalog& catalog, const std::string& magaz
         for (size_t i = from; i < from + count && i < articles.size(); ++i) {
             json row = articles[i];
             row["itemGroupName"] = name;
+            row["journalID"] = all[*index].value("itemID", "");
             out.push_back(row);
         }
     };
@@ -130,8 +131,13 @@ json JournalServlet::articlesOf(const Catalog& catalog, const std::string& magaz
         take(0, 45);
     } else if (*index == 1) {
         take(45, 20);
-    } else if (*index >= 3) {
-        const std::string own = all[*index].value("itemID", "");
+    } else if (*index == 2) {
+        take(65, 24);  // twelve of them new
+    } else {
+        // An English edition lists its journal's articles.
+        const size_t base = catalog.journals().size();
+        const size_t journal = *index >= base && base > 0 ? (*index - base) % base : *index;
+        const std::string own = all[journal].value("itemID", "");
         for (const auto& article : articles) {
             if (article.value("journalID", "") == own) out.push_back(article);
         }

@@ -111,6 +111,44 @@ TEST_F(JournalServletTest, TheCatalogueIsPagedAndFiltered) {
     EXPECT_FALSE(ok(journals({{"m", "getJournalBySpecialtyID"}, {"sessionKey", key}})));
 }
 
+TEST_F(JournalServletTest, TheSamplesAgreeWithThemselves) {
+    // A specialty of the catalogue lists the journals of its field.
+    struct Case {
+        std::string specialty;
+        std::string journal;
+    } cases[] = {{"普通外科", "中华外科杂志"},
+                 {"儿科", "中华儿科杂志"},
+                 {"神经内科", "中华神经科杂志"},
+                 {"眼科", "中华眼科杂志"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.specialty);
+        std::string specialty;
+        for (const auto& s : services.catalog->specialties())
+            if (s["itemName"] == c.specialty) specialty = s["itemID"];
+        ASSERT_FALSE(specialty.empty());
+        const json listed = journals({{"m", "getJournalBySpecialtyID"},
+                                      {"specialtyid", specialty},
+                                      {"pageIndex", "0"},
+                                      {"pageSize", "20"},
+                                      {"sessionKey", "null"}});
+        ASSERT_TRUE(ok(listed));
+        std::vector<std::string> names;
+        for (const auto& row : listed["obj"]) names.push_back(row["itemName"]);
+        EXPECT_EQ(names, (std::vector<std::string>{c.journal, c.journal + "（英文版）"}));
+    }
+    // A journal that says it has new articles has at least that many.
+    for (const auto& journal : JournalServlet::journals(*services.catalog)) {
+        const std::string id = journal["itemID"];
+        SCOPED_TRACE(id);
+        long long count = 0;
+        if (journal.contains("updateNum")) {
+            const json& n = journal["updateNum"];
+            count = n.is_string() ? std::stoll(n.get<std::string>()) : n.is_number() ? n.get<long long>() : 0;
+        }
+        EXPECT_GE(static_cast<long long>(JournalServlet::articlesOf(*services.catalog, id).size()), count);
+    }
+}
+
 TEST_F(JournalServletTest, SubscribingChecksTheKeyAndTheStatus) {
     struct Case {
         std::string login;
@@ -151,7 +189,8 @@ TEST_F(JournalServletTest, ArticlesComeTwentyAPage) {
         std::vector<size_t> pages;
         long long numRows;
     };
-    const Case cases[] = {{"1001", {20, 20, 5, 0}, 45}, {"1002", {20, 0}, 20}, {"1003", {0}, 0}};
+    const Case cases[] = {
+        {"1001", {20, 20, 5, 0}, 45}, {"1002", {20, 0}, 20}, {"1003", {20, 4, 0}, 24}, {"1016", {0}, 0}};
     for (const auto& c : cases) {
         for (size_t p = 0; p < c.pages.size(); ++p) {
             const json reply = journals({{"m", "GetLiteratureListByMagazineName"},

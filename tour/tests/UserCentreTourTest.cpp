@@ -56,22 +56,24 @@ TEST_F(UserCentreTourTest, TheSignUpStepsReachTheirScreens) {
     registerRegistrationScreens(*context);
     run(addUserCentreTour2);
     EXPECT_EQ(snaps,
-              (std::vector<std::string>{"uc2-register",          "uc2-register-number",   "uc2-register-countdown",
-                                        "uc2-register-password", "uc2-register-done",     "uc2-terms",
-                                        "uc2-activate-refused",  "uc2-activate",          "uc2-activate-done",
-                                        "uc2-sms-check",         "uc2-sms-composer",      "uc2-sms-sent",
-                                        "uc2-sms-terms",         "uc2-sms-form",          "uc2-sms-done",
-                                        "uc2-password",          "uc2-password-same",     "uc2-password-refused",
-                                        "uc2-forget-phone",      "uc2-forget-phone-code", "uc2-forget-email",
-                                        "uc2-forget-email-sent", "uc2-forget-done"}));
+              (std::vector<std::string>{"uc2-register",          "uc2-register-number",  "uc2-register-countdown",
+                                        "uc2-register-password", "uc2-register-done",    "uc2-terms",
+                                        "uc2-activate-refused",  "uc2-activate",         "uc2-activate-done",
+                                        "uc2-sms-unseen",        "uc2-sms-check-again",  "uc2-sms-check",
+                                        "uc2-sms-composer",      "uc2-sms-sent",         "uc2-sms-terms",
+                                        "uc2-sms-form",          "uc2-sms-done",         "uc2-password",
+                                        "uc2-password-same",     "uc2-password-refused", "uc2-forget-phone",
+                                        "uc2-forget-phone-code", "uc2-forget-email",     "uc2-forget-email-sent",
+                                        "uc2-forget-done"}));
 }
 
 // The wheel and failure steps, which leave no dialog open.
 TEST_F(UserCentreTourTest, TheWheelAndFailureStepsReachTheirScreens) {
     registerRegistrationScreens(*context);
     run(addUserCentreTour3);
-    EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-interests-failed", "uc3-interests-retry",
-                                               "uc3-login-refused", "uc3-login-failed", "uc3-profile-load-failed"}));
+    EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-profile-lost-save", "uc3-interests-failed",
+                                               "uc3-interests-retry", "uc3-login-refused", "uc3-login-failed",
+                                               "uc3-profile-load-failed"}));
     EXPECT_FALSE(topAlert());
 }
 

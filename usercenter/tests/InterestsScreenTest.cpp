@@ -2,10 +2,12 @@
 
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
+#include "platform/ui/TextMetrics.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/ProfileScreens.h"
 #include "usercenter/USpecialtiesViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
@@ -35,6 +37,25 @@ protected:
     }
     static std::vector<long long> ids(std::initializer_list<long long> list) { return list; }
 };
+
+// Each discipline's chip keeps its text off its border: a margin inside on either side, and the chips
+// of a row apart.
+TEST_F(InterestsScreenTest, TheChipsTextKeepsOffItsBorder) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    int chips = 0;
+    for (const auto& card : screen->cards()) {
+        for (const auto& one : card->items()) {
+            auto chip = one->button();
+            const float text = platform::TextMetrics::widthOfLine(chip->currentTitle(), chip->titleLabel()->font());
+            EXPECT_GE((chip->frame().width() - text) / 2, USpecialtiesOneView::kChipPadding) << chip->currentTitle();
+            EXPECT_GE(chip->frame().origin.x, 0);
+            EXPECT_LE(chip->frame().maxX(), one->bounds().width()) << chip->currentTitle();
+            ++chips;
+        }
+    }
+    EXPECT_GT(chips, 10);
+}
 
 TEST_F(InterestsScreenTest, DeviceChoosesAndTheChoiceComesBack) {
     auto screen = open();
@@ -112,15 +133,17 @@ TEST_F(InterestsScreenTest, NothingChosenOrOfflineKeepsTheScreen) {
     setOnline(false);
     ASSERT_EQ(top(), screen);
     ASSERT_TRUE(tapBack());
-    EXPECT_TRUE(isShowing("未连接网络!"));
-    advance(1);
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(alertTitle(), UnsavedChanges::kNotSaved);
+    EXPECT_NE(topAlert()->message().find("未连接网络!"), std::string::npos);
     EXPECT_EQ(top(), screen);
     setOnline(true);
     EXPECT_TRUE(requests("dodefineSpeciality").empty());
     ASSERT_EQ(top(), screen);
-    ASSERT_TRUE(tapBack());
+    tapAlertButton(UnsavedChanges::kRetry);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(top(), page);
+    EXPECT_EQ(requests("dodefineSpeciality").size(), 1u);
 }
 
 TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTriedAgain) {
@@ -145,14 +168,25 @@ TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTried
         ASSERT_TRUE(screen);
         services.server->setFailure(paths::kUserNew, "dodefineSpeciality", c.failure);
         ASSERT_TRUE(tapButton(toggle(screen, 310)));
+        const bool chosen = toggle(screen, 310)->isSelected();
         ASSERT_TRUE(tapBack());
-        ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
+        if (c.triedAgain) {
+            // Lost on the way out: the reader is asked, the choice kept.
+            ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+            EXPECT_EQ(alertTitle(), UnsavedChanges::kNotSaved);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
+        }
         EXPECT_EQ(top(), screen);
         EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+        EXPECT_EQ(toggle(screen, 310)->isSelected(), chosen);
         // The network is back: a failed save goes again and closes the screen; a refused one is not
         // sent again.
         services.server->clearFailures();
-        ASSERT_TRUE(tapBack());
+        if (c.triedAgain)
+            tapAlertButton(UnsavedChanges::kRetry);
+        else
+            ASSERT_TRUE(tapBack());
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(top(), page);
         const auto saves = requests("dodefineSpeciality");
@@ -160,6 +194,42 @@ TEST_F(InterestsScreenTest, ARefusedSaveLetsTheNextBackLeaveAndAFailedOneIsTried
         if (c.triedAgain) {
             EXPECT_EQ(saves.back().param("Specialty"), saves.front().param("Specialty"));
         }
+    }
+}
+
+// With the service down, back after a change never holds the reader: the choice stays on the screen,
+// the question says so, 重试 sends it again, and 放弃修改 leaves without it.
+TEST_F(InterestsScreenTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheChoice) {
+    logInAs("13800000001");
+    for (const auto& failure : {Failure::drop(), Failure::serverError()}) {
+        services.server->clearLog();
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        services.server->setFailure(paths::kUserNew, "dodefineSpeciality", failure);
+        ASSERT_TRUE(tapButton(toggle(screen, 310)));
+        ASSERT_TRUE(tapBack());
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(attempt);
+            ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+            EXPECT_EQ(alertTitle(), UnsavedChanges::kNotSaved);
+            EXPECT_NE(topAlert()->message().find(UMyViewController::kTransportFailure), std::string::npos);
+            EXPECT_EQ(top(), screen);
+            EXPECT_TRUE(toggle(screen, 310)->isSelected()) << "the choice stays";
+            if (attempt < 3) tapAlertButton(UnsavedChanges::kRetry);
+        }
+        EXPECT_EQ(requests("dodefineSpeciality").size(), 3u);
+        tapAlertButton(UnsavedChanges::kDiscard);
+        settle();
+        EXPECT_EQ(top(), page);
+        EXPECT_EQ(requests("dodefineSpeciality").size(), 3u);
+        services.server->clearFailures();
+        // The choice is as it was.
+        auto again = open();
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(toggle(again, 310)->isSelected());
+        ASSERT_TRUE(tapBack());
+        settle();
+        ASSERT_EQ(top(), page);
     }
 }
 

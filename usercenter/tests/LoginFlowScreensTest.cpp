@@ -121,12 +121,12 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入您的手机号或邮箱"));
     EXPECT_TRUE(login->fieldView("account")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     typeText(login->fieldView("account"), "13800000001");
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("请输入密码"));
     EXPECT_TRUE(login->fieldView("password")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     for (const char* bad : {"abc_123", "abc12", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         ASSERT_TRUE(retype(login->fieldView("password"), bad));
         tapButton(findLabelIn<platform::Button>(login, "提交"));
@@ -138,7 +138,7 @@ TEST_F(LoginScreensTest, ValidationStopsAtTheFirstFailingCheck) {
     tapButton(findLabelIn<platform::Button>(login, "提交"));
     EXPECT_TRUE(isShowing("亲，请连接网络！"));
     setOnline(true);
-    advance(2);
+    advance(3);  // the message before has been read and gone
     // A refusal leaves the button usable again.
     logIn(login, "13800000001", "wrong12");
     EXPECT_EQ(alertTitle(), "密码错误");
@@ -408,7 +408,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
 
 // A page that does not hear the user centre itself: the prompt's flows announce a log-in for it, and
 // only a log-in (not the new account's user data, not a quick log-in).
-TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListen) {
+TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) {
     auto plain = platform::ViewController::create();
     nav->pushViewController(plain, false);
     settle();
@@ -452,7 +452,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     advance(2);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 
-    // A quick log-in with the offered account is not announced.
+    // A quick log-in with the offered account is a log-in like the others: announced once.
     NewShare::getLogoutSessionKey();
     inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
     auto probe = SSORequest::initSSORequestwithDelegate({});
@@ -467,7 +467,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceOnlyALogInForAPageThatDoesNotListe
     tapButton(findLabelIn<platform::Button>(sso, "快速登录"));
     advance(1);
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
-    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(posted, 2);
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 

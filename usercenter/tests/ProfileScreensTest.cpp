@@ -1,6 +1,7 @@
 #include "UserCentreScreenTest.h"
 
 #include <functional>
+#include <optional>
 
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
@@ -20,6 +21,7 @@
 #include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UProfileViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
@@ -262,7 +264,13 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
             const std::string edited = profile->value(who.wheel);
             ASSERT_TRUE(tapBack());
             ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::Button>(profile, "提交")->isSelected(); }));
-            ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
+            if (c.sentAgain) {
+                // Lost on the way out: the reader is asked, the edits kept.
+                ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+                EXPECT_EQ(alertTitle(), UnsavedChanges::kNotSaved);
+            } else {
+                ASSERT_NO_FATAL_FAILURE(expectSaveFailureShown(c.dialog));
+            }
             EXPECT_EQ(top(), profile);
             EXPECT_TRUE(findLabelIn<platform::Button>(profile, "提交")->isEnabled());
             EXPECT_EQ(profile->value(who.wheel), edited);
@@ -270,12 +278,87 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
             // refused one is not sent again.
             services.server->clearFailures();
             ASSERT_EQ(top(), profile);
-            ASSERT_TRUE(tapBack());
+            if (c.sentAgain)
+                tapAlertButton(UnsavedChanges::kRetry);
+            else
+                ASSERT_TRUE(tapBack());
             ASSERT_TRUE(waitIdle());
             EXPECT_EQ(top(), page);
             const auto saves = requests("UpdateUserInfo");
             ASSERT_EQ(saves.size(), c.sentAgain ? 2u : 1u);
             EXPECT_EQ(saves.back().param(who.param), saves.front().param(who.param));
+        }
+    }
+}
+
+// With the service down (or no network), back on an edited profile never holds the reader: the edits
+// stay on the screen, the question says so, 重试 sends them again, and 放弃修改 leaves without them
+// (the profile as it was).
+TEST_F(ProfileScreensTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheEdits) {
+    struct Profile {
+        const char* account;
+        std::function<std::shared_ptr<platform::ViewController>(std::shared_ptr<HostPage>)> make;
+        const char* wheel;
+    };
+    const std::vector<Profile> profiles = {
+        {"13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); }, "titles"},
+        {"13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); }, "record"},
+    };
+    struct Case {
+        const char* name;
+        std::optional<Failure> failure;  // none: no network
+        const char* said;
+    };
+    const std::vector<Case> cases = {{"dropped", Failure::drop(), UMyViewController::kTransportFailure},
+                                     {"server error", Failure::serverError(), UMyViewController::kTransportFailure},
+                                     {"offline", std::nullopt, UMyViewController::kOffline}};
+    for (const auto& who : profiles) {
+        logInAs(who.account);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(who.account) + " " + c.name);
+            services.server->clearLog();
+            Navigator::shared()->push(page, who.make(page), false);
+            ASSERT_TRUE(waitIdle());
+            auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
+            ASSERT_TRUE(profile);
+            const std::string before = profile->value(who.wheel);
+            choose(profile, who.wheel, 1);
+            const std::string edited = profile->value(who.wheel);
+            ASSERT_NE(edited, before);
+            if (c.failure)
+                services.server->setFailure(paths::kUserNew, "UpdateUserInfo", *c.failure);
+            else
+                setOnline(false);
+            const std::size_t tries = c.failure ? 2 : 0;
+            ASSERT_TRUE(tapBack());
+            for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+                EXPECT_EQ(alertTitle(), UnsavedChanges::kNotSaved);
+                EXPECT_NE(topAlert()->message().find(c.said), std::string::npos) << topAlert()->message();
+                EXPECT_NE(topAlert()->message().find(UnsavedChanges::kKept), std::string::npos);
+                EXPECT_EQ(top(), profile);
+                EXPECT_EQ(profile->value(who.wheel), edited) << "the edits stay";
+                EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+                if (attempt == 1) tapAlertButton(UnsavedChanges::kRetry);
+            }
+            EXPECT_EQ(requests("UpdateUserInfo").size(), tries);
+            tapAlertButton(UnsavedChanges::kDiscard);
+            settle();
+            EXPECT_EQ(top(), page) << "left without the edits";
+            EXPECT_EQ(topAlert(), nullptr);
+            EXPECT_EQ(requests("UpdateUserInfo").size(), tries);
+            services.server->clearFailures();
+            setOnline(true);
+            // The profile is as it was.
+            Navigator::shared()->push(page, who.make(page), false);
+            ASSERT_TRUE(waitIdle());
+            auto again = std::dynamic_pointer_cast<UProfileViewController>(top());
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->value(who.wheel), before);
+            ASSERT_TRUE(tapBack());
+            settle();
+            ASSERT_EQ(top(), page);
         }
     }
 }

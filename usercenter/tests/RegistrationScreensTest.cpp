@@ -168,22 +168,22 @@ TEST_F(RegistrationScreensTest, SubmitChecksEmptyFieldsInOrderWithTheFocus) {
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请输入 11 位手机号"));
     EXPECT_TRUE(screen->fieldView("mobile")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     retype(screen->fieldView("mobile"), kNewNumber);
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("请查收短信，输入6位数字验证码"));
     EXPECT_TRUE(screen->fieldView("code")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     retype(screen->fieldView("code"), "123456");
     tapButton(findLabelIn<platform::Button>(screen, "提交"));
     EXPECT_TRUE(isShowing("密码应为6-32位的字母或数字"));
     EXPECT_TRUE(screen->fieldView("password")->isFirstResponder());
-    advance(2);
+    advance(3);  // the message before has been read and gone
     setOnline(false);
     tapButton(screen->codeButton());
     EXPECT_TRUE(isShowing("未连接网络!"));
     setOnline(true);
-    advance(2);
+    advance(3);  // the message before has been read and gone
     // A dropped code request leaves the button usable.
     services.server->setFailure(standin::paths::kUserNew, "doSendRegVerificationV2", standin::Failure::drop());
     tapButton(screen->codeButton());
@@ -346,7 +346,9 @@ TEST_F(RegistrationScreensTest, RegistrationBySendingAnSMS) {
     EXPECT_TRUE(NewShare::isLogin());
 }
 
-TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
+// The checks are paced, go on while the reader has not sent the SMS yet, and once it went out stop
+// after kMaxChecks with a word, however long the reader took to send it.
+TEST_F(RegistrationScreensTest, ChecksArePacedCountedFromTheSentSMSAndEndWhenTheScreenIsLeft) {
     auto check = openCheck(kNewNumber);
     ASSERT_TRUE(check);
     EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), 1u);
@@ -355,17 +357,45 @@ TEST_F(RegistrationScreensTest, ChecksArePacedCappedAndEndWhenTheScreenIsLeft) {
     EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), 1u);
     // A check that fails at once waits its pause as well.
     services.server->setFailure(standin::paths::kUserNew, "VerifyRegisterReceiptInfo", standin::Failure::drop());
-    for (std::size_t n = 2; n <= std::size_t(USMSCheckViewController::kMaxChecks); ++n) {
+    const auto waitAPause = [&](std::size_t n) {
         advance(USMSCheckViewController::kCheckSeconds);
-        ASSERT_TRUE(runUntil([&] { return sent("VerifyRegisterReceiptInfo") == n; })) << n;
+        if (!runUntil([&] { return sent("VerifyRegisterReceiptInfo") == n || topAlert() != nullptr; })) return false;
         // The dropped check's failure reaches the screen before the clock moves on: its pause starts then.
         waitIdle();
+        return true;
+    };
+    // The reader takes twice the checks' time to send the SMS: nothing is said meanwhile.
+    for (std::size_t n = 2; n <= std::size_t(2 * USMSCheckViewController::kMaxChecks); ++n) {
+        ASSERT_TRUE(waitAPause(n)) << n;
+        ASSERT_EQ(topAlert(), nullptr) << "told after " << n << " checks, before the SMS went out";
     }
+    EXPECT_TRUE(check->isChecking());
+    EXPECT_FALSE(isShowing(USMSCheckViewController::kCheckAgain));
+
+    // Sent now: the checks count from here.
+    platform::Settings::shared().set("deviceMobile", kNewNumber);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(check, "发送验证码")));
+    advance(1);
+    auto composer = std::dynamic_pointer_cast<MessageComposeViewController>(
+        check->navigationController()->presentedViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(tapButton(composer->sendButton()));
+    ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+    EXPECT_EQ(dialog("关闭"), "短信发送成功");
+    waitIdle();
+    const std::size_t atSending = sent("VerifyRegisterReceiptInfo");
+    const std::size_t last = atSending - 1 + std::size_t(USMSCheckViewController::kMaxChecks);
+    for (std::size_t n = atSending + 1; n < last; ++n) {
+        ASSERT_TRUE(waitAPause(n)) << n;
+        ASSERT_EQ(topAlert(), nullptr) << "told after " << n - atSending + 1 << " checks of the sent SMS";
+    }
+    ASSERT_TRUE(waitAPause(last));
     ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
     EXPECT_EQ(dialog(), USMSCheckViewController::kNoSMSYet);
     advance(30);
     waitIdle(5);
-    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), std::size_t(USMSCheckViewController::kMaxChecks));
+    EXPECT_EQ(sent("VerifyRegisterReceiptInfo"), last);
+    EXPECT_TRUE(isShowing(USMSCheckViewController::kCheckAgain));
     services.server->clearFailures();
 
     // A new screen's checks end with back.

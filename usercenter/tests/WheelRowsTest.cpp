@@ -166,6 +166,56 @@ TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
     for (const char* label : {"真实姓名", "就读医学院", "专业", "学历"}) EXPECT_EQ(drawn(findText(label)), label);
 }
 
+// On the student form each caption's text ends at least a character's width before its field's text
+// (the placeholder) starts.
+TEST_F(WheelRowsTest, TheStudentFormsCaptionsStandApartFromTheirPlaceholders) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(page, true, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
+    advance(1);
+    auto form = topAs<UStuRegisterViewController>();
+    ASSERT_TRUE(form);
+    window()->layoutIfNeeded();
+    for (const char* caption : {"真实姓名", "就读医学院", "专业", "学历"}) {
+        auto label = std::dynamic_pointer_cast<platform::Label>(findText(caption));
+        ASSERT_TRUE(label) << caption;
+        const float textEnd = label->convertPointToView({0, 0}, nullptr).x +
+                              platform::TextMetrics::widthOfLine(label->text(), label->font());
+        std::shared_ptr<platform::TextField> field;
+        for (const auto& shown : findAll<platform::TextField>())
+            if (shown->superview() == label->superview()) field = shown;
+        ASSERT_TRUE(field) << caption;
+        const float textStart = field->convertPointToView({field->textRect().x(), 0}, nullptr).x;
+        EXPECT_GE(textStart - textEnd, label->font().pointSize()) << caption << " runs into " << field->placeholder();
+    }
+}
+
+// Backing out of the student form leaves neither choice drawn pressed.
+TEST_F(WheelRowsTest, BackFromTheStudentFormNeitherChoiceLooksPressed) {
+    logInAs("13800000003");
+    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(page, true, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto identity = topAs<USelectIdentityViewController>();
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
+    advance(1);
+    ASSERT_TRUE(topAs<UStuRegisterViewController>());
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    ASSERT_EQ(top(), identity);
+    for (const char* choice : {"我是医生", "我是医学生"}) {
+        auto button = findLabelIn<platform::Button>(identity, choice);
+        ASSERT_TRUE(button) << choice;
+        ASSERT_TRUE(button->currentBackgroundImage()) << choice;
+        EXPECT_EQ(button->currentBackgroundImage()->path(),
+                  button->backgroundImageForState(platform::StateNormal)->path())
+            << choice << " looks pressed";
+    }
+}
+
 TEST_F(WheelRowsTest, TheBoundNumberAndAddressFitBesideTheirButtons) {
     for (const char* account : {"13800000001", "13800000002"}) {
         SCOPED_TRACE(account);

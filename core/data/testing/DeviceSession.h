@@ -22,7 +22,9 @@ public:
     std::string getSessionKey() override { return "null"; }
     std::string ensureSessionKey() override { return "null"; }
     void setLogin() override {}
-    void logout() override {}
+    void logout(std::function<void()> loggedOut = {}) override {
+        if (loggedOut) loggedOut();
+    }
     void renewDeviceKey() override {}
     void renewDeviceKeyInBackground() override {}
     void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
@@ -31,6 +33,18 @@ public:
     }
     long long getUserStatus() override { return userCentre_ ? Session::getUserStatus() : 1; }
     long long getUserType() override { return userCentre_ ? Session::getUserType() : 0; }
+    void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override {
+        if (userCentre_)
+            Session::whenUserStatusKnown(owner, std::move(ready));
+        else if (ready && !owner.expired())
+            ready(1);
+    }
+    void whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override {
+        if (userCentre_)
+            Session::whenUserTypeKnown(owner, std::move(ready));
+        else if (ready && !owner.expired())
+            ready(0);
+    }
     bool isCanSSO() override { return userCentre_ && Session::isCanSSO(); }
     std::optional<std::string> getUserName() override { return userCentre_ ? Session::getUserName() : std::nullopt; }
     std::optional<std::string> getUserID() override { return std::nullopt; }

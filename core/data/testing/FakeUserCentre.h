@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,11 @@ public:
 
     // The launch's renewal is the user centre's log-out step here too.
     void renewDeviceKeyInBackground() override { userCentreLogout(); }
+    // The status set here at once; else the user centre's.
+    void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override {
+        if (!status) return Session::whenUserStatusKnown(owner, std::move(ready));
+        if (ready && !owner.expired()) ready(*status);
+    }
 
 protected:
     bool userCentreLoggedIn() override { return loggedIn; }
@@ -33,6 +40,10 @@ protected:
         ++logouts;
         loggedIn = false;
         userID.reset();
+    }
+    void userCentreLogoutInBackground(std::function<void()> loggedOut) override {
+        userCentreLogout();
+        if (loggedOut) loggedOut();
     }
     long long userCentreStatus() override { return status ? *status : Session::userCentreStatus(); }
     std::optional<std::string> userCentreUserID() override { return userID; }

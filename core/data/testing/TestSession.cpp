@@ -29,10 +29,11 @@ void TestSession::setLogin() {
     ++setLoginCalls;
 }
 
-void TestSession::logout() {
+void TestSession::logout(std::function<void()> loggedOut) {
     ++logoutCalls;
     loggedIn = false;
     if (onLogout) onLogout();
+    if (loggedOut) loggedOut();
 }
 
 void TestSession::renewDeviceKey() {}
@@ -46,6 +47,14 @@ void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
 
 long long TestSession::getUserStatus() {
     return status;
+}
+
+void TestSession::whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    if (ready && !owner.expired()) ready(status);
+}
+
+void TestSession::whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) {
+    if (ready && !owner.expired()) ready(userType);
 }
 
 long long TestSession::getUserType() {

@@ -34,13 +34,16 @@ public:
     std::optional<std::string> storedSessionKey() override;
     std::string ensureSessionKey() override;
     void setLogin() override;
-    void logout() override;
+    void logout(std::function<void()> loggedOut = {}) override;
     void renewDeviceKey() override;
     void renewDeviceKeyInBackground() override;
     // The key at once: nothing here registers.
     void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
                              std::function<void(const std::string& key)> ready) override;
     long long getUserStatus() override;
+    // The status and the type (what is drawn) set here, at once.
+    void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override;
+    void whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override;
     long long getUserType() override;
     bool isCanSSO() override;
     std::optional<std::string> getUserID() override;

@@ -7,10 +7,29 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <functional>
+#include <optional>
+
 namespace paperlark::testing {
 namespace {
 
 using platform::Json;
+
+// Hears a save's answer and runs a look at the device then.
+class CallbackSaveDelegate : public SpecialtySaveDelegate {
+public:
+    explicit CallbackSaveDelegate(std::function<void()> look) : look_(std::move(look)) {}
+    void setsuccess() override { heard(); }
+    void setfailwithMessage(const std::string&) override { heard(); }
+    int calls = 0;
+
+private:
+    void heard() {
+        ++calls;
+        look_();
+    }
+    std::function<void()> look_;
+};
 
 class DataServiceSyncTest : public NetTest {
 protected:
@@ -25,7 +44,13 @@ protected:
             if (attach["attachtype"] == "pdf") return attach["attachId"];
         return {};
     }
-    void save(const Json& ids) { NTDataService::initTheService()->setPostSpecialtyWithData(ids, recorder); }
+    // The save, until its delegate heard the answer.
+    void save(const Json& ids) {
+        NTDataService::initTheService()->setPostSpecialtyWithData(ids, recorder);
+        if (ids.is_array()) {
+            ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+        }
+    }
     std::vector<standin::Request> saves() const {
         return requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
     }
@@ -126,9 +151,33 @@ TEST_F(DataServiceSyncTest, SpecialtySaveWithoutSettingsFileRecordsItInANewOneAn
 
     // A first start has no settings file yet; the save must still be remembered, or the chooser returns.
     NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({301}));  // no delegate
+    ASSERT_TRUE(waitFor([] { return ApplicationConfig::exists(); }));
     EXPECT_EQ(saves().size(), 1u);
-    EXPECT_TRUE(ApplicationConfig::exists());
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+}
+
+// The save holds no thread of the caller: with the service holding its answer the call returns at once,
+// and the answer, when it comes, has its effects in their order: the flag is on the device when the
+// delegate hears of it.
+TEST_F(DataServiceSyncTest, TheSpecialtySaveDoesNotWaitAndItsAnswerHasItsEffectsInOrder) {
+    ASSERT_TRUE(ApplicationConfig::write({{"isSprcialty", false}}));
+    userCentre->storedKey = "DEVICE-KEY-42";
+    bool flagWhenHeard = false;
+    auto heard =
+        std::make_shared<CallbackSaveDelegate>([&] { flagWhenHeard = ApplicationConfig::boolValue("isSprcialty"); });
+    server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({301, 305}), heard);
+    EXPECT_EQ(heard->calls, 0) << "the call waited for the answer";
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    EXPECT_EQ(heard->calls, 0);
+    EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
+
+    server->clearFailures();
+    server->releaseHung();
+    ASSERT_TRUE(waitFor([&] { return heard->calls == 1; }));
+    EXPECT_TRUE(flagWhenHeard) << "the flag was recorded before the delegate heard";
+    EXPECT_EQ(saves().size(), 1u);
+    EXPECT_EQ(saves()[0].param("idArr"), "301,305,");
 }
 
 }  // namespace

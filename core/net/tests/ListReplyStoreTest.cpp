@@ -4,6 +4,7 @@
 
 #include "core/data/ReadPlist.h"
 #include "core/net/ListReplyStore.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
@@ -35,6 +36,8 @@ TEST(ListReplyStoreFiles, EveryItemFileIsWholeWhenStoreReturns) {
             ASSERT_TRUE(file) << id;
             EXPECT_EQ(*file, i == 7 ? list[40] : list[i]);
         }
+        // On the disk once the writer thread is done.
+        platform::CacheFiles::settle();
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry :
              std::filesystem::directory_iterator(ReadPlist::shelfFolder(ReadPlist::kItemShelf)))

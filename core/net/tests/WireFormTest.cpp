@@ -82,6 +82,16 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
                                                                         literature, delegate, std::string());
          },
          standin::paths::kLiterature, "DownloadPDF", "GET", false, 15.0},
+        {"full-text check without waiting",
+         [&](Keep& keep) {
+             auto delegate = std::make_shared<DataRecorder>();
+             keep.push_back(delegate);
+             auto service = NTDataService::initTheService();
+             keep.push_back(service);
+             service->DataGetServiceWithParams({{"m", "DownloadPDF"}, {"attachId", "1"}}, literature, delegate,
+                                               std::string());
+         },
+         standin::paths::kLiterature, "DownloadPDF", "GET", false, 15.0},
         {"specialty save",
          [&](Keep& keep) {
              auto delegate = std::make_shared<DataRecorder>();

@@ -5,6 +5,8 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PickerBar.h"
+#include "platform/ui/ShortMessageSlot.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -60,6 +62,19 @@ protected:
     std::shared_ptr<SampleForm> form;
 };
 
+// A click away from the open wheel (on the form above it) puts it away as 取消 does: the field keeps
+// what it had.
+TEST_F(FormScreenTest, AClickAwayFromAnOpenWheelPutsItAway) {
+    tap(form->fieldView("title"));
+    ASSERT_TRUE(form->picker() && form->picker()->superview());
+    wheel(form->picker(), -1);
+    const Rect wheel = form->picker()->convertRectToView(form->picker()->bounds(), nullptr);
+    tapAt({wheel.x() + wheel.width() / 2, wheel.y() - PickerBar::kHeight - 30});
+    EXPECT_FALSE(form->picker()->superview());
+    EXPECT_FALSE(isShowing("完成"));
+    EXPECT_EQ(form->value("title"), "");
+}
+
 TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     EXPECT_SCREEN_GOLDEN("form");
     auto name = form->fieldView("name");
@@ -74,7 +89,10 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     EXPECT_TRUE(isShowing("密码至少6位"));
     EXPECT_TRUE(password->isFirstResponder());
     EXPECT_TRUE(form->sent.empty());
-    advance(1);
+    // The message stays while it is read (a second and a half at least), then goes.
+    advance(1.45);
+    EXPECT_TRUE(isShowing("密码至少6位"));
+    advance(ShortMessageSlot::readingSeconds("密码至少6位") - 1.4);
     EXPECT_FALSE(isShowing("密码至少6位"));
 
     ASSERT_TRUE(typeText(password, "6"));
@@ -82,7 +100,7 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
     settle();
     EXPECT_TRUE(isShowing("请选择职称"));
     EXPECT_TRUE(form->sent.empty());
-    advance(1);
+    advance(ShortMessageSlot::readingSeconds("请选择职称") + 0.1);
 
     // The picker field shows a wheel under its bar instead of the keyboard; turning the wheel writes
     // nothing, 取消 keeps the field as it was.

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/ImageFitting.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "stand-in/servlets/Paths.h"
 
 using namespace platform;
@@ -172,7 +173,7 @@ TEST_F(SampleListScreenTest, AFailedRefreshSaysSoAndShowsTheOfflineCopy) {
     settle();
     EXPECT_TRUE(isShowing(NTDataService::kFailureMessage));
     EXPECT_EQ(screen->rows().size(), 20u);
-    advance(1);
+    advance(platform::ShortMessageSlot::readingSeconds(NTDataService::kFailureMessage) + 0.1);
     EXPECT_FALSE(isShowing(NTDataService::kFailureMessage));
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Normal);
     EXPECT_EQ(screen->table()->contentInset(), EdgeInsets{});

@@ -8,6 +8,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/TouchDispatcher.h"
 
 using namespace platform;
@@ -20,52 +21,71 @@ protected:
     bool onWindow(const std::shared_ptr<View>& v) const { return v->superview() == window(); }
 };
 
-TEST_F(AlertViewTest, AMessageCoversTheWindowForTwoSecondsThenGoes) {
+TEST_F(AlertViewTest, AMessageCoversTheWindowWhileItIsReadThenGoes) {
     auto underneath = Button::create({0, 0, 320, 480});
     int taps = 0;
     underneath->addHandler(
         window(), [&](Control&) { ++taps; }, TouchUpInside);
     window()->addSubview(underneath);
 
+    const std::string text = "亲，网络连接不畅";
+    const double shown = ShortMessageSlot::readingSeconds(text);
     std::weak_ptr<paperlark::AlertView> weak;
     {
         auto alert = paperlark::AlertView::initTheAlert();
         weak = alert;
-        alert->showTheEndViewWithText("亲，网络连接不畅");
+        alert->showTheEndViewWithText(text);
         EXPECT_EQ(alert->frame(), window()->frame());
         EXPECT_EQ(findLabelIn<View>(alert, "提示框")->frame(), Rect(60, 340, 200, 30));
-        EXPECT_EQ(findLabelIn<Label>(alert, "提示文字")->text(), "亲，网络连接不畅");
+        EXPECT_EQ(findLabelIn<Label>(alert, "提示文字")->text(), text);
         EXPECT_FALSE(findLabelIn<View>(alert, "提示框")->isHidden());
     }
     ASSERT_FALSE(weak.expired()) << "the window holds it";
     tapAt({160, 240});
     EXPECT_EQ(taps, 0) << "touches land on the overlay";
-    advance(1.99);
+    advance(shown + 0.49);
     EXPECT_FALSE(weak.expired());
     advance(0.02);
-    EXPECT_TRUE(weak.expired()) << "removed after 1.5 s shown and 0.5 s fading";
+    EXPECT_TRUE(weak.expired()) << "removed after its reading time shown and 0.5 s fading";
     tapAt({160, 240});
     EXPECT_EQ(taps, 1);
 }
 
-TEST_F(AlertViewTest, TheNewerMessageReplacesTheOlder) {
+// Each message stays long enough to read: a second and a half at least, a longer text longer.
+TEST_F(AlertViewTest, ALongerMessageStaysLonger) {
+    EXPECT_GE(ShortMessageSlot::readingSeconds("网络连接不畅!"), 1.5);
+    EXPECT_GE(ShortMessageSlot::readingSeconds("好"), 1.5);
+    EXPECT_GT(ShortMessageSlot::readingSeconds("兴趣专科未保存，稍后再次发送"),
+              ShortMessageSlot::readingSeconds("已经是最新版本了"));
+}
+
+// A newer message waits for the older one instead of covering or replacing it; one saying the same
+// again is not repeated.
+TEST_F(AlertViewTest, TheNewerMessageWaitsForTheOlder) {
+    const double first = ShortMessageSlot::readingSeconds("一");
     paperlark::AlertView::init()->showEndViewWithText("一");
     advance(1);
     paperlark::AlertView::init()->showEndViewWithText("二");
+    paperlark::AlertView::init()->showEndViewWithText("一");
     ASSERT_EQ(window()->subviews().size(), 1u) << "two messages never overlap";
+    EXPECT_EQ(findLabelIn<Label>(window()->subviews()[0], "提示文字")->text(), "一");
+    advance(first + 0.5 - 1 + 0.01);
+    ASSERT_EQ(window()->subviews().size(), 1u) << "the older gone, the newer shows";
     EXPECT_EQ(findLabelIn<Label>(window()->subviews()[0], "提示文字")->text(), "二");
-    advance(1.5);
-    EXPECT_EQ(window()->subviews().size(), 1u) << "the newer one keeps its own time";
-    advance(0.51);
-    EXPECT_TRUE(window()->subviews().empty());
+    EXPECT_FLOAT_EQ(findLabelIn<View>(window()->subviews()[0], "提示框")->alpha(), 0.7f);
+    advance(ShortMessageSlot::readingSeconds("二") - 0.02);
+    EXPECT_EQ(window()->subviews().size(), 1u) << "the newer keeps its own time";
+    advance(0.53);
+    EXPECT_TRUE(window()->subviews().empty()) << "the repeated text was not shown again";
 }
 
 TEST_F(AlertViewTest, TheMessageStaysDarkWhileItIsReadThenFades) {
+    const std::string text = "亲，好像未连接网络哦";
     auto alert = paperlark::AlertView::initTheAlert();
-    alert->showTheEndViewWithText("亲，好像未连接网络哦");
+    alert->showTheEndViewWithText(text);
     EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f);
-    advance(1.49);
-    EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f) << "fully shown for 1.5 s";
+    advance(ShortMessageSlot::readingSeconds(text) - 0.01);
+    EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f) << "fully shown while it is read";
     advance(0.02);
     EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.1f) << "then fading";
 }

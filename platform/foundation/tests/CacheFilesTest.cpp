@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
 using platform::CacheFiles;
@@ -36,8 +40,9 @@ TEST(CacheFiles, NothingToWriteKeepsTheOldFile) {
     EXPECT_EQ(Sandbox::readFile(path), "");
 }
 
-// Files queued for the cache writer: whoever looks at them afterwards finds them written, in order, and
-// nothing looked at, written or removed later is undone by an older queued file.
+// Files queued for the cache writer: whoever looks at them afterwards through the sandbox finds them (from
+// memory until written), in order, and nothing looked at, written or removed later is undone by an older
+// queued file; the writer leaves them owner-only on the disk.
 TEST(CacheFiles, QueuedFilesAreThereForWhoeverLooksNext) {
     TempSandbox sandbox;
     const std::string folder = Sandbox::caches() + "/queued";
@@ -62,7 +67,98 @@ TEST(CacheFiles, QueuedFilesAreThereForWhoeverLooksNext) {
 
     queue("fourth ");
     EXPECT_TRUE(Sandbox::fileExists(folder + "/7"));
+    CacheFiles::settle();
     struct stat info {};
     ASSERT_EQ(::stat((folder + "/7").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+namespace {
+
+// What the disk holds at path, read past the writer's queue; nullopt when there is no file.
+std::optional<std::string> onDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int temporariesIn(const std::string& folder) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found += entry.path().filename().string().find(".tmp.") != std::string::npos ? 1 : 0;
+    return found;
+}
+
+// Lets the writer go on however the test ends.
+struct HeldWriter {
+    HeldWriter() { CacheFiles::holdWritesForTesting(true); }
+    ~HeldWriter() { release(); }
+    void release() { CacheFiles::holdWritesForTesting(false); }
+};
+
+}  // namespace
+
+// A durable write handed to the writer: the caller goes on at once, and until the writer has written
+// it every read (the file's bytes, its existence and size, the property list, the user defaults read
+// afresh) gives the new content from memory; then the disk holds it, owner-only, with nothing left
+// beside it.
+TEST(CacheFiles, ADurableWriteIsReadFromMemoryUntilTheWriterHasWrittenIt) {
+    TempSandbox sandbox;
+    const std::string config = Sandbox::documents() + "/config.plist";
+    ASSERT_TRUE(platform::PropertyList::write(config, {{"startTime", "old"}}));
+    const std::string fresh = Sandbox::caches() + "/new/reply.plist";
+    platform::UserDefaults::reset();
+    HeldWriter held;
+    ASSERT_TRUE(platform::PropertyList::writeLater(config, {{"startTime", "new"}}));
+    ASSERT_TRUE(platform::PropertyList::writeLater(fresh, nlohmann::json::array({"first"})));
+    ASSERT_TRUE(platform::PropertyList::writeLater(fresh, nlohmann::json::array({"second"})));
+    platform::UserDefaults::standard().set("MainSysBrightness", 0.5);
+    platform::UserDefaults::reset();
+
+    EXPECT_NE(onDisk(config)->find("old"), std::string::npos) << "written before the writer was let go";
+    EXPECT_FALSE(onDisk(fresh));
+    EXPECT_EQ(platform::PropertyList::read(config), (nlohmann::json{{"startTime", "new"}}));
+    EXPECT_EQ(platform::PropertyList::read(fresh), nlohmann::json::array({"second"}));
+    EXPECT_TRUE(Sandbox::fileExists(fresh));
+    EXPECT_TRUE(Sandbox::fileExists(Sandbox::caches() + "/new"));
+    EXPECT_EQ(Sandbox::fileSize(fresh), Sandbox::readFile(fresh)->size());
+    EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
+
+    held.release();
+    CacheFiles::settle();
+    EXPECT_NE(onDisk(config)->find("new"), std::string::npos);
+    ASSERT_TRUE(onDisk(fresh));
+    EXPECT_EQ(platform::PropertyList::parse(*onDisk(fresh)), nlohmann::json::array({"second"}));
+    platform::UserDefaults::reset();
+    EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
+    struct stat info {};
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(temporariesIn(Sandbox::caches() + "/new"), 0);
+    EXPECT_EQ(temporariesIn(Sandbox::documents()), 0);
+}
+
+// A durable write that the writer cannot finish (it stops just before the rename, as a crash there
+// would) leaves the old file whole and no temporary beside it; a synchronous write of the same path
+// waits for the queued one, so the later of the two is what stays.
+TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
+    TempSandbox sandbox;
+    const std::string path = Sandbox::documents() + "/record.plist";
+    ASSERT_TRUE(platform::PropertyList::write(path, {{"user", "old"}}));
+    {
+        HeldWriter held;
+        ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "new"}}));
+        Sandbox::setFailBeforeRenameForTesting(true);
+        held.release();
+        CacheFiles::settle();
+        Sandbox::setFailBeforeRenameForTesting(false);
+    }
+    EXPECT_EQ(platform::PropertyList::parse(*onDisk(path)), (nlohmann::json{{"user", "old"}}));
+    EXPECT_EQ(platform::PropertyList::read(path), (nlohmann::json{{"user", "old"}}));
+    EXPECT_EQ(temporariesIn(Sandbox::documents()), 0);
+
+    ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "queued"}}));
+    ASSERT_TRUE(platform::PropertyList::write(path, {{"user", "latest"}}));
+    CacheFiles::settle();
+    EXPECT_EQ(platform::PropertyList::parse(*onDisk(path)), (nlohmann::json{{"user", "latest"}}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,4 +104,24 @@ TEST_F(RunLoopTest, PostFromOtherThreadAndPerformAndWait) {
     });
     EXPECT_TRUE(loop().runUntil([&] { return value.load() == 11; }));
     worker.join();
+}
+
+// A thread keeps the loop it started beside (a transfer's worker) while the loop is replaced: what it
+// hands over later, posted, scheduled or waited for, is dropped at once and never runs, in the old loop
+// or the new one; nothing of it stays held.
+TEST_F(RunLoopTest, WorkHandedToAReplacedLoopIsDropped) {
+    RunLoop& old = loop();
+    old.post([] {});  // left pending when the loop is replaced
+    RunLoop::reset(true);
+    auto held = std::make_shared<int>(0);
+    bool ran = false;
+    std::thread worker([&old, held, &ran] {
+        old.post([held, &ran] { ran = true; });
+        old.schedule(0, [held, &ran] { ran = true; });
+        old.performAndWait([&ran] { ran = true; });
+    });
+    worker.join();
+    loop().advance(1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1);
 }

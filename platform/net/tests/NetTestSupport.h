@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "TestServer.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/TransferThreads.h"
@@ -33,6 +34,8 @@ protected:
         EXPECT_TRUE(platform::TransferThreads::waitUntilIdle(20));
         platform::RunLoop::main().runPending();
         platform::OnlineStatus::setOnlineProvider(nullptr);
+        // Files still queued for the writer thread land before the folder is removed.
+        platform::CacheFiles::settle();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

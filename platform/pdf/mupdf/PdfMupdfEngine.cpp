@@ -22,7 +22,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,9 +36,8 @@ constexpr std::size_t kKeptPages = 8;                      // display lists kept
 constexpr double kMaxFallbackPixels = 16.0 * 1024 * 1024;
 constexpr int kMaxFormDepth = 8;
 
-// The page tree is read into a table of pages only for documents of up to this many pages; beyond,
-// each page is looked up in the tree.
-constexpr int kMaxTablePages = 1 << 20;
+// A page tree deeper than this is taken as damaged.
+constexpr int kMaxTreeDepth = 64;
 constexpr int kSizesAround = 3;  // pages on each side of a drawn one whose sizes are read with it
 
 void quietly(void*, const char*) {}
@@ -263,12 +261,12 @@ public:
         fz_try(ctx_) count = fz_count_pages(ctx_, doc());
         fz_catch(ctx_) count = 0;
         pageCount_ = std::max(0, count);
-        // Nothing is read per page here: a page's size is read when it is first asked for, and the page
-        // tree is read once, on the first drawing, so that opening takes the same time at any length.
+        // Nothing is read per page here, nor later: a page's size is read when it is first asked for and
+        // each page is found down the tree, so that opening and the first drawing take the same time at
+        // any length.
     }
     ~MupdfEngine() override {
         for (auto& kept : lists_) fz_drop_display_list(ctx_, kept.list);
-        for (pdf_obj* page : pageObjects_) pdf_drop_obj(ctx_, page);
         fz_drop_document(ctx_, doc());
         fz_drop_context(ctx_);
     }
@@ -276,6 +274,7 @@ public:
     MupdfEngine& operator=(const MupdfEngine&) = delete;
 
     int pageCount() const override { return pageCount_; }
+    long pageTreeNodesRead() const override { return nodesRead_.load(); }
 
     Size pageSize(int page) override {
         const fz_rect box = bounds(page);
@@ -337,8 +336,8 @@ private:
         fz_try(ctx_) {
             fz_rect media = fz_empty_rect;
             fz_matrix ctm = fz_identity;
-            pdf_obj* object = std::size_t(index) < pageObjects_.size() ? pageObjects_[std::size_t(index)]
-                                                                       : pdf_lookup_page_obj(ctx_, document_, index);
+            pdf_obj* object = lookDown(index);
+            if (!object) fz_throw(ctx_, FZ_ERROR_GENERIC, "no such page");
             pdf_page_obj_transform(ctx_, object, &media, &ctm);
             box = fz_transform_rect(media, ctm);
         }
@@ -434,54 +433,51 @@ private:
         return box;
     }
 
-    // Reads the page tree into a table of the pages in order, once, so that finding a page's object
-    // no longer walks the tree. The walk keeps its own stack (no depth makes it recurse), visits each
-    // node once (a tree that loops ends) and stops at the page count; a table that does not hold
-    // exactly the pages counted is not used. Under the lock.
-    void loadPageTree() {
-        if (treeRead_) return;
-        treeRead_ = true;
-        if (pageCount_ > kMaxTablePages) return;
-        std::vector<pdf_obj*> pages;
-        pages.reserve(std::size_t(pageCount_));
-        bool whole = false;
+    // The page object of a 0-based index, found as the library finds it: down the tree, skipping each
+    // node whose count of pages lies before the index. A page is found by reading the nodes on its way
+    // and their earlier siblings, never the whole tree, so the first page of any file is found at once.
+    // A node met again on the way (a tree that loops) is passed over and the depth is bounded; null when
+    // the tree does not hold the page. Under the lock.
+    pdf_obj* lookDown(int index) {
+        pdf_obj* found = nullptr;
+        int left = index;  // pages to pass over
+        fz_var(found);
+        fz_var(left);
         // Outside the library's try: its failure jumps out without running destructors.
-        std::vector<std::pair<pdf_obj*, int>> stack;  // a node's kids and the next to visit
-        std::unordered_set<int> seen;
-        fz_var(whole);
+        std::vector<int> path;
         fz_try(ctx_) {
-            pdf_obj* root = pdf_dict_getp(ctx_, pdf_trailer(ctx_, document_), "Root/Pages");
-            if (pdf_is_array(ctx_, pdf_dict_get(ctx_, root, PDF_NAME(Kids)))) {
-                stack.emplace_back(pdf_dict_get(ctx_, root, PDF_NAME(Kids)), 0);
-                seen.insert(pdf_to_num(ctx_, root));
-            }
-            bool over = false;
-            while (!stack.empty() && !over) {
-                auto& [kids, next] = stack.back();
-                if (next >= pdf_array_len(ctx_, kids)) {
-                    stack.pop_back();
-                    continue;
+            pdf_obj* node = pdf_dict_getp(ctx_, pdf_trailer(ctx_, document_), "Root/Pages");
+            path.push_back(pdf_to_num(ctx_, node));
+            ++nodesRead_;
+            while (node && !found && int(path.size()) <= kMaxTreeDepth) {
+                pdf_obj* kids = pdf_dict_get(ctx_, node, PDF_NAME(Kids));
+                const int n = pdf_array_len(ctx_, kids);
+                pdf_obj* next = nullptr;
+                for (int i = 0; i < n && !next && !found; ++i) {
+                    pdf_obj* kid = pdf_array_get(ctx_, kids, i);
+                    ++nodesRead_;
+                    pdf_obj* grand = pdf_dict_get(ctx_, kid, PDF_NAME(Kids));
+                    pdf_obj* type = pdf_dict_get(ctx_, kid, PDF_NAME(Type));
+                    if (pdf_name_eq(ctx_, type, PDF_NAME(Pages)) || (!type && pdf_is_array(ctx_, grand))) {
+                        const int number = pdf_to_num(ctx_, kid);
+                        if (number > 0 && std::find(path.begin(), path.end(), number) != path.end()) continue;
+                        const int count = pdf_dict_get_int(ctx_, kid, PDF_NAME(Count));
+                        if (left < count) {
+                            next = kid;
+                            path.push_back(number);
+                        } else {
+                            left -= std::max(0, count);
+                        }
+                    } else if (pdf_is_dict(ctx_, kid)) {
+                        if (left == 0) found = kid;
+                        --left;
+                    }
                 }
-                pdf_obj* kid = pdf_array_get(ctx_, kids, next++);
-                pdf_obj* grand = pdf_dict_get(ctx_, kid, PDF_NAME(Kids));
-                pdf_obj* type = pdf_dict_get(ctx_, kid, PDF_NAME(Type));
-                if (pdf_name_eq(ctx_, type, PDF_NAME(Pages)) || (!type && pdf_is_array(ctx_, grand))) {
-                    const int number = pdf_to_num(ctx_, kid);
-                    if (number > 0 && !seen.insert(number).second) continue;
-                    if (pdf_is_array(ctx_, grand)) stack.emplace_back(grand, 0);
-                } else if (pdf_is_dict(ctx_, kid)) {
-                    over = int(pages.size()) == pageCount_;
-                    if (!over) pages.push_back(pdf_keep_obj(ctx_, kid));
-                }
+                node = next;
             }
-            whole = !over && int(pages.size()) == pageCount_;
         }
-        fz_catch(ctx_) whole = false;
-        if (!whole) {
-            for (pdf_obj* page : pages) pdf_drop_obj(ctx_, page);
-            return;
-        }
-        pageObjects_ = std::move(pages);
+        fz_catch(ctx_) found = nullptr;
+        return found;
     }
 
     // With a page's drawing: the sizes of the pages around it. Under the lock.
@@ -511,7 +507,6 @@ private:
         fz_var(list);
         fz_var(loaded);
         fz_var(device);
-        loadPageTree();
         readSizesAround(page);
         stop.attach(&cookie.abort);
         fz_try(ctx_) {
@@ -716,8 +711,7 @@ private:
     pdf_document* document_;
     std::unique_ptr<Budget> budget_;  // outlives the context
     int pageCount_ = 0;
-    bool treeRead_ = false;
-    std::vector<pdf_obj*> pageObjects_;  // the pages in order, once the tree is read (else empty)
+    std::atomic<long> nodesRead_{0};  // page-tree nodes read to find pages
     // The page sizes read so far, by page: asking for a known one never waits on the document.
     std::mutex sizesMutex_;
     std::unordered_map<int, fz_rect> sizes_;
@@ -755,3 +749,10 @@ std::unique_ptr<PdfEngine> openMupdfEngine(const std::string& path, const std::s
 }
 
 }  // namespace platform
+
+// The module's one entry, looked up by name when the module is loaded (PdfFile.cpp); null as
+// openMupdfEngine.
+extern "C" __attribute__((visibility("default"))) platform::PdfEngine* platform_pdf_open_mupdf(
+    const std::string& path, const std::string& password) {
+    return platform::openMupdfEngine(path, password).release();
+}

@@ -63,8 +63,8 @@ std::string pdfOfObjects(const std::string& name, const std::vector<std::string>
     return path;
 }
 
-// Each page's size, asked before any page is drawn (looked up in the page tree) and after (from the
-// table the first drawing reads), in nested trees with sizes inherited from a node, and in trees that
+// Each page's size, asked before any page is drawn and after (found down the page tree either way),
+// in nested trees with sizes inherited from a node, and in trees that
 // loop or count more pages than they hold: the sizes stay right, a page the tree lacks has none, and
 // nothing hangs.
 TEST_F(PdfKitTest, PageSizesFollowThePageTreeBeforeAndAfterADrawing) {
@@ -87,7 +87,7 @@ TEST_F(PdfKitTest, PageSizesFollowThePageTreeBeforeAndAfterADrawing) {
           "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 6 0 R] /Count 1 >>", stream(""),
           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R >>",
           "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 400 100] /Contents 4 0 R >>"},
-         // The library's own lookup gives up on the loop: the second page is read from the table only.
+         // The library's own lookup gives up on the loop, so the second page is not drawn either way.
          {{200, 300}},
          false},
         {"overcounted.pdf",
@@ -115,6 +115,77 @@ TEST_F(PdfKitTest, PageSizesFollowThePageTreeBeforeAndAfterADrawing) {
             // Pages the tree does not hold have no size; asking is harmless.
             for (int page = int(c.sizes.size()) + 1; c.restEmpty && page <= file->pageCount(); ++page)
                 EXPECT_EQ(file->pageSize(page), Size{}) << "page " << page;
+        }
+    }
+}
+
+// Documents/<name>: a PDF of `pages` pages in a page tree of nodes holding at most `fanout` kids (one
+// node holding all the pages when fanout is 0). Page k is 100 + k points wide and 50 high and shows a
+// black bar k points wide from its left edge.
+std::string longPdf(const std::string& name, int pages, int fanout) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::vector<std::pair<int, int>> level;  // object numbers and page counts of the nodes of one level
+    for (int k = 1; k <= pages; ++k) {
+        const int number = int(objects.size()) + 1;
+        objects.push_back("<< /Type /Page /MediaBox [0 0 " + std::to_string(100 + k) + " 50] /Contents " +
+                          std::to_string(number + 1) + " 0 R >>");
+        const std::string bar = "0 0 " + std::to_string(k) + " 50 re f";
+        objects.push_back("<< /Length " + std::to_string(bar.size()) + " >>\nstream\n" + bar + "\nendstream");
+        level.emplace_back(number, 1);
+    }
+    auto node = [](const std::vector<std::pair<int, int>>& kids, std::size_t from, std::size_t to) {
+        std::string refs;
+        int count = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            refs += std::to_string(kids[i].first) + " 0 R ";
+            count += kids[i].second;
+        }
+        return std::make_pair("<< /Type /Pages /Kids [" + refs + "] /Count " + std::to_string(count) + " >>", count);
+    };
+    const std::size_t group = fanout > 0 ? std::size_t(fanout) : level.size();
+    while (level.size() > group) {
+        std::vector<std::pair<int, int>> up;
+        for (std::size_t i = 0; i < level.size(); i += group) {
+            auto [text, count] = node(level, i, std::min(level.size(), i + group));
+            objects.push_back(text);
+            up.emplace_back(int(objects.size()), count);
+        }
+        level = std::move(up);
+    }
+    objects[1] = node(level, 0, level.size()).first;
+    return pdfOfObjects(name, objects);
+}
+
+// The first page of a long file is found and drawn by reading the tree only on its way, never the
+// whole tree, in a balanced tree and in one node holding all the pages; any other page is the right
+// one (its size and its drawing), the last included.
+TEST_F(PdfKitTest, APageIsFoundDownThePageTreeWithoutReadingTheWholeTree) {
+    constexpr int kPages = 2000;
+    for (const int fanout : {4, 0}) {
+        SCOPED_TRACE(fanout);
+        auto file = PdfFile::open(longPdf("long-" + std::to_string(fanout) + ".pdf", kPages, fanout));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->pageCount(), kPages);
+        // The black bar's width on page k drawn at its own size: k points.
+        auto bar = [&](int k) {
+            const int w = 100 + k;
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, 50);
+            cairo_t* cr = cairo_create(surface);
+            EXPECT_TRUE(file->render(cr, k, {0, 0, float(w), 50}));
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                     25 * cairo_image_surface_get_stride(surface));
+            int black = 0;
+            for (int x = 0; x < w; ++x) black += (row[x] & 0xffffff) < 0x404040 ? 1 : 0;
+            cairo_surface_destroy(surface);
+            return black;
+        };
+        EXPECT_EQ(bar(1), 1);
+        EXPECT_LT(file->pageTreeNodesRead(), kPages / 10) << "the first page's drawing read the tree";
+        for (const int k : {2, 5, 777, kPages - 1, kPages}) {
+            EXPECT_EQ(file->pageSize(k), (Size{float(100 + k), 50})) << "page " << k;
+            EXPECT_EQ(bar(k), k) << "page " << k;
         }
     }
 }

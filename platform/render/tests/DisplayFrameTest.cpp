@@ -12,8 +12,9 @@ protected:
     void TearDown() override { Screen::main().reset(); }
 };
 
-// The window as the display shows it: darkened to the screen's brightness, and as drawn again once
-// the brightness is back at full.
+// The window as the display shows it: darkened to the screen's brightness, the whole brightness scale
+// spread over the backlight's range (0 at its lowest, each step a little darker), and as drawn again
+// once the brightness is back at full.
 TEST_F(DisplayFrameTest, TheWindowDimsToTheScreensBrightness) {
     auto window = View::create({0, 0, 40, 40});
     window->setBackgroundColor(Color::white());
@@ -24,12 +25,11 @@ TEST_F(DisplayFrameTest, TheWindowDimsToTheScreensBrightness) {
         float brightness;
         Color white, red;
     };
-    const float between = (1 + kLowestBacklight) / 2;
+    const auto lit = [](float share) { return kLowestBacklight + (1 - kLowestBacklight) * share; };
     for (const Case& c :
-         {Case{1, Color::white(), Color::red()}, Case{between, Color::white(between, 1), Color::rgba(between, 0, 0)},
-          Case{kLowestBacklight, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
-          // The lowest backlight still lights the screen: never darker than at kLowestBacklight.
-          Case{kLowestBacklight / 2, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
+         {Case{1, Color::white(), Color::red()}, Case{0.5f, Color::white(lit(0.5f), 1), Color::rgba(lit(0.5f), 0, 0)},
+          Case{0.2f, Color::white(lit(0.2f), 1), Color::rgba(lit(0.2f), 0, 0)},
+          // The lowest backlight still lights the screen: 0 is its floor.
           Case{0, Color::white(kLowestBacklight, 1), Color::rgba(kLowestBacklight, 0, 0)},
           Case{1, Color::white(), Color::red()}}) {
         Screen::main().setBrightness(c.brightness);

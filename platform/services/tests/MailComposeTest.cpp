@@ -176,7 +176,8 @@ TEST_F(MailComposeTest, SendHandsTheMessageToTheDesktopsMailProgramAndSaysSo) {
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->title(), c.title);
         if (c.delivery == MailDelivery::Outbox) {
-            EXPECT_NE(alert->message().find(mail->sentPath()), std::string::npos);
+            EXPECT_EQ(alert->message().find(mail->sentPath()), std::string::npos) << "said in words";
+            EXPECT_NE(alert->message().find("“发件箱”文件夹"), std::string::npos) << alert->message();
         }
         if (c.delivery == MailDelivery::MailtoOpener) {
             EXPECT_NE(alert->message().find("添加附件"), std::string::npos) << alert->message();

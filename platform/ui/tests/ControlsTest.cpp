@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ShortMessageSlot.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -16,6 +17,7 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::reset(true);
+        ShortMessageSlot::reset();
         window = TestWindow::make();
         std::weak_ptr<TestWindow> weak = window;
         setPresentationHost([weak] { return std::shared_ptr<View>(weak.lock()); });
@@ -224,14 +226,36 @@ TEST_F(ControlsTest, ProgressOverlayIsReusedAndHidesAfterDelayOnTheClock) {
     hud->showText("网络错误");  // cancels the pending hide
     EXPECT_FALSE(hud->indicator()->isAnimating());
     EXPECT_TRUE(hud->indicator()->isHidden());
+    EXPECT_NE(window->hitTest({5, 5}), hud) << "a message lets touches through";
     RunLoop::main().advance(1.0);
     EXPECT_TRUE(hud->isShowing());
+    // A message stays at least as long as it takes to read, whatever delay it is given.
     hud->hideAfterDelay(0.5);
-    RunLoop::main().advance(0.49);
+    RunLoop::main().advance(ShortMessageSlot::readingSeconds("网络错误") - 0.01);
     EXPECT_TRUE(hud->isShowing());
     RunLoop::main().advance(0.02);
     EXPECT_FALSE(hud->isShowing());
     EXPECT_EQ(std::count(window->subviews().begin(), window->subviews().end(), hud), 0);
+}
+
+// A second overlay's message waits until the first one's has gone; its delay counts from when it shows.
+TEST_F(ControlsTest, AProgressOverlaysMessageWaitsForTheOneOnScreen) {
+    auto first = ProgressOverlay::create();
+    auto second = ProgressOverlay::create();
+    ASSERT_TRUE(first->showText("网络连接不畅!"));
+    first->hideAfterDelay(0.5);
+    RunLoop::main().advance(0.5);
+    ASSERT_TRUE(second->showText("已经是最新版本了"));
+    second->hideAfterDelay(0.5);
+    EXPECT_TRUE(first->isShowing());
+    EXPECT_FALSE(second->isShowing()) << "it waits: no two messages over each other";
+    RunLoop::main().advance(ShortMessageSlot::readingSeconds("网络连接不畅!") - 0.5 + 0.01);
+    EXPECT_FALSE(first->isShowing());
+    EXPECT_TRUE(second->isShowing());
+    RunLoop::main().advance(ShortMessageSlot::readingSeconds("已经是最新版本了") - 0.02);
+    EXPECT_TRUE(second->isShowing());
+    RunLoop::main().advance(0.03);
+    EXPECT_FALSE(second->isShowing());
 }
 
 namespace {
