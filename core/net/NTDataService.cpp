@@ -132,19 +132,24 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     }
     // A choice of fields of medicine whose save failed goes again first, without holding this request.
     services::resendWaitingSpecialties();
+    // The stored reply is handed over while the request waits for its key.
+    sendWithSessionKey(appURL, &NTSyncConnection::initWithParams);
+    handOverCache();
+}
+
+void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connect) {
     // The request carries the login key: a device without one has it registered first, and the request
-    // waits for that in the background (the stored reply is handed over meanwhile).
+    // waits for that in the background.
     const auto sending = std::make_shared<int>(0);
     sending_ = sending;
     std::weak_ptr<NTDataService> weak = weak_from_this();
     // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
-    session().whenSessionKeyReady(sending, [weak, appURL](const std::string& key) {
+    session().whenSessionKeyReady(sending, [weak, appURL, connect](const std::string& key) {
         auto self = weak.lock();
         if (!self) return;
         self->sending_.reset();
-        self->request_ = NTSyncConnection::initWithParams(self->withSessionKey(key), appURL, weak);
+        self->request_ = connect(self->withSessionKey(key), appURL, weak);
     });
-    handOverCache();
 }
 
 void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>&,
@@ -208,15 +213,7 @@ void NTDataService::DataGetServiceWithParams(const Json& params, const std::stri
         fail(kOfflineMessage);
         return;
     }
-    const auto sending = std::make_shared<int>(0);
-    sending_ = sending;
-    std::weak_ptr<NTDataService> weak = weak_from_this();
-    session().whenSessionKeyReady(sending, [weak, appURL](const std::string& key) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->sending_.reset();
-        self->request_ = NTSyncConnection::initGetWithParams(self->withSessionKey(key), appURL, weak);
-    });
+    sendWithSessionKey(appURL, &NTSyncConnection::initGetWithParams);
 }
 
 void NTDataService::urlSyncConnectionDidFinishLoadingSuccessWithData(const Json& reply) {

@@ -100,6 +100,10 @@ private:
     NTDataService() = default;
     // dic_ with the login key added.
     platform::Json withSessionKey(const std::string& key) const;
+    // Sends dic_ with the login key once the session has one, through connect.
+    using Connect = std::shared_ptr<NTSyncConnection> (*)(const platform::Json&, const std::string&,
+                                                          std::weak_ptr<NTSyncConnectionDelegate>);
+    void sendWithSessionKey(const std::string& appURL, Connect connect);
     void dropRequest();
     void handOverCache();
     void fail(const std::string& message);
