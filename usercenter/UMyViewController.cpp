@@ -2,6 +2,7 @@
 
 #include "core/data/Services.h"
 #include "core/data/Session.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -100,12 +101,19 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     showMessage(kWelcome, messageSeconds);
-    const long long status = context()->session().getUserStatus();
-    if (status == -1) {
-        push(UserCentreScreens::selectIdentity(delegate_, true, isPresent_));
-    } else if (status == 1) {
-        closeFlow(popOneWhenDone);
-    }
+    // The status may need the user centre: the form waits for it without holding the window, and a form
+    // left meanwhile drops the answer.
+    std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
+    LoginFlows::whenUserStatusKnown(
+        std::static_pointer_cast<ScreenBase>(shared_from_this()), [weak, popOneWhenDone](long long status) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (status == -1) {
+                self->push(UserCentreScreens::selectIdentity(self->delegate_, true, self->isPresent_));
+            } else if (status == 1) {
+                self->closeFlow(popOneWhenDone);
+            }
+        });
 }
 
 }  // namespace paperlark

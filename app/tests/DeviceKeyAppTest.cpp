@@ -227,6 +227,26 @@ TEST_F(DeviceKeyAppTest, ALogInOnAFirstStartWaitsForTheOneRegistrationWithoutHol
     EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
 }
 
+TEST_F(DeviceKeyAppTest, ALogInThatMustStillChooseItsIdentityAsksItsStatusWithoutHoldingTheWindow) {
+    // A later start with the device's key: the log-in goes at once; the account's status is held.
+    NewShare::saveSessionKey(services.accounts->issueKey(0));
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(waitIdle());
+    services.server->setFailure(standin::paths::kUserNew, "GetLoginBasicUserInfo", standin::Failure::hang());
+    submitLogIn("13800000003");
+    ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); }));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the status was asked";
+    advance(1);
+    EXPECT_TRUE(isShowing(LoginFlows::kCheckingAccount)) << "the form shows that it waits";
+    EXPECT_FALSE(isShowing("我是医生"));
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return isShowing("我是医生"); })) << "the identity is asked once the status came";
+    EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
+}
+
 TEST_F(DeviceKeyAppTest, BackLeavesALogInThatWaitsForTheRegistrationAndItNeverGoes) {
     launchWithTheRegistrationHeld();
     submitLogIn("13800000001");

@@ -141,6 +141,12 @@ void LoginFlows::whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, st
                          [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long type) { go(type); });
 }
 
+void LoginFlows::whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long)> go) {
+    if (!go) return;
+    askWithScreenWaiting(screen, &Session::whenUserStatusKnown,
+                         [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long status) { go(status); });
+}
+
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {
     auto alert = platform::AlertView::create(kLogoutQuestion, "", std::move(delegate), "取消", {"退出"});
     alert->setTag(kLogoutTag);

@@ -65,6 +65,9 @@ public:
     // The user's type for what a logged-in user's tap opens (Session::queryUserType), asked the same way:
     // go hears it at once or, with screen waiting meanwhile, once the user centre answered.
     static void whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long type)> go);
+    // The account's status after a log-in (Session::whenUserStatusKnown), asked the same way.
+    static void whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen,
+                                    std::function<void(long long status)> go);
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
     // (index 1) the page signs out (signOutOfSession, announced by the session) and shows kLoggedOut.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);
