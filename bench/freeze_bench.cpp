@@ -3,11 +3,12 @@
 // its queue through the host's pointer, runs the main loop's work and draws a frame, about every 16 ms;
 // while a synchronous request waits, the wait's hook draws the frames and drops the queued input, as the
 // desktop host's does. A user thread makes a tap during every hold by putting it into that queue, and a
-// repeating timer of the frame's period runs all along. Held: the launch's device registration (longer
-// than the first-screen limit), every synchronous method, the registration of a log-out and the push-user
-// binding after a log-in; and, made by their screens, the me page's user type (a tap on its header) and
-// the comment page's writing gate (a tap on 写评论...) and the article page's full-text address (a tap on
-// 下载PDF), each of which must take the reader's input while
+// repeating timer of the frame's period runs all along. The stand-in runs on processors of its own (half
+// of those the process may use), the application on the others. Held: the launch's device registration
+// (longer than the first-screen limit), the save of the chosen fields of medicine and the push-user binding
+// after a log-in; and, made by their screens, the me page's user type (a tap on its header), the comment
+// page's writing gate (a tap on 写评论...), the article page's full-text address (a tap on 下载PDF) and
+// the log-out's registration (退出登录, 退出), each of which must take the reader's input while
 // it waits and have its effect once the answer comes.
 //
 // The program fails (exit status 1) when, in any phase, one turn of the host's loop takes more than 50 ms
@@ -17,7 +18,7 @@
 // within the machine's processors: above it they measure the machine, and are only reported), the
 // window's first frame or its first screen (a root screen under the launch picture) comes later than 1 s
 // after the launch began (also only within the processors), a tap made during a phase whose wait keeps
-// the input (the launch, the specialty save, the binding) is dropped, or a tap made while a call waited
+// the input (every phase but the frozen wait's) is dropped, or a tap made while a call waited
 // on the main thread reaches its button once the call has returned (input that waited out a frozen main
 // thread). It fails too when its own watch does not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a
 // held request waited on the main thread without the hook). Frames are paced on a fixed 16 ms schedule.
@@ -25,6 +26,7 @@
 // frame and screen, frames during waits, taps dropped, the load average.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -46,6 +48,7 @@
 #include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
+#include "app/wallpaperView.h"
 #include "article/CommentViewController.h"
 #include "article/FullTextFiles.h"
 #include "core/data/ApplicationConfig.h"
@@ -117,6 +120,37 @@ double loadAverage() {
 }
 bool loadWithinProcessors() {
     return loadAverage() <= static_cast<double>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs start with the calling thread on the upper half of the processors this process may use (the
+// threads start makes, and the threads those make, keep them), then puts the calling thread, and what it
+// makes afterwards, on the lower half: the stand-in's work does not take the application's processors.
+// With one processor nothing moves. Gives the number of processors the application keeps.
+int startApart(const std::function<void()>& start) {
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_SET(0, &set);
+        return set;
+    }();
+    std::vector<int> ids;
+    for (int id = 0; id < CPU_SETSIZE; ++id)
+        if (CPU_ISSET(id, &allowed)) ids.push_back(id);
+    if (ids.size() < 2) {
+        sched_setaffinity(0, sizeof allowed, &allowed);
+        start();
+        return static_cast<int>(ids.size());
+    }
+    cpu_set_t application;
+    cpu_set_t service;
+    CPU_ZERO(&application);
+    CPU_ZERO(&service);
+    const std::size_t kept = ids.size() / 2;
+    for (std::size_t i = 0; i < ids.size(); ++i) CPU_SET(ids[i], i < kept ? &application : &service);
+    sched_setaffinity(0, sizeof service, &service);
+    start();
+    sched_setaffinity(0, sizeof application, &application);
+    return static_cast<int>(kept);
 }
 
 // The largest distance between neighbours of times, with the phase's start and end as the outer ones.
@@ -335,25 +369,27 @@ struct Held {
 };
 
 const std::vector<Held>& heldMethods() {
+    // The save the chooser and 自定义专科 make of the chosen fields of medicine. The other waits are made
+    // by their screens (below).
     static const std::vector<Held> methods = {
-        {"specialty save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
+        {"field-of-medicine save", standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
          [](paperlark::AppDelegate&) {
              paperlark::NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({309}));
          },
          true},
-        {"full-text check", standin::paths::kLiterature, "DownloadPDF",
-         [](paperlark::AppDelegate&) {
-             paperlark::NTDataService::initTheService()->DataSyncServiceWithParams(
-                 Json{{"m", "DownloadPDF"}, {"attachId", "1"}}, paperlark::ServletAddress::literature(), {}, {});
-         }},
-        {"user status query", standin::paths::kUserNew, "GetLoginBasicUserInfo",
-         [](paperlark::AppDelegate&) { paperlark::session().getUserStatus(); }},
-        {"user type query", standin::paths::kUserNew, "getUserInfo",
-         [](paperlark::AppDelegate&) { paperlark::session().queryUserType(); }},
-        {"log-out registration", standin::paths::kUser, "DeviceRegister",
-         [](paperlark::AppDelegate&) { paperlark::signOutOfSession(); }},
     };
     return methods;
+}
+
+// A call that still waits on the main thread (the data service's synchronous send), for the check of the
+// watch itself.
+const Held& frozenWait() {
+    static const Held method = {
+        "synchronous send", standin::paths::kLiterature, "DownloadPDF", [](paperlark::AppDelegate&) {
+            paperlark::NTDataService::initTheService()->DataSyncServiceWithParams(
+                Json{{"m", "DownloadPDF"}, {"attachId", "1"}}, paperlark::ServletAddress::literature(), {}, {});
+        }};
+    return method;
 }
 
 // A fresh sandbox and application for one run.
@@ -367,6 +403,7 @@ struct Run {
     std::shared_ptr<platform::Button> button = platform::Button::create({100, 200, 120, 44});
     std::shared_ptr<platform::Timer> timer;
     std::shared_ptr<paperlark::AppDelegate> delegate;
+    int processors = 0;  // the application's, the stand-in on the others
 
     bool start(benchmark::State& state) {
         std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-freeze-XXXXXX").string();
@@ -375,7 +412,7 @@ struct Run {
             return false;
         }
         root = pattern.c_str();
-        services = standin::Services::start(root + "/standin");
+        processors = startApart([&] { services = standin::Services::start(root + "/standin"); });
         platform::Settings::shared().setServiceBase(services.server->baseUrl());
         platform::RunLoop::reset(false);
         platform::NotificationCenter::reset();
@@ -410,6 +447,15 @@ struct Run {
         host.runUntil({}, std::max(0.0, kLaunchHoldSeconds + 0.3 - ms(Clock::now() - launchStarted) / 1000));
         phase.end(user);
         services.server->clearFailures();
+        // The launch picture lies over the screens until it has faded: the screens' phases come after it.
+        host.runUntil(
+            [&] {
+                const auto views = window->subviews();
+                return std::none_of(views.begin(), views.end(), [](const auto& view) {
+                    return std::dynamic_pointer_cast<paperlark::wallpaperView>(view) != nullptr;
+                });
+            },
+            5);
         host.runUntil({}, 0.3);
     }
     void heldMethod(const Held& method) {
@@ -426,10 +472,8 @@ struct Run {
         services.server->clearFailures();
         host.runUntil({}, 0.1);
     }
-    // The me page of a logged-in student, made by the screen: the reader taps the header, whose type the
-    // user centre asks of the server (held). The page must go on taking input, and open the student's
-    // profile once the answer comes.
-    void typeThroughMePage() {
+    // A logged-in student, as a log-in leaves the device.
+    void logInAsStudent() {
         paperlark::NewShare::saveSessionKey(services.accounts->issueKey(standin::UserAccounts::kStudentId));
         paperlark::UserRecord::update([](Json& record) {
             record["isLogin"] = 1;
@@ -437,6 +481,57 @@ struct Run {
             record["usertype"] = 100;
             record["userID"] = std::to_string(standin::UserAccounts::kStudentId);
         });
+    }
+    // The log-out of a logged-in student from the me page: 退出登录, then 退出 in the question. The device
+    // registers again (held): the page goes on taking input, and the log-out is announced once the
+    // registration answered.
+    void logOutThroughMePage() {
+        logInAsStudent();
+        auto nav =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto me = paperlark::NewInfoViewController::init();
+        nav->pushViewController(me, false);
+        host.runUntil({}, 0.3);
+        auto quit = buttonTitled(delegate->window(), "退出登录");
+        if (!quit) {
+            std::fprintf(stderr, "the me page shows no 退出登录\n");
+            failedCheck = true;
+            return;
+        }
+        tapNow(quit);
+        host.runUntil({}, 0.3);
+        auto confirm = buttonTitled(delegate->window(), "退出");
+        if (!confirm) {
+            std::fprintf(stderr, "退出登录 asked no question\n");
+            failedCheck = true;
+            return;
+        }
+        int announced = 0;
+        const auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+            "isLoginOrOutSuccess", [&](const platform::Notification&) { ++announced; });
+        tapHeldThroughScreen("log-out (me page)", confirm, standin::paths::kUser, "DeviceRegister",
+                             [&] { return announced > 0; });
+        platform::NotificationCenter::defaultCenter()->removeObserver(observer);
+        if (announced != 1 || paperlark::NewShare::isLogin()) {
+            std::fprintf(stderr, "the log-out was not finished once its registration answered\n");
+            failedCheck = true;
+        }
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.1);
+    }
+    // A tap on view through the host's queue, taken at the next turn.
+    void tapNow(const std::shared_ptr<platform::View>& view) {
+        const auto at = view->convertPointToView(view->bounds().center(), nullptr);
+        queue.push({true, at, Clock::now()});
+        host.turn();
+        queue.push({false, at, Clock::now()});
+        host.turn();
+    }
+    // The me page of a logged-in student, made by the screen: the reader taps the header, whose type the
+    // user centre asks of the server (held). The page must go on taking input, and open the student's
+    // profile once the answer comes.
+    void typeThroughMePage() {
+        logInAsStudent();
         auto tabs = delegate->TabBar();
         auto nav =
             tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
@@ -640,9 +735,11 @@ void BM_FreezeCheck(benchmark::State& state) {
         run.typeThroughMePage();
         run.statusThroughCommentPage();
         run.fullTextThroughArticlePage();
+        run.logOutThroughMePage();
         run.binding();
         run.finish();
         report(state, run.watch);
+        state.counters["app_processors"] = run.processors;
         std::string failure = failures(run.watch);
         if (run.watch.tapsMade == 0) failure += " no tap made;";
         if (!failure.empty()) {
@@ -667,9 +764,7 @@ void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
         run.host.attach(run.delegate->window(), run.button);
         run.host.runUntil({}, 0.5);
         platform::SyncWait::setHook({});
-        const auto waits = std::find_if(heldMethods().begin(), heldMethods().end(),
-                                        [](const Held& method) { return !method.keepsInput; });
-        run.heldMethod(*waits);
+        run.heldMethod(frozenWait());
         run.finish();
         report(state, run.watch);
         // A frozen wait holds the main thread off its frames however loaded the machine is.
