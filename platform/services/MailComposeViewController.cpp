@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
@@ -141,24 +142,33 @@ void MailComposeViewController::setCanSendMail(bool can) {
 }
 namespace {
 
-// The dialog's "打开文件夹": shows the folder the mail waits in. Kept alive by itself until the dialog
-// goes (the dialog holds its delegate weakly).
+// The dialog's "打开文件夹": shows the folder the mail waits in. Kept in a list of the offers whose
+// dialog is up (the dialog holds its delegate weakly) until the dialog goes; an offer whose dialog went
+// without being dismissed is dropped by the next one.
 class FolderOffer : public AlertViewDelegate {
 public:
     static std::shared_ptr<FolderOffer> make(std::string folder) {
         auto offer = std::make_shared<FolderOffer>(std::move(folder));
-        offer->self_ = offer;
+        std::erase_if(kept(), [](const auto& one) { return one->alert_.expired(); });
+        kept().push_back(offer);
         return offer;
     }
     explicit FolderOffer(std::string folder) : folder_(std::move(folder)) {}
+    void setAlert(const std::shared_ptr<AlertView>& alert) { alert_ = alert; }
     void clickedButtonAtIndex(AlertView&, int index) override {
         if (index == 1) Application::shared().openFolder(folder_);
     }
-    void didDismissWithButtonIndex(AlertView&, int) override { self_.reset(); }
+    void didDismissWithButtonIndex(AlertView&, int) override {
+        std::erase_if(kept(), [this](const auto& one) { return one.get() == this; });
+    }
 
 private:
+    static std::vector<std::shared_ptr<FolderOffer>>& kept() {
+        static std::vector<std::shared_ptr<FolderOffer>> offers;
+        return offers;
+    }
     std::string folder_;
-    std::shared_ptr<FolderOffer> self_;
+    std::weak_ptr<AlertView> alert_;
 };
 
 }  // namespace
@@ -336,8 +346,10 @@ bool MailComposeViewController::send() {
         if (auto alert = AlertView::create(deliveryTitle(delivery_), said, {}, "好")) alert->show();
     } else {
         auto offer = FolderOffer::make(delivery_ == MailDelivery::Outbox ? outboxPath() : attachmentFolder);
-        if (auto alert = AlertView::create(deliveryTitle(delivery_), said, offer, "好", {kOpenFolderTitle}))
+        if (auto alert = AlertView::create(deliveryTitle(delivery_), said, offer, "好", {kOpenFolderTitle})) {
+            offer->setAlert(alert);
             alert->show();
+        }
     }
     return true;
 }
