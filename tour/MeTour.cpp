@@ -22,9 +22,6 @@
 
 namespace paperlark {
 
-namespace {
-
-// The tab root's "me" button (the left bar item); the page itself when no button is found.
 void openMe(TourDriver& d) {
     auto top = d.tabTopScreen();
     if (!top) return;
@@ -38,6 +35,8 @@ void openMe(TourDriver& d) {
     Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
     d.advance(1);
 }
+
+namespace {
 
 std::shared_ptr<NUserDataService>& loginService() {
     static std::shared_ptr<NUserDataService> service;

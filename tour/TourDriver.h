@@ -97,6 +97,9 @@ public:
     virtual void snapAsDisplayed(const std::string& name, const std::string& caption) { snap(name, caption); }
     // Told when a step cannot go on because what it would tap is not on the screen.
     virtual void missing(const std::string& what);
+    // Ends the application as a person closing it for good would and makes a new one on the same
+    // sandbox, not launched yet: the next Application::launch() is a later start, as in a new process.
+    virtual void restartApplication() { missing("a way to restart the application"); }
 
     // The mouse of the desktop window, in window points: a press, moves and a release make a tap, a
     // drag of the scroll view under it (pull-down headers and load-more react) or a long press.

@@ -78,6 +78,7 @@ void addTourSteps(ScreenTour& tour) {
     addLibraryTour(tour);
     addListFailureTour(tour);
     addMeTour(tour);
+    addLaterStartTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

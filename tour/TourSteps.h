@@ -8,6 +8,10 @@ namespace paperlark {
 // The articles of the home list's first page as the service sends them (an empty list when it fails).
 platform::Json homeListArticles();
 
+// Opens the me page from the tab root's "me" button (the left bar item); the page itself when no
+// button is found.
+void openMe(TourDriver& d);
+
 // Every area's tour steps, in the order the tour runs them.
 void addTourSteps(ScreenTour& tour);
 
@@ -57,5 +61,9 @@ void addListFailureTour(ScreenTour& tour);
 // The me page logged out and in, settings, the more page, help pictures, wallpapers, the version
 // check, log-out, and the help overlays, picture wall and rate card.
 void addMeTour(ScreenTour& tour);
+// Later starts and push messages: the launch picture the first start downloaded, a start where the
+// store has a newer version, the update alert of a message announcing one and the page a message
+// opens. Each restart leaves the application on the tab frame.
+void addLaterStartTour(ScreenTour& tour);
 
 }  // namespace paperlark

@@ -7,14 +7,20 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/CrashHandler.h"
+#include "core/data/AppContext.h"
+#include "core/data/NTStaBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/DisplayFrame.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/PushClient.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
@@ -30,9 +36,48 @@ struct Shot {
     std::string file, caption;
 };
 
+// The application as a process holds it: its delegate, made and set as at a process start.
+std::shared_ptr<paperlark::AppDelegate> startApplication() {
+    // The rate card's one-in-nine draw at a later start would cover the screen the tour pictures at random.
+    paperlark::AppDelegate::setRandomSource([] { return 0u; });
+    auto delegate = paperlark::AppDelegate::init();
+    platform::Application::shared().setDelegate(delegate);
+    return delegate;
+}
+
+// The application goes to the background and ends, as when a person closes it for good; what it ran
+// in the background (uploads, the launch pictures' download) ends first.
+void endApplication(const std::shared_ptr<paperlark::AppDelegate>& delegate) {
+    auto& app = platform::Application::shared();
+    app.enterBackground();
+    if (delegate) delegate->cancelStartupRequests();
+    app.terminate();
+    platform::BackgroundThreads::waitAll();
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+}
+
 class Driver : public paperlark::TourDriver {
 public:
-    explicit Driver(std::string out) : out_(std::move(out)) {}
+    explicit Driver(std::string out) : out_(std::move(out)), delegate_(startApplication()) {}
+
+    const std::shared_ptr<paperlark::AppDelegate>& delegate() const { return delegate_; }
+    // What a new process would start with: nothing of the ended application's is kept but its sandbox
+    // and the service it talks to.
+    void restartApplication() override {
+        endApplication(delegate_);
+        paperlark::CrashHandler::uninstall();
+        platform::Application::shared().reset();
+        platform::PushClient::shared().reset();
+        paperlark::AppDelegate::resetShared();
+        delegate_.reset();
+        paperlark::NTStaBaseDao::resetShared();
+        paperlark::AppContext::install(nullptr);
+        platform::UserDefaults::reset();
+        platform::RunLoop::reset(true);
+        platform::NotificationCenter::reset();
+        delegate_ = startApplication();
+    }
 
     std::shared_ptr<platform::Window> window() override {
         auto window = platform::Application::shared().keyWindow();
@@ -108,6 +153,7 @@ public:
 
 private:
     std::string out_;
+    std::shared_ptr<paperlark::AppDelegate> delegate_;
     std::vector<Shot> shots_;
     bool failed_ = false;
 };
@@ -140,10 +186,6 @@ int main(int argc, char** argv) {
     // Remote pictures are fetched only into a cache folder.
     platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
 
-    auto delegate = paperlark::AppDelegate::init();
-    auto& app = platform::Application::shared();
-    app.setDelegate(delegate);
-
     paperlark::ScreenTour tour;
     paperlark::addTourSteps(tour);
     Driver driver(out);
@@ -155,12 +197,7 @@ int main(int argc, char** argv) {
     }
     bool written = driver.writeIndex();
 
-    app.enterBackground();
-    delegate->cancelStartupRequests();
-    app.terminate();
-    platform::BackgroundThreads::waitAll();
-    platform::TransferThreads::waitUntilIdle();
-    platform::RunLoop::main().runPending();
+    endApplication(driver.delegate());
     if (services.server) services.server->stop();
     return written && !driver.failed() ? 0 : 1;
 }

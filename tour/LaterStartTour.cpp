@@ -1,0 +1,115 @@
+#include "tour/TourSteps.h"
+
+#include "app/AppDelegate.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/LaunchPictureStore.h"
+#include "app/wallpaperView.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/net/URLConnection.h"
+#include "platform/ui/Application.h"
+#include "platform/web/WebView.h"
+
+namespace paperlark {
+
+namespace {
+
+// Tells the service stand-in what its store lookup answers from now on.
+bool storeAnswers(TourDriver& d, const std::string& version) {
+    const auto answer = platform::URLConnection::sendSynchronous(platform::URLRequest::formPost(
+        platform::Settings::shared().baseUrl() + "/standin/control", "m=setStoreVersion&version=" + version, 10));
+    if (answer.error) d.missing("the stand-in's control answering");
+    return !answer.error;
+}
+
+// The launch picture lying over the window, or null.
+std::shared_ptr<wallpaperView> launchPicture(TourDriver& d) {
+    auto win = d.window();
+    if (!win) return nullptr;
+    for (const auto& view : win->subviews())
+        if (auto picture = std::dynamic_pointer_cast<wallpaperView>(view)) return picture;
+    return nullptr;
+}
+
+// A later start: the application ends, a new one launches on the same sandbox and draws its first frame.
+void restartAndLaunch(TourDriver& d) {
+    d.restartApplication();
+    platform::Application::shared().launch();
+    d.advance(0);
+}
+
+// Past the launch picture (it lies 3 s and fades in 0.5 s) to the tab frame with its lists answered.
+bool pastTheLaunchPicture(TourDriver& d) {
+    d.advance(4);
+    const bool frame = d.waitUntil([&] {
+        auto delegate = sharedAppDelegate();
+        return delegate->TabBar() && d.window() && d.window()->rootViewController() == delegate->TabBar();
+    });
+    if (!frame) {
+        d.missing("the tab frame after the launch picture");
+        return false;
+    }
+    d.settle();
+    return true;
+}
+
+}  // namespace
+
+void addLaterStartTour(ScreenTour& tour) {
+    tour.add("launch-downloaded-picture", [](TourDriver& d) {
+        // The first start asked for the service's launch pictures and kept them in the caches folder (the
+        // end of the application waits for that download); this start shows the first of them.
+        restartAndLaunch(d);
+        auto picture = launchPicture(d);
+        if (!picture || picture->nameID() != LaunchPictureStore::kDownloaded)
+            return d.missing("the launch picture the first start downloaded");
+        d.snap("launch-downloaded", "再次启动：显示上次启动时下载的启动图片");
+        pastTheLaunchPicture(d);
+    });
+    tour.add("launch-new-version", [](TourDriver& d) {
+        // While the store offers this version, the me page's check finds nothing newer and its row says so.
+        if (!storeAnswers(d, platform::Bundle::main().shortVersion())) return;
+        openMe(d);
+        if (!d.tapText("检查更新")) return;
+        d.waitUntil([] { return platform::TransferThreads::running() == 0; });
+        d.advance(2);
+        d.backToTabs();
+        // Then the store offers 9.0 and the application starts again: the launch's own check finds it, and
+        // the me page says so the first time it opens.
+        if (!storeAnswers(d, "9.0")) return;
+        restartAndLaunch(d);
+        if (!pastTheLaunchPicture(d)) return;
+        if (!d.waitUntil([] { return sharedAppDelegate()->isUpdata(); }))
+            return d.missing("the launch's store version check answered");
+        openMe(d);
+        d.snap("launch-new-version", "商店有新版本时的启动：“我”页面的检查更新一行显示“有新版本”");
+        d.backToTabs();
+    });
+    tour.add("push-update-alert", [](TourDriver& d) {
+        // The system hands the running application a message that announces version 9.0.
+        platform::Application::shared().receiveRemoteNotification(
+            {{"url", "update:Paperlark 9.0 已发布，新增按专科筛选文献:9.0"}, {"aps", {{"alert", "Paperlark 9.0 已发布"}}}});
+        d.advance(0.5);
+        d.snap("push-update-alert", "推送消息：新版本提示（知道了／版本更新）");
+        d.tapText("知道了");
+        d.advance(0.5);
+    });
+    tour.add("push-page", [](TourDriver& d) {
+        // A message whose page opens inside the application, over the selected tab.
+        const std::string page = platform::Settings::shared().baseUrl() + "/files/pages/banner-2.html";
+        platform::Application::shared().receiveRemoteNotification(
+            {{"intentType", "URL_INNER"}, {"param", page}, {"aps", {{"alert", "编辑推荐：本期专题"}}}});
+        d.advance(1);
+        auto web = labelledView<platform::WebView>(d.presentedTop(), "网页");
+        if (!web) return d.missing("the page the message opens");
+        d.waitUntil([&] { return !web->isLoading(); });
+        d.advance(1);
+        d.snap("push-page", "推送消息打开的应用内网页");
+        d.tapBack();
+        d.advance(1);
+    });
+}
+
+}  // namespace paperlark
