@@ -161,6 +161,8 @@ std::shared_ptr<CycleContentViewController> openFromHome(TourDriver& d, const Js
         d.missing("an article of that kind in the home list");
         return nullptr;
     }
+    // The list shows the service's answer for the key there is now (a change of user reloads it).
+    d.settle();
     if (auto screen = d.visibleScreen()) listsBackToTop(d, screen->view());
     if (!d.tapRowTitled(platform::jsonText(item, "itemName").value_or(""))) {
         d.missing("the article's row in the home list");
