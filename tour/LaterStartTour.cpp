@@ -90,7 +90,8 @@ void addLaterStartTour(ScreenTour& tour) {
     tour.add("push-update-alert", [](TourDriver& d) {
         // The system hands the running application a message that announces version 9.0.
         platform::Application::shared().receiveRemoteNotification(
-            {{"url", "update:Paperlark 9.0 已发布，新增按专科筛选文献:9.0"}, {"aps", {{"alert", "Paperlark 9.0 已发布"}}}});
+            {{"url", "update:Paperlark 9.0 已发布，新增按专科筛选文献:9.0"},
+             {"aps", {{"alert", "Paperlark 9.0 已发布"}}}});
         d.advance(0.5);
         d.snap("push-update-alert", "推送消息：新版本提示（知道了／版本更新）");
         d.tapText("知道了");
