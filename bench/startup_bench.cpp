@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,12 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
     const std::string root = pattern;
     auto services = standin::Services::start(root + "/standin");
     platform::Settings::shared().setServiceBase(services.server->baseUrl());
+    // The main thread's waits for the disk to flush (fsync), from the launch until its replies and
+    // pictures have all come in: main_thread_fsyncs a launch.
+    std::uint64_t flushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const std::uint64_t flushesBefore = platform::Sandbox::flushesOnMainThread();
         platform::RunLoop::reset(true);
         platform::NotificationCenter::reset();
         platform::Sandbox::setRoot(root + "/sandbox-" + std::to_string(state.iterations()));
@@ -60,8 +65,10 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         platform::BackgroundThreads::waitAll();
         platform::TransferThreads::waitUntilIdle(30);
         platform::RunLoop::main().runPending();
+        flushes += platform::Sandbox::flushesOnMainThread() - flushesBefore;
         state.ResumeTiming();
     }
+    state.counters["main_thread_fsyncs"] = benchmark::Counter(double(flushes), benchmark::Counter::kAvgIterations);
     services.server->stop();
     std::filesystem::remove_all(root);
 }

@@ -13,5 +13,7 @@ void assertMainThread(std::string_view what);
 // exists yet). Unlike RunLoop::main().isMainThread(), it stays safe while the process ends, after the
 // main loop itself is gone: objects held by other statics may end later and still check.
 bool onMainLoopThread();
+// The same without making a main loop: false on every thread while none exists.
+bool onExistingMainLoopThread();
 
 }  // namespace platform

@@ -78,6 +78,11 @@ bool onMainLoopThread() {
     return mainThreadId().load() == std::this_thread::get_id();
 }
 
+bool onExistingMainLoopThread() {
+    const std::thread::id owner = mainThreadId().load();
+    return owner != std::thread::id() && owner == std::this_thread::get_id();
+}
+
 RunLoop::RunLoop(bool virtualClock) : clock_(virtualClock), owner_(std::this_thread::get_id()) {
     static std::atomic<std::uint64_t> made{0};
     serial_ = ++made;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/StorageFailure.h"
 
 namespace platform {
@@ -24,6 +25,13 @@ std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
 thread_local int lastFailure = 0;
+std::atomic<std::uint64_t> mainThreadFlushes{0};
+
+// fsync, counted when the main thread is the one that waits for it.
+int flush(int fd) {
+    if (onExistingMainLoopThread()) mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
 
 // Notes why a write failed (errno as it was) and answers false.
 bool failedWith(int error) {
@@ -242,7 +250,7 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return failedWith(errno);
     int error = 0;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && flush(fd) == 0;
     if (!ok) error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -263,7 +271,7 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     // Make the rename itself durable.
     int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        flush(dir);
         ::close(dir);
     }
     StorageFailure::written();
@@ -273,6 +281,10 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
 void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode,
                                    const std::function<void(const std::string&)>& written) {
     CacheFiles::writeDurablyLater(path, std::move(data), mode, written);
+}
+
+std::uint64_t Sandbox::flushesOnMainThread() {
+    return mainThreadFlushes.load(std::memory_order_relaxed);
 }
 
 int Sandbox::lastWriteError() {

@@ -50,6 +50,10 @@ public:
     static void writeFileAtomicLater(const std::string& path, std::string data, mode_t mode = 0600,
                                      const std::function<void(const std::string& path)>& written = {});
 
+    // How many times the main thread has waited here for the disk to flush a file or a folder (two for
+    // each writeFileAtomic it made) since the process started. Benches and tests watch it fall to nothing.
+    static std::uint64_t flushesOnMainThread();
+
     // Why this thread's latest failed writeFileAtomic failed (an errno value; 0 when none failed).
     static int lastWriteError();
     // Full storage (no space, over quota) and storage that cannot be written (read-only, refused).
