@@ -7,13 +7,18 @@
 #include "app/tests/LaunchingAppTest.h"
 #include "app/wallpaperView.h"
 #include "core/data/ApplicationConfig.h"
+#include "core/data/BaseQueueDao.h"
 #include "core/data/ReadPlist.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/RemoteImageView.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/VersionCompare.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SyncWait.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -176,6 +181,49 @@ TEST_F(StartupTest, TheLaunchShowsThePictureChosenAheadOnlyForItsOwnSandbox) {
     };
     ASSERT_TRUE(shownPicture());
     EXPECT_EQ(shownPicture()->pixelWidth(), 320);
+}
+
+// A later start fetches pictures: the launch pictures kept for the next start, and the home page's
+// banner and row pictures. None of them, nor anything else its replies bring, has the main thread wait
+// for the disk: what arrives goes to the writer thread.
+TEST_F(StartupTest, ALaterStartThatFetchesPicturesNeverWaitsForTheDiskOnTheMainThread) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    ApplicationConfig::set("page1.6.1", "1", true);
+    // The shipped database, as the earlier start of this version copied it.
+    BaseQueueDao::init()->copyUserDB();
+    platform::CacheFiles::settle();
+    // As the host does: a synchronous request's wait (the device's registration and the storing of the
+    // key it brings) runs on a helper thread while the main thread draws frames.
+    struct HostWaits {
+        HostWaits() {
+            platform::SyncWait::setHook([] {});
+        }
+        ~HostWaits() { platform::SyncWait::setHook({}); }
+    } hostWaits;
+    const auto flushes = platform::Sandbox::flushesOnMainThread();
+    launch();
+    platform::RunLoop::main().advance(3.6);  // the launch picture has gone
+    std::vector<std::shared_ptr<RemoteImageView>> pictures;
+    const std::function<void(const std::shared_ptr<platform::View>&)> collect = [&](const auto& view) {
+        if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(view); picture && !picture->imageURL().empty())
+            pictures.push_back(picture);
+        for (const auto& sub : view->subviews()) collect(sub);
+    };
+    auto& loader = platform::ImageLoader::shared();
+    std::size_t fetched = 0;
+    ASSERT_TRUE(waitFor([&] {
+        pictures.clear();
+        collect(app->window());
+        fetched = 0;
+        for (const auto& picture : pictures) {
+            if (loader.isLoading(picture->imageURL())) return false;
+            fetched += loader.cachedPath(picture->imageURL()) ? 1 : 0;
+        }
+        return fetched > 0 && platform::BackgroundThreads::running() == 0 &&
+               platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
+    }));
+    EXPECT_GE(fetched, 2u) << "the banner's and the rows' pictures";
+    EXPECT_EQ(platform::Sandbox::flushesOnMainThread() - flushes, 0u);
 }
 
 TEST_F(StartupTest, OfflineLaunchSendsNothingAndStillShowsTheFrame) {

@@ -57,11 +57,17 @@ public:
             return;
         }
         std::string path = loader.cachePathFor(url_);
-        makeOwnerOnlyFolder(loader.cacheDirectory());
-        if (path.empty() || !Sandbox::writeFileAtomic(path, body_)) {
+        if (path.empty()) {
             loader.fetchEnded(url_, std::nullopt, NetError::make(NetError::CannotWriteToFile));
             return;
         }
+        makeOwnerOnlyFolder(loader.cacheDirectory());
+        // Written (flushed and renamed into place) by the writer thread, so the main thread never waits
+        // for the disk; until then the picture is read from memory at its path, by its observers now and
+        // by whoever asks for it again. A write that fails reaches StorageFailure, and the next request
+        // fetches the picture again.
+        Sandbox::writeFileAtomicLater(path, std::move(body_));
+        body_.clear();
         loader.fetchEnded(url_, path, NetError{});
     }
     void connectionDidFailWithError(const std::shared_ptr<URLConnection>&, const NetError& error) override {
@@ -94,8 +100,11 @@ std::string ImageLoader::cachePathFor(const std::string& url) const {
 
 std::optional<std::string> ImageLoader::cachedPath(const std::string& url) const {
     std::string path = cachePathFor(url);
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0 || ec) return std::nullopt;
+    if (path.empty()) return std::nullopt;
+    // A picture still queued for the writer is there already (its size is that of the bytes queued); a
+    // folder by that name has no size, so it is no picture.
+    const auto size = Sandbox::fileSize(path);
+    if (!size || *size == 0) return std::nullopt;
     return path;
 }
 

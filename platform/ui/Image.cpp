@@ -1,4 +1,6 @@
 #include "platform/ui/Image.h"
+
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/GifFrames.h"
 #include "platform/ui/ImageFitting.h"
 
@@ -11,8 +13,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -382,10 +382,10 @@ std::shared_ptr<Image> Image::imageWithData(const std::string& bytes, float scal
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, float scale) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = imageWithData(bytes, scale > 0 ? scale : scaleFromName(path));
+    // Through the sandbox: a picture still queued for the writer thread is read from memory.
+    const auto bytes = Sandbox::readFile(path);
+    if (!bytes) return nullptr;
+    auto image = imageWithData(*bytes, scale > 0 ? scale : scaleFromName(path));
     if (image) image->path_ = path;
     return image;
 }

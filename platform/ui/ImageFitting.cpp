@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/GifFrames.h"
 #include "platform/ui/Screen.h"
@@ -99,13 +100,10 @@ std::shared_ptr<Image> toImage(GdkPixbuf* pixbuf, float scale) {
 }
 
 // A PNG's size from its first chunk, which the format puts right after the signature; nothing when
-// the file does not start so.
-std::optional<PixelSize> pngHeaderSize(const std::string& path) {
+// the bytes do not start so.
+std::optional<PixelSize> pngHeaderSize(const std::array<char, 24>& head) {
     static constexpr std::array<std::uint8_t, 16> kStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    std::array<char, 24> head{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(head.data(), head.size())) return std::nullopt;
     if (!std::equal(kStart.begin(), kStart.end(), head.begin(),
                     [](std::uint8_t expected, char actual) { return std::uint8_t(actual) == expected; }))
         return std::nullopt;
@@ -119,11 +117,48 @@ std::optional<PixelSize> pngHeaderSize(const std::string& path) {
     return PixelSize{int(width), int(height)};
 }
 
+std::optional<PixelSize> pngHeaderSizeOfFile(const std::string& path) {
+    std::array<char, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(head.data(), head.size())) return std::nullopt;
+    return pngHeaderSize(head);
+}
+
+// The size the header of bytes gives, read as gdk_pixbuf_get_file_info reads a file's: the loader is
+// stopped as soon as the header is read.
+void stopAtHeader(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    *static_cast<PixelSize*>(data) = {width, height};
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+std::optional<PixelSize> pixelSizeOfBytes(const std::string& bytes) {
+    std::array<char, 24> head{};
+    if (bytes.size() >= head.size()) {
+        std::copy_n(bytes.begin(), head.size(), head.begin());
+        if (auto size = pngHeaderSize(head)) return size;
+    }
+    PixelSize size;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(stopAtHeader), &size);
+    constexpr std::size_t kChunk = 4096;
+    for (std::size_t at = 0; at < bytes.size() && size.width <= 0; at += kChunk) {
+        const std::size_t length = std::min(kChunk, bytes.size() - at);
+        if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), length, nullptr))
+            break;
+    }
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    return size;
+}
+
 }  // namespace
 
 std::optional<PixelSize> pixelSizeOfFile(const std::string& path) {
+    // A picture still queued for the writer thread is measured in memory.
+    if (const auto queued = CacheFiles::pending(path)) return pixelSizeOfBytes(*queued);
     // PNGs (the stored launch pictures) without setting up the general loader and its format sniffing.
-    if (auto size = pngHeaderSize(path)) return size;
+    if (auto size = pngHeaderSizeOfFile(path)) return size;
     gint width = 0, height = 0;
     if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0) return std::nullopt;
     return PixelSize{width, height};

@@ -5,6 +5,7 @@
 #include "core/views/RemoteImageView.h"
 #include "core/views/tests/PictureServer.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
@@ -219,6 +220,50 @@ TEST_F(RemoteImageViewTest, ARowsPictureIsDecodedAwayFromTheMainThreadAndShowsWh
         }
         view->superview()->superview()->removeFromSuperview();
     }
+}
+
+// A picture that has just arrived goes to the disk on the writer thread. Until the writer has put it
+// there, it shows all the same: in the view that asked for it, at once in another view asking for it
+// right after (a page's picture), and in a list's row that measures it to cut out the part it shows and
+// decodes it away from the main thread; all from memory, without fetching it again and without the main
+// thread waiting for the disk.
+TEST_F(RemoteImageViewTest, APictureJustArrivedShowsFromMemoryUntilItIsOnTheDisk) {
+    struct HeldWriter {
+        HeldWriter() { CacheFiles::holdWritesForTesting(true); }
+        ~HeldWriter() { CacheFiles::holdWritesForTesting(false); }
+    };
+    const auto flushes = Sandbox::flushesOnMainThread();
+    const std::string stored = ImageLoader::shared().cachePathFor(url("a.png"));
+    {
+        HeldWriter held;
+        auto view = makeView();
+        view->setImageURL(url("a.png"));
+        ASSERT_TRUE(wait([&] { return shows(view, "a.png"); }));
+        EXPECT_EQ(delegate->loaded, 1);
+        EXPECT_FALSE(std::filesystem::exists(stored)) << "written before the writer was let go";
+
+        auto again = makeView();
+        again->setImageURL(url("a.png"));
+        EXPECT_TRUE(shows(again, "a.png"));
+        EXPECT_TRUE(again->isHave());
+        EXPECT_FALSE(again->waitingView()->isAnimating());
+
+        delegate->part = Rect(2, 2, 20, 15);
+        auto row = makeRowView();
+        row->setImageURL(url("a.png"));
+        waitForPictures();
+        ASSERT_NE(row->image(), placeholder);
+        EXPECT_TRUE(row->isHave());
+        EXPECT_TRUE(delegate->failures.empty());
+
+        EXPECT_EQ(server->requestsFor("/pics/a.png").size(), 1u);
+        EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
+        EXPECT_FALSE(std::filesystem::exists(stored));
+    }
+    CacheFiles::settle();
+    EXPECT_TRUE(std::filesystem::is_regular_file(stored));
+    EXPECT_EQ(Sandbox::readFile(stored)->substr(1, 3), "PNG");
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
 }
 
 TEST_F(RemoteImageViewTest, ARowReusedOrGoneBeforeItsPictureIsDecodedNeverShowsIt) {

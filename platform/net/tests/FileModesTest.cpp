@@ -104,6 +104,8 @@ TEST_F(FileModesTest, ThePictureCacheFolderAndItsPicturesAreOwnerOnly) {
         ASSERT_TRUE(runUntil([&] { return !watcher->loaded.empty() || watcher->failed; }));
         ASSERT_FALSE(watcher->loaded.empty());
         EXPECT_EQ(modeOf(folder), 0700u);
+        // The picture is on the disk once the writer thread has written it.
+        platform::CacheFiles::settle();
         EXPECT_EQ(modeOf(watcher->loaded), 0600u);
     }
 }

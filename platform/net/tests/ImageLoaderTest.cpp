@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 
 using namespace platform;
@@ -46,7 +47,9 @@ TEST_F(ImageLoaderTest, TwoObserversShareOneFetchAndTheCacheAnswersAfterwards) {
     EXPECT_EQ(server.hits("/image/cover.png"), 1);
     ASSERT_EQ(a->loaded.size(), 1u);
     EXPECT_EQ(a->loaded, b->loaded);
-    EXPECT_EQ(readFile(a->loaded[0]), "PNG:cover");
+    EXPECT_EQ(Sandbox::readFile(a->loaded[0]), "PNG:cover");
+    CacheFiles::settle();
+    EXPECT_EQ(readFile(a->loaded[0]), "PNG:cover") << "on the disk once the writer is done";
     auto name = std::filesystem::path(a->loaded[0]).filename().string();
     EXPECT_EQ(name.size(), 32u);
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -58,6 +61,41 @@ TEST_F(ImageLoaderTest, TwoObserversShareOneFetchAndTheCacheAnswersAfterwards) {
     EXPECT_FALSE(c->heard());
     EXPECT_EQ(server.hits("/image/cover.png"), 1);
     EXPECT_FALSE(loader().cachedPath(server.url("/image/other.png")));
+}
+
+// A picture fetched is handed to the writer thread: the main thread never waits for the disk. While the
+// writer is held, the picture is not on the disk, yet its observers read it at its path (from memory),
+// the cache answers for it and a new request of it takes it at once without fetching it again; once the
+// writer is let go, the disk holds it, owner-only.
+TEST_F(ImageLoaderTest, APictureFetchedIsReadFromMemoryUntilTheWriterHasWrittenIt) {
+    const std::string url = server.url("/image/cover.png");
+    const auto flushes = Sandbox::flushesOnMainThread();
+    struct Held {
+        Held() { CacheFiles::holdWritesForTesting(true); }
+        ~Held() { CacheFiles::holdWritesForTesting(false); }
+    };
+    std::string path;
+    {
+        Held held;
+        auto first = std::make_shared<Watcher>();
+        EXPECT_FALSE(loader().load(url, first));
+        ASSERT_TRUE(runUntil([&] { return first->heard(); }));
+        ASSERT_EQ(first->loaded.size(), 1u);
+        path = first->loaded[0];
+        EXPECT_FALSE(std::filesystem::exists(path)) << "written on the main thread";
+        EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
+        EXPECT_EQ(Sandbox::readFile(path), "PNG:cover");
+        EXPECT_EQ(loader().cachedPath(url), path);
+        auto again = std::make_shared<Watcher>();
+        EXPECT_EQ(loader().load(url, again), path);
+        EXPECT_FALSE(loader().isLoading(url));
+        EXPECT_EQ(server.hits("/image/cover.png"), 1);
+    }
+    CacheFiles::settle();
+    EXPECT_EQ(readFile(path), "PNG:cover");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
 }
 
 TEST_F(ImageLoaderTest, DestroyedOrRemovedObserversHearNothing) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WebTestServer.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/OnlineStatus.h"
@@ -59,6 +60,8 @@ protected:
         EXPECT_TRUE(platform::TransferThreads::waitUntilIdle(20));
         platform::RunLoop::main().runPending();
         platform::OnlineStatus::setOnlineProvider(nullptr);
+        // Pictures still queued for the writer thread land before the folder is removed.
+        platform::CacheFiles::settle();
         std::filesystem::remove_all(dir_);
     }
 
