@@ -188,31 +188,27 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
                                               std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
     platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
+    if (!takeRequest(params, std::move(delegate), std::move(otherDel))) return;
+    // The request carries the login key: a device without one registers first.
+    const std::string key = session().ensureSessionKey();
+    request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
+}
+
+bool NTDataService::takeRequest(const Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
     setDelegate(std::move(delegate));
     otherDel_ = std::move(otherDel);
     dropRequest();
-    // The request carries the login key: a device without one registers first (online).
-    const std::string key = session().ensureSessionKey();
     dic_ = params.is_object() ? params : Json::object();
-    if (!isConnect()) {
-        fail(kOfflineMessage);
-        return;
-    }
-    request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
+    if (isConnect()) return true;
+    fail(kOfflineMessage);
+    return false;
 }
 
 void NTDataService::DataGetServiceWithParams(const Json& params, const std::string& appURL,
                                              std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
     platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
-    setDelegate(std::move(delegate));
-    otherDel_ = std::move(otherDel);
-    dropRequest();
-    dic_ = params.is_object() ? params : Json::object();
-    if (!isConnect()) {
-        fail(kOfflineMessage);
-        return;
-    }
+    if (!takeRequest(params, std::move(delegate), std::move(otherDel))) return;
     sendWithSessionKey(appURL, &NTSyncConnection::initGetWithParams);
 }
 

@@ -104,6 +104,9 @@ private:
     using Connect = std::shared_ptr<NTSyncConnection> (*)(const platform::Json&, const std::string&,
                                                           std::weak_ptr<NTSyncConnectionDelegate>);
     void sendWithSessionKey(const std::string& appURL, Connect connect);
+    // The delegate forms' start: the delegate, the caller's object and params taken over any request under
+    // way; offline, the failure told and false.
+    bool takeRequest(const platform::Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
     void dropRequest();
     void handOverCache();
     void fail(const std::string& message);
