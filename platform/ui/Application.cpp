@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -167,6 +168,16 @@ void Application::updateStatusBarAppearance() {
 
 void Application::scheduleLocalNotification(const LocalNotification& notification) {
     scheduled_.push_back(notification);
+    if (!desktopOpener_) return;
+    // On the desktop the system's notice is the desktop's notification, shown at its time.
+    const std::string summary = notification.alertAction.empty() ? "Paperlark" : notification.alertAction;
+    const std::string body = notification.alertBody;
+    const double delay = notification.fireDate - RunLoop::main().now();
+    if (delay <= 0) {
+        DesktopOpener::notify(summary, body);
+        return;
+    }
+    RunLoop::main().schedule(delay, [summary, body] { DesktopOpener::notify(summary, body); });
 }
 
 void Application::presentLocalNotificationNow(const LocalNotification& notification) {

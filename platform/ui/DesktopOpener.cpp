@@ -157,6 +157,18 @@ std::string DesktopOpener::mailtoAddress(const std::vector<std::string>& to, con
     return address;
 }
 
+bool DesktopOpener::notificationsAvailable() {
+    return desktopSession() && !programPath("notify-send").empty();
+}
+
+bool DesktopOpener::notify(const std::string& summary, const std::string& body) {
+    const std::string program = programPath("notify-send");
+    if (program.empty() || !desktopSession() || summary.empty()) return false;
+    if (summary.find('\0') != std::string::npos || body.find('\0') != std::string::npos) return false;
+    // After "--" a text starting with "-" is the summary or the body, never an option.
+    return start(program, {"notify-send", "--app-name=Paperlark", "--", summary, body});
+}
+
 void DesktopOpener::waitForOpeners() {
     std::unique_lock lock(openersMutex);
     openersDone.wait(lock, [] { return openersRunning == 0; });

@@ -30,6 +30,11 @@ public:
     // unreserved ones percent-escaped in the subject and body.
     static std::string mailtoAddress(const std::vector<std::string>& to, const std::string& subject,
                                      const std::string& body);
+    // Whether a desktop session runs and notify-send (the desktop's notifications) is on the PATH.
+    static bool notificationsAvailable();
+    // Shows a desktop notification with this summary and body (notify-send, no shell between); false
+    // when not available, when either holds a NUL or the program could not be started. Does not wait.
+    static bool notify(const std::string& summary, const std::string& body);
     // Until every opener started so far has ended.
     static void waitForOpeners();
 };

@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DesktopOpener.h"
+#include "platform/ui/LocalNotification.h"
 
 using namespace platform;
 
@@ -26,11 +28,13 @@ protected:
         ASSERT_TRUE(temp_);
         folder_ = temp_.path();
         log_ = folder_ / "opened";
-        std::ofstream script(folder_ / "xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << log_.string() << "'; done\necho >> '"
-               << log_.string() << "'\n";
-        script.close();
-        ::chmod((folder_ / "xdg-open").c_str(), 0700);
+        for (const char* program : {"xdg-open", "notify-send"}) {
+            std::ofstream script(folder_ / program);
+            script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" << log_.string() << "'; done\necho >> '"
+                   << log_.string() << "'\n";
+            script.close();
+            ::chmod((folder_ / program).c_str(), 0700);
+        }
         for (const char* name : {"PATH", "DISPLAY", "WAYLAND_DISPLAY"}) {
             const char* value = std::getenv(name);
             saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -95,6 +99,30 @@ TEST_F(DesktopOpenerTest, HeadlessOrNotAskedForNothingRuns) {
     EXPECT_FALSE(app.openURL("https://example.org/2"));  // asked for, but no desktop to open it on
     EXPECT_EQ(opened(), "");
     EXPECT_EQ(app.openedURLs().size(), 2u);
+}
+
+TEST_F(DesktopOpenerTest, AScheduledNoticeShowsAsADesktopNotificationAtItsTime) {
+    auto& app = Application::shared();
+    RunLoop::reset(true);
+    LocalNotification now;
+    now.fireDate = RunLoop::main().now();
+    now.alertBody = "Paperlark现在有一个新的版本可供下载";
+    now.alertAction = "版本更新";
+    LocalNotification later = now;
+    later.fireDate += 60;
+    later.alertBody = "-n 稍后";
+    app.scheduleLocalNotification(now);  // not asked for: a test run records it only
+    EXPECT_EQ(opened(), "");
+
+    app.setUsesDesktopOpener(true);
+    app.scheduleLocalNotification(now);
+    app.scheduleLocalNotification(later);
+    EXPECT_EQ(opened(), "--app-name=Paperlark|--|版本更新|Paperlark现在有一个新的版本可供下载|\n");
+    RunLoop::main().advance(61);
+    EXPECT_EQ(opened(),
+              "--app-name=Paperlark|--|版本更新|Paperlark现在有一个新的版本可供下载|\n"
+              "--app-name=Paperlark|--|版本更新|-n 稍后|\n");
+    EXPECT_EQ(app.scheduledLocalNotifications().size(), 3u);
 }
 
 }  // namespace
