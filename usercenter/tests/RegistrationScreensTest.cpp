@@ -365,7 +365,7 @@ TEST_F(RegistrationScreensTest, ChecksArePacedCountedFromTheSentSMSAndEndWhenThe
         return true;
     };
     // The reader takes twice the checks' time to send the SMS: nothing is said meanwhile.
-    for (std::size_t n = 2; n <= std::size_t(2 * USMSCheckViewController::kMaxChecks); ++n) {
+    for (std::size_t n = 2; n <= 2 * std::size_t(USMSCheckViewController::kMaxChecks); ++n) {
         ASSERT_TRUE(waitAPause(n)) << n;
         ASSERT_EQ(topAlert(), nullptr) << "told after " << n << " checks, before the SMS went out";
     }
