@@ -99,13 +99,17 @@ public:
         advance(1);
         logInOnTheScreen("13800000001");
     }
-    void fromTheArticlesStar() {
+    // The article's star tapped logged out, and the log-in prompt it brings answered.
+    void promptFromTheStar() {
         openArticle();
         auto bar = findFirst<ToolBarView>();
         ASSERT_TRUE(bar);
         ASSERT_TRUE(tap(bar->favoritesView()));
         advance(1);
         answerThePrompt();
+    }
+    void fromTheArticlesStar() {
+        ASSERT_NO_FATAL_FAILURE(promptFromTheStar());
         logInOnTheScreen("13800000001");
     }
     void fromAComment() {
@@ -145,12 +149,7 @@ public:
         tapQuickLogIn();
     }
     void quickFromAPrompt() {
-        openArticle();
-        auto bar = findFirst<ToolBarView>();
-        ASSERT_TRUE(bar);
-        ASSERT_TRUE(tap(bar->favoritesView()));
-        advance(1);
-        answerThePrompt();
+        ASSERT_NO_FATAL_FAILURE(promptFromTheStar());
         tapQuickLogIn();
     }
     void fromTheTranslationPage() {
