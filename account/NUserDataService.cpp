@@ -121,7 +121,7 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
     const unsigned long ticket = ++tickets_[static_cast<std::size_t>(channel)];
     if (!params.is_object()) params = Json::object();
     if (auto key = UserRecord::usableKey(UserRecord::readKey())) {
-        start(channel, std::move(params), std::move(done), *key);
+        start(channel, std::move(params), std::move(done), key);
         return;
     }
     if (!platform::RunLoop::main().isMainThread()) {

@@ -260,7 +260,8 @@ void QDVDeviceSync::finish() {
 
 void QDVDeviceSync::renewalEnded() {
     if (!renewing_) return;
-    const std::uint64_t loop = *std::exchange(renewing_, std::nullopt);
+    const std::uint64_t loop = *renewing_;
+    renewing_.reset();
     auto& state = backgroundState();
     if (state.loop != loop || state.renewals == 0) return;
     if (--state.renewals > 0) return;

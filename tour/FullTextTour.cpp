@@ -339,7 +339,7 @@ void addFullTextTour(ScreenTour& tour) {
             SyncJsonRequest::send(
                 control + "setFailure&mode=hang&targetPath=" + ServletAddress::kLiterature + "&targetM=DownloadPDF",
                 "POST", 10);
-            const auto chosen = sheetButtons.front();
+            const auto& chosen = sheetButtons.front();
             driver.tap(chosen);
             const bool preparing = driver.waitUntil(
                 [&] { return chosen->titleForState(platform::StateNormal) == FullTextFiles::kPreparingTitle; }, 10);

@@ -343,7 +343,11 @@ private:
 
 TEST_P(LogInEveryWayAppTest, EndsWithOneAnnouncementAndEveryTabShowingTheUser) {
     const Entry& entry = GetParam();
-    if (entry.singleSignOn) services.accounts->offerSingleSignOn(*services.accounts->find(entry.account));
+    if (entry.singleSignOn) {
+        const auto account = services.accounts->find(entry.account);
+        if (!account) FAIL() << "no account " << entry.account;
+        services.accounts->offerSingleSignOn(*account);
+    }
     ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();
     // The prompt goes onto the first window, as in the program.
@@ -368,17 +372,18 @@ TEST_P(LogInEveryWayAppTest, EndsWithOneAnnouncementAndEveryTabShowingTheUser) {
 
     // The stored key is the user's.
     const auto user = services.accounts->find(entry.account);
-    ASSERT_TRUE(user);
-    const auto key = session().storedSessionKey();
-    ASSERT_TRUE(key);
-    EXPECT_EQ(services.accounts->userOf(*key), *user) << "the stored key is the user's";
+    if (!user) FAIL() << "no account " << entry.account;
+    const auto stored = session().storedSessionKey();
+    if (!stored) FAIL() << "no key stored";
+    const std::string& key = *stored;
+    EXPECT_EQ(services.accounts->userOf(key), *user) << "the stored key is the user's";
 
     // The tab's favourites are the user's.
     auto myNav = showTab(kMyTab);
     auto my = std::dynamic_pointer_cast<NTMyViewController>(myNav->topViewController());
     ASSERT_TRUE(my);
     EXPECT_FALSE(isShowing("登 录")) << "the tab knows who is logged in";
-    EXPECT_EQ(idsOf(my->list(true)->rows()), serverIds("GetLiteratureListByUserFav", *key));
+    EXPECT_EQ(idsOf(my->list(true)->rows()), serverIds("GetLiteratureListByUserFav", key));
 
     // The me page names the user.
     ASSERT_TRUE(tapMeButton(myNav));
@@ -391,7 +396,7 @@ TEST_P(LogInEveryWayAppTest, EndsWithOneAnnouncementAndEveryTabShowingTheUser) {
     auto journals = std::dynamic_pointer_cast<NTJournalViewController>(journalsNav->topViewController());
     ASSERT_TRUE(journals);
     EXPECT_EQ(idsOf(journals->JournalView()->TableData()),
-              serverIds("getJournalByDefineSpecialty2", *key, {{"rtype", "3"}}));
+              serverIds("getJournalByDefineSpecialty2", key, {{"rtype", "3"}}));
 
     EXPECT_EQ(favouriteRequests() - favouritesBefore, 1u) << "one log-in asks for the favourites once";
     EXPECT_EQ(announced, 1);

@@ -178,7 +178,7 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
     const auto second = ProtectedKeys::get(ProtectedKeys::kSessionKey);
-    ASSERT_TRUE(second);
+    if (!second) FAIL() << "no key stored";
     EXPECT_EQ(services.accounts->userOf(*second), standin::UserAccounts::kDoctorId);
     EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "InitData").size(), 2u);

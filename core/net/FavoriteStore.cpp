@@ -88,7 +88,8 @@ std::function<void()> FavoriteStore::shareFavoritesAnswer(FavoritesAnswer answer
         };
     }
     if (!unshown_) return nullptr;
-    const Json reply = std::exchange(unshown_, std::nullopt).value();
+    const Json reply = *unshown_;
+    unshown_.reset();
     answer(reply, std::nullopt);
     return [] {};
 }

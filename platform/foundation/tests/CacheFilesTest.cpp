@@ -115,20 +115,20 @@ TEST(CacheFiles, ADurableWriteIsReadFromMemoryUntilTheWriterHasWrittenIt) {
     platform::UserDefaults::standard().set("MainSysBrightness", 0.5);
     platform::UserDefaults::reset();
 
-    EXPECT_NE(onDisk(config)->find("old"), std::string::npos) << "written before the writer was let go";
+    EXPECT_NE(onDisk(config).value_or("").find("old"), std::string::npos) << "written before the writer was let go";
     EXPECT_FALSE(onDisk(fresh));
     EXPECT_EQ(platform::PropertyList::read(config), (nlohmann::json{{"startTime", "new"}}));
     EXPECT_EQ(platform::PropertyList::read(fresh), nlohmann::json::array({"second"}));
     EXPECT_TRUE(Sandbox::fileExists(fresh));
     EXPECT_TRUE(Sandbox::fileExists(Sandbox::caches() + "/new"));
-    EXPECT_EQ(Sandbox::fileSize(fresh), Sandbox::readFile(fresh)->size());
+    EXPECT_EQ(Sandbox::fileSize(fresh), Sandbox::readFile(fresh).value_or("").size());
     EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
 
     held.release();
     CacheFiles::settle();
-    EXPECT_NE(onDisk(config)->find("new"), std::string::npos);
+    EXPECT_NE(onDisk(config).value_or("").find("new"), std::string::npos);
     ASSERT_TRUE(onDisk(fresh));
-    EXPECT_EQ(platform::PropertyList::parse(*onDisk(fresh)), nlohmann::json::array({"second"}));
+    EXPECT_EQ(platform::PropertyList::parse(onDisk(fresh).value_or("")), nlohmann::json::array({"second"}));
     platform::UserDefaults::reset();
     EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
     struct stat info {};
@@ -153,12 +153,12 @@ TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
         CacheFiles::settle();
         Sandbox::setFailBeforeRenameForTesting(false);
     }
-    EXPECT_EQ(platform::PropertyList::parse(*onDisk(path)), (nlohmann::json{{"user", "old"}}));
+    EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "old"}}));
     EXPECT_EQ(platform::PropertyList::read(path), (nlohmann::json{{"user", "old"}}));
     EXPECT_EQ(temporariesIn(Sandbox::documents()), 0);
 
     ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "queued"}}));
     ASSERT_TRUE(platform::PropertyList::write(path, {{"user", "latest"}}));
     CacheFiles::settle();
-    EXPECT_EQ(platform::PropertyList::parse(*onDisk(path)), (nlohmann::json{{"user", "latest"}}));
+    EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "latest"}}));
 }

@@ -174,8 +174,8 @@ TEST_F(PdfKitTest, APageIsFoundDownThePageTreeWithoutReadingTheWholeTree) {
             EXPECT_TRUE(file->render(cr, k, {0, 0, float(w), 50}));
             cairo_destroy(cr);
             cairo_surface_flush(surface);
-            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                                     25 * cairo_image_surface_get_stride(surface));
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                cairo_image_surface_get_data(surface) + std::ptrdiff_t{25} * cairo_image_surface_get_stride(surface));
             int black = 0;
             for (int x = 0; x < w; ++x) black += (row[x] & 0xffffff) < 0x404040 ? 1 : 0;
             cairo_surface_destroy(surface);
