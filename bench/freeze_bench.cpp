@@ -100,6 +100,12 @@ constexpr double kTapAfterSeconds = 0.1;
 
 bool failedCheck = false;
 
+// Says why a check failed; the program then fails.
+void checkFailed(const std::string& why) {
+    std::fputs(why.c_str(), stderr);
+    failedCheck = true;
+}
+
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -427,6 +433,12 @@ struct Run {
         return true;
     }
     platform::Point tapPoint() const { return host.buttonPoint(button); }
+    // The navigation of the tab shown.
+    std::shared_ptr<platform::NavigationController> selectedTab() const {
+        auto tabs = delegate ? delegate->TabBar() : nullptr;
+        return tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController())
+                    : nullptr;
+    }
 
     // The launch of a device with no key, logged out, its registration held.
     void launch() {
@@ -487,23 +499,20 @@ struct Run {
     // registration answered.
     void logOutThroughMePage() {
         logInAsStudent();
-        auto nav =
-            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto nav = selectedTab();
         auto me = paperlark::NewInfoViewController::init();
         nav->pushViewController(me, false);
         host.runUntil({}, 0.3);
         auto quit = buttonTitled(delegate->window(), "退出登录");
         if (!quit) {
-            std::fprintf(stderr, "the me page shows no 退出登录\n");
-            failedCheck = true;
+            checkFailed("the me page shows no 退出登录\n");
             return;
         }
         tapNow(quit);
         host.runUntil({}, 0.3);
         auto confirm = buttonTitled(delegate->window(), "退出");
         if (!confirm) {
-            std::fprintf(stderr, "退出登录 asked no question\n");
-            failedCheck = true;
+            checkFailed("退出登录 asked no question\n");
             return;
         }
         int announced = 0;
@@ -513,8 +522,7 @@ struct Run {
                              [&] { return announced > 0; });
         platform::NotificationCenter::defaultCenter()->removeObserver(observer);
         if (announced != 1 || paperlark::NewShare::isLogin()) {
-            std::fprintf(stderr, "the log-out was not finished once its registration answered\n");
-            failedCheck = true;
+            checkFailed("the log-out was not finished once its registration answered\n");
         }
         nav->popToRootViewController(false);
         host.runUntil({}, 0.1);
@@ -532,12 +540,9 @@ struct Run {
     // profile once the answer comes.
     void typeThroughMePage() {
         logInAsStudent();
-        auto tabs = delegate->TabBar();
-        auto nav =
-            tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController()) : nullptr;
+        auto nav = selectedTab();
         if (!nav) {
-            std::fprintf(stderr, "no tab to open the me page on\n");
-            failedCheck = true;
+            checkFailed("no tab to open the me page on\n");
             return;
         }
         auto me = paperlark::NewInfoViewController::init();
@@ -545,15 +550,13 @@ struct Run {
         host.runUntil({}, 0.3);
         auto header = viewLabelled(me->view(), "个人信息");
         if (!header) {
-            std::fprintf(stderr, "the me page shows no header\n");
-            failedCheck = true;
+            checkFailed("the me page shows no header\n");
             return;
         }
         tapHeldThroughScreen("user type (me page)", header, standin::paths::kUserNew, "getUserInfo",
                              [&] { return nav->topViewController() != me; });
         if (nav->topViewController() == me) {
-            std::fprintf(stderr, "the me page's header opened no profile once the type came\n");
-            failedCheck = true;
+            checkFailed("the me page's header opened no profile once the type came\n");
         }
         nav->popToRootViewController(false);
         host.runUntil({}, 0.1);
@@ -562,23 +565,20 @@ struct Run {
     // final: the status is asked of the server (held); the editor opens once the answer comes.
     void statusThroughCommentPage() {
         paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 0; });
-        auto nav =
-            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto nav = selectedTab();
         auto comments = paperlark::CommentViewController::init();
         comments->setUID(platform::jsonText(services.catalog->articles()[0], "itemUID").value_or(""));
         nav->pushViewController(comments, false);
         host.runUntil({}, 0.5);
         auto write = buttonTitled(delegate->window(), "写评论...");
         if (!write) {
-            std::fprintf(stderr, "the comment page shows no write button\n");
-            failedCheck = true;
+            checkFailed("the comment page shows no write button\n");
             return;
         }
         tapHeldThroughScreen("user status (comments)", write, standin::paths::kUserNew, "GetLoginBasicUserInfo",
                              [&] { return !comments->textBgView()->isHidden(); });
         if (comments->textBgView()->isHidden()) {
-            std::fprintf(stderr, "the comment page's editor did not open once the status came\n");
-            failedCheck = true;
+            checkFailed("the comment page's editor did not open once the status came\n");
         }
         comments->dismissKeyBoard();
         nav->popToRootViewController(false);
@@ -600,15 +600,13 @@ struct Run {
         }
         const std::string id = platform::jsonText(item, "itemID").value_or("");
         platform::PropertyList::write(paperlark::ReadPlist::init()->getListPath(id), item);
-        auto nav =
-            std::dynamic_pointer_cast<platform::NavigationController>(delegate->TabBar()->selectedViewController());
+        auto nav = selectedTab();
         const auto root = nav->topViewController();
         paperlark::Navigator::shared()->openArticle(root, id, nullptr);
         host.runUntil({}, 0.5);
         auto button = buttonTitled(delegate->window(), "下载PDF");
         if (!button) {
-            std::fprintf(stderr, "the article page shows no full-text button\n");
-            failedCheck = true;
+            checkFailed("the article page shows no full-text button\n");
             return;
         }
         tapHeldThroughScreen("full text (article)", button, standin::paths::kLiterature, "DownloadPDF", [&] {
@@ -617,8 +615,7 @@ struct Run {
         });
         const std::string title = button->titleForState(platform::StateNormal);
         if (title == paperlark::FullTextFiles::kPreparingTitle || title == "下载PDF") {
-            std::fprintf(stderr, "the full text's download did not start once its address came (%s)\n", title.c_str());
-            failedCheck = true;
+            checkFailed("the full text's download did not start once its address came (" + title + ")\n");
         }
         host.runUntil([&] { return button->titleForState(platform::StateNormal) == "打开PDF"; }, 5);
         nav->popToRootViewController(false);
@@ -641,8 +638,7 @@ struct Run {
         phase.end(user);
         services.server->clearFailures();
         if (services.server->requestsFor(path, m).size() == asked) {
-            std::fprintf(stderr, "%s: the screen did not ask the server\n", name);
-            failedCheck = true;
+            checkFailed(std::string(name) + ": the screen did not ask the server\n");
         }
     }
     static std::shared_ptr<platform::Button> buttonTitled(const std::shared_ptr<platform::View>& view,
@@ -677,8 +673,7 @@ struct Run {
         services.server->clearFailures();
         platform::BackgroundThreads::waitAll();
         if (services.server->requestsFor(standin::paths::kMessageBaidu, "BindBaiduUserID").size() == before) {
-            std::fprintf(stderr, "the push-user binding was not sent\n");
-            failedCheck = true;
+            checkFailed("the push-user binding was not sent\n");
         }
     }
     void finish() {
