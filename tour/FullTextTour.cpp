@@ -147,6 +147,8 @@ void addFullTextTour(ScreenTour& tour) {
         // downloaded yet: its 下载PDF counts the download up on a slow line, then 打开PDF opens the viewer.
         auto home = driver.visibleScreen();
         if (!home) return driver.missing("the home list");
+        // The list shows the service's answer for the key there is now (a change of user reloads it).
+        driver.settle();
         homeListsToTop(driver, home->view());
         std::shared_ptr<CycleContentViewController> page;
         std::shared_ptr<platform::Button> button;
@@ -158,7 +160,7 @@ void addFullTextTour(ScreenTour& tour) {
             driver.advance(1);
             auto nav = driver.tabNavigation();
             page = nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
-            if (!page) break;
+            if (!page) continue;  // a section's header opens nothing
             auto offered = labelledView<platform::Button>(page, "全文");
             if (offered && offered->tag() == FullTextController::kSingleTag &&
                 offered->titleForState(platform::StateNormal) == "下载PDF") {
