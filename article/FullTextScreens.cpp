@@ -10,21 +10,23 @@ namespace paperlark {
 using platform::Json;
 
 void registerFullTextScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
-        const std::string path = platform::jsonText(args, "path").value_or("");
-        auto document = platform::PdfDocument::withDocumentFilePath(path);
-        auto viewer = PdfViewController::initWithPdfDocument(document);
-        if (!viewer) return nullptr;
-        viewer->setCycTitle(platform::jsonText(args, "title").value_or(""));
-        viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
-        viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
-        return viewer;
-    });
-    context.screens().add(ScreenKind::kSendPdf, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
-        auto screen = SendEmailViewController::init();
-        screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
-        return screen;
-    });
+    context.screens().add(ScreenKind::kPdf,
+                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              const std::string path = platform::jsonText(args, "path").value_or("");
+                              auto document = platform::PdfDocument::withDocumentFilePath(path);
+                              auto viewer = PdfViewController::initWithPdfDocument(document);
+                              if (!viewer) return nullptr;
+                              viewer->setCycTitle(platform::jsonText(args, "title").value_or(""));
+                              viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+                              viewer->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+                              return viewer;
+                          });
+    context.screens().add(ScreenKind::kSendPdf,
+                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto screen = SendEmailViewController::init();
+                              screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
+                              return screen;
+                          });
 }
 
 }  // namespace paperlark

@@ -17,7 +17,7 @@ std::string argText(const Json& args, const char* key) {
     return platform::jsonText(args, key).value_or("");
 }
 
-std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
+std::shared_ptr<platform::ViewController> staticPage(AppContext&, const Json& args) {
     auto page = SysWebViewController::init();
     page->setWebUrl(argText(args, "url"));
     page->setTitle(argText(args, "title"));
@@ -28,28 +28,31 @@ std::shared_ptr<platform::ViewController> staticPage(const Json& args) {
 }  // namespace
 
 void registerWebScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kComments, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
-        auto page = CommentViewController::init();
-        page->setUID(argText(args, "uid"));
-        page->setTitle(argText(args, "title"));
-        return page;
-    });
-    context.screens().add(ScreenKind::kWebPage, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
-        auto page = WebViewController::init();
-        page->setUrl(argText(args, "url"));
-        page->setTitle(argText(args, "title"));
-        page->setIsPresent(platform::jsonBool(args, "isPresent"));
-        page->setHidesBottomBarWhenPushed(true);
-        return page;
-    });
+    context.screens().add(ScreenKind::kComments,
+                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = CommentViewController::init();
+                              page->setUID(argText(args, "uid"));
+                              page->setTitle(argText(args, "title"));
+                              return page;
+                          });
+    context.screens().add(ScreenKind::kWebPage,
+                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = WebViewController::init();
+                              page->setUrl(argText(args, "url"));
+                              page->setTitle(argText(args, "title"));
+                              page->setIsPresent(platform::jsonBool(args, "isPresent"));
+                              page->setHidesBottomBarWhenPushed(true);
+                              return page;
+                          });
     context.screens().add(ScreenKind::kFeedback, staticPage);
     context.screens().add(ScreenKind::kStaticPage, staticPage);
-    context.screens().add(ScreenKind::kTranslation, [](const Json& args) -> std::shared_ptr<platform::ViewController> {
-        auto page = UserContentViewController::init();
-        page->setUrl(argText(args, "url"));
-        page->setTitle(argText(args, "title"));
-        return page;
-    });
+    context.screens().add(ScreenKind::kTranslation,
+                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = UserContentViewController::init();
+                              page->setUrl(argText(args, "url"));
+                              page->setTitle(argText(args, "title"));
+                              return page;
+                          });
 }
 
 }  // namespace paperlark

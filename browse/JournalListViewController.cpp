@@ -20,7 +20,7 @@ std::shared_ptr<JournalListViewController> JournalListViewController::initWithJo
 }
 
 void JournalListViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kJournal, [](const Json& args) { return initWithJournal(args); });
+    context.screens().add(ScreenKind::kJournal, [](AppContext&, const Json& args) { return initWithJournal(args); });
 }
 
 void JournalListViewController::viewDidLoad() {

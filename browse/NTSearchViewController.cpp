@@ -21,7 +21,7 @@ namespace paperlark {
 using namespace platform;
 
 void NTSearchViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kSearch, [](const Json& args) {
+    context.screens().add(ScreenKind::kSearch, [](AppContext&, const Json& args) {
         auto screen = init();
         screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
         screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));

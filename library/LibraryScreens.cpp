@@ -11,17 +11,19 @@
 namespace paperlark {
 
 void registerLibraryScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kCollection, [](const platform::Json& collection) {
+    context.screens().add(ScreenKind::kCollection, [](AppContext&, const platform::Json& collection) {
         return ArchiveListViewController::initWithCollection(collection);
     });
 }
 
 void registerMeScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kMe, [](const platform::Json&) { return NewInfoViewController::init(); });
+    context.screens().add(ScreenKind::kMe,
+                          [](AppContext&, const platform::Json&) { return NewInfoViewController::init(); });
     context.screens().add(ScreenKind::kSettings,
-                          [](const platform::Json&) { return NewSettingViewController::init(); });
-    context.screens().add(ScreenKind::kMore, [](const platform::Json&) { return NewMoreViewController::init(); });
-    context.screens().add(ScreenKind::kWallpapers, [](const platform::Json&) {
+                          [](AppContext&, const platform::Json&) { return NewSettingViewController::init(); });
+    context.screens().add(ScreenKind::kMore,
+                          [](AppContext&, const platform::Json&) { return NewMoreViewController::init(); });
+    context.screens().add(ScreenKind::kWallpapers, [](AppContext&, const platform::Json&) {
         auto grid = TitlePicViewController::init();
         grid->setTitle("主题壁纸");
         return grid;

@@ -83,7 +83,7 @@ std::shared_ptr<ViewController> PSpecialtiesViewController() {
 
 void registerProfileScreens(AppContext& context) {
     using namespace ProfileScreens;
-    context.screens().add(ScreenKind::kBindPhone, [](const Json& args) -> std::shared_ptr<ViewController> {
+    context.screens().add(ScreenKind::kBindPhone, [](AppContext&, const Json& args) -> std::shared_ptr<ViewController> {
         auto screen = UBingTelForAcViewController::init();
         screen->setPassword(text(args, "password"));
         screen->setTelNum(text(args, "telNum"));
@@ -92,10 +92,11 @@ void registerProfileScreens(AppContext& context) {
         return screen;
     });
     context.screens().add(ScreenKind::kDoctorProfile,
-                          [](const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
+                          [](AppContext&, const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
     context.screens().add(ScreenKind::kStudentProfile,
-                          [](const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
-    context.screens().add(ScreenKind::kInterests, [](const Json& args) { return interests(flag(args, "isPresent")); });
+                          [](AppContext&, const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kInterests,
+                          [](AppContext&, const Json& args) { return interests(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

@@ -84,14 +84,14 @@ std::shared_ptr<ViewController> forgetPassword(Host host, bool isEmail, bool isP
 
 void registerRegistrationScreens(AppContext& context) {
     using namespace RegistrationScreens;
-    context.screens().add(ScreenKind::kRegister, [](const Json& args) {
+    context.screens().add(ScreenKind::kRegister, [](AppContext&, const Json& args) {
         return registration({}, flag(args, "isPresent"), flag(args, "isNavPresent"));
     });
-    context.screens().add(ScreenKind::kForgetPassword, [](const Json& args) {
+    context.screens().add(ScreenKind::kForgetPassword, [](AppContext&, const Json& args) {
         return forgetPassword({}, flag(args, "isEmail"), flag(args, "isPresent"));
     });
     context.screens().add(ScreenKind::kChangePassword,
-                          [](const Json& args) { return changePassword(flag(args, "isPresent")); });
+                          [](AppContext&, const Json& args) { return changePassword(flag(args, "isPresent")); });
 }
 
 }  // namespace paperlark

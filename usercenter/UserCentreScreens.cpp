@@ -109,21 +109,22 @@ std::shared_ptr<ViewController> PRegisterViewController(Host host) {
 
 void registerUserCentreScreens(AppContext& context) {
     using namespace UserCentreScreens;
-    context.screens().add(ScreenKind::kLogin, [](const Json& args) {
+    context.screens().add(ScreenKind::kLogin, [](AppContext&, const Json& args) {
         return login({}, flag(args, "isPresent"), flag(args, "isNeedBack"));
     });
     context.screens().add(ScreenKind::kSSOLogin,
-                          [](const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
-    context.screens().add(ScreenKind::kSelectIdentity, [](const Json& args) {
+                          [](AppContext&, const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kSelectIdentity, [](AppContext&, const Json& args) {
         return selectIdentity({}, flag(args, "isNeedBack"), flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kActivate, [](const Json& args) {
+    context.screens().add(ScreenKind::kActivate, [](AppContext&, const Json& args) {
         return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
     context.screens().add(ScreenKind::kWebMessage,
-                          [](const Json& args) { return WebMessageViewController::withArguments(args); });
+                          [](AppContext&, const Json& args) { return WebMessageViewController::withArguments(args); });
     registerProfileScreens(context);
-    context.loginFlows().factory = [](LoginFlows::Flow flow, LoginFlows::Host host) -> std::shared_ptr<ViewController> {
+    context.loginFlows().factory = [](AppContext&, LoginFlows::Flow flow,
+                                      LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:
                 return PLoginViewController(std::move(host));

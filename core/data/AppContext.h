@@ -38,7 +38,7 @@ struct DatabaseHolders {
 // A part nobody set is made on first use. Each part's accessor lives in the layer that defines the part
 // (favourites and services: core/net; display: core/views; navigator, screens and log-in flows:
 // core/screens). Any thread may ask; parts are set on the main thread.
-class AppContext {
+class AppContext : public std::enable_shared_from_this<AppContext> {
 public:
     static std::shared_ptr<AppContext> create();
     AppContext(const AppContext&) = delete;

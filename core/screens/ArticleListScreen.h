@@ -49,6 +49,7 @@ public:
     std::optional<platform::Rect> partOfPictureToShow(RemoteImageView& view, platform::Size pictureSize) override;
 
 protected:
+    explicit ArticleListScreen(AppContext& context) : ListScreen(context) {}
     ArticleListScreen() = default;
 
     // What a list names: its statistics page, its analytics page and the base of its read list.

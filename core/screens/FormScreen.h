@@ -194,6 +194,7 @@ public:
     float widthForComponent(platform::PickerView& picker, int component) override;
 
 protected:
+    explicit FormScreen(AppContext& context) : ScreenBase(context) {}
     FormScreen() = default;
     // Puts an open wheel away (a panel of the screen's own takes its place).
     void closePicker();

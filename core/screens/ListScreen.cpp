@@ -13,6 +13,11 @@ constexpr float kFooterHeight = 65;
 
 }  // namespace
 
+ListScreen::ListScreen(AppContext& context)
+    : ScreenBase(context), source_(ListSource::create([this](long page) { return requestParameters(page); })) {
+    source_->setRowsOfReply([this](const Json& reply) { return rowsOfReply(reply); });
+}
+
 ListScreen::ListScreen() : source_(ListSource::create([this](long page) { return requestParameters(page); })) {
     source_->setRowsOfReply([this](const Json& reply) { return rowsOfReply(reply); });
 }

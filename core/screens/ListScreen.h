@@ -79,6 +79,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
+    explicit ListScreen(AppContext& context);
     ListScreen();
 
 private:

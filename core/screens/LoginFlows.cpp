@@ -15,33 +15,20 @@
 
 namespace paperlark {
 
-namespace {
-// The flows' factory of the context from was made in.
-LoginFlows::Factory factoryOf(const std::shared_ptr<platform::ViewController>& from) {
-    return contextOf(from)->loginFlows().factory;
-}
-}  // namespace
-
 LoginFlowTable& AppContext::loginFlows() {
     return *part(loginFlows_, [] { return std::make_shared<LoginFlowTable>(); });
 }
 
-std::shared_ptr<platform::ViewController> LoginFlows::wrapper(Flow flow, Host host) {
-    const auto made = AppContext::installed()->loginFlows().factory;
-    return made ? made(flow, std::move(host)) : nullptr;
+std::shared_ptr<platform::ViewController> LoginFlows::wrapper(AppContext& context, Flow flow, Host host) {
+    const auto made = context.loginFlows().factory;
+    return made ? made(context, flow, std::move(host)) : nullptr;
 }
-
-namespace {
-std::shared_ptr<platform::ViewController> wrapperFrom(const std::shared_ptr<platform::ViewController>& from,
-                                                      LoginFlows::Flow flow, LoginFlows::Host host) {
-    const auto made = factoryOf(from);
-    return made ? made(flow, std::move(host)) : nullptr;
-}
-}  // namespace
 
 bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host) {
-    auto flowScreen = wrapperFrom(from, flow, std::move(host));
-    return from && flowScreen && contextOf(from)->navigator()->present(from, flowScreen, true);
+    if (!from) return false;
+    const auto context = contextOf(from);
+    auto flowScreen = wrapper(*context, flow, std::move(host));
+    return flowScreen && context->navigator()->present(from, flowScreen, true);
 }
 
 bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {

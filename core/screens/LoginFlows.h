@@ -33,10 +33,10 @@ public:
     // Shown while the log-out waits on the service (the device registers again).
     static constexpr const char* kLoggingOut = "正在退出...";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
-    using Factory = std::function<std::shared_ptr<platform::ViewController>(Flow, Host)>;
+    using Factory = std::function<std::shared_ptr<platform::ViewController>(AppContext& context, Flow, Host)>;
 
-    // The flow's wrapper, ready to be presented; null when no factory is installed.
-    static std::shared_ptr<platform::ViewController> wrapper(Flow flow, Host host);
+    // The flow's wrapper made in context, ready to be presented; null when its context has no factory.
+    static std::shared_ptr<platform::ViewController> wrapper(AppContext& context, Flow flow, Host host);
 
     // Presents flow over from, animated.
     static bool present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host);

@@ -5,6 +5,7 @@
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/ScreenBase.h"
 
+#include <cassert>
 #include <map>
 #include <utility>
 
@@ -31,6 +32,8 @@ ScreenTable& installedScreens() {
 
 }  // namespace
 
+ScreenTable::ScreenTable(AppContext& context) : context_(context.weak_from_this()) {}
+
 void ScreenTable::add(const std::string& kind, Factory factory) {
     platform::assertMainThread(kScreenRegistryThread);
     factories_[kind] = std::move(factory);
@@ -43,8 +46,10 @@ bool ScreenTable::has(const std::string& kind) const {
 std::shared_ptr<ViewController> ScreenTable::make(const std::string& kind, const Json& args) const {
     platform::assertMainThread(kScreenRegistryThread);
     auto found = factories_.find(kind);
-    if (found != factories_.end() && found->second)
-        if (auto screen = found->second(args)) return screen;
+    auto context = context_.lock();
+    assert(context && "a screen table outlived its context");
+    if (context && found != factories_.end() && found->second)
+        if (auto screen = found->second(*context, args)) return screen;
     return PlaceholderScreen::init(kind);
 }
 
@@ -54,7 +59,7 @@ void ScreenTable::clear() {
 }
 
 ScreenTable& AppContext::screens() {
-    return *part(screens_, [] { return std::make_shared<ScreenTable>(); });
+    return *part(screens_, [this] { return std::make_shared<ScreenTable>(*this); });
 }
 
 std::shared_ptr<Navigator> AppContext::navigator() {

@@ -47,10 +47,16 @@ inline constexpr const char* kPdf = "pdf";                  // args: {"path", "t
 inline constexpr const char* kSendPdf = "sendpdf";          // args: {"itemUID"}
 }  // namespace ScreenKind
 
-// The screens by kind of a context (AppContext::screens()): a factory per kind.
+class AppContext;
+
+// The screens by kind of a context (AppContext::screens()): a factory per kind, handed the context the
+// screen is made in.
 class ScreenTable {
 public:
-    using Factory = std::function<std::shared_ptr<platform::ViewController>(const platform::Json& args)>;
+    using Factory =
+        std::function<std::shared_ptr<platform::ViewController>(AppContext& context, const platform::Json& args)>;
+
+    explicit ScreenTable(AppContext& context);
 
     void add(const std::string& kind, Factory factory);
     bool has(const std::string& kind) const;
@@ -60,6 +66,7 @@ public:
     void clear();
 
 private:
+    std::weak_ptr<AppContext> context_;
     std::map<std::string, Factory> factories_;
 };
 

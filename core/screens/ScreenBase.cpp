@@ -1,10 +1,15 @@
 #include "core/screens/ScreenBase.h"
 
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ShortMessageSlot.h"
 
 namespace paperlark {
@@ -45,15 +50,52 @@ double ScreenBase::secondsSinceAppeared() const {
     return appearedAt_ < 0 ? 0 : platform::RunLoop::main().now() - appearedAt_;
 }
 
+ScreenBase::ScreenBase(AppContext& context) : context_(context.weak_from_this()) {
+    assert(!context_.expired() && "a screen's context is one the application or a test holds");
+}
+
 ScreenBase::ScreenBase() : context_(AppContext::installed()) {}
 
 std::shared_ptr<AppContext> ScreenBase::context() const {
-    if (auto made = context_.lock()) return made;
-    return AppContext::installed();
+    auto made = context_.lock();
+    if (!made) {
+        // A screen never moves to another context: one still asked after its own is gone is a fault.
+        std::fputs("paperlark: a screen outlived the context it was made in\n", stderr);
+        std::abort();
+    }
+    return made;
 }
 
+namespace {
+
+// The application's screen screen is or holds: itself, a screen of a navigation controller's stack, a
+// container's child.
+std::shared_ptr<ScreenBase> heldScreen(const std::shared_ptr<platform::ViewController>& screen, int depth = 0) {
+    if (!screen || depth > 4) return nullptr;
+    if (auto own = std::dynamic_pointer_cast<ScreenBase>(screen)) return own;
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+        for (const auto& held : nav->viewControllers())
+            if (auto own = heldScreen(held, depth + 1)) return own;
+    for (const auto& child : screen->childViewControllers())
+        if (auto own = heldScreen(child, depth + 1)) return own;
+    return nullptr;
+}
+
+// The application's screen nearest to screen: one it is or holds, else one its container or presenter
+// is or holds.
+std::shared_ptr<ScreenBase> nearestScreen(std::shared_ptr<platform::ViewController> screen) {
+    for (int step = 0; screen && step < 16; ++step) {
+        if (auto own = heldScreen(screen)) return own;
+        auto parent = screen->parentViewController();
+        screen = parent ? parent : screen->presentingViewController();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen) {
-    if (auto own = std::dynamic_pointer_cast<ScreenBase>(screen)) return own->context();
+    if (auto own = nearestScreen(screen)) return own->context();
     return AppContext::installed();
 }
 

@@ -26,9 +26,11 @@ class Navigator;
 //   class NTFooViewController : public ScreenBase {
 //   public:
 //       PAPERLARK_SCREEN(NTFooViewController)
-//       static std::shared_ptr<NTFooViewController> init() { return make<NTFooViewController>(); }
+//       static std::shared_ptr<NTFooViewController> init(AppContext& context) {
+//           return make<NTFooViewController>(context);
+//       }
 //   protected:
-//       NTFooViewController() = default;
+//       explicit NTFooViewController(AppContext& context) : ScreenBase(context) {}
 //   };
 class ScreenBase : public platform::ViewController {
 public:
@@ -65,8 +67,8 @@ public:
 
     // Seconds since the screen last appeared (0 before it did).
     double secondsSinceAppeared() const;
-    // The application context the screen was made in (never null): the one installed then, while the
-    // application or test that owns it lives, else the one installed now.
+    // The application context the screen was made in. A screen does not outlive its context: asking a
+    // screen whose context is gone is a fault (asserted).
     std::shared_ptr<AppContext> context() const;
     // The context's navigator (never null).
     std::shared_ptr<Navigator> navigator() const;
@@ -75,6 +77,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
+    explicit ScreenBase(AppContext& context);
     ScreenBase();
     // Where the overlay shows: the screen's view; null for the window, for a message that outlives
     // the screen (a screen that closes itself on success).
@@ -102,8 +105,10 @@ private:
     bool leaving_ = false;
 };
 
-// The context screen was made in when it is one of the application's screens; the installed one otherwise
-// (a navigation controller, a platform screen, none).
+// The context screen was made in: its own when it is one of the application's screens, else the one of
+// the application's screen it holds or is held by (a navigation controller's screens, the screen that
+// presented it); the installed one only when no screen of the application is near (none, a bare platform
+// screen).
 std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen);
 
 }  // namespace paperlark

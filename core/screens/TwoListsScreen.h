@@ -40,6 +40,8 @@ public:
     std::shared_ptr<LoadMoreTableFooterView> rightTableFooter() const { return footerOf(false); }
 
 protected:
+    TwoListsScreen(AppContext& context, std::string statisticsTitle)
+        : ScreenBase(context), statisticsTitle_(std::move(statisticsTitle)) {}
     explicit TwoListsScreen(std::string statisticsTitle) : statisticsTitle_(std::move(statisticsTitle)) {}
 
     // The bar's title and its "me" button on the left.

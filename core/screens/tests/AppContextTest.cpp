@@ -39,11 +39,11 @@ struct MarkedContext {
         context->setServices(services);
         context->setNavigator(navigator);
         context->display().setScreenSizeProvider([] { return platform::Size{375, 667}; });
-        context->screens().add(ScreenKind::kArticle, [this](const Json&) {
+        context->screens().add(ScreenKind::kArticle, [this](AppContext&, const Json&) {
             opened.push_back(name_ + ":article");
             return PlainScreen::init();
         });
-        context->loginFlows().factory = [this](LoginFlows::Flow, const LoginFlows::Host&) {
+        context->loginFlows().factory = [this](AppContext&, LoginFlows::Flow, const LoginFlows::Host&) {
             opened.push_back(name_ + ":login");
             return PlainScreen::init();
         };
@@ -81,11 +81,13 @@ TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
     EXPECT_EQ(first->opened, (std::vector<std::string>{"first:article", "first:login"}));
     EXPECT_TRUE(second.opened.empty());
 
-    // Once the application that owned it is gone, the screen asks the one installed now.
+    // A navigation controller holding the screen is in the screen's context too.
+    EXPECT_EQ(contextOf(nav), first->context);
+
+    // A screen never moves to another context: asking one whose context is gone is a fault.
     first.reset();
-    EXPECT_EQ(screen->context(), second.context);
-    EXPECT_EQ(contextOf(screen), second.context);
-    EXPECT_EQ(contextOf(nav), second.context);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(screen->context(), "outlived");
 }
 
 TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
@@ -97,7 +99,7 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     ASSERT_EQ(Navigator::shared(), marked.navigator);
     ASSERT_TRUE(ScreenRegistry::has(ScreenKind::kArticle));
     ASSERT_EQ(ViewEnvironment::screenSize().width, 375);
-    ASSERT_TRUE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+    ASSERT_TRUE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     const auto literature = BaseDao::sharedInstance();
     const auto statistics = NTStaBaseDao::sharedInstance();
     ASSERT_EQ(BaseDao::sharedInstance(), literature);
@@ -111,7 +113,7 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     EXPECT_NE(Navigator::shared(), marked.navigator);
     EXPECT_FALSE(ScreenRegistry::has(ScreenKind::kArticle));
     EXPECT_EQ(ViewEnvironment::screenSize().width, 320);
-    EXPECT_FALSE(LoginFlows::wrapper(LoginFlows::Flow::Login, {}));
+    EXPECT_FALSE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     // The databases open anew, in whatever sandbox is current: none is left open on a removed one.
     EXPECT_NE(BaseDao::sharedInstance(), literature);
     EXPECT_NE(NTStaBaseDao::sharedInstance(), statistics);
