@@ -17,7 +17,10 @@ std::shared_ptr<AppContext> AppContext::create() {
     return std::shared_ptr<AppContext>(new AppContext());
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    // The upper layers' parts go first, the last attached first: each may still use what came before it.
+    while (!attached_.empty()) attached_.pop_back();
+}
 
 void AppContext::install(std::shared_ptr<AppContext> context) {
     std::shared_ptr<AppContext> dropped;

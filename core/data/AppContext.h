@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <mutex>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "core/data/Services.h"
 
@@ -84,6 +87,35 @@ public:
     ScreenTable& screens();
     LoginFlowTable& loginFlows();
 
+    // The part of type Part an upper layer attached, made by make (called under the context's lock) when
+    // there is none yet. Each layer reaches its own parts through accessors of its own (AppServices::of,
+    // ViewDisplay::of, Navigator::of, ...); this layer knows them only as types it is handed.
+    template <typename Part, typename Make>
+    std::shared_ptr<Part> attached(Make make) {
+        std::lock_guard guard(mutex_);
+        for (auto& held : attached_)
+            if (held.type == std::type_index(typeid(Part))) {
+                if (!held.part) held.part = std::shared_ptr<Part>(make());
+                return std::static_pointer_cast<Part>(held.part);
+            }
+        std::shared_ptr<Part> made = make();
+        attached_.push_back({std::type_index(typeid(Part)), made});
+        return made;
+    }
+    // Attaches part in place of the one of its type (null: none, the next question makes one). What it
+    // replaces goes once the lock is left (its parts may ask this context).
+    template <typename Part>
+    void attach(std::shared_ptr<Part> part) {
+        std::shared_ptr<void> dropped;
+        std::lock_guard guard(mutex_);
+        for (auto& held : attached_)
+            if (held.type == std::type_index(typeid(Part))) {
+                dropped = std::exchange(held.part, std::move(part));
+                return;
+            }
+        attached_.push_back({std::type_index(typeid(Part)), std::move(part)});
+    }
+
 private:
     AppContext() = default;
 
@@ -102,15 +134,17 @@ private:
         dropped = std::exchange(slot, std::move(value));
     }
 
+    struct Attached {
+        std::type_index type;
+        std::shared_ptr<void> part;
+    };
+
     std::recursive_mutex mutex_;
     std::shared_ptr<Session> session_;
     LocalStores stores_;
     std::shared_ptr<DatabaseHolders> databases_;
-    std::shared_ptr<AppServices> services_;
-    std::shared_ptr<ViewDisplay> display_;
-    std::shared_ptr<Navigator> navigator_;
-    std::shared_ptr<ScreenTable> screens_;
-    std::shared_ptr<LoginFlowTable> loginFlows_;
+    // In the order attached; dropped in the reverse order.
+    std::vector<Attached> attached_;
 };
 
 }  // namespace paperlark

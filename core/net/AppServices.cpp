@@ -48,38 +48,52 @@ void installServices(const std::shared_ptr<AppServices>& services) {
     AppContext::installed()->setServices(services);
 }
 
-AppServices& AppContext::services() {
-    return *servicesPointer();
+AppServices& AppServices::of(AppContext& context) {
+    return *pointerOf(context);
 }
 
-std::shared_ptr<AppServices> AppContext::servicesPointer() {
+std::shared_ptr<AppServices> AppServices::pointerOf(AppContext& context) {
     // Made over the stores already in use, so the context has one settings file, reply store and device.
-    return part(services_, [this] {
-        auto made = std::make_shared<AppServices>(stores());
+    return context.attached<AppServices>([&context] {
+        auto made = std::make_shared<AppServices>(context.stores());
         made->hearChangesOfUser();
         return made;
     });
 }
 
-void AppContext::setServices(std::shared_ptr<AppServices> services) {
-    std::shared_ptr<AppServices> dropped;
-    std::lock_guard guard(mutex_);
+void AppServices::attachTo(AppContext& context, std::shared_ptr<AppServices> services) {
     // The stores live as long as the services that own them, or a caller that still holds one.
-    setStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
-                                     std::shared_ptr<ReplyStore>(services, services->replies_.get()),
-                                     std::shared_ptr<DeviceState>(services, services->device_.get())}
-                       : LocalStores{});
+    context.setStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
+                                             std::shared_ptr<ReplyStore>(services, services->replies_.get()),
+                                             std::shared_ptr<DeviceState>(services, services->device_.get())}
+                               : LocalStores{});
     if (services) services->hearChangesOfUser();
-    dropped = std::exchange(services_, std::move(services));
+    context.attach(std::move(services));
+}
+
+std::shared_ptr<FavoriteStore> AppServices::favoritesOf(AppContext& context) {
+    auto services = pointerOf(context);
+    return {services, &services->favorites()};
+}
+
+AppServices& AppContext::services() {
+    return AppServices::of(*this);
+}
+
+std::shared_ptr<AppServices> AppContext::servicesPointer() {
+    return AppServices::pointerOf(*this);
+}
+
+void AppContext::setServices(std::shared_ptr<AppServices> services) {
+    AppServices::attachTo(*this, std::move(services));
 }
 
 FavoriteStore& AppContext::favorites() {
-    return *favoritesPointer();
+    return *AppServices::favoritesOf(*this);
 }
 
 std::shared_ptr<FavoriteStore> AppContext::favoritesPointer() {
-    auto services = servicesPointer();
-    return {services, &services->favorites()};
+    return AppServices::favoritesOf(*this);
 }
 
 namespace services {

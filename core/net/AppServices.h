@@ -11,6 +11,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The application's services: the stores it owns (the settings flags, the reply and picture stores, the
 // device state, the favourites). The application's context (core/data/AppContext.h) holds one, set by the
 // application delegate or made on first use; a screen reaches the stores through its context, code below
@@ -29,8 +31,16 @@ public:
     DeviceState& device() { return *device_; }
     FavoriteStore& favorites() { return *favorites_; }
 
+    // The services of context: those attached to it, else made over its stores on first use.
+    static AppServices& of(AppContext& context);
+    static std::shared_ptr<AppServices> pointerOf(AppContext& context);
+    // Attaches services to context (null: none, the next question makes them); the context's stores
+    // become the services' own.
+    static void attachTo(AppContext& context, std::shared_ptr<AppServices> services);
+    // The favourites of context's services.
+    static std::shared_ptr<FavoriteStore> favoritesOf(AppContext& context);
+
 private:
-    friend class AppContext;
     // The favourites hear every change of who is logged in (once, however often a context takes them).
     void hearChangesOfUser();
 

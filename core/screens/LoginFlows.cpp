@@ -15,8 +15,12 @@
 
 namespace paperlark {
 
+LoginFlowTable& LoginFlowTable::of(AppContext& context) {
+    return *context.attached<LoginFlowTable>([] { return std::make_shared<LoginFlowTable>(); });
+}
+
 LoginFlowTable& AppContext::loginFlows() {
-    return *part(loginFlows_, [] { return std::make_shared<LoginFlowTable>(); });
+    return LoginFlowTable::of(*this);
 }
 
 std::shared_ptr<platform::ViewController> LoginFlows::wrapper(AppContext& context, Flow flow, Host host) {

@@ -79,6 +79,9 @@ public:
 // The log-in flows of a context (AppContext::loginFlows()): the wrappers' factory usercenter/ sets at start.
 class LoginFlowTable {
 public:
+    // The log-in flows of context, made on first use.
+    static LoginFlowTable& of(AppContext& context);
+
     LoginFlows::Factory factory;
 };
 

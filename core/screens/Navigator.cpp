@@ -58,16 +58,28 @@ void ScreenTable::clear() {
     factories_.clear();
 }
 
+ScreenTable& ScreenTable::of(AppContext& context) {
+    return *context.attached<ScreenTable>([&context] { return std::make_shared<ScreenTable>(context); });
+}
+
+std::shared_ptr<Navigator> Navigator::of(AppContext& context) {
+    return context.attached<Navigator>([] { return std::make_shared<Navigator>(); });
+}
+
+void Navigator::attachTo(AppContext& context, std::shared_ptr<Navigator> navigator) {
+    context.attach(std::move(navigator));
+}
+
 ScreenTable& AppContext::screens() {
-    return *part(screens_, [this] { return std::make_shared<ScreenTable>(*this); });
+    return ScreenTable::of(*this);
 }
 
 std::shared_ptr<Navigator> AppContext::navigator() {
-    return part(navigator_, [] { return std::make_shared<Navigator>(); });
+    return Navigator::of(*this);
 }
 
 void AppContext::setNavigator(std::shared_ptr<Navigator> navigator) {
-    replace(navigator_, std::move(navigator));
+    Navigator::attachTo(*this, std::move(navigator));
 }
 
 bool ScreenRegistry::has(const std::string& kind) {

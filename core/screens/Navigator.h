@@ -57,6 +57,8 @@ public:
         std::function<std::shared_ptr<platform::ViewController>(AppContext& context, const platform::Json& args)>;
 
     explicit ScreenTable(AppContext& context);
+    // The screens by kind of context, made on first use.
+    static ScreenTable& of(AppContext& context);
 
     void add(const std::string& kind, Factory factory);
     bool has(const std::string& kind) const;
@@ -93,6 +95,9 @@ class Navigator {
 public:
     virtual ~Navigator() = default;
 
+    // The navigator of context: the one attached (app/'s), else a default one made on first use.
+    static std::shared_ptr<Navigator> of(AppContext& context);
+    static void attachTo(AppContext& context, std::shared_ptr<Navigator> navigator);
     // The installed context's navigator; a default one when none was set.
     static std::shared_ptr<Navigator> shared();
     static void setShared(std::shared_ptr<Navigator> navigator);

@@ -11,8 +11,12 @@
 
 namespace paperlark {
 
+ViewDisplay& ViewDisplay::of(AppContext& context) {
+    return *context.attached<ViewDisplay>([] { return std::make_shared<ViewDisplay>(); });
+}
+
 ViewDisplay& AppContext::display() {
-    return *part(display_, [] { return std::make_shared<ViewDisplay>(); });
+    return ViewDisplay::of(*this);
 }
 
 std::shared_ptr<platform::View> ViewDisplay::firstWindow() const {

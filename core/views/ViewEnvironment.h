@@ -13,6 +13,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // What the widgets ask of the running application's display: its first window, the screen, the picture
 // cache and the comment page. The application sets a provider for each at start in its context
 // (AppContext::display()); until then the answers suit a bare 320 x 480 phone.
@@ -23,6 +25,9 @@ public:
     using ModeProvider = std::function<std::optional<platform::Size>()>;
     using DataProvider = std::function<std::optional<std::string>(const std::string&)>;
     using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
+
+    // The display of context, made on first use.
+    static ViewDisplay& of(AppContext& context);
 
     // The application's first window; by default the platform's presentation host.
     std::shared_ptr<platform::View> firstWindow() const;
