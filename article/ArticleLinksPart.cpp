@@ -42,8 +42,8 @@ void ArticleLinksPart::build(const std::shared_ptr<ScrollView>& scroll, float au
         scroll->addSubview(TheouterView_);
     }
     if (!item_.PDFAttachNameArray.empty()) {
-        fullText_ = FullTextController::create(std::static_pointer_cast<FullTextHost>(shared_from_this()),
-                                               item_.PDFAttachNameArray);
+        fullText_ = FullTextController::create(
+            *calls_.context, std::static_pointer_cast<FullTextHost>(shared_from_this()), item_.PDFAttachNameArray);
         PDFButton_ = fullText_->makeButton(ArticleLayout::fullTextButton(W, authorsBottom));
         if (PDFButton_) {
             PDFButton_->setAccessibilityLabel("全文");
@@ -152,7 +152,7 @@ void ArticleLinksPart::handleSingleTap() {
 }
 
 void ArticleLinksPart::presentPdfViewer(const std::shared_ptr<PdfDocument>& document) {
-    auto viewer = PdfViewController::initWithPdfDocument(document);
+    auto viewer = PdfViewController::initWithPdfDocument(*calls_.context, document);
     if (!viewer) return;
     viewer->setCycTitle(item_.itemName);
     viewer->setDelegate(std::static_pointer_cast<PdfViewControllerDelegate>(shared_from_this()));

@@ -49,7 +49,6 @@ public:
     void showText(const std::string& text) override { calls_.say(text); }
     void recordPageEvent(const std::string& name) override { calls_.recordEvent(name); }
     void recordArticleEvent(const std::string& name) override { calls_.recordArticle(name); }
-    std::shared_ptr<AppContext> context() override { return calls_.context; }
     void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) override;
     std::shared_ptr<platform::View> firstWindow() override;
     // PdfViewControllerDelegate

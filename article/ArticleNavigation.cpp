@@ -31,7 +31,7 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
     auto from = std::static_pointer_cast<platform::ViewController>(page.shared_from_this());
     auto navigator = page.navigator();
     if (kind == kPictures) {
-        auto viewer = ImageScrollViewController::init();
+        auto viewer = ImageScrollViewController::init(*page.context());
         viewer->setNum(static_cast<int>(platform::jsonInt(arguments, "num")));
         viewer->setImagename(texts(platform::jsonArray(arguments, "imagename")));
         viewer->setImgs(texts(platform::jsonArray(arguments, "imgs")));

@@ -20,8 +20,8 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<CommentViewController> CommentViewController::init() {
-    auto page = make<CommentViewController>();
+std::shared_ptr<CommentViewController> CommentViewController::init(AppContext& context) {
+    auto page = make<CommentViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     page->setPageNames({kPageName});
     page->makeParts();

@@ -29,7 +29,7 @@ public:
     // The title until the list has told how many comments there are.
     static constexpr const char* kLoadingTitle = "评论";
 
-    static std::shared_ptr<CommentViewController> init();
+    static std::shared_ptr<CommentViewController> init(AppContext& context);
 
     const std::string& UID() const { return UID_; }
     void setUID(const std::string& uid) { UID_ = uid; }
@@ -74,7 +74,7 @@ public:
     ~CommentViewController() override;
 
 protected:
-    CommentViewController() = default;
+    explicit CommentViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void makeParts();

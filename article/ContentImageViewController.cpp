@@ -4,8 +4,8 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<ContentImageViewController> ContentImageViewController::init() {
-    auto screen = make<ContentImageViewController>();
+std::shared_ptr<ContentImageViewController> ContentImageViewController::init(AppContext& context) {
+    auto screen = make<ContentImageViewController>(context);
     screen->setHidesBottomBarWhenPushed(true);
     screen->fileContent_ = MoveScaleImageView::initWithFrame({0, 0, 320, 436}, screen->context());
     screen->fileContent_->setBackgroundColor(Color::black());

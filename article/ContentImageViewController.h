@@ -11,7 +11,7 @@ namespace paperlark {
 class ContentImageViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(ContentImageViewController)
-    static std::shared_ptr<ContentImageViewController> init();
+    static std::shared_ptr<ContentImageViewController> init(AppContext& context);
 
     const std::shared_ptr<MoveScaleImageView>& fileContent() const { return fileContent_; }
     const std::shared_ptr<const platform::Image>& image() const { return image_; }
@@ -21,7 +21,7 @@ public:
     void didReceiveMemoryWarning() override;
 
 protected:
-    ContentImageViewController() = default;
+    explicit ContentImageViewController(AppContext& context) : ScreenBase(context) {}
     void viewDidLoad() override;
 
 private:

@@ -42,10 +42,11 @@ bool CycleContentViewController::SliderTouchGuard::shouldReceiveTouch(GestureRec
     return true;
 }
 
-std::shared_ptr<CycleContentViewController> CycleContentViewController::initWithItem(const std::string& itemId,
+std::shared_ptr<CycleContentViewController> CycleContentViewController::initWithItem(AppContext& context,
+                                                                                     const std::string& itemId,
                                                                                      const std::optional<Json>& total,
                                                                                      long) {
-    auto page = make<CycleContentViewController>();
+    auto page = make<CycleContentViewController>(context);
     page->setPageNames({kAnalyticsPage});
     page->readPlist_ = ReadPlist::init();
     page->uid_ = itemId;

@@ -27,7 +27,7 @@ namespace paperlark {
 // prompt its writing actions open.
 class CycleContentViewController : public ScreenBase, public NUserDataServiceOutDelegate {
 public:
-    static std::shared_ptr<CycleContentViewController> initWithItem(const std::string& itemId,
+    static std::shared_ptr<CycleContentViewController> initWithItem(AppContext& context, const std::string& itemId,
                                                                     const std::optional<platform::Json>& total,
                                                                     long row = 0);
     PAPERLARK_SCREEN(CycleContentViewController)
@@ -55,7 +55,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 protected:
-    CycleContentViewController() = default;
+    explicit CycleContentViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<CycleContentViewController> me() { return self<CycleContentViewController>(); }

@@ -22,9 +22,10 @@ constexpr const char* kOffline = "亲，好像未连接网络哦";
 
 }  // namespace
 
-std::shared_ptr<FullTextController> FullTextController::create(std::weak_ptr<FullTextHost> host,
+std::shared_ptr<FullTextController> FullTextController::create(AppContext& context, std::weak_ptr<FullTextHost> host,
                                                                const Json& attachList) {
     auto controller = std::shared_ptr<FullTextController>(new FullTextController());
+    controller->context_ = context.weak_from_this();
     controller->host_ = std::move(host);
     if (attachList.is_array()) {
         for (const auto& entry : attachList)
@@ -152,6 +153,8 @@ void FullTextController::checkPDFWith(const std::string& attachId,
                                       const std::weak_ptr<platform::Button>& sheetButton) {
     auto keep = shared_from_this();
     auto host = host_.lock();
+    auto context = context_.lock();
+    if (!context) return;  // the application is going away
     // A check still under way for another button ends without a download: that button offers it again.
     if (PdfCheckService_) {
         const std::string earlier = platform::jsonText(PdfCheckService_->dic(), "attachId").value_or("");
@@ -159,7 +162,7 @@ void FullTextController::checkPDFWith(const std::string& attachId,
         PdfCheckService_.reset();
         checkEnded(earlier);
     }
-    if (!(host ? host->context() : AppContext::installed())->device().isConnect()) {
+    if (!context->device().isConnect()) {
         if (host) host->showText(kOffline);
         checkingSheetButton_ = sheetButton;
         checkEnded(attachId);

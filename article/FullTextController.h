@@ -31,8 +31,6 @@ public:
     virtual void presentPdfViewer(const std::shared_ptr<platform::PdfDocument>& document) = 0;
     // The window the choice sheet covers.
     virtual std::shared_ptr<platform::View> firstWindow() = 0;
-    // The application context the page was made in; by default the installed one.
-    virtual std::shared_ptr<AppContext> context() { return AppContext::installed(); }
 };
 
 // The article page's full-text button and everything behind it: the choice sheet of several PDFs,
@@ -46,8 +44,9 @@ public:
     static constexpr long kSingleTag = 1024;
     static constexpr long kSeveralTag = 2046;
 
-    // attachList: the article's attachments (entries of type "pdf" are the full texts).
-    static std::shared_ptr<FullTextController> create(std::weak_ptr<FullTextHost> host,
+    // context: the one the page was made in; attachList: the article's attachments (entries of type
+    // "pdf" are the full texts).
+    static std::shared_ptr<FullTextController> create(AppContext& context, std::weak_ptr<FullTextHost> host,
                                                       const platform::Json& attachList);
     ~FullTextController() override;
 
@@ -91,6 +90,7 @@ private:
     void enableButton();
     std::string firstId() const;
 
+    std::weak_ptr<AppContext> context_;
     std::weak_ptr<FullTextHost> host_;
     platform::Json pdfs_ = platform::Json::array();
     std::shared_ptr<platform::Button> button_;

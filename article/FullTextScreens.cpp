@@ -11,10 +11,10 @@ using platform::Json;
 
 void registerFullTextScreens(AppContext& context) {
     context.screens().add(ScreenKind::kPdf,
-                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
                               const std::string path = platform::jsonText(args, "path").value_or("");
                               auto document = platform::PdfDocument::withDocumentFilePath(path);
-                              auto viewer = PdfViewController::initWithPdfDocument(document);
+                              auto viewer = PdfViewController::initWithPdfDocument(context, document);
                               if (!viewer) return nullptr;
                               viewer->setCycTitle(platform::jsonText(args, "title").value_or(""));
                               viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
@@ -22,8 +22,8 @@ void registerFullTextScreens(AppContext& context) {
                               return viewer;
                           });
     context.screens().add(ScreenKind::kSendPdf,
-                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto screen = SendEmailViewController::init();
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto screen = SendEmailViewController::init(context);
                               screen->setItemID(platform::jsonText(args, "itemUID").value_or(""));
                               return screen;
                           });

@@ -22,8 +22,8 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<ImageScrollViewController> ImageScrollViewController::init() {
-    auto viewer = make<ImageScrollViewController>();
+std::shared_ptr<ImageScrollViewController> ImageScrollViewController::init(AppContext& context) {
+    auto viewer = make<ImageScrollViewController>(context);
     viewer->setHidesBottomBarWhenPushed(true);
     viewer->setPageNames({kAnalyticsPage});
     return viewer;

@@ -20,7 +20,7 @@ class ImageScrollViewController : public ScreenBase,
                                   public platform::ScrollViewDelegate,
                                   public platform::ActionSheetDelegate {
 public:
-    static std::shared_ptr<ImageScrollViewController> init();
+    static std::shared_ptr<ImageScrollViewController> init(AppContext& context);
     ~ImageScrollViewController() override;
     PAPERLARK_SCREEN(ImageScrollViewController)
 
@@ -60,7 +60,7 @@ protected:
     void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
-    ImageScrollViewController() = default;
+    explicit ImageScrollViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void showCaption(int page);

@@ -145,9 +145,9 @@ void PdfThumbsPageThumb::showTouched(bool touched) {
 // --- PdfThumbsViewController
 
 std::shared_ptr<PdfThumbsViewController> PdfThumbsViewController::initWithPdfDocument(
-    const std::shared_ptr<PdfDocument>& document) {
+    AppContext& context, const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
-    auto screen = make<PdfThumbsViewController>();
+    auto screen = make<PdfThumbsViewController>(context);
     screen->document_ = document;
     return screen;
 }

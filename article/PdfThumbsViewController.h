@@ -78,7 +78,7 @@ class PdfThumbsViewController : public ScreenBase,
                                 public PdfThumbsMainToolbarDelegate {
 public:
     static std::shared_ptr<PdfThumbsViewController> initWithPdfDocument(
-        const std::shared_ptr<platform::PdfDocument>& document);
+        AppContext& context, const std::shared_ptr<platform::PdfDocument>& document);
     PAPERLARK_SCREEN(PdfThumbsViewController)
 
     void setDelegate(std::weak_ptr<PdfThumbsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -103,7 +103,7 @@ public:
     void tappedInToolbarDoneButton(PdfThumbsMainToolbar& toolbar, platform::Button& button) override;
 
 protected:
-    PdfThumbsViewController() = default;
+    explicit PdfThumbsViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::weak_ptr<PdfThumbsViewControllerDelegate> delegate_;

@@ -41,9 +41,9 @@ std::optional<std::string> readForMail(const std::string& path, std::uint64_t li
 }  // namespace
 
 std::shared_ptr<PdfViewController> PdfViewController::initWithPdfDocument(
-    const std::shared_ptr<PdfDocument>& document) {
+    AppContext& context, const std::shared_ptr<PdfDocument>& document) {
     if (!document) return nullptr;
-    auto viewer = make<PdfViewController>();
+    auto viewer = make<PdfViewController>(context);
     std::weak_ptr<PdfViewController> weak = viewer;
     auto center = NotificationCenter::defaultCenter();
     for (const char* name : {Application::kWillTerminateNotification, Application::kWillResignActiveNotification}) {

@@ -42,7 +42,7 @@ public:
 
     // Null without a document.
     static std::shared_ptr<PdfViewController> initWithPdfDocument(
-        const std::shared_ptr<platform::PdfDocument>& document);
+        AppContext& context, const std::shared_ptr<platform::PdfDocument>& document);
     ~PdfViewController() override;
     PAPERLARK_SCREEN(PdfViewController)
 
@@ -90,7 +90,7 @@ public:
     void viewWillLayoutSubviews() override;
 
 protected:
-    PdfViewController() = default;
+    explicit PdfViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void showDocument();

@@ -19,7 +19,9 @@ class SendEmailViewController : public ScreenBase,
                                 public DropDownEmailListDelegate {
 public:
     PAPERLARK_SCREEN(SendEmailViewController)
-    static std::shared_ptr<SendEmailViewController> init() { return make<SendEmailViewController>(); }
+    static std::shared_ptr<SendEmailViewController> init(AppContext& context) {
+        return make<SendEmailViewController>(context);
+    }
 
     const std::string& itemID() const { return itemID_; }
     void setItemID(const std::string& id) { itemID_ = id; }
@@ -42,7 +44,7 @@ public:
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
 
 protected:
-    SendEmailViewController() = default;
+    explicit SendEmailViewController(AppContext& context) : ScreenBase(context) {}
     // The answer's message stays on the window: a sent request closes the screen.
     std::shared_ptr<platform::View> overlayHost() override { return nullptr; }
 

@@ -15,7 +15,9 @@ namespace paperlark {
 class SysWebViewController : public ScreenBase, public platform::WebViewDelegate {
 public:
     PAPERLARK_SCREEN(SysWebViewController)
-    static std::shared_ptr<SysWebViewController> init() { return make<SysWebViewController>(); }
+    static std::shared_ptr<SysWebViewController> init(AppContext& context) {
+        return make<SysWebViewController>(context);
+    }
 
     const std::string& webUrl() const { return webUrl_; }
     void setWebUrl(const std::string& url) { webUrl_ = url; }
@@ -35,7 +37,7 @@ public:
     ~SysWebViewController() override;
 
 protected:
-    SysWebViewController() = default;
+    explicit SysWebViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::string webUrl_;

@@ -69,7 +69,12 @@ public:
     }
 
     void failed(const NetError& error) {
-        auto& share = context()->settings();
+        auto context = context_.lock();
+        if (!context) {
+            finish();
+            return;
+        }
+        auto& share = context->settings();
         if (error.code == NetError::NotConnectedToInternet) {
             if (!share.warnIsNotConnected()) {
                 share.setWarnIsNotConnected(true);
@@ -91,7 +96,9 @@ private:
         running().erase(keep);
     }
     void apply(const Json& reply) {
-        auto& share = context()->favorites();
+        auto context = context_.lock();
+        if (!context) return;
+        auto& share = context->favorites();
         const Json& obj = jsonObject(reply, "obj");
         if (!obj.is_object()) return;
         if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())
@@ -101,21 +108,16 @@ private:
             share.titlePicArray(obj["wallpaperItemList"]);
     }
 
-    // The context of the page that started the request while its owner lives (the request is kept
-    // running by itself, so it holds no context alive), else the installed one.
-    std::shared_ptr<AppContext> context() const {
-        if (auto made = context_.lock()) return made;
-        return AppContext::installed();
-    }
-
+    // The context of the page that started the request; the request is kept running by itself, so it
+    // holds no context alive, and its reply fills nothing once that context is gone.
     std::weak_ptr<AppContext> context_;
     std::shared_ptr<SyncConnection> connection_;
 };
 
 }  // namespace
 
-std::shared_ptr<UserContentViewController> UserContentViewController::init() {
-    auto page = make<UserContentViewController>();
+std::shared_ptr<UserContentViewController> UserContentViewController::init(AppContext& context) {
+    auto page = make<UserContentViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }
@@ -311,8 +313,8 @@ void UserContentViewController::leaveAfterRecording(Kind kind) {
     ScreenBase::backAction();
 }
 
-void UserContentViewController::reloadInitData(const std::string& sessionKey) {
-    InitDataRequest::start(AppContext::installed(), sessionKey);
+void UserContentViewController::reloadInitData(AppContext& context, const std::string& sessionKey) {
+    InitDataRequest::start(context.shared_from_this(), sessionKey);
 }
 
 void UserContentViewController::webViewDidFinishLoad(WebView&) {

@@ -20,7 +20,7 @@ class NSyncConnection;
 class UserContentViewController : public ScreenBase, public platform::WebViewDelegate {
 public:
     PAPERLARK_SCREEN(UserContentViewController)
-    static std::shared_ptr<UserContentViewController> init();
+    static std::shared_ptr<UserContentViewController> init(AppContext& context);
 
     const std::string& url() const { return url_; }
     void setUrl(const std::string& url) { url_ = url; }
@@ -31,8 +31,8 @@ public:
     void setLogin(const std::string& userId, const std::string& userName, const std::string& key);
     void setRegister(const std::string& userId, const std::string& userName, const std::string& key);
     // The user's data after a log-in (favourites, advertisements, launch pictures), applied to the
-    // application delegate whether or not the page is still there.
-    static void reloadInitData(const std::string& sessionKey);
+    // application's context whether or not the page is still there.
+    static void reloadInitData(AppContext& context, const std::string& sessionKey);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -46,7 +46,7 @@ public:
     ~UserContentViewController() override;
 
 protected:
-    UserContentViewController() = default;
+    explicit UserContentViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     enum class Kind { Login, Register };

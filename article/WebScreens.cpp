@@ -17,8 +17,8 @@ std::string argText(const Json& args, const char* key) {
     return platform::jsonText(args, key).value_or("");
 }
 
-std::shared_ptr<platform::ViewController> staticPage(AppContext&, const Json& args) {
-    auto page = SysWebViewController::init();
+std::shared_ptr<platform::ViewController> staticPage(AppContext& context, const Json& args) {
+    auto page = SysWebViewController::init(context);
     page->setWebUrl(argText(args, "url"));
     page->setTitle(argText(args, "title"));
     page->setIsPresent(platform::jsonBool(args, "isPresent"));
@@ -29,15 +29,15 @@ std::shared_ptr<platform::ViewController> staticPage(AppContext&, const Json& ar
 
 void registerWebScreens(AppContext& context) {
     context.screens().add(ScreenKind::kComments,
-                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = CommentViewController::init();
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = CommentViewController::init(context);
                               page->setUID(argText(args, "uid"));
                               page->setTitle(argText(args, "title"));
                               return page;
                           });
     context.screens().add(ScreenKind::kWebPage,
-                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = WebViewController::init();
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = WebViewController::init(context);
                               page->setUrl(argText(args, "url"));
                               page->setTitle(argText(args, "title"));
                               page->setIsPresent(platform::jsonBool(args, "isPresent"));
@@ -47,8 +47,8 @@ void registerWebScreens(AppContext& context) {
     context.screens().add(ScreenKind::kFeedback, staticPage);
     context.screens().add(ScreenKind::kStaticPage, staticPage);
     context.screens().add(ScreenKind::kTranslation,
-                          [](AppContext&, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = UserContentViewController::init();
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+                              auto page = UserContentViewController::init(context);
                               page->setUrl(argText(args, "url"));
                               page->setTitle(argText(args, "title"));
                               return page;

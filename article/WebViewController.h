@@ -40,7 +40,7 @@ public:
     static constexpr const char* kPageName = "26-pubmed文献网页";
     static constexpr double kTextSeconds = 0.5;
 
-    static std::shared_ptr<WebViewController> init() { return make<WebViewController>(); }
+    static std::shared_ptr<WebViewController> init(AppContext& context) { return make<WebViewController>(context); }
 
     const std::string& url() const { return url_; }
     void setUrl(const std::string& url) { url_ = url; }
@@ -72,7 +72,7 @@ public:
     ~WebViewController() override;
 
 protected:
-    WebViewController() = default;
+    explicit WebViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void showWaitText(const std::string& text);

@@ -566,7 +566,7 @@ struct Run {
     void statusThroughCommentPage() {
         paperlark::UserRecord::update([](Json& record) { record["UserStatus"] = 0; });
         auto nav = selectedTab();
-        auto comments = paperlark::CommentViewController::init();
+        auto comments = paperlark::CommentViewController::init(delegate->context());
         comments->setUID(platform::jsonText(services.catalog->articles()[0], "itemUID").value_or(""));
         nav->pushViewController(comments, false);
         host.runUntil({}, 0.5);

@@ -560,7 +560,7 @@ int readInTheViewer() {
     window->makeKeyAndVisible();
     auto document = PdfDocument::withDocumentFilePath(path);
     if (!document) return 1;
-    auto viewer = paperlark::PdfViewController::initWithPdfDocument(document);
+    auto viewer = paperlark::PdfViewController::initWithPdfDocument(*paperlark::AppContext::installed(), document);
     viewer->setCycTitle("long article");
     window->setRootViewController(viewer);
     window->layoutIfNeeded();

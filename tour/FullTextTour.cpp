@@ -250,7 +250,7 @@ void addFullTextTour(ScreenTour& tour) {
         auto viewer = tourHost()->viewer.lock();
         if (!viewer) return;
         viewer->document()->bookmarks().insert(3);
-        auto thumbs = PdfThumbsViewController::initWithPdfDocument(viewer->document());
+        auto thumbs = PdfThumbsViewController::initWithPdfDocument(*viewer->context(), viewer->document());
         thumbs->setDelegate(tourHost());
         viewer->presentViewController(thumbs, false);
         driver.advance(0.5);

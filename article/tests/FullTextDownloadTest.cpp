@@ -11,7 +11,7 @@ using platform::Sandbox;
 class FullTextDownloadTest : public ArticleTest {
 protected:
     std::shared_ptr<FullTextController> page(const std::vector<std::string>& ids) {
-        auto controller = FullTextController::create(host, pdfAttachments(ids));
+        auto controller = FullTextController::create(*context, host, pdfAttachments(ids));
         if (auto button = controller->makeButton({10, 10, 80, 30})) window()->addSubview(button);
         return controller;
     }

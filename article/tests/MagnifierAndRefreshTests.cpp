@@ -26,7 +26,7 @@ class Magnifier : public ArticlePageTest {
 protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
-        screen = ContentImageViewController::init();
+        screen = ContentImageViewController::init(*context);
         nav->pushViewController(screen, false);
         advance(1);
         view = screen->fileContent();

@@ -123,7 +123,7 @@ protected:
     std::shared_ptr<PdfViewController> open(const std::string& path) {
         auto document = platform::PdfDocument::withDocumentFilePath(path);
         EXPECT_TRUE(document);
-        auto viewer = PdfViewController::initWithPdfDocument(document);
+        auto viewer = PdfViewController::initWithPdfDocument(*context, document);
         viewer->setCycTitle("心力衰竭研究");
         viewer->setDelegate(closer);
         show(viewer);
@@ -698,7 +698,8 @@ TEST_F(PdfViewerTest, TheShownPageMatchesItsReferenceDrawing) {
 TEST_F(PdfViewerTest, APresentedViewersPageBarShowsItsThumbnailsOnceTheQueueIsDone) {
     auto root = platform::ViewController::create();
     show(root);
-    auto viewer = PdfViewController::initWithPdfDocument(platform::PdfDocument::withDocumentFilePath(file(10)));
+    auto viewer =
+        PdfViewController::initWithPdfDocument(*context, platform::PdfDocument::withDocumentFilePath(file(10)));
     ASSERT_TRUE(viewer);
     viewer->setDelegate(closer);
     viewer->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
@@ -751,7 +752,7 @@ TEST_F(PdfViewerTest, DraggingOnThePageBarAsksForThePageUnderTheFinger) {
 TEST_F(PdfViewerTest, ThumbnailsScreenBookmarksPagesAndShowsTheTappedOne) {
     auto document = platform::PdfDocument::withDocumentFilePath(file(10));
     document->setPageNumber(10);
-    auto screen = PdfThumbsViewController::initWithPdfDocument(document);
+    auto screen = PdfThumbsViewController::initWithPdfDocument(*context, document);
     screen->setDelegate(closer);
     show(screen);
     auto grid = findLabel<platform::PdfThumbsView>("页面缩略图");
@@ -844,7 +845,7 @@ TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
     advance(0.5);
     EXPECT_SCREEN_GOLDEN("pdf-viewer");
 
-    auto thumbs = PdfThumbsViewController::initWithPdfDocument(viewer->document());
+    auto thumbs = PdfThumbsViewController::initWithPdfDocument(*context, viewer->document());
     thumbs->setDelegate(closer);
     viewer->presentViewController(thumbs, false);
     window()->layoutIfNeeded();

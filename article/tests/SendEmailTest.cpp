@@ -16,7 +16,7 @@ protected:
         root = platform::ViewController::create();
         nav = platform::NavigationController::initWithRootViewController(root);
         show(nav);
-        screen = SendEmailViewController::init();
+        screen = SendEmailViewController::init(*context);
         screen->setItemID(uid());
         nav->pushViewController(screen, false);
         settle();

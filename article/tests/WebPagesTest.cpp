@@ -315,7 +315,7 @@ TEST_F(WebPagesTest, OfflineTheTranslationPageWarnsOnce) {
 TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
     holdReplies(standin::paths::kLiterature);
     {
-        UserContentViewController::reloadInitData("");
+        UserContentViewController::reloadInitData(*context, "");
         ASSERT_TRUE(waitHeld());
     }
     releaseReplies();
@@ -323,7 +323,7 @@ TEST_F(WebPagesTest, TheInitDataReplyNeverNeedsThePage) {
     EXPECT_TRUE(share->favorites().adPicArray().is_array());
     // A failing request says so in a dialog of the application's own.
     services.server->setFailure(standin::paths::kLiterature, "InitData", standin::Failure::drop());
-    UserContentViewController::reloadInitData("");
+    UserContentViewController::reloadInitData(*context, "");
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(alertTitle(), "服务器繁忙，请稍后再试");
 }

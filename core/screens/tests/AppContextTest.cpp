@@ -26,10 +26,10 @@ using platform::Json;
 class PlainScreen : public ScreenBase {
 public:
     PAPERLARK_SCREEN(PlainScreen)
-    static std::shared_ptr<PlainScreen> init() { return make<PlainScreen>(); }
+    static std::shared_ptr<PlainScreen> init(AppContext& context) { return make<PlainScreen>(context); }
 
 protected:
-    PlainScreen() = default;
+    explicit PlainScreen(AppContext& context) : ScreenBase(context) {}
 };
 
 // A context whose every part is set, so a test can tell its parts from another context's.
@@ -39,13 +39,13 @@ struct MarkedContext {
         context->setServices(services);
         context->setNavigator(navigator);
         context->display().setScreenSizeProvider([] { return platform::Size{375, 667}; });
-        context->screens().add(ScreenKind::kArticle, [this](AppContext&, const Json&) {
+        context->screens().add(ScreenKind::kArticle, [this](AppContext& context, const Json&) {
             opened.push_back(name_ + ":article");
-            return PlainScreen::init();
+            return PlainScreen::init(context);
         });
-        context->loginFlows().factory = [this](AppContext&, LoginFlows::Flow, const LoginFlows::Host&) {
+        context->loginFlows().factory = [this](AppContext& context, LoginFlows::Flow, const LoginFlows::Host&) {
             opened.push_back(name_ + ":login");
-            return PlainScreen::init();
+            return PlainScreen::init(context);
         };
         name_ = name;
     }
@@ -64,7 +64,7 @@ using AppContextTest = ScreenTest;
 TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
     auto first = std::make_unique<MarkedContext>("first");
     AppContext::install(first->context);
-    auto screen = PlainScreen::init();
+    auto screen = PlainScreen::init(*first->context);
     auto nav = showInNavigation(screen);
 
     MarkedContext second("second");

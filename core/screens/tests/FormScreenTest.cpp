@@ -16,8 +16,8 @@ namespace {
 class SampleForm : public FormScreen {
 public:
     PAPERLARK_SCREEN(SampleForm)
-    static std::shared_ptr<SampleForm> init() {
-        auto form = make<SampleForm>();
+    static std::shared_ptr<SampleForm> init(AppContext& context) {
+        auto form = make<SampleForm>(context);
         form->setTitle("完善资料");
         form->setSendingText("正在提交...");
         form->setFields({
@@ -48,14 +48,14 @@ public:
     std::vector<Json> sent;
 
 protected:
-    SampleForm() = default;
+    explicit SampleForm(AppContext& context) : FormScreen(context) {}
 };
 
 class FormScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        form = SampleForm::init();
+        form = SampleForm::init(*context);
         showInNavigation(form);
         advance(1);
     }
@@ -154,7 +154,7 @@ TEST_F(FormScreenTest, TypingMovesOnAndSendingChecksEveryField) {
 class CheckedForm : public FormScreen {
 public:
     PAPERLARK_SCREEN(CheckedForm)
-    static std::shared_ptr<CheckedForm> init() { return make<CheckedForm>(); }
+    static std::shared_ptr<CheckedForm> init(AppContext& context) { return make<CheckedForm>(context); }
     void viewDidLoad() override {
         auto digits = [](std::string_view text) { return text.find_first_not_of("0123456789") == text.npos; };
         auto differs = [this](const std::string& text) -> std::optional<FormProblem> {
@@ -182,13 +182,13 @@ public:
     std::vector<Json> sent;
 
 protected:
-    CheckedForm() = default;
+    explicit CheckedForm(AppContext& context) : FormScreen(context) {}
 };
 
 class FormChecksTest : public paperlark::testing::ScreenTest {};
 
 TEST_F(FormChecksTest, ProblemsShowAsShortTextsOrDialogsInTheOrderAsked) {
-    auto form = CheckedForm::init();
+    auto form = CheckedForm::init(*context);
     showInNavigation(form);
     advance(1);
     struct Case {
@@ -240,7 +240,7 @@ TEST_F(FormChecksTest, ProblemsShowAsShortTextsOrDialogsInTheOrderAsked) {
 class SwappingForm : public FormScreen {
 public:
     PAPERLARK_SCREEN(SwappingForm)
-    static std::shared_ptr<SwappingForm> init() { return make<SwappingForm>(); }
+    static std::shared_ptr<SwappingForm> init(AppContext& context) { return make<SwappingForm>(context); }
     void viewDidLoad() override {
         setFields(firstSet());
         FormScreen::viewDidLoad();
@@ -257,7 +257,7 @@ public:
     void submit(const Json&) override {}
 
 protected:
-    SwappingForm() = default;
+    explicit SwappingForm(AppContext& context) : FormScreen(context) {}
 
 private:
     static std::vector<FormField> firstSet() {
@@ -270,7 +270,7 @@ private:
 };
 
 TEST_F(FormChecksTest, SwappedFieldsComeBackWithWhatWasTypedInThem) {
-    auto form = SwappingForm::init();
+    auto form = SwappingForm::init(*context);
     showInNavigation(form);
     advance(1);
     ASSERT_TRUE(typeText(form->fieldView("phone"), "138"));

@@ -15,7 +15,7 @@ namespace {
 class ListSourceTest : public paperlark::testing::ScreenTest {
 protected:
     void showScreen(bool keepsOfflineCopy) {
-        screen = SampleListScreen::make(keepsOfflineCopy);
+        screen = SampleListScreen::make(*context, keepsOfflineCopy);
         nav = showInNavigation(screen);
     }
     std::size_t requestCount() const {

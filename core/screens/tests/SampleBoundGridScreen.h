@@ -44,14 +44,16 @@ class SampleBoundGridScreen : public paperlark::ScreenBase {
 public:
     static constexpr const char* kMethod = "GetLiteratureByUserOrDeviceID";
     PAPERLARK_SCREEN(SampleBoundGridScreen)
-    static std::shared_ptr<SampleBoundGridScreen> make() { return ScreenBase::make<SampleBoundGridScreen>(); }
+    static std::shared_ptr<SampleBoundGridScreen> make(paperlark::AppContext& context) {
+        return ScreenBase::make<SampleBoundGridScreen>(context);
+    }
 
     void viewDidLoad() override;
     const paperlark::ListBinding& list() const { return *list_; }
     const std::shared_ptr<SampleTileGrid>& grid() const { return grid_; }
 
 protected:
-    SampleBoundGridScreen() = default;
+    explicit SampleBoundGridScreen(paperlark::AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<SampleTileGrid> grid_;

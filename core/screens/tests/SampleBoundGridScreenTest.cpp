@@ -17,7 +17,7 @@ namespace {
 class SampleBoundGridScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void showScreen() {
-        screen = SampleBoundGridScreen::make();
+        screen = SampleBoundGridScreen::make(*context);
         showInNavigation(screen);
     }
     std::size_t requests() const {

@@ -14,14 +14,16 @@ public:
     static constexpr const char* kMethod = "GetLiteratureByUserOrDeviceID";
     static constexpr const char* kEmpty = "还没有文献";
     PAPERLARK_SCREEN(SampleBoundListScreen)
-    static std::shared_ptr<SampleBoundListScreen> make() { return ScreenBase::make<SampleBoundListScreen>(); }
+    static std::shared_ptr<SampleBoundListScreen> make(paperlark::AppContext& context) {
+        return ScreenBase::make<SampleBoundListScreen>(context);
+    }
 
     void viewDidLoad() override;
     const paperlark::ListBinding& list() const { return *list_; }
     const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
 
 protected:
-    SampleBoundListScreen() = default;
+    explicit SampleBoundListScreen(paperlark::AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<paperlark::TableRows> rows_;

@@ -16,7 +16,7 @@ namespace {
 class SampleBoundListScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void showScreen() {
-        screen = SampleBoundListScreen::make();
+        screen = SampleBoundListScreen::make(*context);
         nav = showInNavigation(screen);
     }
     std::vector<std::string> pageIndexes() const {

@@ -7,8 +7,8 @@ namespace screenstest {
 
 using platform::Json;
 
-std::shared_ptr<SampleListScreen> SampleListScreen::make(bool keepsOfflineCopy) {
-    auto screen = paperlark::ScreenBase::make<SampleListScreen>();
+std::shared_ptr<SampleListScreen> SampleListScreen::make(paperlark::AppContext& context, bool keepsOfflineCopy) {
+    auto screen = paperlark::ScreenBase::make<SampleListScreen>(context);
     screen->setTitle("最新文献");
     screen->setRowHeight(SampleArticleCell::kHeight);
     if (keepsOfflineCopy) screen->setOfflineCopyName("最新文献");

@@ -12,7 +12,7 @@ public:
     static constexpr const char* kMethod = "GetLiteratureByUserOrDeviceID";
     PAPERLARK_SCREEN(SampleListScreen)
     // keepsOfflineCopy: the rows are also kept on the device per day.
-    static std::shared_ptr<SampleListScreen> make(bool keepsOfflineCopy = true);
+    static std::shared_ptr<SampleListScreen> make(paperlark::AppContext& context, bool keepsOfflineCopy = true);
 
     platform::Json requestParameters(long pageIndex) override;
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, const platform::Json& row,
@@ -20,7 +20,7 @@ public:
     void didSelectRow(const platform::Json& row, long index) override;
 
 protected:
-    SampleListScreen() = default;
+    explicit SampleListScreen(paperlark::AppContext& context) : ListScreen(context) {}
 };
 
 }  // namespace screenstest

@@ -31,7 +31,7 @@ namespace {
 class SampleListScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void showScreen() {
-        screen = SampleListScreen::make();
+        screen = SampleListScreen::make(*context);
         nav = showInNavigation(screen);
     }
     std::vector<std::string> pageIndexes() const {

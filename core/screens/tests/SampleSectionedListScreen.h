@@ -17,14 +17,16 @@ public:
     static constexpr const char* kLatestMethod = "GetLiteratureByUserOrDeviceID";
     static constexpr const char* kHeading = "编辑推荐";
     PAPERLARK_SCREEN(SampleSectionedListScreen)
-    static std::shared_ptr<SampleSectionedListScreen> make() { return ScreenBase::make<SampleSectionedListScreen>(); }
+    static std::shared_ptr<SampleSectionedListScreen> make(paperlark::AppContext& context) {
+        return ScreenBase::make<SampleSectionedListScreen>(context);
+    }
 
     void viewDidLoad() override;
     const paperlark::ListBinding& list() const { return *list_; }
     const std::shared_ptr<platform::TableView>& table() const { return rows_->table(); }
 
 protected:
-    SampleSectionedListScreen() = default;
+    explicit SampleSectionedListScreen(paperlark::AppContext& context) : ScreenBase(context) {}
 
 private:
     // The row an IndexPath shows; null for the heading.

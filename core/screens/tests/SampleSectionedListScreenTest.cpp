@@ -17,7 +17,7 @@ namespace {
 class SampleSectionedListScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void showScreen() {
-        screen = SampleSectionedListScreen::make();
+        screen = SampleSectionedListScreen::make(*context);
         nav = showInNavigation(screen);
     }
     std::vector<std::string> pageIndexes(const std::string& method) const {
