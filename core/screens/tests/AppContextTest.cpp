@@ -86,7 +86,6 @@ TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
 
     // A screen never moves to another context: asking one whose context is gone is a fault.
     first.reset();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(screen->context(), "outlived");
 }
 
