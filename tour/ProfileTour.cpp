@@ -1,6 +1,7 @@
 #include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
+#include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -34,7 +35,8 @@ void back(TourDriver& d) {
 void addProfileTour(ScreenTour& tour) {
     tour.add("profile-doctor", [](TourDriver& d) {
         d.logInDirectly("13800000006");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(
+            ProfileScreens::doctorProfile(sharedAppDelegate()->context(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
         d.tap(profile->fieldView("titles"));
@@ -93,7 +95,8 @@ void addProfileTour(ScreenTour& tour) {
     });
     tour.add("profile-student", [](TourDriver& d) {
         d.logInDirectly("13800000002");
-        auto profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
+        auto profile = d.pushAndWait<UChangeStudentViewController>(
+            ProfileScreens::studentProfile(sharedAppDelegate()->context(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
         d.tap(labelledView<platform::Button>(profile, "提交"));
@@ -102,7 +105,8 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(2);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        profile = d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile({}, false));
+        profile = d.pushAndWait<UChangeStudentViewController>(
+            ProfileScreens::studentProfile(sharedAppDelegate()->context(), {}, false));
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
@@ -127,7 +131,8 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("interests", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
+        auto screen =
+            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(sharedAppDelegate()->context(), false));
         if (!screen || screen->cards().empty()) return;
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "account/SyncJsonRequest.h"
+#include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -224,7 +225,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.closeFlows();
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from a pushed screen.
-        auto change = RegistrationScreens::changePassword(false);
+        auto change = RegistrationScreens::changePassword(sharedAppDelegate()->context(), false);
         Navigator::shared()->push(d.visibleScreen(false), change, true);
         d.advance(1);
         auto screen2 = d.visibleAs<UChangePasswordViewController>();

@@ -2,6 +2,7 @@
 
 #include "account/NUserDataService.h"
 #include "account/SyncJsonRequest.h"
+#include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -37,7 +38,8 @@ void answerWith(const std::string& m, const std::string& mode, const std::string
 void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-wheel", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(
+            ProfileScreens::doctorProfile(sharedAppDelegate()->context(), {}, false));
         if (!profile) return;
         d.tap(profile->fieldView("titles"));
         d.advance(0.5);
@@ -49,7 +51,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     });
     tour.add("profile-lost-save", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile({}, false));
+        auto profile = d.pushAndWait<UChangeDoctorViewController>(
+            ProfileScreens::doctorProfile(sharedAppDelegate()->context(), {}, false));
         if (!profile) return;
         // An edit, then back with the service unreachable: the save is lost on the way.
         d.retypeText(profile->fieldView("name"), "王大夫");
@@ -69,7 +72,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("interests-retry", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(false));
+        auto screen =
+            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(sharedAppDelegate()->context(), false));
         if (!screen || screen->cards().size() < 2) return;
         d.tap(screen->cards()[1]->selectAllButton());
         // Saved by the device, or by the user when one is logged in.
@@ -121,7 +125,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
-        Navigator::shared()->push(d.visibleScreen(false), ProfileScreens::doctorProfile({}, false), true);
+        Navigator::shared()->push(d.visibleScreen(false),
+                                  ProfileScreens::doctorProfile(sharedAppDelegate()->context(), {}, false), true);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
         d.advance(1);

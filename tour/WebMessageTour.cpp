@@ -1,5 +1,6 @@
 #include "tour/TourSteps.h"
 
+#include "app/AppDelegate.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -13,6 +14,7 @@ void showPage(TourDriver& d, const std::string& path, const std::string& title, 
     auto nav = d.tabNavigation();
     if (!nav) return;
     auto screen = WebMessageViewController::withArguments(
+        sharedAppDelegate()->context(),
         {{"url", platform::Settings::shared().staticPageHost() + path}, {"title", title}});
     nav->pushViewController(screen, true);
     d.advance(1);

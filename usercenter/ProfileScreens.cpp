@@ -27,76 +27,80 @@ std::string text(const Json& args, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<ViewController> doctorProfile(Host host, bool isPresent) {
-    auto screen = UChangeDoctorViewController::init();
+std::shared_ptr<ViewController> doctorProfile(AppContext& context, Host host, bool isPresent) {
+    auto screen = UChangeDoctorViewController::init(context);
     screen->setDelegate(std::move(host));
     screen->setIsPresent(isPresent);
     return screen;
 }
 
-std::shared_ptr<ViewController> studentProfile(Host host, bool isPresent) {
-    auto screen = UChangeStudentViewController::init();
+std::shared_ptr<ViewController> studentProfile(AppContext& context, Host host, bool isPresent) {
+    auto screen = UChangeStudentViewController::init(context);
     screen->setDelegate(std::move(host));
     screen->setIsPresent(isPresent);
     return screen;
 }
 
-std::shared_ptr<ViewController> profile(Host host, bool isPresent) {
-    switch (session().getUserType()) {
+std::shared_ptr<ViewController> profile(AppContext& context, Host host, bool isPresent) {
+    switch (context.session().getUserType()) {
         case 200:
-            return doctorProfile(std::move(host), isPresent);
+            return doctorProfile(context, std::move(host), isPresent);
         case 100:
-            return studentProfile(std::move(host), isPresent);
+            return studentProfile(context, std::move(host), isPresent);
         default:
             return nullptr;
     }
 }
 
-std::shared_ptr<ViewController> interests(bool isPresent) {
-    auto screen = USpecialtiesViewController::init();
+std::shared_ptr<ViewController> interests(AppContext& context, bool isPresent) {
+    auto screen = USpecialtiesViewController::init(context);
     screen->setIsPresent(isPresent);
     return screen;
 }
 
-std::shared_ptr<ViewController> PSelectIdentityViewController(Host host) {
-    return UserCentreScreens::wrap(UserCentreScreens::selectIdentity(std::move(host), true, true));
+std::shared_ptr<ViewController> PSelectIdentityViewController(AppContext& context, Host host) {
+    return UserCentreScreens::wrap(context, UserCentreScreens::selectIdentity(context, std::move(host), true, true));
 }
 
-std::shared_ptr<ViewController> PChangeDoctorViewController(Host host) {
-    return UserCentreScreens::wrap(doctorProfile(std::move(host), true));
+std::shared_ptr<ViewController> PChangeDoctorViewController(AppContext& context, Host host) {
+    return UserCentreScreens::wrap(context, doctorProfile(context, std::move(host), true));
 }
 
-std::shared_ptr<ViewController> PChangeStudentViewController(Host host) {
-    return UserCentreScreens::wrap(studentProfile(std::move(host), true));
+std::shared_ptr<ViewController> PChangeStudentViewController(AppContext& context, Host host) {
+    return UserCentreScreens::wrap(context, studentProfile(context, std::move(host), true));
 }
 
-std::shared_ptr<ViewController> PChangePasswordViewController() {
+std::shared_ptr<ViewController> PChangePasswordViewController(AppContext& context) {
     // The password change belongs to the password screens; it is found through the registry.
-    return UserCentreScreens::wrap(ScreenRegistry::make(ScreenKind::kChangePassword, {{"isPresent", true}}));
+    return UserCentreScreens::wrap(context, context.screens().make(ScreenKind::kChangePassword, {{"isPresent", true}}));
 }
 
-std::shared_ptr<ViewController> PSpecialtiesViewController() {
-    return UserCentreScreens::wrap(interests(true));
+std::shared_ptr<ViewController> PSpecialtiesViewController(AppContext& context) {
+    return UserCentreScreens::wrap(context, interests(context, true));
 }
 
 }  // namespace ProfileScreens
 
 void registerProfileScreens(AppContext& context) {
     using namespace ProfileScreens;
-    context.screens().add(ScreenKind::kBindPhone, [](AppContext&, const Json& args) -> std::shared_ptr<ViewController> {
-        auto screen = UBingTelForAcViewController::init();
-        screen->setPassword(text(args, "password"));
-        screen->setTelNum(text(args, "telNum"));
-        screen->setIsNeedBack(flag(args, "isNeedBack"));
-        screen->setIsPresent(flag(args, "isPresent"));
-        return screen;
+    context.screens().add(ScreenKind::kBindPhone,
+                          [](AppContext& context, const Json& args) -> std::shared_ptr<ViewController> {
+                              auto screen = UBingTelForAcViewController::init(context);
+                              screen->setPassword(text(args, "password"));
+                              screen->setTelNum(text(args, "telNum"));
+                              screen->setIsNeedBack(flag(args, "isNeedBack"));
+                              screen->setIsPresent(flag(args, "isPresent"));
+                              return screen;
+                          });
+    context.screens().add(ScreenKind::kDoctorProfile, [](AppContext& context, const Json& args) {
+        return doctorProfile(context, {}, flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kDoctorProfile,
-                          [](AppContext&, const Json& args) { return doctorProfile({}, flag(args, "isPresent")); });
-    context.screens().add(ScreenKind::kStudentProfile,
-                          [](AppContext&, const Json& args) { return studentProfile({}, flag(args, "isPresent")); });
-    context.screens().add(ScreenKind::kInterests,
-                          [](AppContext&, const Json& args) { return interests(flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kStudentProfile, [](AppContext& context, const Json& args) {
+        return studentProfile(context, {}, flag(args, "isPresent"));
+    });
+    context.screens().add(ScreenKind::kInterests, [](AppContext& context, const Json& args) {
+        return interests(context, flag(args, "isPresent"));
+    });
 }
 
 }  // namespace paperlark

@@ -15,17 +15,17 @@ namespace ProfileScreens {
 
 using Host = UserCentreScreens::Host;
 
-std::shared_ptr<platform::ViewController> doctorProfile(Host host, bool isPresent);
-std::shared_ptr<platform::ViewController> studentProfile(Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> doctorProfile(AppContext& context, Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> studentProfile(AppContext& context, Host host, bool isPresent);
 // The doctor's or the student's profile by the logged-in user's type; nothing for another type.
-std::shared_ptr<platform::ViewController> profile(Host host, bool isPresent);
-std::shared_ptr<platform::ViewController> interests(bool isPresent);
+std::shared_ptr<platform::ViewController> profile(AppContext& context, Host host, bool isPresent);
+std::shared_ptr<platform::ViewController> interests(AppContext& context, bool isPresent);
 
-std::shared_ptr<platform::ViewController> PSelectIdentityViewController(Host host);
-std::shared_ptr<platform::ViewController> PChangeDoctorViewController(Host host);
-std::shared_ptr<platform::ViewController> PChangeStudentViewController(Host host);
-std::shared_ptr<platform::ViewController> PChangePasswordViewController();
-std::shared_ptr<platform::ViewController> PSpecialtiesViewController();
+std::shared_ptr<platform::ViewController> PSelectIdentityViewController(AppContext& context, Host host);
+std::shared_ptr<platform::ViewController> PChangeDoctorViewController(AppContext& context, Host host);
+std::shared_ptr<platform::ViewController> PChangeStudentViewController(AppContext& context, Host host);
+std::shared_ptr<platform::ViewController> PChangePasswordViewController(AppContext& context);
+std::shared_ptr<platform::ViewController> PSpecialtiesViewController(AppContext& context);
 
 }  // namespace ProfileScreens
 

@@ -37,45 +37,46 @@ std::string staticPage(const std::string& path) {
     return platform::Settings::shared().staticPageHost() + path + "?" + "vPage=";
 }
 
-std::shared_ptr<ViewController> staticPageScreen(const std::string& path, const std::string& title) {
-    auto screen = WebMessageViewController::init();
+std::shared_ptr<ViewController> staticPageScreen(AppContext& context, const std::string& path,
+                                                 const std::string& title) {
+    auto screen = WebMessageViewController::init(context);
     screen->setUrl(staticPage(path));
     screen->setTitle(title);
     return screen;
 }
 
-std::shared_ptr<ViewController> registration(Host host, bool isPresent, bool isNavPresent) {
-    auto screen = flagged(URegisterViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> registration(AppContext& context, Host host, bool isPresent, bool isNavPresent) {
+    auto screen = flagged(URegisterViewController::init(context), std::move(host), isPresent);
     screen->setIsNavPresent(isNavPresent);
     return screen;
 }
 
-std::shared_ptr<ViewController> telActivate(Host host, const std::string& telNum, bool isPresent) {
-    auto screen = flagged(UTelActivateUserViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> telActivate(AppContext& context, Host host, const std::string& telNum, bool isPresent) {
+    auto screen = flagged(UTelActivateUserViewController::init(context), std::move(host), isPresent);
     screen->setTelNum(telNum);
     return screen;
 }
 
-std::shared_ptr<ViewController> smsCheck(Host host, const std::string& tel, bool isPresent) {
-    auto screen = flagged(USMSCheckViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> smsCheck(AppContext& context, Host host, const std::string& tel, bool isPresent) {
+    auto screen = flagged(USMSCheckViewController::init(context), std::move(host), isPresent);
     screen->setTel(tel);
     return screen;
 }
 
-std::shared_ptr<ViewController> smsRegister(Host host, const std::string& tel, const std::string& receiptCode,
-                                            bool isPresent) {
-    auto screen = flagged(USMSRegisterViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> smsRegister(AppContext& context, Host host, const std::string& tel,
+                                            const std::string& receiptCode, bool isPresent) {
+    auto screen = flagged(USMSRegisterViewController::init(context), std::move(host), isPresent);
     screen->setTel(tel);
     screen->setReceiptCode(receiptCode);
     return screen;
 }
 
-std::shared_ptr<ViewController> changePassword(bool isPresent) {
-    return flagged(UChangePasswordViewController::init(), {}, isPresent);
+std::shared_ptr<ViewController> changePassword(AppContext& context, bool isPresent) {
+    return flagged(UChangePasswordViewController::init(context), {}, isPresent);
 }
 
-std::shared_ptr<ViewController> forgetPassword(Host host, bool isEmail, bool isPresent) {
-    auto screen = flagged(UForgetPassWordViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> forgetPassword(AppContext& context, Host host, bool isEmail, bool isPresent) {
+    auto screen = flagged(UForgetPassWordViewController::init(context), std::move(host), isPresent);
     screen->setIsEmail(isEmail);
     return screen;
 }
@@ -84,14 +85,15 @@ std::shared_ptr<ViewController> forgetPassword(Host host, bool isEmail, bool isP
 
 void registerRegistrationScreens(AppContext& context) {
     using namespace RegistrationScreens;
-    context.screens().add(ScreenKind::kRegister, [](AppContext&, const Json& args) {
-        return registration({}, flag(args, "isPresent"), flag(args, "isNavPresent"));
+    context.screens().add(ScreenKind::kRegister, [](AppContext& context, const Json& args) {
+        return registration(context, {}, flag(args, "isPresent"), flag(args, "isNavPresent"));
     });
-    context.screens().add(ScreenKind::kForgetPassword, [](AppContext&, const Json& args) {
-        return forgetPassword({}, flag(args, "isEmail"), flag(args, "isPresent"));
+    context.screens().add(ScreenKind::kForgetPassword, [](AppContext& context, const Json& args) {
+        return forgetPassword(context, {}, flag(args, "isEmail"), flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kChangePassword,
-                          [](AppContext&, const Json& args) { return changePassword(flag(args, "isPresent")); });
+    context.screens().add(ScreenKind::kChangePassword, [](AppContext& context, const Json& args) {
+        return changePassword(context, flag(args, "isPresent"));
+    });
 }
 
 }  // namespace paperlark

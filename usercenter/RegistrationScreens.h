@@ -23,15 +23,19 @@ inline constexpr const char* kContactPage = "/static/public/contact.html";
 // A page of the static-page host, with the empty vPage query the pages expect.
 std::string staticPage(const std::string& path);
 // The user centre's own web page showing that static page under title.
-std::shared_ptr<platform::ViewController> staticPageScreen(const std::string& path, const std::string& title);
+std::shared_ptr<platform::ViewController> staticPageScreen(AppContext& context, const std::string& path,
+                                                           const std::string& title);
 
-std::shared_ptr<platform::ViewController> registration(Host host, bool isPresent, bool isNavPresent);
-std::shared_ptr<platform::ViewController> telActivate(Host host, const std::string& telNum, bool isPresent);
-std::shared_ptr<platform::ViewController> smsCheck(Host host, const std::string& tel, bool isPresent);
-std::shared_ptr<platform::ViewController> smsRegister(Host host, const std::string& tel, const std::string& receiptCode,
+std::shared_ptr<platform::ViewController> registration(AppContext& context, Host host, bool isPresent,
+                                                       bool isNavPresent);
+std::shared_ptr<platform::ViewController> telActivate(AppContext& context, Host host, const std::string& telNum,
                                                       bool isPresent);
-std::shared_ptr<platform::ViewController> changePassword(bool isPresent);
-std::shared_ptr<platform::ViewController> forgetPassword(Host host, bool isEmail, bool isPresent);
+std::shared_ptr<platform::ViewController> smsCheck(AppContext& context, Host host, const std::string& tel,
+                                                   bool isPresent);
+std::shared_ptr<platform::ViewController> smsRegister(AppContext& context, Host host, const std::string& tel,
+                                                      const std::string& receiptCode, bool isPresent);
+std::shared_ptr<platform::ViewController> changePassword(AppContext& context, bool isPresent);
+std::shared_ptr<platform::ViewController> forgetPassword(AppContext& context, Host host, bool isEmail, bool isPresent);
 
 }  // namespace RegistrationScreens
 

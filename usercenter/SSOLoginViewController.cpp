@@ -136,7 +136,7 @@ void SSOLoginViewController::submitAction() {
 }
 
 void SSOLoginViewController::changeUserBtnAction() {
-    navigator()->push(self<ViewController>(), UserCentreScreens::login(delegate_, isPresent_, false), true);
+    navigator()->push(self<ViewController>(), UserCentreScreens::login(*context(), delegate_, isPresent_, false), true);
 }
 
 void SSOLoginViewController::idelete() {

@@ -13,7 +13,9 @@ namespace paperlark {
 class SSOLoginViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(SSOLoginViewController)
-    static std::shared_ptr<SSOLoginViewController> init() { return make<SSOLoginViewController>(); }
+    static std::shared_ptr<SSOLoginViewController> init(AppContext& context) {
+        return make<SSOLoginViewController>(context);
+    }
 
     std::weak_ptr<NUserDataServiceOutDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<NUserDataServiceOutDelegate> host) { delegate_ = std::move(host); }
@@ -30,7 +32,7 @@ public:
     void viewDidLoad() override;
 
 protected:
-    SSOLoginViewController() { setHidesBottomBarWhenPushed(true); }
+    explicit SSOLoginViewController(AppContext& context) : ScreenBase(context) { setHidesBottomBarWhenPushed(true); }
 
 private:
     void resetView();

@@ -10,7 +10,9 @@ public:
     PAPERLARK_SCREEN(UActivateUserViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr int kCountdown = 60;
-    static std::shared_ptr<UActivateUserViewController> init() { return make<UActivateUserViewController>(); }
+    static std::shared_ptr<UActivateUserViewController> init(AppContext& context) {
+        return make<UActivateUserViewController>(context);
+    }
 
     // The phone number handed in: shown and not editable.
     void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
@@ -24,7 +26,7 @@ public:
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
-    UActivateUserViewController() = default;
+    explicit UActivateUserViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::string telNum_;

@@ -13,7 +13,9 @@ class UBecomeDoctorViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(UBecomeDoctorViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<UBecomeDoctorViewController> init() { return make<UBecomeDoctorViewController>(); }
+    static std::shared_ptr<UBecomeDoctorViewController> init(AppContext& context) {
+        return make<UBecomeDoctorViewController>(context);
+    }
 
     void submit(const platform::Json& values) override;
 
@@ -21,7 +23,7 @@ public:
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
 
 protected:
-    UBecomeDoctorViewController() = default;
+    explicit UBecomeDoctorViewController(AppContext& context) : UMyViewController(context) {}
     void closePanels() override { places_.closePlacePanel(); }
 
 private:

@@ -11,7 +11,9 @@ class UBingEmailViewController : public UMyViewController, public QDVDropDownEma
 public:
     PAPERLARK_SCREEN(UBingEmailViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<UBingEmailViewController> init() { return make<UBingEmailViewController>(); }
+    static std::shared_ptr<UBingEmailViewController> init(AppContext& context) {
+        return make<UBingEmailViewController>(context);
+    }
 
     // The address the field starts with (may be empty).
     void setEmailNum(std::string email) { emailNum_ = std::move(email); }
@@ -25,7 +27,7 @@ public:
     void submit(const platform::Json& values) override;
 
 protected:
-    UBingEmailViewController() = default;
+    explicit UBingEmailViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::string emailNum_;

@@ -9,7 +9,9 @@ namespace paperlark {
 class UBingTelForAcViewController : public UBingTelViewController {
 public:
     PAPERLARK_SCREEN(UBingTelForAcViewController)
-    static std::shared_ptr<UBingTelForAcViewController> init() { return make<UBingTelForAcViewController>(); }
+    static std::shared_ptr<UBingTelForAcViewController> init(AppContext& context) {
+        return make<UBingTelForAcViewController>(context);
+    }
 
     // Kept in memory only, and dropped when the screen leaves.
     void setPassword(std::string password) { password_ = std::move(password); }
@@ -18,7 +20,7 @@ public:
     void backAction() override;
 
 protected:
-    UBingTelForAcViewController() = default;
+    explicit UBingTelForAcViewController(AppContext& context) : UBingTelViewController(context) {}
     bool forLogin() const override { return true; }
     std::string accountPassword() const override { return password_; }
     void bound() override { backAction(); }

@@ -13,7 +13,9 @@ public:
     PAPERLARK_SCREEN(UBingTelViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr int kCountdown = 60;
-    static std::shared_ptr<UBingTelViewController> init() { return make<UBingTelViewController>(); }
+    static std::shared_ptr<UBingTelViewController> init(AppContext& context) {
+        return make<UBingTelViewController>(context);
+    }
 
     // The number the phone field starts with (may be empty).
     void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
@@ -28,7 +30,7 @@ public:
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
-    UBingTelViewController() = default;
+    explicit UBingTelViewController(AppContext& context) : UMyViewController(context) {}
     // The log-in variant: no password field, the password handed over, leaving the whole flow.
     virtual bool forLogin() const { return false; }
     virtual std::string accountPassword() const { return value("password"); }

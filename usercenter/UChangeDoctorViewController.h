@@ -8,10 +8,12 @@ namespace paperlark {
 class UChangeDoctorViewController : public UProfileViewController {
 public:
     PAPERLARK_SCREEN(UChangeDoctorViewController)
-    static std::shared_ptr<UChangeDoctorViewController> init() { return make<UChangeDoctorViewController>(); }
+    static std::shared_ptr<UChangeDoctorViewController> init(AppContext& context) {
+        return make<UChangeDoctorViewController>(context);
+    }
 
 protected:
-    UChangeDoctorViewController() = default;
+    explicit UChangeDoctorViewController(AppContext& context) : UProfileViewController(context) {}
     std::vector<Place> places() const override;
     std::vector<Choice> readChoices() override;
     platform::Json saveParams() const override;

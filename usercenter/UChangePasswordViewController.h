@@ -10,13 +10,15 @@ class UChangePasswordViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(UChangePasswordViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<UChangePasswordViewController> init() { return make<UChangePasswordViewController>(); }
+    static std::shared_ptr<UChangePasswordViewController> init(AppContext& context) {
+        return make<UChangePasswordViewController>(context);
+    }
 
     void viewDidLoad() override;
     void submit(const platform::Json& values) override;
 
 protected:
-    UChangePasswordViewController() = default;
+    explicit UChangePasswordViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::shared_ptr<NUserDataService> changeService_;

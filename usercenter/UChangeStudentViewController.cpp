@@ -38,7 +38,7 @@ float UChangeStudentViewController::addFooterButtons(View& box, float top) {
 }
 
 void UChangeStudentViewController::gotoDoctor() {
-    auto screen = UBecomeDoctorViewController::init();
+    auto screen = UBecomeDoctorViewController::init(*context());
     screen->setDelegate(delegate());
     screen->setIsPresent(isPresent());
     push(screen);

@@ -9,13 +9,15 @@ namespace paperlark {
 class UChangeStudentViewController : public UProfileViewController {
 public:
     PAPERLARK_SCREEN(UChangeStudentViewController)
-    static std::shared_ptr<UChangeStudentViewController> init() { return make<UChangeStudentViewController>(); }
+    static std::shared_ptr<UChangeStudentViewController> init(AppContext& context) {
+        return make<UChangeStudentViewController>(context);
+    }
 
     void gotoDoctor();
     const std::shared_ptr<platform::Button>& ToDoctor() const { return ToDoctor_; }
 
 protected:
-    UChangeStudentViewController() = default;
+    explicit UChangeStudentViewController(AppContext& context) : UProfileViewController(context) {}
     std::vector<Place> places() const override;
     std::vector<Choice> readChoices() override;
     platform::Json saveParams() const override;

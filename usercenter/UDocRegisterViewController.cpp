@@ -9,9 +9,9 @@ namespace paperlark {
 using namespace platform;
 using pickerentries::entriesOf;
 
-UDocRegisterViewController::UDocRegisterViewController()
-    : UIdentityFormViewController({HospitalPicker::Mode::Hospital, "所在医院", "输入所在医院", "科室", "请选择科室",
-                                   "职称", "请选择职称", "请输入所在医院"}) {}
+UDocRegisterViewController::UDocRegisterViewController(AppContext& context)
+    : UIdentityFormViewController(context, {HospitalPicker::Mode::Hospital, "所在医院", "输入所在医院", "科室",
+                                            "请选择科室", "职称", "请选择职称", "请输入所在医院"}) {}
 
 std::pair<UIdentityFormViewController::Entries, UIdentityFormViewController::Entries>
 UDocRegisterViewController::readLists() {

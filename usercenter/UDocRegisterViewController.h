@@ -8,10 +8,12 @@ namespace paperlark {
 class UDocRegisterViewController : public UIdentityFormViewController {
 public:
     PAPERLARK_SCREEN(UDocRegisterViewController)
-    static std::shared_ptr<UDocRegisterViewController> init() { return make<UDocRegisterViewController>(); }
+    static std::shared_ptr<UDocRegisterViewController> init(AppContext& context) {
+        return make<UDocRegisterViewController>(context);
+    }
 
 protected:
-    UDocRegisterViewController();
+    explicit UDocRegisterViewController(AppContext& context);
     std::pair<Entries, Entries> readLists() override;
     std::vector<FormField::Branch> firstBranches() const override { return branches_; }
     std::optional<std::string> checkName(const std::string& trimmed) override;

@@ -10,7 +10,9 @@ class UEmailActivateUserViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(UEmailActivateUserViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<UEmailActivateUserViewController> init() { return make<UEmailActivateUserViewController>(); }
+    static std::shared_ptr<UEmailActivateUserViewController> init(AppContext& context) {
+        return make<UEmailActivateUserViewController>(context);
+    }
 
     void setEmail(std::string email) { email_ = std::move(email); }
     // The password typed on the log-in screen, kept in memory only.
@@ -22,7 +24,7 @@ public:
     void submit(const platform::Json& values) override;
 
 protected:
-    UEmailActivateUserViewController() = default;
+    explicit UEmailActivateUserViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::string email_;

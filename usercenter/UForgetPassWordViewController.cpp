@@ -154,7 +154,7 @@ void UForgetPassWordViewController::submit(const Json& values) {
 
 void UForgetPassWordViewController::needHelpAction() {
     if (!isOnline(kMessageSeconds)) return;
-    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kContactPage, "联系客服"));
+    push(RegistrationScreens::staticPageScreen(*context(), RegistrationScreens::kContactPage, "联系客服"));
 }
 
 }  // namespace paperlark

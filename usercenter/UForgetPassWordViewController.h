@@ -18,7 +18,9 @@ public:
     static constexpr double kMessageSeconds = 0.5;
     static constexpr int kCountdown = 60;
     static constexpr const char* kMailSent = "密码修改链接已发送至您邮箱，请注意查收并及时修改您的登录密码";
-    static std::shared_ptr<UForgetPassWordViewController> init() { return make<UForgetPassWordViewController>(); }
+    static std::shared_ptr<UForgetPassWordViewController> init(AppContext& context) {
+        return make<UForgetPassWordViewController>(context);
+    }
 
     bool isEmail() const { return isEmail_; }
     void setIsEmail(bool email) { isEmail_ = email; }
@@ -39,7 +41,7 @@ public:
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
 
 protected:
-    UForgetPassWordViewController() = default;
+    explicit UForgetPassWordViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     // Shows form 0 or 1, keeping what was typed in either.

@@ -38,7 +38,7 @@ protected:
         const char* secondPrompt;
         const char* placeMissing;
     };
-    explicit UIdentityFormViewController(Texts texts) : texts_(texts) {}
+    UIdentityFormViewController(AppContext& context, Texts texts) : UMyViewController(context), texts_(texts) {}
     void closePanels() override { places_.closePlacePanel(); }
     // The lists, read once from the reference database.
     virtual std::pair<Entries, Entries> readLists() = 0;

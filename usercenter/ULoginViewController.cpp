@@ -75,8 +75,9 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
     const std::string value = answer.value.value_or("");
     if (answer.refused()) {
         sendFinished();
-        if (type == "mobile") push(UserCentreScreens::activate(delegate(), value, isPresent()));
-        if (type == "email") push(UserCentreScreens::emailActivate(delegate(), value, password, isPresent()));
+        if (type == "mobile") push(UserCentreScreens::activate(*context(), delegate(), value, isPresent()));
+        if (type == "email")
+            push(UserCentreScreens::emailActivate(*context(), delegate(), value, password, isPresent()));
         return showReason(answer.message);
     }
     // The log-in button stays inactive on every accepted log-in, the phone binding's path included.
@@ -90,14 +91,14 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
 
 void ULoginViewController::GotoRegister() {
     if (!context()->device().isConnect()) return showMessage(kNoNetwork);
-    push(RegistrationScreens::registration(delegate(), isPresent(), false));
+    push(RegistrationScreens::registration(*context(), delegate(), isPresent(), false));
 }
 
 void ULoginViewController::forgetAction() {
     endEditing();
     const std::string account = value("account");
-    push(RegistrationScreens::forgetPassword(delegate(), !account.empty() && InputRules::looksLikeEmail(account),
-                                             isPresent()));
+    push(RegistrationScreens::forgetPassword(*context(), delegate(),
+                                             !account.empty() && InputRules::looksLikeEmail(account), isPresent()));
 }
 
 void ULoginViewController::backAction() {

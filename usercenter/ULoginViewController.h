@@ -10,7 +10,9 @@ class ULoginViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(ULoginViewController)
     static constexpr double kMessageSeconds = 1.5;
-    static std::shared_ptr<ULoginViewController> init() { return make<ULoginViewController>(); }
+    static std::shared_ptr<ULoginViewController> init(AppContext& context) {
+        return make<ULoginViewController>(context);
+    }
 
     void forgetAction();
     void GotoRegister();
@@ -23,7 +25,7 @@ public:
     void submit(const platform::Json& values) override;
 
 protected:
-    ULoginViewController() = default;
+    explicit ULoginViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     void answered(const UserDataAnswer& answer);

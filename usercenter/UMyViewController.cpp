@@ -104,16 +104,16 @@ void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone
     // The status may need the user centre: the form waits for it without holding the window, and a form
     // left meanwhile drops the answer.
     std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
-    LoginFlows::whenUserStatusKnown(
-        std::static_pointer_cast<ScreenBase>(shared_from_this()), [weak, popOneWhenDone](long long status) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (status == -1) {
-                self->push(UserCentreScreens::selectIdentity(self->delegate_, true, self->isPresent_));
-            } else if (status == 1) {
-                self->closeFlow(popOneWhenDone);
-            }
-        });
+    LoginFlows::whenUserStatusKnown(std::static_pointer_cast<ScreenBase>(shared_from_this()), [weak, popOneWhenDone](
+                                                                                                  long long status) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (status == -1) {
+            self->push(UserCentreScreens::selectIdentity(*self->context(), self->delegate_, true, self->isPresent_));
+        } else if (status == 1) {
+            self->closeFlow(popOneWhenDone);
+        }
+    });
 }
 
 }  // namespace paperlark

@@ -51,7 +51,7 @@ public:
     void cancelRequests() { requests_.cancelAll(); }
 
 protected:
-    UMyViewController() { setHidesBottomBarWhenPushed(true); }
+    explicit UMyViewController(AppContext& context) : FormScreen(context) { setHidesBottomBarWhenPushed(true); }
     // Takes away the panels the screen opened over itself (it is being left).
     virtual void closePanels() {}
     // The screen's user-data requests.

@@ -147,14 +147,14 @@ void UProfileViewController::loaded(const UserDataAnswer& answer) {
 
 void UProfileViewController::BingTelAction() {
     endEditing();
-    auto screen = UBingTelViewController::init();
+    auto screen = UBingTelViewController::init(*context());
     if (BingTelButton_->titleForState(StateNormal) == kUnbound) screen->setTelNum(value(kMobile));
     push(screen);
 }
 
 void UProfileViewController::BingEmailAction() {
     endEditing();
-    auto screen = UBingEmailViewController::init();
+    auto screen = UBingEmailViewController::init(*context());
     if (BingEmailButton_->titleForState(StateNormal) == kUnbound) screen->setEmailNum(value(kEmail));
     push(screen);
 }

@@ -53,7 +53,7 @@ protected:
         const char* replyField;
         const char* missing = nullptr;
     };
-    UProfileViewController() = default;
+    explicit UProfileViewController(AppContext& context) : UMyViewController(context) {}
     void closePanels() override { places_.closePlacePanel(); }
     // The screen's rows: the places and the wheel lists, in order.
     virtual std::vector<Place> places() const = 0;

@@ -53,7 +53,7 @@ void URegisterViewController::SendMessage() {
                 return countdown_->start(self());
             }
             if (answer.type == "mobile") {
-                push(RegistrationScreens::telActivate(delegate(), answer.value.value_or(""), isPresent()));
+                push(RegistrationScreens::telActivate(*context(), delegate(), answer.value.value_or(""), isPresent()));
             } else if (answer.type == "authenticatemobile") {
                 // Registered and activated: back to where the user can log in (the wrapper's root stays).
                 if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
@@ -73,7 +73,7 @@ void URegisterViewController::submit(const Json& values) {
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                sendFinished();
                                context()->session().recordLogIn();
-                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                               push(UserCentreScreens::selectIdentity(*context(), delegate(), false, isPresent()));
                            }));
 }
 
@@ -81,12 +81,12 @@ void URegisterViewController::GoSMSRegister() {
     endEditing();
     if (!isOnline(kMessageSeconds)) return;
     if (!checkField("mobile", AccountFields::phoneNumberRule())) return;
-    push(RegistrationScreens::smsCheck(delegate(), value("mobile"), isPresent()));
+    push(RegistrationScreens::smsCheck(*context(), delegate(), value("mobile"), isPresent()));
 }
 
 void URegisterViewController::SeeTheServiceMessgae() {
     endEditing();
-    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kPrivacyPage, "服务条款"));
+    push(RegistrationScreens::staticPageScreen(*context(), RegistrationScreens::kPrivacyPage, "服务条款"));
 }
 
 void URegisterViewController::backAction() {

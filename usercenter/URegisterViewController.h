@@ -11,7 +11,9 @@ public:
     PAPERLARK_SCREEN(URegisterViewController)
     static constexpr double kMessageSeconds = 1.5;
     static constexpr int kCountdown = 90;
-    static std::shared_ptr<URegisterViewController> init() { return make<URegisterViewController>(); }
+    static std::shared_ptr<URegisterViewController> init(AppContext& context) {
+        return make<URegisterViewController>(context);
+    }
 
     // The root of the presented registration wrapper: back dismisses the wrapper.
     bool isNavPresent() const { return isNavPresent_; }
@@ -30,7 +32,7 @@ public:
     const std::shared_ptr<CodeCountdown>& countdown() const { return countdown_; }
 
 protected:
-    URegisterViewController() = default;
+    explicit URegisterViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     bool isNavPresent_ = false;

@@ -70,7 +70,7 @@ void USMSCheckViewController::checked(const UserDataAnswer& answer) {
     if (answer.failed() || !acceptedReply(answer.reply)) return nextCheckLater();
     stopChecks();
     hideWaitView();
-    push(RegistrationScreens::smsRegister(delegate(), tel_, object_, isPresent()));
+    push(RegistrationScreens::smsRegister(*context(), delegate(), tel_, object_, isPresent()));
 }
 
 void USMSCheckViewController::textCame(const UserDataAnswer& answer) {

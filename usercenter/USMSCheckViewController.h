@@ -18,7 +18,9 @@ public:
     static constexpr int kMaxChecks = 60;       // about three minutes of checks after the SMS went out
     static constexpr const char* kNoSMSYet = "暂未收到您的短信，请确认短信已发送后点“重新检查”";
     static constexpr const char* kCheckAgain = "重新检查";
-    static std::shared_ptr<USMSCheckViewController> init() { return make<USMSCheckViewController>(); }
+    static std::shared_ptr<USMSCheckViewController> init(AppContext& context) {
+        return make<USMSCheckViewController>(context);
+    }
 
     void setTel(std::string tel) { tel_ = std::move(tel); }
     const std::string& tel() const { return tel_; }
@@ -44,7 +46,7 @@ public:
     ~USMSCheckViewController() override;
 
 protected:
-    USMSCheckViewController() = default;
+    explicit USMSCheckViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     void startChecks();

@@ -68,7 +68,7 @@ void USMSRegisterViewController::changeSelect(Button& box) {
 
 void USMSRegisterViewController::SeeTheServiceMessgae() {
     endEditing();
-    push(RegistrationScreens::staticPageScreen(RegistrationScreens::kPrivacyPage, "服务条款"));
+    push(RegistrationScreens::staticPageScreen(*context(), RegistrationScreens::kPrivacyPage, "服务条款"));
 }
 
 void USMSRegisterViewController::submit(const Json& values) {
@@ -82,7 +82,7 @@ void USMSRegisterViewController::submit(const Json& values) {
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                sendFinished();
                                context()->session().recordLogIn();
-                               push(UserCentreScreens::selectIdentity(delegate(), false, isPresent()));
+                               push(UserCentreScreens::selectIdentity(*context(), delegate(), false, isPresent()));
                            }));
 }
 

@@ -10,7 +10,9 @@ class USMSRegisterViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(USMSRegisterViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<USMSRegisterViewController> init() { return make<USMSRegisterViewController>(); }
+    static std::shared_ptr<USMSRegisterViewController> init(AppContext& context) {
+        return make<USMSRegisterViewController>(context);
+    }
 
     void setTel(std::string tel) { tel_ = std::move(tel); }
     void setReceiptCode(std::string code) { receiptCode_ = std::move(code); }
@@ -23,7 +25,7 @@ public:
     void viewDidLoad() override;
 
 protected:
-    USMSRegisterViewController() = default;
+    explicit USMSRegisterViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::string tel_;

@@ -67,8 +67,8 @@ void USelectIdentityViewController::viewWillAppear(bool animated) {
 void USelectIdentityViewController::choose(bool doctor) {
     docButton_->setSelected(doctor);
     stuButton_->setSelected(!doctor);
-    push(doctor ? UserCentreScreens::doctorForm(delegate(), isPresent())
-                : UserCentreScreens::studentForm(delegate(), isPresent()));
+    push(doctor ? UserCentreScreens::doctorForm(*context(), delegate(), isPresent())
+                : UserCentreScreens::studentForm(*context(), delegate(), isPresent()));
 }
 
 void USelectIdentityViewController::backAction() {

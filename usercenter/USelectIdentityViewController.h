@@ -8,7 +8,9 @@ namespace paperlark {
 class USelectIdentityViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(USelectIdentityViewController)
-    static std::shared_ptr<USelectIdentityViewController> init() { return make<USelectIdentityViewController>(); }
+    static std::shared_ptr<USelectIdentityViewController> init(AppContext& context) {
+        return make<USelectIdentityViewController>(context);
+    }
 
     void viewDidLoad() override;
     // Back from a form: neither choice looks pressed.
@@ -19,7 +21,7 @@ public:
     void backAction() override;
 
 protected:
-    USelectIdentityViewController() = default;
+    explicit USelectIdentityViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::shared_ptr<platform::Button> docButton_;

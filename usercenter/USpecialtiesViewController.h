@@ -15,7 +15,9 @@ class USpecialtiesViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(USpecialtiesViewController)
     static constexpr double kMessageSeconds = 0.5;
-    static std::shared_ptr<USpecialtiesViewController> init() { return make<USpecialtiesViewController>(); }
+    static std::shared_ptr<USpecialtiesViewController> init(AppContext& context) {
+        return make<USpecialtiesViewController>(context);
+    }
 
     void submitAction();
     void selectOne(platform::Button& button);
@@ -34,7 +36,7 @@ public:
     void backAction() override;
 
 protected:
-    USpecialtiesViewController() = default;
+    explicit USpecialtiesViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     void buildCards();

@@ -9,9 +9,9 @@ namespace paperlark {
 using namespace platform;
 using pickerentries::entriesOf;
 
-UStuRegisterViewController::UStuRegisterViewController()
-    : UIdentityFormViewController({HospitalPicker::Mode::University, "就读医学院", "输入就读医学院", "专业",
-                                   "请选择专业", "学历", "请选择学历", "请输入就读医学院"}) {}
+UStuRegisterViewController::UStuRegisterViewController(AppContext& context)
+    : UIdentityFormViewController(context, {HospitalPicker::Mode::University, "就读医学院", "输入就读医学院", "专业",
+                                            "请选择专业", "学历", "请选择学历", "请输入就读医学院"}) {}
 
 std::pair<UIdentityFormViewController::Entries, UIdentityFormViewController::Entries>
 UStuRegisterViewController::readLists() {

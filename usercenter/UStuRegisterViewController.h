@@ -8,10 +8,12 @@ namespace paperlark {
 class UStuRegisterViewController : public UIdentityFormViewController {
 public:
     PAPERLARK_SCREEN(UStuRegisterViewController)
-    static std::shared_ptr<UStuRegisterViewController> init() { return make<UStuRegisterViewController>(); }
+    static std::shared_ptr<UStuRegisterViewController> init(AppContext& context) {
+        return make<UStuRegisterViewController>(context);
+    }
 
 protected:
-    UStuRegisterViewController();
+    explicit UStuRegisterViewController(AppContext& context);
     std::pair<Entries, Entries> readLists() override;
     std::optional<std::string> checkName(const std::string& trimmed) override;
     std::string emptyNameMessage() const override { return "请输入中文真实姓名，让朋友更容易找到您"; }

@@ -11,7 +11,9 @@ public:
     PAPERLARK_SCREEN(UTelActivateUserViewController)
     static constexpr double kMessageSeconds = 0.5;
     static constexpr int kCountdown = 60;
-    static std::shared_ptr<UTelActivateUserViewController> init() { return make<UTelActivateUserViewController>(); }
+    static std::shared_ptr<UTelActivateUserViewController> init(AppContext& context) {
+        return make<UTelActivateUserViewController>(context);
+    }
 
     // The number to activate: shown, never editable.
     void setTelNum(std::string telNum) { telNum_ = std::move(telNum); }
@@ -24,7 +26,7 @@ public:
     const std::shared_ptr<platform::Button>& codeButton() const { return countdown_->button(); }
 
 protected:
-    UTelActivateUserViewController() = default;
+    explicit UTelActivateUserViewController(AppContext& context) : UMyViewController(context) {}
 
 private:
     std::string telNum_;

@@ -42,9 +42,9 @@ bool flag(const Json& args, const char* key) {
 }  // namespace
 
 // A navigation controller holding root, its bar black with the header picture.
-std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root) {
+std::shared_ptr<ViewController> wrap(AppContext& context, const std::shared_ptr<ViewController>& root) {
     // The application's own navigation controller (queued moves), styled as the user centre's.
-    auto wrapped = contextOf(root)->navigator()->wrapInNavigation(root);
+    auto wrapped = context.navigator()->wrapInNavigation(root);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(wrapped);
     if (!nav) return wrapped;
     auto bar = nav->navigationBar();
@@ -55,83 +55,85 @@ std::shared_ptr<ViewController> wrap(const std::shared_ptr<ViewController>& root
     return nav;
 }
 
-std::shared_ptr<ViewController> login(Host host, bool isPresent, bool isNeedBack) {
-    auto screen = flagged(ULoginViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> login(AppContext& context, Host host, bool isPresent, bool isNeedBack) {
+    auto screen = flagged(ULoginViewController::init(context), std::move(host), isPresent);
     screen->setIsNeedBack(isNeedBack);
     return screen;
 }
 
-std::shared_ptr<ViewController> ssoLogin(Host host, bool isPresent) {
-    return flagged(SSOLoginViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> ssoLogin(AppContext& context, Host host, bool isPresent) {
+    return flagged(SSOLoginViewController::init(context), std::move(host), isPresent);
 }
 
-std::shared_ptr<ViewController> selectIdentity(Host host, bool isNeedBack, bool isPresent) {
-    auto screen = flagged(USelectIdentityViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> selectIdentity(AppContext& context, Host host, bool isNeedBack, bool isPresent) {
+    auto screen = flagged(USelectIdentityViewController::init(context), std::move(host), isPresent);
     screen->setIsNeedBack(isNeedBack);
     return screen;
 }
 
-std::shared_ptr<ViewController> activate(Host host, const std::string& telNum, bool isPresent) {
-    auto screen = flagged(UActivateUserViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> activate(AppContext& context, Host host, const std::string& telNum, bool isPresent) {
+    auto screen = flagged(UActivateUserViewController::init(context), std::move(host), isPresent);
     screen->setTelNum(telNum);
     return screen;
 }
 
-std::shared_ptr<ViewController> emailActivate(Host host, const std::string& email, const std::string& password,
-                                              bool isPresent) {
-    auto screen = flagged(UEmailActivateUserViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> emailActivate(AppContext& context, Host host, const std::string& email,
+                                              const std::string& password, bool isPresent) {
+    auto screen = flagged(UEmailActivateUserViewController::init(context), std::move(host), isPresent);
     screen->setEmail(email);
     screen->setPassword(password);
     return screen;
 }
 
-std::shared_ptr<ViewController> doctorForm(Host host, bool isPresent) {
-    return flagged(UDocRegisterViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> doctorForm(AppContext& context, Host host, bool isPresent) {
+    return flagged(UDocRegisterViewController::init(context), std::move(host), isPresent);
 }
 
-std::shared_ptr<ViewController> studentForm(Host host, bool isPresent) {
-    return flagged(UStuRegisterViewController::init(), std::move(host), isPresent);
+std::shared_ptr<ViewController> studentForm(AppContext& context, Host host, bool isPresent) {
+    return flagged(UStuRegisterViewController::init(context), std::move(host), isPresent);
 }
 
-std::shared_ptr<ViewController> PLoginViewController(Host host) {
-    return wrap(login(std::move(host), true, false));
+std::shared_ptr<ViewController> PLoginViewController(AppContext& context, Host host) {
+    return wrap(context, login(context, std::move(host), true, false));
 }
 
-std::shared_ptr<ViewController> PSSOLoginViewController(Host host) {
-    return wrap(ssoLogin(std::move(host), true));
+std::shared_ptr<ViewController> PSSOLoginViewController(AppContext& context, Host host) {
+    return wrap(context, ssoLogin(context, std::move(host), true));
 }
 
-std::shared_ptr<ViewController> PRegisterViewController(Host host) {
-    return wrap(RegistrationScreens::registration(std::move(host), true, true));
+std::shared_ptr<ViewController> PRegisterViewController(AppContext& context, Host host) {
+    return wrap(context, RegistrationScreens::registration(context, std::move(host), true, true));
 }
 
 }  // namespace UserCentreScreens
 
 void registerUserCentreScreens(AppContext& context) {
     using namespace UserCentreScreens;
-    context.screens().add(ScreenKind::kLogin, [](AppContext&, const Json& args) {
-        return login({}, flag(args, "isPresent"), flag(args, "isNeedBack"));
+    context.screens().add(ScreenKind::kLogin, [](AppContext& context, const Json& args) {
+        return login(context, {}, flag(args, "isPresent"), flag(args, "isNeedBack"));
     });
-    context.screens().add(ScreenKind::kSSOLogin,
-                          [](AppContext&, const Json& args) { return ssoLogin({}, flag(args, "isPresent")); });
-    context.screens().add(ScreenKind::kSelectIdentity, [](AppContext&, const Json& args) {
-        return selectIdentity({}, flag(args, "isNeedBack"), flag(args, "isPresent"));
+    context.screens().add(ScreenKind::kSSOLogin, [](AppContext& context, const Json& args) {
+        return ssoLogin(context, {}, flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kActivate, [](AppContext&, const Json& args) {
-        return activate({}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
+    context.screens().add(ScreenKind::kSelectIdentity, [](AppContext& context, const Json& args) {
+        return selectIdentity(context, {}, flag(args, "isNeedBack"), flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kWebMessage,
-                          [](AppContext&, const Json& args) { return WebMessageViewController::withArguments(args); });
+    context.screens().add(ScreenKind::kActivate, [](AppContext& context, const Json& args) {
+        return activate(context, {}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
+    });
+    context.screens().add(ScreenKind::kWebMessage, [](AppContext& context, const Json& args) {
+        return WebMessageViewController::withArguments(context, args);
+    });
     registerProfileScreens(context);
-    context.loginFlows().factory = [](AppContext&, LoginFlows::Flow flow,
+    context.loginFlows().factory = [](AppContext& context, LoginFlows::Flow flow,
                                       LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:
-                return PLoginViewController(std::move(host));
+                return PLoginViewController(context, std::move(host));
             case LoginFlows::Flow::SSOLogin:
-                return PSSOLoginViewController(std::move(host));
+                return PSSOLoginViewController(context, std::move(host));
             case LoginFlows::Flow::Register:
-                return PRegisterViewController(std::move(host));
+                return PRegisterViewController(context, std::move(host));
         }
         return nullptr;
     };

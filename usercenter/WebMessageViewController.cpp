@@ -44,8 +44,9 @@ bool isWebAddress(const std::string& address) {
 
 }  // namespace
 
-std::shared_ptr<WebMessageViewController> WebMessageViewController::withArguments(const Json& args) {
-    auto screen = init();
+std::shared_ptr<WebMessageViewController> WebMessageViewController::withArguments(AppContext& context,
+                                                                                  const Json& args) {
+    auto screen = init(context);
     screen->setUrl(jsonText(args, "url").value_or(""));
     screen->setTitle(jsonText(args, "title").value_or(""));
     return screen;

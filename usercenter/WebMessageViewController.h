@@ -19,9 +19,11 @@ public:
     static constexpr int kOfflineCode = -1009;
 
     PAPERLARK_SCREEN(WebMessageViewController)
-    static std::shared_ptr<WebMessageViewController> init() { return make<WebMessageViewController>(); }
+    static std::shared_ptr<WebMessageViewController> init(AppContext& context) {
+        return make<WebMessageViewController>(context);
+    }
     // The screen kind "webmessage": {"url", "title"}.
-    static std::shared_ptr<WebMessageViewController> withArguments(const platform::Json& args);
+    static std::shared_ptr<WebMessageViewController> withArguments(AppContext& context, const platform::Json& args);
 
     const std::string& url() const { return url_; }
     void setUrl(const std::string& url) { url_ = url; }
@@ -38,7 +40,7 @@ public:
     static std::optional<std::string> linkAddress(const std::string& address);
 
 protected:
-    WebMessageViewController() = default;
+    explicit WebMessageViewController(AppContext& context) : UMyViewController(context) {}
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
 

@@ -1,5 +1,7 @@
 #include "UserCentreScreenTest.h"
 
+#include <functional>
+
 #include "platform/ui/TextField.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UBingTelViewController.h"
@@ -25,23 +27,25 @@ protected:
 TEST_F(LeftCountdownTest, TheCodeScreensLiveUntilTheirCountdownEnds) {
     struct Case {
         const char* name;
-        std::shared_ptr<platform::ViewController> (*make)(const std::shared_ptr<HostPage>& page);
+        std::function<std::shared_ptr<platform::ViewController>(const std::shared_ptr<HostPage>& page)> make;
         const char* numberKey;  // empty: the number comes filled in
         const char* number;
         int seconds;
     };
     for (const Case& c : {
              Case{"registration",
-                  [](const std::shared_ptr<HostPage>& p) { return RegistrationScreens::registration(p, false, false); },
+                  [this](const std::shared_ptr<HostPage>& p) {
+                      return RegistrationScreens::registration(*context, p, false, false);
+                  },
                   "mobile", "13900000001", URegisterViewController::kCountdown},
              Case{"activation after registration",
-                  [](const std::shared_ptr<HostPage>& p) {
-                      return RegistrationScreens::telActivate(p, "13800000004", false);
+                  [this](const std::shared_ptr<HostPage>& p) {
+                      return RegistrationScreens::telActivate(*context, p, "13800000004", false);
                   },
                   "", "", UTelActivateUserViewController::kCountdown},
              Case{"forgotten password",
-                  [](const std::shared_ptr<HostPage>& p) {
-                      return RegistrationScreens::forgetPassword(p, false, false);
+                  [this](const std::shared_ptr<HostPage>& p) {
+                      return RegistrationScreens::forgetPassword(*context, p, false, false);
                   },
                   "telTextField", "13800000001", UForgetPassWordViewController::kCountdown},
          }) {
@@ -76,10 +80,10 @@ TEST_F(LeftCountdownTest, TheCodeScreensLiveUntilTheirCountdownEnds) {
 // puts the keyboard away.
 TEST_F(LeftCountdownTest, NumberPadsOfTheCodeScreensHaveTheBarThatPutsThemAway) {
     const std::vector<std::pair<const char*, std::shared_ptr<platform::ViewController>>> screens = {
-        {"registration", RegistrationScreens::registration(page, false, false)},
-        {"activation after registration", RegistrationScreens::telActivate(page, "13800000004", false)},
-        {"forgotten password", RegistrationScreens::forgetPassword(page, false, false)},
-        {"binding a phone", UBingTelViewController::init()},
+        {"registration", RegistrationScreens::registration(*context, page, false, false)},
+        {"activation after registration", RegistrationScreens::telActivate(*context, page, "13800000004", false)},
+        {"forgotten password", RegistrationScreens::forgetPassword(*context, page, false, false)},
+        {"binding a phone", UBingTelViewController::init(*context)},
     };
     for (const auto& [name, screen] : screens) {
         SCOPED_TRACE(name);

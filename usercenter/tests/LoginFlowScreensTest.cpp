@@ -319,7 +319,7 @@ TEST_F(LoginScreensTest, QuickLogInWithoutAUserRecordWritesOne) {
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
     // The profile the me page opens is the student's own, loaded with the student's key.
-    Navigator::shared()->push(page, ProfileScreens::studentProfile(page, false), false);
+    Navigator::shared()->push(page, ProfileScreens::studentProfile(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(topAlert(), nullptr);
     auto profile = topAs<FormScreen>();

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWithoutARequest) {
     logInAs("13800000001");
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(profile);
     const std::vector<std::pair<std::string, std::string>> shown = {
         {"name", "张医生"},           {"mobile", "13800000001"},    {"email", "doctor01@example.com"},
@@ -90,7 +90,7 @@ TEST_F(ProfileScreensTest, DoctorProfileShowsTheLoadedValuesAndLeavesUntouchedWi
 
 TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     logInAs("13800000001");
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(profile);
     choose(profile, "titles", 0);
     choose(profile, "subject", 1);
@@ -117,7 +117,7 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     EXPECT_EQ(p.at("Mobile"), "13800000001");
     EXPECT_EQ(page->types, std::vector<int>{2046});
     // The saved profile is what the next opening shows.
-    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->value("titles"), "主任医师");
     EXPECT_EQ(again->value("hospital"), "首都医科大学附属北京天坛医院");
@@ -136,7 +136,7 @@ TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool
         Json reply = Json::parse(kDoctorWithoutDegree);
         reply["obj"][c.missing] = nullptr;
         services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(reply.dump()));
-        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+        auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
         ASSERT_TRUE(profile);
         ASSERT_TRUE(tapText("保存"));
         EXPECT_EQ(alertTitle(), c.dialog);
@@ -148,7 +148,7 @@ TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool
     EXPECT_TRUE(requests("UpdateUserInfo").empty());
     // A doctor without a school or subject saves without them.
     services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->value("school"), "");
     EXPECT_EQ(profile->value("subject"), "");
@@ -162,7 +162,7 @@ TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool
 
 TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
     logInAs("13800000002");
-    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->value("school"), "北京大学医学部");
     EXPECT_EQ(profile->value("subject"), "临床医学");
@@ -189,7 +189,7 @@ TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
 
 TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     logInAs("13800000002");
-    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));
     ASSERT_TRUE(profile);
     ASSERT_TRUE(tapText("我已成为医生，修改身份"));
     settle();
@@ -245,10 +245,10 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
         const char* param;
     };
     const std::vector<Profile> profiles = {
-        {"13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); }, "titles",
-         "Position"},
-        {"13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); }, "record",
-         "Degree"},
+        {"13800000001", [this](const auto& host) { return ProfileScreens::doctorProfile(*context, host, false); },
+         "titles", "Position"},
+        {"13800000002", [this](const auto& host) { return ProfileScreens::studentProfile(*context, host, false); },
+         "record", "Degree"},
     };
     for (const auto& who : profiles) {
         logInAs(who.account);
@@ -301,8 +301,10 @@ TEST_F(ProfileScreensTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheEdi
         const char* wheel;
     };
     const std::vector<Profile> profiles = {
-        {"13800000001", [](const auto& host) { return ProfileScreens::doctorProfile(host, false); }, "titles"},
-        {"13800000002", [](const auto& host) { return ProfileScreens::studentProfile(host, false); }, "record"},
+        {"13800000001", [this](const auto& host) { return ProfileScreens::doctorProfile(*context, host, false); },
+         "titles"},
+        {"13800000002", [this](const auto& host) { return ProfileScreens::studentProfile(*context, host, false); },
+         "record"},
     };
     struct Case {
         const char* name;
@@ -365,7 +367,7 @@ TEST_F(ProfileScreensTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheEdi
 
 TEST_F(ProfileScreensTest, RefusedBecomingADoctorStays) {
     logInAs("13800000002");
-    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));
     ASSERT_TRUE(profile);
     ASSERT_TRUE(tapText("我已成为医生，修改身份"));
     settle();
@@ -399,7 +401,7 @@ TEST_F(ProfileScreensTest, ALoadFailureClosesWithoutSavingWhatWasTouched) {
                           Case{"not json", Failure::nonJson(), "用户信息加载失败"}}) {
         SCOPED_TRACE(c.name);
         services.server->setFailure(paths::kUserNew, "getUserInfo", c.failure);
-        auto profile = UChangeDoctorViewController::init();
+        auto profile = UChangeDoctorViewController::init(*context);
         profile->setDelegate(page);
         Navigator::shared()->push(page, profile, false);
         profile->view();
@@ -418,7 +420,7 @@ TEST_F(ProfileScreensTest, ALoadFailureClosesWithoutSavingWhatWasTouched) {
 
 TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     logInAs("13800000006");
-    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto profile = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(profile);
     EXPECT_EQ(button(findLabelIn<platform::Button>(profile, "绑定手机")), "待绑定");
     ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(profile, "绑定手机")));
@@ -463,7 +465,7 @@ TEST_F(ProfileScreensTest, BindingAPhoneFromTheProfile) {
     ASSERT_EQ(top(), profile);
     ASSERT_TRUE(tapBack());
     settle();
-    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(page, false));
+    auto again = open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false));
     ASSERT_TRUE(again);
     EXPECT_EQ(button(findLabelIn<platform::Button>(again, "绑定手机")), "修 改");
     ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(again, "绑定手机")));
@@ -522,7 +524,7 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
 
 TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     logInAs("13800000002");
-    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(page, false));
+    auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));
     ASSERT_TRUE(profile);
     ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(profile, "绑定邮箱")));
     settle();
@@ -586,7 +588,7 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
 
 TEST_F(ProfileScreensTest, WrappersPresentTheProfilesAsFlowsOfTheirOwn) {
     logInAs("13800000001");
-    Navigator::shared()->present(page, ProfileScreens::PChangeDoctorViewController(page), false);
+    Navigator::shared()->present(page, ProfileScreens::PChangeDoctorViewController(*context, page), false);
     ASSERT_TRUE(waitIdle());
     auto profile = topAs<UChangeDoctorViewController>();
     ASSERT_TRUE(profile);

@@ -1,5 +1,7 @@
 #include "UserCentreScreenTest.h"
 
+#include <functional>
+
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -518,8 +520,8 @@ TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheR
     ASSERT_TRUE(screen);
     auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
     ASSERT_TRUE(flow);
-    flow->pushViewController(RegistrationScreens::smsCheck(page, kNewNumber, true), false);
-    flow->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", true), false);
+    flow->pushViewController(RegistrationScreens::smsCheck(*context, page, kNewNumber, true), false);
+    flow->pushViewController(RegistrationScreens::smsRegister(*context, page, kNewNumber, "ZC", true), false);
     advance(1);
     ASSERT_TRUE(topAs<USMSRegisterViewController>()) << top()->className() << flow->viewControllers().size();
     ASSERT_TRUE(tapBack());
@@ -528,7 +530,7 @@ TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheR
     nav->dismissViewController(false);
     settle();
     // Pushed straight onto a stack of one: back pops to that root.
-    nav->pushViewController(RegistrationScreens::smsRegister(page, kNewNumber, "ZC", false), false);
+    nav->pushViewController(RegistrationScreens::smsRegister(*context, page, kNewNumber, "ZC", false), false);
     advance(1);
     ASSERT_TRUE(topAs<USMSRegisterViewController>());
     ASSERT_TRUE(tapBack());
@@ -539,7 +541,7 @@ TEST_F(RegistrationScreensTest, FormBackSkipsTheCheckScreenAndNeverGoesBelowTheR
 TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     logIn("13800000001", UserAccounts::kPassword);
     ASSERT_TRUE(NewShare::isLogin());
-    nav->pushViewController(RegistrationScreens::changePassword(false), false);
+    nav->pushViewController(RegistrationScreens::changePassword(*context, false), false);
     settle();
     auto screen = topAs<UChangePasswordViewController>();
     ASSERT_TRUE(screen);
@@ -633,7 +635,7 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByPhoneLogsIn) {
 }
 
 TEST_F(RegistrationScreensTest, ForgottenPasswordExpiredCode) {
-    nav->pushViewController(RegistrationScreens::forgetPassword(page, false, false), false);
+    nav->pushViewController(RegistrationScreens::forgetPassword(*context, page, false, false), false);
     settle();
     auto screen = topAs<UForgetPassWordViewController>();
     ASSERT_TRUE(screen);
@@ -652,7 +654,7 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordExpiredCode) {
 }
 
 TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
-    nav->pushViewController(RegistrationScreens::forgetPassword(page, true, false), false);
+    nav->pushViewController(RegistrationScreens::forgetPassword(*context, page, true, false), false);
     settle();
     auto screen = topAs<UForgetPassWordViewController>();
     ASSERT_TRUE(screen);
@@ -697,7 +699,7 @@ TEST_F(RegistrationScreensTest, ForgottenPasswordByEmailMailsTheLink) {
 TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
     struct Case {
         const char* name;
-        std::shared_ptr<platform::ViewController> (*screen)(const std::shared_ptr<HostPage>& page);
+        std::function<std::shared_ptr<platform::ViewController>(const std::shared_ptr<HostPage>& page)> screen;
         const char* link;
         const char* path;
         const char* title;
@@ -705,18 +707,18 @@ TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
     const std::string host = platform::Settings::shared().staticPageHost();
     for (const Case& c : {
              Case{"registration",
-                  [](const std::shared_ptr<HostPage>& host) {
-                      return RegistrationScreens::registration(host, false, false);
+                  [this](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::registration(*context, host, false, false);
                   },
                   "服务条款", "/static/public/privacy.html?vPage=", "服务条款"},
              Case{"sms registration",
-                  [](const std::shared_ptr<HostPage>& host) {
-                      return RegistrationScreens::smsRegister(host, kNewNumber, "ZC", false);
+                  [this](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::smsRegister(*context, host, kNewNumber, "ZC", false);
                   },
                   "《服务条款》", "/static/public/privacy.html?vPage=", "服务条款"},
              Case{"forgotten password",
-                  [](const std::shared_ptr<HostPage>& host) {
-                      return RegistrationScreens::forgetPassword(host, false, false);
+                  [this](const std::shared_ptr<HostPage>& host) {
+                      return RegistrationScreens::forgetPassword(*context, host, false, false);
                   },
                   "需要帮助？", "/static/public/contact.html?vPage=", "联系客服"},
          }) {
