@@ -300,7 +300,7 @@ void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& pict
 
 void AppDelegate::setSpeialtyView() {
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    window_->setRootViewController(NTSpecialtiesViewController::init([weak] {
+    window_->setRootViewController(NTSpecialtiesViewController::init(*context_, [weak] {
         if (auto self = weak.lock()) self->setTheRootViewController();
     }));
 }
@@ -319,8 +319,8 @@ void AppDelegate::setTheRootViewController() {
     const std::vector<std::pair<std::shared_ptr<platform::ViewController>, std::string>> roots{
         {NTHomeViewController::init(), "首页"},
         {NTJournalViewController::init(), "期刊"},
-        {NTArchivesViewController::init(), "文献集"},
-        {NTMyViewController::init(), "我的文献"}};
+        {NTArchivesViewController::init(*context_), "文献集"},
+        {NTMyViewController::init(*context_), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;
     navs.reserve(roots.size());
     for (const auto& [root, title] : roots)

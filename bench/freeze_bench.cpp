@@ -500,7 +500,7 @@ struct Run {
     void logOutThroughMePage() {
         logInAsStudent();
         auto nav = selectedTab();
-        auto me = paperlark::NewInfoViewController::init();
+        auto me = paperlark::NewInfoViewController::init(delegate->context());
         nav->pushViewController(me, false);
         host.runUntil({}, 0.3);
         auto quit = buttonTitled(delegate->window(), "退出登录");
@@ -545,7 +545,7 @@ struct Run {
             checkFailed("no tab to open the me page on\n");
             return;
         }
-        auto me = paperlark::NewInfoViewController::init();
+        auto me = paperlark::NewInfoViewController::init(delegate->context());
         nav->pushViewController(me, false);
         host.runUntil({}, 0.3);
         auto header = viewLabelled(me->view(), "个人信息");

@@ -9,8 +9,9 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<ArchiveListViewController> ArchiveListViewController::initWithCollection(const Json& collection) {
-    auto screen = init();
+std::shared_ptr<ArchiveListViewController> ArchiveListViewController::initWithCollection(AppContext& context,
+                                                                                         const Json& collection) {
+    auto screen = init(context);
     screen->setTitle(jsonText(collection, "itemName").value_or(""));
     screen->setIndex(jsonText(collection, "itemID").value_or(""));
     screen->setIsPresent(jsonBool(collection, "isPresent"));

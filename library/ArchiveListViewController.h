@@ -20,13 +20,14 @@ public:
 
     PAPERLARK_SCREEN(ArchiveListViewController)
     // Pushed with the tab bar hidden.
-    static std::shared_ptr<ArchiveListViewController> init() {
-        auto screen = make<ArchiveListViewController>();
+    static std::shared_ptr<ArchiveListViewController> init(AppContext& context) {
+        auto screen = make<ArchiveListViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
     // The screen for a collection's dictionary (itemName, itemID, isPresent), as the navigator opens it.
-    static std::shared_ptr<ArchiveListViewController> initWithCollection(const platform::Json& collection);
+    static std::shared_ptr<ArchiveListViewController> initWithCollection(AppContext& context,
+                                                                         const platform::Json& collection);
     // The names of a collection's day copy and of its read list's base.
     static std::string dayListName(const std::string& collectionId);
 
@@ -48,7 +49,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
-    ArchiveListViewController() = default;
+    explicit ArchiveListViewController(AppContext& context) : ArticleListScreen(context) {}
     std::string statisticsPageName() const override { return kPageName; }
     std::string analyticsPageName() const override { return kAnalyticsPage; }
     std::string readListName() const override { return dayListName(index_); }

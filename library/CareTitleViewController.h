@@ -19,8 +19,8 @@ public:
     static constexpr double kMessageSeconds = 0.5;
 
     PAPERLARK_SCREEN(CareTitleViewController)
-    static std::shared_ptr<CareTitleViewController> init() {
-        auto screen = make<CareTitleViewController>();
+    static std::shared_ptr<CareTitleViewController> init(AppContext& context) {
+        auto screen = make<CareTitleViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -37,7 +37,7 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& footer() const { return list_->footer(); }
 
 protected:
-    CareTitleViewController() = default;
+    explicit CareTitleViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::string keyword_;

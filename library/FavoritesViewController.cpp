@@ -111,7 +111,7 @@ void FavoritesViewController::viewWillDisappear(bool animated) {
 }
 
 void FavoritesViewController::editAction() {
-    auto screen = SetFavoriteViewController::init();
+    auto screen = SetFavoriteViewController::init(*context());
     screen->setTitle("整理收藏夹");
     navigator()->push(self<ViewController>(), screen, true);
 }

@@ -17,8 +17,8 @@ public:
     static constexpr const char* kAnalyticsPage = "12-我的收藏文献列表";
 
     PAPERLARK_SCREEN(FavoritesViewController)
-    static std::shared_ptr<FavoritesViewController> init() {
-        auto screen = make<FavoritesViewController>();
+    static std::shared_ptr<FavoritesViewController> init(AppContext& context) {
+        auto screen = make<FavoritesViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -34,7 +34,7 @@ public:
     std::string offlineCopyName() const { return list_->offlineCopyName(); }
 
 protected:
-    FavoritesViewController() = default;
+    explicit FavoritesViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::unique_ptr<UserList> list_;

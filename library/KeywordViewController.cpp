@@ -52,14 +52,14 @@ void KeywordViewController::viewWillDisappear(bool animated) {
 
 void KeywordViewController::setAction() {
     // Keyword management has its own log-in gate.
-    auto screen = SetKeywordViewController::init();
+    auto screen = SetKeywordViewController::init(*context());
     screen->setTitle("整理关键词");
     navigator()->push(self<ViewController>(), screen, true);
 }
 
 void KeywordViewController::openKeyword(const Json& row) {
     const std::string keyword = jsonText(row, "keyword").value_or("");
-    auto screen = CareTitleViewController::init();
+    auto screen = CareTitleViewController::init(*context());
     screen->setTitle(keyword);
     screen->setKeyword(keyword);
     navigator()->push(self<ViewController>(), screen, true);

@@ -18,8 +18,8 @@ public:
     static constexpr const char* kHint = "设定文献主题词";
 
     PAPERLARK_SCREEN(KeywordViewController)
-    static std::shared_ptr<KeywordViewController> init() {
-        auto screen = make<KeywordViewController>();
+    static std::shared_ptr<KeywordViewController> init(AppContext& context) {
+        auto screen = make<KeywordViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -33,7 +33,7 @@ public:
     const platform::Json& rows() const { return list_->rows(); }
 
 protected:
-    KeywordViewController() = default;
+    explicit KeywordViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void openKeyword(const platform::Json& row);

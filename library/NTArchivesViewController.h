@@ -25,7 +25,9 @@ public:
     static constexpr const char* kPageSize = "10";
 
     PAPERLARK_SCREEN(NTArchivesViewController)
-    static std::shared_ptr<NTArchivesViewController> init() { return make<NTArchivesViewController>(); }
+    static std::shared_ptr<NTArchivesViewController> init(AppContext& context) {
+        return make<NTArchivesViewController>(context);
+    }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
@@ -40,7 +42,7 @@ public:
     bool isNeedReloadLeft() const { return isNeedReloadLeft_; }
 
 protected:
-    NTArchivesViewController() : TwoListsScreen(kTitle) {}
+    explicit NTArchivesViewController(AppContext& context) : TwoListsScreen(context, kTitle) {}
 
 private:
     std::shared_ptr<platform::TableViewCell> cellFor(bool left, platform::TableView& table, const platform::Json& row,

@@ -252,7 +252,7 @@ void NTMyViewController::tapped(bool left, const Json& row, long) {
     }
     event("主题词目录内容");
     const std::string keyword = jsonText(row, "keyword").value_or("");
-    auto screen = CareTitleViewController::init();
+    auto screen = CareTitleViewController::init(*context());
     screen->setTitle(keyword);
     screen->setKeyword(keyword);
     navigator()->push(self<ViewController>(), screen, true);
@@ -264,7 +264,7 @@ void NTMyViewController::tapped(bool left, const Json& row, long) {
 void NTMyViewController::setAction() {
     event("编辑");
     if (context()->session().isLoggedIn()) {
-        auto screen = SetKeywordViewController::init();
+        auto screen = SetKeywordViewController::init(*context());
         screen->setTitle("整理关键词");
         navigator()->push(self<ViewController>(), screen, true);
         Statistics::pageWithCurrentView(kTitle, "整理关键词");

@@ -25,7 +25,7 @@ public:
     static constexpr float kRowHeight = 40;
 
     PAPERLARK_SCREEN(NTMyViewController)
-    static std::shared_ptr<NTMyViewController> init() { return make<NTMyViewController>(); }
+    static std::shared_ptr<NTMyViewController> init(AppContext& context) { return make<NTMyViewController>(context); }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
@@ -46,7 +46,7 @@ public:
     const std::shared_ptr<NTBarBtnView>& rightBtnVie() const { return rightBtnVie_; }
 
 protected:
-    NTMyViewController() : TwoListsScreen(kTitle) {}
+    explicit NTMyViewController(AppContext& context) : TwoListsScreen(context, kTitle) {}
 
 private:
     // Loads the page when logged in, else shows its panel (dropping rows an earlier user left).

@@ -16,8 +16,9 @@ namespace paperlark {
 using platform::Color;
 using platform::Json;
 
-std::shared_ptr<NTSpecialtiesViewController> NTSpecialtiesViewController::init(std::function<void()> onFinished) {
-    auto chooser = make<NTSpecialtiesViewController>();
+std::shared_ptr<NTSpecialtiesViewController> NTSpecialtiesViewController::init(AppContext& context,
+                                                                               std::function<void()> onFinished) {
+    auto chooser = make<NTSpecialtiesViewController>(context);
     chooser->onFinished_ = std::move(onFinished);
     return chooser;
 }

@@ -30,7 +30,8 @@ public:
     // alone, "请求超时。", says neither).
     static constexpr const char* kChoiceNotSaved = "兴趣专科未保存，稍后再次发送";
 
-    static std::shared_ptr<NTSpecialtiesViewController> init(std::function<void()> onFinished = {});
+    static std::shared_ptr<NTSpecialtiesViewController> init(AppContext& context,
+                                                             std::function<void()> onFinished = {});
 
     void viewDidLoad() override;
 
@@ -47,7 +48,7 @@ public:
     const std::shared_ptr<platform::ScrollView>& scrollview() const { return scrollview_; }
 
 protected:
-    NTSpecialtiesViewController() = default;
+    explicit NTSpecialtiesViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void resetView();

@@ -42,8 +42,8 @@ struct StorePageOpener : platform::AlertViewDelegate {
 };
 }  // namespace
 
-std::shared_ptr<NewInfoViewController> NewInfoViewController::init() {
-    auto page = make<NewInfoViewController>();
+std::shared_ptr<NewInfoViewController> NewInfoViewController::init(AppContext& context) {
+    auto page = make<NewInfoViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }
@@ -225,7 +225,7 @@ void NewInfoViewController::imageAction() {
 }
 
 void NewInfoViewController::settingAction() {
-    navigator()->push(self<platform::ViewController>(), NewSettingViewController::init(), true);
+    navigator()->push(self<platform::ViewController>(), NewSettingViewController::init(*context()), true);
 }
 
 void NewInfoViewController::feedbackAction() {
@@ -261,7 +261,7 @@ void NewInfoViewController::updataAppAction() {
 }
 
 void NewInfoViewController::moreAction() {
-    navigator()->push(self<platform::ViewController>(), NewMoreViewController::init(), true);
+    navigator()->push(self<platform::ViewController>(), NewMoreViewController::init(*context()), true);
 }
 
 void NewInfoViewController::loginAction() {

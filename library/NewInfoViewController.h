@@ -24,7 +24,7 @@ class NewInfoViewController : public ScreenBase,
                               public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(NewInfoViewController)
-    static std::shared_ptr<NewInfoViewController> init();
+    static std::shared_ptr<NewInfoViewController> init(AppContext& context);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -56,7 +56,7 @@ public:
     const std::string& userImageName() const { return userImageName_; }
 
 protected:
-    NewInfoViewController() = default;
+    explicit NewInfoViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<platform::Button> addRow(float y, const std::string& title,

@@ -28,8 +28,8 @@ constexpr const char* kPicturePaper = "#F3F3F3";
 
 // --- The more page.
 
-std::shared_ptr<NewMoreViewController> NewMoreViewController::init() {
-    auto page = make<NewMoreViewController>();
+std::shared_ptr<NewMoreViewController> NewMoreViewController::init(AppContext& context) {
+    auto page = make<NewMoreViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }
@@ -92,7 +92,7 @@ void NewMoreViewController::CallQDVAction() {
 }
 
 void NewMoreViewController::NeedHelpAction() {
-    auto help = UserHelpViewController::init();
+    auto help = UserHelpViewController::init(*context());
     help->setTitle("新功能介绍");
     navigator()->push(self<platform::ViewController>(), help, true);
 }
@@ -102,15 +102,15 @@ void NewMoreViewController::TermsAction() {
 }
 
 void NewMoreViewController::WallpaperAction() {
-    auto grid = TitlePicViewController::init();
+    auto grid = TitlePicViewController::init(*context());
     grid->setTitle("主题壁纸");
     navigator()->push(self<platform::ViewController>(), grid, true);
 }
 
 // --- The help pictures.
 
-std::shared_ptr<UserHelpViewController> UserHelpViewController::init() {
-    auto page = make<UserHelpViewController>();
+std::shared_ptr<UserHelpViewController> UserHelpViewController::init(AppContext& context) {
+    auto page = make<UserHelpViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }

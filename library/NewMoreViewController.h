@@ -16,7 +16,7 @@ namespace paperlark {
 class NewMoreViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(NewMoreViewController)
-    static std::shared_ptr<NewMoreViewController> init();
+    static std::shared_ptr<NewMoreViewController> init(AppContext& context);
     void viewDidLoad() override;
 
     void AboutQDVAction();
@@ -31,7 +31,7 @@ public:
     static std::string termsURL();
 
 protected:
-    NewMoreViewController() = default;
+    explicit NewMoreViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     bool needsNetwork();
@@ -43,7 +43,7 @@ class UserHelpViewController : public ScreenBase, public platform::ScrollViewDel
 public:
     PAPERLARK_SCREEN(UserHelpViewController)
     static constexpr int kPages = 3;
-    static std::shared_ptr<UserHelpViewController> init();
+    static std::shared_ptr<UserHelpViewController> init(AppContext& context);
     static std::string pictureName(int page);
 
     void viewDidLoad() override;
@@ -56,7 +56,7 @@ public:
     int index() const { return index_; }
 
 protected:
-    UserHelpViewController() = default;
+    explicit UserHelpViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<platform::ScrollView> scrollView_;

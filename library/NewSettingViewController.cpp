@@ -18,8 +18,8 @@ namespace paperlark {
 
 using platform::Color;
 
-std::shared_ptr<NewSettingViewController> NewSettingViewController::init() {
-    auto page = make<NewSettingViewController>();
+std::shared_ptr<NewSettingViewController> NewSettingViewController::init(AppContext& context) {
+    auto page = make<NewSettingViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }

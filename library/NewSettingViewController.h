@@ -16,7 +16,7 @@ namespace paperlark {
 class NewSettingViewController : public ScreenBase, public platform::AlertViewDelegate {
 public:
     PAPERLARK_SCREEN(NewSettingViewController)
-    static std::shared_ptr<NewSettingViewController> init();
+    static std::shared_ptr<NewSettingViewController> init(AppContext& context);
 
     void viewDidLoad() override;
     void reloadTheView();
@@ -35,7 +35,7 @@ public:
     const std::shared_ptr<platform::View>& dropView() const { return dropView_; }
 
 protected:
-    NewSettingViewController() = default;
+    explicit NewSettingViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     bool needsNetwork();

@@ -19,8 +19,8 @@ namespace paperlark {
 using platform::Color;
 using platform::Json;
 
-std::shared_ptr<ScrollAllTitlePicViewController> ScrollAllTitlePicViewController::init() {
-    auto pager = make<ScrollAllTitlePicViewController>();
+std::shared_ptr<ScrollAllTitlePicViewController> ScrollAllTitlePicViewController::init(AppContext& context) {
+    auto pager = make<ScrollAllTitlePicViewController>(context);
     pager->setHidesBottomBarWhenPushed(true);
     return pager;
 }

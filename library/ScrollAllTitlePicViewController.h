@@ -15,7 +15,7 @@ class ScrollAllTitlePicViewController : public ScreenBase,
                                         public platform::ActionSheetDelegate {
 public:
     PAPERLARK_SCREEN(ScrollAllTitlePicViewController)
-    static std::shared_ptr<ScrollAllTitlePicViewController> init();
+    static std::shared_ptr<ScrollAllTitlePicViewController> init(AppContext& context);
 
     void setIndex(int index) { index_ = index; }
     void setImagePath(std::shared_ptr<platform::Json> items) { imagePath_ = std::move(items); }
@@ -34,7 +34,7 @@ public:
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
 
 protected:
-    ScrollAllTitlePicViewController() = default;
+    explicit ScrollAllTitlePicViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     int itemCount() const;

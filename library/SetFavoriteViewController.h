@@ -22,8 +22,8 @@ public:
     static constexpr float kMaxTableHeight = 416;
 
     PAPERLARK_SCREEN(SetFavoriteViewController)
-    static std::shared_ptr<SetFavoriteViewController> init() {
-        auto screen = make<SetFavoriteViewController>();
+    static std::shared_ptr<SetFavoriteViewController> init(AppContext& context) {
+        auto screen = make<SetFavoriteViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -41,7 +41,7 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return rows_->table(); }
 
 protected:
-    SetFavoriteViewController() = default;
+    explicit SetFavoriteViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     // The answers of a deletion.

@@ -28,8 +28,8 @@ public:
     static constexpr double kMessageSeconds = 0.5;
 
     PAPERLARK_SCREEN(SetKeywordViewController)
-    static std::shared_ptr<SetKeywordViewController> init() {
-        auto screen = make<SetKeywordViewController>();
+    static std::shared_ptr<SetKeywordViewController> init(AppContext& context) {
+        auto screen = make<SetKeywordViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -61,7 +61,7 @@ public:
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
 
 protected:
-    SetKeywordViewController() = default;
+    explicit SetKeywordViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     // The answers of an addition and of a removal.

@@ -9,8 +9,8 @@
 
 namespace paperlark {
 
-std::shared_ptr<ShowTitlePicViewController> ShowTitlePicViewController::init() {
-    auto page = make<ShowTitlePicViewController>();
+std::shared_ptr<ShowTitlePicViewController> ShowTitlePicViewController::init(AppContext& context) {
+    auto page = make<ShowTitlePicViewController>(context);
     page->setHidesBottomBarWhenPushed(true);
     return page;
 }

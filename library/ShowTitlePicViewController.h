@@ -14,14 +14,14 @@ public:
     PAPERLARK_SCREEN(ShowTitlePicViewController)
     // The save button's accessibility label.
     static constexpr const char* kSaveLabel = "保存图片";
-    static std::shared_ptr<ShowTitlePicViewController> init();
+    static std::shared_ptr<ShowTitlePicViewController> init(AppContext& context);
     void setImage(std::shared_ptr<const platform::Image> image) { image_ = std::move(image); }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void saveAction();
 
 protected:
-    ShowTitlePicViewController() = default;
+    explicit ShowTitlePicViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<const platform::Image> image_;

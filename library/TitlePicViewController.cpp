@@ -29,8 +29,8 @@ Json storedWallpapers() {
 }
 }  // namespace
 
-std::shared_ptr<TitlePicViewController> TitlePicViewController::init() {
-    auto grid = make<TitlePicViewController>();
+std::shared_ptr<TitlePicViewController> TitlePicViewController::init(AppContext& context) {
+    auto grid = make<TitlePicViewController>(context);
     grid->setHidesBottomBarWhenPushed(true);
     return grid;
 }
@@ -175,7 +175,7 @@ void TitlePicViewController::fillCell(platform::TableViewCell& cell, long row) {
 void TitlePicViewController::selectArchiveAction(long number, const std::string& label) {
     if (number > static_cast<long>(picData().size()) - 1) return;
     platform::AnalyticsClient::shared().event("wallpic", label);
-    auto pager = ScrollAllTitlePicViewController::init();
+    auto pager = ScrollAllTitlePicViewController::init(*context());
     pager->setIndex(static_cast<int>(number));
     pager->setImagePath(std::make_shared<Json>(picData()));
     navigator()->push(self<platform::ViewController>(), pager, true);

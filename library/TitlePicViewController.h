@@ -24,7 +24,7 @@ public:
     static constexpr long kNameTags[3] = {100011, 100012, 100013};
     static constexpr long kPictureTags[3] = {-10002, -10003, -10004};
 
-    static std::shared_ptr<TitlePicViewController> init();
+    static std::shared_ptr<TitlePicViewController> init(AppContext& context);
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -38,7 +38,7 @@ public:
     const std::shared_ptr<LoadMoreTableFooterView>& loadMoreFooterView() const { return list_->footer(); }
 
 protected:
-    TitlePicViewController() = default;
+    explicit TitlePicViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     float rowHeight() const;

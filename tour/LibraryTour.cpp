@@ -153,7 +153,7 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("keyword-list", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
         // The hint shows for a moment after the screen comes into view: pictured with the list in.
-        Navigator::shared()->push(d.tabTopScreen(), KeywordViewController::init(), false);
+        Navigator::shared()->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
         d.advance(0.3);
         d.waitForReplies();
         d.waitForPictures();
@@ -181,7 +181,7 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("favourites", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
-        push(d, FavoritesViewController::init());
+        push(d, FavoritesViewController::init(*contextOf(d.tabTopScreen())));
         d.snap("favourites", "收藏");
         auto list = d.tabTopScreen();
         const auto items = list ? list->navigationItem()->rightBarButtonItems()

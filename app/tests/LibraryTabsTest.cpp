@@ -181,7 +181,7 @@ protected:
 
 TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothing) {
     logOut();
-    auto tab = NTMyViewController::init();
+    auto tab = NTMyViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("登 录"));
@@ -200,7 +200,7 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
 TEST_F(LibraryTabsTest, ThePanelsLogInButtonOpensTheLogInScreen) {
     logOut();
     registerUserCentreScreens(*context);
-    auto tab = NTMyViewController::init();
+    auto tab = NTMyViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(tapText("登 录"));
@@ -271,7 +271,7 @@ TEST_F(LibraryTabsTest, LoggingInAndOutSwitchesWhatTheTabShows) {
 
 TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     logIn(standin::UserAccounts::kDoctorId);
-    auto tab = NTMyViewController::init();
+    auto tab = NTMyViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
     const std::size_t shown = tab->list(true)->rows().size();
@@ -286,7 +286,7 @@ TEST_F(LibraryTabsTest, ARefusedReplyKeepsTheListsShown) {
     EXPECT_EQ(tab->list(true)->rows().size(), shown);
 
     // The favourites screen: a refusal neither empties the list nor its stored copy.
-    auto favourites = FavoritesViewController::init();
+    auto favourites = FavoritesViewController::init(*context);
     services.server->clearFailures();
     showInNavigation(favourites);
     ASSERT_TRUE(waitIdle());
@@ -320,8 +320,8 @@ TEST_F(LibraryTabsTest, AListWhoseFirstLoadFailsSaysSoAndAPullLoadsIt) {
         const char* m;
         std::function<std::shared_ptr<TwoListsScreen>()> make;
     } cases[] = {
-        {"getLiteraturegroupByLoginStatus", [] { return NTArchivesViewController::init(); }},
-        {"GetLiteratureListByUserFav", [] { return NTMyViewController::init(); }},
+        {"getLiteraturegroupByLoginStatus", [this] { return NTArchivesViewController::init(*context); }},
+        {"GetLiteratureListByUserFav", [this] { return NTMyViewController::init(*context); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m);
@@ -349,7 +349,7 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
     NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
     // Keyword management is reached from the followed-keyword list's compose button; coming back to
     // it from the list asks for the keywords again.
-    auto list = KeywordViewController::init();
+    auto list = KeywordViewController::init(*context);
     auto flow = showInNavigation(list);
     ASSERT_TRUE(waitIdle());
     // Back on the list (which lists the keywords without a failure), then keyword management, whose
@@ -435,7 +435,7 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
 
     // The tab's keyword page follows the change when it is shown again.
     services.server->clearFailures();
-    auto tab = NTMyViewController::init();
+    auto tab = NTMyViewController::init(*context);
     showInNavigation(tab);
     settle();
     ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
@@ -448,7 +448,7 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     const std::string key = *userCentre->storedKey;
     int finishes = 0;
     NotificationCenter::defaultCenter()->addObserver("favoriteFinish", [&](const Notification&) { ++finishes; });
-    auto screen = SetFavoriteViewController::init();
+    auto screen = SetFavoriteViewController::init(*context);
     screen->setTitle("整理收藏夹");
     showInNavigation(screen);
     ASSERT_TRUE(waitIdle());
@@ -486,7 +486,7 @@ TEST_F(LibraryTabsTest, AKeywordAcceptedWithoutAListShowsAndIsAnnounced) {
     logIn(standin::UserAccounts::kDoctorId);
     int changes = 0;
     NotificationCenter::defaultCenter()->addObserver("MyThemeIsChange", [&](const Notification&) { ++changes; });
-    auto flow = showInNavigation(KeywordViewController::init());
+    auto flow = showInNavigation(KeywordViewController::init(*context));
     ASSERT_TRUE(waitIdle());
     tap(drawnBarButton(true));
     ASSERT_TRUE(waitIdle());
@@ -530,7 +530,7 @@ TEST_F(LibraryTabsTest, TheFollowedKeywordsShowTheListAReplyCarriesWhateverItsFl
         standin::paths::kLiterature, "GetUserKeywordList",
         standin::Failure::body(
             R"({"resultObj":{"result":false,"reason":"部分结果"},"obj":[{"keyword":"心衰","numrelationfiles":7}]})"));
-    showInNavigation(KeywordViewController::init());
+    showInNavigation(KeywordViewController::init(*context));
     ASSERT_TRUE(waitIdle());
     settle();
     EXPECT_TRUE(isShowing("心衰"));
@@ -541,7 +541,7 @@ TEST_F(LibraryTabsTest, TheFollowedKeywordsShowTheListAReplyCarriesWhateverItsFl
     // That list is the one kept: a later reply without a list is a failure, after which the kept list shows.
     services.server->setFailure(standin::paths::kLiterature, "GetUserKeywordList",
                                 standin::Failure::body(R"({"resultObj":{"result":false,"reason":"维护中"}})"));
-    showInNavigation(KeywordViewController::init());
+    showInNavigation(KeywordViewController::init(*context));
     ASSERT_TRUE(waitIdle());
     settle();
     EXPECT_TRUE(isShowing("心衰"));
@@ -554,8 +554,8 @@ TEST_F(LibraryTabsTest, TheEmptyTextsFollowOnlyAnAnswerWithoutRows) {
         const char* empty;
         std::function<std::shared_ptr<ViewController>()> make;
     } cases[] = {
-        {"GetLiteratureListByUserFav", "还没有收藏的文献", [] { return FavoritesViewController::init(); }},
-        {"GetUserKeywordList", "还没有关注的主题词", [] { return KeywordViewController::init(); }},
+        {"GetLiteratureListByUserFav", "还没有收藏的文献", [this] { return FavoritesViewController::init(*context); }},
+        {"GetUserKeywordList", "还没有关注的主题词", [this] { return KeywordViewController::init(*context); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m);
@@ -593,9 +593,9 @@ TEST_F(LibraryTabsTest, AFavouritesReplyRefusedWithRowsShowsTheRows) {
         return standin::Reply::json(standin::Reply::envelope(false, "维护中", rows, 2));
     });
     const std::function<std::shared_ptr<ViewController>()> screens[] = {
-        [] { return FavoritesViewController::init(); },
-        [] {
-            auto screen = SetFavoriteViewController::init();
+        [this] { return FavoritesViewController::init(*context); },
+        [this] {
+            auto screen = SetFavoriteViewController::init(*context);
             screen->setTitle("整理收藏夹");
             return screen;
         },
@@ -614,7 +614,7 @@ TEST_F(LibraryTabsTest, AFavouritesReplyRefusedWithRowsShowsTheRows) {
 TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark) {
     logIn(standin::UserAccounts::kDoctorId);
     const std::string key = *userCentre->storedKey;
-    auto screen = SetFavoriteViewController::init();
+    auto screen = SetFavoriteViewController::init(*context);
     screen->setTitle("整理收藏夹");
     showInNavigation(screen);
     ASSERT_TRUE(waitIdle());
@@ -649,7 +649,7 @@ TEST_F(LibraryTabsTest, OnlyAnAcceptedListReplacesTheStoredFavouritesTheEditingS
     const Json before = serverFavourites(key);
     ASSERT_FALSE(before.empty());
     auto open = [&] {
-        auto screen = SetFavoriteViewController::init();
+        auto screen = SetFavoriteViewController::init(*context);
         screen->setTitle("整理收藏夹");
         showInNavigation(screen);
         return screen;
@@ -683,7 +683,7 @@ TEST_F(LibraryTabsTest, TheFavouritesEditButtonIsAPictureAndTheEditingTableStops
                           {"itemName", "收藏" + std::to_string(i)}});
     services.server->handle(standin::paths::kLiterature, "GetLiteratureListByUserFav",
                             [eleven](const standin::Request&) { return standin::Reply::success(eleven, 11); });
-    auto list = FavoritesViewController::init();
+    auto list = FavoritesViewController::init(*context);
     showInNavigation(list);
     ASSERT_TRUE(waitIdle());
     // Rows lie on the row picture.
@@ -748,7 +748,7 @@ TEST_F(LibraryTabsTest, TheOpenedMarkIsKeptInsideTheCachesFolderAndTheStrayFileI
         }
 
         // The keyword page shows its hint only while keyword management was never opened.
-        auto list = KeywordViewController::init();
+        auto list = KeywordViewController::init(*context);
         showInNavigation(list);
         settle();
         EXPECT_EQ(isShowing(KeywordViewController::kHint), !(c.strayMarks && c.strayMarks->contains(key)));
@@ -757,7 +757,7 @@ TEST_F(LibraryTabsTest, TheOpenedMarkIsKeptInsideTheCachesFolderAndTheStrayFileI
         EXPECT_FALSE(Sandbox::fileExists(stray)) << "the stray file is taken over and removed";
 
         // Keyword management opened from the bar button of the My-literature tab's keyword page.
-        auto tab = NTMyViewController::init();
+        auto tab = NTMyViewController::init(*context);
         showInNavigation(tab);
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(tapText("主题词"));
@@ -780,7 +780,7 @@ TEST_F(LibraryTabsTest, TheOpenedMarkIsKeptInsideTheCachesFolderAndTheStrayFileI
 
 TEST_F(LibraryTabsTest, TheKeywordHintShowsUntilKeywordManagementWasOpened) {
     logIn(standin::UserAccounts::kDoctorId);
-    auto list = KeywordViewController::init();
+    auto list = KeywordViewController::init(*context);
     auto flow = showInNavigation(list);
     settle();
     EXPECT_TRUE(isShowing(KeywordViewController::kHint));
@@ -814,10 +814,11 @@ TEST_F(LibraryTabsTest, TheFollowedKeywordListDrawsItsOwnRows) {
         const char* line;
     };
     const std::vector<Case> cases = {
-        {"followed keywords", [] { return KeywordViewController::init(); }, "#333333", TextAlignment::Left, "#AAAAAA"},
+        {"followed keywords", [this] { return KeywordViewController::init(*context); }, "#333333", TextAlignment::Left,
+         "#AAAAAA"},
         {"my-literature tab",
          [this]() -> std::shared_ptr<ViewController> {
-             auto tab = NTMyViewController::init();
+             auto tab = NTMyViewController::init(*context);
              showInNavigation(tab);
              EXPECT_TRUE(waitIdle());
              tap(findText("主题词"));
@@ -869,10 +870,10 @@ TEST_F(LibraryTabsTest, ALongKeywordWithALargeCountEndsBeforeItsCount) {
         std::function<std::shared_ptr<ViewController>()> open;
     };
     const std::vector<Case> cases = {
-        {"followed keywords", [] { return KeywordViewController::init(); }},
+        {"followed keywords", [this] { return KeywordViewController::init(*context); }},
         {"my-literature tab",
          [this]() -> std::shared_ptr<ViewController> {
-             auto tab = NTMyViewController::init();
+             auto tab = NTMyViewController::init(*context);
              showInNavigation(tab);
              EXPECT_TRUE(waitIdle());
              tap(findText("主题词"));

@@ -21,7 +21,7 @@ class ChooserTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        chooser = NTSpecialtiesViewController::init([this] { ++finished; });
+        chooser = NTSpecialtiesViewController::init(*context, [this] { ++finished; });
         show(chooser);
         settle();
     }
@@ -166,7 +166,7 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         finished = 0;
-        chooser = NTSpecialtiesViewController::init([this] { ++finished; });
+        chooser = NTSpecialtiesViewController::init(*context, [this] { ++finished; });
         show(chooser);
         settle();
         services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", c.failure);

@@ -87,7 +87,7 @@ protected:
         return services.server->requestsFor(standin::paths::kLiterature, m);
     }
     std::shared_ptr<NTArchivesViewController> openTab() {
-        auto tab = NTArchivesViewController::init();
+        auto tab = NTArchivesViewController::init(*context);
         showInNavigation(tab);
         EXPECT_TRUE(waitIdle());
         return tab;
@@ -258,7 +258,8 @@ TEST_F(CollectionScreensTest, RowsWithoutAMarkOrWithABadTotalNeverBreakThePage) 
 TEST_F(CollectionScreensTest, ACollectionIsKeptForTheDayUnderItsIdAndARefusalIsNoList) {
     const std::string id = jsonText(collection(0), "itemID").value_or("");
     auto open = [&](const std::string& name, const std::string& collectionId) {
-        auto screen = ArchiveListViewController::initWithCollection({{"itemName", name}, {"itemID", collectionId}});
+        auto screen =
+            ArchiveListViewController::initWithCollection(*context, {{"itemName", name}, {"itemID", collectionId}});
         showInNavigation(screen);
         EXPECT_TRUE(waitIdle());
         return screen;
@@ -305,7 +306,8 @@ protected:
         });
         auto root = PlaceholderScreen::init("root");
         nav = showInNavigation(root);
-        auto screen = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+        auto screen =
+            ArchiveListViewController::initWithCollection(*context, {{"itemName", "测试文献集"}, {"itemID", "77"}});
         nav->pushViewController(screen, false);
         EXPECT_TRUE(waitIdle());
         return screen;
@@ -407,7 +409,8 @@ TEST_F(OneCollectionTest, ARefusedReplyCarryingRowsShowsTheRows) {
     });
     auto root = PlaceholderScreen::init("root");
     nav = showInNavigation(root);
-    auto screen = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+    auto screen =
+        ArchiveListViewController::initWithCollection(*context, {{"itemName", "测试文献集"}, {"itemID", "77"}});
     nav->pushViewController(screen, false);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(isShowing("文章1"));
@@ -459,7 +462,8 @@ TEST_F(OneCollectionTest, StoredRowsKeepNoLinksAndAnEarlierDaysCopyShowsWhileThe
     copy["date"] = "20000101";
     PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, name), Json::array({copy}));
     holdReplies(literature);
-    auto again = ArchiveListViewController::initWithCollection({{"itemName", "测试文献集"}, {"itemID", "77"}});
+    auto again =
+        ArchiveListViewController::initWithCollection(*context, {{"itemName", "测试文献集"}, {"itemID", "77"}});
     nav->pushViewController(again, false);
     ASSERT_TRUE(waitHeld());
     settle();
@@ -507,7 +511,7 @@ TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
     };
     auto recorder = std::make_shared<Recorder>();
     Navigator::setShared(recorder);
-    auto screen = ArchiveListViewController::initWithCollection(collection(1));
+    auto screen = ArchiveListViewController::initWithCollection(*context, collection(1));
     showInNavigation(screen);
     ASSERT_TRUE(waitIdle());
     ASSERT_GE(screen->rows().size(), 2u);
@@ -527,7 +531,7 @@ TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
 }
 
 TEST_F(CollectionScreensTest, TheKeywordListPagesByTwentyBehindABlankRow) {
-    auto screen = CareTitleViewController::init();
+    auto screen = CareTitleViewController::init(*context);
     screen->setTitle("糖尿病");
     screen->setKeyword("糖尿病");
     showInNavigation(screen);
@@ -554,7 +558,7 @@ TEST_F(CollectionScreensTest, AKeywordListReplyShowsItsRowsWhateverItsResultSays
         const Json rows = Json::array({Json{{"itemID", "k1"}, {"itemName", "关键词文章"}, {"itemUID", "u1"}}});
         return standin::Reply::json(standin::Reply::envelope(false, "", rows, 1));
     });
-    auto screen = CareTitleViewController::init();
+    auto screen = CareTitleViewController::init(*context);
     screen->setTitle("糖尿病");
     screen->setKeyword("糖尿病");
     showInNavigation(screen);
@@ -576,7 +580,7 @@ TEST_F(CollectionScreensTest, AKeywordListsLongTitleEndsBeforeItsReadMark) {
         const Json rows = Json::array({Json{{"itemID", "k1"}, {"itemName", name}, {"itemUID", "u1"}}});
         return standin::Reply::json(standin::Reply::envelope(true, "", rows, 1));
     });
-    auto screen = CareTitleViewController::init();
+    auto screen = CareTitleViewController::init(*context);
     screen->setTitle("心衰");
     screen->setKeyword("心衰");
     showInNavigation(screen);

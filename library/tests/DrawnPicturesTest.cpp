@@ -143,7 +143,7 @@ TEST_F(DrawnPicturesTest, TheCheckFindsAFlatPictureWithADot) {
 
 // The first-run chooser's tiles, plain and chosen, each a picture of its discipline.
 TEST_F(DrawnPicturesTest, TheChoosersTilesShowPictogramsPlainAndChosen) {
-    auto chooser = NTSpecialtiesViewController::init([] {});
+    auto chooser = NTSpecialtiesViewController::init(*context, [] {});
     show(chooser);
     settle();
     auto tiles = findAll<NTParentSpeialtesView>();

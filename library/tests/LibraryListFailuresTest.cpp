@@ -33,7 +33,7 @@ protected:
         auto root = PlaceholderScreen::init("root");
         auto nav = showInNavigation(root);
         const Json& collection = services.catalog->collections()[index];
-        auto screen = ArchiveListViewController::initWithCollection(collection);
+        auto screen = ArchiveListViewController::initWithCollection(*context, collection);
         nav->pushViewController(screen, false);
         EXPECT_TRUE(waitIdle());
         return screen;
@@ -69,7 +69,8 @@ TEST_F(LibraryListFailuresTest, ACollectionSaysWhyInsteadOfClaimingItHasNoArticl
                                 standin::Failure::body(R"({"resultObj":{"result":true},"obj":[],"numRows":0})"));
     auto root = PlaceholderScreen::init("root");
     auto nav = showInNavigation(root);
-    auto empty = ArchiveListViewController::initWithCollection({{"itemName", "空文献集"}, {"itemID", "9999"}});
+    auto empty =
+        ArchiveListViewController::initWithCollection(*context, {{"itemName", "空文献集"}, {"itemID", "9999"}});
     nav->pushViewController(empty, false);
     ASSERT_TRUE(waitIdle());
     advance(3);
@@ -79,14 +80,14 @@ TEST_F(LibraryListFailuresTest, ACollectionSaysWhyInsteadOfClaimingItHasNoArticl
 
 TEST_F(LibraryListFailuresTest, TheWallpaperGridKeepsItsListWhenAnsweredWithoutOne) {
     standin::WallpaperServlet::install(*services.server, 5);
-    auto grid = TitlePicViewController::init();
+    auto grid = TitlePicViewController::init(*context);
     showInNavigation(grid);
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(grid->picData().size(), 5u);
     for (const char* body : {R"({"resultObj":{"result":true}})", R"({"resultObj":{"result":true},"obj":"none"})"}) {
         SCOPED_TRACE(body);
         services.server->setFailure(literature, "GetAdpicPaperSetUpList", standin::Failure::body(body));
-        grid = TitlePicViewController::init();
+        grid = TitlePicViewController::init(*context);
         showInNavigation(grid);
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(grid->picData().size(), 5u);

@@ -55,7 +55,7 @@ protected:
         });
     }
     std::shared_ptr<NewInfoViewController> openMe() {
-        me = NewInfoViewController::init();
+        me = NewInfoViewController::init(*context);
         nav = showInNavigation(me);
         settle();
         return me;
@@ -147,7 +147,7 @@ TEST_F(MePagesTest, BackLeavesTheMePageWhileTheHeadersTapWaitsForTheUserType) {
     });
     auto root = PlaceholderScreen::init("root");
     nav = showInNavigation(root);
-    me = NewInfoViewController::init();
+    me = NewInfoViewController::init(*context);
     nav->pushViewController(me, false);
     settle();
     services.server->setFailure(standin::paths::kUserNew, "getUserInfo", standin::Failure::hang());
@@ -275,7 +275,7 @@ TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVer
     standin::StoreLookupModes::install(*services.server, standin::StoreLookupModes::Mode::Newer);
     auto root = PlaceholderScreen::init("root");
     nav = showInNavigation(root);
-    me = NewInfoViewController::init();
+    me = NewInfoViewController::init(*context);
     nav->pushViewController(me, false);
     settle();
     holdReplies(standin::paths::kStoreLookup);
@@ -412,7 +412,7 @@ TEST_F(MePagesTest, ACompletedLogInIsTheSessionsAnnouncementAndTheHeaderFollowsI
 // --- Settings.
 
 TEST_F(MePagesTest, LoggedOutSettingsHideTheAccountRowsAndMoveTheTogglesUp) {
-    auto settings = NewSettingViewController::init();
+    auto settings = NewSettingViewController::init(*context);
     nav = showInNavigation(settings);
     settle();
     EXPECT_TRUE(findLabelIn<platform::View>(settings, "修改密码")->isHidden());
@@ -428,7 +428,7 @@ TEST_F(MePagesTest, LoggedOutSettingsHideTheAccountRowsAndMoveTheTogglesUp) {
 
 TEST_F(MePagesTest, SettingsTogglesTakeEffectAtOnce) {
     logIn(200);
-    auto settings = NewSettingViewController::init();
+    auto settings = NewSettingViewController::init(*context);
     nav = showInNavigation(settings);
     settle();
     EXPECT_FALSE(findLabelIn<platform::View>(settings, "修改密码")->isHidden());
@@ -464,7 +464,7 @@ TEST_F(MePagesTest, ThePushSwitchReadsAsTheSettingAndATapSwitchesPushesOff) {
             app.unregisterForRemoteNotifications();
         else
             app.registerForRemoteNotificationTypes(7);
-        auto settings = NewSettingViewController::init();
+        auto settings = NewSettingViewController::init(*context);
         nav = showInNavigation(settings);
         settle();
         EXPECT_TRUE(isShowing(c.reads));
@@ -491,7 +491,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
     platform::Sandbox::writeFileAtomic(list, std::string(523412, 'x'));
     ASSERT_TRUE(services::replyCache()->readMarks().open());
     services::replyCache()->readMarks().readDic("a1");
-    auto settings = NewSettingViewController::init();
+    auto settings = NewSettingViewController::init(*context);
     nav = showInNavigation(settings);
     settle();
     ASSERT_TRUE(tapText("清除缓存"));
@@ -512,7 +512,7 @@ TEST_F(MePagesTest, ClearingTheCacheReportsTheBytesRemovedAndKeepsReadMarksWorki
 
 TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
     user->deviceKey = "a+b/c=";
-    auto more = NewMoreViewController::init();
+    auto more = NewMoreViewController::init(*context);
     nav = showInNavigation(more);
     settle();
     EXPECT_SCREEN_GOLDEN("more");
@@ -547,7 +547,7 @@ TEST_F(MePagesTest, TheMorePagesWebPagesNeedTheNetworkAndCarryTheKeyEscaped) {
 TEST_F(MePagesTest, AStoreAddressTheDesktopCannotOpenIsRecordedAndTheUserTold) {
     auto& app = platform::Application::shared();
     app.setUsesDesktopOpener(true);
-    auto more = NewMoreViewController::init();
+    auto more = NewMoreViewController::init(*context);
     nav = showInNavigation(more);
     settle();
     const auto before = app.openedURLs().size();
@@ -565,7 +565,7 @@ TEST_F(MePagesTest, AStoreAddressTheDesktopCannotOpenIsRecordedAndTheUserTold) {
 }
 
 TEST_F(MePagesTest, TheHelpScreenShowsThreePicturesEachTimeAndItsButtonWrapsAround) {
-    auto more = NewMoreViewController::init();
+    auto more = NewMoreViewController::init(*context);
     nav = showInNavigation(more);
     settle();
     for (int visit = 0; visit < 2; ++visit) {

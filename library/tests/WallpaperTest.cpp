@@ -37,7 +37,7 @@ protected:
     }
     void openGrid(int count) {
         standin::WallpaperServlet::install(*services.server, count);
-        grid = TitlePicViewController::init();
+        grid = TitlePicViewController::init(*context);
         grid->setTitle("主题壁纸");
         nav = showInNavigation(grid);
         ASSERT_TRUE(waitIdle());
@@ -132,7 +132,7 @@ TEST_F(WallpaperTest, FailuresShowTheStoredListWithoutAMessage) {
                                          standin::Failure::nonJson()};
     for (const auto& failure : failures) {
         services.server->setFailure(standin::paths::kLiterature, "GetAdpicPaperSetUpList", failure);
-        grid = TitlePicViewController::init();
+        grid = TitlePicViewController::init(*context);
         nav = showInNavigation(grid);
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(grid->picData(), stored);
@@ -202,14 +202,14 @@ TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
 
 TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {
     // Opened without a picture, the save button says it saved nothing.
-    nav = showInNavigation(ShowTitlePicViewController::init());
+    nav = showInNavigation(ShowTitlePicViewController::init(*context));
     settle();
     ASSERT_TRUE(tapLabel(ShowTitlePicViewController::kSaveLabel));
     EXPECT_TRUE(isShowing("图片保存失败"));
     advance(1);
     EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
     // Opened with one, it saves it.
-    auto page = ShowTitlePicViewController::init();
+    auto page = ShowTitlePicViewController::init(*context);
     page->setImage(platform::Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 255)));
     nav = showInNavigation(page);
     settle();
