@@ -317,8 +317,8 @@ void AppDelegate::setTheRootViewController() {
         return self ? self->JumpIndex() : 0L;
     });
     const std::vector<std::pair<std::shared_ptr<platform::ViewController>, std::string>> roots{
-        {NTHomeViewController::init(), "首页"},
-        {NTJournalViewController::init(), "期刊"},
+        {NTHomeViewController::init(*context_), "首页"},
+        {NTJournalViewController::init(*context_), "期刊"},
         {NTArchivesViewController::init(*context_), "文献集"},
         {NTMyViewController::init(*context_), "我的文献"}};
     std::vector<std::shared_ptr<platform::ViewController>> navs;

@@ -17,6 +17,7 @@
 
 #include "account/UBaseDao.h"
 #include "browse/NTHomeViewController.h"
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
@@ -71,7 +72,7 @@ struct HomeScene {
 
         window = Window::create({0, 0, kScreen.width, kScreen.height});
         window->makeKeyAndVisible();
-        page = NTHomeViewController::init();
+        page = NTHomeViewController::init(*paperlark::AppContext::installed());
         page->picksSource()->setFetch(held(pendingPicks));
         page->feedSource()->setFetch(held(pendingFeed));
         navigation = NavigationController::initWithRootViewController(page);

@@ -57,8 +57,8 @@ std::optional<std::string> JournalAllViewController::impactText(const Json& item
     return formatPlaceholders("影响因子 %@", {*value});
 }
 
-JournalAllViewController::JournalAllViewController()
-    : journals_(ListSource::create([this](long page) { return pageParameters(page); })) {
+JournalAllViewController::JournalAllViewController(AppContext& context)
+    : ScreenBase(context), journals_(ListSource::create([this](long page) { return pageParameters(page); })) {
     // A refresh keeps the rows shown until its reply.
     journals_->setStoredReplyOnlyWhileEmpty(true);
     journals_->setPageSize(kPageSize);

@@ -27,8 +27,8 @@ class JournalAllViewController : public ScreenBase,
 public:
     PAPERLARK_SCREEN(JournalAllViewController)
     // Pushed with the tab bar hidden.
-    static std::shared_ptr<JournalAllViewController> init() {
-        auto screen = make<JournalAllViewController>();
+    static std::shared_ptr<JournalAllViewController> init(AppContext& context) {
+        auto screen = make<JournalAllViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -75,7 +75,7 @@ public:
     void backAction() override;
 
 protected:
-    JournalAllViewController();
+    explicit JournalAllViewController(AppContext& context);
 
 private:
     platform::Json pageParameters(long page) const;

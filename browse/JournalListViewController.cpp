@@ -10,8 +10,9 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<JournalListViewController> JournalListViewController::initWithJournal(const Json& journal) {
-    auto screen = init();
+std::shared_ptr<JournalListViewController> JournalListViewController::initWithJournal(AppContext& context,
+                                                                                      const Json& journal) {
+    auto screen = init(context);
     screen->setTitle(jsonText(journal, "itemName").value_or(""));
     screen->setIndex(jsonText(journal, "itemID").value_or(""));
     screen->setIsSubscibe(static_cast<long>(jsonInt(journal, "isSubscibe")));
@@ -20,7 +21,8 @@ std::shared_ptr<JournalListViewController> JournalListViewController::initWithJo
 }
 
 void JournalListViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kJournal, [](AppContext&, const Json& args) { return initWithJournal(args); });
+    context.screens().add(ScreenKind::kJournal,
+                          [](AppContext& context, const Json& args) { return initWithJournal(context, args); });
 }
 
 void JournalListViewController::viewDidLoad() {

@@ -15,13 +15,14 @@ class JournalListViewController : public ArticleListScreen {
 public:
     PAPERLARK_SCREEN(JournalListViewController)
     // Pushed with the tab bar hidden.
-    static std::shared_ptr<JournalListViewController> init() {
-        auto screen = make<JournalListViewController>();
+    static std::shared_ptr<JournalListViewController> init(AppContext& context) {
+        auto screen = make<JournalListViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
     // The screen for a journal's dictionary (itemName, itemID, isSubscibe), as the navigator opens it.
-    static std::shared_ptr<JournalListViewController> initWithJournal(const platform::Json& journal);
+    static std::shared_ptr<JournalListViewController> initWithJournal(AppContext& context,
+                                                                      const platform::Json& journal);
     // Registers the "journal" screen kind in context's screens.
     static void registerScreen(AppContext& context);
 
@@ -44,7 +45,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
-    JournalListViewController() = default;
+    explicit JournalListViewController(AppContext& context) : ArticleListScreen(context) {}
     std::string statisticsPageName() const override { return kPageName; }
     std::string analyticsPageName() const override { return kAnalyticsPage; }
     std::string readListName() const override { return title(); }

@@ -35,7 +35,9 @@ public:
     static constexpr const char* kPageName = "首页";
 
     PAPERLARK_SCREEN(NTHomeViewController)
-    static std::shared_ptr<NTHomeViewController> init() { return make<NTHomeViewController>(); }
+    static std::shared_ptr<NTHomeViewController> init(AppContext& context) {
+        return make<NTHomeViewController>(context);
+    }
     ~NTHomeViewController() override;
 
     void viewDidLoad() override;
@@ -99,7 +101,7 @@ public:
     const std::vector<std::string>& isReadArray() const { return rows_->readIDs(); }
 
 protected:
-    NTHomeViewController() = default;
+    explicit NTHomeViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }

@@ -89,11 +89,12 @@ Json& NTJournalViewController::gridList() {
     return list;
 }
 
-NTJournalViewController::NTJournalViewController()
-    : journals_(ListSource::create([this](long) {
+NTJournalViewController::NTJournalViewController(AppContext& context)
+    : ScreenBase(context), journals_(ListSource::create([this](long) {
           // The subscribed journals, or the recommended ones while logged out.
-          return context()->session().isLoggedIn() ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
-                                                   : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
+          return this->context()->session().isLoggedIn()
+                     ? Json{{"m", "getJournalByDefineSpecialty2"}, {"rtype", "3"}}
+                     : Json{{"m", "getRemmendJournalByUserDeviceID"}, {"rtype", "1"}};
       })) {}
 
 void NTJournalViewController::viewDidLoad() {
@@ -319,7 +320,7 @@ void NTJournalViewController::isEdit() {
 void NTJournalViewController::lookMoreJournal() {
     event("更多期刊");
     pageJump("期刊订阅页");
-    navigator()->push(self<platform::ViewController>(), JournalAllViewController::init());
+    navigator()->push(self<platform::ViewController>(), JournalAllViewController::init(*context()));
 }
 
 void NTJournalViewController::moreAction() {

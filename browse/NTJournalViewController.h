@@ -26,7 +26,9 @@ namespace paperlark {
 class NTJournalViewController : public ScreenBase {
 public:
     PAPERLARK_SCREEN(NTJournalViewController)
-    static std::shared_ptr<NTJournalViewController> init() { return make<NTJournalViewController>(); }
+    static std::shared_ptr<NTJournalViewController> init(AppContext& context) {
+        return make<NTJournalViewController>(context);
+    }
 
     // The list of journals opened per update period (list store).
     static constexpr const char* kReadListName = "期刊已阅读";
@@ -69,7 +71,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
-    NTJournalViewController();
+    explicit NTJournalViewController(AppContext& context);
 
 private:
     // The unsubscription's answer (its stored reply is not used).

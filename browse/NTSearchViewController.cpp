@@ -21,8 +21,8 @@ namespace paperlark {
 using namespace platform;
 
 void NTSearchViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kSearch, [](AppContext&, const Json& args) {
-        auto screen = init();
+    context.screens().add(ScreenKind::kSearch, [](AppContext& context, const Json& args) {
+        auto screen = init(context);
         screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
         screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));
         return screen;

@@ -30,8 +30,8 @@ class NTSearchViewController : public ScreenBase, public NUserDataServiceOutDele
 public:
     PAPERLARK_SCREEN(NTSearchViewController)
     // Pushed with the tab bar hidden.
-    static std::shared_ptr<NTSearchViewController> init() {
-        auto screen = make<NTSearchViewController>();
+    static std::shared_ptr<NTSearchViewController> init(AppContext& context) {
+        auto screen = make<NTSearchViewController>(context);
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     }
@@ -82,7 +82,7 @@ public:
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 
 protected:
-    NTSearchViewController() = default;
+    explicit NTSearchViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
     void ResetSelectView();

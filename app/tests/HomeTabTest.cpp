@@ -25,7 +25,7 @@ using standin::HomeServlet;
 class HomeTabTest : public AppScreenTest {
 protected:
     void openHome() {
-        page = NTHomeViewController::init();
+        page = NTHomeViewController::init(*context);
         showInNavigation(page);
         ASSERT_TRUE(waitIdle());
     }
@@ -197,7 +197,7 @@ TEST_F(HomeTabTest, ALoggedInReaderSeesTheirFavouritesMarkedOnTheHomeTab) {
 
 TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneOfflineMessage) {
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    page = NTHomeViewController::init();
+    page = NTHomeViewController::init(*context);
     showInNavigation(page);
     settle();
     // Both lists fail alike; the newer message takes the older one's place instead of covering it.
@@ -217,7 +217,7 @@ TEST_F(HomeTabTest, AnOfflineStartAfterAnEarlierOneShowsTheStoredLists) {
     services.server->clearLog();
 
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    page = NTHomeViewController::init();
+    page = NTHomeViewController::init(*context);
     showInNavigation(page);
     settle();
     EXPECT_EQ(page->picksSource()->rows().size(), 20u);

@@ -100,7 +100,7 @@ TEST_F(BrowsingPathsTest, AJournalOpenedFromSearchHasTheDarkBar) {
 }
 
 TEST_F(BrowsingPathsTest, TheChosenSpecialtyIsVisiblySelectedAndLeadsOn) {
-    auto catalogue = JournalAllViewController::init();
+    auto catalogue = JournalAllViewController::init(*context);
     showInNavigation(catalogue);
     ASSERT_TRUE(idle());
     auto drop = catalogue->dropView();
@@ -136,7 +136,7 @@ TEST_F(BrowsingPathsTest, AnUnsubscriptionUnderWayFinishesAfterTheTabIsLeft) {
     subscribeToTwo();
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("取消订阅成功"); });
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     auto grid = tab->JournalView();
@@ -162,7 +162,7 @@ TEST_F(BrowsingPathsTest, AJournalWithoutArticlesShowsTheEmptyListPicture) {
     services.server->handle(literature, "GetLiteratureListByMagazineName", [](const standin::Request&) {
         return standin::Reply::json(standin::Reply::envelope(true, "", Json::array(), 0));
     });
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    auto list = JournalListViewController::initWithJournal(*context, {{"itemID", "1999"}, {"itemName", "空白杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(idle());
     auto empty = std::dynamic_pointer_cast<ImageView>(list->myBgImageView());
@@ -175,7 +175,8 @@ TEST_F(BrowsingPathsTest, AJournalWithoutArticlesShowsTheEmptyListPicture) {
 }
 
 TEST_F(BrowsingPathsTest, AFailedJournalPageKeepsTheLoadMoreFooterToTryAgain) {
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    auto list =
+        JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(idle());
     ASSERT_FALSE(list->table()->loadMoreView()->isHidden()) << "more pages remain";

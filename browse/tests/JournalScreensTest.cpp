@@ -121,7 +121,7 @@ protected:
 // The Journals tab.
 
 TEST_F(JournalScreensTest, TheTabShowsTheRecommendedJournalsWithBadges) {
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     auto grid = tab->JournalView();
@@ -159,7 +159,7 @@ TEST_F(JournalScreensTest, EditModeUnsubscribesByIdAndEndsWithTheLastJournal) {
     });
     services.server->handle(literature, "subscibeJournal",
                             [](const standin::Request&) { return standin::Reply::success("取消订阅成功"); });
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(tab->isEditButtonShown());
@@ -194,7 +194,7 @@ TEST_F(JournalScreensTest, ARefusedUnsubscriptionSaysSoAndKeepsTheJournal) {
     paperlark::testing::testSession().loggedIn = true;
     browsetest::subscribeToTwoJournals(*services.server);
     services.server->setFailure(literature, "subscibeJournal", standin::Failure::refuse("服务维护中"));
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(idle());
     auto grid = tab->JournalView();
@@ -211,7 +211,7 @@ TEST_F(JournalScreensTest, ARefusedUnsubscriptionSaysSoAndKeepsTheJournal) {
 
 TEST_F(JournalScreensTest, TheTabKeepsItsCopyWhenTheListIsRefusedOrUnreadable) {
     {
-        auto first = NTJournalViewController::init();
+        auto first = NTJournalViewController::init(*context);
         showInNavigation(first);
         ASSERT_TRUE(idle());
     }
@@ -223,7 +223,7 @@ TEST_F(JournalScreensTest, TheTabKeepsItsCopyWhenTheListIsRefusedOrUnreadable) {
                           {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
     for (const auto& c : cases) {
         services.server->setFailure(literature, "getRemmendJournalByUserDeviceID", c.failure);
-        auto tab = NTJournalViewController::init();
+        auto tab = NTJournalViewController::init(*context);
         showInNavigation(tab);
         ASSERT_TRUE(runUntil([&] { return !tab->isRequesting(); }));
         settle();
@@ -235,7 +235,7 @@ TEST_F(JournalScreensTest, TheTabKeepsItsCopyWhenTheListIsRefusedOrUnreadable) {
 }
 
 TEST_F(JournalScreensTest, LeavingTheTabCancelsItsLoadAndReturningRepeatsIt) {
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     holdReplies(literature);
@@ -255,7 +255,7 @@ TEST_F(JournalScreensTest, LeavingTheTabCancelsItsLoadAndReturningRepeatsIt) {
 // The catalogue.
 
 TEST_F(JournalScreensTest, TheCataloguePagesAndFiltersBySpecialty) {
-    auto catalogue = JournalAllViewController::init();
+    auto catalogue = JournalAllViewController::init(*context);
     showInNavigation(catalogue);
     ASSERT_TRUE(idle());
     ASSERT_EQ(catalogue->resultData().size(), 20u);
@@ -290,7 +290,7 @@ TEST_F(JournalScreensTest, TheCataloguePagesAndFiltersBySpecialty) {
 }
 
 TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
-    auto catalogue = JournalAllViewController::init();
+    auto catalogue = JournalAllViewController::init(*context);
     auto nav = showInNavigation(catalogue);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(tap(subscribeButton(catalogue, 1)));
@@ -340,7 +340,7 @@ TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
 TEST_F(JournalScreensTest, ASubscriptionLeftWhileItRunsStillReachesTheJournalsTab) {
     paperlark::testing::testSession().loggedIn = true;
     auto subscribed = serveSubscriptions();
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_EQ(tab->JournalView()->itemViews().size(), 3u);
@@ -374,7 +374,7 @@ TEST_F(JournalScreensTest, BackLeavesTheCatalogueWhileTheSubscriptionsGateWaitsF
     reader->storedKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
     paperlark::Session::install(reader);
     auto subscribed = serveSubscriptions();
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
@@ -414,7 +414,7 @@ TEST_F(JournalScreensTest, BackLeavesTheCatalogueWhileTheSubscriptionsGateWaitsF
 TEST_F(JournalScreensTest, AFailedReloadAfterALogOutSaysWhyAndShowsNoEarlierJournals) {
     paperlark::testing::testSession().loggedIn = true;
     serveSubscriptions();
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(isShowing("中华内科杂志"));
@@ -441,7 +441,7 @@ TEST_F(JournalScreensTest, AFailedReloadAfterALogOutSaysWhyAndShowsNoEarlierJour
 TEST_F(JournalScreensTest, AListArrivingWhileEditingKeepsTheGridInEditMode) {
     paperlark::testing::testSession().loggedIn = true;
     auto subscribed = serveSubscriptions();
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     auto nav = showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(tap(tab->JournalView()->itemViews().back()->Btn())) << "the catalogue tile";
@@ -485,7 +485,7 @@ TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
                           {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
     for (const auto& c : cases) {
         services.server->setFailure(literature, "getRemmendJournalByLoginStatus", c.failure);
-        auto catalogue = JournalAllViewController::init();
+        auto catalogue = JournalAllViewController::init(*context);
         showInNavigation(catalogue);
         ASSERT_TRUE(runUntil([&] { return !catalogue->isReloading(); }));
         settle();
@@ -497,7 +497,8 @@ TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
 // One journal's articles.
 
 TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    auto list =
+        JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(idle());
     EXPECT_EQ(list->rows().size(), 20u);
@@ -513,7 +514,8 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
     EXPECT_EQ(OfflineCopy::today().size(), 8u) << "year, month and day with leading zeros";
     EXPECT_EQ(OfflineCopy::total(copy), 45);
 
-    auto again = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    auto again =
+        JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(again);
     ASSERT_TRUE(idle());
     EXPECT_EQ(sent("GetLiteratureListByMagazineName").size(), 3u) << "today's copy: no request";
@@ -534,8 +536,8 @@ TEST_F(JournalScreensTest, AJournalsArticlesPageAndKeepTodaysCopy) {
 
 TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
     for (const char* id : {"1002", "1016"}) {
-        auto list =
-            JournalListViewController::initWithJournal({{"itemID", id}, {"itemName", std::string("期刊") + id}});
+        auto list = JournalListViewController::initWithJournal(
+            *context, {{"itemID", id}, {"itemName", std::string("期刊") + id}});
         showInNavigation(list);
         ASSERT_TRUE(idle());
         EXPECT_FALSE(list->hasMore()) << id;
@@ -544,7 +546,8 @@ TEST_F(JournalScreensTest, AnEmptyJournalAndAFullPageEndPaging) {
 
 TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
     {
-        auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+        auto list =
+            JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
         showInNavigation(list);
         ASSERT_TRUE(idle());
     }
@@ -556,7 +559,8 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
                           {standin::Failure::nonJson(), NTDataService::kFailureMessage}};
     for (const auto& c : cases) {
         services.server->setFailure(literature, "GetLiteratureListByMagazineName", c.failure);
-        auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+        auto list =
+            JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
         showInNavigation(list);
         ASSERT_TRUE(idle());
         const auto before = sent("GetLiteratureListByMagazineName").size();
@@ -575,7 +579,7 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
 TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
     paperlark::testing::testSession().loggedIn = true;
     serveSubscriptions();
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(idle());
     ASSERT_TRUE(tab->isEditButtonShown());
@@ -617,7 +621,8 @@ TEST_F(JournalScreensTest, TheEditButtonDrawsABinAndThenACheck) {
 // The mouse wheel one notch at a time, each notch its own short drag, down a journal's list past its
 // first page: the list only ever moves on, and the next page is added under the rows read so far.
 TEST_F(JournalScreensTest, TheWheelNotchByNotchKeepsThePlaceAcrossTheNextPage) {
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    auto list =
+        JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(idle());
     ASSERT_EQ(list->rows().size(), 20u);

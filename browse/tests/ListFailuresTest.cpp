@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem) {
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    auto page = NTHomeViewController::init();
+    auto page = NTHomeViewController::init(*context);
     showInNavigation(page);
     settle();
     ASSERT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
@@ -77,7 +77,7 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
 }
 
 TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWithTheFailure) {
-    auto page = NTHomeViewController::init();
+    auto page = NTHomeViewController::init(*context);
     showInNavigation(page);
     ASSERT_TRUE(waitIdle());
     advance(1);
@@ -91,7 +91,7 @@ TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWit
 
 TEST_F(ListFailuresTest, TheCatalogueSaysWhyInsteadOfAWhitePage) {
     services.server->setFailure(literature, "", standin::Failure::serverError());
-    auto catalogue = JournalAllViewController::init();
+    auto catalogue = JournalAllViewController::init(*context);
     showInNavigation(catalogue);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage));
@@ -106,7 +106,7 @@ TEST_F(ListFailuresTest, TheCatalogueSaysWhyInsteadOfAWhitePage) {
 
 TEST_F(ListFailuresTest, TheJournalsTabSaysWhyUnderItsSubscribeTile) {
     services.server->setFailure(literature, "", standin::Failure::serverError());
-    auto tab = NTJournalViewController::init();
+    auto tab = NTJournalViewController::init(*context);
     showInNavigation(tab);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage)) << "not only the 订阅 tile, which reads as no subscriptions";
@@ -125,7 +125,7 @@ TEST_F(ListFailuresTest, AJournalListSaysWhyAndShowsTheEmptyPictureOnlyForAnAnsw
             Reachability::shared().setStatus(NetworkStatus::NotReachable);
         else
             services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::serverError());
-        auto list = JournalListViewController::initWithJournal(journal);
+        auto list = JournalListViewController::initWithJournal(*context, journal);
         showInNavigation(list);
         ASSERT_TRUE(waitIdle());
         EXPECT_TRUE(saysWhy(offline ? NTDataService::kOfflineMessage : NTDataService::kFailureMessage));
@@ -136,7 +136,7 @@ TEST_F(ListFailuresTest, AJournalListSaysWhyAndShowsTheEmptyPictureOnlyForAnAnsw
     }
 
     services.server->setFailure(literature, "GetLiteratureListByMagazineName", standin::Failure::body(emptyAnswer()));
-    auto empty = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    auto empty = JournalListViewController::initWithJournal(*context, {{"itemID", "1999"}, {"itemName", "空白杂志"}});
     showInNavigation(empty);
     ASSERT_TRUE(waitIdle());
     advance(3);
@@ -149,7 +149,7 @@ TEST_F(ListFailuresTest, AnOfflineJournalWhoseSavedCopyIsEmptySaysWhy) {
     // An earlier visit today saved the journal without rows; now the device is offline.
     OfflineCopy::write("空白杂志", Json::array(), 0);
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1999"}, {"itemName", "空白杂志"}});
+    auto list = JournalListViewController::initWithJournal(*context, {{"itemID", "1999"}, {"itemName", "空白杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage));
@@ -158,7 +158,7 @@ TEST_F(ListFailuresTest, AnOfflineJournalWhoseSavedCopyIsEmptySaysWhy) {
 }
 
 TEST_F(ListFailuresTest, AnotherSpecialtyThatFailsSaysWhyInsteadOfThePreviousJournals) {
-    auto catalogue = JournalAllViewController::init();
+    auto catalogue = JournalAllViewController::init(*context);
     showInNavigation(catalogue);
     ASSERT_TRUE(waitIdle());
     ASSERT_FALSE(catalogue->resultData().empty());
@@ -190,7 +190,8 @@ TEST_F(ListFailuresTest, AnotherSpecialtyThatFailsSaysWhyInsteadOfThePreviousJou
 }
 
 TEST_F(ListFailuresTest, AJournalListsFailedNextPageKeepsItsFooterAndPullingUpAsksForItAgain) {
-    auto list = JournalListViewController::initWithJournal({{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
+    auto list =
+        JournalListViewController::initWithJournal(*context, {{"itemID", "1001"}, {"itemName", "中华医学杂志"}});
     showInNavigation(list);
     ASSERT_TRUE(waitIdle());
     const std::size_t shown = list->rows().size();
@@ -215,7 +216,7 @@ TEST_F(ListFailuresTest, AJournalListsFailedNextPageKeepsItsFooterAndPullingUpAs
 
 TEST_F(ListFailuresTest, AJournalListAnsweredWithoutAListKeepsItsOfflineCopy) {
     const Json journal = {{"itemID", "1001"}, {"itemName", "中华医学杂志"}};
-    auto list = JournalListViewController::initWithJournal(journal);
+    auto list = JournalListViewController::initWithJournal(*context, journal);
     showInNavigation(list);
     ASSERT_TRUE(waitIdle());
     const std::size_t shown = list->rows().size();
@@ -230,7 +231,7 @@ TEST_F(ListFailuresTest, AJournalListAnsweredWithoutAListKeepsItsOfflineCopy) {
 
     // Opened again offline: the copy shows.
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    auto again = JournalListViewController::initWithJournal(journal);
+    auto again = JournalListViewController::initWithJournal(*context, journal);
     showInNavigation(again);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(again->rows().size(), shown);
@@ -259,8 +260,8 @@ TEST_F(ListFailuresTest, NoJournalTitleOrItemIdNamesOneOfTheApplicationsLists) {
     });
     for (std::size_t i = 0; i < titles.size(); ++i) {
         SCOPED_TRACE(titles[i]);
-        auto list =
-            JournalListViewController::initWithJournal({{"itemID", std::to_string(2000 + i)}, {"itemName", titles[i]}});
+        auto list = JournalListViewController::initWithJournal(
+            *context, {{"itemID", std::to_string(2000 + i)}, {"itemName", titles[i]}});
         showInNavigation(list);
         ASSERT_TRUE(waitIdle());
         ASSERT_EQ(list->rows().size(), articles.size());

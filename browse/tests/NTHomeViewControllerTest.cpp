@@ -57,7 +57,7 @@ protected:
     }
 
     void open() {
-        page = NTHomeViewController::init();
+        page = NTHomeViewController::init(*context);
         showInNavigation(page);
         ASSERT_TRUE(waitIdle());
     }
@@ -151,7 +151,7 @@ TEST_F(NTHomeViewControllerTest, CachedListsShowFirstAndTheLivePageReplacesThem)
     // The next start: the stored replies show while the requests are held, then the live page 0
     // (different items now) replaces the stored one instead of adding to it.
     holdReplies(standin::paths::kLiterature);
-    page = NTHomeViewController::init();
+    page = NTHomeViewController::init(*context);
     showInNavigation(page);
     ASSERT_TRUE(waitHeld(3));
     EXPECT_EQ(picks().size(), 20u);
@@ -175,7 +175,7 @@ TEST_F(NTHomeViewControllerTest, TheLeftPageFinishesOnlyWhenPicksAndFeedHaveBoth
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByElite",
                                 Failure::refuse("服务器维护中"));
     services.server->setFailure(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID", Failure::hang());
-    page = NTHomeViewController::init();
+    page = NTHomeViewController::init(*context);
     showInNavigation(page);
     ASSERT_TRUE(waitHeld(1));
     ASSERT_TRUE(runUntil([&] { return !shownMessage().empty(); }));

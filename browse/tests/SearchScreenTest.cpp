@@ -547,7 +547,7 @@ TEST_F(SearchScreenTest, AReplyLandsInTheTableItWasSentFor) {
 TEST_F(SearchScreenTest, LeavingCancelsTheSearchAndRestoresTheDarkBar) {
     auto home = ViewController::create();
     nav = showInNavigation(home);
-    auto page = NTSearchViewController::init();
+    auto page = NTSearchViewController::init(*context);
     nav->pushViewController(page, false);
     advance(1);
     holdReplies(literature);
