@@ -7,6 +7,7 @@
 #include "core/data/Session.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/ScreenBase.h"
 #include "library/VersionCompare.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -140,12 +141,14 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         platform::Application::shared().openURL(param);
     } else if (kind == "URL_INNER") {
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(param, ""), true);
+            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*contextOf(top), param, ""),
+            true);
     } else if (kind == "feedback") {
         const std::string url =
             onStaticPageHost(param) ? param + platform::percentEscape(context_->session().ensureSessionKey()) : param;
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(url), true);
+            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*contextOf(top), url),
+            true);
     }
 }
 

@@ -6,34 +6,38 @@
 namespace paperlark {
 
 std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewController::withPage(
-    const std::string& kind, const platform::Json& args) {
+    AppContext& context, const std::string& kind, const platform::Json& args) {
     struct Made : ReceiveNotificationViewController {};
     auto nav = std::make_shared<Made>();
-    nav->setViewControllers({ScreenRegistry::make(kind, args)}, false);
+    nav->setViewControllers({context.screens().make(kind, args)}, false);
     return nav;
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
-ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(const std::string& url) {
-    return withPage(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}});
+ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(AppContext& context,
+                                                                                  const std::string& url) {
+    return withPage(context, ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
-ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(const std::string& url,
+ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(AppContext& context,
+                                                                               const std::string& url,
                                                                                const std::string& title) {
-    return withPage(ScreenKind::kWebPage, {{"url", url}, {"title", title}, {"isPresent", true}});
+    return withPage(context, ScreenKind::kWebPage, {{"url", url}, {"title", title}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
-ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(const std::string& itemId,
+ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(AppContext& context,
+                                                                                          const std::string& itemId,
                                                                                           const std::string& title) {
-    return withPage(ScreenKind::kJournal, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
+    return withPage(context, ScreenKind::kJournal, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
 }
 
 std::shared_ptr<ReceiveNotificationViewController>
-ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID(const std::string& itemId,
+ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID(AppContext& context,
+                                                                                          const std::string& itemId,
                                                                                           const std::string& title) {
-    return withPage(ScreenKind::kCollection, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
+    return withPage(context, ScreenKind::kCollection, {{"itemName", title}, {"itemID", itemId}, {"isPresent", true}});
 }
 
 std::shared_ptr<platform::NavigationBar> ReceiveNotificationViewController::makeNavigationBar() {

@@ -270,9 +270,9 @@ TEST_F(HostileAppTest, EvaluateOpensTheStoreOnceMarkedAndTheOtherOldOperations) 
 TEST_F(HostileAppTest, PushListInitialisersOpenTheJournalAndCollectionScreensPresented) {
     registerScreens(*context);
     const auto journal = ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(
-        "J42", "中华内科杂志");
-    const auto collection =
-        ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID("C7", "心血管专辑");
+        *context, "J42", "中华内科杂志");
+    const auto collection = ReceiveNotificationViewController::initWithRootViewControllerForArchiveListViewWithItemID(
+        *context, "C7", "心血管专辑");
     ASSERT_TRUE(journal && collection);
     ASSERT_EQ(journal->viewControllers().size(), 1u);
     ASSERT_EQ(collection->viewControllers().size(), 1u);
@@ -288,6 +288,17 @@ TEST_F(HostileAppTest, PushListInitialisersOpenTheJournalAndCollectionScreensPre
     EXPECT_EQ(collectionPage->index(), "C7");
     EXPECT_EQ(collectionPage->title(), "心血管专辑");
     EXPECT_TRUE(collectionPage->isPresent());
+}
+
+TEST_F(HostileAppTest, APushPageIsMadeInTheContextItIsGivenNotTheInstalledOne) {
+    auto other = AppContext::create();
+    registerScreens(*other);
+    const auto journal = ReceiveNotificationViewController::initWithRootViewControllerForJournalListViewWithItemID(
+        *other, "J42", "期刊");
+    ASSERT_EQ(journal->viewControllers().size(), 1u);
+    auto page = std::dynamic_pointer_cast<JournalListViewController>(journal->viewControllers()[0]);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->context().get(), other.get());
 }
 
 }  // namespace
