@@ -24,7 +24,7 @@ std::shared_ptr<AppDelegate> instanceSlot;
 
 }  // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::init() {
+std::shared_ptr<AppDelegate> AppDelegate::init(std::shared_ptr<AppContext> context) {
     std::shared_ptr<AppDelegate> delegate(new AppDelegate());
     {
         std::lock_guard guard(slotMutex);
@@ -41,9 +41,9 @@ std::shared_ptr<AppDelegate> AppDelegate::init() {
         if (status == platform::NetworkStatus::NotReachable) return;
         platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
     });
-    // The application's context: the one in place when the application starts (a test's own), with the
-    // delegate's services, navigator and screens set in it.
-    delegate->context_ = AppContext::installed();
+    // The application's context, made and installed by whoever started the application; the delegate's
+    // services, navigator and screens are set in it.
+    delegate->context_ = std::move(context);
     delegate->context_->setServices(delegate->services_);
     AppNavigator::install(*delegate->context_);
     return delegate;
@@ -65,11 +65,8 @@ void AppDelegate::resetShared() {
 }
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {
-    {
-        std::lock_guard guard(slotMutex);
-        if (delegateSlot) return delegateSlot;
-    }
-    return AppDelegate::init();
+    std::lock_guard guard(slotMutex);
+    return delegateSlot;
 }
 
 std::shared_ptr<AppDelegate> appDelegateInstance() {

@@ -20,9 +20,12 @@
 namespace paperlark {
 
 // The application delegate: the service hub of the host screens. One instance per process, made by
-// init() and reached through sharedAppDelegate(). It owns the application's context (AppContext: the
-// session, the display, the navigator and the screens by kind) and the services in it (AppServices: the
-// favourites, stores and flags). This class adds the start-up, the life cycle and the push messages.
+// init() and reached through sharedAppDelegate(). Whoever starts the application (the program's main,
+// the tour, a test's fixture) makes the application's context (AppContext: the session, the display, the
+// navigator and the screens by kind), installs it and hands it to init(); the delegate keeps it, shared
+// with the installed slot, for as long as the delegate lives, and sets in it the services it owns
+// (AppServices: the favourites, stores and flags), its navigator and the screens by kind. This class
+// adds the start-up, the life cycle and the push messages.
 class Bexo_UITabBar;
 class SyncConnection;
 class wallpaperView;
@@ -35,9 +38,10 @@ public:
     // Said when the service no longer knows the logged-in user's key and the device logs out.
     static constexpr const char* kLoginLost = "登录已失效，请重新登录";
 
-    // Makes the delegate and stores it in the process-wide slots.
-    static std::shared_ptr<AppDelegate> init();
-    // Tests: forgets the delegate, so the next sharedAppDelegate() makes a fresh one.
+    // Makes the delegate over context (already installed by the caller), sets its services, navigator
+    // and screens in that context, and stores the delegate in the process-wide slots.
+    static std::shared_ptr<AppDelegate> init(std::shared_ptr<AppContext> context);
+    // Tests: forgets the delegate (sharedAppDelegate() gives none until the next init()).
     static void resetShared();
 
     // --- Start-up and life cycle (AppDelegateLaunch.cpp).
@@ -89,9 +93,9 @@ public:
     // A message that arrived while no tab frame was there, shown once the frame is built.
     const platform::Json& pendingPush() const { return pendingPush_; }
 
-    // The application's services the delegate owns (installed by init()).
+    // The application's services the delegate owns (set in its context by init()).
     AppServices& appServices() { return *services_; }
-    // The application's context, which every screen is given when made.
+    // The application's context handed to init(), which the delegate gives the screens it makes.
     AppContext& context() { return *context_; }
 
     // Does nothing (kept for the interface).
@@ -155,7 +159,7 @@ private:
     bool isUpdata_ = false;
 };
 
-// The one application delegate; made on first use when start-up has not made it yet.
+// The one application delegate, the one init() made last; null before init() and after resetShared().
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 std::shared_ptr<AppDelegate> appDelegateInstance();
 

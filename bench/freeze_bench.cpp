@@ -51,6 +51,7 @@
 #include "app/wallpaperView.h"
 #include "article/CommentViewController.h"
 #include "article/FullTextFiles.h"
+#include "core/data/AppContext.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
@@ -408,6 +409,7 @@ struct Run {
     User user{queue};
     std::shared_ptr<platform::Button> button = platform::Button::create({100, 200, 120, 44});
     std::shared_ptr<platform::Timer> timer;
+    std::shared_ptr<paperlark::AppContext> context;
     std::shared_ptr<paperlark::AppDelegate> delegate;
     int processors = 0;  // the application's, the stand-in on the others
 
@@ -427,6 +429,9 @@ struct Run {
         paperlark::ApplicationConfig::set("isSprcialty", "1", true);
         platform::Application::shared().reset();
         paperlark::AppDelegate::resetShared();
+        // The application's context, as a process start makes and installs it.
+        context = paperlark::AppContext::create();
+        paperlark::AppContext::install(context);
         paperlark::Session::install(nullptr);
         platform::SyncWait::setHook([this] { host.waitFrame(); });
         timer = platform::Timer::scheduledTimer(kTimerSeconds, true, [] { Phase::fires.push_back(Clock::now()); });
@@ -444,7 +449,7 @@ struct Run {
     void launch() {
         services.server->setFailure(standin::paths::kUser, "DeviceRegister",
                                     standin::Failure::delay(kLaunchHoldSeconds));
-        delegate = paperlark::AppDelegate::init();
+        delegate = paperlark::AppDelegate::init(context);
         platform::Application::shared().setDelegate(delegate);
         const auto launchStarted = Clock::now();
         platform::Application::shared().launch();
@@ -753,7 +758,7 @@ void BM_FreezeCheckSeesAFrozenWait(benchmark::State& state) {
     for (auto _ : state) {
         Run run;
         if (!run.start(state)) return;
-        run.delegate = paperlark::AppDelegate::init();
+        run.delegate = paperlark::AppDelegate::init(run.context);
         platform::Application::shared().setDelegate(run.delegate);
         platform::Application::shared().launch();
         run.host.attach(run.delegate->window(), run.button);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "core/data/AppContext.h"
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -50,9 +51,11 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         paperlark::ApplicationConfig::set("isSprcialty", "1", true);
         platform::Application::shared().reset();
         paperlark::AppDelegate::resetShared();
+        auto context = paperlark::AppContext::create();
+        paperlark::AppContext::install(context);
         state.ResumeTiming();
 
-        auto delegate = paperlark::AppDelegate::init();
+        auto delegate = paperlark::AppDelegate::init(context);
         platform::Application::shared().setDelegate(delegate);
         platform::Application::shared().launch();
         platform::RunLoop::main().advance(3.6);  // the launch picture's time and fade

@@ -36,11 +36,14 @@ struct Shot {
     std::string file, caption;
 };
 
-// The application as a process holds it: its delegate, made and set as at a process start.
+// The application as a process holds it: its context and delegate, made, installed and set as at a
+// process start.
 std::shared_ptr<paperlark::AppDelegate> startApplication() {
     // The rate card's one-in-nine draw at a later start would cover the screen the tour pictures at random.
     paperlark::AppDelegate::setRandomSource([] { return 0u; });
-    auto delegate = paperlark::AppDelegate::init();
+    auto context = paperlark::AppContext::create();
+    paperlark::AppContext::install(context);
+    auto delegate = paperlark::AppDelegate::init(context);
     platform::Application::shared().setDelegate(delegate);
     return delegate;
 }

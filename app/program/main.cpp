@@ -13,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
+#include "core/data/AppContext.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/DateFormat.h"
@@ -143,7 +144,10 @@ int main(int argc, char** argv) {
     // A desktop's screen has no brightness of its own to save: the system's brightness is full, and
     // the reading brightness darkens the window below it.
     platform::Screen::main().setBrightness(1);
-    auto delegate = paperlark::AppDelegate::init();
+    // The application's context: made and installed here, then handed to the delegate.
+    auto context = paperlark::AppContext::create();
+    paperlark::AppContext::install(context);
+    auto delegate = paperlark::AppDelegate::init(context);
     auto& app = platform::Application::shared();
     app.setDelegate(delegate);
     app.launch();

@@ -5,6 +5,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/screens/Navigator.h"
 
 namespace paperlark {
 namespace {
@@ -22,6 +23,16 @@ TEST_F(AppDelegateLoginTest, OneDelegateInEverySlot) {
     EXPECT_EQ(services::replyCache().get(), &app->appServices().replies());
     EXPECT_EQ(services::settings().get(), &app->appServices().settings());
     EXPECT_EQ(services::device().get(), &app->appServices().device());
+}
+
+TEST_F(AppDelegateLoginTest, TheDelegateKeepsTheContextItIsGivenAndSetsItsPartsInIt) {
+    // A context nobody installed: the delegate takes the one handed to it, not the installed one.
+    auto given = AppContext::create();
+    auto delegate = AppDelegate::init(given);
+    EXPECT_EQ(&delegate->context(), given.get());
+    EXPECT_EQ(&given->services(), &delegate->appServices());
+    EXPECT_TRUE(given->screens().has(ScreenKind::kJournal));
+    EXPECT_EQ(sharedAppDelegate(), delegate);
 }
 
 TEST_F(AppDelegateLoginTest, OlderInstallLoginMovesItsKeyOutOfTheFile) {

@@ -16,7 +16,7 @@ TEST_F(AppDelegateStoresTest, ReplyStoreSurvivesARestartAndNeverKeysOnTheLoginKe
     app->appServices().replies().catchRequestData(reply, "m=GetList&pageIndex=1&sessionKey=SECRET");
     platform::UserDefaults::reset();  // the next run reads the file again
     AppDelegate::resetShared();
-    auto next = sharedAppDelegate();
+    auto next = AppDelegate::init(context);
     EXPECT_EQ(next->appServices().replies().catchRequestDataWithKey("m=GetList&pageIndex=1"), reply);
     EXPECT_EQ(next->appServices().replies().catchRequestDataWithKey("m=GetList&pageIndex=1&sessionKey=OTHER"), reply);
     EXPECT_EQ(platform::UserDefaults::standard().dictionary().dump().find("SECRET"), std::string::npos);

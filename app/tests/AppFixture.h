@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         ProcessStateTest::SetUp();
         AppDelegate::resetShared();
-        app = sharedAppDelegate();
+        // The application starts over the test's own context (installed by ProcessStateTest).
+        app = AppDelegate::init(context);
     }
     void TearDown() override {
         // The delegate's own threads (the push binding after a login, uploads) end while it and the

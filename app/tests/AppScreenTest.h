@@ -29,7 +29,8 @@ protected:
         ScreenTest::SetUp();
         Session::install(userCentre);
         AppDelegate::resetShared();
-        app = sharedAppDelegate();
+        // The application starts over the test's own context (installed by ScreenTest).
+        app = AppDelegate::init(context);
         AppDelegate::setRandomSource([value = randomValue_] { return value; });
         platform::Application::shared().setDelegate(app);
     }
