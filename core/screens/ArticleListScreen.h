@@ -50,7 +50,6 @@ public:
 
 protected:
     explicit ArticleListScreen(AppContext& context) : ListScreen(context) {}
-    ArticleListScreen() = default;
 
     // What a list names: its statistics page, its analytics page and the base of its read list.
     virtual std::string statisticsPageName() const = 0;

@@ -195,7 +195,6 @@ public:
 
 protected:
     explicit FormScreen(AppContext& context) : ScreenBase(context) {}
-    FormScreen() = default;
     // Puts an open wheel away (a panel of the screen's own takes its place).
     void closePicker();
 

@@ -18,10 +18,6 @@ ListScreen::ListScreen(AppContext& context)
     source_->setRowsOfReply([this](const Json& reply) { return rowsOfReply(reply); });
 }
 
-ListScreen::ListScreen() : source_(ListSource::create([this](long page) { return requestParameters(page); })) {
-    source_->setRowsOfReply([this](const Json& reply) { return rowsOfReply(reply); });
-}
-
 ListScreen::~ListScreen() {
     // The source may be held elsewhere: it forgets this screen.
     source_->stop();

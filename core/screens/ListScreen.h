@@ -80,7 +80,6 @@ public:
 
 protected:
     explicit ListScreen(AppContext& context);
-    ListScreen();
 
 private:
     std::shared_ptr<ListSource> source_;

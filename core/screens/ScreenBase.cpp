@@ -54,8 +54,6 @@ ScreenBase::ScreenBase(AppContext& context) : context_(context.weak_from_this())
     assert(!context_.expired() && "a screen's context is one the application or a test holds");
 }
 
-ScreenBase::ScreenBase() : context_(AppContext::installed()) {}
-
 std::shared_ptr<AppContext> ScreenBase::context() const {
     auto made = context_.lock();
     if (!made) {

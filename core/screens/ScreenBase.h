@@ -78,7 +78,6 @@ public:
 
 protected:
     explicit ScreenBase(AppContext& context);
-    ScreenBase();
     // Where the overlay shows: the screen's view; null for the window, for a message that outlives
     // the screen (a screen that closes itself on success).
     virtual std::shared_ptr<platform::View> overlayHost() { return view(); }

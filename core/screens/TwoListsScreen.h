@@ -42,7 +42,6 @@ public:
 protected:
     TwoListsScreen(AppContext& context, std::string statisticsTitle)
         : ScreenBase(context), statisticsTitle_(std::move(statisticsTitle)) {}
-    explicit TwoListsScreen(std::string statisticsTitle) : statisticsTitle_(std::move(statisticsTitle)) {}
 
     // The bar's title and its "me" button on the left.
     void setUpBar(const std::string& title);
