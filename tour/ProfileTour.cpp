@@ -36,7 +36,7 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("profile-doctor", [](TourDriver& d) {
         d.logInDirectly("13800000006");
         auto profile = d.pushAndWait<UChangeDoctorViewController>(
-            ProfileScreens::doctorProfile(sharedAppDelegate()->context(), {}, false));
+            ProfileScreens::doctorProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
         d.tap(profile->fieldView("titles"));
@@ -96,7 +96,7 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("profile-student", [](TourDriver& d) {
         d.logInDirectly("13800000002");
         auto profile = d.pushAndWait<UChangeStudentViewController>(
-            ProfileScreens::studentProfile(sharedAppDelegate()->context(), {}, false));
+            ProfileScreens::studentProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
         d.tap(labelledView<platform::Button>(profile, "提交"));
@@ -106,7 +106,7 @@ void addProfileTour(ScreenTour& tour) {
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
         profile = d.pushAndWait<UChangeStudentViewController>(
-            ProfileScreens::studentProfile(sharedAppDelegate()->context(), {}, false));
+            ProfileScreens::studentProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
@@ -132,7 +132,7 @@ void addProfileTour(ScreenTour& tour) {
         session().renewDeviceKey();
         d.advance(1);
         auto screen =
-            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(sharedAppDelegate()->context(), false));
+            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
         if (!screen || screen->cards().empty()) return;
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())

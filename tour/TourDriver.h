@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screens/ScreenBase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -75,6 +76,8 @@ public:
     // The screen a person sees now: through the selected tab and navigation stacks, and through
     // presented screens unless throughPresented is false (then: the page the flows are presented from).
     std::shared_ptr<platform::ViewController> visibleScreen(bool throughPresented = true);
+    // The context of the screen a person sees now, for a screen a step makes to show over it.
+    AppContext& screenContext() { return *contextOf(visibleScreen()); }
     template <typename T>
     std::shared_ptr<T> visibleAs() {
         return std::dynamic_pointer_cast<T>(visibleScreen());

@@ -225,7 +225,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.closeFlows();
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from a pushed screen.
-        auto change = RegistrationScreens::changePassword(sharedAppDelegate()->context(), false);
+        auto change = RegistrationScreens::changePassword(d.screenContext(), false);
         Navigator::shared()->push(d.visibleScreen(false), change, true);
         d.advance(1);
         auto screen2 = d.visibleAs<UChangePasswordViewController>();
