@@ -104,6 +104,14 @@ public:
         attached_.push_back({std::type_index(typeid(Part)), made});
         return made;
     }
+    // The part of type Part attached, null when there is none (nothing is made).
+    template <typename Part>
+    std::shared_ptr<Part> find() {
+        std::lock_guard guard(mutex_);
+        for (auto& held : attached_)
+            if (held.type == std::type_index(typeid(Part))) return std::static_pointer_cast<Part>(held.part);
+        return nullptr;
+    }
     // Attaches part in place of the one of its type (null: none, the next question makes one). What it
     // replaces goes once the lock is left (its parts may ask this context).
     template <typename Part>

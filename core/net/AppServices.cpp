@@ -12,25 +12,24 @@
 
 namespace paperlark {
 
-namespace {
-
-// Each favourites request asks the session for its key (registering the device first when it has none).
-std::shared_ptr<FavoriteStore> makeFavorites() {
-    return FavoriteStore::create([] { return session().requestCredentials(); });
+void AppServices::joinContext(const std::weak_ptr<AppContext>& context) {
+    membership_->context = context;
+    membership_->current = true;
 }
 
-}  // namespace
+void AppServices::leaveContext(const AppContext& context) {
+    if (membership_->context.lock().get() == &context) membership_->current = false;
+}
 
 // Every change of who is logged in asks for the favourites of whoever is logged in now, once: the
-// favourites of the services a context takes hear the session's announcement.
+// favourites of the services a context holds hear the session's announcement.
 void AppServices::hearChangesOfUser() {
     if (std::exchange(hearsChangesOfUser_, true)) return;
     std::weak_ptr<FavoriteStore> weak = favorites_;
-    Session::onLoginChanged(weak, [weak] {
-        // The store of the context's services now; one a test keeps beside them stays still.
+    Session::onLoginChanged(weak, [weak, membership = membership_] {
+        // Services their context let go (a test's, replaced) stay still.
         auto favorites = weak.lock();
-        if (favorites && AppContext::installed()->favoritesPointer().get() == favorites.get())
-            favorites->loadFavoriteData();
+        if (favorites && membership->current && !membership->context.expired()) favorites->loadFavoriteData();
     });
 }
 
@@ -40,7 +39,13 @@ AppServices::AppServices(const LocalStores& stores)
     : settings_(stores.settings ? stores.settings : std::make_shared<SettingsFlags>()),
       replies_(stores.replies ? stores.replies : std::make_shared<ReplyStore>()),
       device_(stores.device ? stores.device : std::make_shared<DeviceState>(*settings_)),
-      favorites_(makeFavorites()) {}
+      // Each favourites request asks the session of the services' context for its key (registering the
+      // device first when it has none); services of no context have no key to give.
+      favorites_(FavoriteStore::create([membership = std::weak_ptr<Membership>(membership_)] {
+          const auto known = membership.lock();
+          if (auto context = known ? known->context.lock() : nullptr) return context->session().requestCredentials();
+          return RequestCredentials{"null", ""};
+      })) {}
 
 AppServices::~AppServices() = default;
 
@@ -56,6 +61,7 @@ std::shared_ptr<AppServices> AppServices::pointerOf(AppContext& context) {
     // Made over the stores already in use, so the context has one settings file, reply store and device.
     return context.attached<AppServices>([&context] {
         auto made = std::make_shared<AppServices>(context.stores());
+        made->joinContext(context.weak_from_this());
         made->hearChangesOfUser();
         return made;
     });
@@ -63,12 +69,17 @@ std::shared_ptr<AppServices> AppServices::pointerOf(AppContext& context) {
 
 void AppServices::attachTo(AppContext& context, std::shared_ptr<AppServices> services) {
     // The stores live as long as the services that own them, or a caller that still holds one.
+    const auto dropped = context.find<AppServices>();
     context.setStores(services ? LocalStores{std::shared_ptr<SettingsFlags>(services, services->settings_.get()),
                                              std::shared_ptr<ReplyStore>(services, services->replies_.get()),
                                              std::shared_ptr<DeviceState>(services, services->device_.get())}
                                : LocalStores{});
-    if (services) services->hearChangesOfUser();
-    context.attach(std::move(services));
+    if (services) {
+        services->joinContext(context.weak_from_this());
+        services->hearChangesOfUser();
+    }
+    context.attach(services);
+    if (dropped && dropped != services) dropped->leaveContext(context);
 }
 
 std::shared_ptr<FavoriteStore> AppServices::favoritesOf(AppContext& context) {

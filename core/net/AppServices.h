@@ -16,7 +16,9 @@ class AppContext;
 // The application's services: the stores it owns (the settings flags, the reply and picture stores, the
 // device state, the favourites). The application's context (core/data/AppContext.h) holds one, set by the
 // application delegate or made on first use; a screen reaches the stores through its context, code below
-// the screens through its accessor in `services`.
+// the screens through its accessor in `services`. The services belong to the context that last made or
+// took them: the favourites request speaks for that context's session, and only while the services are
+// still that context's do the favourites hear changes of user.
 class AppServices {
 public:
     AppServices();
@@ -41,8 +43,20 @@ public:
     static std::shared_ptr<FavoriteStore> favoritesOf(AppContext& context);
 
 private:
+    // Which context the services belong to, shared with the favourites' credentials and the hook of
+    // changes of user (which must not keep the context alive).
+    struct Membership {
+        std::weak_ptr<AppContext> context;
+        bool current = false;  // the context still holds these services
+    };
+    // context made or took these services.
+    void joinContext(const std::weak_ptr<AppContext>& context);
+    // context let these services go (nothing when they belong to another one by now).
+    void leaveContext(const AppContext& context);
     // The favourites hear every change of who is logged in (once, however often a context takes them).
     void hearChangesOfUser();
+
+    std::shared_ptr<Membership> membership_ = std::make_shared<Membership>();
 
     std::shared_ptr<SettingsFlags> settings_;
     std::shared_ptr<ReplyStore> replies_;
