@@ -73,7 +73,7 @@ void FavoritesViewController::viewDidLoad() {
     setPageNames({kAnalyticsPage});
     ScreenBase::viewDidLoad();
     addBackButton();
-    list_ = std::make_unique<UserList>(self(), "GetLiteratureListByUserFav", kTitle, "还没有收藏的文献");
+    list_ = std::make_unique<UserList>(self(), UserList::favourites(weakSelf()), kTitle, "还没有收藏的文献");
     list_->cells().setCell([this](TableView& table, const Json&, long) {
         return favouriteCell(table, context()->display().screenSize().width);
     });

@@ -7,7 +7,6 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
@@ -142,24 +141,18 @@ void NTMyViewController::loadPage(bool left) {
 // ---- lists
 
 void NTMyViewController::newSource(bool left) {
+    // The favourites are asked of their store, which makes the request.
     auto source = ListSource::create([left](long) -> Json {
-        return {{"m", left ? "GetLiteratureListByUserFav" : "GetUserKeywordList"}};
+        return left ? Json::object() : Json{{"m", "GetUserKeywordList"}};
     });
     if (left) {
         // The favourites the application asked for (a log-in asks once) are the page's too.
         std::weak_ptr<FavoriteStore> store = context()->favoritesPointer();
-        source->setFetch([store](const Json& params, NTDataService::Completion done,
+        source->setFetch([store](const Json&, NTDataService::Completion done,
                                  NTDataService::CachedReply cached) -> std::function<void()> {
-            if (auto favorites = store.lock()) {
-                auto shared = favorites->shareFavoritesAnswer(
-                    [done](const Json& reply, const std::optional<std::string>& failure) {
-                        done({reply, failure});
-                    });
-                if (shared) return shared;
-            }
-            auto service = NTDataService::initTheService();
-            service->DataServiceWithParams(params, ServletAddress::literature(), std::move(done), std::move(cached));
-            return [service] { service->requestCancel(); };
+            auto favorites = store.lock();
+            if (!favorites) return [] {};
+            return favorites->askFavoritesPage(std::move(done), std::move(cached));
         });
     }
     setSource(left, source);

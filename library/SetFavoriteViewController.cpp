@@ -6,7 +6,6 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
-#include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -67,7 +66,7 @@ void SetFavoriteViewController::viewDidLoad() {
                               TableView::initWithFrame({0, 0, context()->display().screenSize().width, kRowHeight}));
     list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
-        weakSelf(), "GetLiteratureListByUserFav",
+        UserList::favourites(weakSelf()),
         // A reply's list replaces the favourites shown; a reply without one changes nothing.
         [](const Json& reply) {
             return NTDataService::Outcome{carriesList(reply) ? Json{{"obj", reply["obj"]}} : Json::object(),

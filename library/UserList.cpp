@@ -2,6 +2,7 @@
 
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
+#include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/SyncListFetch.h"
@@ -38,6 +39,12 @@ UserList::UserList(const std::shared_ptr<ScreenBase>& screen, std::string method
     });
 }
 
+UserList::UserList(const std::shared_ptr<ScreenBase>& screen, SyncListFetch::Ask ask, std::string copyName,
+                   const std::string& emptyText)
+    : UserList(screen, std::string(), std::move(copyName), emptyText) {
+    ask_ = std::move(ask);
+}
+
 std::string UserList::offlineCopyName() const {
     // Each user's own copy; none while nobody is logged in.
     const std::string user = screen_.context()->session().loggedInUserID();
@@ -60,19 +67,39 @@ std::shared_ptr<ListSource> UserList::makeSource(std::weak_ptr<ScreenBase> scree
     return source;
 }
 
+std::shared_ptr<ListSource> UserList::makeSource(SyncListFetch::Ask ask, SyncListFetch::JudgeReply judge,
+                                                 SyncListFetch::StoredReply stored) {
+    // Whoever asks makes the request's parameters.
+    auto source = ListSource::create({});
+    source->setStoredReplyOnlyWhileEmpty(true);
+    source->setFetch(SyncListFetch::through(
+        std::move(ask), std::move(judge),
+        [](const NetError& error) { return NTDataService::failureMessage(error.code); }, std::move(stored)));
+    return source;
+}
+
+SyncListFetch::Ask UserList::favourites(std::weak_ptr<ScreenBase> screen) {
+    return [screen = std::move(screen)](SyncAnswers answers) -> std::function<void()> {
+        auto host = screen.lock();
+        if (!host) return [] {};
+        return host->context()->favorites().askFavorites(std::move(answers));
+    };
+}
+
 void UserList::makeUserSource() {
-    auto source = makeSource(
-        std::static_pointer_cast<ScreenBase>(screen_.shared_from_this()), method_,
-        [](const Json& reply) -> NTDataService::Outcome {
-            const Json list = userListOf(reply);
-            if (list.is_array()) return {Json{{"resultObj", {{"result", true}}}, {"obj", list}}, std::nullopt};
-            const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
-            return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
-        },
-        [](const Json& stored) -> Json {
-            const Json list = userListOf(stored);
-            return list.is_array() ? Json{{"obj", list}} : Json();
-        });
+    SyncListFetch::JudgeReply judge = [](const Json& reply) -> NTDataService::Outcome {
+        const Json list = userListOf(reply);
+        if (list.is_array()) return {Json{{"resultObj", {{"result", true}}}, {"obj", list}}, std::nullopt};
+        const std::string reason = jsonText(jsonObject(reply, "resultObj"), "reason").value_or("");
+        return {reply, reason.empty() ? NTDataService::kFailureMessage : reason};
+    };
+    SyncListFetch::StoredReply stored = [](const Json& reply) -> Json {
+        const Json list = userListOf(reply);
+        return list.is_array() ? Json{{"obj", list}} : Json();
+    };
+    auto source = ask_ ? makeSource(ask_, std::move(judge), std::move(stored))
+                       : makeSource(std::static_pointer_cast<ScreenBase>(screen_.shared_from_this()), method_,
+                                    std::move(judge), std::move(stored));
     const std::string name = owner_.empty() ? std::string() : offlineCopyName();
     if (!name.empty())
         // On the kept-list shelf: the name holds the user's id, which the server gave.

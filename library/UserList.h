@@ -25,11 +25,19 @@ public:
     // On screen's view: method is the servlet method, copyName the base of the per-user copy's name.
     UserList(const std::shared_ptr<ScreenBase>& screen, std::string method, std::string copyName,
              const std::string& emptyText);
+    // The same for a list asked for through another's request (ask: the favourites' store).
+    UserList(const std::shared_ptr<ScreenBase>& screen, SyncListFetch::Ask ask, std::string copyName,
+             const std::string& emptyText);
 
     // A source of the user's list asked for by method with the session key of screen's context, judged by
     // judge; the stored reply (as stored gives it) shows only while no rows show.
     static std::shared_ptr<ListSource> makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
                                                   SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored);
+    // The same, asked for through ask.
+    static std::shared_ptr<ListSource> makeSource(SyncListFetch::Ask ask, SyncListFetch::JudgeReply judge,
+                                                  SyncListFetch::StoredReply stored);
+    // The favourites, asked of the favourites store of screen's context.
+    static SyncListFetch::Ask favourites(std::weak_ptr<ScreenBase> screen);
 
     void load();
     // Stops a running request (leaving the screen).
@@ -53,6 +61,7 @@ private:
     // The screen that owns this list.
     ScreenBase& screen_;
     std::string method_;
+    SyncListFetch::Ask ask_;
     std::string copyName_;
     std::function<void(const platform::Json&)> arrived_;
     // Whose list the source holds ("" for nobody).

@@ -8,6 +8,7 @@
 
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
+#include "article/ToolBarView.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
@@ -480,6 +481,91 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_EQ(serverFavourites(key), after);
     EXPECT_EQ(app->appServices().favorites().favoriteArray(), uids);
     EXPECT_EQ(finishes, 1);
+}
+
+// A favourite added on an article page shows on the My-literature tab, on 收藏 and on 整理收藏夹, and each
+// change of the favourites costs one request for their list, however many of those screens show them.
+TEST_F(LibraryTabsTest, AFavouriteAddedOnAnArticleShowsOnEveryFavouritesScreenOneRequestAChange) {
+    auto nav = launchOnTab(NTMyViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto tab = std::dynamic_pointer_cast<NTMyViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, tab));
+    const std::string key = accounts->issueKey(standin::UserAccounts::kDoctorId);
+    const Json before = serverFavourites(key);
+    ASSERT_EQ(idsOf(tab->list(true)->rows()), idsOf(before));
+
+    // An article of the home tab that is no favourite yet, starred on its page.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(0)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    auto homeNav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(homeNav && homeNav != nav);
+    auto home = homeNav->topViewController();
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    ASSERT_TRUE(tap(findTextContaining("Meta分析")));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_NE(homeNav->topViewController(), home);
+    auto star = findFirst<ToolBarView>();
+    ASSERT_TRUE(star);
+    ASSERT_FALSE(star->favoritesView()->isSelected()) << "the article is no favourite yet";
+    const std::size_t asked = sent("GetLiteratureListByUserFav").size();
+    ASSERT_TRUE(tap(star->favoritesView()));
+    ASSERT_TRUE(runUntil([&] { return isShowing("收藏成功"); }));
+    ASSERT_TRUE(waitIdle());
+    const Json added = serverFavourites(key);
+    ASSERT_EQ(added.size(), before.size() + 1);
+    const std::string name = jsonText(added.back(), "itemName").value_or("");
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked) << "the star's reply carried the favourites";
+    ASSERT_TRUE(backTo(homeNav, home));
+
+    // The tab asks once and shows it.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(3)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(app->TabBar()->selectedViewController(), nav);
+    EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(added));
+    EXPECT_TRUE(isShowing(name));
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked + 1);
+
+    // 收藏, then its editing screen: each shows it, asking once as it comes.
+    auto favourites = FavoritesViewController::init();
+    nav->pushViewController(favourites, true);
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(idsOf(favourites->rows()), idsOf(added));
+    EXPECT_TRUE(isShowing(name));
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked + 2);
+    ASSERT_TRUE(tap(drawnBarButton(true)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    auto editing = std::dynamic_pointer_cast<SetFavoriteViewController>(nav->topViewController());
+    ASSERT_TRUE(editing);
+    EXPECT_EQ(idsOf(editing->favourites()), idsOf(added));
+    EXPECT_TRUE(isShowing(name));
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked + 3);
+
+    // Deleted there (the last row, scrolled into view): the editing screen and 收藏 beneath it take the
+    // new list from one request.
+    drag(editing->tableView(), 1000);
+    advance(1);
+    ASSERT_TRUE(deleteRow(editing->tableView(), long(added.size()) - 1)) << added.size() << " favourites";
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_EQ(idsOf(editing->favourites()), idsOf(before));
+    EXPECT_FALSE(isShowing(name));
+    EXPECT_EQ(idsOf(favourites->rows()), idsOf(before));
+    EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked + 4);
+
+    // Back on 收藏 and on the tab, each shows the list without it.
+    ASSERT_TRUE(backTo(nav, favourites));
+    EXPECT_EQ(idsOf(favourites->rows()), idsOf(before));
+    EXPECT_FALSE(isShowing(name));
+    ASSERT_TRUE(backTo(nav, tab));
+    EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(before));
+    EXPECT_FALSE(isShowing(name));
 }
 
 TEST_F(LibraryTabsTest, AKeywordAcceptedWithoutAListShowsAndIsAnnounced) {

@@ -19,6 +19,7 @@ using platform::Json;
 namespace {
 
 constexpr const char* kWhat = "the favourites";
+constexpr const char* kFavoritesMethod = "GetLiteratureListByUserFav";
 
 Json copyOfList(const Json& list) {
     return list.is_array() ? list : Json::array();
@@ -47,17 +48,25 @@ void FavoriteStore::setFailureHandler(std::function<void(const platform::NetErro
 
 // --- The favourites request.
 
-void FavoriteStore::loadFavoriteData() {
-    platform::assertMainThread(kWhat);
-    const Json params{{"m", "GetLiteratureListByUserFav"}};
+void FavoriteStore::startRequest() {
+    const Json params{{"m", kFavoritesMethod}};
     const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
-    cancelFavoritesRequest();
-    unshown_.reset();
+    if (sync_) sync_->requestCancel();
+    sync_.reset();
+    stored_ = Json();
     SyncAnswers answers;
+    answers.cached = [this](const Json& stored) { stored_ = stored; };
     answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
     sync_ =
         SyncConnection::initWithParams(params, ServletAddress::literature(), who, weak_from_this(), std::move(answers));
+}
+
+void FavoriteStore::loadFavoriteData() {
+    platform::assertMainThread(kWhat);
+    reloading_ = true;
+    unshown_.reset();
+    startRequest();
 }
 
 bool FavoriteStore::isLoadingFavorites() {
@@ -67,6 +76,8 @@ bool FavoriteStore::isLoadingFavorites() {
 
 void FavoriteStore::cancelFavoritesRequest() {
     platform::assertMainThread(kWhat);
+    reloading_ = false;
+    if (!waiting_.empty()) return;
     if (sync_) sync_->requestCancel();
     sync_.reset();
 }
@@ -75,29 +86,66 @@ void FavoriteStore::NeedReloadFav() {
     loadFavoriteData();
 }
 
-std::function<void()> FavoriteStore::shareFavoritesAnswer(FavoritesAnswer answer) {
+std::function<void()> FavoriteStore::askFavorites(SyncAnswers answers) {
     platform::assertMainThread(kWhat);
-    if (!answer) return nullptr;
-    if (sync_) {
-        const unsigned long id = ++nextWaiting_;
-        waiting_.emplace_back(id, std::move(answer));
-        std::weak_ptr<FavoriteStore> weak = weak_from_this();
-        return [weak, id] {
-            if (auto store = weak.lock())
-                std::erase_if(store->waiting_, [id](const auto& entry) { return entry.first == id; });
-        };
-    }
-    if (!unshown_) return nullptr;
-    const Json reply = *unshown_;
-    unshown_.reset();
-    answer(reply, std::nullopt);
-    return [] {};
+    if (!sync_) startRequest();
+    const Json stored = stored_;
+    auto cached = answers.cached;
+    auto stop = wait(std::move(answers));
+    if (!stored.is_null() && cached) cached(stored);
+    return stop;
 }
 
-void FavoriteStore::answerWaiting(const Json& reply, const std::optional<std::string>& failure) {
-    const auto waiting = std::exchange(waiting_, {});
-    if (!waiting.empty()) unshown_.reset();
-    for (const auto& entry : waiting) entry.second(reply, failure);
+std::function<void()> FavoriteStore::askFavoritesPage(NTDataService::Completion done,
+                                                      NTDataService::CachedReply cached) {
+    platform::assertMainThread(kWhat);
+    if (!done) return [] {};
+    if (sync_ && reloading_) {
+        // The reload's reply, read as the page's own request would read it.
+        std::weak_ptr<FavoriteStore> weak = weak_from_this();
+        SyncAnswers answers;
+        answers.succeeded = [weak, done](const Json& reply) {
+            if (auto store = weak.lock()) store->unshown_.reset();
+            std::optional<std::string> failure;
+            if (!isReplyEnvelope(reply))
+                failure = NTDataService::kFailureMessage;
+            else if (!RequestForm::succeeded(reply))
+                failure = RequestForm::reason(reply).value_or("");
+            done({reply, failure});
+        };
+        answers.failed = [done](const platform::NetError& error) {
+            done({Json(), NTDataService::failureMessage(error.code)});
+        };
+        return wait(std::move(answers));
+    }
+    if (unshown_) {
+        const Json reply = *std::exchange(unshown_, std::nullopt);
+        done({reply, std::nullopt});
+        return [] {};
+    }
+    auto service = NTDataService::initTheService();
+    service->DataServiceWithParams({{"m", kFavoritesMethod}}, ServletAddress::literature(), std::move(done),
+                                   std::move(cached));
+    return [service] { service->requestCancel(); };
+}
+
+std::function<void()> FavoriteStore::wait(SyncAnswers answers) {
+    const unsigned long id = ++nextWaiting_;
+    waiting_.emplace_back(id, std::move(answers));
+    std::weak_ptr<FavoriteStore> weak = weak_from_this();
+    return [weak, id] {
+        if (auto store = weak.lock()) store->stopWaiting(id);
+    };
+}
+
+void FavoriteStore::stopWaiting(unsigned long id) {
+    platform::assertMainThread(kWhat);
+    std::erase_if(waiting_, [id](const auto& entry) { return entry.first == id; });
+    // A request only lists wanted goes with the last of them.
+    if (waiting_.empty() && !reloading_ && sync_) {
+        sync_->requestCancel();
+        sync_.reset();
+    }
 }
 
 void FavoriteStore::reloadAllData() {
@@ -116,14 +164,12 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     const auto keep = shared_from_this();
-    // As a list's own request would read it.
-    std::optional<std::string> failure;
-    if (!isReplyEnvelope(reply))
-        failure = NTDataService::kFailureMessage;
-    else if (!RequestForm::succeeded(reply))
-        failure = RequestForm::reason(reply).value_or("");
-    if (!failure) unshown_ = reply;
-    answerWaiting(reply, failure);
+    const bool reload = std::exchange(reloading_, false);
+    // A reload's accepted reply waits for a list to show it.
+    if (reload && isReplyEnvelope(reply) && RequestForm::succeeded(reply)) unshown_ = reply;
+    for (const auto& entry : std::exchange(waiting_, {}))
+        if (entry.second.succeeded) entry.second.succeeded(reply);
+    if (!reload) return;
     // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
     // an acceptance without the list it stands for. A refusal empties them.
     if (!isReplyEnvelope(reply)) return;
@@ -136,8 +182,10 @@ void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     const auto keep = shared_from_this();
-    answerWaiting(Json(), NTDataService::failureMessage(error.code));
-    if (onFailure_) onFailure_(error);
+    const bool reload = std::exchange(reloading_, false);
+    for (const auto& entry : std::exchange(waiting_, {}))
+        if (entry.second.failed) entry.second.failed(error);
+    if (reload && onFailure_) onFailure_(error);
 }
 
 // --- Changes, announced.

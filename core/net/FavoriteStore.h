@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
 
 namespace paperlark {
 
 // The user's favourites (items and their ids), the wallpaper and advertisement picture lists, and the
-// favourites request. Lists are JSON arrays, empty until the first reply.
+// favourites request: the one code that asks the service for the favourites list. Its own reload changes
+// the favourites; a list showing them asks the store (askFavorites, askFavoritesPage) and shows the answer.
+// Lists are JSON arrays, empty until the first reply.
 //
 // Main thread only (screens, and request replies on the main loop), which every operation asserts.
 class FavoriteStore : public std::enable_shared_from_this<FavoriteStore> {
@@ -26,18 +29,28 @@ public:
     // Told when the favourites request fails (the application shows a short message).
     void setFailureHandler(std::function<void(const platform::NetError&)> handler);
 
-    // Starts the favourites request, cancelling one still under way.
+    // The store's own reload: starts the favourites request, replacing one still under way (the lists
+    // waiting for that one hear this one's answer). Its reply changes the favourites (announced), its
+    // failure goes to the failure handler.
     void loadFavoriteData();
+    // Whether a favourites request is under way.
     bool isLoadingFavorites();
+    // The store's own reload is no longer wanted: the request stops, unless lists wait for its answer (it
+    // then answers them and changes nothing).
     void cancelFavoritesRequest();
     void NeedReloadFav();
-    // For a list showing the favourites, so that one log-in asks for them once: while the favourites
-    // request is under way, its answer is the list's too; an answer no list has shown yet (the favourites
-    // a log-in asked for) is handed over at once, once. Otherwise nothing: the list asks itself.
-    // answer hears the reply, or the short message of the request's failure. Returns what stops the
-    // wait (answer is then never heard), or null when the list must ask itself.
-    using FavoritesAnswer = std::function<void(const platform::Json& reply, const std::optional<std::string>& failure)>;
-    std::function<void()> shareFavoritesAnswer(FavoritesAnswer answer);
+    // For a list that reads the reply itself (the favourites screen, their editing screen): the request
+    // under way answers it too, else one starts. answers.cached hears at once the reply an earlier request
+    // left in the reply store (when there is one), then succeeded the parsed reply (null when the body was
+    // not JSON) or failed the transport error. The favourites held stay as they are. Returns what stops
+    // the wait (no answer follows); a request that only lists waited for stops with the last of them.
+    std::function<void()> askFavorites(SyncAnswers answers);
+    // For the My-literature tab's page, as the data service answers a list page (the stored page first;
+    // each item kept for the article page; offline, the failure at once): while the store's own reload is
+    // under way its answer is the page's too, and a reload's answer no list has shown yet (the favourites
+    // a log-in asked for) is handed over at once, once, so that one log-in asks for them once. Returns
+    // what stops the wait.
+    std::function<void()> askFavoritesPage(NTDataService::Completion done, NTDataService::CachedReply cached);
     // Reloads, except within a week of the last reload while there are advertisement pictures but no
     // wallpaper pictures.
     void reloadAllData();
@@ -66,13 +79,16 @@ public:
 
 private:
     explicit FavoriteStore(std::function<RequestCredentials()> credentials);
-    // The favourites request's answers: a reply changes the favourites (announced), a failure goes to
-    // the failure handler. Its stored reply is not used.
+    // Sends the favourites request, replacing one under way (whose waiting lists stay).
+    void startRequest();
+    // The favourites request's answers: the waiting lists hear them; for the store's own reload a reply
+    // changes the favourites (announced) and a failure goes to the failure handler.
     void favoritesArrived(const platform::Json& reply);
     void favoritesFailed(const platform::NetError& error);
     static void announceChange();
-    // Tells the lists waiting for the request's answer.
-    void answerWaiting(const platform::Json& reply, const std::optional<std::string>& failure);
+    // Adds a list waiting for the request under way; what it returns takes it off.
+    std::function<void()> wait(SyncAnswers answers);
+    void stopWaiting(unsigned long id);
 
     std::function<RequestCredentials()> credentials_;
     std::function<void(const platform::NetError&)> onFailure_;
@@ -83,9 +99,11 @@ private:
     platform::Json tpicArray_;
     platform::Json apicArray_;
     std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
-    std::vector<std::pair<unsigned long, FavoritesAnswer>> waiting_;
+    bool reloading_ = false;                // sync_ is the store's own reload
+    platform::Json stored_;                 // the stored reply sync_ found when it started (null: none)
+    std::vector<std::pair<unsigned long, SyncAnswers>> waiting_;
     unsigned long nextWaiting_ = 0;
-    std::optional<platform::Json> unshown_;  // the request's last reply, until a list shows it
+    std::optional<platform::Json> unshown_;  // the last reload's reply, until a list shows it
 };
 
 }  // namespace paperlark

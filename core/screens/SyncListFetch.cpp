@@ -77,4 +77,27 @@ ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorTex
     };
 }
 
+ListSource::Fetch through(Ask ask, JudgeReply judge, ErrorText errorText, StoredReply storedReply) {
+    return [ask = std::move(ask), judge = std::move(judge), errorText = std::move(errorText),
+            storedReply = std::move(storedReply)](const Json&, NTDataService::Completion done,
+                                                  NTDataService::CachedReply cached) -> std::function<void()> {
+        if (!ask) return [] {};
+        SyncAnswers answers;
+        if (storedReply && cached)
+            answers.cached = [storedReply, cached](const Json& stored) {
+                const Json shown = storedReply(stored);
+                if (!shown.is_null()) cached(shown);
+            };
+        answers.succeeded = [judge, done](const Json& reply) {
+            if (done) done(judge ? judge(reply) : NTDataService::Outcome{reply, std::nullopt});
+        };
+        answers.failed = [errorText, done](const platform::NetError& error) {
+            if (done) done({Json(), errorText ? errorText(error) : std::string(NTDataService::kFailureMessage)});
+        };
+        auto stop = ask(std::move(answers));
+        if (!stop) return [] {};
+        return stop;
+    };
+}
+
 }  // namespace paperlark::SyncListFetch

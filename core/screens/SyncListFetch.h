@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/net/SyncConnection.h"
 #include "core/screens/ListSource.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
@@ -19,5 +20,11 @@ using StoredReply = std::function<platform::Json(const platform::Json& stored)>;
 // A list source's request through SyncConnection (the host screens' request, with its own reply store)
 // to address. Without storedReply the store's copy is not shown.
 ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorText, StoredReply storedReply = {});
+
+// Sends the request through another's (a store's): ask gives it this request's answers, in the form of
+// SyncConnection's, and returns what stops the wait. The page's parameters are not used.
+using Ask = std::function<std::function<void()>(SyncAnswers answers)>;
+// The same as make, through ask.
+ListSource::Fetch through(Ask ask, JudgeReply judge, ErrorText errorText, StoredReply storedReply = {});
 
 }  // namespace paperlark::SyncListFetch

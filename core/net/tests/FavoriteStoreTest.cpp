@@ -16,6 +16,8 @@
 namespace paperlark::testing {
 namespace {
 
+using platform::Json;
+
 constexpr const char* kFavourites = "GetLiteratureListByUserFav";
 
 class FavoriteStoreTest : public NetTest {
@@ -34,6 +36,17 @@ protected:
     }
     bool idle(FavoriteStore& store) {
         return waitFor([&] { return !store.isLoadingFavorites(); });
+    }
+    // A list's answers, counted.
+    struct Heard {
+        int replies = 0;
+        int failures = 0;
+    };
+    static SyncAnswers countInto(const std::shared_ptr<Heard>& heard) {
+        SyncAnswers answers;
+        answers.succeeded = [heard](const Json&) { ++heard->replies; };
+        answers.failed = [heard](const platform::NetError&) { ++heard->failures; };
+        return answers;
     }
 };
 
@@ -70,6 +83,58 @@ TEST_F(FavoriteStoreTest, TheFavouritesSpeakForTheSessionOfTheirOwnContext) {
     auto keys = keysSent();
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"K-installed-123456", "K-other-1234567"}));
+}
+
+// Lists asking at once share one request; a list that leaves hears nothing, and the request goes with
+// the last list waiting for it.
+TEST_F(FavoriteStoreTest, ListsAskingAtOnceShareOneRequestAndAListThatLeftHearsNothing) {
+    auto& store = share->favorites();
+    server->setFailure(literature, kFavourites, standin::Failure::hang());
+    auto first = std::make_shared<Heard>();
+    auto second = std::make_shared<Heard>();
+    auto stopFirst = store.askFavorites(countInto(first));
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    auto stopSecond = store.askFavorites(countInto(second));
+    stopFirst();
+    server->releaseHung();
+    ASSERT_TRUE(idle(store));
+    ASSERT_TRUE(waitFor([&] { return second->replies == 1; }));
+    EXPECT_EQ(first->replies + first->failures, 0) << "the list that left";
+    EXPECT_EQ(keysSent().size(), 1u);
+    EXPECT_TRUE(store.favoriteListArray().empty()) << "a list's answer leaves the favourites as they were";
+
+    // The last list leaving stops the request.
+    auto third = std::make_shared<Heard>();
+    auto stopThird = store.askFavorites(countInto(third));
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    stopThird();
+    EXPECT_FALSE(store.isLoadingFavorites());
+    server->releaseHung();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(third->replies + third->failures, 0);
+    stopSecond();
+}
+
+// The store's own reload, no longer wanted, still answers the list that joined it, and changes nothing.
+TEST_F(FavoriteStoreTest, AReloadCancelledWhileAListWaitsStillAnswersTheList) {
+    auto& store = share->favorites();
+    int announced = 0;
+    auto observer = platform::NotificationCenter::defaultCenter()->addObserver(
+        "favoriteFinish", [&](const platform::Notification&) { ++announced; });
+    server->setFailure(literature, kFavourites, standin::Failure::hang());
+    store.loadFavoriteData();
+    auto list = std::make_shared<Heard>();
+    auto stop = store.askFavorites(countInto(list));
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    store.cancelFavoritesRequest();
+    EXPECT_TRUE(store.isLoadingFavorites()) << "a list waits for it";
+    server->releaseHung();
+    ASSERT_TRUE(idle(store));
+    ASSERT_TRUE(waitFor([&] { return list->replies == 1; }));
+    EXPECT_EQ(keysSent().size(), 1u);
+    EXPECT_EQ(announced, 0);
+    EXPECT_TRUE(store.favoriteListArray().empty());
+    platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 
 }  // namespace
