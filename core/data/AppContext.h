@@ -30,8 +30,8 @@ struct DatabaseHolders {
 };
 
 // Everything the application's code shares, in one object: the session, the stores (settings flags,
-// replies, device state, favourites, the databases), the display (first window, screen size, picture cache, comment
-// page), the navigator, the screens by kind and the log-in flows. Whoever starts the application (the
+// replies, device state, favourites, the databases), the display (first window, screen size, picture cache),
+// the navigator, the screens by kind and the log-in flows. Whoever starts the application (the
 // program's main, a test's fixture) makes one, installs it and hands it to the application delegate
 // (AppDelegate::init), which keeps it and sets its services, navigator and screens in it; the installed
 // slot and the delegate share it. Each test makes its own, so nothing outlives the test that made it.

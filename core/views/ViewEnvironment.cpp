@@ -37,10 +37,6 @@ std::optional<std::string> ViewDisplay::catchImageDataWithKey(const std::string&
     return services::replyCache()->catchImageDataWithKey(key);
 }
 
-std::shared_ptr<platform::ViewController> ViewDisplay::newCommentPage() const {
-    return commentPage_ ? commentPage_() : nullptr;
-}
-
 namespace {
 ViewDisplay& display() {
     return AppContext::installed()->display();
@@ -67,10 +63,6 @@ std::optional<std::string> ViewEnvironment::catchImageDataWithKey(const std::str
     return display().catchImageDataWithKey(key);
 }
 
-std::shared_ptr<platform::ViewController> ViewEnvironment::newCommentPage() {
-    return display().newCommentPage();
-}
-
 void ViewEnvironment::setFirstWindowProvider(WindowProvider provider) {
     display().setFirstWindowProvider(std::move(provider));
 }
@@ -82,9 +74,6 @@ void ViewEnvironment::setScreenModeProvider(ModeProvider provider) {
 }
 void ViewEnvironment::setPictureCacheProvider(DataProvider provider) {
     display().setPictureCacheProvider(std::move(provider));
-}
-void ViewEnvironment::setCommentPageFactory(ScreenFactory factory) {
-    display().setCommentPageFactory(std::move(factory));
 }
 void ViewEnvironment::reset() {
     display() = ViewDisplay{};

@@ -15,8 +15,8 @@ namespace paperlark {
 
 class AppContext;
 
-// What the widgets ask of the running application's display: its first window, the screen, the picture
-// cache and the comment page. The application sets a provider for each at start in its context
+// What the widgets ask of the running application's display: its first window, the screen and the
+// picture cache. The application sets a provider for each at start in its context
 // (AppContext::display()); until then the answers suit a bare 320 x 480 phone.
 class ViewDisplay {
 public:
@@ -24,7 +24,6 @@ public:
     using SizeProvider = std::function<platform::Size()>;
     using ModeProvider = std::function<std::optional<platform::Size>()>;
     using DataProvider = std::function<std::optional<std::string>(const std::string&)>;
-    using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
 
     // The display of context, made on first use.
     static ViewDisplay& of(AppContext& context);
@@ -38,21 +37,17 @@ public:
     // The application delegate's picture cache: the bytes kept under key, if any; by default the reply
     // store's.
     std::optional<std::string> catchImageDataWithKey(const std::string& key) const;
-    // A new comment page of the article screens; null until the application sets a factory.
-    std::shared_ptr<platform::ViewController> newCommentPage() const;
 
     void setFirstWindowProvider(WindowProvider provider) { window_ = std::move(provider); }
     void setScreenSizeProvider(SizeProvider provider) { screenSize_ = std::move(provider); }
     void setScreenModeProvider(ModeProvider provider) { screenMode_ = std::move(provider); }
     void setPictureCacheProvider(DataProvider provider) { pictureCache_ = std::move(provider); }
-    void setCommentPageFactory(ScreenFactory factory) { commentPage_ = std::move(factory); }
 
 private:
     WindowProvider window_;
     SizeProvider screenSize_;
     ModeProvider screenMode_;
     DataProvider pictureCache_;
-    ScreenFactory commentPage_;
 };
 
 // What the shared widgets ask of the running application, as free calls for code below the screens: the
@@ -65,7 +60,6 @@ public:
     using SizeProvider = ViewDisplay::SizeProvider;
     using ModeProvider = ViewDisplay::ModeProvider;
     using DataProvider = ViewDisplay::DataProvider;
-    using ScreenFactory = ViewDisplay::ScreenFactory;
 
     // The application's first window; by default the platform's presentation host.
     static std::shared_ptr<platform::View> firstWindow();
@@ -77,14 +71,11 @@ public:
     static bool isSystemVersion7OrLater();
     // The application delegate's picture cache: the bytes kept under key, if any.
     static std::optional<std::string> catchImageDataWithKey(const std::string& key);
-    // A new comment page of the article screens; null until the application installs a factory.
-    static std::shared_ptr<platform::ViewController> newCommentPage();
 
     static void setFirstWindowProvider(WindowProvider provider);
     static void setScreenSizeProvider(SizeProvider provider);
     static void setScreenModeProvider(ModeProvider provider);
     static void setPictureCacheProvider(DataProvider provider);
-    static void setCommentPageFactory(ScreenFactory factory);
     // The installed context's display back to the defaults.
     static void reset();
 

@@ -8,7 +8,7 @@
 
 namespace paperlark {
 
-// A test screen with one button that pushes a comment page onto its navigation stack.
+// A test screen with one button that pushes a new comment page onto its navigation stack.
 class newViewController : public platform::ViewController {
 public:
     // Both arguments are kept for the platform's initialiser and not used.
@@ -17,7 +17,7 @@ public:
     std::string className() const override { return "newViewController"; }
 
     void viewDidLoad() override;
-    // Pushes a new comment page, animated; nothing when no comment page is installed.
+    // Pushes a new comment page, animated; nothing outside a navigation stack.
     void push();
     void didReceiveMemoryWarning() override { ViewController::didReceiveMemoryWarning(); }
 

@@ -1,6 +1,6 @@
-#include "core/views/newViewController.h"
+#include "article/newViewController.h"
 
-#include "core/views/ViewEnvironment.h"
+#include "article/CommentViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark {
@@ -24,9 +24,7 @@ void newViewController::viewDidLoad() {
 }
 
 void newViewController::push() {
-    auto navigation = navigationController();
-    auto comment = ViewEnvironment::newCommentPage();
-    if (navigation && comment) navigation->pushViewController(comment, true);
+    if (auto navigation = navigationController()) navigation->pushViewController(CommentViewController::init(), true);
 }
 
 }  // namespace paperlark

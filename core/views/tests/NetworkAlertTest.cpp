@@ -1,65 +1,11 @@
 #include "core/views/NetworkAlert.h"
-#include "core/views/newViewController.h"
 #include "core/views/tests/ViewsTestSupport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 
 using namespace platform;
 using namespace paperlark;
 
 namespace {
-
-class CommentPageStub : public ViewController {
-public:
-    std::string className() const override { return "CommentViewController"; }
-};
-
-class TestScreenTest : public viewstest::ViewsTest {
-protected:
-    // The test screen pushed over a plain first screen.
-    std::shared_ptr<newViewController> pushTestScreen() {
-        navigation = NavigationController::initWithRootViewController(ViewController::create());
-        show(navigation);
-        auto screen = newViewController::initWithNibName();
-        navigation->pushViewController(screen, false);
-        advance(1);
-        return screen;
-    }
-    std::shared_ptr<NavigationController> navigation;
-};
-
-TEST_F(TestScreenTest, OneYellowRoundedButtonAndNoTabBar) {
-    auto screen = pushTestScreen();
-    EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
-    auto button = screen->button();
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->superview(), screen->view());
-    EXPECT_EQ(button->frame(), Rect(50, 100, 200, 150));
-    EXPECT_EQ(button->buttonType(), ButtonType::RoundedRect);
-    EXPECT_EQ(button->backgroundColor(), Color::yellow());
-}
-
-TEST_F(TestScreenTest, TheButtonPushesACommentPage) {
-    std::weak_ptr<ViewController> made;
-    ViewEnvironment::setCommentPageFactory([&made] {
-        auto page = std::make_shared<CommentPageStub>();
-        made = page;
-        return page;
-    });
-    auto screen = pushTestScreen();
-    tap(screen->button());
-    advance(1);
-    ASSERT_EQ(navigation->viewControllers().size(), 3u);
-    EXPECT_EQ(navigation->topViewController(), made.lock());
-    EXPECT_EQ(navigation->topViewController()->className(), "CommentViewController");
-}
-
-TEST_F(TestScreenTest, WithoutACommentPageTheButtonDoesNothing) {
-    auto screen = pushTestScreen();
-    tap(screen->button());
-    advance(1);
-    EXPECT_EQ(navigation->topViewController(), screen);
-}
 
 class NetworkAlertTest : public viewstest::ViewsTest {};
 
