@@ -119,7 +119,7 @@ std::function<void()> FavoriteStore::askFavoritesPage(NTDataService::Completion 
         return wait(std::move(answers));
     }
     if (unshown_) {
-        const Json reply = *std::exchange(unshown_, std::nullopt);
+        const Json reply = std::exchange(unshown_, std::nullopt).value_or(Json());
         done({reply, std::nullopt});
         return [] {};
     }

@@ -79,8 +79,8 @@ ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorTex
 
 ListSource::Fetch through(Ask ask, JudgeReply judge, ErrorText errorText, StoredReply storedReply) {
     return [ask = std::move(ask), judge = std::move(judge), errorText = std::move(errorText),
-            storedReply = std::move(storedReply)](const Json&, NTDataService::Completion done,
-                                                  NTDataService::CachedReply cached) -> std::function<void()> {
+            storedReply = std::move(storedReply)](const Json&, const NTDataService::Completion& done,
+                                                  const NTDataService::CachedReply& cached) -> std::function<void()> {
         if (!ask) return [] {};
         SyncAnswers answers;
         if (storedReply && cached)
