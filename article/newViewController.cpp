@@ -7,8 +7,9 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<newViewController> newViewController::initWithNibName(const std::string&, const std::string&) {
-    auto screen = std::shared_ptr<newViewController>(new newViewController());
+std::shared_ptr<newViewController> newViewController::initWithNibName(AppContext& context, const std::string&,
+                                                                      const std::string&) {
+    auto screen = std::shared_ptr<newViewController>(new newViewController(context));
     screen->setHidesBottomBarWhenPushed(true);
     return screen;
 }
@@ -24,7 +25,9 @@ void newViewController::viewDidLoad() {
 }
 
 void newViewController::push() {
-    if (auto navigation = navigationController()) navigation->pushViewController(CommentViewController::init(), true);
+    auto navigation = navigationController();
+    auto context = context_.lock();
+    if (navigation && context) navigation->pushViewController(CommentViewController::init(*context), true);
 }
 
 }  // namespace paperlark

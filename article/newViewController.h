@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
@@ -12,7 +13,8 @@ namespace paperlark {
 class newViewController : public platform::ViewController {
 public:
     // Both arguments are kept for the platform's initialiser and not used.
-    static std::shared_ptr<newViewController> initWithNibName(const std::string& nibName = {},
+    // The comment pages it pushes are made in context.
+    static std::shared_ptr<newViewController> initWithNibName(AppContext& context, const std::string& nibName = {},
                                                               const std::string& bundle = {});
     std::string className() const override { return "newViewController"; }
 
@@ -24,9 +26,10 @@ public:
     const std::shared_ptr<platform::Button>& button() const { return button_; }
 
 protected:
-    newViewController() = default;
+    explicit newViewController(AppContext& context) : context_(context.weak_from_this()) {}
 
 private:
+    std::weak_ptr<AppContext> context_;
     std::shared_ptr<platform::Button> button_;
 };
 

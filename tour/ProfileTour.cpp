@@ -35,8 +35,8 @@ void back(TourDriver& d) {
 void addProfileTour(ScreenTour& tour) {
     tour.add("profile-doctor", [](TourDriver& d) {
         d.logInDirectly("13800000006");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(
-            ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile =
+            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
         d.tap(profile->fieldView("titles"));
@@ -95,8 +95,8 @@ void addProfileTour(ScreenTour& tour) {
     });
     tour.add("profile-student", [](TourDriver& d) {
         d.logInDirectly("13800000002");
-        auto profile = d.pushAndWait<UChangeStudentViewController>(
-            ProfileScreens::studentProfile(d.screenContext(), {}, false));
+        auto profile =
+            d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
         d.tap(labelledView<platform::Button>(profile, "提交"));
@@ -105,8 +105,8 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(2);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        profile = d.pushAndWait<UChangeStudentViewController>(
-            ProfileScreens::studentProfile(d.screenContext(), {}, false));
+        profile =
+            d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
@@ -131,8 +131,7 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("interests", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen =
-            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
         if (!screen || screen->cards().empty()) return;
         d.tap(screen->cards()[0]->selectAllButton());
         if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())

@@ -38,8 +38,8 @@ void answerWith(const std::string& m, const std::string& mode, const std::string
 void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-wheel", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(
-            ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile =
+            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
         if (!profile) return;
         d.tap(profile->fieldView("titles"));
         d.advance(0.5);
@@ -51,8 +51,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     });
     tour.add("profile-lost-save", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile = d.pushAndWait<UChangeDoctorViewController>(
-            ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile =
+            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
         if (!profile) return;
         // An edit, then back with the service unreachable: the save is lost on the way.
         d.retypeText(profile->fieldView("name"), "王大夫");
@@ -72,8 +72,7 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("interests-retry", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen =
-            d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
         if (!screen || screen->cards().size() < 2) return;
         d.tap(screen->cards()[1]->selectAllButton());
         // Saved by the device, or by the user when one is logged in.
@@ -125,8 +124,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
-        Navigator::shared()->push(d.visibleScreen(false),
-                                  ProfileScreens::doctorProfile(d.screenContext(), {}, false), true);
+        Navigator::shared()->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false),
+                                  true);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
         d.advance(1);

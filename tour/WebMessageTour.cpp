@@ -14,8 +14,7 @@ void showPage(TourDriver& d, const std::string& path, const std::string& title, 
     auto nav = d.tabNavigation();
     if (!nav) return;
     auto screen = WebMessageViewController::withArguments(
-        d.screenContext(),
-        {{"url", platform::Settings::shared().staticPageHost() + path}, {"title", title}});
+        d.screenContext(), {{"url", platform::Settings::shared().staticPageHost() + path}, {"title", title}});
     nav->pushViewController(screen, true);
     d.advance(1);
     d.waitUntil(

@@ -531,7 +531,7 @@ TEST_F(LibraryTabsTest, AFavouriteAddedOnAnArticleShowsOnEveryFavouritesScreenOn
     EXPECT_EQ(sent("GetLiteratureListByUserFav").size(), asked + 1);
 
     // 收藏, then its editing screen: each shows it, asking once as it comes.
-    auto favourites = FavoritesViewController::init();
+    auto favourites = FavoritesViewController::init(*context);
     nav->pushViewController(favourites, true);
     advance(1);
     ASSERT_TRUE(waitIdle());

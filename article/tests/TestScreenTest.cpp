@@ -15,7 +15,7 @@ protected:
     // The test screen pushed over a plain first screen.
     std::shared_ptr<newViewController> pushTestScreen() {
         navigation = showInNavigation(platform::ViewController::create());
-        auto screen = newViewController::initWithNibName();
+        auto screen = newViewController::initWithNibName(*context);
         navigation->pushViewController(screen, false);
         advance(1);
         return screen;
